@@ -1,0 +1,15 @@
+// Placeholder until the first hot path lands: measures block allocation, which every
+// test fixture and the start of the program pay.
+#include <benchmark/benchmark.h>
+
+#include "app/Blocks.h"
+
+static void BM_AllocateDesignBlocks(benchmark::State& state)
+{
+    for (auto _ : state) {
+        corvane::AllocateDesignBlocks();
+        benchmark::DoNotOptimize(corvane::CircuitBlock);
+    }
+    corvane::FreeDesignBlocks();
+}
+BENCHMARK(BM_AllocateDesignBlocks);

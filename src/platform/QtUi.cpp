@@ -1,0 +1,107 @@
+#include "platform/QtUi.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QUrl>
+#include <clocale>
+
+namespace corvane {
+namespace {
+QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+int ToButtonCode(int qtButton)
+{
+    switch (qtButton) {
+    case QMessageBox::Ok: return IdOk;
+    case QMessageBox::Yes: return IdYes;
+    case QMessageBox::No: return IdNo;
+    default: return IdCancel;
+    }
+}
+} // namespace
+
+int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, ToQ(caption), ToQ(text), ToQtButtons(buttons), QApplication::activeWindow());
+    if (buttons == MessageButtons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    return ToButtonCode(box.exec());
+}
+
+std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_view prompt,
+                                          std::string_view defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(caption), ToQ(prompt),
+                                               QLineEdit::Normal, ToQ(defaultText), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text.toStdString();
+}
+
+int QtUi::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted ? IdOk : IdCancel; }
+
+std::string QtFileFilter(std::string_view filter)
+{
+    const auto bar = filter.find('|');
+    return std::string(filter.substr(0, bar));
+}
+
+std::string QtUi::OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(caption), ToQ(folder),
+                                        ToQ(QtFileFilter(filter)))
+        .toStdString();
+}
+
+std::string QtUi::SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter)
+{
+    // The program asks its own overwrite question.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQ(caption), ToQ(folder),
+                                        ToQ(QtFileFilter(filter)), nullptr, QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
+void QtUi::PumpMessages() { QApplication::processEvents(); }
+
+void QtUi::ShowProgress(std::string_view text)
+{
+    if (statusBar_)
+        statusBar_->showMessage(ToQ(text));
+}
+
+void QtUi::SetBusy(bool busy)
+{
+    if (busy) {
+        if (busyDepth_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool QtUi::OpenUrl(std::string_view url) { return QDesktopServices::openUrl(QUrl(ToQ(url))); }
+
+void UseCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+// The program's window onto the user: message, question and value boxes, modal
+// dialogs, file dialogs, the message pump and progress of long loops. Engines talk
+// to the user only through this interface; the Qt implementation serves the
+// program and a scripted one serves the tests.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QDialog;
+
+namespace corvane {
+
+// Button codes as the message boxes return them.
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancel = 2;
+inline constexpr int IdYes = 6;
+inline constexpr int IdNo = 7;
+
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Modal message box; returns the button code pressed (IdCancel when closed).
+    virtual int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) = 0;
+    // One-line input box; nullopt when cancelled.
+    virtual std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                                std::string_view defaultText) = 0;
+    // Runs a dialog modally and returns its result (1 accepted, 2 cancelled).
+    virtual int RunModal(QDialog& dialog) = 0;
+    // File dialogs: the chosen path, empty when cancelled. `filter` as "Text (*.ext)|*.ext".
+    virtual std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) = 0;
+    virtual std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) = 0;
+    // Long loops: let the window repaint, show a line of progress, show the hourglass.
+    virtual void PumpMessages() = 0;
+    virtual void ShowProgress(std::string_view text) = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // Hands a file or web address to the desktop's default handler; false when it refuses.
+    virtual bool OpenUrl(std::string_view url) = 0;
+};
+
+// The process-wide user interface; set once by the program or by a test fixture.
+Ui& CurrentUi();
+void SetCurrentUi(Ui* ui);
+
+// Hourglass for the lifetime of the object.
+class BusyCursor {
+public:
+    BusyCursor() { CurrentUi().SetBusy(true); }
+    ~BusyCursor() { CurrentUi().SetBusy(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+inline void PumpMessages() { CurrentUi().PumpMessages(); }
+inline void ShowProgress(std::string_view text) { CurrentUi().ShowProgress(text); }
+
+// The shared boxes of the whole program.
+void ShowSystemMessage(std::string_view text);     // "System Message", OK
+int AskYesNo(std::string_view text);               // 6 Yes, 7 No
+int AskYesNoCancel(std::string_view text);         // 6 Yes, 7 No, 2 Cancel
+// Input box with " " as default text. The answer (" " when cancelled, at most 255
+// characters) lands in one shared buffer that the next call overwrites.
+const char* AskValue(std::string_view caption, std::string_view prompt);
+
+} // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+// Test fixture: a fresh, zero-filled set of design blocks, the scripted Ui and a
+// temporary working folder (also HomeDir) for every test.
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "app/Blocks.h"
+#include "support/ScriptedUi.h"
+
+namespace corvane::testing {
+
+// Checks that the test program runs with its QApplication (made by the test main).
+void EnsureQApplication();
+
+class DesignStateTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a file in the working folder.
+    std::filesystem::path WorkFile(const std::string& name) const { return workDir_ / name; }
+    const std::filesystem::path& WorkDir() const { return workDir_; }
+
+    ScriptedUi ui;
+
+private:
+    std::filesystem::path workDir_;
+    std::filesystem::path previousDir_;
+};
+
+} // namespace corvane::testing
