@@ -1,12 +1,10 @@
 // Entry function: the application object, the main window and the message loop.
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTimer>
 #include <cstring>
 
-#include "app/Blocks.h"
+#include "app/Main.h"
 #include "platform/QtUi.h"
 
 int main(int argc, char* argv[])
@@ -17,10 +15,8 @@ int main(int argc, char* argv[])
     corvane::SetCurrentUi(&ui);
     QApplication::setApplicationName("Corvane");
 
-    corvane::AllocateDesignBlocks();
-    QMainWindow window;
-    window.setWindowTitle("Corvane Release - Bexlor Engineering, Inc.");
-    window.setCentralWidget(new QMdiArea(&window));
+    corvane::TMain window;
+    ui.SetStatusBar(window.statusBar());
     window.showMaximized();
 
     // Test hook: start, then quit as soon as the event loop runs.
@@ -28,6 +24,6 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &window, &QMainWindow::close);
 
     const int status = QApplication::exec();
-    corvane::FreeDesignBlocks();
+    ui.SetStatusBar(nullptr);
     return status;
 }
