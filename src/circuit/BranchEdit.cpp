@@ -1,0 +1,142 @@
+#include "circuit/BranchEdit.h"
+
+#include "circuit/BranchTransforms.h"
+#include "platform/Ui.h"
+
+#include <utility>
+
+namespace corvane {
+
+namespace {
+
+bool IsBranch(int pos, const CIRCUIT* circuit) { return pos >= 1 && pos <= circuit->BranchCount; }
+
+// Kind of branch pos, or -1 when there is no such branch.
+int KindAt(int pos, const CIRCUIT* circuit) { return IsBranch(pos, circuit) ? circuit->Branch[pos].Kind : -1; }
+
+// One side of BringLikeNeighbour: `near` should hold the kind of `pos`; `far` may be
+// brought in next to it. Returns 1 when that side cannot be made alike.
+int GatherSide(int pos, int near, int far, CIRCUIT* circuit)
+{
+    const BranchRecord& own = circuit->Branch[pos];
+    if (KindAt(near, circuit) == own.Kind) {
+        return 0;
+    }
+    if (KindAt(far, circuit) == own.Kind && circuit->Branch[far].Series == own.Series) {
+        SwapBranches(near, far, circuit);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+bool RoomForBranches(int extra, const CIRCUIT* circuit)
+{
+    if (circuit->BranchCount + extra > MaxBranches) {
+        ShowSystemMessage(TooManyBranchesMessage);
+        return false;
+    }
+    return true;
+}
+
+void InsertBranch(int pos, BranchRecord rec, CIRCUIT* circuit)
+{
+    const int n = circuit->BranchCount;
+    if (n >= MaxBranches) {
+        ShowSystemMessage(TooManyBranchesMessage);
+        return;
+    }
+    if (pos < 0 || pos > n) {
+        return;
+    }
+    for (int k = n; k > pos; --k) {
+        circuit->Branch[k + 1] = circuit->Branch[k];
+    }
+    circuit->Branch[pos + 1] = rec;
+    circuit->BranchCount = n + 1;
+    RenumberNodes(circuit);
+}
+
+void DeleteBranch(int pos, CIRCUIT* circuit)
+{
+    const int n = circuit->BranchCount;
+    if (!IsBranch(pos, circuit)) {
+        return;
+    }
+    for (int k = pos; k < n; ++k) {
+        circuit->Branch[k] = circuit->Branch[k + 1];
+    }
+    circuit->BranchCount = n - 1;
+    RenumberNodes(circuit);
+}
+
+void SwapBranches(int i, int j, CIRCUIT* circuit)
+{
+    if (!IsBranch(i, circuit) || !IsBranch(j, circuit)) {
+        return;
+    }
+    if (circuit->Branch[i].Series != circuit->Branch[j].Series) {
+        ShowSystemMessage("Branches must both be either series or shunt!");
+        return;
+    }
+    circuit->Branch[0] = circuit->Branch[i];
+    circuit->Branch[i] = circuit->Branch[j];
+    circuit->Branch[j] = circuit->Branch[0];
+    RenumberNodes(circuit);
+}
+
+int BringLikeNeighbour(int pos, CIRCUIT* circuit)
+{
+    if (!IsBranch(pos, circuit)) {
+        return 1;
+    }
+    int result = GatherSide(pos, pos - 1, pos - 2, circuit);
+    result |= GatherSide(pos, pos + 1, pos + 2, circuit);
+    RenumberNodes(circuit);
+    return result;
+}
+
+void ReverseCircuit(CIRCUIT* circuit)
+{
+    const int n = circuit->BranchCount;
+    for (int i = 1; i <= n / 2; ++i) {
+        std::swap(circuit->Branch[i], circuit->Branch[n + 1 - i]);
+    }
+    for (int k = 1; k <= n; ++k) {
+        BranchRecord& branch = circuit->Branch[k];
+        if (branch.Kind == BranchKind::Xformer) {
+            branch.Value1 = 1.0 / branch.Value1;
+        } else if (branch.Kind == BranchKind::CrossCoupling) {
+            // Its two nodes name coupled branches, which have moved.
+            for (int32_t* index : {&branch.Node1, &branch.Node2}) {
+                if (*index >= 1 && *index <= n) {
+                    *index = n + 1 - *index;
+                }
+            }
+        }
+    }
+    std::swap(circuit->Termination[1], circuit->Termination[2]);
+    OrderLCPairs(circuit);
+}
+
+void RenumberNodes(CIRCUIT* circuit)
+{
+    int m = 1;
+    for (int k = 1; k <= circuit->BranchCount; ++k) {
+        BranchRecord& branch = circuit->Branch[k];
+        if (branch.Kind == BranchKind::CrossCoupling) {
+            continue;
+        }
+        branch.Node1 = m;
+        if (branch.Series == 1) {
+            ++m;
+            branch.Node2 = m;
+            circuit->HighestNode = m;
+        } else {
+            branch.Node2 = 0;
+        }
+    }
+}
+
+} // namespace corvane

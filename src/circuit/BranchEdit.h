@@ -1,0 +1,33 @@
+#pragma once
+// The editing operations through which every branch list changes: insert, delete,
+// exchange, gather like neighbours, reverse, and number the nodes. Each leaves the
+// node numbers consistent and reports a refusal only by its own message. A position
+// outside the circuit changes nothing (it is never read or written).
+
+#include "circuit/Netlist.h"
+
+namespace corvane {
+
+// Stores a copy of rec as branch pos+1 (pos 0 in front, pos = BranchCount appends).
+void InsertBranch(int pos, BranchRecord rec, CIRCUIT* circuit);
+// Removes branch pos (1..BranchCount).
+void DeleteBranch(int pos, CIRCUIT* circuit);
+// Exchanges branches i and j through the scratch record Branch[0]; both must be
+// series or both shunt.
+void SwapBranches(int i, int j, CIRCUIT* circuit);
+// Tries to give branch pos neighbours of its own kind on both sides; 0 when both
+// sides are (or were made) alike, 1 when a side cannot be.
+int BringLikeNeighbour(int pos, CIRCUIT* circuit);
+// Turns the ladder end for end (transformer ratios inverted, terminations exchanged).
+void ReverseCircuit(CIRCUIT* circuit);
+// Assigns Node1 and Node2 of every branch and HighestNode.
+void RenumberNodes(CIRCUIT* circuit);
+
+// The refusal shown when an edit would take a circuit beyond MaxBranches.
+inline constexpr const char* TooManyBranchesMessage = "Can not complete! : Circuit will exceeds 200 Branches";
+
+// True when `extra` more branches fit; otherwise shows the refusal and returns false.
+// Multi-step edits call it before their first change so they never stop half-done.
+bool RoomForBranches(int extra, const CIRCUIT* circuit);
+
+} // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+// Circuit-theory operations on element values that turn a prototype ladder into a
+// buildable one. w0 is 2 pi times the circuit's RefFrequency; R0 is the real part
+// of Termination[2], the termination at the branch-1 end.
+
+#include "circuit/Netlist.h"
+
+namespace corvane {
+
+// A C becomes the L of the same reactance at w0 (negative), an L the C. No renumbering.
+void ConvertReactance(int pos, CIRCUIT* circuit);
+// Merges branch last into branch first and deletes branch last.
+void CombineBranches(int first, int last, CIRCUIT* circuit);
+// Copies branch pos behind itself and shares its value in the ratio x : (1 - x).
+void SplitBranch(int pos, double x, CIRCUIT* circuit);
+// Multiplies the impedance level of branches first..last (and of the terminations at
+// an end the range reaches) by k. No renumbering.
+void ScaleImpedance(int first, int last, double k, CIRCUIT* circuit);
+// Replaces branches first..last by their duals about R0.
+void DualBranches(int first, int last, CIRCUIT* circuit);
+// Moves each inductor (or shorted stub) behind a following like-connected capacitor.
+void OrderLCPairs(CIRCUIT* circuit);
+
+} // namespace corvane

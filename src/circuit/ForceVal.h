@@ -1,0 +1,45 @@
+#pragma once
+// "Force Circuit Values" dialog: forces the capacitors or inductors of the design's
+// circuit towards one value, or moves the circuit to another impedance level, and
+// leaves what it forced in Branch[0] for its caller.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TTForceVal;
+}
+
+namespace corvane {
+
+class TTForceVal : public QDialog {
+    Q_OBJECT
+public:
+    // Items of the Calcval group, in their order.
+    enum Choice { Capacitance = 0, Inductance = 1, Impedance = 2, None = 3 };
+
+    explicit TTForceVal(QWidget* owner = nullptr);
+    ~TTForceVal() override;
+
+    void Setup();
+    Choice Selected() const;
+
+public slots:
+    void SetVal();
+    void CalcClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowValue(double shown);
+    // VAL read with "%lf"; text that does not parse keeps the last value.
+    double ReadValue();
+    void Apply(Choice choice, double shown);
+
+    std::unique_ptr<::Ui::TTForceVal> ui_;
+    double value_ = 0.0;
+};
+
+} // namespace corvane

@@ -1,0 +1,212 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "circuit/BranchEdit.h"
+#include "support/DesignState.h"
+#include "support/LadderCascade.h"
+
+namespace corvane::testing {
+namespace {
+
+class BranchEditTest : public DesignStateTest {
+protected:
+    CIRCUIT& c() { return *CircuitBlock; }
+
+    // Branches whose Value1 is 1..n, alternately shunt and series, as R's.
+    void Numbered(int n)
+    {
+        c().BranchCount = 0;
+        for (int k = 1; k <= n; ++k) {
+            c().Branch[k] = MakeBranch(BranchKind::R, (k + 1) % 2, k);
+        }
+        c().BranchCount = n;
+        RenumberNodes(&c());
+    }
+
+    std::vector<double> Values()
+    {
+        std::vector<double> v;
+        for (int k = 1; k <= c().BranchCount; ++k) {
+            v.push_back(c().Branch[k].Value1);
+        }
+        return v;
+    }
+};
+
+TEST_F(BranchEditTest, InsertIntoEmptyCircuitNumbersItsNodes)
+{
+    c().HighestNode = 7;
+    InsertBranch(0, MakeBranch(BranchKind::C, 0, 1e-12), &c());
+    EXPECT_EQ(c().BranchCount, 1);
+    EXPECT_EQ(c().Branch[1].Node1, 1);
+    EXPECT_EQ(c().Branch[1].Node2, 0);
+    EXPECT_EQ(c().HighestNode, 7) << "no series branch leaves HighestNode alone";
+
+    c().BranchCount = 0;
+    InsertBranch(0, MakeBranch(BranchKind::L, 1, 1e-9), &c());
+    EXPECT_EQ(c().Branch[1].Node1, 1);
+    EXPECT_EQ(c().Branch[1].Node2, 2);
+    EXPECT_EQ(c().HighestNode, 2);
+}
+
+TEST_F(BranchEditTest, InsertPlacesTheRecordBehindPos)
+{
+    struct Case {
+        int pos;
+        std::vector<double> expected;
+    };
+    for (const Case& t : {Case{0, {99, 1, 2, 3, 4, 5}}, Case{3, {1, 2, 3, 99, 4, 5}}, Case{5, {1, 2, 3, 4, 5, 99}}}) {
+        Numbered(5);
+        InsertBranch(t.pos, MakeBranch(BranchKind::R, 1, 99), &c());
+        EXPECT_EQ(Values(), t.expected) << "pos " << t.pos;
+        EXPECT_EQ(c().Branch[t.pos + 1].Series, 1);
+    }
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(BranchEditTest, TwoHundredFirstBranchIsRefusedOnceAndChangesNothing)
+{
+    Numbered(MaxBranches);
+    c().Branch[4].Node1 = 999; // a stale node number must survive: no renumbering
+    const int highest = c().HighestNode;
+    const std::vector<double> before = Values();
+    InsertBranch(10, MakeBranch(BranchKind::C, 0, 1e-12), &c());
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Can not complete! : Circuit will exceeds 200 Branches");
+    EXPECT_EQ(c().BranchCount, MaxBranches);
+    EXPECT_EQ(Values(), before);
+    EXPECT_EQ(c().Branch[4].Node1, 999);
+    EXPECT_EQ(c().HighestNode, highest);
+}
+
+TEST_F(BranchEditTest, DeleteShiftsDownAndDeletingTheLastOnlyLowersTheCount)
+{
+    Numbered(5);
+    DeleteBranch(5, &c());
+    EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(c().Branch[5].Value1, 5) << "the old last record keeps its contents";
+    DeleteBranch(2, &c());
+    EXPECT_EQ(Values(), (std::vector<double>{1, 3, 4}));
+    EXPECT_EQ(c().Branch[2].Node1, 1);
+    EXPECT_EQ(c().Branch[2].Node2, 0);
+    EXPECT_EQ(c().Branch[3].Node1, 1);
+    EXPECT_EQ(c().Branch[3].Node2, 2);
+}
+
+TEST_F(BranchEditTest, SwapOfSeriesWithShuntIsRefused)
+{
+    Numbered(4);
+    SwapBranches(1, 2, &c());
+    EXPECT_EQ(ui.LastMessage(), "Branches must both be either series or shunt!");
+    EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3, 4}));
+
+    SwapBranches(1, 3, &c());
+    EXPECT_EQ(Values(), (std::vector<double>{3, 2, 1, 4}));
+    EXPECT_EQ(c().Branch[0].Value1, 1) << "scratch keeps the old branch i";
+
+    SwapBranches(2, 2, &c());
+    EXPECT_EQ(Values(), (std::vector<double>{3, 2, 1, 4}));
+    EXPECT_EQ(c().Branch[0].Value1, 2);
+    EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+TEST_F(BranchEditTest, BringLikeNeighbourGathersAndStaysWithinTheLadder)
+{
+    using namespace BranchKind;
+    struct Case {
+        const char* what;
+        std::vector<BranchRecord> ladder;
+        int pos;
+        int result;
+        std::vector<int> kinds;
+    };
+    const std::vector<Case> cases{
+        {"already alike", {MakeBranch(C, 0, 1), MakeBranch(C, 0, 2), MakeBranch(C, 0, 3)}, 2, 0, {C, C, C}},
+        {"pulls both in",
+         {MakeBranch(C, 0, 1), MakeBranch(L, 0, 2), MakeBranch(C, 0, 3), MakeBranch(L, 0, 4), MakeBranch(C, 0, 5)},
+         3,
+         0,
+         {L, C, C, C, L}},
+        {"first branch has no left side", {MakeBranch(C, 0, 1), MakeBranch(C, 0, 2)}, 1, 1, {C, C}},
+        {"last branch has no right side", {MakeBranch(C, 0, 1), MakeBranch(C, 0, 2)}, 2, 1, {C, C}},
+        {"pos-2 would be record 0", {MakeBranch(L, 0, 1), MakeBranch(C, 0, 2), MakeBranch(C, 0, 3)}, 2, 1, {L, C, C}},
+        {"pos+2 would be past the end", {MakeBranch(C, 0, 1), MakeBranch(C, 0, 2), MakeBranch(L, 0, 3)}, 2, 1, {C, C, L}},
+    };
+    for (const Case& t : cases) {
+        c().BranchCount = 0;
+        for (const BranchRecord& b : t.ladder) {
+            c().Branch[++c().BranchCount] = b;
+        }
+        c().Branch[0] = MakeBranch(C, 0, 0); // a like record in the scratch slot must not count
+        c().Branch[c().BranchCount + 1] = MakeBranch(C, 0, 0);
+        EXPECT_EQ(BringLikeNeighbour(t.pos, &c()), t.result) << t.what;
+        std::vector<int> kinds;
+        for (int k = 1; k <= c().BranchCount; ++k) {
+            kinds.push_back(c().Branch[k].Kind);
+        }
+        EXPECT_EQ(kinds, t.kinds) << t.what;
+    }
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(BranchEditTest, RefusedSwapInsideBringLikeNeighbourCountsAsDone)
+{
+    using namespace BranchKind;
+    SetLadder(c(), {MakeBranch(L, 1, 1), MakeBranch(C, 0, 2), MakeBranch(C, 0, 3)});
+    // Left: pos-1 is a series L; pos-2 does not exist; right: pos+1 is like.
+    EXPECT_EQ(BringLikeNeighbour(2, &c()), 1);
+    SetLadder(c(), {MakeBranch(C, 0, 1), MakeBranch(L, 1, 2), MakeBranch(C, 0, 3), MakeBranch(C, 0, 4)});
+    EXPECT_EQ(BringLikeNeighbour(3, &c()), 0);
+    EXPECT_EQ(ui.LastMessage(), "Branches must both be either series or shunt!");
+    EXPECT_EQ(c().Branch[2].Kind, L);
+}
+
+TEST_F(BranchEditTest, ReverseTurnsTheLadderAndKeepsItsResponse)
+{
+    using namespace BranchKind;
+    SetLadder(c(),
+              {MakeBranch(C, 0, 2e-12), MakeBranch(L, 1, 8e-9), MakeBranch(Xformer, 0, 2.0), MakeBranch(C, 0, 1e-12),
+               MakeBranch(L, 0, 5e-9), MakeBranch(R, 1, 10.0)},
+              1e9, {30.0, 0.0}, {50.0, 0.0});
+    const auto before = std::make_unique<CIRCUIT>(c());
+    ReverseCircuit(&c());
+    // Reversed: R, shunt L, shunt C, Xformer, L, C; OrderLCPairs then puts the shunt C
+    // before the shunt L.
+    const std::vector<int> kinds{R, C, L, Xformer, L, C};
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_EQ(c().Branch[k].Kind, kinds[k - 1]) << k;
+    }
+    EXPECT_DOUBLE_EQ(c().Branch[4].Value1, 0.5);
+    EXPECT_EQ(c().Termination[1], Complex(50.0, 0.0));
+    EXPECT_EQ(c().Termination[2], Complex(30.0, 0.0));
+    EXPECT_EQ(c().Branch[1].Node1, 1);
+    EXPECT_EQ(c().Branch[1].Node2, 2);
+    // The same network seen from the other end: S21 kept, the two reflections exchanged.
+    for (const double f : {0.5e9, 1e9, 1.7e9}) {
+        const LadderResponse a = CascadeResponse(*before, f);
+        const LadderResponse b = CascadeResponse(c(), f);
+        EXPECT_NEAR(std::abs(a.S21), std::abs(b.S21), 1e-12);
+        EXPECT_NEAR(std::abs(a.S11), std::abs(b.S22), 1e-12);
+        EXPECT_NEAR(std::abs(a.S22), std::abs(b.S11), 1e-12);
+    }
+}
+
+TEST_F(BranchEditTest, ReverseMapsCrossCouplingIndicesAndRenumberSkipsThem)
+{
+    using namespace BranchKind;
+    BranchRecord cross = MakeBranch(CrossCoupling, 0, 1e-13);
+    cross.Node1 = 1;
+    cross.Node2 = 3;
+    SetLadder(c(), {MakeBranch(C, 0, 1e-12), MakeBranch(L, 1, 1e-9), MakeBranch(C, 0, 1e-12), cross});
+    ReverseCircuit(&c());
+    EXPECT_EQ(c().Branch[1].Kind, CrossCoupling);
+    EXPECT_EQ(c().Branch[1].Node1, 4);
+    EXPECT_EQ(c().Branch[1].Node2, 2);
+    EXPECT_EQ(c().Branch[3].Node1, 1);
+    EXPECT_EQ(c().Branch[3].Node2, 2);
+    EXPECT_EQ(c().HighestNode, 2);
+}
+
+} // namespace
+} // namespace corvane::testing
