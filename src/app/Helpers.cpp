@@ -12,17 +12,14 @@
 #include <filesystem>
 
 #include "app/Blocks.h"
+#include "app/ColorSet.h"
 #include "app/MakerSettings.h"
 
 namespace corvane {
 namespace {
 
-// Colours are kept as 0x00BBGGRR.
-QColor FromTColor(uint32_t color)
-{
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
+// Colours are kept as 0x00BBGGRR or as system colour codes of the palette.
+QColor FromTColor(uint32_t color) { return ScreenColor(color); }
 
 QPen OnePixelPen(const QColor& color)
 {

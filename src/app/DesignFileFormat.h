@@ -1,0 +1,116 @@
+#pragma once
+// Text layer of the design files: printf-style number formatting and line scanning
+// that never depend on the user's locale, whole-file reading, and writing through a
+// temporary file so that a failed write never destroys the previous file.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace corvane::filetext {
+
+// Why a file was refused: the line (from 1) and a short reason.
+struct DesignFileFault : std::runtime_error {
+    DesignFileFault(int lineNumber, const std::string& reason);
+    int line;
+};
+
+// Appends values in the C formats the files use. Every call returns the writer, so
+// a line reads like its format: out << I(n) << ' ' << F(x) << '\n'.
+class FileWriter {
+public:
+    struct I { int64_t value; };         // "%d", "%lu"
+    struct F { double value; };          // "%f": fixed, six decimals
+    struct G { double value; };          // "%g": six significant digits
+    struct Padded5 { std::string_view text; }; // "%-5s"
+
+    FileWriter& operator<<(I v);
+    FileWriter& operator<<(F v);
+    FileWriter& operator<<(G v);
+    FileWriter& operator<<(Padded5 v);
+    FileWriter& operator<<(char c);            // "%c" and literal separators
+    FileWriter& operator<<(std::string_view s); // "%s"
+
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+using I = FileWriter::I;
+using F = FileWriter::F;
+using G = FileWriter::G;
+using Padded5 = FileWriter::Padded5;
+
+// Reads the values of one line the way the C scanf formats do, but strictly: a
+// number must end at a blank, a comma or the line end, and every failure throws a
+// DesignFileFault naming the line.
+class LineScanner {
+public:
+    LineScanner(std::string_view line, int lineNumber) : rest_(line), whole_(line), line_(lineNumber) {}
+
+    int32_t Int();              // "%d"
+    int64_t Long();             // "%ld", "%lu"
+    double Real();              // "%lf"; also accepts inf and nan in either spelling
+    char NextChar();            // " %c": the first character after blanks
+    void Expect(char separator); // a literal such as ',' (blanks before it allowed)
+    std::string Word();         // "%s": characters up to the next blank
+    bool AtEnd();               // only blanks remain
+    void End();                 // throws unless only blanks remain
+    std::string_view Whole() const { return whole_; }
+    int Line() const { return line_; }
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+private:
+    void SkipBlanks();
+    void CheckNumberEnd();
+    template <typename Integer>
+    Integer Whole();
+
+    std::string_view rest_;
+    std::string_view whole_;
+    int line_;
+};
+
+// The lines of a file read whole; "\r\n" and "\n" both end a line.
+class FileReader {
+public:
+    explicit FileReader(std::string_view text) : rest_(text) {}
+
+    LineScanner NextLine();         // throws when the file has ended
+    // Whole-line conveniences: the line must hold exactly the one value.
+    int32_t IntLine();
+    double RealLine();
+    char FirstCharLine();           // "%c" line: its first character, 0 for an empty line
+    std::string TextLine();         // "%s" line: the whole line without its end
+    void ExpectEnd();               // throws when anything but blank lines is left
+    int LineNumber() const { return line_; }
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+private:
+    std::string_view rest_;
+    int line_ = 0;
+};
+
+// Throws a fault on the reader's current line unless `condition` holds.
+void Require(bool condition, const FileReader& in, const std::string& reason);
+
+// Whole file as bytes; nullopt when it does not exist or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Writes `text` to "<path>.~tmp" beside the target; false (and no temporary left
+// behind) when it cannot be created or written completely.
+bool WriteTemporary(const std::string& path, std::string_view text);
+// Renames the completed temporary over `path`.
+bool CommitTemporary(const std::string& path);
+void DiscardTemporary(const std::string& path);
+// The three together: the old file survives any failure.
+bool WriteFileReplacing(const std::string& path, std::string_view text);
+std::string TemporaryPathOf(const std::string& path);
+
+// "<KIND> file not read! <path> line <n>: <reason>"
+std::string DamagedFileMessage(std::string_view kind, std::string_view path, const DesignFileFault& fault);
+
+} // namespace corvane::filetext

@@ -1,0 +1,45 @@
+#pragma once
+// S-parameter reader dialog: picks the views to open and reads a Touchstone file of
+// 2 to 4 ports into the analysis block in place of a sweep.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TS_PReader;
+}
+
+namespace corvane {
+
+struct TouchstoneData;
+
+class TS_PReader : public QDialog {
+    Q_OBJECT
+public:
+    explicit TS_PReader(QWidget* owner = nullptr);
+    ~TS_PReader() override;
+
+    // Chooses and reads the file. A file that reads whole replaces the points and
+    // the sweep range, takes over the file's frequency unit and reference
+    // impedance and closes with OK; any other path leaves every block as it was and
+    // closes with Cancel.
+    void ReadSPfile();
+
+public slots:
+    void OKClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Apply(const TouchstoneData& data);
+
+    std::unique_ptr<::Ui::TS_PReader> ui_;
+};
+
+// Analyze > S_Param Reader: runs the dialog; on OK marks the analysis valid and
+// returns true, so the caller opens the views whose flags are set.
+bool RunSPReader(QWidget* owner = nullptr);
+
+} // namespace corvane

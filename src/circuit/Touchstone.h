@@ -1,0 +1,74 @@
+#pragma once
+// Touchstone (version 1) S-parameter files: the writer of a swept analysis and a
+// reader for the files that circuit simulators, RF toolkits and network analysers
+// write. Numbers are written and read in the C locale.
+
+#include <istream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "circuit/AnalysisBlock.h"
+#include "circuit/Netlist.h"
+
+namespace corvane {
+
+inline constexpr int TouchstoneMinReadPorts = 2;
+inline constexpr int TouchstoneMaxReadPorts = 4;
+
+// Where a file's S_ij lives in a SweepPoint. The analysis views name a trace
+// "S" FirstPort SecondPort and read S[SecondPort][FirstPort]; the file keeps the
+// same naming, so Touchstone S_ij <-> S[j][i] for every port count. For a two-port
+// the standard line "f S11 S21 S12 S22" is therefore S[1][1], S[1][2], S[2][1],
+// S[2][2] in storage order, and the trace named S21 shows the file's S21.
+inline Complex& TouchstoneElement(SweepPoint& point, int i, int j) { return point.S[j][i]; }
+inline const Complex& TouchstoneElement(const SweepPoint& point, int i, int j) { return point.S[j][i]; }
+
+// Port count named by the file's own extension ".sNp" (any case, N one digit);
+// 0 when the file name has no such extension. Folder names play no part.
+int TouchstonePortCount(std::string_view path);
+
+// Option line data: the unit word as the file or the display units name it, its
+// size in Hz, and the reference impedance in ohms.
+struct TouchstoneOptions {
+    std::string frequencyUnit;
+    double frequencyFactor = 1e9;
+    double referenceImpedance = 50;
+};
+
+// The whole file text for `ports` ports (1 to 6): a comment naming the program,
+// "# unit S RI R z", a comment, then one entry per point with frequencies in the
+// option line's unit. A two-port point is one line of nine numbers; larger points
+// write one row per line, wrapped after every fourth pair.
+std::string FormatTouchstone(std::span<const SweepPoint> points, int ports, const TouchstoneOptions& options);
+
+// Writes FormatTouchstone to `path`, replacing the file; false when it cannot.
+bool WriteTouchstoneFile(const std::string& path, std::span<const SweepPoint> points, int ports,
+                         const TouchstoneOptions& options);
+
+// A file read whole. `options` holds the last option line in force (Touchstone
+// defaults GHz, MA, R 50 before any); `points` have frequencies in Hz.
+struct TouchstoneData {
+    int ports = 0;
+    TouchstoneOptions options{"GHz", 1e9, 50};
+    std::vector<SweepPoint> points;
+};
+
+struct TouchstoneReadResult {
+    TouchstoneData data;
+    std::string error; // the message to show; empty when the file read whole
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads a file of `ports` ports (2 to 4) from `in`. Comment lines, trailing '!'
+// comments, blank lines, tabs and CR line ends are allowed anywhere; option lines
+// may carry their fields in any order and apply to the data lines after them. Any
+// line that is not a whole number set refuses the file with a message naming it.
+// A two-port file's noise block (a frequency that does not rise) ends the S data.
+TouchstoneReadResult ParseTouchstone(std::istream& in, int ports);
+
+// Opens `path`, takes the port count from its extension and parses it.
+TouchstoneReadResult ReadTouchstoneFile(const std::string& path);
+
+} // namespace corvane

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "circuit/Touchstone.h"
+
+namespace corvane {
+namespace {
+
+using Cx = std::complex<double>;
+constexpr double Pi = 3.14159265358979323846;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+size_t NumberCount(const std::string& line)
+{
+    std::istringstream in(line);
+    size_t n = 0;
+    for (std::string field; in >> field;)
+        ++n;
+    return n;
+}
+
+TouchstoneReadResult Parse(const std::string& text, int ports)
+{
+    std::istringstream in(text);
+    return ParseTouchstone(in, ports);
+}
+
+std::string DataFile(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+// A point whose every element differs from every other (no reciprocity, no symmetry).
+SweepPoint DistinctPoint(double frequency, int ports, double seed)
+{
+    SweepPoint p;
+    p.Frequency = frequency;
+    for (int r = 1; r <= ports; ++r)
+        for (int c = 1; c <= ports; ++c)
+            p.S[r][c] = Cx(seed + 0.1 * r + 0.01 * c, -0.5 * seed + 0.003 * r * c - 0.07 * c);
+    return p;
+}
+
+// "%g" keeps six significant digits: the error of a read-back value is at most half
+// a unit in the sixth digit.
+void ExpectSixDigits(const Cx& actual, const Cx& expected, const std::string& where)
+{
+    EXPECT_NEAR(actual.real(), expected.real(), 5e-6 * std::abs(expected.real()) + 1e-300) << where;
+    EXPECT_NEAR(actual.imag(), expected.imag(), 5e-6 * std::abs(expected.imag()) + 1e-300) << where;
+}
+
+TEST(TouchstonePortCount, FromTheFilesOwnExtensionOnly)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"bp.s2p", 2},
+        {"BP1880.S2P", 2},
+        {"/home/u/.local/designs/bp.s2p", 2}, // a dotted folder plays no part
+        {"/data/set.s4p/bp.s3p", 3},
+        {"C:\\work.v1\\mux.s4p", 4},
+        {"odd.s9p", 9},
+        {"one.s1p", 1},
+        {"noextension", 0},
+        {"/data/set.s2p/readme", 0},
+        {"wide.s10p", 0},
+        {"bp.snp", 0},
+        {"bp.txt", 0},
+    };
+    for (const auto& [path, ports] : cases)
+        EXPECT_EQ(TouchstonePortCount(path), ports) << path;
+}
+
+TEST(TouchstoneWriter, HeaderAndTwoPortLineLayout)
+{
+    SweepPoint p;
+    p.Frequency = 1780e6;
+    p.S[1][1] = Cx(0.123456789, -1e-7);
+    p.S[1][2] = Cx(0.5, 0.25);
+    p.S[2][1] = Cx(-0.75, 2);
+    p.S[2][2] = Cx(1e-12, 123456789);
+    const std::string text = FormatTouchstone(std::span(&p, 1), 2, {"MHz", 1e6, 50});
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "! Corvane for Windows Ver. 1.0");
+    EXPECT_EQ(lines[1], "# MHz  S  RI  R  50.000000");
+    EXPECT_EQ(lines[2], "! SCATTERING PARAMETERS :");
+    // Storage order, which the file names S11 S21 S12 S22; printf "%g" layout.
+    EXPECT_EQ(lines[3], "1780 0.123457 -1e-07 0.5 0.25 -0.75 2 1e-12 1.23457e+08");
+    EXPECT_EQ(NumberCount(lines[3]), 9u);
+    EXPECT_EQ(text.back(), '\n');
+
+    const auto hz = Lines(FormatTouchstone({}, 2, {"Hz", 1, 75.5}));
+    EXPECT_EQ(hz[1], "#  Hz  S  RI  R  75.500000");
+}
+
+TEST(TouchstoneWriter, MultiPortRowsWrapAfterFourPairs)
+{
+    struct Case {
+        int ports;
+        std::vector<size_t> numbersPerLine; // one point
+    };
+    const Case cases[] = {
+        {3, {7, 6, 6}},
+        {4, {9, 8, 8, 8}},
+        {6, {9, 4, 8, 4, 8, 4, 8, 4, 8, 4, 8, 4}},
+    };
+    for (const Case& c : cases) {
+        const SweepPoint p = DistinctPoint(2e9, c.ports, 0.2);
+        const auto lines = Lines(FormatTouchstone(std::span(&p, 1), c.ports, {"GHz", 1e9, 50}));
+        ASSERT_EQ(lines.size(), 3 + c.numbersPerLine.size()) << c.ports;
+        for (size_t k = 0; k < c.numbersPerLine.size(); ++k)
+            EXPECT_EQ(NumberCount(lines[3 + k]), c.numbersPerLine[k]) << c.ports << " ports, line " << k;
+        EXPECT_TRUE(lines[3].starts_with("2 ")) << "frequency in GHz leads row 1";
+    }
+}
+
+// Written, then read: every element back in its place within the file's six digits.
+TEST(TouchstoneRoundTrip, TwoThreeAndFourPorts)
+{
+    for (int ports : {2, 3, 4}) {
+        std::vector<SweepPoint> points;
+        for (int n = 0; n < 5; ++n)
+            points.push_back(DistinctPoint(1780e6 + n * 12.5e6, ports, 0.1 * n + 0.05));
+        const std::string text = FormatTouchstone(points, ports, {"MHz", 1e6, 75});
+        const TouchstoneReadResult read = Parse(text, ports);
+        ASSERT_TRUE(read.Ok()) << read.error;
+        ASSERT_EQ(read.data.points.size(), points.size());
+        EXPECT_EQ(read.data.options.frequencyUnit, "MHz");
+        EXPECT_EQ(read.data.options.frequencyFactor, 1e6);
+        EXPECT_EQ(read.data.options.referenceImpedance, 75);
+        for (size_t n = 0; n < points.size(); ++n) {
+            EXPECT_NEAR(read.data.points[n].Frequency, points[n].Frequency, 1.0);
+            for (int r = 1; r <= ports; ++r)
+                for (int c = 1; c <= ports; ++c)
+                    ExpectSixDigits(read.data.points[n].S[r][c], points[n].S[r][c],
+                                    std::to_string(ports) + "-port S[" + std::to_string(r) + "][" +
+                                        std::to_string(c) + "]");
+        }
+    }
+}
+
+// The file's S_ij sits where the trace named S_ij reads: S[j][i].
+TEST(TouchstoneReader, FileNamesMapToTraceStorage)
+{
+    // Each value encodes its own name: S_ij = i + j/10.
+    const TouchstoneReadResult three = Parse("# GHz S RI R 50\n"
+                                             "1 1.1 0 1.2 0 1.3 0\n"
+                                             "  2.1 0 2.2 0 2.3 0\n"
+                                             "  3.1 0 3.2 0 3.3 0\n",
+                                             3);
+    ASSERT_TRUE(three.Ok()) << three.error;
+    const TouchstoneReadResult two = Parse("# GHz S RI R 50\n1 1.1 0 2.1 0 1.2 0 2.2 0\n", 2);
+    ASSERT_TRUE(two.Ok()) << two.error;
+    for (const auto* read : {&three, &two}) {
+        const int ports = read->data.ports;
+        const SweepPoint& p = read->data.points.at(0);
+        for (int i = 1; i <= ports; ++i)
+            for (int j = 1; j <= ports; ++j)
+                EXPECT_DOUBLE_EQ(p.S[j][i].real(), i + j / 10.0) << ports << "-port S" << i << j;
+    }
+}
+
+TEST(TouchstoneReader, OptionLineWordsAnyCaseAnyOrder)
+{
+    const char* data = "1 0.5 60 0.25 -30 0.125 90 1 180\n";
+    const char* equivalent[] = {"# GHz S MA R 50", "# ghz s ma r 50", "# MA R 50 GHz S", "#GHz\tS\tMA\tR\t50 ! comment",
+                                "  # GHz S MA R 50", "# GHz"};
+    const TouchstoneReadResult reference = Parse(std::string(equivalent[0]) + "\n" + data, 2);
+    ASSERT_TRUE(reference.Ok()) << reference.error;
+    const SweepPoint& p = reference.data.points.at(0);
+    EXPECT_EQ(p.Frequency, 1e9);
+    // Magnitude and angle in degrees: 0.5 at 60 degrees is 0.25 + j0.4330127.
+    EXPECT_NEAR(p.S[1][1].real(), 0.25, 1e-9);
+    EXPECT_NEAR(p.S[1][1].imag(), 0.5 * std::sqrt(3.0) / 2, 1e-9);
+    EXPECT_NEAR(p.S[1][2].real(), 0.25 * std::sqrt(3.0) / 2, 1e-9); // file S21
+    EXPECT_NEAR(p.S[2][2].real(), -1, 1e-9);
+    for (const char* option : equivalent) {
+        const TouchstoneReadResult read = Parse(std::string(option) + "\n" + data, 2);
+        ASSERT_TRUE(read.Ok()) << option << ": " << read.error;
+        EXPECT_EQ(read.data.options.frequencyFactor, 1e9) << option;
+        EXPECT_EQ(read.data.options.referenceImpedance, 50) << option;
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(read.data.points.at(0).S[r][c], p.S[r][c]) << option;
+    }
+}
+
+TEST(TouchstoneReader, DecibelsUnitsAndImpedance)
+{
+    // -6.0206 dB is a magnitude of 0.5; 20 dB is 10.
+    const TouchstoneReadResult read = Parse("# MHz S DB R 75\n1880 -6.0206 0 20 90 0 180 -40 -90\n", 2);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    const SweepPoint& p = read.data.points.at(0);
+    EXPECT_EQ(read.data.options.referenceImpedance, 75);
+    EXPECT_EQ(read.data.options.frequencyUnit, "MHz");
+    EXPECT_EQ(p.Frequency, 1880e6);
+    EXPECT_NEAR(p.S[1][1].real(), 0.5, 1e-5);
+    EXPECT_NEAR(p.S[1][2].imag(), 10, 1e-8);
+    EXPECT_NEAR(p.S[2][1].real(), -1, 1e-8);
+    EXPECT_NEAR(p.S[2][2].imag(), -0.01, 1e-10);
+
+    const std::pair<const char*, double> units[] = {{"Hz", 1}, {"kHz", 1e3}, {"KHZ", 1e3}, {"mhz", 1e6}, {"GHz", 1e9}};
+    for (const auto& [unit, factor] : units) {
+        const TouchstoneReadResult r = Parse(std::string("# ") + unit + " S RI R 50\n2.5 1 0 0 0 0 0 1 0\n", 2);
+        ASSERT_TRUE(r.Ok()) << unit;
+        EXPECT_EQ(r.data.points.at(0).Frequency, 2.5 * factor) << unit;
+        EXPECT_EQ(r.data.options.frequencyUnit, unit);
+    }
+}
+
+// No option line: the Touchstone defaults GHz, S, MA, R 50. A later option line
+// applies to the data after it; a field it leaves out keeps its setting.
+TEST(TouchstoneReader, DefaultsAndOptionLinesInTheMiddle)
+{
+    const TouchstoneReadResult read = Parse("1 2 90 0 0 0 0 0 0\n"
+                                            "# MHz RI\n"
+                                            "1500 0.5 0.5 0 0 0 0 0 0\n",
+                                            2);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.data.points.size(), 2u);
+    EXPECT_EQ(read.data.points[0].Frequency, 1e9);
+    EXPECT_NEAR(read.data.points[0].S[1][1].imag(), 2, 1e-8);
+    EXPECT_NEAR(read.data.points[0].S[1][1].real(), 0, 1e-8);
+    EXPECT_EQ(read.data.points[1].Frequency, 1.5e9);
+    EXPECT_EQ(read.data.points[1].S[1][1], Cx(0.5, 0.5));
+    EXPECT_EQ(read.data.options.referenceImpedance, 50);
+    EXPECT_EQ(read.data.options.frequencyUnit, "MHz");
+}
+
+std::string PointsFile(int count)
+{
+    std::string text = "# Hz S RI R 50\n";
+    for (int n = 1; n <= count; ++n)
+        text += std::to_string(n) + " 0.1 0 0.9 0 0.9 0 0.1 0\n";
+    return text;
+}
+
+TEST(TouchstoneReader, AtMost1002Points)
+{
+    const TouchstoneReadResult full = Parse(PointsFile(1002) + "! trailing comment\n", 2);
+    ASSERT_TRUE(full.Ok()) << full.error;
+    EXPECT_EQ(full.data.points.size(), 1002u);
+    EXPECT_EQ(full.data.points.back().Frequency, 1002);
+
+    const TouchstoneReadResult over = Parse(PointsFile(1003), 2);
+    EXPECT_EQ(over.error, "File contains too many frequencies!");
+    EXPECT_TRUE(over.data.points.empty());
+}
+
+// A two-port file may end with a noise block; it starts where the frequency falls back.
+TEST(TouchstoneReader, TwoPortNoiseBlockIsSkipped)
+{
+    const TouchstoneReadResult read = Parse("# GHz S RI R 50\n"
+                                            "1 0.1 0 0.9 0 0.9 0 0.1 0\n"
+                                            "2 0.2 0 0.8 0 0.8 0 0.2 0\n"
+                                            "! noise parameters\n"
+                                            "1 1.5 0.3 45 0.4\n"
+                                            "2 1.8 0.35 60 0.45\n",
+                                            2);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    EXPECT_EQ(read.data.points.size(), 2u);
+}
+
+TEST(TouchstoneReader, MalformedFilesNameTheLineAndReadNothing)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int ports;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"letters in a number", "# GHz S RI R 50\n1 0.1 0 0.9 0 0.9x 0 0.1 0\n", 2,
+         "S Parameter File line 2: bad number \"0.9x\"! "},
+        {"a missing pair", "# GHz S RI R 50\n! c\n1 0.1 0 0.9 0 0.9 0\n", 2,
+         "S Parameter File line 3: needs 9 numbers, found 7! "},
+        {"an extra number", "1 0.1 0 0.9 0 0.9 0 0.1 0 7\n", 2, "S Parameter File line 1: needs 9 numbers, found 10! "},
+        {"a short row", "1 1 0 0 0 0 0\n 0 0 1 0\n 0 0 0 0 1 0\n", 3,
+         "S Parameter File line 2: needs 6 numbers, found 4! "},
+        {"a reference without a number", "# GHz S RI R fifty\n1 1 0 0 0 0 0 1 0\n", 2,
+         "S Parameter File line 1: bad option line! "},
+        {"a point cut short", "1 1 0 0 0 0 0\n 0 0 1 0 0 0\n", 3, "S Parameter File ends inside a frequency point! "},
+        {"no data", "! only comments\n# GHz S RI R 50\n\n", 2, "S Parameter File holds no data! "},
+        {"one port", "1 0 0\n", 1, "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! "},
+        {"nine ports", "1 0 0\n", 9, "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! "},
+    };
+    for (const Case& c : cases) {
+        const TouchstoneReadResult read = Parse(c.text, c.ports);
+        EXPECT_EQ(read.error, c.message) << c.what;
+        EXPECT_TRUE(read.data.points.empty()) << c.what;
+    }
+}
+
+TEST(TouchstoneReader, RefusesFilesByTheirOwnExtension)
+{
+    EXPECT_EQ(ReadTouchstoneFile("/no/such/folder.s2p/file.s9p").error,
+              "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! ");
+    EXPECT_EQ(ReadTouchstoneFile("/no/such/dir.s2p/data").error,
+              "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! ");
+    EXPECT_EQ(ReadTouchstoneFile("/no/such/file.s2p").error, "Can not read S Parameter File! ");
+}
+
+// Fixtures written in the layouts outside tools use (touchstone-fixtures.py beside
+// them); the expected values come from the closed forms named there.
+
+// One-way transconductance g = 0.02 S with shunt C's: x = f/1 GHz, y = 2 f/1 GHz.
+TEST(TouchstoneFixtures, SimulatorStyleTwoPort)
+{
+    const TouchstoneReadResult read = ReadTouchstoneFile(DataFile("touchstone-simulator-style.s2p"));
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.data.points.size(), 3u);
+    EXPECT_EQ(read.data.options.frequencyUnit, "Hz");
+    const double frequencies[] = {5e8, 1e9, 2e9};
+    for (size_t n = 0; n < 3; ++n) {
+        const double x = frequencies[n] / 1e9, y = 2 * x;
+        const Cx j(0, 1);
+        const Cx s11 = -j * x / (2.0 + j * x);
+        const Cx s22 = -j * y / (2.0 + j * y);
+        const Cx s21 = -2.0 / ((2.0 + j * x) * (2.0 + j * y));
+        const SweepPoint& p = read.data.points[n];
+        EXPECT_EQ(p.Frequency, frequencies[n]);
+        // "%.6e" keeps seven significant digits.
+        EXPECT_NEAR(std::abs(TouchstoneElement(p, 1, 1) - s11), 0, 1e-7);
+        EXPECT_NEAR(std::abs(TouchstoneElement(p, 2, 1) - s21), 0, 1e-7);
+        EXPECT_NEAR(std::abs(TouchstoneElement(p, 1, 2)), 0, 1e-12);
+        EXPECT_NEAR(std::abs(TouchstoneElement(p, 2, 2) - s22), 0, 1e-7);
+        EXPECT_NEAR(std::abs(p.S[1][2] - s21), 0, 1e-7) << "the trace named S21 reads S[1][2]";
+    }
+}
+
+// Resistive star, arms 10, 20, 30 ohm, 50 ohm ports.
+TEST(TouchstoneFixtures, ToolkitStyleThreePort)
+{
+    const TouchstoneReadResult read = ReadTouchstoneFile(DataFile("touchstone-toolkit-style.s3p"));
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.data.points.size(), 2u);
+    EXPECT_EQ(read.data.points[1].Frequency, 1.5e9);
+    const double arms[] = {10, 20, 30};
+    double g[3], total = 0;
+    for (int k = 0; k < 3; ++k)
+        total += g[k] = 1 / (arms[k] + 50);
+    for (const SweepPoint& p : read.data.points)
+        for (int k = 0; k < 3; ++k)
+            for (int jj = 0; jj < 3; ++jj) {
+                const double expected =
+                    k == jj ? 1 - 100 * g[jj] + 100 * g[jj] * g[jj] / total : 100 * g[jj] * g[k] / total;
+                EXPECT_NEAR(TouchstoneElement(p, k + 1, jj + 1).real(), expected, 1e-12) << k << jj;
+            }
+}
+
+// Hand-typed amplifier data in dB and degrees, CRLF, tabs, upper-case extension.
+TEST(TouchstoneFixtures, AnalyserStyleUpperCaseCrLfTabs)
+{
+    const TouchstoneReadResult read = ReadTouchstoneFile(DataFile("touchstone-analyser-style.S2P"));
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.data.points.size(), 3u);
+    EXPECT_EQ(read.data.options.frequencyUnit, "MHz");
+    const double table[3][9] = {
+        {100, -20, 30, 20, 45, -40, 10, -15, -60},
+        {200, -18.5, 20, 19.5, 15, -41, 5, -14, -75},
+        {300, -16.25, 10, 18.75, -20, -42.5, 0, -13.5, -90},
+    };
+    const std::pair<int, int> order[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+    for (size_t n = 0; n < 3; ++n) {
+        const SweepPoint& p = read.data.points[n];
+        EXPECT_EQ(p.Frequency, table[n][0] * 1e6);
+        for (size_t k = 0; k < 4; ++k) {
+            const Cx expected = std::polar(std::pow(10.0, table[n][1 + 2 * k] / 20), table[n][2 + 2 * k] * Pi / 180);
+            const auto [i, jj] = order[k];
+            // The program's pi (3.141592654) differs from the exact one by 4e-10.
+            EXPECT_NEAR(std::abs(TouchstoneElement(p, i, jj) - expected), 0, 1e-8 * std::abs(expected))
+                << "point " << n << " S" << i << jj;
+        }
+    }
+}
+
+// The network of the simulator-style fixture, written here, matches the file that the
+// fixture script prints with "%g" from the closed form (touchstone-writer-layout.s2p);
+// touchstone-check-with-toolkit.py reads that file with an RF toolkit.
+TEST(TouchstoneFixtures, WrittenFileForOtherTools)
+{
+    std::vector<SweepPoint> points;
+    for (const double f : {5e8, 1e9, 2e9}) {
+        const double x = f / 1e9, y = 2 * x;
+        const Cx j(0, 1);
+        SweepPoint p;
+        p.Frequency = f;
+        TouchstoneElement(p, 1, 1) = -j * x / (2.0 + j * x);
+        TouchstoneElement(p, 2, 1) = -2.0 / ((2.0 + j * x) * (2.0 + j * y));
+        TouchstoneElement(p, 2, 2) = -j * y / (2.0 + j * y);
+        points.push_back(p);
+    }
+    std::ifstream file(DataFile("touchstone-writer-layout.s2p"), std::ios::binary);
+    const std::string fixture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(FormatTouchstone(points, 2, {"GHz", 1e9, 50}), fixture);
+}
+
+} // namespace
+} // namespace corvane
