@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Blocks.h"
+#include "support/DesignState.h"
 #include "views/Traces.h"
 
 namespace corvane::testing {
@@ -47,14 +48,6 @@ inline std::string JoinLines(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += line + "\n";
     return text;
-}
-
-template <typename T>
-std::vector<unsigned char> Bytes(const T& block)
-{
-    std::vector<unsigned char> bytes(sizeof(T));
-    std::memcpy(bytes.data(), &block, sizeof(T));
-    return bytes;
 }
 
 // Byte images of the eight blocks.

@@ -16,16 +16,10 @@
 namespace corvane {
 namespace {
 
+using testing::Bytes;
+using testing::DataFile;
 using testing::DesignStateTest;
 
-// The bytes of a block, to show that a refused command changed nothing.
-template <typename Block>
-std::vector<unsigned char> Snapshot(const Block& block)
-{
-    std::vector<unsigned char> bytes(sizeof(Block));
-    std::memcpy(bytes.data(), &block, sizeof(Block));
-    return bytes;
-}
 
 TEST(SweepPointCount, RangeTable)
 {
@@ -186,7 +180,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
         {"StepF", "-0.5", "A negative Step Freq. counts the intervals: enter -1 or less"},
         {"StepF", "0.1", "Too Many Points, Min Step is   0.1998 MHz "},
     };
-    const auto before = Snapshot(*AnaBlock);
+    const auto before = Bytes(*AnaBlock);
     for (const Case& c : cases) {
         ui.ClearMessages();
         TSweep_Setup dialog;
@@ -194,7 +188,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
         Find<QCheckBox>(dialog, "Tabana")->setChecked(true);
         EXPECT_EQ(Closed(dialog, &TSweep_Setup::OKClick), 0) << c.text;
         EXPECT_EQ(ui.LastMessage(), c.message);
-        EXPECT_TRUE(Snapshot(*AnaBlock) == before) << c.edit << " " << c.text;
+        EXPECT_TRUE(Bytes(*AnaBlock) == before) << c.edit << " " << c.text;
     }
     EXPECT_EQ(ui.Messages().back().caption, "Corvane");
 }

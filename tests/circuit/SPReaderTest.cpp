@@ -16,17 +16,10 @@
 namespace corvane {
 namespace {
 
+using testing::Bytes;
+using testing::DataFile;
 using testing::DesignStateTest;
 
-template <typename Block>
-std::vector<unsigned char> Snapshot(const Block& block)
-{
-    std::vector<unsigned char> bytes(sizeof(Block));
-    std::memcpy(bytes.data(), &block, sizeof(Block));
-    return bytes;
-}
-
-std::string DataFile(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
 class SPReader : public DesignStateTest {
 protected:
@@ -187,10 +180,10 @@ TEST_F(SPReader, RefusedFilesLeaveTheDesignAsItWas)
         {Write("many.s2p", tooMany), "File contains too many frequencies!"},
         {WorkFile("missing.s2p").string(), "Can not read S Parameter File! "},
     };
-    const auto ana = Snapshot(*AnaBlock);
-    const auto circuit = Snapshot(*CircuitBlock);
-    const auto dims = Snapshot(*DimBlock);
-    const auto spec = Snapshot(*SpecBlock);
+    const auto ana = Bytes(*AnaBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    const auto dims = Bytes(*DimBlock);
+    const auto spec = Bytes(*SpecBlock);
     for (const Case& c : cases) {
         ui.ClearMessages();
         TS_PReader dialog;
@@ -198,10 +191,10 @@ TEST_F(SPReader, RefusedFilesLeaveTheDesignAsItWas)
         ui.ChooseFileNext(c.path);
         EXPECT_EQ(Load(dialog), IdCancel) << c.path;
         EXPECT_EQ(ui.LastMessage(), c.message);
-        EXPECT_TRUE(Snapshot(*AnaBlock) == ana) << c.path;
-        EXPECT_TRUE(Snapshot(*CircuitBlock) == circuit) << c.path;
-        EXPECT_TRUE(Snapshot(*DimBlock) == dims) << c.path;
-        EXPECT_TRUE(Snapshot(*SpecBlock) == spec) << c.path;
+        EXPECT_TRUE(Bytes(*AnaBlock) == ana) << c.path;
+        EXPECT_TRUE(Bytes(*CircuitBlock) == circuit) << c.path;
+        EXPECT_TRUE(Bytes(*DimBlock) == dims) << c.path;
+        EXPECT_TRUE(Bytes(*SpecBlock) == spec) << c.path;
     }
 }
 
@@ -216,13 +209,13 @@ TEST_F(SPReader, DottedFolderDoesNotDecideThePortCount)
 
 TEST_F(SPReader, CancelledChoiceReadsNothing)
 {
-    const auto ana = Snapshot(*AnaBlock);
+    const auto ana = Bytes(*AnaBlock);
     TS_PReader dialog;
     Check(dialog, "RetAtten")->setChecked(true);
     ui.ChooseFileNext("");
     EXPECT_EQ(Load(dialog), IdCancel);
     EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_TRUE(Snapshot(*AnaBlock) == ana);
+    EXPECT_TRUE(Bytes(*AnaBlock) == ana);
 }
 
 TEST_F(SPReader, CommandMarksTheAnalysisValidOnlyWhenAFileWasRead)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "circuit/Touchstone.h"
+#include "support/DesignState.h"
 
 namespace corvane {
 namespace {
@@ -40,7 +41,7 @@ TouchstoneReadResult Parse(const std::string& text, int ports)
     return ParseTouchstone(in, ports);
 }
 
-std::string DataFile(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+using testing::DataFile;
 
 // A point whose every element differs from every other (no reciprocity, no symmetry).
 SweepPoint DistinctPoint(double frequency, int ports, double seed)

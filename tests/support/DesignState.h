@@ -2,7 +2,10 @@
 // Test fixture: a fresh, zero-filled set of design blocks, the scripted Ui and a
 // temporary working folder (also HomeDir) for every test.
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "app/Blocks.h"
@@ -12,6 +15,18 @@ namespace corvane::testing {
 
 // Checks that the test program runs with its QApplication (made by the test main).
 void EnsureQApplication();
+
+// The bytes of a block, to show that a refused command changed nothing.
+template <typename Block>
+std::vector<unsigned char> Bytes(const Block& block)
+{
+    std::vector<unsigned char> bytes(sizeof(Block));
+    std::memcpy(bytes.data(), &block, sizeof(Block));
+    return bytes;
+}
+
+// Path of a fixture under tests/data.
+inline std::string DataFile(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
 class DesignStateTest : public ::testing::Test {
 protected:
