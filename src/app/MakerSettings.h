@@ -9,6 +9,7 @@ namespace corvane {
 struct MakerSettings {
     std::string shortName = "Bexlor";            // the logo shows it in capitals
     std::string companyForm = "Engineering, Inc."; // the small line under the logo
+    std::string productPageUrl = "https://bexlor.example/products"; // Utilities > Search the Web
 };
 
 // The settings in use; defaults until something replaces them.

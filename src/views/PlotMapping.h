@@ -1,0 +1,111 @@
+#pragma once
+// Drawing on the logical plot page: the mapping of the 10500 x 8000 page onto a
+// window or a sheet of paper, and a canvas that draws lines and text in page units
+// with the colours of the screen (colour set and palette) or of paper (white).
+
+#include <QColor>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "views/PlotMath.h"
+
+class QPainter;
+
+namespace corvane {
+
+// A device rectangle with exclusive right and bottom, as the client area and the
+// printable page are given.
+struct DeviceRect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// Maps the logical page onto the rectangle, stretched independently in x and y; the
+// first logical x lands on device x 0 and the first logical y on the rectangle's top.
+void SetPlotMapping(QPainter& canvas, const DeviceRect& rect);
+
+// Where text stands against its anchor point.
+enum class TextAlign { Left, Centre, Right };
+enum class TextSide { Below, Above }; // text below the point (its top there) or above it
+
+// Every piece of text a canvas drew, for whoever wants to read the page back.
+struct DrawnText {
+    int x;
+    int y;
+    std::string text;
+    QColor color;
+};
+
+// A unit name of the display units (a fixed field that need not be terminated).
+template <size_t N>
+std::string UnitText(const char (&unit)[N])
+{
+    size_t n = 0;
+    while (n < N && unit[n] != '\0')
+        ++n;
+    return std::string(unit, n);
+}
+
+// Formats like printf into a std::string.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class PlotCanvas {
+public:
+    // onScreen: colours of the colour set, else black on white paper.
+    PlotCanvas(QPainter& painter, bool onScreen);
+
+    QPainter& Painter() { return painter_; }
+    bool OnScreen() const { return onScreen_; }
+
+    // The plot background (PlotBackColor on screen, white on paper) and the ink drawn
+    // on it where a plot draws black: black, or white on a dark screen background.
+    QColor Back() const { return back_; }
+    QColor Ink() const { return ink_; }
+    // A trace colour (0x00BBGGRR) as drawn; black traces take the ink.
+    QColor TraceColor(uint32_t color) const;
+
+    void SetPen(const QColor& color);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Line(int x1, int y1, int x2, int y2);
+    // Ellipse in the box, filled and outlined with the pen.
+    void Ellipse(const PageBox& box, const QColor& fill);
+    // One-unit frame around the box in the colour.
+    void FrameRect(const PageBox& box, const QColor& color);
+    // Plain outline of the box in the pen's colour.
+    void Rectangle(const PageBox& box);
+
+    // Text of the given cell height in page units, standing at (x, y) in the pen's colour.
+    void SetTextHeight(int height) { textHeight_ = height; }
+    void Text(int x, int y, std::string_view text, TextAlign align = TextAlign::Left, TextSide side = TextSide::Below);
+
+    // The legend column: next line at SideBox top + 180 x LegendLine, then the counter
+    // moves on.
+    int LegendLine = 0;
+    void Legend(int x, std::string_view text, const QColor& color);
+
+    // Value per division of the A and B axes as last drawn.
+    double ScaleA = 0;
+    double ScaleB = 0;
+
+    // When set, every text drawn is also appended here.
+    std::vector<DrawnText>* TextLog = nullptr;
+
+private:
+    QPainter& painter_;
+    bool onScreen_;
+    QColor back_;
+    QColor ink_;
+    QColor pen_;
+    int penX_ = 0;
+    int penY_ = 0;
+    int textHeight_ = LegendLineHeight;
+};
+
+} // namespace corvane

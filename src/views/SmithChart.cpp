@@ -1,0 +1,174 @@
+#include "views/SmithChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Blocks.h"
+#include "views/RectPlot.h"
+
+namespace corvane {
+namespace {
+
+constexpr int ArcStep = 2;
+constexpr int LabelHeight = 200;
+
+std::string ReactanceText(double value) { return FormatText("X=%2.1f", value); }
+
+// Labels where an arc leaves the chart: the side of the centre tells which arc it is.
+std::vector<PageLabel> ReactanceLabels(int exitX, int lowerY, int upperY, int cx, double z0)
+{
+    if (exitX < cx - 50)
+        return {{{exitX, lowerY + 2}, ReactanceText(-0.5 * z0), TextAlign::Right, TextSide::Below},
+                {{exitX, upperY - 1}, ReactanceText(0.5 * z0), TextAlign::Right, TextSide::Above}};
+    if (exitX > cx + 50)
+        return {{{exitX, lowerY + 2}, ReactanceText(-2 * z0), TextAlign::Left, TextSide::Below},
+                {{exitX, upperY - 1}, ReactanceText(2 * z0), TextAlign::Left, TextSide::Above}};
+    return {{{exitX, lowerY + 2}, ReactanceText(-1 * z0), TextAlign::Centre, TextSide::Above},
+            {{exitX, upperY - 1}, ReactanceText(1 * z0), TextAlign::Centre, TextSide::Below}};
+}
+
+double ShownFrequency(double hz)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    return factor != 0 ? hz / factor : hz;
+}
+
+bool PortsInSweepPoint(const TraceRecord& trace)
+{
+    return trace.FirstPort >= 1 && trace.FirstPort <= MaxPorts && trace.SecondPort >= 1 && trace.SecondPort <= MaxPorts;
+}
+
+} // namespace
+
+ReactanceArc TraceReactanceArc(const PageBox& grid, double x, double z0)
+{
+    // The circle of constant reactance x: centre (1, 1/x), radius 1/x in the
+    // reflection plane. Walking left from (1, 0) follows its lower root up to its
+    // leftmost point, then the upper root back to the right.
+    const PagePoint c = SmithCentre(grid);
+    const double halfW = 0.5 * grid.Width();
+    const double halfH = 0.5 * grid.Height();
+    const double inverse = 1 / x;
+    ReactanceArc arc;
+    int step = -ArcStep;
+    int px = static_cast<int>(c.x + halfW);
+    bool started = false;
+    int prevX = px;
+    int prevLower = c.y;
+    int prevUpper = c.y;
+    while (step < 0 ? px >= c.x - halfW : px <= c.x + halfW) {
+        const double u = (px - c.x) / halfW;
+        const double t = (1 - u) * (1 - u);
+        if (inverse * inverse < t) {
+            if (step < 0) {
+                prevX = px;
+                step = ArcStep;
+            }
+            px += step;
+            continue;
+        }
+        const double root = std::sqrt(inverse * inverse - t);
+        const double v = step < 0 ? inverse - root : inverse + root;
+        const int dy = static_cast<int>(halfH * v);
+        if (!started) {
+            started = true;
+            prevX = px;
+            prevLower = c.y + dy;
+            prevUpper = c.y - dy;
+        }
+        if (std::sqrt(u * u + v * v) > 1)
+            break;
+        int lower = std::min(c.y + dy, grid.bottom);
+        int upper = std::max(c.y - dy, grid.top);
+        if (x == 1 && std::abs(px - c.x) < 3) {
+            lower = grid.bottom;
+            upper = grid.top;
+        }
+        arc.lower.push_back({{prevX, prevLower}, {px, lower}});
+        arc.upper.push_back({{prevX, prevUpper}, {px, upper}});
+        prevX = px;
+        prevLower = lower;
+        prevUpper = upper;
+        px += step;
+    }
+    arc.exitX = px;
+    arc.labels = ReactanceLabels(px, prevLower, prevUpper, c.x, z0);
+    return arc;
+}
+
+std::vector<PageLabel> ResistanceLabels(const PageBox& grid, double z0)
+{
+    const PagePoint c = SmithCentre(grid);
+    std::vector<PageLabel> labels;
+    for (double r : SmithResistances) {
+        const int xr = r == 0 ? grid.left : static_cast<int>(grid.left + grid.Width() * (1 - 1 / (1 + r)));
+        labels.push_back({{xr + 3, c.y + 3}, FormatText("R=%2.1f", r * z0), TextAlign::Left, TextSide::Below});
+    }
+    labels.push_back({{grid.left + grid.Width(), c.y + 3}, "R=Inf.", TextAlign::Right, TextSide::Below});
+    return labels;
+}
+
+void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
+{
+    const double z0 = SpecBlock->SystemImpedance;
+    const PagePoint c = SmithCentre(grid);
+    canvas.SetTextHeight(LabelHeight);
+    canvas.SetPen(canvas.Ink());
+    canvas.FrameRect(grid, canvas.Back());
+    for (double r : SmithResistances)
+        canvas.Ellipse(SmithResistanceCircle(grid, r), canvas.Back());
+    canvas.Line(grid.left, c.y, grid.left + grid.Width(), c.y);
+
+    const auto drawLabels = [&canvas](const std::vector<PageLabel>& labels) {
+        for (const PageLabel& label : labels)
+            canvas.Text(label.at.x, label.at.y, label.text, label.align, label.side);
+    };
+    for (double x = 0.5; x <= 2.1; x *= 2) {
+        const ReactanceArc arc = TraceReactanceArc(grid, x, z0);
+        for (const std::vector<PageSegment>* side : {&arc.lower, &arc.upper})
+            for (const PageSegment& s : *side)
+                canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
+        drawLabels(arc.labels);
+    }
+    drawLabels(ResistanceLabels(grid, z0));
+
+    const ANAPARAM& ana = *AnaBlock;
+    const std::string unit = UnitText(DimBlock->FrequencyUnit);
+    const int y = BottomBoxLayout.top + 25;
+    const int inset = grid.Width() / 500;
+    canvas.Text(BottomBoxLayout.left + inset, y, FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()));
+    canvas.Text(BottomBoxLayout.right - inset, y, FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()),
+                TextAlign::Right);
+}
+
+void DrawSmithTrace(PlotCanvas& canvas, int t)
+{
+    TraceRecord& trace = AnaBlock->Trace[t];
+    if (IsFirstTraceOfGrid(t)) {
+        const double factor = DimBlock->ImpedanceFactor != 0 ? DimBlock->ImpedanceFactor : 1;
+        canvas.Legend(TraceLegendX,
+                      FormatText("Ref Z=%-6.3g%s", SpecBlock->SystemImpedance / factor,
+                                 UnitText(DimBlock->ImpedanceUnit).c_str()),
+                      canvas.Ink());
+    }
+    const QColor color = canvas.TraceColor(trace.Color);
+    canvas.Legend(TraceLegendX, FormatText(" R%d%d ------", trace.FirstPort, trace.SecondPort), color);
+
+    const int n = std::clamp(AnaBlock->PointCount, 0, MaxSweepPoints);
+    if (PortsInSweepPoint(trace)) {
+        canvas.SetPen(color);
+        for (int i = 1; i <= n; ++i) {
+            const PagePoint p = SmithPoint(GridBoxLayout, AnaBlock->Point[i].S[trace.SecondPort][trace.FirstPort]);
+            trace.ScreenPoints[i] = {p.x, p.y};
+            if (i == 1)
+                canvas.MoveTo(p.x, p.y);
+            else
+                canvas.LineTo(p.x, p.y);
+        }
+    }
+    canvas.ScaleA = 1;
+    canvas.ScaleB = 1;
+}
+
+} // namespace corvane

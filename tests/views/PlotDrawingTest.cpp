@@ -1,0 +1,147 @@
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/DefaultDesign.h"
+#include "app/Helpers.h"
+#include "circuit/Sweep.h"
+#include "support/DesignState.h"
+#include "views/AnaPlot.h"
+#include "views/RectPlot.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+// The built-in design (a fifth-order 1.88 GHz band-pass with finite Q's) swept over
+// its 201 points from 1.78 to 1.98 GHz, then drawn in a 1050 x 800 window, where a
+// page unit is a tenth of a pixel.
+class PlotDrawing : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        PlotScales() = RectPlotScales{};
+        HatchColor = 0x00A0A0A0;
+        PlotBackColor = 0x00F0F0F0;
+        PlotBorderColor = 0x00FFFFFF;
+        PlotShadowColor = 0x00808080;
+        LoadDefaultDesign();
+        AnaBlock->PointCount = 201;
+        AnaBlock->MarkerFreq[0] = -1;
+        ASSERT_TRUE(SweepCircuit());
+        AnaBlock->AnalysisValid = 1;
+    }
+
+    QImage Draw(int kind)
+    {
+        AnaBlock->PlotKind = kind;
+        TPlot plot;
+        plot.resize(1050, 800);
+        QImage image = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // CORVANE_PLOT_PNG=folder keeps the pictures for a look.
+        if (const char* folder = std::getenv("CORVANE_PLOT_PNG"))
+            image.save(QString::fromUtf8(folder) + "/plot-kind" + QString::number(kind) + ".png");
+        return image;
+    }
+
+    // True when a pixel of the colour lies within `radius` pixels of page point (x, y).
+    static bool ColourNear(const QImage& image, const ScreenPoint& at, const QColor& colour, int radius)
+    {
+        const int px = at.x / 10;
+        const int py = at.y / 10;
+        for (int y = py - radius; y <= py + radius; ++y)
+            for (int x = px - radius; x <= px + radius; ++x)
+                if (image.valid(x, y) && image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(PlotDrawing, PassBandReachesNearZeroDbAtTheCentre)
+{
+    const QImage image = Draw(PlotReturnLoss);
+    const int centre = NearestPointIndex(1.88e9);
+    const TraceRecord& s21 = AnaBlock->Trace[4];
+    ASSERT_EQ(s21.TraceGrid, TraceGridCode::Attenuation);
+    // With its finite Q's the filter loses a little over 2 dB at the centre, inside
+    // its 3 dB band and within half a dB of the pass band's top.
+    EXPECT_GT(s21.Values[centre], -3.0);
+    EXPECT_GT(s21.Values[centre] - TraceMaximum(s21), -0.5);
+    // Drawn against its own maximum (Auto): 0 dB on the top line; here within a tenth
+    // of a division of it.
+    EXPECT_LE(s21.ScreenPoints[centre].y - GridBoxLayout.top, 74);
+    EXPECT_TRUE(ColourNear(image, s21.ScreenPoints[centre], QColor(255, 0, 0), 2));
+    // Far outside the band the attenuation reaches the bottom of the 100 dB grid.
+    EXPECT_GT(s21.ScreenPoints[1].y, GridBoxLayout.top + 5 * 737);
+    // The return loss dips at the centre; S22 (maroon) covers S11 (blue) of the
+    // symmetric filter.
+    const TraceRecord& s11 = AnaBlock->Trace[2];
+    EXPECT_GT(s11.ScreenPoints[centre].y, GridBoxLayout.top + 2 * 737);
+    EXPECT_TRUE(ColourNear(image, s11.ScreenPoints[centre], QColor(128, 0, 0), 2));
+}
+
+// Two-port defaults, bandwidth level 3 dB (the design's cut-off level, taken as the
+// default markers are set): the legend column reads top down in trace order; the
+// S22 return-loss trace adds no line.
+TEST_F(PlotDrawing, ReturnLossLegendOfTheDefaults)
+{
+    AnaBlock->PlotKind = PlotReturnLoss;
+    TPlot plot;
+    std::vector<DrawnText> texts;
+    plot.TextLog = &texts;
+    plot.resize(1050, 800);
+    plot.grab();
+    std::vector<std::string> legend;
+    for (const DrawnText& t : texts)
+        if (t.x == TraceLegendX)
+            legend.push_back(t.text);
+    ASSERT_EQ(legend.size(), 5u);
+    EXPECT_EQ(legend[0], "Ret Loss: 5  dB/div");
+    EXPECT_EQ(legend[1], " Ref:(S11) 0     dB");
+    EXPECT_EQ(legend[2], "Atten: 10 dB/div");
+    EXPECT_EQ(legend[3], FormatText(" Ref:(S21) %-6.3gdB", TruncateTo4Decimals(TraceMaximum(AnaBlock->Trace[4]))));
+    EXPECT_EQ(legend[4].rfind(" 3  dB BW:", 0), 0u) << legend[4];
+    EXPECT_EQ(legend[4].substr(legend[4].size() - 3), "MHz");
+}
+
+TEST_F(PlotDrawing, PhaseAndDelayStayOnTheGrid)
+{
+    const QImage image = Draw(PlotPhaseDelay);
+    const TraceRecord& delay = AnaBlock->Trace[6];
+    const int centre = NearestPointIndex(1.88e9);
+    EXPECT_GT(delay.Values[centre], 1e-9); // a narrow band-pass delays by nanoseconds
+    for (int i = 1; i <= 201; ++i) {
+        EXPECT_GE(delay.ScreenPoints[i].y, GridBoxLayout.top);
+        EXPECT_LE(delay.ScreenPoints[i].y, GridBoxLayout.bottom);
+    }
+    EXPECT_TRUE(ColourNear(image, delay.ScreenPoints[centre], QColor(0, 128, 0), 2));
+}
+
+TEST_F(PlotDrawing, SmithLocusStaysInsideTheUnitCircle)
+{
+    const QImage image = Draw(PlotSmith);
+    const PagePoint c = SmithCentre(GridBoxLayout);
+    for (int t : {7, 8}) {
+        const TraceRecord& trace = AnaBlock->Trace[t];
+        ASSERT_EQ(trace.TraceGrid, TraceGridCode::Smith);
+        for (int i = 1; i <= 201; ++i) {
+            const double u = (trace.ScreenPoints[i].x - c.x) / (0.5 * GridBoxLayout.Width());
+            const double v = (c.y - trace.ScreenPoints[i].y) / (0.5 * GridBoxLayout.Height());
+            EXPECT_LE(std::hypot(u, v), 1.0005) << "trace " << t << " point " << i;
+        }
+    }
+    // At the centre frequency the input is nearly matched: S11 near the chart's middle.
+    const ScreenPoint mid = AnaBlock->Trace[7].ScreenPoints[NearestPointIndex(1.88e9)];
+    EXPECT_LT(std::hypot(mid.x - c.x, mid.y - c.y), 1000);
+    // S22 (green) of the symmetric filter is drawn over S11 (red).
+    EXPECT_TRUE(ColourNear(image, mid, QColor(0, 128, 0), 2));
+}
+
+} // namespace
+} // namespace corvane

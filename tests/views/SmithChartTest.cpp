@@ -1,0 +1,180 @@
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "support/DesignState.h"
+#include "views/PlotMapping.h"
+#include "views/RectPlot.h"
+#include "views/SmithChart.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+using Cx = std::complex<double>;
+namespace G = TraceGridCode;
+
+constexpr PageBox Grid = GridBoxLayout;
+constexpr double HalfW = 0.5 * 7925;
+constexpr double HalfH = 0.5 * 7375;
+
+class SmithChart : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        PlotBackColor = 0x00FFFFFF;
+        SpecBlock->SystemImpedance = 50;
+        DimBlock->FrequencyFactor = 1e6;
+        CopyText(DimBlock->FrequencyUnit, "MHz");
+        DimBlock->ImpedanceFactor = 1;
+        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        for (int t = 1; t <= 30; ++t)
+            AnaBlock->Trace[t].TraceGrid = G::InActive;
+    }
+    template <typename Draw>
+    std::vector<DrawnText> Paint(Draw draw)
+    {
+        QImage image(1050, 800, QImage::Format_RGB32);
+        QPainter painter(&image);
+        SetPlotMapping(painter, {0, 0, 1050, 800});
+        std::vector<DrawnText> texts;
+        PlotCanvas canvas(painter, true);
+        canvas.TextLog = &texts;
+        draw(canvas);
+        return texts;
+    }
+    static bool HasText(const std::vector<DrawnText>& texts, const std::string& text)
+    {
+        return std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == text; });
+    }
+    static const DrawnText* Find(const std::vector<DrawnText>& texts, const std::string& text)
+    {
+        for (const DrawnText& t : texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+};
+
+TEST_F(SmithChart, ReflectionCoefficientsLandOnTheChart)
+{
+    struct Case {
+        Cx gamma;
+        PagePoint at;
+    };
+    const Case cases[] = {{Cx(0, 0), {4087, 3787}}, {Cx(1, 0), {8049, 3787}}, {Cx(-1, 0), {125, 3787}},
+                          {Cx(0, 1), {4087, 100}},  {Cx(0, -1), {4087, 7474}}};
+    for (const Case& c : cases) {
+        const PagePoint p = SmithPoint(Grid, c.gamma);
+        EXPECT_EQ(p.x, c.at.x) << c.gamma;
+        EXPECT_EQ(p.y, c.at.y) << c.gamma;
+    }
+}
+
+// The circle of normalised resistance r has its centre at r/(1+r) on the real axis
+// and radius 1/(1+r) (any Smith chart text, e.g. Pozar, Microwave Engineering 2.4).
+// The chart's boxes are drawn from fractions given to three figures, so a side may
+// lie up to 0.0004 of the grid (3 units) from the closed form, plus one unit cut.
+TEST_F(SmithChart, ResistanceCirclesMatchTheClosedForm)
+{
+    const PagePoint c = SmithCentre(Grid);
+    for (double r : SmithResistances) {
+        const PageBox box = SmithResistanceCircle(Grid, r);
+        EXPECT_NEAR(box.left, c.x + HalfW * (r - 1) / (r + 1), 4) << r;
+        EXPECT_NEAR(box.right, c.x + HalfW, 1) << r;
+        EXPECT_NEAR(box.top, c.y - HalfH / (1 + r), 4) << r;
+        EXPECT_NEAR(box.bottom, c.y + HalfH / (1 + r), 4) << r;
+    }
+}
+
+// The circle of normalised reactance x: centre (1, 1/x), radius 1/x; it leaves the
+// unit circle at ((x^2 - 1)/(x^2 + 1), 2x/(x^2 + 1)).
+TEST_F(SmithChart, ReactanceArcsFollowTheirCirclesAndLeaveWhereTheClosedFormSays)
+{
+    const PagePoint c = SmithCentre(Grid);
+    for (double x : {0.5, 1.0, 2.0}) {
+        const ReactanceArc arc = TraceReactanceArc(Grid, x, 50);
+        ASSERT_GT(arc.upper.size(), 100u) << x;
+        ASSERT_EQ(arc.upper.size(), arc.lower.size());
+        for (size_t k = 0; k < arc.upper.size(); ++k) {
+            const PagePoint up = arc.upper[k].to;
+            const PagePoint down = arc.lower[k].to;
+            EXPECT_EQ(up.x, down.x);
+            if (up.y == Grid.top)
+                continue; // the ends held on the chart's top and bottom
+            EXPECT_EQ(up.y - c.y, c.y - down.y) << "mirror image";
+            const double u = (up.x - c.x) / HalfW;
+            const double v = (c.y - up.y) / HalfH;
+            // A y cut to whole units is off by at most 1/3687 in v.
+            EXPECT_NEAR(std::hypot(u - 1, v - 1 / x), 1 / x, 2e-3) << x << " at " << up.x;
+        }
+        const double exitU = (x * x - 1) / (x * x + 1);
+        EXPECT_NEAR(arc.exitX, c.x + HalfW * exitU, 8) << x;
+    }
+}
+
+TEST_F(SmithChart, LabelsInOhmsOfTheSystemImpedance)
+{
+    AnaBlock->StartFreq = 1.78e9;
+    AnaBlock->StopFreq = 1.98e9;
+    const auto texts = Paint([](PlotCanvas& canvas) { DrawSmithGrid(canvas, Grid); });
+    for (const char* r : {"R=0.0", "R=12.5", "R=25.0", "R=50.0", "R=100.0", "R=Inf."})
+        EXPECT_TRUE(HasText(texts, r)) << r;
+    for (const char* above : {"X=25.0", "X=50.0", "X=100.0"}) {
+        const DrawnText* t = Find(texts, above);
+        ASSERT_NE(t, nullptr) << above;
+        EXPECT_LT(t->y, 3787) << above;
+    }
+    for (const char* below : {"X=-25.0", "X=-50.0", "X=-100.0"}) {
+        const DrawnText* t = Find(texts, below);
+        ASSERT_NE(t, nullptr) << below;
+        EXPECT_GT(t->y, 3787) << below;
+    }
+    // The 25 ohm arc leaves left of the centre, the 100 ohm arc right of it.
+    EXPECT_LT(Find(texts, "X=25.0")->x, 4087 - 50);
+    EXPECT_GT(Find(texts, "X=100.0")->x, 4087 + 50);
+    // Resistance labels sit just right of where each circle meets the real axis.
+    EXPECT_EQ(Find(texts, "R=50.0")->x, 4087 + 3);
+    EXPECT_EQ(Find(texts, "R=0.0")->x, 125 + 3);
+    EXPECT_TRUE(HasText(texts, "Start=  1780 MHz"));
+    EXPECT_TRUE(HasText(texts, "Stop=  1980 MHz"));
+    EXPECT_EQ(texts.size(), 6u + 6u + 2u); // no per-division label
+}
+
+TEST_F(SmithChart, ReferenceLineInTheImpedanceUnitThenOneNameLinePerTrace)
+{
+    DimBlock->ImpedanceFactor = 1000;
+    CopyText(DimBlock->ImpedanceUnit, "KOhm");
+    AnaBlock->PointCount = 2;
+    for (int t : {7, 8}) {
+        TraceRecord& trace = AnaBlock->Trace[t];
+        trace.TraceGrid = G::Smith;
+        trace.FirstPort = trace.SecondPort = t - 6;
+        trace.Color = 0x0000FF;
+    }
+    AnaBlock->Point[1].S[1][1] = Cx(0.5, 0.5);
+    AnaBlock->Point[2].S[1][1] = Cx(2, 0); // outside the chart, drawn there
+    const auto texts = Paint([](PlotCanvas& canvas) {
+        DrawSmithTrace(canvas, 7);
+        DrawSmithTrace(canvas, 8);
+    });
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "Ref Z=0.05  KOhm");
+    EXPECT_EQ(texts[1].text, " R11 ------");
+    EXPECT_EQ(texts[2].text, " R22 ------");
+    EXPECT_EQ(texts[1].color, QColor(255, 0, 0));
+    const ScreenPoint* p = AnaBlock->Trace[7].ScreenPoints;
+    EXPECT_EQ(p[1].x, 4087 + 1981);
+    EXPECT_EQ(p[1].y, 3787 - 1843);
+    EXPECT_EQ(p[2].x, 4087 + 7925);
+}
+
+} // namespace
+} // namespace corvane
