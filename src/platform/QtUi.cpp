@@ -55,7 +55,14 @@ std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_
     return text.toStdString();
 }
 
-int QtUi::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted ? IdOk : IdCancel; }
+int QtUi::RunModal(QDialog& dialog)
+{
+    // Dialogs with more than two outcomes end with done(n), n >= 3, which passes through.
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted)
+        return IdOk;
+    return result == QDialog::Rejected ? IdCancel : result;
+}
 
 std::string QtFileFilter(std::string_view filter)
 {

@@ -29,7 +29,8 @@ public:
     // One-line input box; nullopt when cancelled.
     virtual std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                                 std::string_view defaultText) = 0;
-    // Runs a dialog modally and returns its result (1 accepted, 2 cancelled).
+    // Runs a dialog modally and returns its result (1 accepted, 2 cancelled, or the
+    // code n >= 3 a dialog with more outcomes ended with).
     virtual int RunModal(QDialog& dialog) = 0;
     // File dialogs: the chosen path, empty when cancelled. `filter` as "Text (*.ext)|*.ext".
     virtual std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) = 0;

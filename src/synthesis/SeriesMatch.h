@@ -1,0 +1,73 @@
+#pragma once
+// "Series_Match": the choice of the matching network at an end of a band-pass ladder
+// that begins with a series branch (shunt capacitor, shunt inductor or transformer),
+// each alternative shown as a small schematic with the values it would give.
+
+#include <QDialog>
+#include <QPixmap>
+#include <memory>
+#include <vector>
+
+#include "synthesis/EndMatch.h"
+
+namespace Ui {
+class TSeries_Match;
+}
+
+class QLabel;
+class QPushButton;
+
+namespace corvane {
+
+// Indices of the 64 x 64 element pictures the match previews are drawn from.
+enum MatchPicture : int {
+    SeriesCapPicture = 8,
+    SeriesIndPicture = 10,
+    ShuntCapPicture = 18,
+    ShuntIndPicture = 21,
+    LoadPicture = 24, // resistor to ground
+    TransformerPicture = 28,
+};
+
+// One element picture; any other index gives a blank picture.
+QPixmap MatchElementPicture(int index);
+
+// One alternative's picture: the element pictures side by side, 64 pixels apart,
+// stretched over `width` x 86 pixels, with "Load" and the preview's texts at y = 70.
+QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, const MatchPreview& preview, int width);
+
+// Shows a preview on its image and enables its button only when it applies.
+void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>& pictures,
+                      const MatchPreview& preview);
+
+class TSeries_Match : public QDialog {
+    Q_OBJECT
+public:
+    // The end is matched to the system impedance, or to `referenceImpedance` (ohms).
+    explicit TSeries_Match(QWidget* owner = nullptr);
+    TSeries_Match(QWidget* owner, double referenceImpedance);
+    ~TSeries_Match() override;
+
+    // Code of the alternative pressed; 0 while none was.
+    int Choice() const { return choice_; }
+    // True for Cancel and for the alternatives that apply.
+    bool Offers(int choice) const;
+    // Recomputes the previews from the blocks.
+    void FormPaint();
+
+public slots:
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Choose(int choice);
+
+    std::unique_ptr<::Ui::TSeries_Match> ui_;
+    double zr_;
+    int choice_ = 0;
+    std::vector<MatchPreview> previews_;
+};
+
+} // namespace corvane
