@@ -31,12 +31,26 @@
 #include "app/MakerSettings.h"
 #include "app/SetColors.h"
 #include "app/SweepTableReport.h"
+#include "app/CircuitExport.h"
+#include "app/DesignTypes.h"
+#include "app/ReportNotice.h"
 #include "app/TextOut.h"
 #include "circuit/AnaSweep.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/SPReader.h"
 #include "circuit/Sweep.h"
+#include "spec/APSLCT.h"
+#include "spec/BPSLCT.h"
+#include "spec/BSSLCT.h"
+#include "spec/LCBSPEC.h"
+#include "spec/HPSLCT.h"
+#include "spec/LCLHSPEC.h"
+#include "spec/LPSLCT.h"
 #include "views/AnaPlot.h"
+#include "views/GridSetup.h"
+#include "views/Mkrwin.h"
+#include "views/Schematic.h"
+#include "views/TraceDef.h"
 
 namespace corvane {
 namespace {
@@ -58,7 +72,6 @@ void PlainMessage(std::string_view text) { CurrentUi().MessageBox(PlainCaption, 
 
 // The windows of the later subsystems. Each returns the new window, or null while
 // that window does not exist in this build.
-QWidget* CreateCircuitView() { return nullptr; }
 QWidget* CreateMechOutline() { return nullptr; }
 // The package dialog of a filter outline: true when accepted.
 bool RunPackageSelect(QWidget* /*owner*/) { return false; }
@@ -67,6 +80,8 @@ void PrintViewWindow(QWidget* view)
 {
     if (auto* plot = qobject_cast<TPlot*>(view))
         plot->PrintPlot();
+    else
+        PrintSchematicWindow(view);
 }
 
 // The tool-bar picture of a command: its short name on a small tile.
@@ -122,6 +137,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)
     CopyText(HomeDir, std::filesystem::current_path().string());
     LoadColorSet();
     RegisterSweepTableReport();
+    RegisterShellReports();
     LoadStartupDesign();
     EnableLoadedCommands();
     ResetStrayMarker();
@@ -342,6 +358,16 @@ void TMain::BindHandlers()
     Bind(FileExit1, &TMain::FileExit1Execute);
     Bind(Sparam, &TMain::SparamExecute);
     Bind(SPReader, &TMain::SPReaderExecute);
+    Bind(ModSpec, &TMain::ModSpecExecute);
+    Bind(BPFIL, &TMain::BPFILExecute);
+    Bind(BSFIL, &TMain::BSFILExecute);
+    Bind(Lowpass, &TMain::LowpassExecute);
+    Bind(Highpass, &TMain::HighpassExecute);
+    Bind(Allpass, &TMain::AllpassExecute);
+    Bind(GridSet, &TMain::GridSetExecute);
+    Bind(TraceDef, &TMain::TraceDefExecute);
+    Bind(SetupMarkers1, &TMain::SetupMarkers1Click);
+    Bind(ViewCircuit, &TMain::ViewCircuitExecute);
     Bind(ViewAnaTabular, &TMain::ViewAnaTabularExecute);
     Bind(ReturnLossAtten1, &TMain::ViewRet_AttenExecute);
     Bind(ViewRet_Atten, &TMain::ViewRet_AttenExecute);
@@ -756,15 +782,7 @@ void TMain::ViewTEM()
         OpenTextReport(TemSpacingListing, ReportTemSpacing);
 }
 
-void TMain::ViewCircuitExecute()
-{
-    if (CircuitView) {
-        CircuitView->update();
-        return;
-    }
-    if (QWidget* view = CreateCircuitView())
-        CircuitView = HostChild(view);
-}
+void TMain::ViewCircuitExecute() { OpenOrRefreshSchematic(*mdiArea_); }
 
 void TMain::ViewMechExecute()
 {
@@ -902,5 +920,151 @@ void TMain::HelpAbout1Execute()
     if (AboutResult == IdCancel)
         close();
 }
+
+} // namespace corvane
+
+namespace corvane {
+
+// ---------------------------------------------------------------- design
+
+void TMain::ModSpecExecute()
+{
+    for (QAction* command : {RoundRod, RecBar, Stripline, Microstrip})
+        Allow(command, false);
+    DesignTypeName(SpecBlock->DesignType, SpecBlock->Title);
+    const int32_t type = SpecBlock->DesignType;
+    switch (type) {
+    case 9: case 10: case 12: {
+        const int result = RunLCBSpec(this);
+        if (result == IdOk && type != 12)
+            for (QAction* command : {RoundRod, RecBar, Stripline, Microstrip})
+                Allow(command, true);
+        AfterSpecDialog(result);
+        return;
+    }
+    case 20: case 21: case 22: case 24: case 25: case 26:
+        AfterSpecDialog(RunLCLHSpec(this));
+        return;
+    case 35: case 36:
+        ShowSystemMessage("Design resonators from their own controls");
+        return;
+    case 50: case 51: case 52:
+        ShowSystemMessage("Current design is a joined Circuit, Select Design type, recalc & rejoin");
+        return;
+    default:
+        // Also the types whose specification dialog this build does not have yet.
+        PlainMessage("This Design Routine not completed Yet!");
+        return;
+    }
+}
+
+void TMain::AfterSpecDialog(int result)
+{
+    if (result == IdOk) {
+        CopyText(SpecBlock->PartNumber, " ");
+        CIRCUIT& circuit = *CircuitBlock;
+        circuit.NetworkCount = 1;
+        circuit.PortNode[0] = 2;
+        circuit.PortNode[1] = 1;
+        circuit.PortNode[2] = circuit.HighestNode;
+        AnaBlock->DefaultTraces = 1;
+        AnaBlock->AnalysisValid = 0;
+        PulseBlock->PulseValid = 0;
+        PowerBlock->PowerValid = 0;
+        if (AnaBlock->ShowRetLoss)
+            Allow(ReturnLossAtten1, false);
+        if (AnaBlock->ShowPhaseDelay)
+            Allow(PhaseDelay1, false);
+        if (AnaBlock->ShowSmith)
+            Allow(ViewSmithChart1, false);
+        if (AnaBlock->ShowTabular)
+            Allow(ViewAnaTabular, false);
+        for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewMech, ViewCircuit, SeriesJoin, ParallelJoin,
+                                 MultiplxJn})
+            Allow(command, true);
+        if (KQListing)
+            KQListing->update();
+        CloseChild(TemSpacingListing);
+        ViewCircuitExecute();
+    } else {
+        CloseChild(CircuitView);
+    }
+    CloseChild(MechOutline);
+    CloseChild(ConvertListing);
+    CloseChild(PowerListing);
+}
+
+// Closes one child window; the window clears its own pointer as it goes.
+void TMain::CloseChild(QWidget* window)
+{
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
+void TMain::BPFILExecute()
+{
+    if (RunBandpassChoice(this))
+        ModSpecExecute();
+}
+
+void TMain::BSFILExecute()
+{
+    if (RunBandstopChoice(this))
+        ModSpecExecute();
+}
+
+void TMain::LowpassExecute()
+{
+    if (RunLowpassChoice(this))
+        ModSpecExecute();
+}
+
+void TMain::HighpassExecute()
+{
+    if (RunHighpassChoice(this))
+        ModSpecExecute();
+}
+
+void TMain::AllpassExecute()
+{
+    if (RunAllpassChoice(this))
+        ModSpecExecute();
+}
+
+// ---------------------------------------------------------------- analyze > setup
+
+void TMain::RepaintPlots()
+{
+    for (QWidget* plot : {RetLossPlot, PhaseDelayPlot, SmithPlot})
+        if (plot)
+            plot->update();
+}
+
+void TMain::GridSetExecute()
+{
+    RunGridSetup(this);
+    RepaintPlots();
+}
+
+void TMain::TraceDefExecute()
+{
+    RunTraceDefinition(this);
+    RepaintPlots();
+}
+
+void TMain::SetupMarkers1Click()
+{
+    RunMarkerSetup(this);
+    RepaintPlots();
+}
+
+// ---------------------------------------------------------------- export
+
+// The circuit file export has no menu entry, as the window design gives it none.
+void TMain::FileConvertExecute() { RunCircuitExport(CurrentFileName, *mdiArea_); }
 
 } // namespace corvane

@@ -44,6 +44,16 @@ public slots:
     void FileSend1Execute();
     void FileExit1Execute();
     // Analyze
+    void ModSpecExecute();
+    void BPFILExecute();
+    void BSFILExecute();
+    void LowpassExecute();
+    void HighpassExecute();
+    void AllpassExecute();
+    void GridSetExecute();
+    void TraceDefExecute();
+    void SetupMarkers1Click();
+    void FileConvertExecute();
     void SparamExecute();
     void SPReaderExecute();
     // View
@@ -104,6 +114,10 @@ private:
     void FillWindowList();
     void OpenAnalysisViews();
     void ShowPlot(const QAction* menuItem, uint8_t showFlag, int32_t plotKind);
+    void RepaintPlots();
+    // What an accepted or cancelled specification dialog does to the windows and commands.
+    void AfterSpecDialog(int result);
+    static void CloseChild(QWidget* window);
     void JoinCircuit(bool parallel);
     bool WriteDesignSet(const std::string& baseName);
 

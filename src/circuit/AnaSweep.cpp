@@ -16,6 +16,8 @@
 #include "circuit/Touchstone.h"
 #include "platform/Ui.h"
 #include "ui_AnaSweep.h"
+#include "views/GridSetup.h"
+#include "views/TraceDef.h"
 
 namespace corvane {
 namespace {
@@ -296,15 +298,9 @@ void TSweep_Setup::WriteSPfile()
         ShowSystemMessage("Can not write S Parameter File! ");
 }
 
-void TSweep_Setup::GridSUClick()
-{
-    // VIEWS-HOOK: show the grid set-up dialog TGrid modally once the views land.
-}
+void TSweep_Setup::GridSUClick() { RunGridSetup(this); }
 
-void TSweep_Setup::TraceDefClick()
-{
-    // VIEWS-HOOK: show the trace dialog TTrace modally once the views land.
-}
+void TSweep_Setup::TraceDefClick() { RunTraceDefinition(this); }
 
 void TSweep_Setup::CallHelpClick() { OpenHelpPage("\\corv6sa8.htm"); }
 

@@ -7,13 +7,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
 #include "platform/Printer.h"
+#include "views/GridSetup.h"
+#include "views/Markers.h"
+#include "views/Mkrwin.h"
+#include "views/TraceDef.h"
 #include "views/RectPlot.h"
 #include "views/SmithChart.h"
 
@@ -83,6 +89,7 @@ TPlot::TPlot(QWidget* owner) : QWidget(owner), Kind(AnaBlock->PlotKind)
     setWindowIcon(KindIcon(Kind));
     resize(InitialClientWidth, InitialClientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     BuildPopupMenu();
     if (!(AnaBlock->MarkerFreq[0] > 0))
         SetDefaultMarkers();
@@ -103,13 +110,16 @@ void TPlot::BuildPopupMenu()
         action->setEnabled(enabled);
         return action;
     };
-    // The set-up dialogs, the cursor readout and the bandwidth question are not
-    // part of this window yet: their entries stay visible but disabled.
-    add("GridSetup1", "Grid Setup", false);
-    add("TraceSetup1", "Trace Setup", false);
-    add("Markers1", "Markers", false);
-    add("DefineBandwidth1", "Define Bandwidth", false);
-    activateCursor_ = add("ActivateCursor1", "Turn Cursor On", false);
+    QAction* grid = add("GridSetup1", "Grid Setup", true);
+    connect(grid, &QAction::triggered, this, [this] { RunSetupDialog(&RunGridSetup); });
+    QAction* traces = add("TraceSetup1", "Trace Setup", true);
+    connect(traces, &QAction::triggered, this, [this] { RunSetupDialog(&RunTraceDefinition); });
+    QAction* markers = add("Markers1", "Markers", true);
+    connect(markers, &QAction::triggered, this, [this] { RunSetupDialog(&RunMarkerSetup); });
+    QAction* bandwidth = add("DefineBandwidth1", "Define Bandwidth", true);
+    connect(bandwidth, &QAction::triggered, this, &TPlot::DefineBandwidth1Click);
+    activateCursor_ = add("ActivateCursor1", "Turn Cursor On", true);
+    connect(activateCursor_, &QAction::triggered, this, &TPlot::ActivateCursor1Click);
     QAction* print = add("Print1", "Print", true);
     connect(print, &QAction::triggered, this, &TPlot::PrintPlot);
     add("ShortOpen", "Insert Short or Open", false);
@@ -162,6 +172,8 @@ void TPlot::PaintPlot(QPainter& painter, const DeviceRect& rect)
     ScaleA = canvas.ScaleA;
     ScaleB = canvas.ScaleB;
     DrawMakerLogo(painter, 9150, 7300, 1800);
+    if (OnScreen == 1 && CursorOn != 0)
+        DrawCursorReadout(canvas);
     painter.restore();
 }
 
@@ -201,6 +213,133 @@ void TPlot::DrawPlotTraces(int kind, PlotCanvas& canvas)
         default: break;
         }
     }
+    DrawMarkerReadout(kind, canvas);
+}
+
+void TPlot::DrawMarkerReadout(int kind, PlotCanvas& canvas)
+{
+    for (const MarkerReadout& readout : MarkerReadouts(kind)) {
+        canvas.Legend(MarkerHeaderX, readout.header, canvas.Ink());
+        for (const MarkerTraceLine& line : readout.traces) {
+            const TraceRecord& trace = AnaBlock->Trace[line.trace];
+            const QColor color = canvas.TraceColor(trace.Color);
+            canvas.Legend(MarkerTraceX, line.text, color);
+            const ScreenPoint at = trace.ScreenPoints[readout.point];
+            DrawPlotMarkerCross(canvas, readout.marker, color, at.x, at.y);
+        }
+    }
+}
+
+void TPlot::DrawPlotMarkerCross(PlotCanvas& canvas, int marker, const QColor& color, int x, int y)
+{
+    canvas.SetPen(color);
+    canvas.Line(x - 50, y, x + 50, y);
+    canvas.Line(x, y - 50, x, y + 50);
+    canvas.Line(x - 40, y - 40, x + 40, y + 40);
+    canvas.Line(x - 40, y + 40, x + 40, y - 40);
+    canvas.SetTextHeight(LegendLineHeight);
+    canvas.Text(x, y + 50, FormatText("%d", marker));
+    canvas.SetPen(canvas.Ink());
+}
+
+void TPlot::DrawCursorReadout(PlotCanvas& canvas)
+{
+    const PageBox& area = CursorReadoutArea;
+    canvas.Painter().fillRect(area.left, area.top, area.Width(), area.Height(), canvas.Back());
+    canvas.SetPen(canvas.Ink());
+    canvas.SetTextHeight(CursorTextHeight);
+    for (size_t k = 0; k < CursorLineY.size(); ++k) {
+        if (!CursorLeftLines[k].empty())
+            canvas.Text(area.left, CursorLineY[k], CursorLeftLines[k]);
+        if (!CursorRightLines[k].empty())
+            canvas.Text(CursorRightHalfX, CursorLineY[k], CursorRightLines[k]);
+    }
+}
+
+void TPlot::ActivateCursor1Click()
+{
+    CursorOn = CursorOn == 0 ? 1 : 0;
+    if (CursorOn != 0) {
+        activateCursor_->setText(QStringLiteral("Turn Cursor Off"));
+    } else {
+        ClientRect = {0, 0, width(), height()};
+        activateCursor_->setText(QStringLiteral("Turn Cursor On"));
+        CursorLeftLines = {};
+        CursorRightLines = {};
+    }
+    update();
+}
+
+void TPlot::TakePointer(int x, int y)
+{
+    ClientRect = {0, 0, width(), height()};
+    MouseX = PageMouseX(x, ClientRect.right);
+    MouseY = PageMouseY(y, ClientRect.bottom);
+    const int n = std::clamp(AnaBlock->PointCount, 0, MaxSweepPoints);
+    PointSpan = n >= 1 ? AnaBlock->Point[n].Frequency - AnaBlock->Point[1].Frequency : 0;
+}
+
+namespace {
+
+double ShownFrequency(double hz) { return DimBlock->FrequencyFactor != 0 ? hz / DimBlock->FrequencyFactor : hz; }
+
+} // namespace
+
+void TPlot::CursorPos(int x, int y)
+{
+    if (CursorOn == 0)
+        return;
+    TakePointer(x, y);
+    if (!InsideGrid(MouseX, MouseY))
+        return;
+    // The delay axis reads in the display time unit.
+    const double bFactor = Kind == PlotPhaseDelay ? DimBlock->TimeFactor : 1;
+    const std::string unit = UnitText(DimBlock->FrequencyUnit);
+    if (RefPointSet == 0) {
+        const int dy = MouseY - GridBox.top;
+        CursorFreq = CursorFrequency(MouseX);
+        CursorLeftLines = {FormatText("Freq:%-5.4g %s", ShownFrequency(CursorFreq), unit.c_str()),
+                           FormatText("A Scale:%-3.3g", CursorAxisValue(ScaleA, dy)),
+                           FormatText("B Scale:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+        CursorRightLines = {};
+    } else {
+        const int dy = MouseY - RefY;
+        CursorRightLines = {FormatText("dx:%-5.4g %s", ShownFrequency(CursorFrequency(MouseX) - CursorFreq), unit.c_str()),
+                            FormatText("dy A:%-3.3g", CursorAxisValue(ScaleA, dy)),
+                            FormatText("dy B:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+    }
+    update();
+}
+
+void TPlot::LeftClick(Qt::MouseButton button, int x, int y)
+{
+    if (CursorOn == 0 || button != Qt::LeftButton)
+        return;
+    RefPointSet = RefPointSet == 0 ? 1 : 0;
+    TakePointer(x, y);
+    if (!InsideGrid(MouseX, MouseY) || RefPointSet != 1)
+        return;
+    RefX = MouseX;
+    RefY = MouseY;
+    const double bFactor = Kind == PlotPhaseDelay ? DimBlock->TimeFactor : 1;
+    const int dy = MouseY - GridBox.top;
+    CursorLeftLines = {FormatText("Ref F:%-5.4g", ShownFrequency(CursorFrequency(MouseX))),
+                       FormatText("Ref A:%-3.3g", CursorAxisValue(ScaleA, dy)),
+                       FormatText("Ref B:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+    CursorRightLines = {};
+    update();
+}
+
+void TPlot::DefineBandwidth1Click()
+{
+    DefineBandwidthLevel();
+    update();
+}
+
+void TPlot::RunSetupDialog(void (*dialog)(QWidget*))
+{
+    dialog(this);
+    update();
 }
 
 void TPlot::PrintPlot()
@@ -241,6 +380,19 @@ void TPlot::closeEvent(QCloseEvent* event)
 }
 
 void TPlot::contextMenuEvent(QContextMenuEvent* event) { popupMenu_->popup(event->globalPos()); }
+
+void TPlot::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    CursorPos(at.x(), at.y());
+}
+
+void TPlot::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    LeftClick(event->button(), at.x(), at.y());
+    QWidget::mousePressEvent(event);
+}
 
 QWidget** PlotWindowPointer(int plotKind)
 {

@@ -3,9 +3,12 @@
 // phase and delay, Smith chart) that draws the current sweep anew from the analysis
 // block at every paint, through one routine for the screen and the printer.
 
+#include <QColor>
 #include <QRect>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "views/PlotMapping.h"
@@ -36,6 +39,21 @@ public:
     // Activation: makes this window's kind the current PlotKind.
     void GotFocus();
 
+    // The five markers read out for every drawn trace in the legend column, each
+    // marked on its trace with a numbered cross.
+    void DrawMarkerReadout(int kind, PlotCanvas& canvas);
+    void DrawPlotMarkerCross(PlotCanvas& canvas, int marker, const QColor& color, int x, int y);
+
+    // Pop-up "Turn Cursor On" / "Turn Cursor Off".
+    void ActivateCursor1Click();
+    // Pointer moved to (x, y) pixels: the frequency and axis values under it, or the
+    // differences to the reference point once one is set.
+    void CursorPos(int x, int y);
+    // Left click: takes the reference point under the pointer, or drops it.
+    void LeftClick(Qt::MouseButton button, int x, int y);
+    // Pop-up "Define Bandwidth": asks the bandwidth level and repaints.
+    void DefineBandwidth1Click();
+
     QMenu* PopupMenu() const { return popupMenu_; }
 
     int32_t Kind;
@@ -56,6 +74,11 @@ public:
     PageBox BottomBox = BottomBoxLayout;
     PageBox GridBox = GridBoxLayout;
 
+    // The cursor readout: three lines at the left edge of its area and three in its
+    // right half; drawn over the page while the cursor is on.
+    std::array<std::string, 3> CursorLeftLines;
+    std::array<std::string, 3> CursorRightLines;
+
     // When set, every text of the next paints is appended here.
     std::vector<DrawnText>* TextLog = nullptr;
 
@@ -64,11 +87,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void BuildPopupMenu();
     void ForgetWindowPointers();
     void DrawPageBoxes(PlotCanvas& canvas);
+    void DrawCursorReadout(PlotCanvas& canvas);
+    // Client area, pointer position on the page and the swept span.
+    void TakePointer(int x, int y);
+    void RunSetupDialog(void (*dialog)(QWidget*));
 
     QMenu* popupMenu_ = nullptr;
     QAction* activateCursor_ = nullptr;

@@ -142,8 +142,7 @@ TEST_F(MainWindow, StartInAnEmptyFolderLoadsTheBuiltInDesign)
                              w.RecBar, w.Stripline, w.Microstrip})
         EXPECT_FALSE(Allowed(command)) << command->objectName().toStdString();
     EXPECT_TRUE(w.Sparam->isEnabled());
-    // Allowed but without its window in this build.
-    EXPECT_FALSE(w.ViewCircuit->isEnabled());
+    EXPECT_TRUE(w.ViewCircuit->isEnabled());
 }
 
 TEST_F(MainWindow, StartWithSavedDefaultAndValidAnalysis)
@@ -295,9 +294,14 @@ TEST_F(MainWindow, OpenClosesOldWindowsReadsTheSetAndReopensItsViews)
     EXPECT_NE(SmithPlot, nullptr);
     EXPECT_NE(PhaseDelayPlot, nullptr);
     ASSERT_NE(RetLossPlot, nullptr);
-    EXPECT_EQ(ChildCount(), 4);
-    const QList<QMdiSubWindow*> order = w.MdiArea()->subWindowList(QMdiArea::CreationOrder);
-    EXPECT_EQ(order.back()->widget(), RetLossPlot);
+    ASSERT_NE(CircuitView, nullptr);
+    EXPECT_EQ(ChildCount(), 5);
+    // The schematic comes after the views; of the views the return loss plot is last.
+    QList<QWidget*> order;
+    for (QMdiSubWindow* frame : w.MdiArea()->subWindowList(QMdiArea::CreationOrder))
+        order << frame->widget();
+    EXPECT_EQ(order.back(), CircuitView);
+    EXPECT_EQ(order.indexOf(RetLossPlot), 3);
     EXPECT_EQ(AnaBlock->DefaultTraces, 1);
     for (QAction* command : {w.ReturnLossAtten1, w.PhaseDelay1, w.ViewSmithChart1, w.ViewAnaTabular, w.ViewKQData,
                              w.Sparam, w.Pulse, w.Power, w.ViewCircuit})
@@ -314,7 +318,8 @@ TEST_F(MainWindow, OpenWithoutValidAnalysisKeepsKQDataDisabled)
     EXPECT_FALSE(Allowed(w.ViewKQData));
     EXPECT_FALSE(Allowed(w.ViewAnaTabular));
     EXPECT_TRUE(Allowed(w.ViewCircuit));
-    EXPECT_EQ(ChildCount(), 0);
+    EXPECT_EQ(ChildCount(), 1); // the schematic
+    EXPECT_NE(CircuitView, nullptr);
 }
 
 TEST_F(MainWindow, OpenOfAResonatorDesignClearsTheAnalysis)
@@ -654,7 +659,7 @@ TEST_F(MainWindow, CommandsCarryTheirCaptionsHintsAndShortcuts)
     EXPECT_EQ(menus.join(","), "&File,&Design,&Analyze,&View,&Components,&Utilities,&Window,&Help");
 
     // Commands without their dialog in this build stay disabled while allowed.
-    for (QAction* command : {w.BPFIL, w.ModSpec, w.CoaxDesign, w.GridSet, w.CapDes, w.MultiplxJn})
+    for (QAction* command : {w.CoaxDesign, w.PuckDesign, w.CapDes, w.MultiplxJn})
         EXPECT_TRUE(Allowed(command) && !command->isEnabled()) << command->objectName().toStdString();
 }
 

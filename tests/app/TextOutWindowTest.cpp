@@ -76,7 +76,7 @@ TEST_F(TextOutWindow, MemoHoldsLinesZeroToLastLineOfTheBuilder)
 
 TEST_F(TextOutWindow, KindWithoutBuilderShowsOneEmptyLine)
 {
-    ReportKind = ReportTemSpacing;
+    ReportKind = 15; // no report of this kind exists
     TTabOut window;
     EXPECT_EQ(window.Lines(), QStringList({""}));
     EXPECT_TRUE(ui.Messages().empty());

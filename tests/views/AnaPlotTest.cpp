@@ -126,7 +126,7 @@ TEST_F(AnaPlot, OpeningFillsDefaultMarkersOnlyWhenMarkerOneIsNotSet)
     EXPECT_EQ(AnaBlock->MarkerFreq[2], 5);
 }
 
-TEST_F(AnaPlot, PopupMenuInOrderWithOnlyPrintReachable)
+TEST_F(AnaPlot, PopupMenuInOrderWithTheLineStretcherEntriesUnreachable)
 {
     AnaBlock->PlotKind = 1;
     TPlot plot;
@@ -141,7 +141,8 @@ TEST_F(AnaPlot, PopupMenuInOrderWithOnlyPrintReachable)
     for (qsizetype k = 0; k < actions.size(); ++k) {
         EXPECT_EQ(actions[k]->objectName().toStdString(), items[k].first);
         EXPECT_EQ(actions[k]->text().toStdString(), items[k].second);
-        EXPECT_EQ(actions[k]->isEnabled(), actions[k]->objectName() == "Print1") << items[k].first;
+        const bool later = actions[k]->objectName() == "ShortOpen" || actions[k]->objectName() == "AdjustLineStretcher1";
+        EXPECT_EQ(actions[k]->isEnabled(), !later) << items[k].first;
     }
 }
 

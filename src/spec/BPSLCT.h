@@ -1,0 +1,62 @@
+#pragma once
+// "Band Pass Selection": the choice of band-pass construction that opens a band-pass
+// design. On OK it writes the design type, the filter class 'B' and a fresh two-port
+// header of the netlist; branches, terminations and the prototype stay as they were.
+
+#include <QDialog>
+#include <memory>
+
+#include "circuit/Netlist.h"
+
+namespace Ui {
+class TBPSelect;
+}
+
+class QButtonGroup;
+
+namespace corvane {
+
+// Design type written by each item of the band-pass list, in item order.
+inline constexpr int BandpassChoiceTypes[] = {3, 12, 13, 14, 19, 17, 18, 16, 15, 7, 8, 6, 9, 10};
+// The direct-synthesised item also selects the pole-placed prototype.
+inline constexpr int DirectSynthesisItem = 4;
+inline constexpr int PolePlacedTransferType = 8;
+
+// One two-port network from port 1 to port 2; the branch list is not touched.
+inline void WriteTwoPortHeader(CIRCUIT& circuit)
+{
+    circuit.Form = CircuitForm::TwoPort;
+    circuit.NetworkCount = 1;
+    circuit.PortCount = 2;
+    circuit.NetworkInPort[1] = 1;
+    circuit.NetworkOutPort[1] = 2;
+}
+
+class TBPSelect : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBPSelect(QWidget* owner = nullptr);
+    ~TBPSelect() override;
+
+    // Selected item of RadioGroup1, -1 when none.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+public slots:
+    void OKClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<::Ui::TBPSelect> ui_;
+    QButtonGroup* items_ = nullptr;
+};
+
+// Shows the dialog modally; true when the user chose a construction with OK.
+bool RunBandpassChoice(QWidget* owner);
+
+} // namespace corvane

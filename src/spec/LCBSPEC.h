@@ -1,0 +1,55 @@
+#pragma once
+// The specification dialog of the edge-coupled (9), hair-pin (10) and lumped LC
+// band-pass (12) designs: shows SPECDAT in display units, reads it back, builds the
+// low-pass prototype and runs the synthesis of the design type.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TLCB_Spec;
+}
+
+class QButtonGroup;
+class QLineEdit;
+
+namespace corvane {
+
+// The edge-coupled and hair-pin networks have no synthesis in this build yet.
+inline constexpr const char* EdgeCoupledUnavailableMessage =
+    "Edge-coupled half-wave synthesis is not available in this version!";
+inline constexpr const char* HairpinUnavailableMessage = "Hair-pin synthesis is not available in this version!";
+
+class TLCB_Spec : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLCB_Spec(QWidget* owner = nullptr);
+    ~TLCB_Spec() override;
+
+    // Reads the controls and, when every check passes, writes them into SpecBlock.
+    // 0 accepted, 1 refused after its message (SpecBlock untouched).
+    int ReadSpec();
+
+public slots:
+    void CalcClick();
+    void GVALClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Setup();
+    void ShowTransferType(int code);
+    int CheckedTransferType() const;
+    void LeaveGroupCheck(QWidget* old, QWidget* now);
+
+    std::unique_ptr<::Ui::TLCB_Spec> ui_;
+    QButtonGroup* transfer_ = nullptr;
+    QMetaObject::Connection focusWatch_;
+};
+
+// Shows the dialog modally; IdOk when a design was calculated and accepted, else IdCancel.
+int RunLCBSpec(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,55 @@
+#pragma once
+// Specification dialog of the low-pass and high-pass constructions (design types 20 to
+// 26): order, cut-off, ripple, terminations, first element, the line rows of the
+// distributed types and the transfer function. Calc reads the values into SPECDAT,
+// makes the prototype and runs the construction's synthesis; the dialog then closes
+// as accepted, also after a refusal (the values read stay in SPECDAT).
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TLCLH_Spec;
+}
+
+class QButtonGroup;
+
+namespace corvane {
+
+inline constexpr const char* LowHighRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+// Realisations that are not part of this build yet; shown after the prototype is made.
+inline constexpr const char* TubularUnavailableMessage = "Tubular dimensions are not available in this version!";
+inline constexpr const char* SteppedLinesUnavailableMessage = "Stepped-line realisation is not available in this version!";
+inline constexpr const char* StubsUnavailableMessage = "Stub realisation is not available in this version!";
+
+class TLCLH_Spec : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLCLH_Spec(QWidget* owner = nullptr);
+    ~TLCLH_Spec() override;
+
+    void Setup();
+    // 0 when the values were accepted, 1 after the refusal message.
+    int ReadSpec();
+
+public slots:
+    void GVALClick();
+    void CalcClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetupLineRows(int designType);
+    void CheckTransferType(int transferType);
+    void Realise(int designType);
+
+    std::unique_ptr<::Ui::TLCLH_Spec> ui_;
+    QButtonGroup* transfer_ = nullptr;
+};
+
+// Shows the dialog modally over the current design; returns its modal result.
+int RunLCLHSpec(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+// The reference low-pass prototype of the current design, made by the transfer
+// function chosen in SPECDAT: Chebyshev or Butterworth by formula, Bessel and
+// Gaussian from the g-value table, or values the user types in.
+
+namespace corvane {
+
+inline constexpr const char* PrototypeErrorMessage = "Error in one or more values";
+inline constexpr const char* NewReferenceQuestion = "New Reference Lowpass?";
+// The elliptic designer and the pole placer are not part of this build yet.
+inline constexpr const char* EllipticUnavailableMessage = "Elliptic prototypes are not available in this version!";
+inline constexpr const char* PolePlacerUnavailableMessage = "Pole-placed prototypes are not available in this version!";
+
+// Builds the prototype into SpecBlock by its TransferType. Returns 0 when SpecBlock
+// holds a prototype to synthesise from (also when the user keeps the previous one),
+// non-zero after a message when the command must stop. Unknown codes do nothing.
+int MakeLowpassPrototype();
+
+// The prototype value entry dialog over SpecBlock for the list that TransferType
+// selects (5 g-values, 6 K and Q values, -1 line diameters, 0 fold flags), run
+// modally without owner; returns IdOk when the typed values were read.
+int RunProtoInputDialog();
+
+} // namespace corvane

@@ -1,0 +1,374 @@
+#include "views/SchematicLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/DesignTypes.h"
+#include "circuit/Netlist.h"
+
+namespace corvane {
+namespace {
+
+constexpr int32_t CeramicBandPassType = 16;
+constexpr double TwoPi = 6.283185308;
+constexpr double InverterTwoPi = 2 * 3.141592654;
+constexpr double LightSpeed = 299792458;
+constexpr double InchesPerMetre = 39.37007874015748;
+constexpr int AllPassLabelShift = 34;
+constexpr int LabelCount = 5;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+template <size_t N>
+std::string Unit(const char (&unit)[N])
+{
+    return std::string(unit, strnlen(unit, N));
+}
+
+// Values as shown: impedance and frequency divided by their factor, the rest multiplied.
+struct Shown {
+    const DIMSET& dims;
+
+    static double Divide(double value, double factor) { return factor != 0 ? value / factor : value; }
+    double Impedance(double ohms) const { return Divide(ohms, dims.ImpedanceFactor); }
+    double Frequency(double hertz) const { return Divide(hertz, dims.FrequencyFactor); }
+    double Capacitance(double farads) const { return farads * dims.CapacitanceFactor; }
+    double Inductance(double henries) const { return henries * dims.InductanceFactor; }
+    double Length(double inches) const { return inches * dims.LengthFactor; }
+
+    std::string Z(double ohms) const { return Format("%8.6g %s", Impedance(ohms), Unit(dims.ImpedanceUnit).c_str()); }
+    std::string C(double farads) const
+    {
+        return Format("%8.6g %s", Capacitance(farads), Unit(dims.CapacitanceUnit).c_str());
+    }
+    std::string L(double henries) const
+    {
+        return Format("%8.6g %s", Inductance(henries), Unit(dims.InductanceUnit).c_str());
+    }
+    std::string F(double hertz) const { return Format("%8.6g %s", Frequency(hertz), Unit(dims.FrequencyUnit).c_str()); }
+    std::string Inches(double inches) const
+    {
+        return Format("%8.6g %s", Length(inches), Unit(dims.LengthUnit).c_str());
+    }
+    static std::string Degrees(double degrees) { return Format("%8.6g Degs", degrees); }
+    std::string Termination(const Complex& z) const
+    {
+        return Format("%8.6g,%8.6gi %-s", Impedance(z.real()), Impedance(z.imag()), Unit(dims.ImpedanceUnit).c_str());
+    }
+};
+
+// Resonance of an L-C pair; empty when the product gives no real frequency.
+std::string Resonance(const Shown& shown, double c, double l)
+{
+    const double product = c * l;
+    if (!(product > 0))
+        return {};
+    return shown.F(1 / (TwoPi * std::sqrt(product)));
+}
+
+// Physical length of a shorted ceramic stub in inches; empty without a usable
+// reference frequency or dielectric constant (a user-entered constant is stored
+// negative and counts by its absolute value).
+std::string CeramicStubLength(const Shown& shown, double degrees, const CIRCUIT& circuit, const SPECDAT& spec)
+{
+    const double er = std::fabs(spec.CeramicEr);
+    if (!(circuit.RefFrequency > 0) || !(er > 0))
+        return {};
+    const double inches = (degrees / 360) * (LightSpeed / circuit.RefFrequency) * InchesPerMetre / std::sqrt(er);
+    return shown.Inches(inches);
+}
+
+// Impedance of an inverter of three inductors (value > 0) or three capacitors of the
+// absolute value, at the design's centre frequency.
+std::string InverterImpedance(const Shown& shown, double value, const SPECDAT& spec)
+{
+    const double omega = InverterTwoPi * spec.CenterFrequency;
+    if (value > 0)
+        return shown.Z(omega * value);
+    const double c = std::fabs(value);
+    if (!(omega * c > 0))
+        return {};
+    return shown.Z(1 / (omega * c));
+}
+
+class Layout {
+public:
+    Layout(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec)
+        : circuit_(circuit), dims_(dims), spec_(spec), shown_{dims}
+    {
+    }
+
+    SchematicSheet Run()
+    {
+        sheet_.width = SchematicSheetWidth(circuit_);
+        sheet_.height = SchematicSheetHeight(circuit_);
+        Header();
+        LeftEnd();
+        if (circuit_.Form == CircuitForm::MultiPort)
+            RefFreqAboveRow(circuit_.RefFrequency);
+        const int n = std::clamp<int>(circuit_.BranchCount, 0, MaxBranches);
+        for (int i = 1; i <= n; ++i) {
+            const BranchRecord& branch = circuit_.Branch[i];
+            switch (branch.Kind) {
+            case BranchKind::CrossCoupling: CrossCoupling(branch); break;
+            case BranchKind::NetSeparator:
+            case BranchKind::MuxJunction: NextRow(branch); break;
+            default: Element(branch); break;
+            }
+        }
+        RightEnd();
+        return std::move(sheet_);
+    }
+
+private:
+    int LabelBase() const { return rowTop_ + SchematicLabelDrop; }
+
+    void Picture(int index, int column, int top) { sheet_.pictures.push_back({index, ColumnLeft(column), top}); }
+    void Centred(int x, int y, std::string text) { sheet_.texts.push_back({x, y, std::move(text), true}); }
+    void Left(int x, int y, std::string text) { sheet_.texts.push_back({x, y, std::move(text), false}); }
+
+    int Port(const int32_t (&ports)[13]) const { return network_ >= 1 && network_ <= MaxNetworks ? ports[network_] : 0; }
+
+    void Header()
+    {
+        std::array<char, 80> name{};
+        DesignTypeName(spec_.DesignType, name);
+        if (name[0] != '\0')
+            Left(10, 35, name.data());
+        if (circuit_.NetworkCount == 1)
+            Left(10, 50,
+                 Format("Ref Freq=%6.3f %s", shown_.Frequency(circuit_.RefFrequency), Unit(dims_.FrequencyUnit).c_str()));
+    }
+
+    void RefFreqAboveRow(double hertz)
+    {
+        Centred(77, rowTop_ - 25,
+                Format("Ref Freq: %-6.3f %s", shown_.Frequency(hertz), Unit(dims_.FrequencyUnit).c_str()));
+    }
+
+    void LeftEnd()
+    {
+        Picture(PortPicture, 0, rowTop_);
+        Centred(ColumnCentre(0), rowTop_ - 10, Format("Port %d", Port(circuit_.NetworkOutPort)));
+        Centred(ColumnCentre(0), LabelBase(), "Load");
+        Centred(ColumnCentre(0), LabelBase() + SchematicLinePitch, shown_.Termination(circuit_.Termination[2]));
+    }
+
+    void RightEnd()
+    {
+        Picture(PortPicture, column_, rowTop_);
+        const int x = ColumnCentre(column_);
+        Centred(x, rowTop_ - 10, Format("Port %d", Port(circuit_.NetworkInPort)));
+        Centred(x, LabelBase() + SchematicLinePitch * stagger_, "Source");
+        Centred(x, LabelBase() + SchematicLinePitch * (stagger_ + 1), shown_.Termination(circuit_.Termination[1]));
+    }
+
+    void NextRow(const BranchRecord& separator)
+    {
+        RightEnd();
+        ++network_;
+        rowTop_ += SchematicRowPitch;
+        column_ = 1;
+        LeftEnd();
+        RefFreqAboveRow(separator.Value1);
+    }
+
+    void Element(const BranchRecord& branch)
+    {
+        int shift = 0;
+        if (branch.Kind == BranchKind::AllPass2Hi) {
+            Picture(AllPassLeftPicture, column_, rowTop_);
+            ++column_;
+            Picture(AllPassRightPicture, column_, rowTop_);
+            shift = AllPassLabelShift;
+        } else {
+            Picture(BranchPicture(branch.Kind, branch.Series), column_, rowTop_);
+        }
+        const std::vector<std::string> labels = BranchLabels(branch, circuit_, dims_, spec_);
+        const int x = ColumnCentre(column_) - shift;
+        for (size_t j = 0; j < labels.size(); ++j)
+            if (!labels[j].empty())
+                Centred(x, LabelBase() + SchematicLinePitch * stagger_ + SchematicLinePitch * static_cast<int>(j),
+                        labels[j]);
+        stagger_ = stagger_ == 2 ? 0 : 2;
+        ++column_;
+    }
+
+    // A bracket above the row from the column of branch A - 1 to that of branch B - 1.
+    void CrossCoupling(const BranchRecord& branch)
+    {
+        const int a = branch.Node1;
+        const int b = branch.Node2;
+        if (a < 1 || b <= a || b > MaxBranches)
+            return; // not a pair of branches of this circuit
+        const int top = rowTop_ - SchematicBracketRise;
+        Picture(BracketLeftPicture, a - 1, top);
+        for (int m = 1; m <= b - a - 1; ++m)
+            Picture(BracketMiddlePicture, a - 1 + m, top);
+        Picture(BracketRightPicture, b - 1, top);
+        const int y = LabelBase() - 130 + SchematicLinePitch * stagger_;
+        Centred(ColumnCentre(a), y,
+                Format("%8.6g %s,", shown_.Capacitance(branch.Value1), Unit(dims_.CapacitanceUnit).c_str()));
+        Centred(ColumnCentre(a + 1), y,
+                Format("%8.6g %s,", shown_.Impedance(branch.Value2), Unit(dims_.ImpedanceUnit).c_str()));
+        Centred(ColumnCentre(a + 2), y, Format("%8.6g deg", branch.Value3));
+    }
+
+    const CIRCUIT& circuit_;
+    const DIMSET& dims_;
+    const SPECDAT& spec_;
+    Shown shown_;
+    SchematicSheet sheet_;
+    int network_ = 1;
+    int column_ = 1;
+    int stagger_ = 2;
+    int rowTop_ = SchematicFirstRowTop;
+};
+
+} // namespace
+
+int SchematicSheetWidth(const CIRCUIT& circuit)
+{
+    const int n = std::clamp<int>(circuit.BranchCount, 0, MaxBranches);
+    int columns = n;
+    if (circuit.NetworkCount != 1) {
+        // The longest run between separators; the last run ends with the list.
+        int longest = 0;
+        int run = 0;
+        for (int i = 1; i <= n; ++i) {
+            const int32_t kind = circuit.Branch[i].Kind;
+            if (kind == BranchKind::NetSeparator || kind == BranchKind::MuxJunction) {
+                longest = std::max(longest, run);
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        columns = std::max(longest, run);
+    }
+    return std::max(SchematicMinWidth, SchematicColumnPitch * columns + 188);
+}
+
+int SchematicSheetHeight(const CIRCUIT& circuit)
+{
+    const int networks = std::clamp<int>(circuit.NetworkCount, 1, MaxNetworks);
+    return SchematicRowPitch * networks + 220;
+}
+
+int BranchPicture(int32_t kind, int32_t series)
+{
+    const bool isSeries = series != 0;
+    switch (kind) {
+    case BranchKind::R: return isSeries ? 13 : 24;
+    case BranchKind::C: return isSeries ? 8 : 18;
+    case BranchKind::L: return isSeries ? 10 : 21;
+    case BranchKind::PLC: return isSeries ? 12 : 23;
+    case BranchKind::SLC: return isSeries ? 14 : 25;
+    case BranchKind::TLine: return 15;
+    case BranchKind::ShortStub: return isSeries ? 17 : 27;
+    case BranchKind::OpenStub: return isSeries ? 16 : 26;
+    case BranchKind::TLineC: return 29;
+    case BranchKind::Xformer: return 28;
+    case BranchKind::AllPass1: return 1;
+    case BranchKind::AllPass2Lo: return 3;
+    case BranchKind::AllPass2Hi: return AllPassLeftPicture;
+    case BranchKind::AmpSeries: return 7;
+    case BranchKind::AmpShunt: return 6;
+    case BranchKind::AmpCombo: return 0;
+    case BranchKind::CLC: return 9;
+    case BranchKind::LCL: return 20;
+    case BranchKind::CLL: return 11;
+    case BranchKind::CCL: return 22;
+    case BranchKind::NotchStub: return 19;
+    case BranchKind::CoupledLines: return 5;
+    case BranchKind::StubLineStub: return 5;
+    case BranchKind::StubTriple: return 4;
+    case BranchKind::InverterPi: return 30;
+    case BranchKind::InverterTee: return 31;
+    default: return ThroughWirePicture;
+    }
+}
+
+std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circuit, const DIMSET& dims,
+                                      const SPECDAT& spec)
+{
+    const Shown s{dims};
+    const std::string capUnit = Unit(dims.CapacitanceUnit);
+    const std::string indUnit = Unit(dims.InductanceUnit);
+    std::vector<std::string> labels;
+    switch (b.Kind) {
+    case BranchKind::R: labels = {s.Z(b.Value1)}; break;
+    case BranchKind::C: labels = {s.C(b.Value1)}; break;
+    case BranchKind::L: labels = {s.L(b.Value1)}; break;
+    case BranchKind::PLC:
+    case BranchKind::SLC: labels = {s.L(b.Value2), s.C(b.Value1), Resonance(s, b.Value1, b.Value2)}; break;
+    case BranchKind::TLine:
+    case BranchKind::OpenStub: labels = {s.Z(b.Value1), Shown::Degrees(b.Value2)}; break;
+    case BranchKind::ShortStub:
+        labels = {s.Z(b.Value1), Shown::Degrees(b.Value2),
+                  spec.DesignType == CeramicBandPassType ? CeramicStubLength(s, b.Value2, circuit, spec) : std::string()};
+        break;
+    case BranchKind::TLineC: labels = {s.Z(b.Value1), Shown::Degrees(b.Value3), s.C(b.Value2)}; break;
+    case BranchKind::Xformer: labels = {Format("%8.6g Turns Ratio ", b.Value1)}; break;
+    case BranchKind::AllPass1: labels = {s.L(b.Value2), s.C(b.Value1)}; break;
+    case BranchKind::AllPass2Lo: labels = {s.C(b.Value1), s.L(b.Value2), s.L(b.Value4), s.C(b.Value3)}; break;
+    case BranchKind::AllPass2Hi:
+        labels = {Format("%8.4g %s", s.Inductance(b.Value2), indUnit.c_str()),
+                  Format("%8.4g %s", s.Capacitance(b.Value1), capUnit.c_str()),
+                  Format("%8.4g %s, %8.6g %s", s.Capacitance(b.Value3), capUnit.c_str(), s.Capacitance(b.Value3),
+                         capUnit.c_str()),
+                  Format("%8.4g %s", s.Inductance(b.Value4), indUnit.c_str())};
+        break;
+    case BranchKind::AmpSeries:
+    case BranchKind::AmpShunt: labels = {s.Z(b.Value3), s.C(b.Value1), s.L(b.Value2)}; break;
+    case BranchKind::AmpCombo:
+        labels = {Format("%8.6g %s% 4.3g %s", s.Capacitance(b.Value1), capUnit.c_str(), s.Inductance(b.Value2),
+                         indUnit.c_str()),
+                  s.Z(b.Value3), s.Z(b.Value7), s.Z(b.Value6),
+                  Format("%8.6g %s %4.3g %s", s.Inductance(b.Value5), indUnit.c_str(), s.Capacitance(b.Value4),
+                         capUnit.c_str())};
+        break;
+    case BranchKind::CLC:
+    case BranchKind::CLL: labels = {s.C(b.Value2), b.Kind == BranchKind::CLC ? s.C(b.Value1) : s.L(b.Value1), s.L(b.Value3)}; break;
+    case BranchKind::LCL: labels = {s.L(b.Value1), s.C(b.Value2), s.L(b.Value3)}; break;
+    case BranchKind::CCL: labels = {s.C(b.Value1), s.C(b.Value2), s.L(b.Value3)}; break;
+    case BranchKind::NotchStub: labels = {s.C(b.Value1), s.C(b.Value2), s.Z(b.Value3), Shown::Degrees(b.Value4)}; break;
+    case BranchKind::CoupledLines:
+        labels = {Format("zoe %8.6g %s", s.Impedance(b.Value1), Unit(dims.ImpedanceUnit).c_str()),
+                  Format("zoo %8.6g %s", s.Impedance(b.Value2), Unit(dims.ImpedanceUnit).c_str()),
+                  Shown::Degrees(b.Value4)};
+        break;
+    case BranchKind::StubLineStub:
+        labels = {Format("z1 %8.6g %s", s.Impedance(b.Value1), Unit(dims.ImpedanceUnit).c_str()),
+                  Format("z12 %8.6g %s", s.Impedance(b.Value2), Unit(dims.ImpedanceUnit).c_str()),
+                  Format("z2 %8.6g %s", s.Impedance(b.Value3), Unit(dims.ImpedanceUnit).c_str()),
+                  Shown::Degrees(b.Value4)};
+        break;
+    case BranchKind::StubTriple: labels = {s.Z(b.Value1), s.Z(b.Value2), Shown::Degrees(b.Value4)}; break;
+    case BranchKind::InverterPi:
+    case BranchKind::InverterTee: labels = {InverterImpedance(s, b.Value1, spec)}; break;
+    default: break; // no labels of its own
+    }
+    labels.resize(LabelCount);
+    return labels;
+}
+
+SchematicSheet LayoutSchematic(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec)
+{
+    return Layout(circuit, dims, spec).Run();
+}
+
+} // namespace corvane

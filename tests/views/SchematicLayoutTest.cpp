@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/DefaultDesign.h"
+#include "circuit/Netlist.h"
+#include "support/DesignState.h"
+#include "views/SchematicLayout.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+// Positions below are counted by hand from the sheet's grid: column c starts at
+// x = 20 + 64c (text centre 52 + 64c), row 1 at y = 85, label base 165, line pitch 15.
+class SchematicLayoutTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign();
+    }
+
+    SchematicSheet Layout() const { return LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock); }
+
+    static bool HasPicture(const SchematicSheet& sheet, int index, int x, int y)
+    {
+        return std::any_of(sheet.pictures.begin(), sheet.pictures.end(), [&](const SchematicPicture& p) {
+            return p.index == index && p.x == x && p.y == y;
+        });
+    }
+    static const SchematicText* TextAt(const SchematicSheet& sheet, int x, int y)
+    {
+        for (const SchematicText& t : sheet.texts)
+            if (t.x == x && t.y == y)
+                return &t;
+        return nullptr;
+    }
+    static std::string TextOrNone(const SchematicSheet& sheet, int x, int y)
+    {
+        const SchematicText* t = TextAt(sheet, x, y);
+        return t ? t->text : std::string("<none>");
+    }
+    static bool HasTextStarting(const SchematicSheet& sheet, const std::string& start)
+    {
+        return std::any_of(sheet.texts.begin(), sheet.texts.end(),
+                           [&](const SchematicText& t) { return t.text.rfind(start, 0) == 0; });
+    }
+
+    void SetBranches(const std::vector<BranchRecord>& branches)
+    {
+        CircuitBlock->BranchCount = static_cast<int32_t>(branches.size());
+        for (size_t i = 0; i < branches.size(); ++i)
+            CircuitBlock->Branch[i + 1] = branches[i];
+    }
+    static BranchRecord Branch(int32_t kind, int32_t series = 0, double v1 = 0, double v2 = 0, double v3 = 0,
+                               double v4 = 0)
+    {
+        BranchRecord b;
+        b.Kind = kind;
+        b.Series = series;
+        b.Value1 = v1;
+        b.Value2 = v2;
+        b.Value3 = v3;
+        b.Value4 = v4;
+        return b;
+    }
+};
+
+TEST_F(SchematicLayoutTest, DefaultLadderSheetAndHeader)
+{
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(sheet.width, 64 * 10 + 188); // 828
+    EXPECT_EQ(sheet.height, 170 + 220);    // 390
+    const SchematicText* name = TextAt(sheet, 10, 35);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, "Lowpass -> BandPass ");
+    EXPECT_FALSE(name->centred);
+    EXPECT_EQ(TextOrNone(sheet, 10, 50), "Ref Freq=1880.000 MHz");
+}
+
+TEST_F(SchematicLayoutTest, DefaultLadderPicturesStandInBranchOrder)
+{
+    const SchematicSheet sheet = Layout();
+    // Load, then shunt C, shunt L, series C, series L, ..., then the source at column 11.
+    struct Expected {
+        int index;
+        int x;
+    };
+    const std::vector<Expected> row{{24, 20},  {18, 84},  {21, 148}, {8, 212},  {10, 276}, {18, 340},
+                                    {21, 404}, {8, 468},  {10, 532}, {18, 596}, {21, 660}, {24, 724}};
+    ASSERT_EQ(sheet.pictures.size(), row.size());
+    for (size_t k = 0; k < row.size(); ++k) {
+        EXPECT_EQ(sheet.pictures[k].index, row[k].index) << "picture " << k;
+        EXPECT_EQ(sheet.pictures[k].x, row[k].x) << "picture " << k;
+        EXPECT_EQ(sheet.pictures[k].y, 85) << "picture " << k;
+    }
+}
+
+TEST_F(SchematicLayoutTest, DefaultLadderLabelsAlternateStartingLow)
+{
+    const SchematicSheet sheet = Layout();
+    // Odd branches write at base + 30, even ones at the base; values in pF and nH.
+    EXPECT_EQ(TextOrNone(sheet, 116, 195), " 62.1529 pF");
+    EXPECT_EQ(TextOrNone(sheet, 180, 165), "0.115329 nH");
+    EXPECT_EQ(TextOrNone(sheet, 244, 195), "0.026738 pF");
+    EXPECT_EQ(TextOrNone(sheet, 308, 165), " 268.085 nH");
+    EXPECT_EQ(TextOrNone(sheet, 692, 165), "0.115329 nH");
+    // Ends: load at column 0, source at column 11 after an even count of elements.
+    EXPECT_EQ(TextOrNone(sheet, 52, 75), "Port 0"); // the built-in design leaves the ports unset
+    EXPECT_EQ(TextOrNone(sheet, 52, 165), "Load");
+    EXPECT_EQ(TextOrNone(sheet, 52, 180), "      50,       0i Ohm");
+    EXPECT_EQ(TextOrNone(sheet, 756, 75), "Port 0");
+    EXPECT_EQ(TextOrNone(sheet, 756, 195), "Source");
+    EXPECT_EQ(TextOrNone(sheet, 756, 210), "      50,       0i Ohm");
+}
+
+TEST_F(SchematicLayoutTest, TerminationsAndPortsComeFromTheirOwnEntries)
+{
+    CircuitBlock->NetworkInPort[1] = 1;
+    CircuitBlock->NetworkOutPort[1] = 2;
+    CircuitBlock->Termination[1] = Complex(25, -5);  // source
+    CircuitBlock->Termination[2] = Complex(100, 10); // load
+    SetBranches({Branch(BranchKind::C, 0, 1e-12)});
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(TextOrNone(sheet, 52, 75), "Port 2");
+    EXPECT_EQ(TextOrNone(sheet, 52, 180), "     100,      10i Ohm");
+    // One element: the source stands at column 2 with the stagger back at the base.
+    EXPECT_EQ(TextOrNone(sheet, 180, 75), "Port 1");
+    EXPECT_EQ(TextOrNone(sheet, 180, 165), "Source");
+    EXPECT_EQ(TextOrNone(sheet, 180, 180), "      25,      -5i Ohm");
+}
+
+TEST_F(SchematicLayoutTest, EmptyCircuitHasMinimumWidthAndSourceAtColumnOne)
+{
+    CircuitBlock->BranchCount = 0;
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(sheet.width, 600);
+    EXPECT_TRUE(HasPicture(sheet, PortPicture, 20, 85));
+    EXPECT_TRUE(HasPicture(sheet, PortPicture, 84, 85));
+    EXPECT_EQ(sheet.pictures.size(), 2u);
+}
+
+TEST_F(SchematicLayoutTest, TwoSubNetworksStackRowsWithTheirReferenceFrequency)
+{
+    CircuitBlock->NetworkCount = 2;
+    CircuitBlock->NetworkInPort[2] = 1;
+    CircuitBlock->NetworkOutPort[2] = 3;
+    BranchRecord separator = Branch(BranchKind::NetSeparator, 0, 2e9);
+    SetBranches({Branch(BranchKind::C, 0, 1e-12), Branch(BranchKind::L, 1, 1e-9), separator,
+                 Branch(BranchKind::C, 0, 1e-12)});
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(sheet.height, 560);
+    EXPECT_EQ(sheet.width, 600);
+    EXPECT_FALSE(HasTextStarting(sheet, "Ref Freq="));
+    EXPECT_EQ(TextOrNone(sheet, 77, 60), "<none>"); // a two-port circuit: nothing above row 1
+    // Row 1 ends with its source at column 3; row 2 starts 170 lower.
+    EXPECT_TRUE(HasPicture(sheet, PortPicture, 212, 85));
+    EXPECT_TRUE(HasPicture(sheet, PortPicture, 20, 255));
+    EXPECT_TRUE(HasPicture(sheet, 18, 84, 255));
+    EXPECT_TRUE(HasPicture(sheet, PortPicture, 148, 255));
+    EXPECT_EQ(TextOrNone(sheet, 77, 230), "Ref Freq: 2000.000 MHz");
+    EXPECT_EQ(TextOrNone(sheet, 52, 245), "Port 3");
+    // The stagger carries on across the separator: the third element writes low again.
+    EXPECT_EQ(TextOrNone(sheet, 116, 335 + 30), "       1 pF");
+}
+
+TEST_F(SchematicLayoutTest, MultiplexerShowsItsReferenceAboveTheFirstRow)
+{
+    CircuitBlock->Form = CircuitForm::MultiPort;
+    CircuitBlock->NetworkCount = 2;
+    SetBranches({Branch(BranchKind::C), Branch(BranchKind::MuxJunction, 0, 1.5e9), Branch(BranchKind::C)});
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(TextOrNone(sheet, 77, 60), "Ref Freq: 1880.000 MHz");
+    EXPECT_EQ(TextOrNone(sheet, 77, 230), "Ref Freq: 1500.000 MHz");
+}
+
+TEST_F(SchematicLayoutTest, WidthOfSeveralSubNetworksFollowsTheLongestRun)
+{
+    CircuitBlock->NetworkCount = 3;
+    std::vector<BranchRecord> branches;
+    for (int k = 0; k < 5; ++k)
+        branches.push_back(Branch(BranchKind::C));
+    branches.push_back(Branch(BranchKind::NetSeparator));
+    for (int k = 0; k < 9; ++k) // kind 13 and 53 count one column each here
+        branches.push_back(Branch(k == 0 ? BranchKind::AllPass2Hi : k == 1 ? BranchKind::CrossCoupling : BranchKind::L));
+    branches.push_back(Branch(BranchKind::MuxJunction));
+    for (int k = 0; k < 11; ++k) // the last run ends with the list
+        branches.push_back(Branch(BranchKind::C));
+    SetBranches(branches);
+    EXPECT_EQ(SchematicSheetWidth(*CircuitBlock), 64 * 11 + 188);
+    CircuitBlock->BranchCount = 15; // up to the junction: the run of 9 is the longest
+    EXPECT_EQ(SchematicSheetWidth(*CircuitBlock), 64 * 9 + 188);
+    EXPECT_EQ(SchematicSheetHeight(*CircuitBlock), 170 * 3 + 220);
+}
+
+TEST_F(SchematicLayoutTest, SecondOrderAllPassTakesTwoColumnsWithShiftedLabels)
+{
+    SetBranches({Branch(BranchKind::AllPass2Hi, 1, 1e-12, 2e-9, 3e-12, 4e-9), Branch(BranchKind::C, 0, 1e-12)});
+    const SchematicSheet sheet = Layout();
+    EXPECT_TRUE(HasPicture(sheet, AllPassLeftPicture, 84, 85));
+    EXPECT_TRUE(HasPicture(sheet, AllPassRightPicture, 148, 85));
+    // Labels 34 left of the second column's centre (180), starting two lines low.
+    EXPECT_EQ(TextOrNone(sheet, 146, 195), "       2 nH");
+    EXPECT_EQ(TextOrNone(sheet, 146, 210), "       1 pF");
+    EXPECT_EQ(TextOrNone(sheet, 146, 225), "       3 pF,        3 pF");
+    EXPECT_EQ(TextOrNone(sheet, 146, 240), "       4 nH");
+    // The next element takes column 3 and writes at the base.
+    EXPECT_TRUE(HasPicture(sheet, 18, 212, 85));
+    EXPECT_EQ(TextOrNone(sheet, 244, 165), "       1 pF");
+}
+
+TEST_F(SchematicLayoutTest, CrossCouplingBridgesColumnsAboveTheRowWithoutTakingOne)
+{
+    BranchRecord coupling = Branch(BranchKind::CrossCoupling, 0, 0.5e-12, 75, 90);
+    coupling.Node1 = 1;
+    coupling.Node2 = 4;
+    SetBranches({Branch(BranchKind::C), Branch(BranchKind::L), Branch(BranchKind::C), coupling, Branch(BranchKind::L)});
+    const SchematicSheet sheet = Layout();
+    EXPECT_TRUE(HasPicture(sheet, BracketLeftPicture, 20, 45));
+    EXPECT_TRUE(HasPicture(sheet, BracketMiddlePicture, 84, 45));
+    EXPECT_TRUE(HasPicture(sheet, BracketMiddlePicture, 148, 45));
+    EXPECT_TRUE(HasPicture(sheet, BracketRightPicture, 212, 45));
+    // After three elements the stagger is 0: labels at 165 - 130.
+    EXPECT_EQ(TextOrNone(sheet, 116, 35), "     0.5 pF,");
+    EXPECT_EQ(TextOrNone(sheet, 180, 35), "      75 Ohm,");
+    EXPECT_EQ(TextOrNone(sheet, 244, 35), "      90 deg");
+    // The element after it stands in column 4, the source in column 5.
+    EXPECT_TRUE(HasPicture(sheet, 21, 276, 85));
+    EXPECT_TRUE(HasPicture(sheet, PortPicture, 340, 85));
+}
+
+TEST_F(SchematicLayoutTest, CrossCouplingWithoutAPairOfBranchesDrawsNothing)
+{
+    BranchRecord coupling = Branch(BranchKind::CrossCoupling);
+    coupling.Node1 = 3;
+    coupling.Node2 = 2;
+    SetBranches({Branch(BranchKind::C), coupling});
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(sheet.pictures.size(), 3u); // load, C, source
+}
+
+// Every kind code: its picture (series / shunt) as the schematic's table gives it, and
+// the number of labels it writes. Kinds without a picture show a plain wire.
+TEST_F(SchematicLayoutTest, EveryKindHasItsPictureAndLabelCount)
+{
+    struct Row {
+        int32_t kind;
+        int series;
+        int shunt;
+        int labels;
+    };
+    const std::vector<Row> table{
+        {1, 13, 24, 1},  {2, 8, 18, 1},   {3, 10, 21, 1},  {4, 12, 23, 3},  {5, 14, 25, 3},  {6, 15, 15, 2},
+        {7, 17, 27, 2},  {8, 16, 26, 2},  {9, 29, 29, 3},  {10, 28, 28, 1}, {11, 1, 1, 2},   {12, 3, 3, 4},
+        {13, 35, 35, 4}, {14, 7, 7, 3},   {15, 6, 6, 3},   {16, 0, 0, 5},   {18, 9, 9, 3},   {19, 20, 20, 3},
+        {20, 11, 11, 3}, {21, 22, 22, 3}, {22, 19, 19, 4}, {24, 5, 5, 3},   {25, 5, 5, 4},   {26, 4, 4, 3},
+        {27, 30, 30, 1}, {28, 31, 31, 1},
+    };
+    SpecBlock->CenterFrequency = 1e9;
+    for (const Row& row : table) {
+        EXPECT_EQ(BranchPicture(row.kind, 1), row.series) << "kind " << row.kind;
+        EXPECT_EQ(BranchPicture(row.kind, 0), row.shunt) << "kind " << row.kind;
+        const BranchRecord b = Branch(row.kind, 1, 1e-12, 1e-9, 50, 30);
+        const std::vector<std::string> labels = BranchLabels(b, *CircuitBlock, *DimBlock, *SpecBlock);
+        ASSERT_EQ(labels.size(), 5u);
+        const auto written = std::count_if(labels.begin(), labels.end(), [](const std::string& s) { return !s.empty(); });
+        EXPECT_EQ(written, row.labels) << "kind " << row.kind;
+    }
+    for (int32_t kind : {0, 17, 23, 29, 40, 50, 54, -3}) {
+        EXPECT_EQ(BranchPicture(kind, 1), ThroughWirePicture) << "kind " << kind;
+        const std::vector<std::string> labels = BranchLabels(Branch(kind, 1, 1), *CircuitBlock, *DimBlock, *SpecBlock);
+        EXPECT_TRUE(std::all_of(labels.begin(), labels.end(), [](const std::string& s) { return s.empty(); }));
+    }
+}
+
+TEST_F(SchematicLayoutTest, KindsWithoutAPictureStillTakeAColumn)
+{
+    SetBranches({Branch(17), Branch(BranchKind::C)});
+    const SchematicSheet sheet = Layout();
+    EXPECT_TRUE(HasPicture(sheet, ThroughWirePicture, 84, 85));
+    EXPECT_TRUE(HasPicture(sheet, 18, 148, 85));
+    EXPECT_EQ(TextOrNone(sheet, 180, 165), "       0 pF"); // the stagger moved on
+}
+
+TEST_F(SchematicLayoutTest, DerivedLabels)
+{
+    // Resonance of 1 pF with 1 nH: 1 / (2 pi sqrt(1e-21)) = 5.03292 GHz.
+    const auto labels = [this](const BranchRecord& b) { return BranchLabels(b, *CircuitBlock, *DimBlock, *SpecBlock); };
+    EXPECT_EQ(labels(Branch(BranchKind::PLC, 0, 1e-12, 1e-9))[2], " 5032.92 MHz");
+    EXPECT_EQ(labels(Branch(BranchKind::SLC, 0, 0, 1e-9))[2], ""); // no resonance without C
+
+    // Quarter-wave ceramic stub at 1 GHz, er 9: 0.0749481 m / 3 = 0.983571 in = 983.571 mil.
+    CircuitBlock->RefFrequency = 1e9;
+    SpecBlock->CeramicEr = 9;
+    const BranchRecord stub = Branch(BranchKind::ShortStub, 0, 10, 90);
+    EXPECT_EQ(labels(stub)[2], "") << "only ceramic band-pass designs show the length";
+    SpecBlock->DesignType = 16;
+    EXPECT_EQ(labels(stub)[0], "      10 Ohm");
+    EXPECT_EQ(labels(stub)[1], "      90 Degs");
+    EXPECT_EQ(labels(stub)[2], " 983.571 mil");
+    SpecBlock->CeramicEr = -9; // a user-entered material counts by its absolute value
+    EXPECT_EQ(labels(stub)[2], " 983.571 mil");
+
+    // Inverters at 1 GHz: 1 nH gives 2 pi ohm; 1 pF gives 1 / (2 pi 1e9 1e-12) = 159.155 ohm.
+    SpecBlock->CenterFrequency = 1e9;
+    EXPECT_EQ(labels(Branch(BranchKind::InverterPi, 0, 1e-9))[0], " 6.28319 Ohm");
+    EXPECT_EQ(labels(Branch(BranchKind::InverterTee, 0, -1e-12))[0], " 159.155 Ohm");
+    EXPECT_EQ(labels(Branch(BranchKind::InverterTee, 0, 0))[0], "");
+
+    EXPECT_EQ(labels(Branch(BranchKind::Xformer, 0, 1.5))[0], "     1.5 Turns Ratio ");
+    EXPECT_EQ(labels(Branch(BranchKind::CoupledLines, 0, 60, 40, 0, 90))[0], "zoe       60 Ohm");
+    EXPECT_EQ(labels(Branch(BranchKind::StubLineStub, 0, 60, 40, 30, 90))[1], "z12       40 Ohm");
+    BranchRecord combo = Branch(BranchKind::AmpCombo, 0, 1e-12, 2e-9, 3, 4e-12);
+    combo.Value5 = 5e-9;
+    combo.Value6 = 6;
+    combo.Value7 = 7;
+    const auto comboLabels = labels(combo);
+    EXPECT_EQ(comboLabels[0], "       1 pF   2 nH");
+    EXPECT_EQ(comboLabels[1], "       3 Ohm");
+    EXPECT_EQ(comboLabels[2], "       7 Ohm");
+    EXPECT_EQ(comboLabels[3], "       6 Ohm");
+    EXPECT_EQ(comboLabels[4], "       5 nH    4 pF");
+}
+
+TEST_F(SchematicLayoutTest, NamelessDesignTypeWritesNoHeaderName)
+{
+    SpecBlock->DesignType = 5;
+    const SchematicSheet sheet = Layout();
+    EXPECT_EQ(TextAt(sheet, 10, 35), nullptr);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,276 @@
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/DefaultDesign.h"
+#include "platform/Printer.h"
+#include "support/DesignState.h"
+#include "views/Schematic.h"
+#include "views/SchematicArt.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+class SchematicWindow : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        PlotBackColor = 0x00FFFFFF; // explicit white sheet, so ink is black
+        LoadDefaultDesign();
+    }
+    void TearDown() override
+    {
+        CircuitView = nullptr;
+        DesignStateTest::TearDown();
+    }
+
+    // Pixels in the rectangle that differ clearly from the background.
+    static int InkPixels(const QImage& image, const QRect& area, const QColor& background)
+    {
+        int count = 0;
+        const QRect clipped = area.intersected(image.rect());
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+            for (int x = clipped.left(); x <= clipped.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.lightness() - background.lightness()) > 60)
+                    ++count;
+            }
+        return count;
+    }
+};
+
+TEST_F(SchematicWindow, StartsEmptyWithHiddenScrollBars)
+{
+    TCircuitView view;
+    EXPECT_EQ(view.objectName(), "CircuitView");
+    EXPECT_EQ(view.windowTitle(), "Schematic");
+    EXPECT_EQ(view.SheetDrawn, 0);
+    EXPECT_EQ(view.ScrollX, 0);
+    EXPECT_EQ(view.ScrollY, 0);
+    EXPECT_FALSE(view.HorizontalBar()->isVisibleTo(&view));
+    EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
+}
+
+TEST_F(SchematicWindow, FirstPaintDrawsTheDefaultLadderAndFitsTheWindow)
+{
+    TCircuitView view;
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(view.SheetDrawn, 1);
+    EXPECT_EQ(view.SheetWidth, 828);
+    EXPECT_EQ(view.SheetHeight, 390);
+    // Taller than the sheet: the height shrinks to it; narrower: a scroll bar takes the rest.
+    EXPECT_EQ(view.height(), 390);
+    EXPECT_EQ(view.width(), 676);
+    EXPECT_TRUE(view.HorizontalBar()->isVisibleTo(&view));
+    EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 676);
+    EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
+    // The caption carries the design type's name, which painting writes into the title.
+    EXPECT_EQ(view.windowTitle(), "Lowpass -> BandPass  Schematic");
+    EXPECT_STREQ(SpecBlock->Title, "Lowpass -> BandPass ");
+}
+
+TEST_F(SchematicWindow, SheetBitmapHasEveryPictureWhereTheLayoutPutsIt)
+{
+    TCircuitView view;
+    view.DrawSchematic();
+    const QImage& sheet = view.SheetBitmap;
+    ASSERT_EQ(sheet.size(), QSize(828, 390));
+    const QColor white(Qt::white);
+    for (const SchematicPicture& p : view.Sheet().pictures)
+        EXPECT_GT(InkPixels(sheet, QRect(p.x, p.y, PictureSize, PictureSize), white), 40)
+            << "picture " << p.index << " at " << p.x;
+    // Nothing but the frame between the row's ground rail and the labels' first line.
+    EXPECT_EQ(InkPixels(sheet, QRect(2, 150, 824, 3), white), 0);
+    // The logo around (703, 295): its blue diamond's lower corner stands at (663, 345).
+    const QColor logo = sheet.pixelColor(663, 335);
+    EXPECT_GT(logo.blue(), 200);
+    EXPECT_LT(logo.red(), 60);
+}
+
+TEST_F(SchematicWindow, EveryPictureDrawsInsideItsTile)
+{
+    QImage tiles(PictureSize * SchematicPictureCount, PictureSize, QImage::Format_RGB32);
+    tiles.fill(Qt::white);
+    {
+        QPainter canvas(&tiles);
+        for (int index = 0; index < SchematicPictureCount; ++index)
+            DrawElementPicture(canvas, index, index * PictureSize, 0, Qt::black);
+        DrawElementPicture(canvas, SchematicPictureCount, 0, 0, Qt::red); // out of range: nothing
+        DrawElementPicture(canvas, -1, 0, 0, Qt::red);
+    }
+    for (int index = 0; index < SchematicPictureCount; ++index)
+        EXPECT_GT(InkPixels(tiles, QRect(index * PictureSize, 0, PictureSize, PictureSize), Qt::white), 30)
+            << "picture " << index;
+    int red = 0;
+    for (int y = 0; y < tiles.height(); ++y)
+        for (int x = 0; x < tiles.width(); ++x)
+            if (tiles.pixelColor(x, y) == QColor(Qt::red))
+                ++red;
+    EXPECT_EQ(red, 0);
+}
+
+TEST_F(SchematicWindow, DarkPaletteGetsLightInk)
+{
+    PlotBackColor = 0x00202020;
+    const SheetColors screen = ScreenSheetColors();
+    EXPECT_EQ(screen.paper, QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(screen.ink, QColor(Qt::white));
+    const SheetColors paper = PaperSheetColors();
+    EXPECT_EQ(paper.paper, QColor(Qt::white));
+    EXPECT_EQ(paper.ink, QColor(Qt::black));
+    TCircuitView view;
+    view.DrawSchematic();
+    EXPECT_EQ(view.SheetBitmap.pixelColor(300, 370), QColor(0x20, 0x20, 0x20));
+    EXPECT_GT(InkPixels(view.SheetBitmap, QRect(84, 85, 64, 64), QColor(0x20, 0x20, 0x20)), 40);
+}
+
+TEST_F(SchematicWindow, ResizeAndRefreshDrawTheSheetAnew)
+{
+    TCircuitView view;
+    view.show();
+    view.EnsureSheetDrawn();
+    ASSERT_EQ(view.SheetDrawn, 1);
+    view.resize(900, 500);
+    EXPECT_EQ(view.SheetDrawn, 0);
+    view.EnsureSheetDrawn();
+    EXPECT_EQ(view.size(), QSize(828, 390)); // shrunk back to the sheet
+    EXPECT_EQ(view.SheetDrawn, 1);
+}
+
+TEST_F(SchematicWindow, LargerSheetOffersBothScrollBarsAndScrolls)
+{
+    CircuitBlock->NetworkCount = 3; // 730 high, wider than 676
+    TCircuitView view;
+    view.EnsureSheetDrawn();
+    EXPECT_EQ(view.VerticalBar()->maximum(), 730 - 476);
+    EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 676);
+    view.HorizontalBar()->setValue(100);
+    view.VerticalBar()->setValue(40);
+    EXPECT_EQ(view.ScrollX, 100);
+    EXPECT_EQ(view.ScrollY, 40);
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(view.ViewRight, 776);
+    EXPECT_EQ(view.ViewBottom, 516);
+}
+
+TEST_F(SchematicWindow, OneWindowThatClosesItselfAndForgetsItsPointer)
+{
+    QMdiArea area;
+    area.resize(1000, 800);
+    QWidget* first = OpenOrRefreshSchematic(area);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CircuitView, first);
+    auto* view = qobject_cast<TCircuitView*>(first);
+    ASSERT_NE(view, nullptr);
+    view->EnsureSheetDrawn();
+    ASSERT_EQ(view->SheetDrawn, 1);
+
+    QWidget* second = OpenOrRefreshSchematic(area);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+
+    QPointer<QWidget> watch(first);
+    area.subWindowList().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CircuitView, nullptr);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_FALSE(PrintSchematicWindow(&area));
+}
+
+TEST_F(SchematicWindow, NamelessDesignTypeKeepsTitleAndCaption)
+{
+    SpecBlock->DesignType = 5;
+    CopyText(SpecBlock->Title, "My Filter");
+    TCircuitView view;
+    view.grab();
+    EXPECT_STREQ(SpecBlock->Title, "My Filter");
+    EXPECT_EQ(view.windowTitle(), "My Filter Schematic");
+}
+
+// ---- Printing -----------------------------------------------------------------------
+
+TEST(SchematicPrinting, OrientationFollowsTheSheetShape)
+{
+    EXPECT_EQ(SchematicOrientation(828, 390), PageOrientation::Landscape);
+    EXPECT_EQ(SchematicOrientation(600, 730), PageOrientation::Portrait);
+    EXPECT_EQ(SchematicOrientation(600, 600), PageOrientation::Portrait);
+}
+
+TEST(SchematicPrinting, PrintedSizeScalesByResolutionAndShrinksKeepingAspect)
+{
+    // 1200 dpi printer over a 96 dpi screen: 12.5 times; fits an 11 x 8.5 inch page.
+    EXPECT_EQ(PrintedSheetSize(828, 390, 1200, 1200, 96, 96, 13200, 10200), QSize(10350, 4875));
+    // Too wide: h = 4875 x 5000 / 10350 = 2355 (truncated), w = 5000.
+    EXPECT_EQ(PrintedSheetSize(828, 390, 1200, 1200, 96, 96, 5000, 5000), QSize(5000, 2355));
+    // Too tall: w = 7500 x 4000 / 9125 = 3287, h = 4000.
+    EXPECT_EQ(PrintedSheetSize(600, 730, 1200, 1200, 96, 96, 9000, 4000), QSize(3287, 4000));
+    EXPECT_EQ(PrintedSheetSize(600, 730, 1200, 1200, 96, 96, 0, 4000), QSize(0, 0));
+}
+
+struct PdfPage {
+    int pages = 0;
+    double width = 0;
+    double height = 0;
+};
+
+PdfPage ReadPdf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const QString text = QString::fromLatin1(buffer.str());
+    PdfPage page;
+    page.pages = static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page(?![s\\w])")));
+    const QRegularExpressionMatch box =
+        QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
+    if (box.hasMatch()) {
+        page.width = box.captured(1).toDouble();
+        page.height = box.captured(2).toDouble();
+    }
+    return page;
+}
+
+TEST_F(SchematicWindow, PrintsWideSheetLandscapeAndTallSheetPortraitToPdf)
+{
+    if (HasDefaultPrinter())
+        GTEST_SKIP() << "a default printer is installed";
+    {
+        TCircuitView view;
+        view.PrintSchematic();
+    }
+    const std::filesystem::path wide = WorkFile("corvane-print-1.pdf");
+    ASSERT_TRUE(std::filesystem::exists(wide));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.LastMessage().find(wide.filename().string()), std::string::npos);
+    const PdfPage landscape = ReadPdf(wide);
+    EXPECT_EQ(landscape.pages, 1);
+    EXPECT_GT(landscape.width, landscape.height);
+
+    CircuitBlock->NetworkCount = 4; // 828 x 900
+    {
+        TCircuitView view;
+        EXPECT_TRUE(PrintSchematicWindow(&view));
+    }
+    const PdfPage portrait = ReadPdf(WorkFile("corvane-print-2.pdf"));
+    EXPECT_EQ(portrait.pages, 1);
+    EXPECT_LT(portrait.width, portrait.height);
+}
+
+} // namespace
+} // namespace corvane
