@@ -57,7 +57,7 @@ private:
     template <typename... Args>
     void Add(const char* format, Args... args)
     {
-        lines_.push_back(ReportText(format, args...));
+        lines_.push_back(FormatText(format, args...));
     }
     void Blank() { lines_.emplace_back(" "); }
 
@@ -173,7 +173,7 @@ void CktBuilder::WriteHeader(std::string_view name)
 void CktBuilder::WriteDimensions()
 {
     const auto unitLine = [](const char* keyword, const std::string& unit) {
-        return ReportText(" %-4s  %-3s", keyword, Capitals(unit).c_str());
+        return FormatText(" %-4s  %-3s", keyword, Capitals(unit).c_str());
     };
     Add("DIM");
     Add(unitLine("FREQ", FieldText(dims_.FrequencyUnit)));
@@ -233,7 +233,7 @@ void CktBuilder::WriteEquations()
 void CktBuilder::AppendFrequency(int network, double hertz)
 {
     if (network >= 1 && network <= static_cast<int>(frequencyLines_.size()))
-        lines_[frequencyLines_[static_cast<size_t>(network - 1)]] += ReportText("%g", Hertz(hertz));
+        lines_[frequencyLines_[static_cast<size_t>(network - 1)]] += FormatText("%g", Hertz(hertz));
 }
 
 void CktBuilder::WriteInverter(const BranchRecord& b)
@@ -461,9 +461,9 @@ void CktBuilder::WriteCircuit()
     Blank();
     for (int m = 1; m <= std::min(k_, MaxNetworks); ++m)
         Add(" NET%d  %-2d %-2d", m, circuit_.NetworkInPort[m], circuit_.NetworkOutPort[m]);
-    std::string ports = ReportText(" DEF%dP 1  2  ", circuit_.PortCount);
+    std::string ports = FormatText(" DEF%dP 1  2  ", circuit_.PortCount);
     for (int p = 3; p <= std::min(circuit_.PortCount, MaxNetPorts); ++p)
-        ports += ReportText("%d  ", p);
+        ports += FormatText("%d  ", p);
     Add(ports + " NETWORK");
 }
 

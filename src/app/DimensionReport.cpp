@@ -32,12 +32,12 @@ struct Context {
     template <typename... Args>
     void Line(const char* format, Args... args)
     {
-        WriteLine(page, "%s", ReportText(format, args...).c_str());
+        WriteLine(page, "%s", FormatText(format, args...).c_str());
     }
     template <typename... Args>
     void LineAt(int index, const char* format, Args... args)
     {
-        SetPageLine(page, index, ReportText(format, args...));
+        SetPageLine(page, index, FormatText(format, args...));
     }
 };
 
@@ -252,7 +252,7 @@ void DimensionReport(TextPage& page)
     const double lineQ = AnaBlock->TLineQ;
     const int totalLine = spec.DesignType <= LastTemDesignType ? WriteTemBody(c, lineQ) : WriteTubularBody(c, lineQ);
     const int afterHeading = page.NextLine;
-    SetPageLine(page, totalLine, ReportText(" Total Filter Length = %-8.6g", c.total));
+    SetPageLine(page, totalLine, FormatText(" Total Filter Length = %-8.6g", c.total));
     page.NextLine = afterHeading;
     page.WidestLine = 0;
 }

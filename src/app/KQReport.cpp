@@ -19,7 +19,7 @@ std::string TransferLabel(const SPECDAT& spec)
 {
     switch (spec.TransferType) {
     case TransferChebyshev:
-        return spec.RippleDb == 0 ? " Butterworth design" : ReportText(" %-4.3gdB Chebyshev design", spec.RippleDb);
+        return spec.RippleDb == 0 ? " Butterworth design" : FormatText(" %-4.3gdB Chebyshev design", spec.RippleDb);
     case TransferBessel: return " Bessel design";
     case TransferGauss6: return " Gausian to 6 dB";
     case TransferGauss12: return " Gausian to 12 dB";
@@ -49,7 +49,7 @@ public:
     template <typename... Args>
     void Row(const char* format, Args... args)
     {
-        SetPageLine(page_, next_++, ReportText(format, args...));
+        SetPageLine(page_, next_++, FormatText(format, args...));
     }
     int End() const { return next_; }
 

@@ -22,30 +22,32 @@
 
 #include "app/About.h"
 #include "app/Blocks.h"
+#include "app/CircuitExport.h"
 #include "app/ColorSet.h"
 #include "app/DefaultDesign.h"
 #include "app/DesignFiles.h"
+#include "app/DesignTypes.h"
 #include "app/Dimens.h"
 #include "app/Helpers.h"
 #include "app/Mail.h"
 #include "app/MakerSettings.h"
+#include "app/ReportNotice.h"
 #include "app/SetColors.h"
 #include "app/SweepTableReport.h"
-#include "app/CircuitExport.h"
-#include "app/DesignTypes.h"
-#include "app/ReportNotice.h"
 #include "app/TextOut.h"
 #include "circuit/AnaSweep.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/SPReader.h"
 #include "circuit/Sweep.h"
+#include "resonators/Tline.h"
 #include "spec/APSLCT.h"
 #include "spec/BPSLCT.h"
 #include "spec/BSSLCT.h"
-#include "spec/LCBSPEC.h"
 #include "spec/HPSLCT.h"
+#include "spec/LCBSPEC.h"
 #include "spec/LCLHSPEC.h"
 #include "spec/LPSLCT.h"
+#include "synthesis/MultJoin.h"
 #include "views/AnaPlot.h"
 #include "views/GridSetup.h"
 #include "views/Mkrwin.h"
@@ -382,6 +384,8 @@ void TMain::BindHandlers()
     Bind(SetColors, &TMain::SetColorsExecute);
     Bind(SeriesJoin, &TMain::SeriesJoinExecute);
     Bind(ParallelJoin, &TMain::ParallelJoinExecute);
+    Bind(MultiplxJn, &TMain::MultiplxJnExecute);
+    Bind(Tline, &TMain::TlineExecute);
     Bind(HelpContents, &TMain::HelpContentsExecute);
     Bind(ToolbarHelp, &TMain::ToolbarHelpExecute);
     Bind(KeysHelp, &TMain::KeysHelpExecute);
@@ -1005,35 +1009,37 @@ void TMain::CloseChild(QWidget* window)
         window->close();
 }
 
-void TMain::BPFILExecute()
+// A choice dialog accepted sets the design type; its specification dialog follows.
+void TMain::ChooseDesign(bool (*runChoice)(QWidget*))
 {
-    if (RunBandpassChoice(this))
+    if (runChoice(this))
         ModSpecExecute();
 }
 
-void TMain::BSFILExecute()
+void TMain::BPFILExecute() { ChooseDesign(RunBandpassChoice); }
+
+void TMain::BSFILExecute() { ChooseDesign(RunBandstopChoice); }
+
+void TMain::LowpassExecute() { ChooseDesign(RunLowpassChoice); }
+
+void TMain::HighpassExecute() { ChooseDesign(RunHighpassChoice); }
+
+void TMain::AllpassExecute() { ChooseDesign(RunAllpassChoice); }
+
+// A refused or cancelled join leaves the circuit as it was and changes nothing here.
+void TMain::MultiplxJnExecute()
 {
-    if (RunBandstopChoice(this))
-        ModSpecExecute();
+    if (!RunMultiplexJoin(this))
+        return;
+    SpecBlock->DesignType = 52;
+    AnaBlock->AnalysisValid = 0;
+    Allow(ViewCircuit, true);
+    Allow(SeriesJoin, false);
+    Allow(ParallelJoin, false);
+    ViewCircuitExecute();
 }
 
-void TMain::LowpassExecute()
-{
-    if (RunLowpassChoice(this))
-        ModSpecExecute();
-}
-
-void TMain::HighpassExecute()
-{
-    if (RunHighpassChoice(this))
-        ModSpecExecute();
-}
-
-void TMain::AllpassExecute()
-{
-    if (RunAllpassChoice(this))
-        ModSpecExecute();
-}
+void TMain::TlineExecute() { RunTLineCalculator(this); }
 
 // ---------------------------------------------------------------- analyze > setup
 

@@ -71,6 +71,8 @@ public slots:
     void SetColorsExecute();
     void SeriesJoinExecute();
     void ParallelJoinExecute();
+    void MultiplxJnExecute();
+    void TlineExecute();
     // Help
     void HelpContentsExecute();
     void ToolbarHelpExecute();
@@ -117,6 +119,7 @@ private:
     void RepaintPlots();
     // What an accepted or cancelled specification dialog does to the windows and commands.
     void AfterSpecDialog(int result);
+    void ChooseDesign(bool (*runChoice)(QWidget*));
     static void CloseChild(QWidget* window);
     void JoinCircuit(bool parallel);
     bool WriteDesignSet(const std::string& baseName);

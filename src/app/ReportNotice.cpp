@@ -26,7 +26,7 @@ std::string TodayDateLine()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return ReportText("Date: %d/%d/%d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    return FormatText("Date: %d/%d/%d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
 }
 
 void SetPageLine(TextPage& page, int index, const std::string& text)

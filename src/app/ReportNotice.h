@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/TextFormat.h"
 #include "app/TextPage.h"
 
 namespace corvane {
@@ -28,23 +29,6 @@ void SetPageLine(TextPage& page, int index, const std::string& text);
 
 // Length of the longest of lines 0 .. last, plus 2.
 int WidestPageLine(const TextPage& page, int last);
-
-// printf into a std::string of the exact length.
-template <typename... Args>
-std::string ReportText(const char* format, Args... args)
-{
-    const int size = std::snprintf(nullptr, 0, format, args...);
-    std::string text(static_cast<size_t>(std::max(size, 0)), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, args...);
-    return text;
-}
-
-// A fixed text field of a block as a string, bounded by its buffer.
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
 
 // Registers the K and Q report (kind 12), the dimension report (kind 14) and the
 // circuit-file listing (kind 16) with the text report window.

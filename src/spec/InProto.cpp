@@ -10,6 +10,7 @@
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
+#include "app/TextFormat.h"
 #include "platform/Ui.h"
 #include "spec/ProtoChoice.h"
 #include "ui_InProto.h"
@@ -32,15 +33,6 @@ constexpr int LastFoldLine = static_cast<int>(sizeof(SPECDAT::FoldFlags)) - 1;
 // skipped as one word of at most 79 ("%79s").
 constexpr size_t LineLimit = 255;
 
-template <typename... Args>
-std::string Format(const char* pattern, Args... args)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return buffer;
-}
-
-std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
 
 const char* CaptionOf(int code)
 {
@@ -64,12 +56,12 @@ int DiameterCount(const SPECDAT& spec)
 std::string KQLine(int i, int n, double k)
 {
     if (i == 0) {
-        return Format("Q(0)= %-6.3f", k);
+        return FormatText("Q(0)= %-6.3f", k);
     }
     if (i == n) {
-        return Format("Q(n)= %-6.3f", k);
+        return FormatText("Q(n)= %-6.3f", k);
     }
-    return Format("K%d%d= %-6.3f", i, i + 1, k);
+    return FormatText("K%d%d= %-6.3f", i, i + 1, k);
 }
 
 std::vector<std::string> MemoLines(int code, const SPECDAT& spec, const DIMSET& dims, std::string& heading)
@@ -80,7 +72,7 @@ std::vector<std::string> MemoLines(int code, const SPECDAT& spec, const DIMSET& 
     case TransferUserG:
         heading = "Input Prototype G Values";
         for (int i = 0; i <= std::min(n + 1, LastGIndex); ++i) {
-            lines.push_back(Format("G%d= %-6.3f, %-6.3f", i, spec.GValue[i], spec.GValueZero[i]));
+            lines.push_back(FormatText("G%d= %-6.3f, %-6.3f", i, spec.GValue[i], spec.GValueZero[i]));
         }
         break;
     case TransferUserKQ:
@@ -90,15 +82,15 @@ std::vector<std::string> MemoLines(int code, const SPECDAT& spec, const DIMSET& 
         }
         break;
     case DiameterList:
-        heading = Format("Input Hi Z Diameters In %s", UnitName(dims.LengthUnit).c_str());
+        heading = FormatText("Input Hi Z Diameters In %s", FieldText(dims.LengthUnit).c_str());
         for (int i = 1; i <= DiameterCount(spec); ++i) {
-            lines.push_back(Format("Dia[%d]= %-6.3f", i, spec.SteppedLineValues[i]));
+            lines.push_back(FormatText("Dia[%d]= %-6.3f", i, spec.SteppedLineValues[i]));
         }
         break;
     case FoldFlagList:
         heading = "Input Which Lines To Fold";
         for (int i = 1; i <= std::min(n, LastFoldLine); ++i) {
-            lines.push_back(Format("Line#%d= %c", i, spec.FoldFlags[i]));
+            lines.push_back(FormatText("Line#%d= %c", i, spec.FoldFlags[i]));
         }
         break;
     default:

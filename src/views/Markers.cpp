@@ -3,31 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/Blocks.h"
+#include "app/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace corvane {
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-template <size_t N>
-std::string Unit(const char (&unit)[N])
-{
-    return std::string(unit, std::find(unit, unit + N, '\0'));
-}
 
 int PointCount() { return std::clamp(AnaBlock->PointCount, 0, MaxSweepPoints); }
 
@@ -74,19 +57,19 @@ std::string TraceLine(const TraceRecord& trace, int point)
     switch (trace.TraceDomain) {
     case TraceDomainCode::Db:
         if (p1 == p2)
-            return Format(" S%d%d: %-3.3g dB", p1, p2, v);
+            return FormatText(" S%d%d: %-3.3g dB", p1, p2, v);
         AnaBlock->PlotReference = DbcReference(trace);
-        return Format(" S%d%d: %-3.3g dBc", p1, p2, v - AnaBlock->PlotReference);
-    case TraceDomainCode::Ang: return Format(" S%d%d: %-3.3g dg", p1, p2, v);
+        return FormatText(" S%d%d: %-3.3g dBc", p1, p2, v - AnaBlock->PlotReference);
+    case TraceDomainCode::Ang: return FormatText(" S%d%d: %-3.3g dg", p1, p2, v);
     case TraceDomainCode::Delay:
-        return Format(" S%d%d: %-3.3g %s", p1, p2, v * dim.TimeFactor, Unit(dim.TimeUnit).c_str());
-    case TraceDomainCode::Vswr: return Format(" S%d%d: %-3.3g", p1, p2, v);
+        return FormatText(" S%d%d: %-3.3g %s", p1, p2, v * dim.TimeFactor, FieldText(dim.TimeUnit).c_str());
+    case TraceDomainCode::Vswr: return FormatText(" S%d%d: %-3.3g", p1, p2, v);
     case TraceDomainCode::Linear: {
         const std::complex<double> z = PortImpedance(trace, point);
-        return Format(" S%d%d: %-5.4g,%-5.4gi %s", p1, p2, Shown(z.real(), dim.ImpedanceFactor),
-                      Shown(z.imag(), dim.ImpedanceFactor), Unit(dim.ImpedanceUnit).c_str());
+        return FormatText(" S%d%d: %-5.4g,%-5.4gi %s", p1, p2, Shown(z.real(), dim.ImpedanceFactor),
+                      Shown(z.imag(), dim.ImpedanceFactor), FieldText(dim.ImpedanceUnit).c_str());
     }
-    default: return Format(" S%d%d:", p1, p2); // an optimiser trace has no value of its own
+    default: return FormatText(" S%d%d:", p1, p2); // an optimiser trace has no value of its own
     }
 }
 
@@ -103,8 +86,8 @@ std::vector<MarkerReadout> MarkerReadouts(int kind)
         marker = std::clamp(marker, ana.StartFreq, std::max(ana.StartFreq, ana.StopFreq));
         const int idx = std::clamp(NearestPointIndex(marker), 1, n);
         MarkerReadout readout{m, idx,
-                              Format("Mkr%d  %-6.5g%s", m, Shown(marker, DimBlock->FrequencyFactor),
-                                     Unit(DimBlock->FrequencyUnit).c_str()),
+                              FormatText("Mkr%d  %-6.5g%s", m, Shown(marker, DimBlock->FrequencyFactor),
+                                     FieldText(DimBlock->FrequencyUnit).c_str()),
                               {}};
         for (int t = 2; t <= 30; ++t) {
             const TraceRecord& trace = ana.Trace[t];
@@ -151,7 +134,7 @@ void DefineBandwidthLevel()
 {
     ANAPARAM& ana = *AnaBlock;
     do {
-        const std::string prompt = Format("Current Bandwidth: %5.3g dB", ana.BandwidthLevel);
+        const std::string prompt = FormatText("Current Bandwidth: %5.3g dB", ana.BandwidthLevel);
         double level = 0;
         if (!ScanNumber(AskValue("Define Bandwidth", prompt), level) || std::isnan(level))
             level = 0;

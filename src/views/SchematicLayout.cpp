@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "app/DesignTypes.h"
+#include "app/TextFormat.h"
 #include "circuit/Netlist.h"
 
 namespace corvane {
@@ -21,23 +21,6 @@ constexpr double InchesPerMetre = 39.37007874015748;
 constexpr int AllPassLabelShift = 34;
 constexpr int LabelCount = 5;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-template <size_t N>
-std::string Unit(const char (&unit)[N])
-{
-    return std::string(unit, strnlen(unit, N));
-}
-
 // Values as shown: impedance and frequency divided by their factor, the rest multiplied.
 struct Shown {
     const DIMSET& dims;
@@ -49,24 +32,24 @@ struct Shown {
     double Inductance(double henries) const { return henries * dims.InductanceFactor; }
     double Length(double inches) const { return inches * dims.LengthFactor; }
 
-    std::string Z(double ohms) const { return Format("%8.6g %s", Impedance(ohms), Unit(dims.ImpedanceUnit).c_str()); }
+    std::string Z(double ohms) const { return FormatText("%8.6g %s", Impedance(ohms), FieldText(dims.ImpedanceUnit).c_str()); }
     std::string C(double farads) const
     {
-        return Format("%8.6g %s", Capacitance(farads), Unit(dims.CapacitanceUnit).c_str());
+        return FormatText("%8.6g %s", Capacitance(farads), FieldText(dims.CapacitanceUnit).c_str());
     }
     std::string L(double henries) const
     {
-        return Format("%8.6g %s", Inductance(henries), Unit(dims.InductanceUnit).c_str());
+        return FormatText("%8.6g %s", Inductance(henries), FieldText(dims.InductanceUnit).c_str());
     }
-    std::string F(double hertz) const { return Format("%8.6g %s", Frequency(hertz), Unit(dims.FrequencyUnit).c_str()); }
+    std::string F(double hertz) const { return FormatText("%8.6g %s", Frequency(hertz), FieldText(dims.FrequencyUnit).c_str()); }
     std::string Inches(double inches) const
     {
-        return Format("%8.6g %s", Length(inches), Unit(dims.LengthUnit).c_str());
+        return FormatText("%8.6g %s", Length(inches), FieldText(dims.LengthUnit).c_str());
     }
-    static std::string Degrees(double degrees) { return Format("%8.6g Degs", degrees); }
+    static std::string Degrees(double degrees) { return FormatText("%8.6g Degs", degrees); }
     std::string Termination(const Complex& z) const
     {
-        return Format("%8.6g,%8.6gi %-s", Impedance(z.real()), Impedance(z.imag()), Unit(dims.ImpedanceUnit).c_str());
+        return FormatText("%8.6g,%8.6gi %-s", Impedance(z.real()), Impedance(z.imag()), FieldText(dims.ImpedanceUnit).c_str());
     }
 };
 
@@ -150,19 +133,19 @@ private:
             Left(10, 35, name.data());
         if (circuit_.NetworkCount == 1)
             Left(10, 50,
-                 Format("Ref Freq=%6.3f %s", shown_.Frequency(circuit_.RefFrequency), Unit(dims_.FrequencyUnit).c_str()));
+                 FormatText("Ref Freq=%6.3f %s", shown_.Frequency(circuit_.RefFrequency), FieldText(dims_.FrequencyUnit).c_str()));
     }
 
     void RefFreqAboveRow(double hertz)
     {
         Centred(77, rowTop_ - 25,
-                Format("Ref Freq: %-6.3f %s", shown_.Frequency(hertz), Unit(dims_.FrequencyUnit).c_str()));
+                FormatText("Ref Freq: %-6.3f %s", shown_.Frequency(hertz), FieldText(dims_.FrequencyUnit).c_str()));
     }
 
     void LeftEnd()
     {
         Picture(PortPicture, 0, rowTop_);
-        Centred(ColumnCentre(0), rowTop_ - 10, Format("Port %d", Port(circuit_.NetworkOutPort)));
+        Centred(ColumnCentre(0), rowTop_ - 10, FormatText("Port %d", Port(circuit_.NetworkOutPort)));
         Centred(ColumnCentre(0), LabelBase(), "Load");
         Centred(ColumnCentre(0), LabelBase() + SchematicLinePitch, shown_.Termination(circuit_.Termination[2]));
     }
@@ -171,7 +154,7 @@ private:
     {
         Picture(PortPicture, column_, rowTop_);
         const int x = ColumnCentre(column_);
-        Centred(x, rowTop_ - 10, Format("Port %d", Port(circuit_.NetworkInPort)));
+        Centred(x, rowTop_ - 10, FormatText("Port %d", Port(circuit_.NetworkInPort)));
         Centred(x, LabelBase() + SchematicLinePitch * stagger_, "Source");
         Centred(x, LabelBase() + SchematicLinePitch * (stagger_ + 1), shown_.Termination(circuit_.Termination[1]));
     }
@@ -221,10 +204,10 @@ private:
         Picture(BracketRightPicture, b - 1, top);
         const int y = LabelBase() - 130 + SchematicLinePitch * stagger_;
         Centred(ColumnCentre(a), y,
-                Format("%8.6g %s,", shown_.Capacitance(branch.Value1), Unit(dims_.CapacitanceUnit).c_str()));
+                FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()));
         Centred(ColumnCentre(a + 1), y,
-                Format("%8.6g %s,", shown_.Impedance(branch.Value2), Unit(dims_.ImpedanceUnit).c_str()));
-        Centred(ColumnCentre(a + 2), y, Format("%8.6g deg", branch.Value3));
+                FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()));
+        Centred(ColumnCentre(a + 2), y, FormatText("%8.6g deg", branch.Value3));
     }
 
     const CIRCUIT& circuit_;
@@ -306,8 +289,8 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
                                       const SPECDAT& spec)
 {
     const Shown s{dims};
-    const std::string capUnit = Unit(dims.CapacitanceUnit);
-    const std::string indUnit = Unit(dims.InductanceUnit);
+    const std::string capUnit = FieldText(dims.CapacitanceUnit);
+    const std::string indUnit = FieldText(dims.InductanceUnit);
     std::vector<std::string> labels;
     switch (b.Kind) {
     case BranchKind::R: labels = {s.Z(b.Value1)}; break;
@@ -322,23 +305,23 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
                   spec.DesignType == CeramicBandPassType ? CeramicStubLength(s, b.Value2, circuit, spec) : std::string()};
         break;
     case BranchKind::TLineC: labels = {s.Z(b.Value1), Shown::Degrees(b.Value3), s.C(b.Value2)}; break;
-    case BranchKind::Xformer: labels = {Format("%8.6g Turns Ratio ", b.Value1)}; break;
+    case BranchKind::Xformer: labels = {FormatText("%8.6g Turns Ratio ", b.Value1)}; break;
     case BranchKind::AllPass1: labels = {s.L(b.Value2), s.C(b.Value1)}; break;
     case BranchKind::AllPass2Lo: labels = {s.C(b.Value1), s.L(b.Value2), s.L(b.Value4), s.C(b.Value3)}; break;
     case BranchKind::AllPass2Hi:
-        labels = {Format("%8.4g %s", s.Inductance(b.Value2), indUnit.c_str()),
-                  Format("%8.4g %s", s.Capacitance(b.Value1), capUnit.c_str()),
-                  Format("%8.4g %s, %8.6g %s", s.Capacitance(b.Value3), capUnit.c_str(), s.Capacitance(b.Value3),
+        labels = {FormatText("%8.4g %s", s.Inductance(b.Value2), indUnit.c_str()),
+                  FormatText("%8.4g %s", s.Capacitance(b.Value1), capUnit.c_str()),
+                  FormatText("%8.4g %s, %8.6g %s", s.Capacitance(b.Value3), capUnit.c_str(), s.Capacitance(b.Value3),
                          capUnit.c_str()),
-                  Format("%8.4g %s", s.Inductance(b.Value4), indUnit.c_str())};
+                  FormatText("%8.4g %s", s.Inductance(b.Value4), indUnit.c_str())};
         break;
     case BranchKind::AmpSeries:
     case BranchKind::AmpShunt: labels = {s.Z(b.Value3), s.C(b.Value1), s.L(b.Value2)}; break;
     case BranchKind::AmpCombo:
-        labels = {Format("%8.6g %s% 4.3g %s", s.Capacitance(b.Value1), capUnit.c_str(), s.Inductance(b.Value2),
+        labels = {FormatText("%8.6g %s% 4.3g %s", s.Capacitance(b.Value1), capUnit.c_str(), s.Inductance(b.Value2),
                          indUnit.c_str()),
                   s.Z(b.Value3), s.Z(b.Value7), s.Z(b.Value6),
-                  Format("%8.6g %s %4.3g %s", s.Inductance(b.Value5), indUnit.c_str(), s.Capacitance(b.Value4),
+                  FormatText("%8.6g %s %4.3g %s", s.Inductance(b.Value5), indUnit.c_str(), s.Capacitance(b.Value4),
                          capUnit.c_str())};
         break;
     case BranchKind::CLC:
@@ -347,14 +330,14 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
     case BranchKind::CCL: labels = {s.C(b.Value1), s.C(b.Value2), s.L(b.Value3)}; break;
     case BranchKind::NotchStub: labels = {s.C(b.Value1), s.C(b.Value2), s.Z(b.Value3), Shown::Degrees(b.Value4)}; break;
     case BranchKind::CoupledLines:
-        labels = {Format("zoe %8.6g %s", s.Impedance(b.Value1), Unit(dims.ImpedanceUnit).c_str()),
-                  Format("zoo %8.6g %s", s.Impedance(b.Value2), Unit(dims.ImpedanceUnit).c_str()),
+        labels = {FormatText("zoe %8.6g %s", s.Impedance(b.Value1), FieldText(dims.ImpedanceUnit).c_str()),
+                  FormatText("zoo %8.6g %s", s.Impedance(b.Value2), FieldText(dims.ImpedanceUnit).c_str()),
                   Shown::Degrees(b.Value4)};
         break;
     case BranchKind::StubLineStub:
-        labels = {Format("z1 %8.6g %s", s.Impedance(b.Value1), Unit(dims.ImpedanceUnit).c_str()),
-                  Format("z12 %8.6g %s", s.Impedance(b.Value2), Unit(dims.ImpedanceUnit).c_str()),
-                  Format("z2 %8.6g %s", s.Impedance(b.Value3), Unit(dims.ImpedanceUnit).c_str()),
+        labels = {FormatText("z1 %8.6g %s", s.Impedance(b.Value1), FieldText(dims.ImpedanceUnit).c_str()),
+                  FormatText("z12 %8.6g %s", s.Impedance(b.Value2), FieldText(dims.ImpedanceUnit).c_str()),
+                  FormatText("z2 %8.6g %s", s.Impedance(b.Value3), FieldText(dims.ImpedanceUnit).c_str()),
                   Shown::Degrees(b.Value4)};
         break;
     case BranchKind::StubTriple: labels = {s.Z(b.Value1), s.Z(b.Value2), Shown::Degrees(b.Value4)}; break;

@@ -309,6 +309,70 @@ TEST_F(MainWindow, OpenClosesOldWindowsReadsTheSetAndReopensItsViews)
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 }
 
+// ---------------------------------------------------------------- design commands
+
+TEST_F(MainWindow, AcceptedSpecificationResetsTheAnalysisAndShowsTheSchematic)
+{
+    TMain& w = Start();
+    ValidAnalysis(true, false, false, true);
+    ui.OnDialog("LPSelect", [](QDialog&) {
+        SpecBlock->DesignType = 20;
+        return IdOk;
+    });
+    ui.OnDialog("LCLH_Spec", [](QDialog&) { return IdOk; });
+    w.LowpassExecute();
+    EXPECT_STREQ(SpecBlock->Title, "Lumped Ladder LowPass ");
+    EXPECT_STREQ(SpecBlock->PartNumber, " ");
+    EXPECT_EQ(AnaBlock->AnalysisValid, 0);
+    EXPECT_EQ(AnaBlock->DefaultTraces, 1);
+    EXPECT_EQ(CircuitBlock->NetworkCount, 1);
+    EXPECT_EQ(CircuitBlock->PortNode[0], 2);
+    EXPECT_EQ(CircuitBlock->PortNode[2], CircuitBlock->HighestNode);
+    EXPECT_NE(CircuitView, nullptr);
+    // Views whose flag is set wait for the next sweep; the others keep their state.
+    EXPECT_FALSE(Allowed(w.ReturnLossAtten1));
+    EXPECT_FALSE(Allowed(w.ViewAnaTabular));
+    for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewKQData, w.ViewCircuit, w.SeriesJoin})
+        EXPECT_TRUE(Allowed(command)) << command->objectName().toStdString();
+}
+
+TEST_F(MainWindow, CancelledSpecificationClosesTheSchematic)
+{
+    TMain& w = Start();
+    w.ViewCircuitExecute();
+    ASSERT_NE(CircuitView, nullptr);
+    SpecBlock->DesignType = 24;
+    ui.OnDialog("LCLH_Spec", [](QDialog&) { return IdCancel; });
+    w.ModSpecExecute();
+    FlushDeletes();
+    EXPECT_EQ(CircuitView, nullptr);
+    EXPECT_EQ(ChildCount(), 0);
+}
+
+TEST_F(MainWindow, ModifySpecsOfTypesWithoutADialogOnlyAnswers)
+{
+    struct Case {
+        int32_t type;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {35, "System Message", "Design resonators from their own controls"},
+        {51, "System Message", "Current design is a joined Circuit, Select Design type, recalc & rejoin"},
+        {11, "Corvane", "This Design Routine not completed Yet!"},
+        {0, "Corvane", "This Design Routine not completed Yet!"},
+    };
+    TMain& w = Start();
+    for (const Case& c : cases) {
+        ui.ClearMessages();
+        SpecBlock->DesignType = c.type;
+        w.ModSpecExecute();
+        ASSERT_EQ(ui.Messages().size(), 1u) << c.type;
+        EXPECT_EQ(ui.Messages()[0].caption, c.caption) << c.type;
+        EXPECT_EQ(ui.Messages()[0].text, c.text) << c.type;
+    }
+}
+
 TEST_F(MainWindow, OpenWithoutValidAnalysisKeepsKQDataDisabled)
 {
     SaveSet("proto", [] { SpecBlock->GValue[1] = 1.2; });
@@ -659,7 +723,7 @@ TEST_F(MainWindow, CommandsCarryTheirCaptionsHintsAndShortcuts)
     EXPECT_EQ(menus.join(","), "&File,&Design,&Analyze,&View,&Components,&Utilities,&Window,&Help");
 
     // Commands without their dialog in this build stay disabled while allowed.
-    for (QAction* command : {w.CoaxDesign, w.PuckDesign, w.CapDes, w.MultiplxJn})
+    for (QAction* command : {w.CoaxDesign, w.PuckDesign, w.CapDes})
         EXPECT_TRUE(Allowed(command) && !command->isEnabled()) << command->objectName().toStdString();
 }
 

@@ -1,0 +1,308 @@
+#include "resonators/LineModels.h"
+
+#include <cmath>
+
+#include "app/Blocks.h"
+#include "platform/Ui.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double Pi = 3.141592654;
+constexpr double MetresPerInch = 0.0254;
+constexpr double FreeSpaceImpedance = 376.99111848;   // 120 pi
+constexpr double TwoMu0 = 2.5132741232e-6;            // 2 x 4 pi 1e-7
+constexpr double NeperDbPi = 27.287873792644;         // 8.686 x pi
+constexpr double InchesPerSecond = 1.1811e10;         // speed of light
+constexpr double CopperResistivity = 1.72e-8;
+
+// The iterative searches converge in a few dozen passes; these caps only stop a
+// search that a degenerate geometry (NaN, zero height) would otherwise never end.
+constexpr int MaxWidthPasses = 10000;
+constexpr int MaxDispersionPasses = 10000;
+constexpr int MaxSpacingPasses = 10000;
+
+double Sq(double x) { return x * x; }
+
+// Wheeler's thickness correction of the effective strip width of a stripline,
+// normalised to b - t ("Transmission-line properties of a strip line between
+// parallel planes", IEEE MTT-26, 1978).
+double StriplineWidthCorrection(double x, double wOverB)
+{
+    const double m = 2.0 / (1.0 + 2.0 * x / (3.0 * (1.0 - x)));
+    return x / (Pi * (1.0 - x)) *
+           (1.0 - 0.5 * std::log(Sq(x / (2.0 - x)) + std::pow(0.0796 * x / (wOverB + 1.1 * x), m)));
+}
+
+// Effective width ratio R of the thick stripline.
+double StriplineEffectiveWidth(double w, double b, double t)
+{
+    const double x = t / b;
+    return w / (b - t) + StriplineWidthCorrection(x, w / b);
+}
+
+// Cover and fill terms of the covered microstrip that the analysis and the width
+// synthesis share: Hammerstad-Jensen ("Accurate models for microstrip computer-aided
+// design", MTT-S 1980) for the open line, March's cover corrections.
+struct MicrostripStatic {
+    double quasiStaticEeff;
+    double effectiveWidth;   // w' with Wheeler's thickness correction
+    double airImpedance;     // Za of the open line
+};
+
+double HammerstadFillB(double er) { return 0.564 * std::pow((er - 0.9) / (er + 3.0), 0.053); }
+
+// March's cover term P of the air impedance.
+double CoverImpedanceTerm(double h, double hc)
+{
+    const double r = 1.0 + hc / h;
+    return 270.0 * (1.0 - std::tanh(1.192 + 0.706 * std::sqrt(r) - 1.389 / r));
+}
+
+MicrostripStatic MicrostripStaticTerms(double w, double er, double h, double t, double hc, double fillB)
+{
+    const double u = w / h;
+    const double u2 = u * u;
+    const double u4 = u2 * u2;
+    const double a = 1.0 + 0.020408 * std::log((u4 + 0.000369822 * u2) / (u4 + 0.432)) +
+                     0.053476 * std::log(1.0 + std::pow(u / 18.1, 3.0));
+    const double qInf = std::pow(1.0 + 10.0 / u, -a * fillB);
+    const double qT = 1.3863 * t / (Pi * h * std::sqrt(u));
+    const double qC = std::tanh(1.043 + 0.121 * hc / h - 1.164 * h / hc);
+    MicrostripStatic s{};
+    s.quasiStaticEeff = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * (qInf - qT) * qC;
+    s.effectiveWidth = w + (t / Pi) * (2.3863 - 0.5 * std::log(Sq(t / (Pi * w)) + Sq(t / h)));
+    const double wp = s.effectiveWidth;
+    const double F = 6.0 + 0.28318 * std::exp(-std::pow(30.666 * h / wp, 0.7528));
+    s.airImpedance = 60.0 * std::log(F * h / wp + std::sqrt(1.0 + Sq(2.0 * h / wp)));
+    return s;
+}
+
+// March's cover polynomial y of a width ratio.
+double CoverPolynomial(double v, double h, double hc)
+{
+    return (0.012 * v + 0.177 * v * v - 0.027 * v * v * v) / Sq(1.0 + hc / h);
+}
+
+// Hammerstad-Jensen dispersion of the effective constant (Getsinger's form with the
+// pole frequency fp = Z / (2 mu0 h)).
+struct Dispersion {
+    double fp;
+    double eeffAtF;
+};
+
+Dispersion MicrostripDispersion(double er, double h, double zs, double es, double f)
+{
+    const double G = Pi * Pi * (er - 1.0) * std::sqrt(zs / 60.0) / (12.0 * es);
+    Dispersion d{};
+    d.fp = zs / (TwoMu0 * h * MetresPerInch);
+    d.eeffAtF = er - (er - es) / (1.0 + G * Sq(f / d.fp));
+    return d;
+}
+
+} // namespace
+
+double CopperSurfaceResistance(double f)
+{
+    return std::sqrt(Pi * f * 4.0 * Pi * 1e-7 * CopperResistivity);
+}
+
+// Wheeler's thick-strip formula, stated accuracy 0.5 % (MTT-26, 1978, eq. 6).
+double StriplineImpedance(double w, double er, double b, double t)
+{
+    const double k = 1.0 / StriplineEffectiveWidth(w, b, t);
+    const double p = (8.0 / Pi) * k;
+    return (30.0 / std::sqrt(er)) * std::log(1.0 + (4.0 / Pi) * k * (p + std::sqrt(p * p + 6.27)));
+}
+
+// Wheeler's incremental-inductance rule applied to the thick-strip formula above.
+double StriplineLoss(double w, double er, double b, double t, double z0, double f)
+{
+    const double A = std::sqrt(er) * SpecBlock->InternalImpedance / 30.0;
+    const double x = t / b;
+    const double R = StriplineEffectiveWidth(w, b, t);
+    const double k = 1.0 / R;
+    const double S = std::sqrt(1.0 + 6.27 * Sq(Pi * R / 8.0));
+    const double D = (30.0 * k * std::exp(-A) / (std::sqrt(er) * (b - t))) *
+                     (3.135 / S - Sq((8.0 / Pi) * k) * (1.0 + S));
+    const double rs = CopperSurfaceResistance(f);
+    const double alphaDbPerInch = (-0.0231 * rs * std::sqrt(er) * D / z0) *
+                                  (1.0 + 2.0 * R - (1.0 / Pi) * (std::log(x / (2.0 - x)) + 3.0 * x / (2.0 - x)));
+    return NeperDbPi * std::sqrt(er) * f * MetresPerInch / (3e8 * alphaDbPerInch);
+}
+
+double MicrostripImpedance(double w, double er, double h, double t, double hc, double f, double& eeff)
+{
+    const double u = w / h;
+    const double P = CoverImpedanceTerm(h, hc);
+    const MicrostripStatic s = MicrostripStaticTerms(w, er, h, t, hc, HammerstadFillB(er));
+    eeff = s.quasiStaticEeff;
+    const double Q = 1.0109 - std::tanh(CoverPolynomial(u, h, hc));
+    const double zs = (s.airImpedance - P * Q) / std::sqrt(s.quasiStaticEeff);
+    const Dispersion d = MicrostripDispersion(er, h, zs, s.quasiStaticEeff, f);
+    // Width of the equivalent parallel-plate line, moving from w towards it with f.
+    const double wEq = FreeSpaceImpedance * h / (zs * std::sqrt(d.eeffAtF));
+    const double wF = w + (wEq - w) / (1.0 + Sq(f / d.fp));
+    return FreeSpaceImpedance * h / (wF * std::sqrt(d.eeffAtF));
+}
+
+// Pucel, Masse and Hartwig, "Losses in microstrip", MTT-16, 1968 (with the 1968
+// correction); Q formed with 6e8 in the denominator as the program always has.
+double MicrostripLoss(double w, double h, double t, double z0, double eeff, double f)
+{
+    const double W = w * MetresPerInch;
+    const double H = h * MetresPerInch;
+    double T = t * MetresPerInch;
+    if (T == 0.0) {
+        T = 1e-6;
+    }
+    double dWoverH = 0.0;
+    double Bw = 0.0;
+    if (W / H <= 0.15915494307111402) {
+        dWoverH = (1.25 * T / (Pi * H)) * (1.0 + std::log(12.566370616 * W / T));
+        Bw = 6.283185308 * W;
+    } else {
+        dWoverH = (1.25 * T / (Pi * H)) * (1.0 + std::log(2.0 * H / T));
+        Bw = H;
+    }
+    const double E = W / H + dWoverH;
+    const double rs = CopperSurfaceResistance(f);
+    const double Ap = 1.0 + (1.0 / E) * (1.0 + (1.0 / Pi) * std::log(2.0 * Bw / T));
+    double alphaDbPerMetre = 0.0;
+    if (W / H <= 1.0) {
+        alphaDbPerMetre = 1.38 * Ap * rs / (H * z0) * (32.0 - E * E) / (32.0 + E * E);
+    } else {
+        alphaDbPerMetre = 6.1e-5 * Ap * rs * z0 * eeff / H * (E + 0.667 * E / (E + 1.444));
+    }
+    return NeperDbPi * std::sqrt(eeff) * f / (6e8 * alphaDbPerMetre);
+}
+
+// Wheeler's synthesis formula for the thick strip (MTT-26, 1978, eqs. 9-11).
+int StriplineWidthFromZ(double er, double t, double b, double z0, double& w)
+{
+    // t = b leaves no room between the planes (1 - t/b = 0): refused like t > b.
+    if (t >= b) {
+        return LineRange::WidthOutOfRange;
+    }
+    const double x = t / b;
+    const double m = 2.0 / (1.0 + 0.6666666666666666 * x / (1.0 - x));
+    const double A = std::sqrt(er) * z0 / 30.0;
+    const double eA = std::exp(A);
+    const double wb = (8.0 * (1.0 - x) / Pi) * std::sqrt(eA + 0.568) / (eA - 1.0);
+    const double dwb = (x / Pi) * (1.0 - 0.5 * std::log(Sq(x / (2.0 - x)) + std::pow(0.0796 * x / (wb - 0.26 * x), m)));
+    w = (wb - dwb) * b;
+    return wb - dwb > 10.0 ? LineRange::WidthOutOfRange : LineRange::InRange;
+}
+
+// Search on the covered-microstrip model; March's cover factor here uses the effective
+// width and the inverse hyperbolic tangent.
+int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, double f, double& w, double& eeff)
+{
+    if (t == 0.0) {
+        t = 1e-6;
+    }
+    double u = 0.01;
+    const double fillB = HammerstadFillB(er);
+    const double P = CoverImpedanceTerm(h, hc);
+    double es = 0.0;
+    bool converged = false;
+    for (int pass = 0; pass < MaxWidthPasses && std::isfinite(u); ++pass) {
+        const double wNow = u * h;
+        const MicrostripStatic s = MicrostripStaticTerms(wNow, er, h, t, hc, fillB);
+        es = s.quasiStaticEeff;
+        const double y = CoverPolynomial(s.effectiveWidth / h, h, hc);
+        const double Q = 1.0109 - 0.5 * std::log((1.0 + y) / (1.0 - y));
+        const double zs = (s.airImpedance - P * Q) / std::sqrt(es);
+        const Dispersion d = MicrostripDispersion(er, h, zs, es, f);
+        const double wEq = FreeSpaceImpedance * h / (zs * std::sqrt(d.eeffAtF));
+        double wF = wEq;
+        if (er != 1.0) {
+            // Kobayashi-style relaxation of the width towards w_eq above the
+            // transverse-resonance frequency fc.
+            for (int inner = 0; inner < MaxDispersionPasses; ++inner) {
+                const double fc = InchesPerSecond / (2.0 * wF * std::sqrt(d.eeffAtF - 1.0));
+                const double wNew = wNow + (wEq - wNow) / (1.0 + Sq(f / fc));
+                if (!(std::abs(wNew / wF - 1.0) > 1e-6)) {
+                    break;
+                }
+                wF = wNew;
+            }
+        }
+        const double zf = FreeSpaceImpedance * h / (wF * std::sqrt(d.eeffAtF));
+        if (std::abs(1.0 - z0 / zf) < 1e-4) {
+            converged = true;
+            break;
+        }
+        u = u * zf / z0;
+    }
+    w = u * h;
+    eeff = es;
+    return (!converged || u < 0.01) ? LineRange::WidthOutOfRange : LineRange::InRange;
+}
+
+namespace {
+
+// Cohn's fringing capacitance of a thick strip, "Shielded coupled-strip transmission
+// line", MTT-3, 1955; the t ln t term is taken at its limit 0 for a zero thickness.
+double CohnFringing(double t, double b)
+{
+    const double thick = t == 0.0 ? 0.0 : (t / b) * std::log(t * (2.0 * b - t) / Sq(b - t));
+    return 2.0 * std::log((2.0 * b - t) / (b - t)) - thick;
+}
+
+struct CoupledModes {
+    double zoo;
+    double zoe;
+};
+
+CoupledModes CohnModes(double er, double b, double w, double s, double K, double Fb)
+{
+    const double th = Pi * s / (2.0 * b);
+    const double Ae = 1.0 + std::log(1.0 + std::tanh(th)) / 0.69315;
+    const double Ao = 1.0 + std::log(1.0 + 1.0 / std::tanh(th)) / 0.69315;
+    return {K / (std::sqrt(er) * (w + Fb * Ao)), K / (std::sqrt(er) * (w + Fb * Ae))};
+}
+
+} // namespace
+
+// Cohn's thick coupled strips (MTT-3, 1955), stated accuracy 1.24 % for w/b >= 0.35.
+void CoupledStriplineModes(double er, double t, double b, double w, double s, double& zoo, double& zoe)
+{
+    const double K = 94.24777962 * (b - t);
+    const double Fb = b * CohnFringing(t, b) * 0.15915494307111402;
+    const CoupledModes m = CohnModes(er, b, w, s, K, Fb);
+    zoo = m.zoo;
+    zoe = m.zoe;
+}
+
+int CoupledStriplineSpacing(double er, double t, double b, double w, double target, double& acc)
+{
+    const double K = 94.24777962 * (b - t);
+    const double Fb = b * CohnFringing(t, b) * 0.15915494307111402;
+    double s = w;
+    bool converged = false;
+    for (int pass = 0; pass < MaxSpacingPasses; ++pass) {
+        const CoupledModes m = CohnModes(er, b, w, s, K, Fb);
+        const double V = 188.32391713747649 * (1.0 / m.zoo - 1.0 / m.zoe);
+        if (std::abs(1.0 - V / target) < 1e-4) {
+            converged = true;
+            break;
+        }
+        s = s * std::pow(V / target, 0.25);
+        if (!(s < 5.0 * b)) {
+            break;
+        }
+    }
+    acc = acc + s / 2.0;
+    if (s < 0.01 * b) {
+        return LineRange::GapOutOfRange;
+    }
+    if (!converged) {
+        ShowSystemMessage(SpacingRoutineError);
+        return LineRange::Failed;
+    }
+    return LineRange::InRange;
+}
+
+} // namespace corvane

@@ -1,0 +1,73 @@
+#pragma once
+// "Transmission Line" calculator: conductor size, physical length, effective
+// dielectric constant and conductor Q of five TEM line structures. Every value lives
+// in the dialog; nothing is written back to the design.
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class TTLineDes;
+}
+
+namespace corvane {
+
+// Items of the Select group, in their order.
+enum class TLineStructure { Coax = 0, RoundRod = 1, Bar = 2, Stripline = 3, Microstrip = 4 };
+
+// Inputs and results of the calculator in base units (inches, hertz, ohms).
+struct TLineValues {
+    double b = 0.0;        // outer diameter, ground-plane spacing or substrate height
+    double er = 0.0;
+    double f = 0.0;
+    double z = 0.0;
+    double degrees = 0.0;
+    double t = 0.0;        // bar or metal thickness
+    double hc = 0.0;       // cover height
+    double width = 0.0;    // conductor diameter or width
+    double length = 0.0;   // physical length
+    double eeff = 0.0;
+    double q = 0.0;
+    double code = 0.0;     // range code, held as a double
+};
+
+// The calculation of one structure; fills the five results of `v` from its inputs.
+void CalculateTLine(TLineStructure structure, TLineValues& v);
+
+class TTLineDes : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTLineDes(QWidget* owner = nullptr);
+    ~TTLineDes() override;
+
+    TLineStructure Selected() const;
+    const TLineValues& Values() const { return values_; }
+
+public slots:
+    void UpdateData();
+    void CalcClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadTLineEdits();
+    void SetupData();
+    void ShowTLineLimits();
+    void ApplyStructureCaptions();
+    void ShowResults();
+    void ShowInputs();
+
+    std::unique_ptr<::Ui::TTLineDes> ui_;
+    TLineValues values_;
+    bool initialised_ = false;
+};
+
+// Components > Transmission Line: shows the calculator modally; the result is not used.
+void RunTLineCalculator(QWidget* owner);
+
+} // namespace corvane
