@@ -39,8 +39,13 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/SPReader.h"
 #include "circuit/Sweep.h"
+#include "power/Fourier.h"
+#include "power/PowerAna.h"
+#include "power/PowerPlot.h"
+#include "power/PulsPlot.h"
 #include "resonators/Tline.h"
 #include "spec/APSLCT.h"
+#include "spec/ATTENSPEC.h"
 #include "spec/BPSLCT.h"
 #include "spec/BSSLCT.h"
 #include "spec/HPSLCT.h"
@@ -82,6 +87,10 @@ void PrintViewWindow(QWidget* view)
 {
     if (auto* plot = qobject_cast<TPlot*>(view))
         plot->PrintPlot();
+    else if (auto* powerPlot = qobject_cast<TPwrPlot*>(view))
+        powerPlot->PrintPlot();
+    else if (view == PulseTrainView || view == PulseSpectrumView)
+        PrintPulseView(view);
     else
         PrintSchematicWindow(view);
 }
@@ -140,6 +149,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)
     LoadColorSet();
     RegisterSweepTableReport();
     RegisterShellReports();
+    RegisterPowerReports();
     LoadStartupDesign();
     EnableLoadedCommands();
     ResetStrayMarker();
@@ -359,6 +369,8 @@ void TMain::BindHandlers()
     Bind(FileSend1, &TMain::FileSend1Execute);
     Bind(FileExit1, &TMain::FileExit1Execute);
     Bind(Sparam, &TMain::SparamExecute);
+    Bind(Pulse, &TMain::PulseExecute);
+    Bind(Power, &TMain::PowerExecute);
     Bind(SPReader, &TMain::SPReaderExecute);
     Bind(ModSpec, &TMain::ModSpecExecute);
     Bind(BPFIL, &TMain::BPFILExecute);
@@ -949,6 +961,9 @@ void TMain::ModSpecExecute()
     case 20: case 21: case 22: case 24: case 25: case 26:
         AfterSpecDialog(RunLCLHSpec(this));
         return;
+    case 32:
+        AfterSpecDialog(RunAttenSpec(this));
+        return;
     case 35: case 36:
         ShowSystemMessage("Design resonators from their own controls");
         return;
@@ -1040,6 +1055,31 @@ void TMain::MultiplxJnExecute()
 }
 
 void TMain::TlineExecute() { RunTLineCalculator(this); }
+
+// ---------------------------------------------------------------- pulse and power
+
+void TMain::PulseExecute()
+{
+    if (!RunPulseAnalysis(this))
+        return;
+    OpenOrRepaintPulseView(21, *mdiArea_);
+    OpenOrRepaintPulseView(22, *mdiArea_);
+}
+
+void TMain::PowerExecute()
+{
+    if (!RunPowerAnalysis(this))
+        return;
+    if (PowerBlock->OutputKind == 20) {
+        if (PowerPlotView)
+            PowerPlotView->update();
+        else
+            PowerPlotView = HostChild(new TPwrPlot());
+        return;
+    }
+    CloseChild(PowerListing);
+    OpenTextReport(PowerListing, PowerBlock->OutputKind);
+}
 
 // ---------------------------------------------------------------- analyze > setup
 

@@ -55,6 +55,8 @@ public slots:
     void SetupMarkers1Click();
     void FileConvertExecute();
     void SparamExecute();
+    void PulseExecute();
+    void PowerExecute();
     void SPReaderExecute();
     // View
     void ViewRet_AttenExecute();

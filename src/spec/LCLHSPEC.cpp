@@ -12,6 +12,7 @@
 #include "app/Helpers.h"
 #include "platform/Ui.h"
 #include "spec/ProtoChoice.h"
+#include "synthesis/LadderToLines.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_LCLHSPEC.h"
 
@@ -251,11 +252,11 @@ void TLCLH_Spec::Realise(int designType)
         ShowSystemMessage(TubularUnavailableMessage);
         break;
     case SteppedLowpass:
-        ShowSystemMessage(SteppedLinesUnavailableMessage);
+        LadderToSteppedLines();
         break;
     case StubHighpass:
     case InverterHighpass:
-        ShowSystemMessage(StubsUnavailableMessage);
+        LadderToStubs();
         break;
     default:
         break;

@@ -19,8 +19,6 @@ namespace corvane {
 inline constexpr const char* LowHighRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 // Realisations that are not part of this build yet; shown after the prototype is made.
 inline constexpr const char* TubularUnavailableMessage = "Tubular dimensions are not available in this version!";
-inline constexpr const char* SteppedLinesUnavailableMessage = "Stepped-line realisation is not available in this version!";
-inline constexpr const char* StubsUnavailableMessage = "Stub realisation is not available in this version!";
 
 class TLCLH_Spec : public QDialog {
     Q_OBJECT

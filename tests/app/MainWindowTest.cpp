@@ -373,6 +373,25 @@ TEST_F(MainWindow, ModifySpecsOfTypesWithoutADialogOnlyAnswers)
     }
 }
 
+TEST_F(MainWindow, PowerListingIsReplacedByTheNextAnalysis)
+{
+    TMain& w = Start();
+    ui.OnDialog("Power_Ana", [](QDialog&) {
+        PowerBlock->OutputKind = 18;
+        return IdOk;
+    });
+    w.PowerExecute();
+    ASSERT_NE(PowerListing, nullptr);
+    EXPECT_EQ(PowerListing->windowTitle(), "Max Current Data");
+    EXPECT_EQ(PowerBlock->PowerValid, 1);
+    const QWidget* first = PowerListing;
+    w.PowerExecute();
+    FlushDeletes();
+    ASSERT_NE(PowerListing, nullptr);
+    EXPECT_NE(PowerListing, first);
+    EXPECT_EQ(ChildCount(), 1);
+}
+
 TEST_F(MainWindow, OpenWithoutValidAnalysisKeepsKQDataDisabled)
 {
     SaveSet("proto", [] { SpecBlock->GValue[1] = 1.2; });

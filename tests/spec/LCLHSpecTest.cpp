@@ -227,6 +227,14 @@ TEST_F(LCLHSpecTest, DistributedTypesOfferOnlyLadderPrototypes)
     }
 }
 
+bool HasBranchOfKind(int32_t kind)
+{
+    for (int b = 1; b <= CircuitBlock->BranchCount; ++b)
+        if (CircuitBlock->Branch[b].Kind == kind)
+            return true;
+    return false;
+}
+
 TEST_F(LCLHSpecTest, LineRowsAreReadByType)
 {
     SpecBlock->DesignType = 22;
@@ -240,7 +248,7 @@ TEST_F(LCLHSpecTest, LineRowsAreReadByType)
     });
     EXPECT_EQ(SpecBlock->HiZ, 120.0);
     EXPECT_EQ(SpecBlock->LoZ, 15.0);
-    EXPECT_EQ(ui.LastMessage(), SteppedLinesUnavailableMessage);
+    EXPECT_TRUE(HasBranchOfKind(BranchKind::TLine)) << ui.LastMessage();
 
     // Type 25: the line length in degrees is stored as typed; LOZ is not read.
     ui.ClearMessages();
@@ -253,7 +261,7 @@ TEST_F(LCLHSpecTest, LineRowsAreReadByType)
     });
     EXPECT_EQ(SpecBlock->ResonatorLengthDeg, 30.0);
     EXPECT_EQ(SpecBlock->LoZ, 15.0);
-    EXPECT_EQ(ui.LastMessage(), StubsUnavailableMessage);
+    EXPECT_TRUE(HasBranchOfKind(BranchKind::ShortStub) || HasBranchOfKind(BranchKind::OpenStub)) << ui.LastMessage();
 
     // Type 21: the prototype is made, the tubular realisation is refused.
     ui.ClearMessages();

@@ -1,0 +1,81 @@
+#pragma once
+// Pulse-train analysis: a train of rectangular RF pulses as a line spectrum around its
+// carrier, with noise on every line, passed through the circuit line by line and summed
+// back into the envelopes of the unfiltered and the filtered train. The "Fourier
+// Analysis" dialog reads the settings and runs the computation on Calc.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "power/PulseBlock.h"
+
+namespace Ui {
+class TFourAna;
+}
+
+namespace corvane {
+
+inline constexpr int PulseHalfLines = 999;    // M: lines on each side of the carrier
+inline constexpr int PulseTrainSamples = 501; // instants over half a period
+inline constexpr int PulseProgressRange = 515;
+
+// Items of the two "Display Mode" combo boxes.
+enum PulsePlotMode : int32_t { PlotOff = 0, PlotLinear = 1, PlotDb1 = 2, PlotDb5 = 3, PlotDb10 = 4 };
+
+// Called once per progress step of a computation.
+using PulseProgress = std::function<void()>;
+
+// Period, noise factor, line count and line step from the settings in the block.
+void DerivePulseValues(For_Tran& block);
+// Line frequencies and the line spectrum of the train, noise-free.
+void BuildPulseSpectrum(For_Tran& block, const PulseProgress& step);
+// Largest line magnitude.
+double PulseSpectrumPeak(const For_Tran& block);
+// Real, non-negative noise below peak x NoiseFactor on every line, from a generator
+// seeded with `seed`.
+void AddPulseNoise(For_Tran& block, double peak, uint32_t seed);
+// Transmission of the current circuit at every line, both ends terminated in z0 ohms.
+void MeasurePulseFilter(For_Tran& block, double z0);
+// Envelopes of the unfiltered and filtered train at the 501 instants.
+void SumPulseTrains(For_Tran& block, const PulseProgress& step);
+// The whole computation on derived settings: spectrum, noise, filter, trains; sets
+// PulseValid. Steps the progress 506 times.
+void ComputePulseAnalysis(For_Tran& block, double z0, uint32_t noiseSeed, const PulseProgress& step);
+
+class TFourAna : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFourAna(QWidget* owner = nullptr);
+    ~TFourAna() override;
+
+    // Seed of the noise of the next computation; by default the clock in seconds.
+    void SetNoiseSeed(uint32_t seed) { noiseSeed_ = seed; }
+
+public slots:
+    void CalcClick();
+    void DataChange();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void LoadDefaultsWhenUnset();
+    void FillControls();
+    // The edits into the block; false when one does not hold a number.
+    bool ReadEdits();
+    void StepProgress();
+
+    std::unique_ptr<::Ui::TFourAna> ui_;
+    int32_t restoreValid_ = 1; // 0: PulseValid was 1 on entry and is put back after filling
+    std::optional<uint32_t> noiseSeed_;
+};
+
+// Analyze > Pulse: runs the dialog modally; on OK marks the analysis valid and returns
+// true, so the caller opens or repaints the train view and then the spectrum view.
+bool RunPulseAnalysis(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+// Power analysis dialog: the frequency range, element Q's, input power, terminations
+// and mismatch of a power analysis; Load runs it without mismatch, Rotate with a
+// mismatch turned in phase steps at the source or the load.
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+
+namespace Ui {
+class TPower_Ana;
+}
+
+namespace corvane {
+
+class TPower_Ana : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPower_Ana(QWidget* owner = nullptr);
+    ~TPower_Ana() override;
+
+public slots:
+    void ZModeClick();
+    void LoadClick();
+    void RotateClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Stores the range, point count, Q's and input power; false (after its message)
+    // when the dialog must stay open.
+    bool ReadFrequencyRange();
+    // Source and load impedance from the two edits in the form they are written in.
+    bool ReadImpedances(bool polar);
+    void WriteImpedances(bool polar);
+    void StoreOutputKind();
+    void ShowStatus(const char* text);
+
+    std::unique_ptr<::Ui::TPower_Ana> ui_;
+    bool polar_ = false;       // ZMode shows "Polar"
+    bool editsPolar_ = false;  // the form the impedance edits are written in
+};
+
+// The number an edit starts with, read as "%lf" does; nullopt when it holds none.
+std::optional<double> ReadNumber(const QLineEdit& edit);
+
+// Analyze > Power: runs the dialog; on its OK marks the power analysis valid and
+// returns true, so the caller opens the output of PWRDAT's OutputKind.
+bool RunPowerAnalysis(QWidget* owner = nullptr);
+
+// Hands the power reports (kinds 17, 18 and 19) to the text report window.
+void RegisterPowerReports();
+
+} // namespace corvane

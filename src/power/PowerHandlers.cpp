@@ -1,0 +1,520 @@
+// Branch handlers of the power walk: each moves the rail voltage V or the series
+// current I past its branch, lists the branch, adds its loss to the running total
+// and returns the element's voltage, current and dissipation.
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Blocks.h"
+#include "circuit/ElementModels.h"
+#include "circuit/TwoPort.h"
+#include "power/PowerEngine.h"
+
+namespace corvane {
+namespace {
+
+constexpr double TwoPi = 6.283185308;
+constexpr double Pi = 3.141592654;
+
+constexpr const char* PartFormat = "    %s %6.4g %-s           %10.6g    %10.6g    %-8.6g ";
+constexpr const char* LineFormat = "%-3d %s %5.4g %s %4.3g Degs %10.6g    %10.6g    %-8.6g ";
+constexpr const char* SingleFormat = "%-3d %s           %6.4g %-s %10.6g    %10.6g    %-8.6g ";
+
+double Abs(Complex z) { return Magnitude(z.real(), z.imag()); }
+double Squared(Complex z) { return z.real() * z.real() + z.imag() * z.imag(); }
+Complex Mul(Complex a, Complex b) { return ComplexProduct(a, b); }
+Complex Div(Complex a, Complex b) { return ComplexQuotient(a, b); }
+
+void AddDissipation(double p) { PowerBlock->DissipatedTotal += Complex(p, 0.0); }
+
+// A capacitor or inductor with its loss: Q grows with frequency and equals the
+// sweep's Q at the reference frequency.
+struct LossyPart {
+    Complex z;
+    double r;
+};
+
+LossyPart LossyCapacitor(double f, double c, double fRef)
+{
+    const double x = c == 0 ? -1e9 : -1.0 / (TwoPi * f * c);
+    const double r = std::fabs(x) / AnaBlock->CapQ * (fRef / f);
+    return {Complex(r, x), r};
+}
+
+LossyPart LossyInductor(double f, double l, double fRef)
+{
+    const double x = l == 0 ? 1e-9 : TwoPi * f * l;
+    const double r = std::fabs(x) / AnaBlock->IndQ * (fRef / f);
+    return {Complex(r, x), r};
+}
+
+// Resonance in display units; an LC without a finite resonance shows 0.
+double ShownResonance(double c, double l)
+{
+    const double product = c * l;
+    if (!(product > 0))
+        return 0;
+    return 1.0 / (DimBlock->FrequencyFactor * 2 * Pi * std::sqrt(product));
+}
+
+double ShownC(double c) { return c * DimBlock->CapacitanceFactor; }
+double ShownL(double l) { return l * DimBlock->InductanceFactor; }
+double ShownZ(double z) { return z / DimBlock->ImpedanceFactor; }
+const char* CUnit() { return DimBlock->CapacitanceUnit; }
+const char* LUnit() { return DimBlock->InductanceUnit; }
+const char* ZUnit() { return DimBlock->ImpedanceUnit; }
+const char* FUnit() { return DimBlock->FrequencyUnit; }
+
+// The shunt and series rule: fills the result; the caller lists it and then moves on.
+void ElementStep(Complex z, double r, bool series, Complex v, Complex i, ElementResult& out)
+{
+    if (series) {
+        out.Voltage = Mul(z, i);
+        out.Current = i;
+        out.Power = Squared(i) * r;
+    } else {
+        out.Current = Div(v, z);
+        out.Voltage = v;
+        out.Power = Squared(out.Current) * r;
+    }
+}
+
+void MovePast(bool series, Complex& v, Complex& i, const ElementResult& out)
+{
+    if (series)
+        v += out.Voltage;
+    else
+        i += out.Current;
+    AddDissipation(out.Power);
+}
+
+void WriteRoleLine(TextPage& page, int branch, int role, const char* symbol, double shownValue, const char* unit,
+                   double shownImpedance, const ElementResult& out)
+{
+    const double v = Abs(out.Voltage), c = Abs(out.Current);
+    switch (role) {
+    case DrawFirst:
+    case DrawLast:
+        WriteLine(page, "%-3d %s                   %10.6g    %10.6g    %-8.6g ", branch, symbol, v, c, out.Power);
+        break;
+    case DrawPiMiddle:
+    case DrawTeeMiddle:
+        WriteLine(page, "%-3d %s          %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, symbol, shownImpedance,
+                  ZUnit(), v, c, out.Power);
+        break;
+    default: WriteLine(page, SingleFormat, branch, symbol, shownValue, unit, v, c, out.Power); break;
+    }
+}
+
+const char* CapacitorSymbol(int role, bool series)
+{
+    switch (role) {
+    case DrawFirst: return "|     /----\\";
+    case DrawLast: return "|     \\----/";
+    case DrawPiMiddle:
+    case DrawTeeMiddle: return "|      |Coup|";
+    default: return series ? "|        C" : "|-- C ---|";
+    }
+}
+
+const char* InductorSymbol(int role, bool series)
+{
+    switch (role) {
+    case DrawFirst: return series ? "|    /----\\" : "|     /----\\";
+    case DrawLast: return series ? "|    \\----/" : "|     \\----/";
+    case DrawPiMiddle: return "|     |Coup|";
+    case DrawTeeMiddle: return "|    |Coup|";
+    default: return series ? "|        L" : "|-- L ---|";
+    }
+}
+
+// Line propagation gamma*l at f of a line theta degrees long at fRef, with the sweep's line Q.
+struct LineFunctions {
+    Complex ch, sh, th;
+};
+
+LineFunctions LineAt(double f, double fRef, double theta)
+{
+    Complex gamma;
+    LossyLinePropagation(gamma, fRef, f, theta, 0.0);
+    const double a = gamma.real(), b = gamma.imag();
+    LineFunctions line;
+    line.ch = Complex(std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b));
+    line.sh = Complex(std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b));
+    line.th = Div(line.sh, line.ch);
+    // A line of no length keeps a finite stub impedance: nearly a short or an open.
+    if (IsZero(line.th))
+        line.th = Complex(1e-12, 0.0);
+    return line;
+}
+
+// Pick helpers: the first argument wins a tie.
+Complex Larger(Complex first, Complex second) { return Abs(first) >= Abs(second) ? first : second; }
+
+// The two elements of a shunt or series section with the part of the larger size.
+struct SectionParts {
+    LossyPart p1, p2, p3;
+};
+
+SectionParts SectionAt(double f, const BranchRecord& br, double fRef, bool firstIsCapacitor)
+{
+    SectionParts s;
+    s.p1 = firstIsCapacitor ? LossyCapacitor(f, br.Value1, fRef) : LossyInductor(f, br.Value1, fRef);
+    s.p2 = LossyCapacitor(f, br.Value2, fRef);
+    s.p3 = LossyInductor(f, br.Value3, fRef);
+    return s;
+}
+
+void ShuntSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                  ElementResult& out, bool firstIsCapacitor)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const SectionParts s = SectionAt(f, br, circuit.RefFrequency, firstIsCapacitor);
+    const Complex zp = Div(Mul(s.p2.z, s.p3.z), s.p2.z + s.p3.z);
+    const Complex zt = s.p1.z + zp;
+    const Complex it = Div(v, zt);
+    const Complex v1 = Mul(s.p1.z, it);
+    const Complex vp = v - v1;
+    const Complex i2 = Div(vp, s.p2.z);
+    const Complex i3 = Div(vp, s.p3.z);
+    const double p1 = Squared(it) * s.p1.r, p2 = Squared(i2) * s.p2.r, p3 = Squared(i3) * s.p3.r;
+
+    WriteLine(page, PartFormat, "|- C \\   |", ShownC(br.Value2), CUnit(), Abs(vp), Abs(i2), p2);
+    if (firstIsCapacitor)
+        WriteLine(page, "%-3d |    |-C-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch, ShownC(br.Value1),
+                  CUnit(), Abs(v1), Abs(it), p1);
+    else
+        WriteLine(page, "%-3d |    |-L-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch, ShownL(br.Value1),
+                  LUnit(), Abs(v1), Abs(it), p1);
+    WriteLine(page, PartFormat, "|- L /   |", ShownL(br.Value3), LUnit(), Abs(vp), Abs(i3), p3);
+
+    out.Voltage = Larger(vp, v1);
+    out.Current = Larger(it, Larger(i3, i2));
+    out.Power = std::max({p1, p2, p3});
+    i += it;
+    AddDissipation(p1 + p2 + p3);
+}
+
+void SeriesSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                   ElementResult& out, bool firstIsCapacitor)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const SectionParts s = SectionAt(f, br, circuit.RefFrequency, firstIsCapacitor);
+    const Complex z23 = s.p2.z + s.p3.z;
+    const Complex zs = Div(Mul(s.p1.z, z23), s.p1.z + s.p2.z + s.p3.z);
+    const Complex vs = Mul(i, zs);
+    const Complex i1 = Div(vs, s.p1.z);
+    const Complex i23 = Div(vs, z23);
+    const Complex v2 = Mul(i23, s.p2.z);
+    const Complex v3 = Mul(i23, s.p3.z);
+    const double p1 = Squared(i1) * s.p1.r, p2 = Squared(i23) * s.p2.r, p3 = Squared(i23) * s.p3.r;
+
+    WriteLine(page, "    |       /--\\");
+    WriteLine(page, "    |       C  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownC(br.Value2), CUnit(),
+              Abs(v2), Abs(i23), p2);
+    if (firstIsCapacitor)
+        WriteLine(page, "%-3d |       |  C %6.4g %s         %10.6g    %10.6g    %-8.6g ", branch, ShownC(br.Value1),
+                  CUnit(), Abs(vs), Abs(i1), p1);
+    else
+        WriteLine(page, "%-3d |       |  L %6.4g %-s         %10.6g    %10.6g    %-8.6g ", branch,
+                  ShownL(br.Value1), LUnit(), Abs(vs), Abs(i1), p1);
+    WriteLine(page, "    |       L  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownL(br.Value3), LUnit(),
+              Abs(v3), Abs(i23), p3);
+    WriteLine(page, "    |       \\--/");
+
+    out.Current = Larger(i23, i1);
+    out.Voltage = Larger(vs, Larger(v3, v2));
+    out.Power = std::max({p1, p2, p3});
+    v += vs;
+    AddDissipation(p1 + p2 + p3);
+}
+
+// Shorted or open stub, across the rails or in the series path.
+void Stub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch, ElementResult& out,
+          bool shorted)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const double z0 = br.Value1, theta = br.Value2;
+    const LineFunctions line = LineAt(f, circuit.RefFrequency, theta);
+    const Complex z = shorted ? Mul(Complex(z0, 0.0), line.th) : Div(Complex(z0, 0.0), line.th);
+    if (br.Series != 0) {
+        const Complex ve = Mul(i, z);
+        const double p = Squared(i) * z.real();
+        WriteLine(page, LineFormat, branch, shorted ? "|       TS" : "|       TO", ShownZ(z0), ZUnit(), theta, Abs(ve),
+                  Abs(i), p);
+        out = {ve, i, p};
+        v += ve;
+    } else {
+        const Complex ie = Div(v, z);
+        const double p = Squared(ie) * z.real();
+        WriteLine(page, LineFormat, branch, shorted ? "|-- TS --|" : "|-- TO --|", ShownZ(z0), ZUnit(), theta, Abs(v),
+                  Abs(ie), p);
+        out = {v, ie, p};
+        i += ie;
+    }
+    AddDissipation(out.Power);
+}
+
+} // namespace
+
+void WalkResistor(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch, ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const bool series = br.Series != 0;
+    // A shunt short has no defined current; it is taken as a very small resistance.
+    const double r = (!series && br.Value1 == 0) ? 1e-9 : br.Value1;
+    ElementStep(Complex(r, 0.0), r, series, v, i, out);
+    WriteLine(page, SingleFormat, branch, series ? "|        R" : "|-- R ---|", ShownZ(br.Value1), ZUnit(),
+              Abs(out.Voltage), Abs(out.Current), out.Power);
+    MovePast(series, v, i, out);
+}
+
+void WalkCapacitor(double f, TextPage& page, Complex& v, Complex& i, double c, double fRef, int32_t series,
+                   int branch, ElementResult& out, int role)
+{
+    const LossyPart part = LossyCapacitor(f, c, fRef);
+    const bool inSeries = series != 0;
+    ElementStep(part.z, part.r, inSeries, v, i, out);
+    const double impedance = c == 0 ? 0 : 1.0 / (TwoPi * fRef * c * DimBlock->ImpedanceFactor);
+    WriteRoleLine(page, branch, role, CapacitorSymbol(role, inSeries), ShownC(c), CUnit(), impedance, out);
+    MovePast(inSeries, v, i, out);
+}
+
+void WalkInductor(double f, TextPage& page, Complex& v, Complex& i, double l, double fRef, int32_t series,
+                  int branch, ElementResult& out, int role)
+{
+    const LossyPart part = LossyInductor(f, l, fRef);
+    const bool inSeries = series != 0;
+    ElementStep(part.z, part.r, inSeries, v, i, out);
+    const double impedance = 2.0 * Pi * l * fRef / DimBlock->ImpedanceFactor;
+    WriteRoleLine(page, branch, role, InductorSymbol(role, inSeries), ShownL(l), LUnit(), impedance, out);
+    MovePast(inSeries, v, i, out);
+}
+
+namespace {
+
+// Three sub-elements: inductors -K, K, -K for K > 0, else capacitors K, -K, K.
+void Inverter(double f, TextPage& page, Complex& v, Complex& i, double k, double fRef, int branch,
+              ElementResult& out, bool pi)
+{
+    const int32_t outer = pi ? 0 : 1;
+    const int32_t middle = pi ? 1 : 0;
+    const int middleRole = pi ? DrawPiMiddle : DrawTeeMiddle;
+    if (k > 0) {
+        WalkInductor(f, page, v, i, -k, fRef, outer, branch, out, DrawFirst);
+        WalkInductor(f, page, v, i, k, fRef, middle, branch, out, middleRole);
+        WalkInductor(f, page, v, i, -k, fRef, outer, branch, out, DrawLast);
+    } else {
+        WalkCapacitor(f, page, v, i, k, fRef, outer, branch, out, DrawFirst);
+        WalkCapacitor(f, page, v, i, -k, fRef, middle, branch, out, middleRole);
+        WalkCapacitor(f, page, v, i, k, fRef, outer, branch, out, DrawLast);
+    }
+}
+
+} // namespace
+
+void WalkPiInverter(double f, TextPage& page, Complex& v, Complex& i, double k, double fRef, int branch,
+                    ElementResult& out)
+{
+    Inverter(f, page, v, i, k, fRef, branch, out, true);
+}
+
+void WalkTeeInverter(double f, TextPage& page, Complex& v, Complex& i, double k, double fRef, int branch,
+                     ElementResult& out)
+{
+    Inverter(f, page, v, i, k, fRef, branch, out, false);
+}
+
+void WalkShuntSectionC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                       ElementResult& out)
+{
+    ShuntSection(f, page, v, i, circuit, branch, out, true);
+}
+
+void WalkShuntSectionL(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                       ElementResult& out)
+{
+    ShuntSection(f, page, v, i, circuit, branch, out, false);
+}
+
+void WalkSeriesSectionC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                        ElementResult& out)
+{
+    SeriesSection(f, page, v, i, circuit, branch, out, true);
+}
+
+void WalkSeriesSectionL(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                        ElementResult& out)
+{
+    SeriesSection(f, page, v, i, circuit, branch, out, false);
+}
+
+void WalkParallelLC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                    ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const double c = br.Value1, l = br.Value2;
+    const LossyPart pc = LossyCapacitor(f, c, circuit.RefFrequency);
+    const LossyPart pl = LossyInductor(f, l, circuit.RefFrequency);
+    const double res = ShownResonance(c, l);
+    const bool series = br.Series != 0;
+    const Complex one(1.0, 0.0);
+    // In the series path the pair sees the drop of the running current across it.
+    const Complex across = series ? Mul(i, Div(one, Div(one, pl.z) + Div(one, pc.z))) : v;
+    const Complex il = Div(across, pl.z);
+    const Complex ic = Div(across, pc.z);
+    const double powerL = Squared(il) * pl.r, powerC = Squared(ic) * pc.r;
+    if (series) {
+        WriteLine(page, "    |      /--\\");
+        WriteLine(page, "    |      L  | %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownL(l), LUnit(),
+                  Abs(across), Abs(il), powerL);
+        WriteLine(page, "%-3d |      |  | Res: %6.4g %s ", branch, res, FUnit());
+        WriteLine(page, "    |      |  C %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownC(c), CUnit(),
+                  Abs(across), Abs(ic), powerC);
+        WriteLine(page, "    |      \\--/");
+        v += across;
+    } else {
+        WriteLine(page, PartFormat, "|--- L --|", ShownL(l), LUnit(), Abs(v), Abs(il), powerL);
+        WriteLine(page, "%-3d |        | Res: %6.4g %s ", branch, res, FUnit());
+        WriteLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(ic), powerC);
+        i += il + ic;
+    }
+    out.Voltage = across;
+    out.Current = Larger(il, ic);
+    out.Power = powerL > powerC ? powerL : powerC;
+    AddDissipation(powerC + powerL);
+}
+
+void WalkSeriesLC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                  ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const double c = br.Value1, l = br.Value2;
+    const LossyPart pc = LossyCapacitor(f, c, circuit.RefFrequency);
+    const LossyPart pl = LossyInductor(f, l, circuit.RefFrequency);
+    const double res = ShownResonance(c, l);
+    const bool series = br.Series != 0;
+    // In the series path the running current flows through both; across the rails
+    // the element's own current does.
+    const Complex ie = series ? i : Div(v, pl.z + pc.z);
+    const Complex vl = Mul(ie, pl.z), vc = Mul(ie, pc.z);
+    const double powerL = Squared(ie) * pl.r, powerC = Squared(ie) * pc.r;
+    if (series) {
+        WriteLine(page, PartFormat, "|        L", ShownL(l), LUnit(), Abs(vl), Abs(ie), powerL);
+        WriteLine(page, "%-3d |          |  Res: %-6g %s ", branch, res, FUnit());
+        WriteLine(page, PartFormat, "|        C", ShownC(c), CUnit(), Abs(vc), Abs(ie), powerC);
+        v += vl + vc;
+    } else {
+        WriteLine(page, PartFormat, "|- L--   |", ShownL(l), LUnit(), Abs(vl), Abs(ie), powerL);
+        WriteLine(page, "%-3d |    |      Res: %6.4g %s ", branch, res, FUnit());
+        WriteLine(page, PartFormat, "|    |-C-|", ShownC(c), CUnit(), Abs(vc), Abs(ie), powerC);
+        i += ie;
+    }
+    out.Voltage = Larger(vl, vc);
+    out.Current = ie;
+    out.Power = powerL > powerC ? powerL : powerC;
+    AddDissipation(powerC + powerL);
+}
+
+void WalkLine(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+              ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const double z0 = br.Value1, theta = br.Value2;
+    Complex gamma;
+    LossyLinePropagation(gamma, circuit.RefFrequency, f, theta, 0.0);
+    const double a = gamma.real(), b = gamma.imag();
+    const Complex ch(std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b));
+    const Complex sh(std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b));
+    const Complex zc(z0, 0.0);
+    const Complex vFar = Mul(ch, v) + Mul(Mul(zc, sh), i);
+    const Complex iFar = Mul(ch, i) + Mul(Div(sh, zc), v);
+    const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
+    WriteLine(page, LineFormat, branch, "|       TL", ShownZ(z0), ZUnit(), theta, Abs(vFar - v), Abs(iFar - i), p);
+    out = {v - vFar, i - iFar, p};
+    AddDissipation(p);
+    v = vFar;
+    i = iFar;
+}
+
+void WalkShortedStub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                     ElementResult& out)
+{
+    Stub(f, page, v, i, circuit, branch, out, true);
+}
+
+void WalkOpenStub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                  ElementResult& out)
+{
+    Stub(f, page, v, i, circuit, branch, out, false);
+}
+
+void WalkLineWithC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                   ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const double z0 = br.Value1, c = br.Value2, theta = br.Value3;
+    const LineFunctions line = LineAt(f, circuit.RefFrequency, theta);
+    const Complex z = Div(Complex(z0, 0.0), line.th);
+    const Complex ve = Mul(i, z);
+    const double p = Squared(i) * z.real();
+    WriteLine(page, LineFormat, branch, "|      TOC", ShownZ(z0), ZUnit(), theta, Abs(ve), Abs(i), p);
+    WriteLine(page, "%-3d |        |  %-6.4g %s", branch, ShownC(c), CUnit());
+    out = {ve, i, p};
+    v += ve;
+    AddDissipation(p);
+}
+
+void WalkTransformer(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch, ElementResult& out)
+{
+    const double shownN = circuit.Branch[branch].Value1;
+    // A ratio of 0 has no far side; it is passed as a plain connection.
+    const double n = shownN == 0 ? 1.0 : shownN;
+    const Complex vFar = v / n, iFar = i * n;
+    WriteLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(v), Abs(i));
+    WriteLine(page, "%-3d      N     n=%6.4g ", branch, shownN);
+    WriteLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(vFar), Abs(iFar));
+    out.Voltage = Larger(vFar, v);
+    out.Current = Larger(iFar, i);
+    out.Power = 0;
+    v = vFar;
+    i = iFar;
+}
+
+void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+               ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    const double c1 = br.Value1, c2 = br.Value2, z0 = br.Value3, theta = br.Value4;
+    const LossyPart p1c = LossyCapacitor(f, c1, circuit.RefFrequency);
+    const LossyPart p2c = LossyCapacitor(f, c2, circuit.RefFrequency);
+    const LineFunctions line = LineAt(f, circuit.RefFrequency, theta);
+    const Complex zs = Mul(Complex(z0, 0.0), line.th);
+    const Complex zp = Div(Mul(p2c.z, zs), p2c.z + zs);
+    const Complex z = p1c.z + zp;
+    const Complex it = Div(v, z);
+    const Complex v1 = Mul(it, p1c.z);
+    const Complex vp = v - v1;
+    const Complex i2 = Div(vp, p2c.z);
+    const Complex is = Div(vp, zs);
+    const double p1 = Squared(it) * p1c.r, p2 = Squared(i2) * p2c.r, ps = Squared(is) * zs.real();
+    i += it;
+    WriteLine(page, PartFormat, "|- C \\   |", ShownC(c2), CUnit(), Abs(vp), Abs(i2), p2);
+    WriteLine(page, "%-3d %s           %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, "|    |-C-|", ShownC(c1),
+              CUnit(), Abs(v1), Abs(it), p1);
+    WriteLine(page, "    |- TL/   | %5.4g %s %4.3g Degs %10.6g    %10.6g    %-8.6g ", ShownZ(z0), ZUnit(), theta,
+              Abs(vp), Abs(is), ps);
+    out.Voltage = Larger(vp, v1);
+    out.Current = Larger(it, Larger(is, i2));
+    double p = p2;
+    if (p1 > p)
+        p = p1;
+    if (ps > p)
+        p = ps;
+    out.Power = p;
+    AddDissipation(p2);
+    AddDissipation(p1);
+    AddDissipation(ps);
+}
+
+} // namespace corvane

@@ -1,0 +1,259 @@
+#include "synthesis/LadderToLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/Blocks.h"
+#include "circuit/BranchEdit.h"
+#include "circuit/BranchTransforms.h"
+#include "platform/Ui.h"
+#include "spec/ProtoChoice.h"
+#include "spec/Prototype.h"
+#include "synthesis/LadderSynthesis.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double Pi = 3.141592654;
+constexpr double TwoPi = 6.283185308;
+constexpr double DegToRad = Pi / 180.0;
+constexpr double RadToDeg = 180.0 * 0.31830988614222805;
+constexpr int InverterHighpassType = 26;
+constexpr double InverterLineDeg = 40.0;
+// Slope factor of the stubs: 2 tan(95 - 40 degrees), 40 degrees being the inverter line.
+const double StubSlopeFactor = 2.0 * std::tan((95.0 - InverterLineDeg) * DegToRad);
+// TransferType while the prototype entry dialog lists the high-impedance lines.
+constexpr int32_t LineDiameterList = -1;
+constexpr int LastTableEntry = static_cast<int>(sizeof(SPECDAT::SteppedLineValues) / sizeof(double)) - 1;
+
+// The ladder builders refuse an order outside the tables and leave the circuit as it
+// was; nothing is then to be converted.
+bool LadderBuilt(const SPECDAT& spec) { return spec.Order >= MinPrototypeOrder && spec.Order <= MaxPrototypeOrder; }
+
+bool PlainLadder(const CIRCUIT& circuit)
+{
+    for (int i = 1; i <= circuit.BranchCount; ++i) {
+        const int32_t kind = circuit.Branch[i].Kind;
+        if (kind != BranchKind::C && kind != BranchKind::L) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One entry per series inductor: N/2, plus 1 when the odd ladder starts and ends in
+// series ('S'); kept as a number, and a loop runs while its index is at most it.
+double HighZLineCount(const SPECDAT& spec)
+{
+    const bool seriesEnds = spec.FirstElement == 'S' && spec.Order % 2 == 1;
+    return spec.Order / 2.0 + (seriesEnds ? 1.0 : 0.0);
+}
+
+int LastLineEntry(double count) { return std::min(static_cast<int>(std::floor(count)), LastTableEntry); }
+
+// Impedances of the high-impedance lines: HiZ for all, or typed per line when HiZ is 0.
+void FillHighZTable(SPECDAT& spec)
+{
+    const int last = LastLineEntry(spec.SteppedLineValues[0]);
+    if (spec.HiZ > 0.0) {
+        std::fill(spec.SteppedLineValues + 1, spec.SteppedLineValues + last + 1, spec.HiZ);
+        return;
+    }
+    const int32_t savedTransfer = spec.TransferType;
+    spec.TransferType = LineDiameterList;
+    std::fill(spec.SteppedLineValues + 1, spec.SteppedLineValues + last + 1,
+              3.0 * spec.SystemImpedance / DimBlock->ImpedanceFactor);
+    RunProtoInputDialog();
+    spec.TransferType = savedTransfer;
+}
+
+// Electrical length in radians of a record that is already a line.
+double LineRadians(const BranchRecord& r) { return r.Value2 * DegToRad; }
+
+// Length of a high-impedance line of impedance z with series reactance x, or false
+// when x/z is out of the sine's range.
+bool HighZLength(double x, double z, double& degrees)
+{
+    const double ratio = x / z;
+    if (!(ratio < 1.0 && ratio > -1.0)) {
+        return false;
+    }
+    degrees = std::asin(ratio) * RadToDeg;
+    return true;
+}
+
+// Inductors to high-impedance lines (uncorrected: X = w0 L); false after the message.
+bool FirstInductorPass(CIRCUIT& c, const SPECDAT& spec, double w0)
+{
+    int m = 0;
+    for (int i = 1; i <= c.BranchCount; ++i) {
+        BranchRecord& r = c.Branch[i];
+        if (r.Kind != BranchKind::L) {
+            continue;
+        }
+        m = std::min(m + 1, LastTableEntry);
+        const double x = w0 * r.Value1;
+        r.Value5 = x;
+        r.Series = 1;
+        r.Value1 = spec.SteppedLineValues[m];
+        if (!HighZLength(x, r.Value1, r.Value2)) {
+            ShowSystemMessage(RaiseHiZMessage);
+            return false;
+        }
+        r.Value3 = c.RefFrequency;
+    }
+    return true;
+}
+
+// Capacitors to low-impedance lines; a short high-impedance line of length theta
+// carries a shunt susceptance of about theta / (2 Z) at each end, which the
+// neighbouring capacitor gives up (Matthaei-Young-Jones sec. 7.03).
+void CapacitorPass(CIRCUIT& c, double loZ, double w0)
+{
+    const int n = c.BranchCount;
+    for (int i = 1; i <= n; ++i) {
+        BranchRecord& r = c.Branch[i];
+        if (r.Kind != BranchKind::C) {
+            continue;
+        }
+        double b = w0 * r.Value1;
+        r.Value5 = b;
+        if (i > 1) {
+            b -= LineRadians(c.Branch[i - 1]) / (2.0 * c.Branch[i - 1].Value1);
+        }
+        if (i < n) {
+            b -= LineRadians(c.Branch[i + 1]) / (2.0 * c.Branch[i + 1].Value1);
+        }
+        r.Series = 1;
+        r.Value1 = loZ;
+        r.Value2 = RadToDeg * loZ * b;
+        r.Value3 = c.RefFrequency;
+    }
+}
+
+// Inductors again, each giving up the series reactance Z theta / 2 that its
+// neighbouring low-impedance lines carry; false after the message.
+bool SecondInductorPass(CIRCUIT& c)
+{
+    const int n = c.BranchCount;
+    for (int i = 1; i <= n; ++i) {
+        BranchRecord& r = c.Branch[i];
+        if (r.Kind != BranchKind::L) {
+            continue;
+        }
+        double x = r.Value5;
+        if (i > 1) {
+            x -= c.Branch[i - 1].Value1 * LineRadians(c.Branch[i - 1]) / 2.0;
+        }
+        if (i < n) {
+            x -= c.Branch[i + 1].Value1 * LineRadians(c.Branch[i + 1]) / 2.0;
+        }
+        r.Series = 1;
+        if (!HighZLength(x, r.Value1, r.Value2)) {
+            ShowSystemMessage(RaiseHiZMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+BranchRecord InverterLine(double zsys, double refFrequency)
+{
+    BranchRecord line{};
+    line.Kind = BranchKind::TLine;
+    line.Series = 1;
+    line.Value1 = zsys;
+    line.Value2 = InverterLineDeg;
+    line.Value3 = refFrequency;
+    return line;
+}
+
+// A capacitor becomes an open stub and an inductor a shorted stub of length thetaS
+// whose reactance slope is StubSlopeFactor times that of the element.
+void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequency)
+{
+    const double t = std::tan(thetaSDeg * DegToRad);
+    const bool capacitor = r.Kind == BranchKind::C;
+    const double slope = StubSlopeFactor * w0 * r.Value1;
+    r.Kind = capacitor ? BranchKind::OpenStub : BranchKind::ShortStub;
+    r.Series = r.Node1 != 0 && r.Node2 != 0 ? 1 : 0;
+    r.Value1 = capacitor ? t / slope : slope / t;
+    r.Value2 = thetaSDeg;
+    r.Value3 = refFrequency;
+    r.Value4 = 0.0;
+    r.Value5 = slope;
+    r.Value6 = 0.0;
+    r.Value7 = 0.0;
+}
+
+} // namespace
+
+void LadderToSteppedLines()
+{
+    SPECDAT& spec = *SpecBlock;
+    CIRCUIT& circuit = *CircuitBlock;
+    const double w0 = TwoPi * spec.CenterFrequency;
+    spec.InternalImpedance = spec.SystemImpedance;
+    SynthesizeLowpassLadder(&circuit, &spec, spec.CenterFrequency);
+    if (!LadderBuilt(spec)) {
+        return;
+    }
+    spec.SteppedLineValues[0] = HighZLineCount(spec);
+    if (spec.LoZ <= 0.0 || spec.HiZ < 0.0) {
+        return;
+    }
+    if (!PlainLadder(circuit)) {
+        ShowSystemMessage(LinesNeedPlainLadderMessage);
+        return;
+    }
+    FillHighZTable(spec);
+
+    // Converted on a copy: a failure leaves the lumped ladder for the next attempt.
+    auto work = std::make_unique<CIRCUIT>(circuit);
+    if (!FirstInductorPass(*work, spec, w0)) {
+        return;
+    }
+    CapacitorPass(*work, spec.LoZ, w0);
+    if (!SecondInductorPass(*work)) {
+        return;
+    }
+    for (int i = 1; i <= work->BranchCount; ++i) {
+        work->Branch[i].Kind = BranchKind::TLine;
+    }
+    RenumberNodes(work.get());
+    circuit = *work;
+}
+
+void LadderToStubs()
+{
+    SPECDAT& spec = *SpecBlock;
+    CIRCUIT& circuit = *CircuitBlock;
+    const double w0 = TwoPi * spec.CenterFrequency;
+    spec.InternalImpedance = spec.SystemImpedance;
+    SynthesizeHighpassLadder(&circuit, &spec, spec.CenterFrequency);
+    if (!LadderBuilt(spec)) {
+        return;
+    }
+    if (!PlainLadder(circuit)) {
+        ShowSystemMessage(LinesNeedPlainLadderMessage);
+        return;
+    }
+    if (spec.DesignType == InverterHighpassType) {
+        const int n = circuit.BranchCount;
+        for (int i = n - 1; i >= 1; --i) {
+            InsertBranch(i, InverterLine(spec.SystemImpedance, circuit.RefFrequency), &circuit);
+            DualBranches(1, i, &circuit);
+        }
+    }
+    RenumberNodes(&circuit);
+    for (int i = 1; i <= circuit.BranchCount; ++i) {
+        BranchRecord& r = circuit.Branch[i];
+        if (r.Kind == BranchKind::C || r.Kind == BranchKind::L) {
+            ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency);
+        }
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,25 @@
+#pragma once
+// Distributed realisations of the low-pass and high-pass LC ladders: stepped
+// impedance lines (design type 22) and stubs (types 25 and 26). Both work on
+// SpecBlock, DimBlock and CircuitBlock and build the lumped ladder themselves.
+
+namespace corvane {
+
+// Shown when a series inductor's reactance at the cut-off reaches the impedance of
+// its high-impedance line; the lumped ladder is then left in place.
+inline constexpr const char* RaiseHiZMessage = "Calculation Failure! Raise Hi Z Impedances";
+// Shown when the prototype has finite transmission zeros (combined LC elements),
+// which neither conversion can realise; the lumped ladder is left in place.
+inline constexpr const char* LinesNeedPlainLadderMessage = "Line realisation needs a ladder without finite zeros!";
+
+// Low-pass ladder with every series inductor a short high-impedance line and every
+// shunt capacitor a short low-impedance line, each shortened for the end effect of
+// its neighbours. SPECDAT's HiZ of 0 asks for one impedance per line.
+void LadderToSteppedLines();
+
+// High-pass ladder with every capacitor an open stub and every inductor a shorted
+// stub of SPECDAT's resonator length; type 26 first puts a 40-degree line of the
+// system impedance between neighbours and dualises so all stubs share one connection.
+void LadderToStubs();
+
+} // namespace corvane

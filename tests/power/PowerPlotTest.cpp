@@ -1,0 +1,90 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "app/Blocks.h"
+#include "power/PowerEngine.h"
+#include "power/PowerPlot.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+class PowerPlotWindow : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->ImpedanceFactor = 1;
+        DimBlock->FrequencyFactor = 1e6;
+        std::strcpy(DimBlock->FrequencyUnit, "MHz");
+        CIRCUIT& c = *CircuitBlock;
+        c.Form = CircuitForm::TwoPort;
+        c.PortCount = 2;
+        c.Termination[1] = c.Termination[2] = 50.0;
+        c.RefFrequency = 1e9;
+        BranchRecord& r = c.Branch[++c.BranchCount];
+        r = BranchRecord{};
+        r.Kind = BranchKind::C;
+        r.Value1 = 3e-12;
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 50;
+        PWRDAT& p = *PowerBlock;
+        p.InputPower = 10;
+        p.SpinSide = 'N';
+        p.SourceImpedance = p.LoadImpedance = 50.0;
+        p.MaxVoltageBranch = p.MaxCurrentBranch = p.MaxPowerBranch = 1;
+        p.StartFreq = 0.5e9;
+        p.StopFreq = 1.5e9;
+        p.StepFreq = 0.1e9;
+        p.PointCount = 11;
+    }
+    static int Count(const QImage& image, QRgb colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour;
+        return n;
+    }
+};
+
+// Paper painting recomputes the spectra and draws the three traces in their colours.
+TEST_F(PowerPlotWindow, PaperPaintingDrawsThreeTraces)
+{
+    QImage image(1050, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter canvas(&image);
+        PaintPowerPlot(canvas, image.rect(), false);
+    }
+    EXPECT_GT(PowerBlock->PowerSpectrum[11], 0);
+    EXPECT_DOUBLE_EQ(PowerBlock->FreqAxis[11], 1.5e9);
+    EXPECT_GT(Count(image, qRgb(0, 128, 0)), 50);
+    EXPECT_GT(Count(image, qRgb(0, 0, 255)), 50);
+    EXPECT_GT(Count(image, qRgb(255, 0, 0)), 50);
+}
+
+// One point and a zero peak leave no scale; the page is still drawn.
+TEST_F(PowerPlotWindow, SinglePointAndClosingClearsThePointer)
+{
+    PowerBlock->PointCount = 1;
+    CircuitBlock->BranchCount = 0;
+    QImage image(525, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter canvas(&image);
+        PaintPowerPlot(canvas, image.rect(), false);
+    }
+    auto* window = new TPwrPlot;
+    PowerPlotView = window;
+    EXPECT_EQ(window->windowTitle(), "Power Spectrum");
+    EXPECT_EQ(window->ScreenDrawing, 1);
+    window->close();
+    EXPECT_EQ(PowerPlotView, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cstring>
+
+#include "circuit/Netlist.h"
+#include "power/Fourier.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+class PulseDialog : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        DimBlock->TimeFactor = 1e9;
+        std::memcpy(DimBlock->FrequencyUnit, "MHz", 4);
+        std::memcpy(DimBlock->TimeUnit, "nSec", 5);
+        SpecBlock->CenterFrequency = 1e9;
+        SpecBlock->Bandwidth = 50e6;
+        SpecBlock->SystemImpedance = 50;
+        CircuitBlock->Form = CircuitForm::TwoPort;
+        CircuitBlock->PortCount = 2;
+        CircuitBlock->RefFrequency = 1e9;
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    }
+    static QString Text(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name)->text().trimmed(); }
+    static void Type(QDialog& d, const char* name, const char* text) { d.findChild<QLineEdit*>(name)->setText(text); }
+    static void Calc(QDialog& d)
+    {
+        static_cast<TFourAna&>(d).SetNoiseSeed(3);
+        d.findChild<QPushButton*>("Calc")->click();
+    }
+};
+
+TEST_F(PulseDialog, FirstUseShowsTheDefaults)
+{
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Fourier Analysis");
+        EXPECT_EQ(d.findChild<QLabel*>("Dimen")->text(), "Dimensions are expressed as MHz's and nSec's");
+        EXPECT_EQ(Text(d, "Edit1"), "1000");
+        EXPECT_EQ(Text(d, "Edit2"), "200"); // 1 / (0.1 x 50 MHz)
+        EXPECT_EQ(Text(d, "Edit3"), "2");
+        EXPECT_EQ(Text(d, "Edit4"), "200");
+        EXPECT_EQ(Text(d, "Edit5"), "35");
+        EXPECT_EQ(d.findChild<QComboBox*>("ComboBox1")->currentText(), "10 dB");
+        EXPECT_EQ(d.findChild<QComboBox*>("ComboBox2")->currentText(), "Linear");
+        return IdCancel;
+    });
+    EXPECT_FALSE(RunPulseAnalysis(nullptr));
+    EXPECT_DOUBLE_EQ(PulseBlock->PulseWidth, 200e-9);
+    EXPECT_EQ(PulseBlock->PulseCount, 2);
+    EXPECT_EQ(PulseBlock->PulseValid, 0);
+}
+
+TEST_F(PulseDialog, CalcComputesAndAccepts)
+{
+    int progress = 0;
+    ui.OnDialog("FourAna", [&](QDialog& d) {
+        Type(d, "Edit3", "010"); // "%i": octal
+        Calc(d);
+        progress = d.findChild<QProgressBar*>("progress")->value();
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    EXPECT_TRUE(RunPulseAnalysis(nullptr));
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(PulseBlock->PulseCount, 8);
+    EXPECT_DOUBLE_EQ(PulseBlock->Carrier, 1e9);
+    EXPECT_EQ(PulseBlock->PulseValid, 1);
+    EXPECT_EQ(progress, 506);
+    EXPECT_GT(PulseBlock->InTrain[250] + PulseBlock->OutTrain[250], 0);
+}
+
+TEST_F(PulseDialog, BadSettingsKeepTheDialogOpen)
+{
+    struct Case {
+        const char* edit;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {{"Edit3", "0", "Invalid Data!"},
+                          {"Edit2", "-5", "Invalid Data!"},
+                          {"Edit4", "0", "Invalid Data!"},
+                          {"Edit5", "0", "Invalid Data!"},
+                          {"Edit2", "abc", "Invalid Data!"},
+                          {"Edit2", "1", "Pulse width too narrow for this filter"}};
+    for (const Case& c : cases) {
+        ui.ClearMessages();
+        ui.OnDialog("FourAna", [&](QDialog& d) {
+            if (std::strcmp(c.text, "1") == 0) { // 100 MHz carrier, one pulse of 1 ns
+                Type(d, "Edit1", "100");
+                Type(d, "Edit3", "1");
+            }
+            Type(d, c.edit, c.text);
+            PulseBlock->InTrain[0] = 123.0;
+            Calc(d);
+            EXPECT_NE(d.result(), QDialog::Accepted) << c.edit << " " << c.text;
+            return IdCancel;
+        });
+        EXPECT_FALSE(RunPulseAnalysis(nullptr));
+        EXPECT_EQ(ui.LastMessage(), c.message) << c.edit << " " << c.text;
+        EXPECT_EQ(PulseBlock->InTrain[0], 123.0) << "nothing computed";
+    }
+}
+
+TEST_F(PulseDialog, ValidAnalysisTakesNewPlotModesWithoutComputing)
+{
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Calc(d);
+        return IdOk;
+    });
+    ASSERT_TRUE(RunPulseAnalysis(nullptr));
+    PulseBlock->InTrain[0] = 123.0;
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        EXPECT_EQ(PulseBlock->PulseValid, 1) << "opening keeps the analysis valid";
+        d.findChild<QComboBox*>("ComboBox2")->setCurrentIndex(3);
+        Calc(d);
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    ASSERT_TRUE(RunPulseAnalysis(nullptr));
+    EXPECT_EQ(PulseBlock->TimePlotMode, 3);
+    EXPECT_EQ(PulseBlock->InTrain[0], 123.0);
+
+    // Typing and cancelling still invalidates the analysis.
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Type(d, "Edit5", "30");
+        return IdCancel;
+    });
+    EXPECT_FALSE(RunPulseAnalysis(nullptr));
+    EXPECT_EQ(PulseBlock->PulseValid, 0);
+}
+
+TEST_F(PulseDialog, HelpOpensItsPage)
+{
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        d.findChild<QPushButton*>("CallHelp")->click();
+        return IdCancel;
+    });
+    RunPulseAnalysis(nullptr);
+    ASSERT_EQ(ui.OpenedUrls().size(), 1u);
+    EXPECT_NE(ui.OpenedUrls()[0].find("corv0gj4.htm"), std::string::npos);
+}
+
+} // namespace
+} // namespace corvane

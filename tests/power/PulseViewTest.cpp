@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <cstring>
+#include <filesystem>
+
+#include "circuit/Netlist.h"
+#include "platform/Printer.h"
+#include "power/Fourier.h"
+#include "power/PulsPlot.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+class PulseView : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        DimBlock->TimeFactor = 1e9;
+        std::memcpy(DimBlock->FrequencyUnit, "MHz", 4);
+        std::memcpy(DimBlock->TimeUnit, "nSec", 5);
+        CircuitBlock->Form = CircuitForm::TwoPort;
+        CircuitBlock->PortCount = 2;
+        CircuitBlock->RefFrequency = 1e9;
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    }
+    static void Compute()
+    {
+        For_Tran& b = *PulseBlock;
+        b.Carrier = 1e9;
+        b.PulseWidth = 200e-9;
+        b.Spacing = 200e-9;
+        b.PulseCount = 2;
+        b.SignalNoiseDb = 35;
+        DerivePulseValues(b);
+        ComputePulseAnalysis(b, 50, 1, {});
+    }
+    static QImage Paint(TFourView& view, int w = 1050, int h = 800)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.PaintPulseView(painter, {0, 0, w, h});
+        return image;
+    }
+    static bool Logged(const std::vector<DrawnText>& log, const std::string& text)
+    {
+        for (const DrawnText& t : log)
+            if (t.text == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(PulseView, PaintsEveryModeWithAndWithoutData)
+{
+    for (bool computed : {false, true}) {
+        if (computed)
+            Compute();
+        for (int kind : {PulseTrainKind, PulseSpectrumKind}) {
+            PulseBlock->ViewKind = kind;
+            TFourView view;
+            EXPECT_EQ(view.windowTitle(), kind == PulseTrainKind ? "Pulse Train" : "Pulse Spectrum");
+            for (int mode = -1; mode <= 4; ++mode) {
+                PulseBlock->FreqPlotMode = PulseBlock->TimePlotMode = mode;
+                const QImage image = Paint(view);
+                EXPECT_FALSE(image.isNull());
+            }
+            view.ScreenDrawing = 0;
+            Paint(view);
+        }
+    }
+}
+
+TEST_F(PulseView, TrainLabelsAndReadoutAgree)
+{
+    Compute();
+    PulseBlock->ViewKind = PulseTrainKind;
+    PulseBlock->TimePlotMode = PlotDb10;
+    TFourView view;
+    std::vector<DrawnText> log;
+    view.TextLog = &log;
+    Paint(view);
+    // Start: minus the pulse width; Stop: half the period less the width (T = 2.5 x 600 ns).
+    EXPECT_TRUE(Logged(log, "Start=  -200 nSec"));
+    EXPECT_TRUE(Logged(log, "Stop=   550 nSec"));
+    EXPECT_TRUE(Logged(log, "    75 nSec/div"));
+    EXPECT_TRUE(Logged(log, "Grid Scale: 10 dB /div"));
+    EXPECT_TRUE(Logged(log, "Number of Pulses:   2"));
+    EXPECT_TRUE(Logged(log, "Unfiltered Pulses"));
+    EXPECT_DOUBLE_EQ(view.ReadoutX(PulseGridRect.left), -200);
+    EXPECT_DOUBLE_EQ(view.ReadoutLevel(PulseGridRect.top), 0);
+    EXPECT_DOUBLE_EQ(view.ReadoutLevel(PulseGridRect.bottom), -100);
+    PulseBlock->TimePlotMode = PlotLinear;
+    EXPECT_DOUBLE_EQ(view.ReadoutLevel(PulseGridRect.top), 1);
+    EXPECT_DOUBLE_EQ(view.ReadoutLevel(PulseGridRect.bottom), 0);
+}
+
+TEST_F(PulseView, LevelMappingPutsFullScaleAtTheTop)
+{
+    const PageBox g = PulseGridRect;
+    EXPECT_EQ(TFourView::LevelToY(PlotLinear, 1.0), g.top);
+    EXPECT_EQ(TFourView::LevelToY(PlotLinear, 0.0), g.bottom);
+    EXPECT_EQ(TFourView::LevelToY(PlotDb10, 1.0), g.top);
+    EXPECT_EQ(TFourView::LevelToY(PlotDb10, 0.1), g.top + g.Height() / 5); // -20 dB: two divisions
+    EXPECT_EQ(TFourView::LevelToY(PlotDb1, 0.0), g.bottom) << "no finite logarithm";
+    EXPECT_EQ(TFourView::LevelToY(PlotDb5, 1e-300), g.bottom);
+}
+
+TEST_F(PulseView, MarkersFollowClicksInsideTheGrid)
+{
+    Compute();
+    PulseBlock->ViewKind = PulseSpectrumKind;
+    TFourView view;
+    view.resize(1050, 800);
+    view.EvMouseDown(Qt::RightButton, 5, 5); // outside the grid
+    EXPECT_EQ(view.MarkersShown, 0);
+    EXPECT_TRUE(view.ReadoutLines.empty());
+    view.EvMouseDown(Qt::LeftButton, 400, 300);
+    EXPECT_EQ(view.MarkersShown, 1);
+    EXPECT_EQ(view.Marker[1].x, 4000);
+    EXPECT_EQ(view.Marker[1].y, 3000);
+    ASSERT_EQ(view.ReadoutLines.size(), 8u);
+    EXPECT_EQ(view.ReadoutLines[2].rfind("Mkr1 Freq=", 0), 0u);
+    EXPECT_TRUE(view.ReadoutLines[4].empty()) << "marker 2 not placed";
+    view.EvMouseDown(Qt::LeftButton, 500, 300);
+    EXPECT_EQ(view.Marker[1].x, 5000);
+    view.EvMouseDown(Qt::RightButton, 600, 400);
+    EXPECT_EQ(view.ReadoutLines[6].rfind("Delta Freq=", 0), 0u);
+    Paint(view);
+}
+
+TEST_F(PulseView, OneWindowPerKindAndClosingInvalidates)
+{
+    Compute();
+    QMdiArea area;
+    QWidget* train = OpenOrRepaintPulseView(PulseTrainKind, area);
+    QWidget* spectrum = OpenOrRepaintPulseView(PulseSpectrumKind, area);
+    ASSERT_NE(train, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(PulseTrainView, train);
+    EXPECT_EQ(PulseSpectrumView, spectrum);
+    EXPECT_EQ(OpenOrRepaintPulseView(PulseTrainKind, area), train);
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    EXPECT_EQ(OpenOrRepaintPulseView(5, area), nullptr);
+
+    spectrum->close();
+    EXPECT_EQ(PulseSpectrumView, nullptr);
+    EXPECT_EQ(PulseTrainView, train);
+    EXPECT_EQ(PulseBlock->PulseValid, 0);
+    area.closeAllSubWindows();
+    EXPECT_EQ(PulseTrainView, nullptr);
+}
+
+TEST_F(PulseView, PrintingWithoutAPrinterWritesALandscapePdf)
+{
+    if (HasDefaultPrinter())
+        GTEST_SKIP() << "a default printer is installed";
+    Compute();
+    QMdiArea area;
+    QWidget* view = OpenOrRepaintPulseView(PulseTrainKind, area);
+    PrintPulseView(view->parentWidget()); // through the MDI frame
+    EXPECT_EQ(static_cast<TFourView*>(view)->ScreenDrawing, 1);
+    const std::filesystem::path pdf = WorkFile("corvane-print-1.pdf");
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.LastMessage().find(pdf.filename().string()), std::string::npos);
+    area.closeAllSubWindows();
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,314 @@
+// Distributed low-pass and high-pass realisations: element values against hand
+// calculation from the published Chebyshev g-values, the stepped-line low-pass swept
+// through the analysis against its lumped prototype, and the refusals.
+
+#include <cmath>
+#include <string>
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "circuit/Solver.h"
+#include "spec/Prototype.h"
+#include "support/DesignState.h"
+#include "synthesis/LadderSynthesis.h"
+#include "synthesis/LadderToLines.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+constexpr double F0 = 1e9;
+constexpr double Z0 = 50.0;
+const double W0 = 2.0 * M_PI * F0;
+constexpr double Deg = 180.0 / M_PI;
+// Matthaei-Young-Jones table 4.05-2(a), 0.1 dB ripple, n = 5.
+constexpr double G5[] = {1.0, 1.1468, 1.3712, 1.9750, 1.3712, 1.1468, 1.0};
+// Four-decimal table values against full precision: lengths agree to 0.01 degree,
+// impedances to 0.01 %.
+constexpr double DegTol = 0.01;
+
+class LadderToLinesTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->ImpedanceFactor = 1.0;
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // loss-free
+        SPECDAT& s = *SpecBlock;
+        s.TransferType = TransferChebyshev;
+        s.Order = 5;
+        s.RippleDb = 0.1;
+        s.BandwidthLevelDb = 0.1; // cut-off at the ripple edge: the tabulated g-values
+        s.TerminationRatio = 1.0;
+        s.CenterFrequency = F0;
+        s.SystemImpedance = Z0;
+        s.FirstElement = 'P';
+        s.HiZ = 125.0;
+        s.LoZ = 12.0;
+        s.ResonatorLengthDeg = 45.0;
+        ASSERT_EQ(ChebyshevGValues(), 0);
+    }
+
+    static double LossDb(double f)
+    {
+        EXPECT_EQ(AnalyzeAtFrequency(NetworkResults, f, CircuitBlock->Termination[2], CircuitBlock->Termination[1]),
+                  0);
+        return -20.0 * std::log10(std::abs(NetworkResults[0].M21));
+    }
+
+    // Frequency above the pass band where the loss rises through `levelDb`.
+    static double EdgeAt(double levelDb, double lo, double hi)
+    {
+        for (int i = 0; i < 60; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (LossDb(mid) < levelDb ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+};
+
+// N = 5, shunt first: C1 L2 C3 L4 C5 become five series lines. Inductor lines are
+// first sized from X = w0 L, capacitor lines give up theta/(2 Z) of each high-Z
+// neighbour, and the inductor lines then give up Z theta/2 of each low-Z neighbour
+// (Matthaei-Young-Jones sec. 7.03, stepped-impedance low-pass).
+TEST_F(LadderToLinesTest, SteppedLinesFromTheTabulatedPrototype)
+{
+    LadderToSteppedLines();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 5);
+    EXPECT_EQ(SpecBlock->SteppedLineValues[0], 2.5);
+    EXPECT_EQ(SpecBlock->InternalImpedance, Z0);
+
+    const double hi = 125.0, lo = 12.0;
+    const double x2 = Z0 * G5[2], x4 = Z0 * G5[4];
+    const double t2 = std::asin(x2 / hi), t4 = std::asin(x4 / hi); // first sizing, radians
+    const double b1 = G5[1] / Z0 - t2 / (2 * hi);
+    const double b3 = G5[3] / Z0 - t2 / (2 * hi) - t4 / (2 * hi);
+    const double b5 = G5[5] / Z0 - t4 / (2 * hi);
+    const double c1 = lo * b1, c3 = lo * b3, c5 = lo * b5; // capacitor line lengths, radians
+    const double l2 = std::asin((x2 - lo * c1 / 2 - lo * c3 / 2) / hi);
+    const double l4 = std::asin((x4 - lo * c3 / 2 - lo * c5 / 2) / hi);
+    const struct {
+        double z, deg, slope;
+    } want[] = {{lo, c1 * Deg, G5[1] / Z0}, {hi, l2 * Deg, x2}, {lo, c3 * Deg, G5[3] / Z0}, {hi, l4 * Deg, x4},
+                {lo, c5 * Deg, G5[5] / Z0}};
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        const BranchRecord& r = c.Branch[k];
+        EXPECT_EQ(r.Kind, BranchKind::TLine);
+        EXPECT_EQ(r.Series, 1);
+        EXPECT_EQ(r.Node1, k);
+        EXPECT_EQ(r.Node2, k + 1);
+        EXPECT_DOUBLE_EQ(r.Value1, want[k - 1].z);
+        EXPECT_NEAR(r.Value2, want[k - 1].deg, DegTol);
+        EXPECT_EQ(r.Value3, F0);
+        EXPECT_NEAR(r.Value5, want[k - 1].slope, 1e-4 * want[k - 1].slope);
+    }
+    // Sanity of the hand numbers: X2 = 68.56 ohm on 125 ohm is 33.27 degrees first.
+    EXPECT_NEAR(t2 * Deg, 33.27, 0.01);
+}
+
+// The stepped-line filter keeps the prototype's cut-off. The lumped ladder's 3-dB
+// point is the Chebyshev closed form cosh(acosh(sqrt(10^0.3 - 1)/eps)/5) f0. The lines
+// only approximate their lumped elements: the model is first order in the electrical
+// length (a capacitor line takes theta = Zlo B instead of asin, a line's reactance is
+// Z sin(theta f/f0) rather than rising in proportion to f, the end corrections take
+// tan(theta/2) as theta/2), an error of order theta^2/6 per element. The lines here
+// reach 33 degrees at f0 and 38 at the 3-dB point, theta^2/6 = 7 % for the longest,
+// partly cancelling between the kinds; 5 % is allowed for the edge (it lands 3.5 %
+// high), against the 13.5 % from f0 to the 3-dB point.
+TEST_F(LadderToLinesTest, SteppedLowpassKeepsThePrototypeCutoff)
+{
+    const double eps = std::sqrt(std::pow(10.0, 0.01) - 1.0);
+    const double w3 = std::cosh(std::acosh(std::sqrt(std::pow(10.0, 0.3) - 1.0) / eps) / 5.0);
+
+    SpecBlock->InternalImpedance = Z0;
+    SynthesizeLowpassLadder(CircuitBlock, SpecBlock, F0);
+    const double lumpedEdge = EdgeAt(3.0, F0, 1.6 * F0);
+    EXPECT_NEAR(lumpedEdge / F0, w3, 1e-4);
+
+    LadderToSteppedLines();
+    ASSERT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::TLine);
+    const double lineEdge = EdgeAt(3.0, F0, 1.6 * F0);
+    EXPECT_NEAR(lineEdge / lumpedEdge, 1.0, 0.05);
+    // Pass band stays low-loss and the stop band rises as the prototype's does.
+    for (double f : {0.2 * F0, 0.5 * F0, 0.8 * F0}) {
+        EXPECT_LT(LossDb(f), 0.3) << f;
+    }
+    EXPECT_GT(LossDb(1.6 * F0), 15.0);
+}
+
+// The high-impedance table holds one entry per series inductor: N/2, plus 1 when an
+// odd ladder starts with a series element.
+TEST_F(LadderToLinesTest, HighImpedanceLineCount)
+{
+    struct Row {
+        int order;
+        char letter;
+        double count;
+        int lines;
+    } rows[] = {{5, 'P', 2.5, 2}, {5, 'S', 3.5, 3}, {4, 'S', 2.0, 2}, {4, 'P', 2.0, 2}, {3, 'S', 2.5, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.order) + row.letter);
+        SpecBlock->Order = row.order;
+        SpecBlock->FirstElement = row.letter;
+        ASSERT_EQ(ChebyshevGValues(), 0);
+        LadderToSteppedLines();
+        EXPECT_EQ(SpecBlock->SteppedLineValues[0], row.count);
+        int highZ = 0;
+        for (int k = 1; k <= CircuitBlock->BranchCount; ++k) {
+            highZ += CircuitBlock->Branch[k].Value1 == 125.0 ? 1 : 0;
+        }
+        EXPECT_EQ(highZ, row.lines);
+    }
+}
+
+// HiZ = 0: the line values are asked for once, offered as 3 Zsys in display units,
+// while TransferType reads -1; what the user types is used.
+TEST_F(LadderToLinesTest, ZeroHiZAsksForEveryLine)
+{
+    SpecBlock->HiZ = 0.0;
+    int shown = 0;
+    ui.OnDialog("ProtoInput", [&](QDialog& d) {
+        ++shown;
+        EXPECT_EQ(SpecBlock->TransferType, -1);
+        EXPECT_EQ(SpecBlock->SteppedLineValues[1], 150.0);
+        EXPECT_EQ(SpecBlock->SteppedLineValues[2], 150.0);
+        d.findChild<QPlainTextEdit*>("Memo1")->setPlainText("Dia[1]= 110\nDia[2]= 140\n");
+        d.findChild<QPushButton*>("Calc")->click();
+        return IdOk;
+    });
+    LadderToSteppedLines();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(SpecBlock->TransferType, TransferChebyshev);
+    EXPECT_EQ(CircuitBlock->Branch[2].Value1, 110.0);
+    EXPECT_EQ(CircuitBlock->Branch[4].Value1, 140.0);
+    EXPECT_NEAR(CircuitBlock->Branch[2].Value5, Z0 * G5[2], 1e-2);
+}
+
+// A reactance reaching the line impedance fails with the message and leaves the
+// lumped ladder; a missing low impedance or a negative high impedance leaves it too,
+// silently; so does a prototype with finite zeros, with its own message.
+TEST_F(LadderToLinesTest, RefusalsLeaveTheLumpedLadder)
+{
+    struct Case {
+        double hiZ, loZ, zero2;
+        const char* message;
+    } cases[] = {
+        {60.0, 12.0, 0.0, RaiseHiZMessage}, // X2 = 68.6 ohm > 60 ohm
+        {125.0, 0.0, 0.0, nullptr},
+        {-1.0, 12.0, 0.0, nullptr},
+        {125.0, 12.0, 0.5, LinesNeedPlainLadderMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hiZ) + " " + std::to_string(c.loZ));
+        ui.ClearMessages();
+        SpecBlock->HiZ = c.hiZ;
+        SpecBlock->LoZ = c.loZ;
+        SpecBlock->GValueZero[2] = c.zero2;
+        LadderToSteppedLines();
+        if (c.message) {
+            ASSERT_EQ(ui.Messages().size(), 1u);
+            EXPECT_EQ(ui.LastMessage(), c.message);
+        } else {
+            EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        }
+        ASSERT_EQ(CircuitBlock->BranchCount, 5);
+        EXPECT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::C);
+        EXPECT_EQ(CircuitBlock->Branch[1].Series, 0);
+        EXPECT_NEAR(CircuitBlock->Branch[1].Value1, G5[1] / (Z0 * W0), 1e-4 * G5[1] / (Z0 * W0));
+        EXPECT_EQ(CircuitBlock->Branch[2].Kind, c.zero2 != 0.0 ? BranchKind::PLC : BranchKind::L);
+    }
+}
+
+// Stub slope factor 2 tan(55 degrees) = 2.8563 (hand value). Type 25, N = 3 shunt
+// first high-pass: shunt L1 = Z0/(w0 g1), series C2 = 1/(w0 Z0 g2), shunt L3; a shorted
+// stub has Z = 2.8563 w0 L / tan(thetaS), an open stub Z = tan(thetaS)/(2.8563 w0 C).
+TEST_F(LadderToLinesTest, StubHighpass)
+{
+    SpecBlock->DesignType = 25;
+    SpecBlock->Order = 3;
+    ASSERT_EQ(ChebyshevGValues(), 0);
+    const double g1 = SpecBlock->GValue[1], g2 = SpecBlock->GValue[2];
+    EXPECT_NEAR(g1, 1.0316, 1e-4); // Matthaei-Young-Jones, 0.1 dB, n = 3
+    EXPECT_NEAR(g2, 1.1474, 1e-4);
+    const double slope = 2.8563;
+    const double t = std::tan(45.0 / Deg);
+    LadderToStubs();
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 3);
+    const struct {
+        int kind, series;
+        double z;
+    } want[] = {{BranchKind::ShortStub, 0, slope * Z0 / g1 / t},
+                {BranchKind::OpenStub, 1, t * Z0 * g2 / slope},
+                {BranchKind::ShortStub, 0, slope * Z0 / g1 / t}};
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const BranchRecord& r = c.Branch[k];
+        EXPECT_EQ(r.Kind, want[k - 1].kind);
+        EXPECT_EQ(r.Series, want[k - 1].series);
+        EXPECT_NEAR(r.Value1, want[k - 1].z, 2e-4 * want[k - 1].z);
+        EXPECT_EQ(r.Value2, 45.0);
+        EXPECT_EQ(r.Value3, F0);
+        EXPECT_EQ(r.Value4, 0.0);
+    }
+    EXPECT_EQ(c.Branch[1].Node2, 0);
+    EXPECT_EQ(c.Branch[2].Node1, 1);
+    EXPECT_EQ(c.Branch[2].Node2, 2);
+    EXPECT_NEAR(c.Branch[1].Value5, slope * Z0 / g1, 2e-4 * slope * Z0 / g1);
+}
+
+// Type 26: the series C2 is dualised once about Zsys into a shunt L = C2 Zsys^2, the
+// end elements twice or not at all, so three shunt shorted stubs stand apart by
+// 40-degree lines of the system impedance.
+TEST_F(LadderToLinesTest, InverterHighpassHasStubsOfOneConnection)
+{
+    SpecBlock->DesignType = 26;
+    SpecBlock->Order = 3;
+    ASSERT_EQ(ChebyshevGValues(), 0);
+    const double g1 = SpecBlock->GValue[1], g2 = SpecBlock->GValue[2];
+    const double slope = 2.8563;
+    LadderToStubs();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 5);
+    const double l2 = Z0 * Z0 / (W0 * Z0 * g2); // C2 Zsys^2
+    const double stubs[] = {slope * Z0 / g1, slope * W0 * l2, slope * Z0 / g1};
+    for (int k = 1; k <= 5; k += 2) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c.Branch[k].Kind, BranchKind::ShortStub);
+        EXPECT_EQ(c.Branch[k].Series, 0);
+        EXPECT_NEAR(c.Branch[k].Value1, stubs[k / 2], 2e-4 * stubs[k / 2]);
+    }
+    for (int k : {2, 4}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c.Branch[k].Kind, BranchKind::TLine);
+        EXPECT_EQ(c.Branch[k].Series, 1);
+        EXPECT_EQ(c.Branch[k].Value1, Z0);
+        EXPECT_EQ(c.Branch[k].Value2, 40.0);
+        EXPECT_EQ(c.Branch[k].Value3, F0);
+        EXPECT_EQ(c.Branch[k].Value5, 0.0);
+    }
+}
+
+// A quarter-wave stub length: the shorted stubs tend to 0 ohm, the open stub to a
+// very large impedance.
+TEST_F(LadderToLinesTest, QuarterWaveStubLength)
+{
+    SpecBlock->DesignType = 25;
+    SpecBlock->Order = 3;
+    SpecBlock->ResonatorLengthDeg = 90.0;
+    ASSERT_EQ(ChebyshevGValues(), 0);
+    LadderToStubs();
+    EXPECT_LT(std::abs(CircuitBlock->Branch[1].Value1), 1e-6);
+    EXPECT_GT(std::abs(CircuitBlock->Branch[2].Value1), 1e6);
+}
+
+} // namespace
+} // namespace corvane
