@@ -1,5 +1,5 @@
 #pragma once
-// The specification dialog of the edge-coupled (9), hair-pin (10) and lumped LC
+// The design dialog of the edge-coupled (9), hair-pin (10) and lumped LC
 // band-pass (12) designs: shows SPECDAT in display units, reads it back, builds the
 // low-pass prototype and runs the synthesis of the design type.
 

@@ -209,7 +209,7 @@ TEST_F(AttenSpecTest, TheMinimumAttenuationIsAccepted)
 }
 
 // Input the formulas cannot take is refused with a message, the dialog stays open,
-// and neither the specification nor the netlist changes.
+// and neither the design data nor the netlist changes.
 TEST_F(AttenSpecTest, RefusedInputKeepsTheDialogOpenAndTheDesign)
 {
     struct Case {
