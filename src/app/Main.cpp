@@ -43,11 +43,15 @@
 #include "power/PowerAna.h"
 #include "power/PowerPlot.h"
 #include "power/PulsPlot.h"
+#include "resonators/Cap_Ind.h"
+#include "resonators/Cline.h"
 #include "resonators/Tline.h"
+#include "resonators/UnLoadedQDialog.h"
 #include "spec/APSLCT.h"
 #include "spec/ATTENSPEC.h"
 #include "spec/BPSLCT.h"
 #include "spec/BSSLCT.h"
+#include "spec/BSSPEC.h"
 #include "spec/HPSLCT.h"
 #include "spec/LCBSPEC.h"
 #include "spec/LCLHSPEC.h"
@@ -398,6 +402,10 @@ void TMain::BindHandlers()
     Bind(ParallelJoin, &TMain::ParallelJoinExecute);
     Bind(MultiplxJn, &TMain::MultiplxJnExecute);
     Bind(Tline, &TMain::TlineExecute);
+    Bind(Cline, &TMain::ClineExecute);
+    Bind(CapDes, &TMain::CapDesign1Click);
+    Bind(IndDes, &TMain::InductorDesign1Click);
+    Bind(UnloadedQ, &TMain::UnloadedQExecute);
     Bind(HelpContents, &TMain::HelpContentsExecute);
     Bind(ToolbarHelp, &TMain::ToolbarHelpExecute);
     Bind(KeysHelp, &TMain::KeysHelpExecute);
@@ -961,6 +969,9 @@ void TMain::ModSpecExecute()
     case 20: case 21: case 22: case 24: case 25: case 26:
         AfterSpecDialog(RunLCLHSpec(this));
         return;
+    case 16: case 27: case 28: case 29: case 30: case 31:
+        AfterSpecDialog(RunBandStopSpec(this));
+        return;
     case 32:
         AfterSpecDialog(RunAttenSpec(this));
         return;
@@ -1055,6 +1066,14 @@ void TMain::MultiplxJnExecute()
 }
 
 void TMain::TlineExecute() { RunTLineCalculator(this); }
+
+void TMain::ClineExecute() { RunClineCalculator(this); }
+
+void TMain::CapDesign1Click() { RunCapIndCalculator(this, 2); }
+
+void TMain::InductorDesign1Click() { RunCapIndCalculator(this, 3); }
+
+void TMain::UnloadedQExecute() { RunUnloadedQCalculator(this); }
 
 // ---------------------------------------------------------------- pulse and power
 

@@ -75,6 +75,10 @@ public slots:
     void ParallelJoinExecute();
     void MultiplxJnExecute();
     void TlineExecute();
+    void ClineExecute();
+    void CapDesign1Click();
+    void InductorDesign1Click();
+    void UnloadedQExecute();
     // Help
     void HelpContentsExecute();
     void ToolbarHelpExecute();

@@ -1,0 +1,53 @@
+#pragma once
+// Single-component design: parallel-plate and coaxial capacitors, single-layer air
+// coils and straight-wire inductors. Inputs and results in base units: farads,
+// henries, inches, hertz; the wire is given by its AWG gauge.
+
+namespace corvane {
+
+// Round copper wire of an AWG gauge carrying RF at frequency f (Hz).
+struct WireData {
+    double diameter = 0.0;           // inches
+    double maxCurrent = 0.0;         // amperes
+    double resistancePerInch = 0.0;  // ohms per inch, skin effect
+};
+WireData WireOfGauge(double awg, double frequency);
+
+struct PlateCapDesign {
+    double length = 0.0;              // plate length, inches
+    double area = 0.0;                // square inches
+    double waveguideFrequency = 0.0;  // Hz
+    double fringeCap = 0.0;           // farads
+};
+PlateCapDesign DesignPlateCap(double capacitance, double width, double thickness, double er);
+
+struct CoaxialCapDesign {
+    double length = 0.0;                 // inches
+    double inductance = 0.0;             // henries
+    double waveguideFrequency = 0.0;     // Hz
+    double quarterWaveFrequency = 0.0;   // Hz
+};
+CoaxialCapDesign DesignCoaxialCap(double capacitance, double outerDiameter, double innerDiameter, double er);
+
+struct AirCoilDesign {
+    double turns = 0.0;
+    double length = 0.0;               // coil length, inches
+    double lengthToDiameter = 0.0;
+    double q = 0.0;
+    double selfResonance = 0.0;        // Hz
+    double maxCurrent = 0.0;           // amperes
+    bool resonatesTooClose = false;    // the warning was shown
+};
+// Shows "Coil resonates too close or below Ref. Freq.,try smaller diameter" when the
+// coil's self-resonance lies below sqrt(2) times the frequency for Q.
+AirCoilDesign DesignAirCoil(double inductance, double formDiameter, double frequency, double awg);
+
+struct StraightWireDesign {
+    double wireLength = 0.0;            // inches
+    double q = 0.0;
+    double quarterWaveFrequency = 0.0;  // Hz
+    double maxCurrent = 0.0;            // amperes
+};
+StraightWireDesign DesignStraightWire(double inductance, double frequency, double awg);
+
+} // namespace corvane

@@ -1,0 +1,38 @@
+#pragma once
+// "Unloaded Q Calculation": evaluates a one-port reflection measurement of a
+// resonator. Touches no design block; stays open after each Calc.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TUnloadedQCalc;
+}
+
+namespace corvane {
+
+class TUnloadedQCalc : public QDialog {
+    Q_OBJECT
+public:
+    explicit TUnloadedQCalc(QWidget* owner = nullptr);
+    ~TUnloadedQCalc() override;
+
+public slots:
+    void CalcClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FormCreate();
+    void CalcBandEdgeVswr();
+    void CalcUnloadedQ();
+
+    std::unique_ptr<::Ui::TUnloadedQCalc> ui_;
+};
+
+// Utilities > Unloaded Q: shows the calculator modally; the result is not used.
+void RunUnloadedQCalculator(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,74 @@
+#pragma once
+// Specification dialog of the band-stop and ceramic designs (types 16 and 27 to 31):
+// order, centre and bandwidth, cut-off and ripple, terminations, two per-type controls
+// (dielectric and resonator size, input element, notch section, desired inductor or
+// resonator impedance and length) and the transfer function. Calc reads the values,
+// checks the ceramic limits, makes the prototype and runs the type's realisation.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TBandStop;
+}
+
+class QButtonGroup;
+
+namespace corvane {
+
+inline constexpr const char* BandStopRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+inline constexpr const char* CeramicBandwidthMessage = "Max Bandwidth for this package is 32%!";
+inline constexpr const char* CeramicMinOrderMessage = "Minimum filter order is 2 poles!";
+inline constexpr const char* CeramicMaxOrderMessage = "Filter order too high!\n Call factory for assistance.";
+
+// Realisations that are not part of this build yet; shown after the prototype is made.
+inline constexpr const char* CeramicBandpassUnavailableMessage =
+    "Ceramic coaxial band-pass synthesis is not available in this version!";
+inline constexpr const char* EmbeddedNotchUnavailableMessage =
+    "Low-pass/high-pass embedded notch synthesis is not available in this version!";
+inline constexpr const char* HybridNotchUnavailableMessage =
+    "Lumped/distributed hybrid notch synthesis is not available in this version!";
+inline constexpr const char* CeramicNotchUnavailableMessage =
+    "Ceramic resonator notch synthesis is not available in this version!";
+inline constexpr const char* CapLoadedNotchUnavailableMessage =
+    "Capacitor-loaded TEM notch synthesis is not available in this version!";
+
+class TBandStop : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBandStop(QWidget* owner = nullptr);
+    ~TBandStop() override;
+
+    void Setup();
+    // Reads the controls and, when the ripple check passes, writes them into the
+    // blocks. 0 accepted, 1 refused after its message (the blocks untouched).
+    int ReadBandStopInputs();
+
+public slots:
+    void CalcClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetupCeramic();
+    void SetupEmbeddedNotch();
+    void SetupDesiredInductor();
+    void SetupLoadedResonator();
+    void SetupInputElement();
+    void ShowTransferType(int code);
+    int CheckedTransferType() const;
+
+    std::unique_ptr<::Ui::TBandStop> ui_;
+    QButtonGroup* transfer_ = nullptr;
+};
+
+// 0 when the ceramic specification is acceptable (or the design is not ceramic),
+// otherwise the number of the message shown.
+int CheckCeramicCoaxSpec();
+
+// Shows the dialog modally over the current design; returns its modal result.
+int RunBandStopSpec(QWidget* owner);
+
+} // namespace corvane
