@@ -162,32 +162,11 @@ void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>
     button->setEnabled(preview.valid);
 }
 
-int RunSeriesMatchDialog(double zr)
-{
-    TSeries_Match dialog(nullptr, zr);
-    const int result = CurrentUi().RunModal(dialog);
-    // The dialog remembers its button, since a modal run reports only accepted or not.
-    const int choice = dialog.Choice() != 0 ? dialog.Choice() : result;
-    return dialog.Offers(choice) ? choice : MatchChoice::Cancel;
-}
+int RunSeriesMatchDialog(double zr) { return RunMatchDialog<TSeries_Match>(zr); }
 
-TSeries_Match::TSeries_Match(QWidget* owner) : TSeries_Match(owner, SpecBlock->SystemImpedance) {}
+MatchDialog::MatchDialog(QWidget* owner, double referenceImpedance) : QDialog(owner), zr_(referenceImpedance) {}
 
-TSeries_Match::TSeries_Match(QWidget* owner, double referenceImpedance)
-    : QDialog(owner), ui_(std::make_unique<::Ui::TSeries_Match>()), zr_(referenceImpedance)
-{
-    ui_->setupUi(this);
-    connect(ui_->ShuntCap, &QPushButton::clicked, this, [this] { Choose(MatchChoice::ShuntCap); });
-    connect(ui_->ShuntInd, &QPushButton::clicked, this, [this] { Choose(MatchChoice::ShuntInductor); });
-    connect(ui_->Transfomer, &QPushButton::clicked, this, [this] { Choose(MatchChoice::Transformer); });
-    connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { Choose(MatchChoice::Cancel); });
-    connect(ui_->CallHelp, &QPushButton::clicked, this, &TSeries_Match::CallHelpClick);
-    FormPaint();
-}
-
-TSeries_Match::~TSeries_Match() = default;
-
-bool TSeries_Match::Offers(int choice) const
+bool MatchDialog::Offers(int choice) const
 {
     if (choice == MatchChoice::Cancel) {
         return true;
@@ -200,18 +179,7 @@ bool TSeries_Match::Offers(int choice) const
     return false;
 }
 
-void TSeries_Match::FormPaint()
-{
-    previews_ = SeriesMatchPreviews(*CircuitBlock, *DimBlock, zr_);
-    ShowMatchPreview(ui_->Image3, ui_->Transfomer, {LoadPicture, TransformerPicture, ShuntCapPicture, ShuntIndPicture},
-                     previews_[0]);
-    ShowMatchPreview(ui_->Image1, ui_->ShuntCap, {LoadPicture, ShuntCapPicture, SeriesCapPicture, SeriesIndPicture},
-                     previews_[1]);
-    ShowMatchPreview(ui_->Image2, ui_->ShuntInd, {LoadPicture, ShuntIndPicture, SeriesCapPicture, SeriesIndPicture},
-                     previews_[2]);
-}
-
-void TSeries_Match::Choose(int choice)
+void MatchDialog::Choose(int choice)
 {
     choice_ = choice;
     if (choice == MatchChoice::Cancel) {
@@ -221,13 +189,40 @@ void TSeries_Match::Choose(int choice)
     }
 }
 
-void TSeries_Match::CallHelpClick() { OpenHelpPage("\\corv6js8.htm"); }
+void MatchDialog::CallHelpClick() { OpenHelpPage("\\corv6js8.htm"); }
 
-void TSeries_Match::paintEvent(QPaintEvent* event)
+void MatchDialog::paintEvent(QPaintEvent* event)
 {
     QPainter canvas(this);
     PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
     QDialog::paintEvent(event);
+}
+
+TSeries_Match::TSeries_Match(QWidget* owner) : TSeries_Match(owner, SpecBlock->SystemImpedance) {}
+
+TSeries_Match::TSeries_Match(QWidget* owner, double referenceImpedance)
+    : MatchDialog(owner, referenceImpedance), ui_(std::make_unique<::Ui::TSeries_Match>())
+{
+    ui_->setupUi(this);
+    connect(ui_->ShuntCap, &QPushButton::clicked, this, [this] { Choose(MatchChoice::ShuntCap); });
+    connect(ui_->ShuntInd, &QPushButton::clicked, this, [this] { Choose(MatchChoice::ShuntInductor); });
+    connect(ui_->Transfomer, &QPushButton::clicked, this, [this] { Choose(MatchChoice::Transformer); });
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { Choose(MatchChoice::Cancel); });
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &MatchDialog::CallHelpClick);
+    FormPaint();
+}
+
+TSeries_Match::~TSeries_Match() = default;
+
+void TSeries_Match::FormPaint()
+{
+    previews_ = SeriesMatchPreviews(*CircuitBlock, *DimBlock, zr_);
+    ShowMatchPreview(ui_->Image3, ui_->Transfomer, {LoadPicture, TransformerPicture, ShuntCapPicture, ShuntIndPicture},
+                     previews_[0]);
+    ShowMatchPreview(ui_->Image1, ui_->ShuntCap, {LoadPicture, ShuntCapPicture, SeriesCapPicture, SeriesIndPicture},
+                     previews_[1]);
+    ShowMatchPreview(ui_->Image2, ui_->ShuntInd, {LoadPicture, ShuntIndPicture, SeriesCapPicture, SeriesIndPicture},
+                     previews_[2]);
 }
 
 } // namespace corvane

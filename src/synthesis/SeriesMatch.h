@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Ui.h"
 #include "synthesis/EndMatch.h"
 
 namespace Ui {
@@ -40,7 +41,43 @@ QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, const MatchPreview&
 void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>& pictures,
                       const MatchPreview& preview);
 
-class TSeries_Match : public QDialog {
+// What the two match dialogs share: the reference impedance, the previews, the
+// alternative pressed and the hatched form with its help page.
+class MatchDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Code of the alternative pressed; 0 while none was.
+    int Choice() const { return choice_; }
+    // True for Cancel and for the alternatives that apply.
+    bool Offers(int choice) const;
+
+public slots:
+    void CallHelpClick();
+
+protected:
+    MatchDialog(QWidget* owner, double referenceImpedance);
+    void Choose(int choice);
+    void paintEvent(QPaintEvent* event) override;
+
+    double zr_;
+    std::vector<MatchPreview> previews_;
+
+private:
+    int choice_ = 0;
+};
+
+// Runs a match dialog and returns the alternative chosen, Cancel when none applies.
+// The dialog remembers its button, since a modal run reports only accepted or not.
+template <typename Dialog>
+int RunMatchDialog(double zr)
+{
+    Dialog dialog(nullptr, zr);
+    const int result = CurrentUi().RunModal(dialog);
+    const int choice = dialog.Choice() != 0 ? dialog.Choice() : result;
+    return dialog.Offers(choice) ? choice : MatchChoice::Cancel;
+}
+
+class TSeries_Match : public MatchDialog {
     Q_OBJECT
 public:
     // The end is matched to the system impedance, or to `referenceImpedance` (ohms).
@@ -48,26 +85,11 @@ public:
     TSeries_Match(QWidget* owner, double referenceImpedance);
     ~TSeries_Match() override;
 
-    // Code of the alternative pressed; 0 while none was.
-    int Choice() const { return choice_; }
-    // True for Cancel and for the alternatives that apply.
-    bool Offers(int choice) const;
     // Recomputes the previews from the blocks.
     void FormPaint();
 
-public slots:
-    void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void Choose(int choice);
-
     std::unique_ptr<::Ui::TSeries_Match> ui_;
-    double zr_;
-    int choice_ = 0;
-    std::vector<MatchPreview> previews_;
 };
 
 } // namespace corvane

@@ -11,19 +11,12 @@
 
 namespace corvane {
 
-int RunShuntMatchDialog(double zr)
-{
-    TShunt_Match dialog(nullptr, zr);
-    const int result = CurrentUi().RunModal(dialog);
-    // The dialog remembers its button, since a modal run reports only accepted or not.
-    const int choice = dialog.Choice() != 0 ? dialog.Choice() : result;
-    return dialog.Offers(choice) ? choice : MatchChoice::Cancel;
-}
+int RunShuntMatchDialog(double zr) { return RunMatchDialog<TShunt_Match>(zr); }
 
 TShunt_Match::TShunt_Match(QWidget* owner) : TShunt_Match(owner, SpecBlock->SystemImpedance) {}
 
 TShunt_Match::TShunt_Match(QWidget* owner, double referenceImpedance)
-    : QDialog(owner), ui_(std::make_unique<::Ui::TShunt_Match>()), zr_(referenceImpedance)
+    : MatchDialog(owner, referenceImpedance), ui_(std::make_unique<::Ui::TShunt_Match>())
 {
     ui_->setupUi(this);
     const std::pair<QPushButton*, int> buttons[] = {
@@ -35,24 +28,11 @@ TShunt_Match::TShunt_Match(QWidget* owner, double referenceImpedance)
     for (const auto& [button, choice] : buttons) {
         connect(button, &QPushButton::clicked, this, [this, choice] { Choose(choice); });
     }
-    connect(ui_->CallHelp, &QPushButton::clicked, this, &TShunt_Match::CallHelpClick);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &MatchDialog::CallHelpClick);
     FormPaint();
 }
 
 TShunt_Match::~TShunt_Match() = default;
-
-bool TShunt_Match::Offers(int choice) const
-{
-    if (choice == MatchChoice::Cancel) {
-        return true;
-    }
-    for (const MatchPreview& p : previews_) {
-        if (p.choice == choice) {
-            return p.valid;
-        }
-    }
-    return false;
-}
 
 void TShunt_Match::FormPaint()
 {
@@ -69,25 +49,6 @@ void TShunt_Match::FormPaint()
                      previews_[4]);
     ShowMatchPreview(ui_->Image6, ui_->Lowpass,
                      {LoadPicture, ShuntCapPicture, SeriesIndPicture, ShuntCapPicture, SeriesCapPicture}, previews_[5]);
-}
-
-void TShunt_Match::Choose(int choice)
-{
-    choice_ = choice;
-    if (choice == MatchChoice::Cancel) {
-        reject();
-    } else {
-        accept();
-    }
-}
-
-void TShunt_Match::CallHelpClick() { OpenHelpPage("\\corv6js8.htm"); }
-
-void TShunt_Match::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane
