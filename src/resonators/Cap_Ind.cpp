@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Blocks.h"
+#include "app/EditNumbers.h"
 #include "app/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/CapInd.h"
@@ -51,15 +52,6 @@ QString Format(const char* pattern, Args... args)
 QString Fixed(double v) { return Format("%-6.3f", v); }
 
 // "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
-void ReadEdit(const QLineEdit& edit, double& value)
-{
-    const std::string text = edit.text().left(255).toStdString();
-    double parsed = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
 } // namespace
 
 void RunCapIndCalculator(QWidget* owner, int designMode)
@@ -155,23 +147,23 @@ void TCapIndDes::ReadInputs()
     const DIMSET& dim = *DimBlock;
     const double valueFactor = Capacitor() ? dim.CapacitanceFactor : dim.InductanceFactor;
     double shown = values_[0] * valueFactor;
-    ReadEdit(*ui_->Edit1, shown);
+    ReadEditNumber(*ui_->Edit1, shown);
     values_[0] = shown / valueFactor;
     if (Capacitor() || !SecondConstruction()) {
         shown = values_[1] * dim.LengthFactor;
-        ReadEdit(*ui_->Edit2, shown);
+        ReadEditNumber(*ui_->Edit2, shown);
         values_[1] = shown / dim.LengthFactor;
     }
     if (Capacitor()) {
         shown = values_[2] * dim.LengthFactor;
-        ReadEdit(*ui_->Edit3, shown);
+        ReadEditNumber(*ui_->Edit3, shown);
         values_[2] = shown / dim.LengthFactor;
     } else {
         shown = values_[2] / dim.FrequencyFactor;
-        ReadEdit(*ui_->Edit3, shown);
+        ReadEditNumber(*ui_->Edit3, shown);
         values_[2] = shown * dim.FrequencyFactor;
     }
-    ReadEdit(*ui_->Edit4, values_[3]);
+    ReadEditNumber(*ui_->Edit4, values_[3]);
 }
 
 void TCapIndDes::Calculate()

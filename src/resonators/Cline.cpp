@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/Blocks.h"
+#include "app/EditNumbers.h"
 #include "app/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/CoupledLineModels.h"
@@ -48,15 +49,6 @@ QString Format(const char* pattern, Args... args)
 QString Fixed(double v) { return Format("%-6.3f", v); }
 
 // "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
-void ReadText(const QLineEdit& edit, double& value)
-{
-    const std::string text = edit.text().left(255).toStdString();
-    double parsed = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
 struct ModeImpedances {
     double zoo;
     double zoe;
@@ -274,31 +266,31 @@ void TClineDes::ReadClineEdits()
 {
     const DIMSET& dim = *DimBlock;
     double shown = values_.b * dim.LengthFactor;
-    ReadText(*ui_->Edit1, shown);
+    ReadEditNumber(*ui_->Edit1, shown);
     values_.b = shown / dim.LengthFactor;
-    ReadText(*ui_->Edit2, values_.er);
+    ReadEditNumber(*ui_->Edit2, values_.er);
     shown = values_.f / dim.FrequencyFactor;
-    ReadText(*ui_->Edit3, shown);
+    ReadEditNumber(*ui_->Edit3, shown);
     values_.f = shown * dim.FrequencyFactor;
     shown = values_.input1 / dim.ImpedanceFactor;
-    ReadText(*ui_->Edit5, shown);
+    ReadEditNumber(*ui_->Edit5, shown);
     values_.input1 = shown * dim.ImpedanceFactor;
     if (inputModeZ_) {
         shown = values_.input2 / dim.ImpedanceFactor;
-        ReadText(*ui_->Edit6, shown);
+        ReadEditNumber(*ui_->Edit6, shown);
         values_.input2 = shown * dim.ImpedanceFactor;
     } else {
-        ReadText(*ui_->Edit6, values_.input2);
+        ReadEditNumber(*ui_->Edit6, values_.input2);
     }
-    ReadText(*ui_->Edit7, values_.degrees);
+    ReadEditNumber(*ui_->Edit7, values_.degrees);
     if (Selected() != ClineStructure::RoundRod) {
         shown = values_.t * dim.LengthFactor;
-        ReadText(*ui_->Edit8, shown);
+        ReadEditNumber(*ui_->Edit8, shown);
         values_.t = shown / dim.LengthFactor;
     }
     if (Selected() == ClineStructure::Microstrip) {
         shown = values_.hc * dim.LengthFactor;
-        ReadText(*ui_->Edit9, shown);
+        ReadEditNumber(*ui_->Edit9, shown);
         values_.hc = shown / dim.LengthFactor;
     }
 }

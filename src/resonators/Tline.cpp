@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Blocks.h"
+#include "app/EditNumbers.h"
 #include "app/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/LineModels.h"
@@ -39,15 +40,6 @@ QString Format(const char* pattern, Args... args)
 QString Fixed(double v) { return Format("%-6.3f", v); }
 
 // "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
-void ReadEdit(const QLineEdit& edit, double& value)
-{
-    const std::string text = edit.text().left(255).toStdString();
-    double parsed = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
 // Coaxial line: Z0 = (138 / sqrt(er)) log10(D/d) (Ramo-Whinnery; 138 for 60 ln 10).
 // Round rod centred between planes b apart: Z0 = (138 / sqrt(er)) log10(4b / (pi d))
 // (Wheeler's image approximation, good for d/b below about 0.5).
@@ -188,24 +180,24 @@ void TTLineDes::ReadTLineEdits()
 {
     const DIMSET& dim = *DimBlock;
     double shown = values_.b * dim.LengthFactor;
-    ReadEdit(*ui_->Edit1, shown);
+    ReadEditNumber(*ui_->Edit1, shown);
     values_.b = shown / dim.LengthFactor;
-    ReadEdit(*ui_->Edit2, values_.er);
+    ReadEditNumber(*ui_->Edit2, values_.er);
     shown = values_.f / dim.FrequencyFactor;
-    ReadEdit(*ui_->Edit3, shown);
+    ReadEditNumber(*ui_->Edit3, shown);
     values_.f = shown * dim.FrequencyFactor;
     shown = values_.z / dim.ImpedanceFactor;
-    ReadEdit(*ui_->Edit4, shown);
+    ReadEditNumber(*ui_->Edit4, shown);
     values_.z = shown * dim.ImpedanceFactor;
-    ReadEdit(*ui_->Edit5, values_.degrees);
+    ReadEditNumber(*ui_->Edit5, values_.degrees);
     if (Selected() != TLineStructure::Coax) {
         shown = values_.t * dim.LengthFactor;
-        ReadEdit(*ui_->Edit6, shown);
+        ReadEditNumber(*ui_->Edit6, shown);
         values_.t = shown / dim.LengthFactor;
     }
     if (Selected() == TLineStructure::Microstrip) {
         shown = values_.hc * dim.LengthFactor;
-        ReadEdit(*ui_->Edit7, shown);
+        ReadEditNumber(*ui_->Edit7, shown);
         values_.hc = shown / dim.LengthFactor;
     }
 }

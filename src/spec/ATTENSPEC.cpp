@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Blocks.h"
+#include "app/EditNumbers.h"
 #include "app/Helpers.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
@@ -18,23 +19,12 @@ namespace {
 
 constexpr int AttenuatorPadType = 32;
 constexpr const char* HelpPage = "\\corv7stg.htm";
-constexpr qsizetype EditLimit = 255;
 
 QString Fixed(double value)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%10.5f", value);
     return QString::fromLatin1(buffer);
-}
-
-// "%lf" of the edit's text; a text without a number leaves `value` as it was.
-void ReadDouble(const QLineEdit* edit, double& value)
-{
-    const std::string text = edit->text().left(EditLimit).toStdString();
-    double typed = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &typed) == 1) {
-        value = typed;
-    }
 }
 
 // What Calc reads, before it is committed to SPECDAT.
@@ -137,10 +127,10 @@ void TATTEN_Spec::CalcClick()
     PadInput in{ui_->CONFIG->currentIndex() == 0 ? 'S' : 'P', spec.SystemImpedance, spec.TerminationRatio,
                 spec.StopbandDb};
     double shownZ = spec.SystemImpedance / DimBlock->ImpedanceFactor;
-    ReadDouble(ui_->ZE, shownZ);
+    ReadEditNumber(*ui_->ZE, shownZ);
     in.z1 = shownZ * DimBlock->ImpedanceFactor;
-    ReadDouble(ui_->T, in.ratio);
-    ReadDouble(ui_->Atten, in.attenDb);
+    ReadEditNumber(*ui_->T, in.ratio);
+    ReadEditNumber(*ui_->Atten, in.attenDb);
     // Input the formulas cannot take is refused before anything changes, and the
     // dialog stays open for a correction.
     if (const char* refusal = RefusalOf(in)) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Blocks.h"
+#include "app/EditNumbers.h"
 #include "app/Helpers.h"
 #include "platform/Ui.h"
 #include "spec/ProtoChoice.h"
@@ -51,21 +52,13 @@ QString Fixed10_5(double v)
 // An edit's text as the dialog reads it: at most 255 characters.
 std::string EditText(const QLineEdit* edit) { return edit->text().left(255).toStdString(); }
 
-// "%lf" and "%d" scans; a text that does not parse leaves `value` as it was.
-void ScanDouble(const QLineEdit* edit, double& value)
-{
-    double parsed = 0.0;
-    if (std::sscanf(EditText(edit).c_str(), "%lf", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
-// A field shown in display units: read back times `factor`.
+// A field shown in display units: read back times `factor`; a text that does not
+// parse leaves `value` as it was.
 void ScanScaled(const QLineEdit* edit, double& value, double factor)
 {
-    double parsed = 0.0;
-    if (std::sscanf(EditText(edit).c_str(), "%lf", &parsed) == 1) {
-        value = parsed * factor;
+    double shown = 0.0;
+    if (ReadEditNumber(*edit, shown)) {
+        value = shown * factor;
     }
 }
 
@@ -244,17 +237,17 @@ int TLCB_Spec::ReadSpec()
     }
     ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
     ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
-    ScanDouble(ui_->BWC, spec.BandwidthLevelDb);
-    ScanDouble(ui_->RP, spec.RippleDb);
+    ReadEditNumber(*ui_->BWC, spec.BandwidthLevelDb);
+    ReadEditNumber(*ui_->RP, spec.RippleDb);
 
     if (!Distributed(type)) {
         spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
         ScanScaled(ui_->ZI, spec.InternalImpedance, dim.ImpedanceFactor);
     } else if (type == Hairpin) {
-        ScanDouble(ui_->ZI, spec.HairpinCouplingDb);
+        ReadEditNumber(*ui_->ZI, spec.HairpinCouplingDb);
     }
     ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
-    ScanDouble(ui_->T, spec.TerminationRatio);
+    ReadEditNumber(*ui_->T, spec.TerminationRatio);
     if (Distributed(type)) {
         spec.InternalImpedance = spec.SystemImpedance;
     }
