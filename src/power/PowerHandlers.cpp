@@ -13,8 +13,8 @@
 namespace corvane {
 namespace {
 
-constexpr double TwoPi = 6.283185308;
-constexpr double Pi = 3.141592654;
+constexpr double TwoPi = ModelTwoPi;
+constexpr double Pi = ModelPi;
 
 constexpr const char* PartFormat = "    %s %6.4g %-s           %10.6g    %10.6g    %-8.6g ";
 constexpr const char* LineFormat = "%-3d %s %5.4g %s %4.3g Degs %10.6g    %10.6g    %-8.6g ";
@@ -34,18 +34,17 @@ struct LossyPart {
     double r;
 };
 
+// The same lossy elements the analysis uses, with their loss resistance apart.
 LossyPart LossyCapacitor(double f, double c, double fRef)
 {
-    const double x = c == 0 ? -1e9 : -1.0 / (TwoPi * f * c);
-    const double r = std::fabs(x) / AnaBlock->CapQ * (fRef / f);
-    return {Complex(r, x), r};
+    const Complex z = LossyCapacitorImpedance(c, f, fRef);
+    return {z, z.real()};
 }
 
 LossyPart LossyInductor(double f, double l, double fRef)
 {
-    const double x = l == 0 ? 1e-9 : TwoPi * f * l;
-    const double r = std::fabs(x) / AnaBlock->IndQ * (fRef / f);
-    return {Complex(r, x), r};
+    const Complex z = LossyInductorImpedance(l, f, fRef);
+    return {z, z.real()};
 }
 
 // Resonance in display units; an LC without a finite resonance shows 0.
