@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/Main.h"
+#include "app/forms/MainWindow.h"
 #include "platform/QtUi.h"
 
 namespace {

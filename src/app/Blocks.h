@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "approximation/PlaceBlock.h"
 #include "circuit/AnalysisBlock.h"
 #include "circuit/Netlist.h"
 #include "power/PowerBlock.h"
 #include "power/PulseBlock.h"
 #include "resonators/TemBlock.h"
-#include "spec/PlaceBlock.h"
 
 class QWidget;
 

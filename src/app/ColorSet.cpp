@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/Blocks.h"
-#include "app/DesignFileFormat.h"
+#include "files/DesignFileFormat.h"
 
 namespace corvane {
 namespace {

@@ -7,9 +7,9 @@
 #include <ctime>
 
 #include "app/Blocks.h"
-#include "app/ReportNotice.h"
 #include "circuit/Solver.h"
 #include "circuit/TwoPort.h"
+#include "reports/ReportNotice.h"
 
 namespace corvane {
 namespace {

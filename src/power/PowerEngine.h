@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/TextPage.h"
 #include "circuit/Netlist.h"
+#include "reports/TextPage.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #include "synthesis/LadderSynthesis.h"
 
+#include "approximation/Prototype.h"
 #include "platform/Ui.h"
-#include "spec/Prototype.h"
 
 namespace corvane {
 

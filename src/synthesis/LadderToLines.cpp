@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/Blocks.h"
+#include "approximation/ProtoChoice.h"
+#include "approximation/Prototype.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
-#include "spec/ProtoChoice.h"
-#include "spec/Prototype.h"
 #include "synthesis/LadderSynthesis.h"
 
 namespace corvane {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/Blocks.h"
+#include "approximation/Prototype.h"
 #include "circuit/TwoPort.h"
-#include "spec/Prototype.h"
 #include "synthesis/BandpassLC.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/EndMatch.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/About.h"
+#include "app/forms/AboutBox.h"
 #include "support/DesignState.h"
 
 namespace corvane {

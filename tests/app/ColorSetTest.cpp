@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "DesignFileTestKit.h"
 #include "app/ColorSet.h"
-#include "app/SetColors.h"
+#include "app/forms/ColorSetDialog.h"
+#include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
 
 namespace corvane {

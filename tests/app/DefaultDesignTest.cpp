@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/DefaultDesign.h"
-#include "app/Main.h"
+#include "app/forms/MainWindow.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "app/DefaultDesign.h"
-#include "app/Mail.h"
 #include "app/UserData.h"
+#include "app/forms/SendMailDialog.h"
 #include "platform/Mail.h"
 #include "support/DesignState.h"
 

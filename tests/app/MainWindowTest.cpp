@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 #include "app/DefaultDesign.h"
-#include "app/DesignFiles.h"
-#include "app/Main.h"
-#include "app/TextOut.h"
+#include "app/forms/MainWindow.h"
+#include "files/DesignFiles.h"
 #include "platform/Printer.h"
+#include "reports/forms/TextReportWindow.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "circuit/AnaSweep.h"
 #include "circuit/Touchstone.h"
+#include "circuit/forms/SweepSetupDialog.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "circuit/ForceVal.h"
 #include "circuit/ForceValues.h"
+#include "circuit/forms/ForcedValuesDialog.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 

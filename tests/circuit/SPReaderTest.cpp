@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "circuit/SPReader.h"
+#include "circuit/forms/TouchstoneReaderDialog.h"
 #include "support/DesignState.h"
 #include "views/TraceRecord.h"
 

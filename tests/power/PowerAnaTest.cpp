@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Blocks.h"
-#include "power/PowerAna.h"
 #include "power/PowerEngine.h"
+#include "power/forms/PowerAnalysisDialog.h"
 #include "support/DesignState.h"
 
 namespace corvane {

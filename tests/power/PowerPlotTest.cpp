@@ -6,7 +6,7 @@
 
 #include "app/Blocks.h"
 #include "power/PowerEngine.h"
-#include "power/PowerPlot.h"
+#include "power/forms/PowerPlotWindow.h"
 #include "support/DesignState.h"
 
 namespace corvane {

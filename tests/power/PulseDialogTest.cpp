@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "circuit/Netlist.h"
-#include "power/Fourier.h"
+#include "power/forms/PulseAnalysisDialog.h"
 #include "support/DesignState.h"
 
 namespace corvane {

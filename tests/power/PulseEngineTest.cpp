@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "circuit/Netlist.h"
-#include "power/Fourier.h"
+#include "power/forms/PulseAnalysisDialog.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -9,8 +9,8 @@
 
 #include "circuit/Netlist.h"
 #include "platform/Printer.h"
-#include "power/Fourier.h"
-#include "power/PulsPlot.h"
+#include "power/forms/PulseAnalysisDialog.h"
+#include "power/forms/PulseViewWindow.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "resonators/UnLoadedQDialog.h"
+#include "resonators/forms/UnloadedQCalculator.h"
 #include "support/DesignState.h"
 
 namespace corvane::testing {

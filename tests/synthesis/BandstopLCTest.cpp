@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "spec/Prototype.h"
+#include "approximation/Prototype.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/BandstopLC.h"

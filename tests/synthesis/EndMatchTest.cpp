@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "approximation/Prototype.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/TwoPort.h"
-#include "spec/Prototype.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/BandpassLC.h"

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "approximation/Prototype.h"
 #include "circuit/Solver.h"
-#include "spec/Prototype.h"
 #include "support/DesignState.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/LadderToLines.h"

@@ -14,8 +14,8 @@
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/EndMatch.h"
-#include "synthesis/SeriesMatch.h"
-#include "synthesis/ShuntMatch.h"
+#include "synthesis/forms/SeriesMatchDialog.h"
+#include "synthesis/forms/ShuntMatchDialog.h"
 
 namespace corvane {
 namespace {

@@ -13,12 +13,12 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/DesignFiles.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/Sweep.h"
+#include "files/DesignFiles.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
-#include "synthesis/MultJoin.h"
+#include "synthesis/forms/MultiplexerJoinDialog.h"
 
 namespace corvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "approximation/Prototype.h"
 #include "circuit/Solver.h"
-#include "spec/Prototype.h"
 #include "support/DesignState.h"
 #include "synthesis/EndMatch.h"
 #include "synthesis/SynthesizeLC.h"

@@ -17,8 +17,8 @@
 
 #include "platform/Printer.h"
 #include "support/DesignState.h"
-#include "views/AnaPlot.h"
 #include "views/RectPlot.h"
+#include "views/forms/AnalysisPlotWindow.h"
 
 namespace corvane {
 namespace {

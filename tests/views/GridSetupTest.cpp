@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support/DesignState.h"
-#include "views/GridSetup.h"
 #include "views/Traces.h"
+#include "views/forms/GridDialog.h"
 
 namespace corvane {
 namespace {

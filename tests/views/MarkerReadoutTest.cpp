@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "support/DesignState.h"
-#include "views/AnaPlot.h"
 #include "views/Markers.h"
-#include "views/Mkrwin.h"
 #include "views/Traces.h"
+#include "views/forms/AnalysisPlotWindow.h"
+#include "views/forms/MarkerDialog.h"
 
 namespace corvane {
 namespace {

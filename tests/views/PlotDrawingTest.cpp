@@ -10,8 +10,8 @@
 #include "app/Helpers.h"
 #include "circuit/Sweep.h"
 #include "support/DesignState.h"
-#include "views/AnaPlot.h"
 #include "views/RectPlot.h"
+#include "views/forms/AnalysisPlotWindow.h"
 
 namespace corvane {
 namespace {

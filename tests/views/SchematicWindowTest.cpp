@@ -17,8 +17,8 @@
 #include "app/DefaultDesign.h"
 #include "platform/Printer.h"
 #include "support/DesignState.h"
-#include "views/Schematic.h"
 #include "views/SchematicArt.h"
+#include "views/forms/SchematicWindow.h"
 
 namespace corvane {
 namespace {

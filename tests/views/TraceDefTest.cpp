@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "support/DesignState.h"
-#include "views/GridSetup.h"
-#include "views/TraceDef.h"
 #include "views/Traces.h"
+#include "views/forms/GridDialog.h"
+#include "views/forms/TraceDialog.h"
 
 namespace corvane {
 namespace {

@@ -1,0 +1,159 @@
+#include "approximation/Prototype.h"
+
+#include <cmath>
+
+#include "platform/Ui.h"
+
+namespace corvane {
+
+namespace {
+
+// Ten-digit constants, so that element values agree with the rest of the program.
+constexpr double Pi = 3.141592654;
+constexpr double HalfPi = 1.570796327;
+
+struct PrototypeInput {
+    int n;
+    double cutoffDb;
+    double rippleDb;
+    double ratio; // 0 = single termination, otherwise at most 1
+};
+
+bool OrderInRange(int n) { return n >= MinPrototypeOrder && n <= MaxPrototypeOrder; }
+
+// Reads the inputs and prepares the arrays; false (after the message) when the
+// order does not fit the tables.
+bool BeginPrototype(SPECDAT& spec, PrototypeInput& in)
+{
+    if (!OrderInRange(spec.Order)) {
+        ShowSystemMessage(PrototypeOrderMessage);
+        return false;
+    }
+    in.n = spec.Order;
+    in.cutoffDb = spec.BandwidthLevelDb;
+    in.rippleDb = spec.RippleDb;
+    in.ratio = spec.TerminationRatio > 1.0 ? 1.0 / spec.TerminationRatio : spec.TerminationRatio;
+    ClearPrototype(spec);
+    return true;
+}
+
+double Square(double x) { return x * x; }
+double Acosh(double x) { return std::log(x + std::sqrt(x * x - 1.0)); }
+double Asinh(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
+
+} // namespace
+
+void ClearPrototype(SPECDAT& spec)
+{
+    for (int i = 0; i <= 23; ++i) {
+        spec.GValue[i] = 0.0;
+        spec.GValueZero[i] = 0.0;
+        spec.KQValue[i] = 0.0;
+    }
+}
+
+int ComputeKQValues(SPECDAT& spec, int n)
+{
+    const double* g = spec.GValue;
+    double* k = spec.KQValue;
+    int result = 0;
+    for (int i = 1; i <= n - 1; ++i) {
+        k[i] = 1.0 / std::sqrt(g[i] * g[i + 1]);
+        if (!(k[i] > 0.0))
+            result = 1;
+    }
+    k[0] = 1.0 / (g[0] * g[1]);
+    k[n] = 1.0 / (g[n] * g[n + 1]);
+    return result;
+}
+
+// Equal-ripple prototype: Matthaei-Young-Jones eqs. 4.05-(3) and (4) for the doubly
+// terminated case with unequal terminations (Weinberg's delta term) and the singly
+// terminated form; scaled so that the cut-off level lies at 1.
+int ChebyshevGValues()
+{
+    SPECDAT& spec = *SpecBlock;
+    PrototypeInput in{};
+    if (!BeginPrototype(spec, in))
+        return 1;
+    const int n = in.n;
+    double* g = spec.GValue;
+
+    if (in.cutoffDb == in.rippleDb)
+        in.cutoffDb *= 1.000001;
+    const double eps = std::sqrt(std::pow(10.0, 0.1 * in.rippleDb) - 1.0);
+    const double cutoffEdge = std::cosh(Acosh(std::sqrt(std::pow(10.0, 0.1 * in.cutoffDb) - 1.0) / eps) / n);
+    spec.NormEdge3dB = cutoffEdge;
+    spec.NormRippleEdge = std::cosh(Acosh(std::sqrt(std::pow(10.0, 0.3) - 1.0) / eps) / n);
+
+    const double beta = 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0));
+    const double gamma = std::sinh(0.5 * beta / n);
+    g[0] = 1.0;
+
+    if (in.ratio != 0.0) {
+        const double m = 4.0 * in.ratio / Square(in.ratio + 1.0);
+        const double u = std::sqrt(1.0 - m) / eps;
+        const double delta = std::sinh(Asinh(u) / n);
+        g[n + 1] = (n % 2 == 1) ? in.ratio : Square(1.0 / std::tanh(beta / 4.0)) / in.ratio;
+        auto a = [n](int k) { return std::sin((2 * k - 1) * Pi / (2 * n)); };
+        auto b = [&](int k) {
+            return gamma * gamma + delta * delta - 2.0 * gamma * delta * std::cos(k * Pi / n) + Square(std::sin(k * Pi / n));
+        };
+        g[1] = 2.0 * a(1) / (gamma - delta);
+        for (int k = 2; k <= n; ++k)
+            g[k] = 4.0 * a(k - 1) * a(k) / (b(k - 1) * g[k - 1]);
+    } else {
+        g[n + 1] = (n % 2 == 1) ? std::pow(10.0, -0.05 * in.rippleDb) : std::pow(10.0, 0.05 * in.rippleDb);
+        auto a = [n](int k) { return std::sin((2 * k - 1) * HalfPi / n); };
+        auto b = [&](int k) { return Square(std::cos(k * Pi / (2 * n))) * (gamma * gamma + Square(std::sin(k * Pi / (2 * n)))); };
+        g[1] = a(1) / gamma;
+        for (int k = 2; k <= n; ++k)
+            g[k] = a(k - 1) * a(k) / (b(k - 1) * g[k - 1]);
+    }
+
+    for (int k = 1; k <= n; ++k)
+        g[k] *= cutoffEdge;
+    return ComputeKQValues(spec, n);
+}
+
+// Maximally flat prototype, Matthaei-Young-Jones eq. 4.05-(1) with the unequal
+// termination form of the same recursion; scaled so that the cut-off level lies at 1.
+int ButterworthGValues()
+{
+    SPECDAT& spec = *SpecBlock;
+    PrototypeInput in{};
+    if (!BeginPrototype(spec, in))
+        return 1;
+    const int n = in.n;
+    double* g = spec.GValue;
+
+    // Cut-off level on the scale whose 3.0-dB point is 1 (1.00476.. ~ 1/(10^0.3 - 1)).
+    const double cutoffEdge = std::pow((std::pow(10.0, 0.1 * in.cutoffDb) - 1.0) * 1.004760252648975, 1.0 / (2 * n));
+    const double cw = 1.0 / cutoffEdge + 0.0000001;
+    spec.NormEdge3dB = 1.0 / cw;
+    spec.NormRippleEdge = 1.0;
+    g[0] = 1.0;
+
+    if (in.ratio != 0.0) {
+        g[n + 1] = (n % 2 == 1) ? in.ratio : 1.0 / in.ratio;
+        const double t = std::pow(1.0 - 4.0 * in.ratio / Square(in.ratio + 1.0), 1.0 / (2 * n));
+        auto a = [n](int k) { return std::sin((2 * k - 1) * Pi / (2 * n)); };
+        auto b = [&](int k) { return 1.0 + t * t - 2.0 * t * std::cos(k * Pi / n); };
+        g[1] = 2.0 * a(1) / (1.0 - t);
+        for (int k = 2; k <= n; ++k)
+            g[k] = 4.0 * a(k - 1) * a(k) / (b(k - 1) * g[k - 1]);
+    } else {
+        g[n + 1] = 0.921828;
+        auto a = [n](int k) { return std::sin((2 * k - 1) * HalfPi / n); };
+        auto b = [n](int k) { return Square(std::cos(k * Pi / (2 * n))); };
+        g[1] = a(1);
+        for (int k = 2; k <= n; ++k)
+            g[k] = a(k - 1) * a(k) / (b(k - 1) * g[k - 1]);
+    }
+
+    for (int k = 1; k <= n; ++k)
+        g[k] /= cw;
+    return ComputeKQValues(spec, n);
+}
+
+} // namespace corvane

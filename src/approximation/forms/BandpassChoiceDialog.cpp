@@ -1,0 +1,74 @@
+#include "approximation/forms/BandpassChoiceDialog.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <iterator>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "platform/Ui.h"
+#include "ui_BandpassChoiceDialog.h"
+
+namespace corvane {
+
+TBPSelect::TBPSelect(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), ui_(std::make_unique<::Ui::TBPSelect>())
+{
+    ui_->setupUi(this);
+    items_ = new QButtonGroup(this);
+    for (int i = 0; i < static_cast<int>(std::size(BandpassChoiceTypes)); ++i) {
+        auto* item = findChild<QRadioButton*>(QStringLiteral("RadioGroup1Item%1").arg(i));
+        items_->addButton(item, i);
+    }
+    connect(ui_->OK, &QPushButton::clicked, this, &TBPSelect::OKClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TBPSelect::CallHelpClick);
+    FormCreate();
+}
+
+TBPSelect::~TBPSelect() = default;
+
+void TBPSelect::FormCreate() { SetItemIndex(0); }
+
+int TBPSelect::ItemIndex() const { return items_->checkedId(); }
+
+void TBPSelect::SetItemIndex(int index)
+{
+    if (QAbstractButton* item = items_->button(index)) {
+        item->setChecked(true);
+    }
+}
+
+void TBPSelect::OKClick()
+{
+    SPECDAT& spec = *SpecBlock;
+    const int item = ItemIndex();
+    if (item >= 0 && item < static_cast<int>(std::size(BandpassChoiceTypes))) {
+        spec.DesignType = BandpassChoiceTypes[item];
+        if (item == DirectSynthesisItem) {
+            spec.TransferType = PolePlacedTransferType;
+        }
+    }
+    spec.FilterClass = 'B';
+    WriteTwoPortHeader(*CircuitBlock);
+    accept();
+}
+
+void TBPSelect::CallHelpClick() { OpenHelpPage("\\corv40j8.htm"); }
+
+void TBPSelect::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+bool RunBandpassChoice(QWidget* owner)
+{
+    TBPSelect dialog(owner);
+    return CurrentUi().RunModal(dialog) == IdOk;
+}
+
+} // namespace corvane

@@ -1,0 +1,308 @@
+#include "approximation/forms/BandpassSpecDialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "approximation/ProtoChoice.h"
+#include "platform/Ui.h"
+#include "synthesis/SynthesizeLC.h"
+#include "ui_BandpassSpecDialog.h"
+
+namespace corvane {
+
+namespace {
+
+enum BandpassType : int { EdgeCoupled = 9, Hairpin = 10, LumpedBandpass = 12 };
+
+constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+constexpr double DefaultHairpinCouplingDb = 15.0;
+constexpr const char* NotApplicable = "N/A";
+constexpr const char* Blanked = "***********";
+// Message boxes without a caption of their own carry the program's name.
+constexpr const char* PlainCaption = "Corvane";
+
+bool Distributed(int type) { return type == EdgeCoupled || type == Hairpin; }
+
+// A fixed text field as a string, stopping at its terminator or its end.
+template <size_t N>
+QString FieldText(const char (&field)[N])
+{
+    return QString::fromLatin1(field, static_cast<int>(strnlen(field, N)));
+}
+
+QString Fixed10_5(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%10.5f", v);
+    return QString::fromLatin1(text);
+}
+
+// An edit's text as the dialog reads it: at most 255 characters.
+std::string EditText(const QLineEdit* edit) { return edit->text().left(255).toStdString(); }
+
+// A field shown in display units: read back times `factor`; a text that does not
+// parse leaves `value` as it was.
+void ScanScaled(const QLineEdit* edit, double& value, double factor)
+{
+    double shown = 0.0;
+    if (ReadEditNumber(*edit, shown)) {
+        value = shown * factor;
+    }
+}
+
+void ScanInt(const QLineEdit* edit, int32_t& value)
+{
+    int parsed = 0;
+    if (std::sscanf(EditText(edit).c_str(), "%d", &parsed) == 1) {
+        value = parsed;
+    }
+}
+
+// "<caption> (<unit>):" from the label's own caption.
+void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
+
+// Saved copies of the blocks a failed calculation puts back.
+struct DesignSnapshot {
+    SPECDAT spec = *SpecBlock;
+    CIRCUIT circuit = *CircuitBlock;
+    void Restore() const
+    {
+        *SpecBlock = spec;
+        *CircuitBlock = circuit;
+    }
+};
+
+// The synthesis of the design type; 0 built (or nothing to build), 1 failed.
+int SynthesizeDesign(int type)
+{
+    switch (type) {
+    case EdgeCoupled:
+        ShowSystemMessage(EdgeCoupledUnavailableMessage);
+        return 1;
+    case Hairpin:
+        ShowSystemMessage(HairpinUnavailableMessage);
+        return 1;
+    case LumpedBandpass:
+        return SynthesizeLC();
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TLCB_Spec::TLCB_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TLCB_Spec>())
+{
+    ui_->setupUi(this);
+    setWindowTitle(FieldText(SpecBlock->Title));
+    transfer_ = new QButtonGroup(this);
+    // Button ids are the transfer type codes 1 .. 8.
+    QRadioButton* const buttons[] = {ui_->CHEBBUT, ui_->BESS,   ui_->G_6,   ui_->G_12,
+                                     ui_->USERG,   ui_->USERKQ, ui_->ELLIP, ui_->POLE};
+    int code = 1;
+    for (QRadioButton* button : buttons) {
+        transfer_->addButton(button, code++);
+    }
+    connect(transfer_, &QButtonGroup::buttonClicked, this, &TLCB_Spec::GVALClick);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TLCB_Spec::LeaveGroupCheck);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TLCB_Spec::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TLCB_Spec::CallHelpClick);
+    Setup();
+}
+
+TLCB_Spec::~TLCB_Spec()
+{
+    // The base destructors still move the focus; this part is gone by then.
+    disconnect(focusWatch_);
+}
+
+void TLCB_Spec::Setup()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    const QString frequencyUnit = FieldText(dim.FrequencyUnit);
+    const QString impedanceUnit = FieldText(dim.ImpedanceUnit);
+
+    ui_->N->setText(QString::number(spec.Order));
+    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
+    AddUnit(ui_->CenterFreq, frequencyUnit);
+    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    AddUnit(ui_->Bandwidth, frequencyUnit);
+    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
+    ui_->RP->setText(Fixed10_5(spec.RippleDb));
+
+    switch (spec.DesignType) {
+    case Hairpin:
+        ui_->CONN->setText(Blanked);
+        ui_->INPUT->clear();
+        ui_->INPUT->addItem(NotApplicable);
+        ui_->INPUT->setEnabled(false);
+        ui_->ZIL->setText("Inter-Rod Coupling (>10dB)");
+        if (!(spec.HairpinCouplingDb > 0.0)) {
+            spec.HairpinCouplingDb = DefaultHairpinCouplingDb;
+        }
+        ui_->ZI->setText(Fixed10_5(spec.HairpinCouplingDb));
+        break;
+    case EdgeCoupled:
+        ui_->CONN->setText(Blanked);
+        ui_->INPUT->clear();
+        ui_->INPUT->addItem(NotApplicable);
+        ui_->INPUT->setEnabled(false);
+        ui_->ZIL->setText(Blanked);
+        ui_->ZI->setText(NotApplicable);
+        ui_->ZI->setEnabled(false);
+        break;
+    default:
+        ui_->INPUT->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
+        ui_->ZI->setText(Fixed10_5(spec.InternalImpedance / dim.ImpedanceFactor));
+        AddUnit(ui_->ZIL, impedanceUnit);
+        break;
+    }
+
+    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    AddUnit(ui_->ZEL, impedanceUnit);
+    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    if (Distributed(spec.DesignType)) {
+        ui_->ELLIP->setEnabled(false);
+        ui_->POLE->setEnabled(false);
+    }
+    ShowTransferType(spec.TransferType);
+    GVALClick();
+}
+
+void TLCB_Spec::ShowTransferType(int code)
+{
+    transfer_->setExclusive(false);
+    for (QAbstractButton* button : transfer_->buttons()) {
+        button->setChecked(false);
+    }
+    transfer_->setExclusive(true);
+    if (QAbstractButton* button = transfer_->button(code)) {
+        button->setChecked(true);
+    }
+}
+
+int TLCB_Spec::CheckedTransferType() const
+{
+    // The first checked of codes 2 .. 8; none of them means Chebyshev or Butterworth.
+    for (int code = 2; code <= 8; ++code) {
+        if (transfer_->button(code)->isChecked()) {
+            return code;
+        }
+    }
+    return 1;
+}
+
+void TLCB_Spec::GVALClick()
+{
+    if (ui_->POLE->isChecked()) {
+        ui_->N->setText(NotApplicable);
+        ui_->N->setEnabled(false);
+    } else {
+        ui_->N->setText(QString::number(SpecBlock->Order));
+        ui_->N->setEnabled(true);
+    }
+}
+
+void TLCB_Spec::LeaveGroupCheck(QWidget* old, QWidget* now)
+{
+    const bool wasInside = old != nullptr && ui_->GVAL->isAncestorOf(old);
+    const bool isInside = now != nullptr && ui_->GVAL->isAncestorOf(now);
+    if (wasInside && !isInside) {
+        GVALClick();
+    }
+}
+
+int TLCB_Spec::ReadSpec()
+{
+    const DIMSET& dim = *DimBlock;
+    SPECDAT spec = *SpecBlock;
+    const int type = spec.DesignType;
+
+    if (!ui_->POLE->isChecked()) {
+        ScanInt(ui_->N, spec.Order);
+    }
+    ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
+    ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
+    ReadEditNumber(*ui_->BWC, spec.BandwidthLevelDb);
+    ReadEditNumber(*ui_->RP, spec.RippleDb);
+
+    if (!Distributed(type)) {
+        spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
+        ScanScaled(ui_->ZI, spec.InternalImpedance, dim.ImpedanceFactor);
+    } else if (type == Hairpin) {
+        ReadEditNumber(*ui_->ZI, spec.HairpinCouplingDb);
+    }
+    ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
+    ReadEditNumber(*ui_->T, spec.TerminationRatio);
+    if (Distributed(type)) {
+        spec.InternalImpedance = spec.SystemImpedance;
+    }
+    spec.TransferType = CheckedTransferType();
+
+    if (!(spec.BandwidthLevelDb >= spec.RippleDb)) {
+        CurrentUi().MessageBox(PlainCaption, RippleMessage, MessageButtons::Ok);
+        return 1;
+    }
+    *SpecBlock = spec;
+    return 0;
+}
+
+void TLCB_Spec::CalcClick()
+{
+    const auto before = std::make_unique<DesignSnapshot>();
+    if (ReadSpec() != 0) {
+        return;
+    }
+    if (MakeLowpassPrototype() != 0 || SynthesizeDesign(SpecBlock->DesignType) != 0) {
+        // The dialog stays open with the user's entries; the design stays as it was.
+        before->Restore();
+        return;
+    }
+    accept();
+}
+
+void TLCB_Spec::CallHelpClick()
+{
+    switch (SpecBlock->DesignType) {
+    case EdgeCoupled:
+        OpenHelpPage("\\corv9u5z.htm");
+        break;
+    case Hairpin:
+        OpenHelpPage("\\corv80ry.htm");
+        break;
+    case LumpedBandpass:
+        OpenHelpPage("\\corv340y.htm");
+        break;
+    default:
+        break;
+    }
+}
+
+void TLCB_Spec::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+int RunLCBSpec(QWidget* owner)
+{
+    TLCB_Spec dialog(owner);
+    return CurrentUi().RunModal(dialog);
+}
+
+} // namespace corvane

@@ -1,0 +1,474 @@
+#include "approximation/forms/BandstopSpecDialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "approximation/ProtoChoice.h"
+#include "platform/Ui.h"
+#include "resonators/TemBlock.h"
+#include "synthesis/SynthesizeLC.h"
+#include "ui_BandstopSpecDialog.h"
+
+namespace corvane {
+
+namespace {
+
+enum BandStopType : int {
+    CeramicBandpass = 16,
+    LumpedBandstop = 27,
+    EmbeddedNotch = 28,
+    HybridNotch = 29,
+    CeramicNotch = 30,
+    CapLoadedNotch = 31,
+};
+
+constexpr const char* PlainCaption = "Corvane";
+constexpr const char* NotApplicable = "  N/A ";
+constexpr size_t EditLimit = 255;
+constexpr size_t ComboTextLimit = 49;
+
+constexpr double MaxCeramicFractionalBandwidth = 0.3251;
+constexpr int MinCeramicOrder = 2;
+constexpr int MaxCeramicOrder = 10;
+enum CeramicMessageNumber : int { MinOrderRefused = 402, MaxOrderRefused = 403, BandwidthRefused = 438 };
+
+// The dielectric items show rounded names; these are the materials' own constants.
+constexpr std::array<double, 6> DielectricItemValues = {5.6, 9.93, 20.0, 38.0, 79.0, 92.0};
+constexpr std::array<double, 9> SizeItemValuesMm = {1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 12.0, 18.0};
+
+bool Ceramic(int type) { return type == CeramicBandpass || type == CeramicNotch; }
+
+template <size_t N>
+QString FieldText(const char (&field)[N])
+{
+    return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, N)));
+}
+
+QString Formatted(const char* pattern, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return QString::fromLatin1(text);
+}
+
+QString Fixed10_5(double value) { return Formatted("%10.5f", value); }
+QString General(double value) { return Formatted("%-10.6g", value); }
+
+template <size_t N>
+QString WithUnit(const char* pattern, const char (&unit)[N])
+{
+    const std::string name(unit, strnlen(unit, N));
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, name.c_str());
+    return QString::fromLatin1(text);
+}
+
+// "%lf" of a text; a text without a number leaves `value` as it was.
+bool ScanDouble(const QString& text, size_t limit, double& value)
+{
+    double parsed = 0.0;
+    if (std::sscanf(text.left(static_cast<qsizetype>(limit)).toStdString().c_str(), "%lf", &parsed) != 1) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+void ScanScaled(const QLineEdit* edit, double& value, double factor)
+{
+    double parsed = 0.0;
+    if (ScanDouble(edit->text(), EditLimit, parsed)) {
+        value = parsed * factor;
+    }
+}
+
+void ScanInt(const QLineEdit* edit, int32_t& value)
+{
+    int parsed = 0;
+    if (std::sscanf(edit->text().left(EditLimit).toStdString().c_str(), "%d", &parsed) == 1) {
+        value = parsed;
+    }
+}
+
+// The item the combo box shows, or -1 when its text was typed over.
+int SelectedItem(const QComboBox* combo)
+{
+    const int index = combo->currentIndex();
+    return index >= 0 && combo->currentText() == combo->itemText(index) ? index : -1;
+}
+
+// Fixed choice list.
+void OfferItems(QComboBox* combo, const QStringList& items, int selected)
+{
+    combo->clear();
+    combo->setEditable(false);
+    combo->addItems(items);
+    combo->setCurrentIndex(selected);
+}
+
+// A combo box turned into a plain edit field.
+void MakeSimple(QComboBox* combo, const QString& text)
+{
+    combo->clear();
+    combo->setEditable(true);
+    combo->setEditText(text);
+}
+
+template <size_t N>
+int ItemOf(const std::array<double, N>& values, double value)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (values[i] == value) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const char* HelpPageOf(int designType)
+{
+    switch (designType) {
+    case CeramicBandpass: return "\\corv0fow.htm";
+    case LumpedBandstop: return "\\corv5s4w.htm";
+    case EmbeddedNotch: return "\\corv8dgo.htm";
+    case HybridNotch: return "\\corv4ieg.htm";
+    case CeramicNotch: return "\\corv0kvc.htm";
+    case CapLoadedNotch: return "\\corv2nc8.htm";
+    default: return nullptr;
+    }
+}
+
+// Saved copies of the blocks a refused or failed calculation puts back.
+struct DesignSnapshot {
+    SPECDAT spec = *SpecBlock;
+    CIRCUIT circuit = *CircuitBlock;
+    TEMDAT tem = *TemBlock;
+    void Restore() const
+    {
+        *SpecBlock = spec;
+        *CircuitBlock = circuit;
+        *TemBlock = tem;
+    }
+};
+
+// The realisation of the design type; 0 built, 1 failed or not available.
+int RealiseDesign(int type)
+{
+    switch (type) {
+    case LumpedBandstop: return SynthesizeLC();
+    case CeramicBandpass: ShowSystemMessage(CeramicBandpassUnavailableMessage); return 1;
+    case EmbeddedNotch: ShowSystemMessage(EmbeddedNotchUnavailableMessage); return 1;
+    case HybridNotch: ShowSystemMessage(HybridNotchUnavailableMessage); return 1;
+    case CeramicNotch: ShowSystemMessage(CeramicNotchUnavailableMessage); return 1;
+    case CapLoadedNotch: ShowSystemMessage(CapLoadedNotchUnavailableMessage); return 1;
+    default: return 0;
+    }
+}
+
+// Source at g0 (or g(N+1) for unequal terminations), load at g0, both times the
+// system impedance.
+void SetPortTerminations(const SPECDAT& spec, CIRCUIT& circuit)
+{
+    const double g0 = spec.GValue[0];
+    const int last = spec.Order + 1;
+    const double gLast = last >= 0 && last < static_cast<int>(std::size(spec.GValue)) ? spec.GValue[last] : g0;
+    const double source = spec.TerminationRatio == 1.0 ? g0 : gLast;
+    circuit.Termination[1] = Complex(spec.SystemImpedance * source, 0.0);
+    circuit.Termination[2] = Complex(spec.SystemImpedance * g0, 0.0);
+}
+
+} // namespace
+
+int CheckCeramicCoaxSpec()
+{
+    const SPECDAT& spec = *SpecBlock;
+    if (!Ceramic(spec.DesignType)) {
+        return 0;
+    }
+    const auto refuse = [](int number, const char* message) {
+        CurrentUi().MessageBox(PlainCaption, message, MessageButtons::Ok);
+        return number;
+    };
+    if (spec.Bandwidth / spec.CenterFrequency > MaxCeramicFractionalBandwidth) {
+        return refuse(BandwidthRefused, CeramicBandwidthMessage);
+    }
+    if (spec.Order < MinCeramicOrder) {
+        return refuse(MinOrderRefused, CeramicMinOrderMessage);
+    }
+    if (spec.Order > MaxCeramicOrder) {
+        return refuse(MaxOrderRefused, CeramicMaxOrderMessage);
+    }
+    return 0;
+}
+
+int RunBandStopSpec(QWidget* owner)
+{
+    TBandStop dialog(owner);
+    return CurrentUi().RunModal(dialog);
+}
+
+TBandStop::TBandStop(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TBandStop>())
+{
+    ui_->setupUi(this);
+    QFont face(QStringLiteral("Arial"));
+    face.setPixelSize(12);
+    setFont(face);
+    setWindowTitle(FieldText(SpecBlock->Title));
+    SpecBlock->LoadingType = 0;
+    transfer_ = new QButtonGroup(this);
+    // Button ids are the transfer type codes 1 .. 8.
+    QRadioButton* const buttons[] = {ui_->CHEBBUT, ui_->BESS,   ui_->G_6,   ui_->G_12,
+                                     ui_->USERG,   ui_->USERKQ, ui_->ELLIP, ui_->POLE};
+    int code = TransferChebyshev;
+    for (QRadioButton* button : buttons) {
+        transfer_->addButton(button, code++);
+    }
+    connect(ui_->Calc, &QPushButton::clicked, this, &TBandStop::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TBandStop::CallHelpClick);
+    Setup();
+}
+
+TBandStop::~TBandStop() = default;
+
+void TBandStop::Setup()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    ui_->N->setText(QString::number(spec.Order));
+    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
+    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    ui_->CenterFreq->setText(WithUnit("Center Frequency (%s):", dim.FrequencyUnit));
+    ui_->Bandwidth->setText(WithUnit("Bandwidth (%s):", dim.FrequencyUnit));
+    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
+    ui_->RP->setText(Fixed10_5(spec.RippleDb));
+    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    ui_->ZEL->setText(WithUnit("External Impedance (%s):", dim.ImpedanceUnit));
+    switch (spec.DesignType) {
+    case CeramicBandpass:
+    case CeramicNotch: SetupCeramic(); break;
+    case EmbeddedNotch: SetupEmbeddedNotch(); break;
+    case HybridNotch: SetupDesiredInductor(); break;
+    case CapLoadedNotch: SetupLoadedResonator(); break;
+    case LumpedBandstop: SetupInputElement(); break;
+    default: break;
+    }
+    ShowTransferType(SpecBlock->TransferType);
+}
+
+void TBandStop::SetupCeramic()
+{
+    SPECDAT& spec = *SpecBlock;
+    const int dielectric = ItemOf(DielectricItemValues, spec.CeramicEr);
+    if (dielectric >= 0) {
+        ui_->DK->setCurrentIndex(dielectric);
+    } else {
+        ui_->DK->setCurrentIndex(-1);
+        ui_->DK->setEditText(General(spec.CeramicEr));
+    }
+    const int size = ItemOf(SizeItemValuesMm, spec.CeramicSizeMm);
+    ui_->Profile->setCurrentIndex(size >= 0 ? size : static_cast<int>(SizeItemValuesMm.size()) - 1);
+    if (spec.DesignType == CeramicBandpass) {
+        ui_->ELLIP->setEnabled(false);
+        ui_->POLE->setEnabled(false);
+        if (spec.TransferType == TransferElliptic || spec.TransferType == TransferPolePlaced) {
+            spec.TransferType = TransferChebyshev;
+        }
+    }
+}
+
+void TBandStop::SetupEmbeddedNotch()
+{
+    SPECDAT& spec = *SpecBlock;
+    ui_->DKL->setText(QStringLiteral("Lowpass/Highpass (L/H):"));
+    OfferItems(ui_->DK, {QStringLiteral("L"), QStringLiteral("H")}, 0);
+    ui_->ProfL->setText(QStringLiteral("Series or Shunt Input:"));
+    OfferItems(ui_->Profile, {QStringLiteral("Series"), QStringLiteral("Shunt")}, spec.FirstElement == 'S' ? 0 : 1);
+    ui_->ELLIP->setEnabled(false);
+    ui_->POLE->setEnabled(false);
+    if (spec.TransferType == TransferElliptic || spec.TransferType == TransferPolePlaced) {
+        spec.TransferType = TransferChebyshev;
+    }
+}
+
+void TBandStop::SetupDesiredInductor()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    ui_->DKL->setText(WithUnit("Desired Inductor (%s):", dim.InductanceUnit));
+    // A value of 1 or more is taken to be in display units already.
+    const double shown =
+        spec.InternalImpedance >= 1.0 ? spec.InternalImpedance : spec.InternalImpedance * dim.InductanceFactor;
+    MakeSimple(ui_->DK, General(shown));
+    ui_->ProfL->setText(QString::fromLatin1(NotApplicable));
+    MakeSimple(ui_->Profile, QString::fromLatin1(NotApplicable));
+    ui_->Profile->setEnabled(false);
+}
+
+void TBandStop::SetupLoadedResonator()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    ui_->DKL->setText(WithUnit("Resonator Impedance (%s)", dim.ImpedanceUnit));
+    MakeSimple(ui_->DK, General(spec.InternalImpedance / dim.ImpedanceFactor));
+    ui_->ProfL->setText(QStringLiteral("Resonator Length (degs)"));
+    MakeSimple(ui_->Profile, General(spec.ResonatorLengthDeg));
+}
+
+void TBandStop::SetupInputElement()
+{
+    ui_->DKL->setText(QStringLiteral("Series or Shunt Input:"));
+    OfferItems(ui_->DK, {QStringLiteral("Series"), QStringLiteral("Shunt")}, SpecBlock->FirstElement == 'S' ? 0 : 1);
+    ui_->ProfL->setText(QString::fromLatin1(NotApplicable));
+    MakeSimple(ui_->Profile, QString::fromLatin1(NotApplicable));
+    ui_->Profile->setEnabled(false);
+}
+
+void TBandStop::ShowTransferType(int code)
+{
+    transfer_->setExclusive(false);
+    for (QAbstractButton* button : transfer_->buttons()) {
+        button->setChecked(false);
+    }
+    transfer_->setExclusive(true);
+    QAbstractButton* chosen = transfer_->button(code);
+    (chosen != nullptr ? chosen : ui_->CHEBBUT)->setChecked(true);
+}
+
+int TBandStop::CheckedTransferType() const
+{
+    // Tested in the order Bessel, elliptic, pole placed, then the others.
+    constexpr int order[] = {TransferBessel,  TransferElliptic, TransferPolePlaced, TransferGauss6,
+                             TransferGauss12, TransferUserG,    TransferUserKQ};
+    for (int code : order) {
+        if (transfer_->button(code)->isChecked()) {
+            return code;
+        }
+    }
+    return TransferChebyshev;
+}
+
+int TBandStop::ReadBandStopInputs()
+{
+    const DIMSET& dim = *DimBlock;
+    SPECDAT spec = *SpecBlock;
+    double temDielectric = TemBlock->dielectricConstant;
+
+    ScanInt(ui_->N, spec.Order);
+    ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
+    ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
+    ScanScaled(ui_->BWC, spec.BandwidthLevelDb, 1.0);
+    ScanScaled(ui_->RP, spec.RippleDb, 1.0);
+    ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
+    ScanScaled(ui_->T, spec.TerminationRatio, 1.0);
+
+    const QString dkText = ui_->DK->currentText();
+    const int dkItem = SelectedItem(ui_->DK);
+    const int profileItem = SelectedItem(ui_->Profile);
+    double typed = 0.0;
+    switch (spec.DesignType) {
+    case CeramicBandpass:
+    case CeramicNotch:
+        ScanDouble(dkText, ComboTextLimit, spec.CeramicEr);
+        if (dkItem >= 0 && dkItem < static_cast<int>(DielectricItemValues.size())) {
+            spec.CeramicEr = DielectricItemValues[static_cast<size_t>(dkItem)];
+        } else if (dkItem < 0) {
+            ui_->DK->setEditText(Fixed10_5(spec.CeramicEr));
+        }
+        if (profileItem >= 0 && profileItem < static_cast<int>(SizeItemValuesMm.size())) {
+            spec.CeramicSizeMm = SizeItemValuesMm[static_cast<size_t>(profileItem)];
+        }
+        break;
+    case EmbeddedNotch:
+        if (dkItem == 0 || dkItem == 1) {
+            spec.SectionLetter = dkItem == 0 ? 'L' : 'H';
+        }
+        if (profileItem == 0 || profileItem == 1) {
+            spec.FirstElement = profileItem == 0 ? 'S' : 'P';
+        }
+        break;
+    case HybridNotch:
+        if (ScanDouble(dkText, ComboTextLimit, typed)) {
+            spec.InternalImpedance = typed / dim.InductanceFactor;
+        }
+        break;
+    case CapLoadedNotch:
+        if (ScanDouble(dkText, ComboTextLimit, typed)) {
+            spec.InternalImpedance = typed * dim.ImpedanceFactor;
+        }
+        ScanDouble(ui_->Profile->currentText(), ComboTextLimit, spec.ResonatorLengthDeg);
+        temDielectric = 1.0;
+        break;
+    case LumpedBandstop:
+        if (dkItem == 0 || dkItem == 1) {
+            spec.FirstElement = dkItem == 0 ? 'S' : 'P';
+        }
+        break;
+    default:
+        break;
+    }
+    spec.TransferType = CheckedTransferType();
+
+    if (spec.BandwidthLevelDb < spec.RippleDb) {
+        CurrentUi().MessageBox(PlainCaption, BandStopRippleMessage, MessageButtons::Ok);
+        return 1;
+    }
+    *SpecBlock = spec;
+    TemBlock->dielectricConstant = temDielectric;
+    return 0;
+}
+
+void TBandStop::CalcClick()
+{
+    const auto before = std::make_unique<DesignSnapshot>();
+    if (ReadBandStopInputs() != 0) {
+        return;
+    }
+    const int type = SpecBlock->DesignType;
+    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || RealiseDesign(type) != 0) {
+        // The dialog stays open with the user's entries; the design stays as it was.
+        before->Restore();
+        return;
+    }
+    const SPECDAT& spec = *SpecBlock;
+    if (type != CeramicBandpass) {
+        SetPortTerminations(spec, *CircuitBlock);
+    }
+    if (spec.TransferType == TransferElliptic) {
+        char notice[64];
+        std::snprintf(notice, sizeof notice, "Passband Ripple=%-8.3g dB\n     OK?", spec.RippleDb);
+        ShowSystemMessage(notice);
+    }
+    accept();
+}
+
+void TBandStop::CallHelpClick()
+{
+    if (const char* page = HelpPageOf(SpecBlock->DesignType)) {
+        OpenHelpPage(page);
+    }
+}
+
+void TBandStop::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

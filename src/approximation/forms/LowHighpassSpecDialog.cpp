@@ -1,0 +1,288 @@
+#include "approximation/forms/LowHighpassSpecDialog.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "approximation/ProtoChoice.h"
+#include "platform/Ui.h"
+#include "synthesis/LadderToLines.h"
+#include "synthesis/SynthesizeLC.h"
+#include "ui_LowHighpassSpecDialog.h"
+
+namespace corvane {
+
+namespace {
+
+enum LowHighType : int {
+    LumpedLowpass = 20,
+    TubularLowpass = 21,
+    SteppedLowpass = 22,
+    LumpedHighpass = 24,
+    StubHighpass = 25,
+    InverterHighpass = 26,
+};
+
+constexpr const char* PlainCaption = "Corvane";
+constexpr const char* NotApplicable = "N/A";
+constexpr const char* NoLabel = "************";
+constexpr size_t EditLimit = 255;
+
+QString Fixed(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%10.5f", value);
+    return QString::fromLatin1(buffer);
+}
+
+QString Integer(int value) { return QString::number(value); }
+
+std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+
+QString WithUnit(const char* pattern, const char (&unit)[5])
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, pattern, UnitName(unit).c_str());
+    return QString::fromLatin1(buffer);
+}
+
+std::string EditText(const QLineEdit* edit) { return edit->text().toStdString().substr(0, EditLimit); }
+
+// "%lf" of the edit's text; false (value untouched) when it holds no number.
+bool ReadDouble(const QLineEdit* edit, double& value) { return std::sscanf(EditText(edit).c_str(), "%lf", &value) == 1; }
+
+// The field becomes the typed value times `factor`; text without a number keeps it.
+void ReadScaled(const QLineEdit* edit, double factor, double& field)
+{
+    double typed = 0.0;
+    if (ReadDouble(edit, typed)) {
+        field = typed * factor;
+    }
+}
+
+void ReadInt(const QLineEdit* edit, int32_t& field)
+{
+    int typed = 0;
+    if (std::sscanf(EditText(edit).c_str(), "%d", &typed) == 1) {
+        field = typed;
+    }
+}
+
+const char* HelpPageOf(int designType)
+{
+    switch (designType) {
+    case LumpedLowpass: return "\\corv3418.htm";
+    case TubularLowpass: return "\\corv2c6k.htm";
+    case SteppedLowpass: return "\\corv2f1o.htm";
+    case LumpedHighpass: return "\\corv3414.htm";
+    case StubHighpass: return "\\corv2f1k.htm";
+    case InverterHighpass: return "\\corv4608.htm";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+int RunLCLHSpec(QWidget* owner)
+{
+    TLCLH_Spec dialog(owner);
+    return CurrentUi().RunModal(dialog);
+}
+
+TLCLH_Spec::TLCLH_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TLCLH_Spec>())
+{
+    ui_->setupUi(this);
+    const SPECDAT& spec = *SpecBlock;
+    setWindowTitle(QString::fromLatin1(spec.Title, static_cast<qsizetype>(strnlen(spec.Title, sizeof spec.Title))));
+    transfer_ = new QButtonGroup(this);
+    QRadioButton* const buttons[] = {ui_->CHEBBUT, ui_->BESS,   ui_->G_6,   ui_->G_12,
+                                     ui_->USERG,   ui_->USERKQ, ui_->ELLIP, ui_->POLE};
+    for (int code = TransferChebyshev; code <= TransferPolePlaced; ++code) {
+        transfer_->addButton(buttons[code - 1], code);
+    }
+    connect(transfer_, &QButtonGroup::idClicked, this, &TLCLH_Spec::GVALClick);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TLCLH_Spec::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TLCLH_Spec::CallHelpClick);
+    Setup();
+}
+
+TLCLH_Spec::~TLCLH_Spec() = default;
+
+void TLCLH_Spec::Setup()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dims = *DimBlock;
+    ui_->N->setText(Integer(spec.Order));
+    ui_->FC->setText(Fixed(spec.CenterFrequency / dims.FrequencyFactor));
+    ui_->CutoffFreq->setText(WithUnit("Cutoff Frequency (%s):", dims.FrequencyUnit));
+    ui_->BWC->setText(Fixed(spec.BandwidthLevelDb));
+    ui_->RP->setText(Fixed(spec.RippleDb));
+    ui_->INPUT->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
+    ui_->ZE->setText(Fixed(spec.SystemImpedance / dims.ImpedanceFactor));
+    ui_->ZEL->setText(WithUnit("External Impedance (%s):", dims.ImpedanceUnit));
+    ui_->T->setText(Fixed(spec.TerminationRatio));
+    SetupLineRows(spec.DesignType);
+    CheckTransferType(spec.TransferType);
+    GVALClick();
+}
+
+// The line rows and the transfer functions each construction can use; a transfer
+// function it cannot use is replaced in SPECDAT at once.
+void TLCLH_Spec::SetupLineRows(int designType)
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dims = *DimBlock;
+    const auto disableLineRow = [](QLineEdit* edit, QLabel* label) {
+        edit->setText(QString::fromLatin1(NotApplicable));
+        edit->setEnabled(false);
+        label->setText(QString::fromLatin1(NoLabel));
+    };
+    const auto disableDesigners = [&](bool refused) {
+        ui_->ELLIP->setEnabled(false);
+        ui_->POLE->setEnabled(false);
+        if (refused) {
+            spec.TransferType = TransferChebyshev;
+        }
+    };
+    const bool designed = spec.TransferType == TransferElliptic || spec.TransferType == TransferPolePlaced;
+    switch (designType) {
+    case SteppedLowpass:
+        ui_->HIZ->setText(Fixed(spec.HiZ / dims.ImpedanceFactor));
+        ui_->HIZL->setText(WithUnit("High Impedance  Stagger=0 (%s):", dims.ImpedanceUnit));
+        ui_->LOZ->setText(Fixed(spec.LoZ / dims.ImpedanceFactor));
+        ui_->LOZL->setText(WithUnit("Low Impedance  (%s):", dims.ImpedanceUnit));
+        disableDesigners(designed);
+        break;
+    case StubHighpass:
+    case InverterHighpass:
+        ui_->HIZ->setText(Fixed(spec.ResonatorLengthDeg));
+        ui_->HIZL->setText(QStringLiteral("Line Length in degs:"));
+        disableLineRow(ui_->LOZ, ui_->LOZL);
+        disableDesigners(designed);
+        break;
+    case TubularLowpass:
+        disableLineRow(ui_->HIZ, ui_->HIZL);
+        disableLineRow(ui_->LOZ, ui_->LOZL);
+        disableDesigners(spec.TransferType > TransferUserKQ);
+        break;
+    default:
+        disableLineRow(ui_->HIZ, ui_->HIZL);
+        disableLineRow(ui_->LOZ, ui_->LOZL);
+        break;
+    }
+}
+
+void TLCLH_Spec::CheckTransferType(int transferType)
+{
+    transfer_->setExclusive(false);
+    for (QAbstractButton* button : transfer_->buttons()) {
+        button->setChecked(false);
+    }
+    if (QAbstractButton* chosen = transfer_->button(transferType)) {
+        chosen->setChecked(true);
+    }
+    transfer_->setExclusive(true);
+}
+
+void TLCLH_Spec::GVALClick()
+{
+    if (ui_->POLE->isChecked()) {
+        ui_->N->setText(QString::fromLatin1(NotApplicable));
+        ui_->N->setEnabled(false);
+    } else {
+        ui_->N->setText(Integer(SpecBlock->Order));
+        ui_->N->setEnabled(true);
+    }
+}
+
+int TLCLH_Spec::ReadSpec()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dims = *DimBlock;
+    if (!ui_->POLE->isChecked()) {
+        ReadInt(ui_->N, spec.Order);
+    }
+    ReadScaled(ui_->FC, dims.FrequencyFactor, spec.CenterFrequency);
+    ReadScaled(ui_->BWC, 1.0, spec.BandwidthLevelDb);
+    ReadScaled(ui_->RP, 1.0, spec.RippleDb);
+    spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
+    ReadScaled(ui_->ZE, dims.ImpedanceFactor, spec.SystemImpedance);
+    ReadScaled(ui_->T, 1.0, spec.TerminationRatio);
+    switch (spec.DesignType) {
+    case SteppedLowpass:
+        ReadScaled(ui_->HIZ, dims.ImpedanceFactor, spec.HiZ);
+        ReadScaled(ui_->LOZ, dims.ImpedanceFactor, spec.LoZ);
+        break;
+    case StubHighpass:
+    case InverterHighpass:
+        ReadScaled(ui_->HIZ, 1.0, spec.ResonatorLengthDeg);
+        break;
+    default:
+        break;
+    }
+    spec.TransferType = TransferChebyshev;
+    for (int code = TransferBessel; code <= TransferPolePlaced; ++code) {
+        if (transfer_->button(code)->isChecked()) {
+            spec.TransferType = code;
+            break;
+        }
+    }
+    if (spec.BandwidthLevelDb >= spec.RippleDb) {
+        return 0;
+    }
+    CurrentUi().MessageBox(PlainCaption, LowHighRippleMessage, MessageButtons::Ok);
+    return 1;
+}
+
+void TLCLH_Spec::Realise(int designType)
+{
+    switch (designType) {
+    case LumpedLowpass:
+    case LumpedHighpass:
+        SynthesizeLC();
+        break;
+    case TubularLowpass:
+        ShowSystemMessage(TubularUnavailableMessage);
+        break;
+    case SteppedLowpass:
+        LadderToSteppedLines();
+        break;
+    case StubHighpass:
+    case InverterHighpass:
+        LadderToStubs();
+        break;
+    default:
+        break;
+    }
+}
+
+void TLCLH_Spec::CalcClick()
+{
+    if (ReadSpec() == 0 && MakeLowpassPrototype() == 0) {
+        Realise(SpecBlock->DesignType);
+    }
+    accept();
+}
+
+void TLCLH_Spec::CallHelpClick()
+{
+    if (const char* page = HelpPageOf(SpecBlock->DesignType)) {
+        OpenHelpPage(page);
+    }
+}
+
+void TLCLH_Spec::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

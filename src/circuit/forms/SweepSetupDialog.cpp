@@ -1,0 +1,328 @@
+#include "circuit/forms/SweepSetupDialog.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "circuit/Sweep.h"
+#include "circuit/Touchstone.h"
+#include "platform/Ui.h"
+#include "ui_SweepSetupDialog.h"
+#include "views/forms/GridDialog.h"
+#include "views/forms/TraceDialog.h"
+
+namespace corvane {
+namespace {
+
+QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// printf "%W.Pg" in the C locale.
+std::string FormatG(double value, int precision, size_t width = 0)
+{
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, precision);
+    std::string text(buffer.data(), result.ptr);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// A whole entry as a finite number, blanks around it allowed.
+std::optional<double> ParseEntry(const QString& text)
+{
+    const std::string s = text.trimmed().toStdString();
+    std::string_view field(s);
+    if (field.size() > 1 && field[0] == '+' && field[1] != '-')
+        field.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Port count of the S-parameter file: a two-port cascade always writes two ports.
+int FilePorts()
+{
+    return CircuitBlock->Form == CircuitForm::TwoPort ? 2 : CircuitBlock->PortCount;
+}
+
+std::string Extension(int ports)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "s%dp", ports);
+    return text;
+}
+
+// Unloaded Q of 0 means no loss.
+double LosslessIfZero(double q) { return q == 0 ? 1e6 : q; }
+
+// While the sweep runs, its progress also shows in the dialog's status box.
+class StatusBoxProgress final : public Ui {
+public:
+    explicit StatusBoxProgress(QLineEdit& box) : inner_(CurrentUi()), box_(box) { SetCurrentUi(this); }
+    ~StatusBoxProgress() override { SetCurrentUi(&inner_); }
+    StatusBoxProgress(const StatusBoxProgress&) = delete;
+    StatusBoxProgress& operator=(const StatusBoxProgress&) = delete;
+
+    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
+    {
+        return inner_.MessageBox(caption, text, buttons);
+    }
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override
+    {
+        return inner_.InputBox(caption, prompt, defaultText);
+    }
+    int RunModal(QDialog& dialog) override { return inner_.RunModal(dialog); }
+    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
+    {
+        return inner_.OpenFileName(caption, folder, filter);
+    }
+    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
+    {
+        return inner_.SaveFileName(caption, folder, filter);
+    }
+    void PumpMessages() override { inner_.PumpMessages(); }
+    void ShowProgress(std::string_view text) override
+    {
+        box_.setText(ToQ(text));
+        inner_.ShowProgress(text);
+    }
+    void SetBusy(bool busy) override { inner_.SetBusy(busy); }
+    bool OpenUrl(std::string_view url) override { return inner_.OpenUrl(url); }
+
+private:
+    Ui& inner_;
+    QLineEdit& box_;
+};
+
+} // namespace
+
+RangeCheck PlanSweep(double startShown, double stopShown, double stepShown, double factor, SweepRange& range)
+{
+    range.StartFreq = startShown * factor;
+    range.StopFreq = stopShown * factor;
+    range.StepFreq = stepShown * factor;
+    if (range.StartFreq > range.StopFreq)
+        return RangeCheck::StopBelowStart;
+    if (range.StepFreq == 0)
+        return RangeCheck::ZeroStep;
+    if (stepShown < 0 && stepShown > -1)
+        return RangeCheck::NegativeStepTooSmall;
+    const double span = range.StopFreq - range.StartFreq;
+    // Counts far beyond the limit are refused before they meet an integer.
+    constexpr double countCeiling = 1e6;
+    if (range.StepFreq < 0) {
+        const double count = std::trunc(std::fabs(stepShown) + 1);
+        if (count > MaxSweepPoints) {
+            range.PointCount = static_cast<int32_t>(std::min(count, countCeiling));
+            return RangeCheck::TooManyPoints;
+        }
+        range.PointCount = static_cast<int32_t>(count);
+        range.StepFreq = span / (range.PointCount - 1);
+        return RangeCheck::Ok;
+    }
+    const double count = std::trunc(std::ceil(span / range.StepFreq) + 1);
+    if (count > countCeiling) {
+        range.PointCount = static_cast<int32_t>(countCeiling);
+        return RangeCheck::TooManyPoints;
+    }
+    int32_t n = static_cast<int32_t>(count);
+    const double last = range.StartFreq + (n - 1) * range.StepFreq;
+    if (last > range.StopFreq)
+        --n;
+    else if (last < range.StopFreq)
+        ++n;
+    range.PointCount = n;
+    return n > MaxSweepPoints ? RangeCheck::TooManyPoints : RangeCheck::Ok;
+}
+
+std::string SParamFileName(std::string_view edited, int ports)
+{
+    edited = edited.substr(0, PathTextSize - 1);
+    edited = edited.substr(0, edited.find_first_of(" ."));
+    return std::string(edited) + "." + Extension(ports);
+}
+
+std::string ProposedSParamFileName(char filterClass, double centreShown, int ports)
+{
+    if (filterClass == '\0') // the name ends at the class letter
+        return SParamFileName("", ports);
+    std::string name{filterClass, 'P'};
+    name += FormatG(centreShown, 6);
+    return SParamFileName(name, ports);
+}
+
+TSweep_Setup::TSweep_Setup(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TSweep_Setup>())
+{
+    ui_->setupUi(this);
+    connect(ui_->OK, &QPushButton::clicked, this, &TSweep_Setup::OKClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->GridSU, &QPushButton::clicked, this, &TSweep_Setup::GridSUClick);
+    connect(ui_->TraceDef, &QPushButton::clicked, this, &TSweep_Setup::TraceDefClick);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TSweep_Setup::CallHelpClick);
+
+    const ANAPARAM& ana = *AnaBlock;
+    const double factor = DimBlock->FrequencyFactor;
+    ui_->StartF->setText(ToQ(FormatG(ana.StartFreq / factor, 5, 10)));
+    ui_->StopF->setText(ToQ(FormatG(ana.StopFreq / factor, 5, 10)));
+    ui_->StepF->setText(ToQ(FormatG(ana.StepFreq / factor, 5, 10)));
+    ui_->StatusBox->setText("Ready");
+    ui_->DelayModeDelta->setChecked(true);
+    if (ana.DelayMethod == 'F')
+        ui_->DelayModeStep->setChecked(true);
+    ui_->CapQ->setText(ToQ(FormatG(ana.CapQ, 5, 10)));
+    ui_->IndQ->setText(ToQ(FormatG(ana.IndQ, 5, 10)));
+    ui_->LineQ->setText(ToQ(FormatG(ana.TLineQ, 5, 10)));
+    ui_->RetAtten->setChecked(ana.ShowRetLoss != 0);
+    ui_->PhaseDelay->setChecked(ana.ShowPhaseDelay != 0);
+    ui_->Tabana->setChecked(ana.ShowTabular != 0);
+    ui_->Smith->setChecked(ana.ShowSmith != 0);
+    fileName_ = ProposedSParamFileName(SpecBlock->FilterClass, SpecBlock->CenterFrequency / factor, FilePorts());
+    ui_->SPFilename->setText(ToQ(fileName_));
+    ui_->Panel1->setText(QString("Frequency is expressed in %1's").arg(DimBlock->FrequencyUnit));
+}
+
+TSweep_Setup::~TSweep_Setup() = default;
+
+// Checks every entry into locals and stores them only when all pass.
+bool TSweep_Setup::StoreEntries()
+{
+    struct Entry {
+        QLineEdit* edit;
+        const char* name;
+        double value = 0;
+    };
+    std::array<Entry, 6> entries{{{ui_->StartF, "Start Sweep"},
+                                  {ui_->StopF, "Stop Sweep"},
+                                  {ui_->StepF, "Step Freq"},
+                                  {ui_->CapQ, "Cap Q"},
+                                  {ui_->IndQ, "Ind Q"},
+                                  {ui_->LineQ, "TLine Q"}}};
+    for (Entry& entry : entries) {
+        const auto value = ParseEntry(entry.edit->text());
+        if (!value) {
+            ShowSystemMessage(std::string(entry.name) + " is not a number");
+            entry.edit->setFocus();
+            return false;
+        }
+        entry.value = *value;
+    }
+    const double factor = DimBlock->FrequencyFactor;
+    SweepRange range;
+    switch (PlanSweep(entries[0].value, entries[1].value, entries[2].value, factor, range)) {
+    case RangeCheck::Ok: break;
+    case RangeCheck::StopBelowStart: ShowSystemMessage("Stop Freq. must > Start Freq."); return false;
+    case RangeCheck::ZeroStep: ShowSystemMessage("Step Freq. must not be 0"); return false;
+    case RangeCheck::NegativeStepTooSmall:
+        ShowSystemMessage("A negative Step Freq. counts the intervals: enter -1 or less");
+        return false;
+    case RangeCheck::TooManyPoints: {
+        const double minimumStep = (range.StopFreq - range.StartFreq) / (MaxSweepPoints - 1) / factor;
+        CurrentUi().MessageBox("Corvane",
+                               "Too Many Points, Min Step is " + FormatG(minimumStep, 4, 8) + " " +
+                                   DimBlock->FrequencyUnit + " ",
+                               MessageButtons::Ok);
+        return false;
+    }
+    }
+
+    ANAPARAM& ana = *AnaBlock;
+    ana.StartFreq = range.StartFreq;
+    ana.StopFreq = range.StopFreq;
+    ana.StepFreq = range.StepFreq;
+    ana.PointCount = range.PointCount;
+    ana.DelayMethod = ui_->DelayModeDelta->isChecked() ? 'S' : 'F';
+    ana.CapQ = LosslessIfZero(entries[3].value);
+    ana.IndQ = LosslessIfZero(entries[4].value);
+    ana.TLineQ = LosslessIfZero(entries[5].value);
+    ana.ShowRetLoss = ui_->RetAtten->isChecked() ? 1 : 0;
+    ana.ShowPhaseDelay = ui_->PhaseDelay->isChecked() ? 1 : 0;
+    ana.ShowTabular = ui_->Tabana->isChecked() ? 1 : 0;
+    ana.ShowSmith = ui_->Smith->isChecked() ? 1 : 0;
+    ana.SpareFlag1 = 0;
+    ana.SpareFlag2 = 0;
+    return true;
+}
+
+void TSweep_Setup::OKClick()
+{
+    if (!StoreEntries())
+        return;
+    bool swept = false;
+    {
+        BusyCursor busy;
+        StatusBoxProgress progress(*ui_->StatusBox);
+        swept = SweepCircuit();
+    }
+    if (!swept) { // the sweep has told why; the analysis stays invalid
+        reject();
+        return;
+    }
+    if (ui_->SPactive->isChecked()) {
+        fileName_ = SParamFileName(ui_->SPFilename->text().toStdString(), FilePorts());
+        WriteSPfile();
+    }
+    accept();
+}
+
+void TSweep_Setup::WriteSPfile()
+{
+    const int ports = FilePorts();
+    const std::string extension = Extension(ports);
+    std::string path = CurrentUi().SaveFileName("Save As", fileName_,
+                                                "S Parameter Files (*." + extension + ")|*." + extension);
+    if (path.empty())
+        return;
+    if (std::filesystem::path(path).extension().empty())
+        path += "." + extension;
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) &&
+        CurrentUi().MessageBox("Confirm Save As", path + " already exists.\nDo you want to replace it?",
+                               MessageButtons::YesNo) != IdYes)
+        return;
+    const ANAPARAM& ana = *AnaBlock;
+    const auto count = static_cast<size_t>(std::clamp(ana.PointCount, 0, MaxSweepPoints));
+    const TouchstoneOptions options{DimBlock->FrequencyUnit, DimBlock->FrequencyFactor, SpecBlock->SystemImpedance};
+    if (!WriteTouchstoneFile(path, std::span(ana.Point + 1, count), ports, options))
+        ShowSystemMessage("Can not write S Parameter File! ");
+}
+
+void TSweep_Setup::GridSUClick() { RunGridSetup(this); }
+
+void TSweep_Setup::TraceDefClick() { RunTraceDefinition(this); }
+
+void TSweep_Setup::CallHelpClick() { OpenHelpPage("\\corv6sa8.htm"); }
+
+void TSweep_Setup::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter canvas(this);
+        PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    }
+    const QString unitText = QString("Frequency is expressed in %1's").arg(DimBlock->FrequencyUnit);
+    if (ui_->Panel1->text() != unitText)
+        ui_->Panel1->setText(unitText);
+    QDialog::paintEvent(event);
+}
+
+bool RunSweepSetup(QWidget* owner)
+{
+    TSweep_Setup dialog(owner);
+    if (CurrentUi().RunModal(dialog) != IdOk)
+        return false;
+    AnaBlock->AnalysisValid = 1;
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,417 @@
+#include "files/DesignFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "files/DesignFileFormat.h"
+#include "platform/Ui.h"
+
+namespace corvane {
+
+using namespace filetext;
+
+namespace {
+
+template <size_t N>
+std::string_view FieldText(const char (&field)[N])
+{
+    return {field, static_cast<size_t>(std::find(field, field + N, '\0') - field)};
+}
+
+bool CountFits(int64_t count, int64_t limit) { return count >= 0 && count <= limit; }
+
+int64_t MaskPointCount(const PLACEDAT& place)
+{
+    return int64_t{place.MaskPointsBelow} + int64_t{place.MaskPointsAbove};
+}
+
+// A unit name is one word of at most four characters ("%-5s" pads it to five).
+bool UnitNameFits(std::string_view name)
+{
+    return name.size() <= 4 && name.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+bool UnitNamesFit(const DIMSET& d)
+{
+    for (std::string_view name : {FieldText(d.FrequencyUnit), FieldText(d.CapacitanceUnit),
+                                  FieldText(d.InductanceUnit), FieldText(d.ImpedanceUnit),
+                                  FieldText(d.LengthUnit), FieldText(d.TimeUnit)})
+        if (!UnitNameFits(name))
+            return false;
+    return true;
+}
+
+void WriteUnitLine(FileWriter& out, std::string_view name, double factor)
+{
+    out << Padded5{name} << ' ' << G{factor} << '\n';
+}
+
+// "%s %lf", where an empty name leaves only the padded factor on the line.
+template <size_t N>
+void ReadUnitLine(FileReader& in, char (&name)[N], double& factor)
+{
+    LineScanner line = in.NextLine();
+    const std::string first = line.Word();
+    if (line.AtEnd()) {
+        LineScanner alone(first, line.Line());
+        factor = alone.Real();
+        CopyText(name, "");
+        return;
+    }
+    if (first.size() > 4)
+        line.Fail("unit name longer than 4 characters");
+    factor = line.Real();
+    line.End();
+    CopyText(name, first);
+}
+
+// ---- .spc --------------------------------------------------------------------
+
+void ReadSpcText(std::string_view text)
+{
+    FileReader in(text);
+    SPECDAT s = *SpecBlock;
+    DIMSET d = *DimBlock;
+    PLACEDAT p = *PlaceBlock;
+
+    s.DesignType = in.IntLine();
+    s.FilterClass = in.FirstCharLine();
+    s.SpcReservedCode = in.IntLine();
+    ReadUnitLine(in, d.FrequencyUnit, d.FrequencyFactor);
+    ReadUnitLine(in, d.CapacitanceUnit, d.CapacitanceFactor);
+    ReadUnitLine(in, d.InductanceUnit, d.InductanceFactor);
+    ReadUnitLine(in, d.ImpedanceUnit, d.ImpedanceFactor);
+    ReadUnitLine(in, d.LengthUnit, d.LengthFactor);
+    ReadUnitLine(in, d.TimeUnit, d.TimeFactor);
+    const double order = in.RealLine(); // a number, truncated to the order
+    Require(order >= 0 && order < MaxOrder + 1, in, "Order outside 0..23");
+    s.Order = static_cast<int32_t>(order);
+    for (double* value : {&s.CenterFrequency, &s.SpcReservedValue, &s.Bandwidth, &s.RippleDb, &s.BandwidthLevelDb,
+                          &s.SystemImpedance, &s.InternalImpedance, &s.ResonatorLengthDeg})
+        *value = in.RealLine();
+    s.FirstElement = in.FirstCharLine();
+    s.TerminationRatio = in.RealLine();
+    s.ShapeFactor = in.RealLine();
+    s.StopbandDb = in.RealLine();
+    s.SectionLetter = in.FirstCharLine();
+    s.HiZ = in.RealLine();
+    s.LoZ = in.RealLine();
+    s.TubularDim[7] = in.RealLine();
+    s.RealisationLetter = in.FirstCharLine();
+    s.HairpinCouplingDb = in.RealLine();
+
+    LineScanner zeros = in.NextLine();
+    p.ZerosAtDc = zeros.Int();
+    p.ZerosAtInfinity = zeros.Int();
+    p.MaskPointsBelow = zeros.Int();
+    p.MaskPointsAbove = zeros.Int();
+    zeros.End();
+    Require(p.MaskPointsBelow >= 0 && p.MaskPointsAbove >= 0 && CountFits(MaskPointCount(p), MaxMaskPoints), in,
+            "mask point count outside 0..15");
+    for (int64_t k = 1; k <= MaskPointCount(p); ++k) {
+        LineScanner mask = in.NextLine();
+        p.MaskFrequency[k] = mask.Real();
+        p.MaskLossDb[k] = mask.Real();
+        mask.End();
+    }
+
+    for (double* value : {&s.CeramicSizeMm, &s.CeramicEr, &s.PuckMountEr, &s.PuckCoreEr, &s.PuckDiameter,
+                          &s.PuckHeight, &s.CavityDiameter, &s.CavityHeight, &s.PuckFloorHeight,
+                          &s.PuckHoleDiameter, &s.PuckTuningGap, &s.CoreHeight, &s.CoreOffset})
+        *value = in.RealLine();
+    s.ModesToSearch = in.IntLine();
+    s.CoaxLength = in.RealLine();
+    s.CeramicTolerance = in.RealLine();
+    const std::string modeName = in.TextLine();
+    Require(modeName.size() < sizeof s.PuckModeName, in, "mode name longer than 49 characters");
+    CopyText(s.PuckModeName, modeName);
+    s.UnloadedQ = in.RealLine();
+
+    LineScanner last = in.NextLine();
+    s.LoadingType = last.Int();
+    const int32_t rodCount = last.Int();
+    const int32_t medium = last.Int();
+    for (int32_t* value : {&s.TransferType, &s.CoaxTab, &s.PuckShape, &s.FinishOrCoupling, &s.OutlineResonators,
+                           &s.PackageType, &s.ConnectorType})
+        *value = last.Int();
+    last.End();
+    Require(CountFits(rodCount, MaxRodCount), in, "RodCount outside 0..29");
+    in.ExpectEnd();
+
+    *SpecBlock = s;
+    *DimBlock = d;
+    *PlaceBlock = p;
+    TemBlock->rodCount = rodCount;
+    TemBlock->medium = medium;
+}
+
+// ---- .tem --------------------------------------------------------------------
+
+void ReadTemText(std::string_view text)
+{
+    FileReader in(text);
+    SPECDAT s = *SpecBlock;
+    TEMDAT t = *TemBlock;
+
+    LineScanner head = in.NextLine();
+    head.Int(); // the design type comes from the .spc file
+    t.rodCount = head.Int();
+    t.medium = head.Int();
+    s.TransferType = head.Int();
+    head.End();
+    Require(CountFits(t.rodCount, MaxRodCount), in, "RodCount outside 0..29");
+    Require(CountFits(s.Order, MaxOrder), in, "Order of the design outside 0..23");
+    const int order = s.Order;
+    const int rods = t.rodCount;
+
+    for (int k = 0; k <= order + 1; ++k) {
+        LineScanner line = in.NextLine();
+        s.GValue[k] = line.Real();
+        s.GValueZero[k] = line.Real();
+        line.End();
+    }
+    for (int k = 0; k <= order; ++k)
+        s.KQValue[k] = in.RealLine();
+    for (int k = 0; k <= rods; ++k) {
+        LineScanner line = in.NextLine();
+        t.loadingCap[k] = line.Real();
+        t.rodOddModeZ[k] = line.Real();
+        t.rodEvenModeZ[k] = line.Real();
+        t.errorCode[k] = line.Int();
+        line.End();
+    }
+    LineScanner taps = in.NextLine();
+    for (double* value : {&t.metalThickness, &s.ResonatorLengthDeg, &t.outTapAngle, &t.inTapAngle,
+                          &s.TerminationRatio, &s.NormEdge3dB, &s.NormRippleEdge})
+        *value = taps.Real();
+    taps.End();
+    for (int k = 0; k <= rods; ++k) {
+        LineScanner line = in.NextLine();
+        t.rodSelfZ[k] = line.Real();
+        t.rodMutualZ[k] = line.Real();
+        line.End();
+    }
+    for (int k = 0; k < 20; ++k) {
+        LineScanner line = in.NextLine();
+        s.EqCenterFreq[k] = line.Real();
+        line.Expect(',');
+        s.EqDelayOrLoss[k] = line.Real();
+        line.Expect(',');
+        s.EqBandwidth[k] = line.Real();
+        line.Expect(',');
+        s.EqSectionKind[k] = line.Int();
+        line.End();
+    }
+    LineScanner present = in.NextLine();
+    s.DelayEqPresent = present.Int();
+    present.Expect(',');
+    s.AmplitudeEqPresent = present.Int();
+    present.End();
+    in.ExpectEnd();
+
+    *SpecBlock = s;
+    *TemBlock = t;
+}
+
+// ---- the set -----------------------------------------------------------------
+
+struct SetMember {
+    const char* extension;
+    std::optional<std::string> (*text)();
+    int (*io)(int mode);
+};
+
+std::optional<std::string> CircuitNetText() { return designfile::NetFileText(*CircuitBlock); }
+int CircuitNetIO(int mode) { return NetFileIO(mode, *CircuitBlock); }
+
+constexpr std::array<SetMember, 5> SetMembers{{
+    {".spc", &designfile::SpcFileText, &SpcFileIO},
+    {".tem", &designfile::TemFileText, &TemFileIO},
+    {".net", &CircuitNetText, &CircuitNetIO},
+    {".dim", &designfile::DimFileText, &DimFileIO},
+    {".ana", &designfile::AnaFileText, &AnaFileIO},
+}};
+
+void SetFileSetPath(const char* extension)
+{
+    CopyText(FileSetPath, std::string(FieldText(DesignBaseName)) + extension);
+}
+
+bool ReadFileSet()
+{
+    bool allRead = true;
+    for (const SetMember& member : SetMembers) {
+        SetFileSetPath(member.extension);
+        allRead = member.io(FileRead) == 1 && allRead;
+    }
+    return allRead;
+}
+
+// All five go to temporaries first; only a complete set replaces the old files.
+bool WriteFileSet()
+{
+    std::vector<std::string> written;
+    bool allWritten = true;
+    for (const SetMember& member : SetMembers) {
+        SetFileSetPath(member.extension);
+        const std::optional<std::string> text = member.text();
+        if (text && WriteTemporary(FileSetPath, *text))
+            written.emplace_back(FileSetPath);
+        else
+            allWritten = false;
+    }
+    for (const std::string& path : written) {
+        if (allWritten)
+            allWritten = CommitTemporary(path);
+        else
+            DiscardTemporary(path);
+    }
+    return allWritten;
+}
+
+} // namespace
+
+std::string DesignBaseNameOf(std::string_view chosenPath)
+{
+    const size_t separator = chosenPath.find_last_of("/\\");
+    const size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
+    const size_t dot = chosenPath.rfind('.');
+    if (dot == std::string_view::npos || dot < nameStart)
+        return std::string(chosenPath);
+    return std::string(chosenPath.substr(0, dot));
+}
+
+bool DesignFileSetIO(int mode)
+{
+    if (mode != FileRead && mode != FileWrite)
+        return true;
+    if (FieldText(DesignBaseName).size() > MaxBaseNameLength) {
+        if (mode == FileRead)
+            ShowSystemMessage("File name too long: " + std::string(FieldText(DesignBaseName)));
+        return false;
+    }
+    return mode == FileWrite ? WriteFileSet() : ReadFileSet();
+}
+
+int SpcFileIO(int mode)
+{
+    if (mode == FileWrite)
+        return designfile::WriteDesignFile(designfile::SpcFileText());
+    if (mode == FileRead)
+        return designfile::ReadDesignFile("SPC", "SPC file does not exist!", ReadSpcText);
+    return 1;
+}
+
+int TemFileIO(int mode)
+{
+    if (mode == FileWrite)
+        return designfile::WriteDesignFile(designfile::TemFileText());
+    if (mode == FileRead)
+        return designfile::ReadDesignFile("K_Q", "K_Q file does not exist!", ReadTemText);
+    return 1;
+}
+
+namespace designfile {
+
+std::optional<std::string> SpcFileText()
+{
+    const SPECDAT& s = *SpecBlock;
+    const DIMSET& d = *DimBlock;
+    const PLACEDAT& p = *PlaceBlock;
+    const TEMDAT& t = *TemBlock;
+    const std::string_view modeName = FieldText(s.PuckModeName);
+    if (!CountFits(s.Order, MaxOrder) || p.MaskPointsBelow < 0 || p.MaskPointsAbove < 0 ||
+        !CountFits(MaskPointCount(p), MaxMaskPoints) || !CountFits(t.rodCount, MaxRodCount) || !UnitNamesFit(d) ||
+        modeName.size() >= sizeof s.PuckModeName || modeName.find_first_of("\r\n") != std::string_view::npos)
+        return std::nullopt;
+
+    FileWriter out;
+    out << I{s.DesignType} << '\n' << s.FilterClass << '\n' << I{s.SpcReservedCode} << '\n';
+    WriteUnitLine(out, FieldText(d.FrequencyUnit), d.FrequencyFactor);
+    WriteUnitLine(out, FieldText(d.CapacitanceUnit), d.CapacitanceFactor);
+    WriteUnitLine(out, FieldText(d.InductanceUnit), d.InductanceFactor);
+    WriteUnitLine(out, FieldText(d.ImpedanceUnit), d.ImpedanceFactor);
+    WriteUnitLine(out, FieldText(d.LengthUnit), d.LengthFactor);
+    WriteUnitLine(out, FieldText(d.TimeUnit), d.TimeFactor);
+    out << I{s.Order} << '\n';
+    for (double value : {s.CenterFrequency, s.SpcReservedValue, s.Bandwidth, s.RippleDb, s.BandwidthLevelDb,
+                         s.SystemImpedance, s.InternalImpedance, s.ResonatorLengthDeg})
+        out << F{value} << '\n';
+    out << s.FirstElement << '\n';
+    out << F{s.TerminationRatio} << '\n' << F{s.ShapeFactor} << '\n' << F{s.StopbandDb} << '\n';
+    out << s.SectionLetter << '\n';
+    out << F{s.HiZ} << '\n' << F{s.LoZ} << '\n' << F{s.TubularDim[7]} << '\n';
+    out << s.RealisationLetter << '\n';
+    out << F{s.HairpinCouplingDb} << '\n';
+    out << I{p.ZerosAtDc} << ' ' << I{p.ZerosAtInfinity} << ' ' << I{p.MaskPointsBelow} << ' '
+        << I{p.MaskPointsAbove} << '\n';
+    for (int64_t k = 1; k <= MaskPointCount(p); ++k)
+        out << G{p.MaskFrequency[k]} << ' ' << G{p.MaskLossDb[k]} << '\n';
+    for (double value : {s.CeramicSizeMm, s.CeramicEr, s.PuckMountEr, s.PuckCoreEr, s.PuckDiameter, s.PuckHeight,
+                         s.CavityDiameter, s.CavityHeight, s.PuckFloorHeight, s.PuckHoleDiameter, s.PuckTuningGap,
+                         s.CoreHeight, s.CoreOffset})
+        out << F{value} << '\n';
+    out << I{s.ModesToSearch} << '\n' << F{s.CoaxLength} << '\n' << F{s.CeramicTolerance} << '\n';
+    out << modeName << '\n' << F{s.UnloadedQ} << '\n';
+    out << I{s.LoadingType} << ' ' << I{t.rodCount} << ' ' << I{t.medium} << ' ' << I{s.TransferType} << ' '
+        << I{s.CoaxTab} << ' ' << I{s.PuckShape} << ' ' << I{s.FinishOrCoupling} << ' ' << I{s.OutlineResonators}
+        << ' ' << I{s.PackageType} << ' ' << I{s.ConnectorType} << '\n';
+    return out.Text();
+}
+
+std::optional<std::string> TemFileText()
+{
+    const SPECDAT& s = *SpecBlock;
+    const TEMDAT& t = *TemBlock;
+    if (!CountFits(s.Order, MaxOrder) || !CountFits(t.rodCount, MaxRodCount))
+        return std::nullopt;
+    const int order = s.Order;
+    const int rods = t.rodCount;
+
+    FileWriter out;
+    out << I{s.DesignType} << ' ' << I{t.rodCount} << ' ' << I{t.medium} << ' ' << I{s.TransferType} << '\n';
+    for (int k = 0; k <= order + 1; ++k)
+        out << F{s.GValue[k]} << ' ' << F{s.GValueZero[k]} << '\n';
+    for (int k = 0; k <= order; ++k)
+        out << F{s.KQValue[k]} << '\n';
+    for (int k = 0; k <= rods; ++k)
+        out << G{t.loadingCap[k]} << ' ' << F{t.rodOddModeZ[k]} << ' ' << F{t.rodEvenModeZ[k]} << ' '
+            << I{t.errorCode[k]} << '\n';
+    out << F{t.metalThickness} << ' ' << F{s.ResonatorLengthDeg} << ' ' << F{t.outTapAngle} << ' '
+        << F{t.inTapAngle} << ' ' << F{s.TerminationRatio} << ' ' << F{s.NormEdge3dB} << ' '
+        << F{s.NormRippleEdge} << '\n';
+    for (int k = 0; k <= rods; ++k)
+        out << F{t.rodSelfZ[k]} << ' ' << F{t.rodMutualZ[k]} << '\n';
+    for (int k = 0; k < 20; ++k)
+        out << G{s.EqCenterFreq[k]} << ',' << G{s.EqDelayOrLoss[k]} << ',' << G{s.EqBandwidth[k]} << ','
+            << I{s.EqSectionKind[k]} << '\n';
+    out << I{s.DelayEqPresent} << ',' << I{s.AmplitudeEqPresent} << '\n';
+    return out.Text();
+}
+
+int ReadDesignFile(std::string_view kind, std::string_view missingText,
+                   const std::function<void(std::string_view)>& parse)
+{
+    const std::optional<std::string> text = ReadWholeFile(FileSetPath);
+    if (!text) {
+        ShowSystemMessage(missingText);
+        return 0;
+    }
+    try {
+        parse(*text);
+    } catch (const DesignFileFault& fault) {
+        ShowSystemMessage(DamagedFileMessage(kind, FieldText(FileSetPath), fault));
+        return 0;
+    }
+    return 1;
+}
+
+int WriteDesignFile(const std::optional<std::string>& text)
+{
+    return text && WriteFileReplacing(FileSetPath, *text) ? 1 : 0;
+}
+
+} // namespace designfile
+
+} // namespace corvane

@@ -1,0 +1,260 @@
+#include "reports/DimensionReport.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/DesignTypes.h"
+#include "reports/ReportNotice.h"
+
+namespace corvane {
+namespace {
+
+constexpr int32_t EdgeCoupledHalfWave = 9;
+constexpr int32_t HairPin = 10;
+constexpr int32_t LastTemDesignType = 10;
+constexpr int32_t CoaxialTubular = 18;
+constexpr int32_t CoaxialLowpass = 21;
+// gap and errorCode hold 31 slots, width 32.
+constexpr int LastGapIndex = 30;
+constexpr int LastWidthIndex = 31;
+
+struct Context {
+    TextPage& page;
+    const SPECDAT& spec;
+    TEMDAT& tem;
+    const CIRCUIT& circuit;
+    double lengthFactor;
+    double total = 0;
+
+    // A length in inches as shown.
+    double Shown(double inches) const { return inches * lengthFactor; }
+    template <typename... Args>
+    void Line(const char* format, Args... args)
+    {
+        WriteLine(page, "%s", FormatText(format, args...).c_str());
+    }
+    template <typename... Args>
+    void LineAt(int index, const char* format, Args... args)
+    {
+        SetPageLine(page, index, FormatText(format, args...));
+    }
+};
+
+// The length correction of the cross-section in inches; writes its lines.
+double WriteCrossSection(Context& c, double refFrequency, double lineQ)
+{
+    const TEMDAT& tem = c.tem;
+    switch (tem.medium) {
+    case TemMedium::RoundRod:
+        c.Line(" <** Round Resonators **>");
+        c.Line(" %s %-6.4g ", "Ground Plane Spacing =", c.Shown(tem.groundPlaneSpacing));
+        c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air)=", lineQ);
+        return 0;
+    case TemMedium::RectBar:
+    case TemMedium::Stripline: {
+        const bool bar = tem.medium == TemMedium::RectBar;
+        c.Line(bar ? " <** Rectangular Resonators **>" : " <** StripLine Resonators **>");
+        c.Line(" %s %-6.4g ", "Ground Plane Spacing =", c.Shown(tem.groundPlaneSpacing));
+        c.Line(" %s %-6.4g ", bar ? "Bar Thickness =" : "Metal Thickness =", c.Shown(tem.metalThickness));
+        c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air) =", lineQ);
+        return 0.165 * tem.groundPlaneSpacing;
+    }
+    case TemMedium::Microstrip:
+        c.Line(" <** Microstrip Resonators **>");
+        c.Line(" %s %-6.4g ", "Cover Height =", c.Shown(tem.coverHeight));
+        c.Line(" %s %-6.4g ", "Substrate Thickness =", c.Shown(tem.groundPlaneSpacing));
+        c.Line(" %s %-6.4g ", "Metal Thickness =", c.Shown(tem.metalThickness));
+        c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air) =", lineQ);
+        // Open-end correction of the covered microstrip resonator (frequency in Hz,
+        // substrate in inches).
+        return 0.01 * (22.627 - 1.8353e-9 * refFrequency - 161.46 * tem.groundPlaneSpacing) * tem.resonatorLength;
+    default: return 0;
+    }
+}
+
+// The tap points in degrees along the resonator become inches. The location fields
+// pair crosswise with the angles: the input location comes from the first tap angle.
+void WriteTapPoints(Context& c)
+{
+    TEMDAT& tem = c.tem;
+    const double degrees = c.spec.ResonatorLengthDeg;
+    // A resonator without an electrical length has no tap points to place.
+    tem.inTapLocation = degrees != 0 ? tem.outTapAngle / degrees * tem.resonatorLength : 0;
+    tem.outTapLocation = degrees != 0 ? tem.inTapAngle / degrees * tem.resonatorLength : 0;
+    c.Line(" %s %-6.4g", "In Tap Loc. =", c.Shown(tem.inTapLocation));
+    c.Line(" %s %-6.4g", "Out Tap Loc. =", c.Shown(tem.outTapLocation));
+}
+
+// Hair-pin rows: an open stub starts a coupled section of two widths and a gap (the
+// two branches after it belong to it); a stub triple is the pin's bend. Returns the
+// row count.
+int WriteHairPinRows(Context& c, int first)
+{
+    const TEMDAT& tem = c.tem;
+    int r = 0, w = 1, g = 1;
+    const int branches = std::clamp(c.circuit.BranchCount, 0, MaxBranches);
+    for (int i = 1; i <= branches; ++i) {
+        const int32_t kind = c.circuit.Branch[i].Kind;
+        if (kind == BranchKind::OpenStub) {
+            if (w + 1 > LastWidthIndex || g > LastGapIndex)
+                break;
+            c.LineAt(first + r, "%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", r, c.Shown(tem.width[w]), c.Shown(tem.gap[g]),
+                     c.Shown(tem.width[w + 1]), tem.errorCode[g]);
+            c.total += c.Shown(tem.width[w]) + c.Shown(tem.gap[g]) + c.Shown(tem.width[w + 1]);
+            i += 2;
+            w += 2;
+            ++g;
+            ++r;
+        } else if (kind == BranchKind::StubTriple) {
+            if (w > LastWidthIndex || g > LastGapIndex)
+                break;
+            c.LineAt(first + r, "%2d\tHair Pin\t%-6.4g\t%-6.4g\t%-d", r, c.Shown(tem.gap[g]), c.Shown(tem.width[w]),
+                     tem.errorCode[g]);
+            c.total += c.Shown(tem.gap[g]) + c.Shown(tem.width[w]);
+            ++w;
+            ++g;
+            ++r;
+        }
+    }
+    return r;
+}
+
+// Edge-coupled rows: two widths and the gap of each coupled section, one per branch.
+int WriteEdgeCoupledRows(Context& c, int first, double sectionLength)
+{
+    const TEMDAT& tem = c.tem;
+    const int rows = std::clamp(c.circuit.BranchCount, 0, LastWidthIndex / 2);
+    for (int i = 1; i <= rows; ++i)
+        c.LineAt(first + i, "%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i, c.Shown(tem.width[2 * i - 1]), c.Shown(tem.gap[i]),
+                 c.Shown(tem.width[2 * i]), tem.errorCode[i]);
+    c.total = c.Shown(sectionLength) * (c.spec.Order + 1);
+    return rows;
+}
+
+// Rod rows: width, gap and centre-to-centre spacing, from the wall to rod 1, rod to
+// rod, and the last rod to the wall.
+int WriteRodRows(Context& c, int first)
+{
+    const TEMDAT& tem = c.tem;
+    const int n = std::clamp(tem.rodCount, 0, LastGapIndex - 1);
+    for (int i = 0; i <= n; ++i) {
+        double spacing;
+        if (i == 0)
+            spacing = tem.gap[1] + tem.width[1] / 2;
+        else if (i == n)
+            spacing = tem.width[i] / 2 + tem.gap[i + 1];
+        else
+            spacing = tem.width[i] / 2 + tem.width[i + 1] / 2 + tem.gap[i + 1];
+        c.LineAt(first + i, "%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i + 1, c.Shown(tem.width[i + 1]),
+                 c.Shown(tem.gap[i + 1]), c.Shown(spacing), tem.errorCode[i + 1]);
+        c.total += c.Shown(spacing);
+    }
+    return n;
+}
+
+// Returns the line that receives the total length.
+int WriteTemBody(Context& c, double lineQ)
+{
+    const SPECDAT& spec = c.spec;
+    TEMDAT& tem = c.tem;
+    const double z = WriteCrossSection(c, c.circuit.RefFrequency, lineQ);
+    c.Line(" Er = %-6.4g : Eeff = %-6.4g", tem.dielectricConstant, tem.effectiveDielectric);
+    const bool coupledSections = spec.DesignType == EdgeCoupledHalfWave || spec.DesignType == HairPin;
+    const double length = tem.resonatorLength - z;
+    c.Line(" %s %-6.4g", coupledSections ? "Coupled Section Length =" : "Resonator Length =", c.Shown(length));
+    if (spec.LoadingType == LoadingTapped)
+        WriteTapPoints(c);
+
+    const int totalLine = c.page.NextLine;
+    c.page.NextLine += 2;
+    c.Line(" Resonator  Spacings %s", FieldText(DimBlock->LengthUnit).c_str());
+    c.Line(coupledSections ? "#       Dia/Width\tGap\tDia/Width   ErrCode" : "#       Dia/Width\tGap\tCntr-Cntr   ErrCode");
+    const int first = c.page.NextLine;
+    int rows;
+    if (spec.DesignType == HairPin)
+        rows = WriteHairPinRows(c, first);
+    else if (spec.DesignType == EdgeCoupledHalfWave)
+        rows = WriteEdgeCoupledRows(c, first, length);
+    else
+        rows = WriteRodRows(c, first);
+    c.page.LastLine = first + rows;
+    c.page.NextLine = first;
+    return totalLine;
+}
+
+const char* TubularHeading(const SPECDAT& spec)
+{
+    if (spec.DesignType == CoaxialTubular)
+        return "#\tDia\tLen\tAWG\tCoilLn\tWireln\tThkns";
+    if (spec.DesignType == CoaxialLowpass)
+        return spec.RealisationLetter == 'R' ? "#\tDia\tLen" : "#\tDia\tLen\tAWG\tCoilLn\tWireLn";
+    return nullptr;
+}
+
+// Tubular rows, one per branch: a coil (form diameter, wire gauge, form length, wire
+// length), a capacitor (its gap) or a slug (diameter and length).
+int WriteTubularBody(Context& c, double lineQ)
+{
+    const SPECDAT& spec = c.spec;
+    const TEMDAT& tem = c.tem;
+    const double* dim = spec.TubularDim;
+    c.Line(" %s %-6.4g ", "Housing ID. =", c.Shown(dim[0]));
+    c.Line(" %s %-6.4g ", "Tape Thickness =", c.Shown((dim[0] - dim[1]) / 2));
+    c.Line(" %s %-7.5g ", "Unloaded Q =", lineQ);
+    const int totalLine = c.page.NextLine;
+    c.page.NextLine += 2;
+    if (const char* heading = TubularHeading(spec))
+        c.Line("%s", heading);
+
+    const int first = c.page.NextLine;
+    const int branches = c.circuit.BranchCount;
+    const int rows = std::clamp(branches, 0, LastGapIndex);
+    for (int i = 0; i < rows; ++i) {
+        const double gap = c.Shown(tem.gap[i + 1]);
+        switch (c.circuit.Branch[i + 1].Kind) {
+        case BranchKind::L: {
+            // The two end coils have their own form length.
+            const double coil = c.Shown(i == 1 || i == branches - 2 ? dim[5] : dim[6]);
+            c.LineAt(first + i, "%2d\t%-5.3g\t\t%-3g\t%-6.3g\t%-6.3g", i + 1, c.Shown(dim[2]), dim[3], coil, gap);
+            c.total += coil;
+            break;
+        }
+        case BranchKind::C:
+            c.LineAt(first + i, "%2d\t\t\t\t\t\t%-5.3g", i + 1, gap);
+            c.total += gap;
+            break;
+        default:
+            c.LineAt(first + i, "%2d\t%-5.3g\t%-6g", i + 1, c.Shown(tem.width[i + 1]), gap);
+            c.total += gap;
+            break;
+        }
+    }
+    c.page.LastLine = first + rows - 1;
+    c.page.NextLine = first;
+    return totalLine;
+}
+
+} // namespace
+
+void DimensionReport(TextPage& page)
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dims = *DimBlock;
+    WriteReportHead(page);
+    DesignTypeName(spec.DesignType, spec.Title);
+    SetPageLine(page, 6, FieldText(spec.Title));
+    const double frequencyFactor = dims.FrequencyFactor != 0 ? dims.FrequencyFactor : 1;
+    WriteLine(page, " Freq=%6.3f %s", CircuitBlock->RefFrequency / frequencyFactor,
+              FieldText(dims.FrequencyUnit).c_str());
+
+    Context c{page, spec, *TemBlock, *CircuitBlock, dims.LengthFactor};
+    const double lineQ = AnaBlock->TLineQ;
+    const int totalLine = spec.DesignType <= LastTemDesignType ? WriteTemBody(c, lineQ) : WriteTubularBody(c, lineQ);
+    const int afterHeading = page.NextLine;
+    SetPageLine(page, totalLine, FormatText(" Total Filter Length = %-8.6g", c.total));
+    page.NextLine = afterHeading;
+    page.WidestLine = 0;
+}
+
+} // namespace corvane

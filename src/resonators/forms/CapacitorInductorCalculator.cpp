@@ -1,0 +1,221 @@
+#include "resonators/forms/CapacitorInductorCalculator.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QShowEvent>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "platform/Ui.h"
+#include "resonators/CapacitorInductor.h"
+#include "ui_CapacitorInductorCalculator.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr std::array<double, 4> CapacitorDefaults{1e-12, 0.2, 0.063, 2.1};
+constexpr std::array<double, 4> InductorDefaults{2.5e-08, 0.062, 1e9, 28.0};
+
+// Captions of Panel1..Panel10 for plate cap, coaxial cap, air coil, straight wire;
+// "%s" takes the frequency unit name.
+constexpr const char* PanelCaptions[4][10] = {
+    {" Capactance Value:", " Width of Plate:", " Thickness of Plate:", " Dielectric Constant:",
+     " Length of Plate:", " Plate Area:", " WaveGuide Freq (%s):", " Fringe Cap.:", " *******************",
+     " *******************"},
+    {" Capactance Value:", " Outer Diameter:", " Inner Diamter:", " Dielectric Constant:", " Length of Coax:",
+     " Inductance:", " WaveGuide Freq (%s):", " 1/4 Wave Freq (%s):", " *******************",
+     " *******************"},
+    {" Inductance Value:", " Diameter of Form:", " Frequency for Q (%s):", " Wire Gauge (AWG):",
+     " Number of Turns:", " Length:", " L/D (0.7<#<1.5):", " Inductor Q:", " Resonant Freq (%s):",
+     " Max Current:"},
+    {" Inductance Value:", " ****************:", " Frequency for Q (%s):", " Wire Gauge (AWG):", " Wire Length:",
+     " Inductor Q:", " 1/4 Wave Freq (%s):", " Max Current (amps):", " ****************:", " ****************:"},
+};
+
+// Unit names are up to five characters and need not end in a zero.
+std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+
+template <typename... Args>
+QString Format(const char* pattern, Args... args)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return QString::fromLatin1(buffer);
+}
+
+QString Fixed(double v) { return Format("%-6.3f", v); }
+
+// "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
+} // namespace
+
+void RunCapIndCalculator(QWidget* owner, int designMode)
+{
+    TCapIndDes dialog(owner);
+    dialog.DesignMode = designMode;
+    dialog.FormPaint();
+    CurrentUi().RunModal(dialog);
+}
+
+TCapIndDes::TCapIndDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TCapIndDes>())
+{
+    ui_->setupUi(this);
+    connect(ui_->Select1, &QRadioButton::clicked, this, &TCapIndDes::SetupData);
+    connect(ui_->Select2, &QRadioButton::clicked, this, &TCapIndDes::SetupData);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TCapIndDes::CalcClick);
+    connect(ui_->Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TCapIndDes::CallHelpClick);
+    FormPaint();
+}
+
+TCapIndDes::~TCapIndDes() = default;
+
+bool TCapIndDes::SecondConstruction() const { return ui_->Select2->isChecked(); }
+
+void TCapIndDes::FormPaint()
+{
+    const DIMSET& dim = *DimBlock;
+    const std::string lengthUnit = UnitName(dim.LengthUnit);
+    ui_->Select1->setChecked(true);
+    if (Capacitor()) {
+        setWindowTitle("Capacitor Design");
+        ui_->Dimen->setText(Format("Capacitance is in (%s), Length is in (%s)",
+                                   UnitName(dim.CapacitanceUnit).c_str(), lengthUnit.c_str()));
+        ui_->Select1->setText("Plate Cap");
+        ui_->Select2->setText("Coaxial Cap");
+        values_ = CapacitorDefaults;
+    } else {
+        setWindowTitle("Inductor Design");
+        ui_->Dimen->setText(Format("Inductance is in (%s), Length is in (%s)", UnitName(dim.InductanceUnit).c_str(),
+                                   lengthUnit.c_str()));
+        ui_->Select1->setText("Air Coil ");
+        ui_->Select2->setText("Straight Wire");
+        values_ = InductorDefaults;
+    }
+    results_.fill(0.0);
+    ui_->Calc->setDefault(true);
+    ui_->Close->setDefault(false);
+    ui_->CallHelp->setDefault(false);
+    SetupData();
+}
+
+void TCapIndDes::SetupData()
+{
+    const bool straightWire = !Capacitor() && SecondConstruction();
+    if (Capacitor() || straightWire) {
+        results_[4] = 0.0;
+        results_[5] = 0.0;
+    }
+    SetCaptions();
+    ShowValues();
+}
+
+void TCapIndDes::SetCaptions()
+{
+    const int construction = (Capacitor() ? 0 : 2) + (SecondConstruction() ? 1 : 0);
+    const std::string frequencyUnit = UnitName(DimBlock->FrequencyUnit);
+    QLabel* const panels[10] = {ui_->Panel1, ui_->Panel2, ui_->Panel3, ui_->Panel4, ui_->Panel5,
+                                ui_->Panel6, ui_->Panel7, ui_->Panel8, ui_->Panel9, ui_->Panel10};
+    for (int i = 0; i < 10; ++i) {
+        const char* caption = PanelCaptions[construction][i];
+        panels[i]->setText(std::strstr(caption, "%s") != nullptr ? Format(caption, frequencyUnit.c_str())
+                                                                  : QString::fromLatin1(caption));
+    }
+}
+
+void TCapIndDes::ShowValues()
+{
+    const DIMSET& dim = *DimBlock;
+    const bool straightWire = !Capacitor() && SecondConstruction();
+    ui_->Edit1->setText(Fixed(values_[0] * (Capacitor() ? dim.CapacitanceFactor : dim.InductanceFactor)));
+    ui_->Edit2->setText(Fixed(straightWire ? 0.0 : values_[1] * dim.LengthFactor));
+    ui_->Edit3->setText(Fixed(Capacitor() ? values_[2] * dim.LengthFactor : values_[2] / dim.FrequencyFactor));
+    ui_->Edit4->setText(Fixed(values_[3]));
+    QLineEdit* const results[6] = {ui_->Edit5, ui_->Edit6, ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10};
+    for (int i = 0; i < 6; ++i) {
+        results[i]->setText(Fixed(results_[i]));
+    }
+}
+
+void TCapIndDes::ReadInputs()
+{
+    const DIMSET& dim = *DimBlock;
+    const double valueFactor = Capacitor() ? dim.CapacitanceFactor : dim.InductanceFactor;
+    double shown = values_[0] * valueFactor;
+    ReadEditNumber(*ui_->Edit1, shown);
+    values_[0] = shown / valueFactor;
+    if (Capacitor() || !SecondConstruction()) {
+        shown = values_[1] * dim.LengthFactor;
+        ReadEditNumber(*ui_->Edit2, shown);
+        values_[1] = shown / dim.LengthFactor;
+    }
+    if (Capacitor()) {
+        shown = values_[2] * dim.LengthFactor;
+        ReadEditNumber(*ui_->Edit3, shown);
+        values_[2] = shown / dim.LengthFactor;
+    } else {
+        shown = values_[2] / dim.FrequencyFactor;
+        ReadEditNumber(*ui_->Edit3, shown);
+        values_[2] = shown * dim.FrequencyFactor;
+    }
+    ReadEditNumber(*ui_->Edit4, values_[3]);
+}
+
+void TCapIndDes::Calculate()
+{
+    const DIMSET& dim = *DimBlock;
+    const double lf = dim.LengthFactor;
+    const double ff = dim.FrequencyFactor;
+    const auto [value, size, third, fourth] = values_;
+    if (Capacitor() && !SecondConstruction()) {
+        const PlateCapDesign plate = DesignPlateCap(value, size, third, fourth);
+        results_ = {plate.length * lf, plate.area * lf * lf, plate.waveguideFrequency / ff,
+                    plate.fringeCap * dim.CapacitanceFactor, 0.0, 0.0};
+    } else if (Capacitor()) {
+        const CoaxialCapDesign coax = DesignCoaxialCap(value, size, third, fourth);
+        results_ = {coax.length * lf, coax.inductance * dim.InductanceFactor, coax.waveguideFrequency / ff,
+                    coax.quarterWaveFrequency / ff, 0.0, 0.0};
+    } else if (!SecondConstruction()) {
+        const AirCoilDesign coil = DesignAirCoil(value, size, third, fourth);
+        results_ = {coil.turns, coil.length * lf, coil.lengthToDiameter, coil.q, coil.selfResonance / ff,
+                    coil.maxCurrent};
+    } else {
+        const StraightWireDesign wire = DesignStraightWire(value, third, fourth);
+        results_ = {wire.wireLength * lf, wire.q, wire.quarterWaveFrequency / ff, wire.maxCurrent, 0.0, 0.0};
+    }
+}
+
+void TCapIndDes::CalcClick()
+{
+    ReadInputs();
+    Calculate();
+    SetupData();
+}
+
+void TCapIndDes::CallHelpClick()
+{
+    OpenHelpPage(Capacitor() ? "\\corv6o8g.htm" : "\\corv77tw.htm");
+}
+
+void TCapIndDes::showEvent(QShowEvent* event)
+{
+    // Every opening starts from the mode's defaults, on the caller's mode word.
+    if (!event->spontaneous()) {
+        FormPaint();
+    }
+    QDialog::showEvent(event);
+}
+
+void TCapIndDes::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

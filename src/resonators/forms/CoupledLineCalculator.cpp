@@ -1,0 +1,468 @@
+#include "resonators/forms/CoupledLineCalculator.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "platform/Ui.h"
+#include "resonators/CoupledLineModels.h"
+#include "resonators/LineModels.h"
+#include "resonators/TemBlock.h"
+#include "ui_CoupledLineCalculator.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double Pi = 3.141592654;
+constexpr double SpeedOfLight = 299792458.0;      // m/s
+constexpr double InchesPerMetre = 39.37007874015748;
+constexpr double DefaultMetalThickness = 0.0014;   // inch: 1 oz copper
+constexpr double WaveImpedance = 376.65;           // ohms, as the coupling charts were drawn
+
+constexpr const char* BadBaseInputs = "Ground plane spacing, dielectric K and frequency must be greater than 0!";
+constexpr const char* BadModeImpedances = "Odd impedance must be greater than 0 and less than even impedance!";
+constexpr const char* BadCoupling = "Impedance and coupling (dB) must be greater than 0!";
+constexpr const char* BadLength = "Coupling can not be realised at this electrical length!";
+constexpr const char* BadStripThickness = "Thickness must be greater than 0 and less than ground plane spacing!";
+constexpr const char* BadMicrostrip = "Thickness must not be negative and cover height must be greater than 0!";
+
+std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+
+template <typename... Args>
+QString Format(const char* pattern, Args... args)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return QString::fromLatin1(buffer);
+}
+
+QString Fixed(double v) { return Format("%-6.3f", v); }
+
+// "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
+struct ModeImpedances {
+    double zoo;
+    double zoe;
+    double z0;
+    double k;  // voltage coupling
+};
+
+ModeImpedances ModesFromInputs(bool inputModeZ, const ClineValues& v)
+{
+    if (inputModeZ) {
+        const double zoo = v.input1;
+        const double zoe = v.input2;
+        return {zoo, zoe, std::sqrt(zoe * zoo), (zoe - zoo) / (zoe + zoo)};
+    }
+    const double z0 = v.input1;
+    const double k = std::pow(10.0, -0.05 * v.input2);
+    const double zoe = z0 * std::sqrt((1.0 + k) / (1.0 - k));
+    return {z0 * z0 / zoe, zoe, z0, k};
+}
+
+// Coupling of a section of `degrees` with the quarter-wave coupling k (Cohn: the
+// coupled-line directional coupler, k sin / (sin + sqrt(1 - k^2) cos)).
+double CouplingAtLength(double k, double degrees)
+{
+    const double theta = degrees * Pi / 180.0;
+    return k * std::sin(theta) / (std::sin(theta) + std::sqrt(1.0 - k * k) * std::cos(theta));
+}
+
+void CalculateRoundRod(ClineValues& v, double zoe, double x)
+{
+    // Rod between ground planes: Z0 = (138 / sqrt(er)) log10(4b / (pi d)).
+    v.width = v.b / (0.25 * Pi * std::pow(10.0, std::sqrt(v.er) * zoe / 138.0));
+    v.q = 1800.0 * v.b * std::sqrt(1e-9 * v.f);
+    v.eeff = v.er;
+    int code = v.width > v.b ? 1 : 0;
+    double ratio = 0.0;
+    code += RoundRodChartLookup(v.width / v.b, x / std::sqrt(v.er), ratio);
+    v.gap = 2.0 * v.b * ratio;
+    v.code = code;
+}
+
+void CalculateBar(ClineValues& v, double zoe, double x)
+{
+    int code = StriplineWidthFromZ(v.er, v.t, v.b, zoe, v.width);
+    v.q = StriplineLoss(v.width, v.er, v.b, v.t, zoe, v.f);
+    double ratio = 0.0;
+    code += RectBarChartLookup(v.t / v.b, x / std::sqrt(v.er), ratio);
+    v.gap = v.b * ratio;
+    v.eeff = v.er;
+    v.code = code;
+}
+
+void CalculateStripline(ClineValues& v, double zoe, double x)
+{
+    int code = StriplineWidthFromZ(v.er, v.t, v.b, zoe, v.width);
+    v.q = StriplineLoss(v.width, v.er, v.b, v.t, zoe, v.f);
+    double acc = 0.0;
+    code += CoupledStriplineSpacing(v.er, v.t, v.b, v.width, x, acc);
+    v.gap = 2.0 * acc;
+    v.eeff = v.er;
+    v.code = code;
+}
+
+void CalculateMicrostrip(ClineValues& v, double zoe, double x)
+{
+    int code = MicrostripWidthFromZ(v.er, v.t, v.b, v.hc, zoe, v.f, v.width, v.eeff);
+    v.q = MicrostripLoss(v.width, v.b, v.t, zoe, v.eeff, v.f);
+    double acc = 0.0;
+    code += CoupledMicrostripSpacing(v.er, v.t, v.b, v.hc, v.width, v.f, x, acc);
+    v.gap = 2.0 * acc;
+    v.code = code;
+}
+
+} // namespace
+
+std::string CheckClineInputs(ClineStructure structure, bool inputModeZ, const ClineValues& v)
+{
+    if (!(v.b > 0.0 && v.er > 0.0 && v.f > 0.0)) {
+        return BadBaseInputs;
+    }
+    if (inputModeZ && !(v.input1 > 0.0 && v.input2 > v.input1)) {
+        return BadModeImpedances;
+    }
+    if (!inputModeZ && !(v.input1 > 0.0 && v.input2 > 0.0)) {
+        return BadCoupling;
+    }
+    const double k = ModesFromInputs(inputModeZ, v).k;
+    const double kAtLength = CouplingAtLength(k, v.degrees);
+    if (!(kAtLength > 0.0 && kAtLength < 1.0)) {
+        return BadLength;
+    }
+    if ((structure == ClineStructure::Bar || structure == ClineStructure::Stripline) && !(v.t > 0.0 && v.t < v.b)) {
+        return BadStripThickness;
+    }
+    if (structure == ClineStructure::Microstrip && !(v.t >= 0.0 && v.hc > 0.0)) {
+        return BadMicrostrip;
+    }
+    return {};
+}
+
+void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v)
+{
+    const ModeImpedances m = ModesFromInputs(inputModeZ, v);
+    // Normalised mutual capacitance of the pair.
+    const double x = (m.zoe - m.zoo) * WaveImpedance / (2.0 * m.zoe * m.zoo);
+    v.width = 0.0;
+    v.gap = 0.0;
+    v.code = 0.0;
+    switch (structure) {
+    case ClineStructure::RoundRod:
+        CalculateRoundRod(v, m.zoe, x);
+        break;
+    case ClineStructure::Bar:
+        CalculateBar(v, m.zoe, x);
+        break;
+    case ClineStructure::Stripline:
+        CalculateStripline(v, m.zoe, x);
+        break;
+    case ClineStructure::Microstrip:
+        CalculateMicrostrip(v, m.zoe, x);
+        break;
+    }
+    v.length = (v.degrees / 360.0) * (SpeedOfLight / v.f) * InchesPerMetre / std::sqrt(v.eeff);
+    const double kAtLength = CouplingAtLength(m.k, v.degrees);
+    if (inputModeZ) {
+        v.result1 = m.z0;
+        v.result2 = -20.0 * std::log10(kAtLength);
+    } else {
+        const double zoe = m.z0 * std::sqrt((1.0 + kAtLength) / (1.0 - kAtLength));
+        v.result1 = m.z0 * m.z0 / zoe;
+        v.result2 = zoe;
+    }
+}
+
+void RunClineCalculator(QWidget* owner)
+{
+    TClineDes dialog(owner);
+    CurrentUi().RunModal(dialog);
+}
+
+TClineDes::TClineDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TClineDes>())
+{
+    ui_->setupUi(this);
+    for (QRadioButton* item : {ui_->SelectRod, ui_->SelectBar, ui_->SelectStripline, ui_->SelectMicrostrip}) {
+        connect(item, &QRadioButton::clicked, this, &TClineDes::UpdateData);
+    }
+    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit5, ui_->Edit6, ui_->Edit7, ui_->Edit8,
+                            ui_->Edit9}) {
+        edit->installEventFilter(this);
+    }
+    ui_->Edit4->installEventFilter(this);
+    // A choice made by keyboard and confirmed with Enter never leaves the combo.
+    connect(ui_->Edit4, &QComboBox::currentIndexChanged, this, &TClineDes::Edit4Change);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TClineDes::CalcClick);
+    connect(ui_->Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TClineDes::CallHelpClick);
+
+    ui_->SelectRod->setChecked(true);
+    ui_->Edit4->setCurrentIndex(0);
+    const DIMSET& dim = *DimBlock;
+    ui_->Dimen->setText(Format("Dimensions are expressed as %ss, %s, and %ss", UnitName(dim.ImpedanceUnit).c_str(),
+                               UnitName(dim.FrequencyUnit).c_str(), UnitName(dim.LengthUnit).c_str()));
+    values_.b = TemBlock->groundPlaneSpacing;
+    values_.er = TemBlock->dielectricConstant;
+    values_.f = SpecBlock->CenterFrequency;
+    values_.input1 = TemBlock->rodOddModeZ[1];
+    values_.input2 = TemBlock->rodEvenModeZ[1];
+    values_.degrees = SpecBlock->ResonatorLengthDeg;
+    values_.t = TemBlock->metalThickness;
+    values_.hc = TemBlock->coverHeight;
+    ready_ = true;
+    SetupData();
+}
+
+TClineDes::~TClineDes() = default;
+
+ClineStructure TClineDes::Selected() const
+{
+    if (ui_->SelectBar->isChecked()) {
+        return ClineStructure::Bar;
+    }
+    if (ui_->SelectStripline->isChecked()) {
+        return ClineStructure::Stripline;
+    }
+    if (ui_->SelectMicrostrip->isChecked()) {
+        return ClineStructure::Microstrip;
+    }
+    return ClineStructure::RoundRod;
+}
+
+bool TClineDes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == ui_->Edit4) {
+            Edit4Change();
+        } else {
+            UpdateData();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TClineDes::UpdateData()
+{
+    if (!ready_) {
+        return;
+    }
+    ReadClineEdits();
+    SetupData();
+}
+
+void TClineDes::Edit4Change() { ApplyInputMode(); }
+
+void TClineDes::ReadClineEdits()
+{
+    const DIMSET& dim = *DimBlock;
+    double shown = values_.b * dim.LengthFactor;
+    ReadEditNumber(*ui_->Edit1, shown);
+    values_.b = shown / dim.LengthFactor;
+    ReadEditNumber(*ui_->Edit2, values_.er);
+    shown = values_.f / dim.FrequencyFactor;
+    ReadEditNumber(*ui_->Edit3, shown);
+    values_.f = shown * dim.FrequencyFactor;
+    shown = values_.input1 / dim.ImpedanceFactor;
+    ReadEditNumber(*ui_->Edit5, shown);
+    values_.input1 = shown * dim.ImpedanceFactor;
+    if (inputModeZ_) {
+        shown = values_.input2 / dim.ImpedanceFactor;
+        ReadEditNumber(*ui_->Edit6, shown);
+        values_.input2 = shown * dim.ImpedanceFactor;
+    } else {
+        ReadEditNumber(*ui_->Edit6, values_.input2);
+    }
+    ReadEditNumber(*ui_->Edit7, values_.degrees);
+    if (Selected() != ClineStructure::RoundRod) {
+        shown = values_.t * dim.LengthFactor;
+        ReadEditNumber(*ui_->Edit8, shown);
+        values_.t = shown / dim.LengthFactor;
+    }
+    if (Selected() == ClineStructure::Microstrip) {
+        shown = values_.hc * dim.LengthFactor;
+        ReadEditNumber(*ui_->Edit9, shown);
+        values_.hc = shown / dim.LengthFactor;
+    }
+}
+
+void TClineDes::SetupData()
+{
+    ui_->Panel1->setText(" Ground Plane Spacing:");
+    ui_->Panel8->setText(" **************");
+    ui_->Panel9->setText(" **************");
+    ui_->Edit8->setText("0.0");
+    ui_->Edit9->setText("0.0");
+    ui_->Edit8->setEnabled(false);
+    ui_->Edit9->setEnabled(false);
+    ui_->Panel10->setText(" Line Width:");
+    ApplyStructureRows();
+    ui_->Panel2->setText(" Dielectric K:");
+    ui_->Panel3->setText(" Frequency:");
+    ui_->Panel4->setText(" Zoe/(Z)oo, z0/(C)oup.:");
+    ApplyInputMode();
+    ShowResults();
+    ShowInputs();
+    ShowClineLimits();
+}
+
+void TClineDes::ApplyStructureRows()
+{
+    const double lengthFactor = DimBlock->LengthFactor;
+    switch (Selected()) {
+    case ClineStructure::RoundRod:
+        setWindowTitle("Round Rod Coupled Line");
+        ui_->Panel10->setText(" Line Diameter :");
+        break;
+    case ClineStructure::Bar:
+        setWindowTitle("Rectangular Bar Coupled Line");
+        ui_->Panel8->setText(" Bar Thickness:");
+        if (values_.t == 0.0) {
+            values_.t = 0.1 * values_.b;
+        }
+        ui_->Edit8->setText(Fixed(values_.t * lengthFactor));
+        ui_->Edit8->setEnabled(true);
+        break;
+    case ClineStructure::Stripline:
+        setWindowTitle("Stripline Coupled Line");
+        ui_->Panel8->setText(" Line Thickness:");
+        if (values_.t == 0.0) {
+            values_.t = DefaultMetalThickness;
+        }
+        ui_->Edit8->setText(Fixed(values_.t * lengthFactor));
+        ui_->Edit8->setEnabled(true);
+        break;
+    case ClineStructure::Microstrip:
+        setWindowTitle("Covered Microstrip Coupled Line");
+        ui_->Panel1->setText(" Substrate Height:");
+        ui_->Panel8->setText(" Line Thickness:");
+        if (values_.t == 0.0) {
+            values_.t = DefaultMetalThickness;
+        }
+        ui_->Edit8->setText(Fixed(values_.t * lengthFactor));
+        ui_->Edit8->setEnabled(true);
+        ui_->Panel9->setText(" Cover Height:");
+        if (values_.hc == 0.0) {
+            values_.hc = 2.0 * values_.b;
+        }
+        ui_->Edit9->setText(Fixed(values_.hc * lengthFactor));
+        ui_->Edit9->setEnabled(true);
+        break;
+    }
+}
+
+void TClineDes::ApplyInputMode()
+{
+    inputModeZ_ = ui_->Edit4->currentText() != "C";
+    if (inputModeZ_) {
+        ui_->Panel5->setText(" Odd Impedance:");
+        ui_->Panel6->setText(" Even Impedance:");
+        ui_->Panel12->setText(" ZO:");
+        ui_->Panel13->setText(" Coupling (dB):");
+    } else {
+        ui_->Panel5->setText(" Impedance:");
+        ui_->Panel6->setText(" Coupling (dB):");
+        ui_->Panel12->setText(" ZOO:");
+        ui_->Panel13->setText(" ZOE:");
+    }
+    ui_->Edit12->setText(Fixed(values_.result1));
+    ui_->Edit13->setText(Fixed(values_.result2));
+}
+
+void TClineDes::ShowResults()
+{
+    const double lengthFactor = DimBlock->LengthFactor;
+    ui_->Panel7->setText(" Length (Degs):");
+    ui_->Edit10->setText(Fixed(values_.width * lengthFactor));
+    ui_->Panel11->setText(" Gap:");
+    ui_->Edit11->setText(Fixed(values_.gap * lengthFactor));
+    ui_->Panel14->setText(" Length:");
+    ui_->Edit14->setText(Fixed(values_.length * lengthFactor));
+    ui_->Panel15->setText(" Er Eff:");
+    ui_->Edit15->setText(Fixed(values_.eeff));
+    ui_->Panel16->setText(" Unloaded Q:");
+    ui_->Edit16->setText(Fixed(values_.q));
+    ui_->Panel17->setText(" Error Code:");
+    ui_->Edit17->setText(Fixed(values_.code));
+}
+
+void TClineDes::ShowInputs()
+{
+    const DIMSET& dim = *DimBlock;
+    ui_->Edit1->setText(Fixed(values_.b * dim.LengthFactor));
+    ui_->Edit2->setText(Fixed(values_.er));
+    ui_->Edit3->setText(Fixed(values_.f / dim.FrequencyFactor));
+    ui_->Edit5->setText(Fixed(values_.input1 / dim.ImpedanceFactor));
+    ui_->Edit6->setText(Fixed(inputModeZ_ ? values_.input2 / dim.ImpedanceFactor : values_.input2));
+    ui_->Edit7->setText(Fixed(values_.degrees));
+}
+
+void TClineDes::ShowClineLimits()
+{
+    const DIMSET& dim = *DimBlock;
+    const double lf = dim.LengthFactor;
+    const double b = values_.b * lf;
+    const double rootEr = std::sqrt(values_.er);
+    // Half a wavelength in the dielectric: above it the cross-section carries modes
+    // other than TEM.
+    const double halfWave = 0.5 * InchesPerMetre * SpeedOfLight * lf / (rootEr * values_.f);
+    ui_->Para4->setText(" ");
+    ui_->Para5->setText(" ");
+    ui_->Para1->setText(Format(" %-6.3g <  Z  < %-6.3g", 5.0 / (rootEr * dim.ImpedanceFactor),
+                               200.0 / (rootEr * dim.ImpedanceFactor)));
+    switch (Selected()) {
+    case ClineStructure::RoundRod:
+        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Dia. < %-6.3f", 0.04 * b, 0.9 * b));
+        break;
+    case ClineStructure::Bar:
+        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
+        ui_->Para4->setText(Format(" %-6.3f < Bar Thick. < %-6.3f", 0.1 * b, 0.75 * b));
+        break;
+    case ClineStructure::Stripline:
+        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
+        ui_->Para4->setText(Format(" %-6.3f < Metal Thick. < %-6.3f", 0.005 * lf, 0.1 * b));
+        break;
+    case ClineStructure::Microstrip:
+        ui_->Para2->setText(Format(" Board Height < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", values_.t * lf, 10.0 * b));
+        ui_->Para4->setText(Format(" Metal Thick. < %-6.3f", 0.1 * b));
+        ui_->Para5->setText(Format(" Cover Height > %-6.3f", b));
+        break;
+    }
+}
+
+void TClineDes::CalcClick()
+{
+    ReadClineEdits();
+    const std::string refusal = CheckClineInputs(Selected(), inputModeZ_, values_);
+    if (!refusal.empty()) {
+        ShowSystemMessage(refusal);
+        SetupData();
+        return;
+    }
+    CalculateCline(Selected(), inputModeZ_, values_);
+    SetupData();
+}
+
+void TClineDes::CallHelpClick() { OpenHelpPage("\\corv7q98.htm"); }
+
+void TClineDes::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

@@ -1,0 +1,360 @@
+#include "resonators/forms/TransmissionLineCalculator.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "platform/Ui.h"
+#include "resonators/LineModels.h"
+#include "resonators/TemBlock.h"
+#include "ui_TransmissionLineCalculator.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double Pi = 3.141592654;
+constexpr double SpeedOfLight = 299792458.0;      // m/s
+constexpr double InchesPerMetre = 39.37007874015748;
+constexpr double DefaultMetalThickness = 0.0014;   // inch: 1 oz copper
+
+// Unit names are up to five characters and need not end in a zero.
+std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+
+template <typename... Args>
+QString Format(const char* pattern, Args... args)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return QString::fromLatin1(buffer);
+}
+
+QString Fixed(double v) { return Format("%-6.3f", v); }
+
+// "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
+// Coaxial line: Z0 = (138 / sqrt(er)) log10(D/d) (Ramo-Whinnery; 138 for 60 ln 10).
+// Round rod centred between planes b apart: Z0 = (138 / sqrt(er)) log10(4b / (pi d))
+// (Wheeler's image approximation, good for d/b below about 0.5).
+// Unloaded Q of both: 1800 b sqrt(f / GHz) with b in inches, the copper rule of thumb
+// near the optimum diameter ratio (Matthaei-Young-Jones section 5.08).
+void CalculateRound(TLineValues& v, double geometry)
+{
+    v.width = v.b / (geometry * std::pow(10.0, v.z * std::sqrt(v.er) / 138.0));
+    v.q = 1800.0 * v.b * std::sqrt(v.f * 1e-9);
+    v.eeff = v.er;
+    v.code = v.width > v.b ? 1.0 : 0.0;
+}
+
+void CalculateStrip(TLineValues& v)
+{
+    v.eeff = v.er;
+    double w = 0.0;
+    const int code = StriplineWidthFromZ(v.er, v.t, v.b, v.z, w);
+    if (v.t >= v.b) {
+        // Refused geometry: no width and no Q to show, only the code.
+        v.width = 0.0;
+        v.q = 0.0;
+    } else {
+        v.width = w;
+        v.q = StriplineLoss(w, v.er, v.b, v.t, v.z, v.f);
+    }
+    v.code = code;
+}
+
+void CalculateMicrostrip(TLineValues& v)
+{
+    double w = 0.0;
+    double eeff = 0.0;
+    const int code = MicrostripWidthFromZ(v.er, v.t, v.b, v.hc, v.z, v.f, w, eeff);
+    v.width = w;
+    v.eeff = eeff;
+    v.q = MicrostripLoss(w, v.b, v.t, v.z, eeff, v.f);
+    v.code = code;
+}
+
+} // namespace
+
+void CalculateTLine(TLineStructure structure, TLineValues& v)
+{
+    switch (structure) {
+    case TLineStructure::Coax:
+        CalculateRound(v, 1.0);
+        break;
+    case TLineStructure::RoundRod:
+        CalculateRound(v, Pi / 4.0);
+        break;
+    case TLineStructure::Bar:
+    case TLineStructure::Stripline:
+        CalculateStrip(v);
+        break;
+    case TLineStructure::Microstrip:
+        CalculateMicrostrip(v);
+        break;
+    }
+    v.length = (1.0 / std::sqrt(v.eeff)) * (SpeedOfLight / v.f) * InchesPerMetre * (v.degrees / 360.0);
+}
+
+void RunTLineCalculator(QWidget* owner)
+{
+    TTLineDes dialog(owner);
+    CurrentUi().RunModal(dialog);
+}
+
+TTLineDes::TTLineDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTLineDes>())
+{
+    ui_->setupUi(this);
+    auto* group = new QButtonGroup(this);
+    group->addButton(ui_->SelectCoax, static_cast<int>(TLineStructure::Coax));
+    group->addButton(ui_->SelectRod, static_cast<int>(TLineStructure::RoundRod));
+    group->addButton(ui_->SelectBar, static_cast<int>(TLineStructure::Bar));
+    group->addButton(ui_->SelectStripline, static_cast<int>(TLineStructure::Stripline));
+    group->addButton(ui_->SelectMicrostrip, static_cast<int>(TLineStructure::Microstrip));
+    connect(group, &QButtonGroup::idClicked, this, &TTLineDes::UpdateData);
+    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit5, ui_->Edit6, ui_->Edit7}) {
+        edit->installEventFilter(this);
+    }
+    connect(ui_->Calc, &QPushButton::clicked, this, &TTLineDes::CalcClick);
+    connect(ui_->Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TTLineDes::CallHelpClick);
+
+    ui_->SelectCoax->setChecked(true);
+    const DIMSET& dim = *DimBlock;
+    ui_->Dimen->setText(Format("Dimensions are expressed as %ss, %s, and %ss", UnitName(dim.ImpedanceUnit).c_str(),
+                               UnitName(dim.FrequencyUnit).c_str(), UnitName(dim.LengthUnit).c_str()));
+    values_.b = TemBlock->groundPlaneSpacing;
+    values_.er = TemBlock->dielectricConstant;
+    values_.f = SpecBlock->CenterFrequency;
+    values_.z = SpecBlock->InternalImpedance;
+    values_.degrees = SpecBlock->ResonatorLengthDeg;
+    values_.t = TemBlock->metalThickness;
+    values_.hc = TemBlock->coverHeight;
+    initialised_ = true;
+    SetupData();
+}
+
+TTLineDes::~TTLineDes() = default;
+
+TLineStructure TTLineDes::Selected() const
+{
+    if (ui_->SelectRod->isChecked()) {
+        return TLineStructure::RoundRod;
+    }
+    if (ui_->SelectBar->isChecked()) {
+        return TLineStructure::Bar;
+    }
+    if (ui_->SelectStripline->isChecked()) {
+        return TLineStructure::Stripline;
+    }
+    if (ui_->SelectMicrostrip->isChecked()) {
+        return TLineStructure::Microstrip;
+    }
+    return TLineStructure::Coax;
+}
+
+bool TTLineDes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        UpdateData();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTLineDes::UpdateData()
+{
+    if (!initialised_) {
+        return;
+    }
+    ReadTLineEdits();
+    SetupData();
+}
+
+void TTLineDes::ReadTLineEdits()
+{
+    const DIMSET& dim = *DimBlock;
+    double shown = values_.b * dim.LengthFactor;
+    ReadEditNumber(*ui_->Edit1, shown);
+    values_.b = shown / dim.LengthFactor;
+    ReadEditNumber(*ui_->Edit2, values_.er);
+    shown = values_.f / dim.FrequencyFactor;
+    ReadEditNumber(*ui_->Edit3, shown);
+    values_.f = shown * dim.FrequencyFactor;
+    shown = values_.z / dim.ImpedanceFactor;
+    ReadEditNumber(*ui_->Edit4, shown);
+    values_.z = shown * dim.ImpedanceFactor;
+    ReadEditNumber(*ui_->Edit5, values_.degrees);
+    if (Selected() != TLineStructure::Coax) {
+        shown = values_.t * dim.LengthFactor;
+        ReadEditNumber(*ui_->Edit6, shown);
+        values_.t = shown / dim.LengthFactor;
+    }
+    if (Selected() == TLineStructure::Microstrip) {
+        shown = values_.hc * dim.LengthFactor;
+        ReadEditNumber(*ui_->Edit7, shown);
+        values_.hc = shown / dim.LengthFactor;
+    }
+}
+
+void TTLineDes::SetupData()
+{
+    ui_->Panel1->setText(" Ground Plane Spacing:");
+    ui_->Panel6->setText(" **************");
+    ui_->Panel7->setText(" **************");
+    ui_->Edit6->setText("0.0");
+    ui_->Edit7->setText("0.0");
+    ui_->Edit6->setEnabled(false);
+    ui_->Edit7->setEnabled(false);
+    ui_->Panel8->setText(" Line Width:");
+    ApplyStructureCaptions();
+    ui_->Panel2->setText(" Dielectric K:");
+    ui_->Panel3->setText(" Frequency:");
+    ui_->Panel4->setText(" Impedance:");
+    ui_->Panel5->setText(" Length (Degs):");
+    ShowResults();
+    ShowInputs();
+    ShowTLineLimits();
+}
+
+void TTLineDes::ApplyStructureCaptions()
+{
+    const double lengthFactor = DimBlock->LengthFactor;
+    switch (Selected()) {
+    case TLineStructure::Coax:
+        setWindowTitle("Coaxial Round Rod Transmission Line");
+        ui_->Panel1->setText(" Line Outer Diameter:");
+        ui_->Panel8->setText(" Line Diameter :");
+        break;
+    case TLineStructure::RoundRod:
+        setWindowTitle("Round Rod Between 2 Planes");
+        ui_->Panel8->setText(" Line Diameter :");
+        break;
+    case TLineStructure::Bar:
+        setWindowTitle("Rectangular Bar Transmission Line");
+        ui_->Panel6->setText(" Bar Thickness:");
+        if (values_.t == 0.0) {
+            values_.t = 0.1 * values_.b;
+        }
+        ui_->Edit6->setText(Fixed(values_.t * lengthFactor));
+        ui_->Edit6->setEnabled(true);
+        break;
+    case TLineStructure::Stripline:
+        setWindowTitle("Stripline Transmission Line");
+        ui_->Panel6->setText(" Line Thickness:");
+        if (values_.t == 0.0) {
+            values_.t = DefaultMetalThickness;
+        }
+        ui_->Edit6->setText(Fixed(values_.t * lengthFactor));
+        ui_->Edit6->setEnabled(true);
+        break;
+    case TLineStructure::Microstrip:
+        setWindowTitle("Covered Microstrip Transmission Line");
+        ui_->Panel1->setText(" Substrate Height:");
+        ui_->Panel6->setText(" Line Thickness:");
+        ui_->Panel7->setText(" Cover Height:");
+        if (values_.t == 0.0) {
+            values_.t = DefaultMetalThickness;
+        }
+        if (values_.hc == 0.0) {
+            values_.hc = 2.0 * values_.b;
+        }
+        ui_->Edit6->setText(Fixed(values_.t * lengthFactor));
+        ui_->Edit7->setText(Fixed(values_.hc * lengthFactor));
+        ui_->Edit6->setEnabled(true);
+        ui_->Edit7->setEnabled(true);
+        break;
+    }
+}
+
+void TTLineDes::ShowResults()
+{
+    const double lengthFactor = DimBlock->LengthFactor;
+    ui_->Edit8->setText(Fixed(values_.width * lengthFactor));
+    ui_->Panel9->setText(" Length:");
+    ui_->Edit9->setText(Fixed(values_.length * lengthFactor));
+    ui_->Panel10->setText(" Er Eff:");
+    ui_->Edit10->setText(Fixed(values_.eeff));
+    ui_->Panel11->setText(" Unloaded Q:");
+    ui_->Edit11->setText(Fixed(values_.q));
+    ui_->Panel12->setText(" Error Code:");
+    ui_->Edit12->setText(Fixed(values_.code));
+}
+
+void TTLineDes::ShowInputs()
+{
+    const DIMSET& dim = *DimBlock;
+    ui_->Edit1->setText(Fixed(values_.b * dim.LengthFactor));
+    ui_->Edit2->setText(Fixed(values_.er));
+    ui_->Edit3->setText(Fixed(values_.f / dim.FrequencyFactor));
+    ui_->Edit4->setText(Fixed(values_.z / dim.ImpedanceFactor));
+    ui_->Edit5->setText(Fixed(values_.degrees));
+}
+
+void TTLineDes::ShowTLineLimits()
+{
+    const DIMSET& dim = *DimBlock;
+    const double lf = dim.LengthFactor;
+    const double b = values_.b * lf;
+    const double rootEr = std::sqrt(values_.er);
+    // Half a wavelength in the dielectric: above it the cross-section carries modes
+    // other than TEM.
+    const double halfWave = SpeedOfLight * InchesPerMetre * 0.5 / (rootEr * values_.f) * lf;
+    ui_->Para4->setText(" ");
+    ui_->Para5->setText(" ");
+    ui_->Para1->setText(Format(" %-6.3g <  Z  < %-6.3g", 5.0 / rootEr / dim.ImpedanceFactor,
+                               200.0 / rootEr / dim.ImpedanceFactor));
+    switch (Selected()) {
+    case TLineStructure::Coax:
+    case TLineStructure::RoundRod:
+        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Dia. < %-6.3f", 0.04 * b, 0.9 * b));
+        ui_->Para4->setText(" ");
+        ui_->Para5->setText(" ");
+        break;
+    case TLineStructure::Bar:
+        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
+        ui_->Para4->setText(Format(" %-6.3f < Bar Thick. < %-6.3f", 0.1 * b, 0.75 * b));
+        ui_->Para5->setText(" ");
+        break;
+    case TLineStructure::Stripline:
+        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
+        ui_->Para4->setText(Format(" %-6.3f < Metal Thick. < %-6.3f", 0.005 * lf, 0.1 * b));
+        ui_->Para5->setText(" ");
+        break;
+    case TLineStructure::Microstrip:
+        ui_->Para2->setText(Format(" Board Height < %-6.3g", halfWave));
+        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", values_.width * lf, 10.0 * b));
+        ui_->Para4->setText(Format(" Metal Thick. < %-6.3f", 0.1 * b));
+        ui_->Para5->setText(Format(" Cover Height > %-6.3f", b));
+        break;
+    }
+}
+
+void TTLineDes::CalcClick()
+{
+    ReadTLineEdits();
+    CalculateTLine(Selected(), values_);
+    SetupData();
+}
+
+void TTLineDes::CallHelpClick()
+{
+    OpenHelpPage("\\corv86i6.htm");
+}
+
+void TTLineDes::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

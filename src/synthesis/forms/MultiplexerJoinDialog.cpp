@@ -1,0 +1,252 @@
+#include "synthesis/forms/MultiplexerJoinDialog.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <cstdio>
+#include <cstring>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "circuit/BranchEdit.h"
+#include "circuit/Netlist.h"
+#include "files/DesignFiles.h"
+#include "platform/Ui.h"
+#include "ui_MultiplexerJoinDialog.h"
+
+namespace corvane {
+
+namespace {
+
+std::string EditText(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+// "%d" or "%lf" of an edit; a text holding no number leaves the value as it was.
+template <typename T>
+void ScanEdit(const QLineEdit* edit, const char* format, T& value)
+{
+    T parsed{};
+    if (std::sscanf(EditText(edit).c_str(), format, &parsed) == 1) {
+        value = parsed;
+    }
+}
+
+template <size_t N>
+std::string FixedText(const char (&text)[N])
+{
+    return std::string(text, strnlen(text, N));
+}
+
+std::string PanelCaption(const QLabel* panel)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s (%s):", panel->text().toStdString().c_str(),
+                  FixedText(DimBlock->ImpedanceUnit).c_str());
+    return text;
+}
+
+std::string ImpedanceText(double ohms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%-6.3g", ohms);
+    return text;
+}
+
+// The folder of a chosen file, with its final separator, and its name up to the first '.'.
+std::pair<std::string, std::string> SplitChosenFile(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return {folder, name.substr(0, name.find('.'))};
+}
+
+// Reads one channel file into `channel`; false after the file reader's message.
+bool ReadChannel(const std::string& path, CIRCUIT& channel)
+{
+    if (path.size() >= PathTextSize) {
+        // A name beyond the shared buffer would open some other file.
+        ShowSystemMessage("NET file does not exist!");
+        return false;
+    }
+    CopyText(FileSetPath, path);
+    return NetFileIO(FileRead, channel) == 1;
+}
+
+BranchRecord JunctionRecord(double channelFrequency)
+{
+    BranchRecord junction;
+    junction.Kind = BranchKind::MuxJunction;
+    junction.Series = 1;
+    junction.Value1 = channelFrequency;
+    junction.RefFrequency = channelFrequency;
+    return junction;
+}
+
+} // namespace
+
+bool RunMultiplexJoin(QWidget* owner)
+{
+    TMultiplexJoin dialog(owner);
+    const int result = CurrentUi().RunModal(dialog);
+    return result == IdOk && dialog.Joined();
+}
+
+TMultiplexJoin::TMultiplexJoin(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TMultiplexJoin>())
+{
+    ui_->setupUi(this);
+    lastFileName_.clear();
+    ui_->NCirc->setText("2");
+    ui_->NPorts->setText("3");
+    ui_->Panel3->setText(QString::fromStdString(PanelCaption(ui_->Panel3)));
+    ui_->CPZ->setText(QString::fromStdString(ImpedanceText(CircuitBlock->Termination[2].real())));
+    ui_->Panel4->setText(QString::fromStdString(PanelCaption(ui_->Panel4)));
+    ui_->OPZ->setText(QString::fromStdString(ImpedanceText(CircuitBlock->Termination[1].real())));
+    // The counts start from the circuit's own; a text that does not parse keeps them.
+    channelCount_ = CircuitBlock->NetworkCount;
+    portCount_ = CircuitBlock->PortCount;
+    commonPortZ_ = CircuitBlock->Termination[2].real();
+    outputPortZ_ = CircuitBlock->Termination[1].real();
+    loaded_ = false;
+
+    connect(ui_->LoadButt, &QPushButton::clicked, this, &TMultiplexJoin::load);
+    connect(ui_->OKButt, &QPushButton::clicked, this, &TMultiplexJoin::OKButtClick);
+    connect(ui_->CancelButt, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TMultiplexJoin::CallHelpClick);
+}
+
+TMultiplexJoin::~TMultiplexJoin() = default;
+
+void TMultiplexJoin::ReadCounts()
+{
+    ScanEdit(ui_->NCirc, "%d", channelCount_);
+    ScanEdit(ui_->NPorts, "%d", portCount_);
+    ScanEdit(ui_->CPZ, "%lf", commonPortZ_);
+    ScanEdit(ui_->OPZ, "%lf", outputPortZ_);
+}
+
+void TMultiplexJoin::ChooseChannelFiles()
+{
+    for (int k = 1; k <= channelCount_; ++k) {
+        fileNames_[k] = " ";
+        char title[48];
+        std::snprintf(title, sizeof title, "Select file #%d Multiplex", k);
+        const std::string chosen =
+            CurrentUi().OpenFileName(title, directory_, "Corvane net files (*.net)|*.net");
+        if (chosen.empty()) {
+            continue;
+        }
+        lastFileName_ = chosen;
+        auto [folder, baseName] = SplitChosenFile(chosen);
+        directory_ = folder;
+        fileNames_[k] = baseName;
+    }
+}
+
+void TMultiplexJoin::WriteConnectionTable()
+{
+    QString table;
+    for (int k = 1; k <= channelCount_; ++k) {
+        table += QString::fromStdString(fileNames_[k]) + "\t1 , \t2\n";
+    }
+    ui_->Memo->setPlainText(table);
+}
+
+void TMultiplexJoin::load()
+{
+    ReadCounts();
+    if (channelCount_ > MaxJoinChannels) {
+        ShowSystemMessage("Too Many Networks!");
+        channelCount_ = 1;
+        return;
+    }
+    if (portCount_ > MaxJoinPorts) {
+        ShowSystemMessage("Too Many External Ports!");
+        portCount_ = 2;
+        return;
+    }
+    ChooseChannelFiles();
+    WriteConnectionTable();
+    ui_->DirPath->setText(QString::fromStdString("Dir: " + directory_));
+    loaded_ = true;
+}
+
+bool TMultiplexJoin::JoinChannels(CIRCUIT& joined) const
+{
+    for (int k = 1; k <= channelCount_; ++k) {
+        const auto channel = std::make_unique<CIRCUIT>();
+        if (!ReadChannel(directory_ + fileNames_[k] + ".net", *channel)) {
+            return false;
+        }
+        if (k == 1) {
+            joined = *channel;
+            joined.NetworkCount = channelCount_;
+            joined.PortCount = portCount_;
+            joined.Termination[1] = Complex(outputPortZ_, 0);
+            joined.Termination[2] = Complex(commonPortZ_, 0);
+            continue;
+        }
+        // The whole channel or none of it, so a refused join never leaves half a channel.
+        if (!RoomForBranches(1 + channel->BranchCount, &joined)) {
+            return false;
+        }
+        InsertBranch(joined.BranchCount, JunctionRecord(channel->RefFrequency), &joined);
+        for (int b = 1; b <= channel->BranchCount; ++b) {
+            InsertBranch(joined.BranchCount, channel->Branch[b], &joined);
+        }
+    }
+    return true;
+}
+
+bool TMultiplexJoin::ReadConnectionTable(CIRCUIT& joined) const
+{
+    const QStringList lines = ui_->Memo->toPlainText().split('\n');
+    bool complete = true;
+    for (int i = 1; i <= channelCount_; ++i) {
+        int in = 0;
+        int out = 0;
+        if (i - 1 < lines.size()) {
+            // The name is bounded to its buffer; a line that does not scan leaves a 0 port.
+            char name[256];
+            if (std::sscanf(lines[i - 1].toStdString().c_str(), "%255s\t%d , \t%d", name, &in, &out) < 3) {
+                out = 0;
+            }
+        }
+        joined.NetworkInPort[i] = in;
+        joined.NetworkOutPort[i] = out;
+        complete = complete && in > 0 && out > 0;
+    }
+    if (!complete) {
+        ShowSystemMessage("Error in Connection Data!");
+    }
+    return complete;
+}
+
+void TMultiplexJoin::OKButtClick()
+{
+    joined_ = false;
+    if (!loaded_) {
+        ShowSystemMessage("Files Not loaded, Hit load button first");
+    } else if (channelCount_ < 1 || portCount_ < 1) {
+        // No channel or no external port: nothing to connect.
+        ShowSystemMessage("Error in Connection Data!");
+    } else {
+        // Built aside and committed whole: a refusal leaves the design's circuit as it was.
+        const auto joined = std::make_unique<CIRCUIT>(*CircuitBlock);
+        if (JoinChannels(*joined) && ReadConnectionTable(*joined)) {
+            joined->Form = CircuitForm::MultiPort;
+            *CircuitBlock = *joined;
+            joined_ = true;
+        }
+    }
+    accept();
+}
+
+void TMultiplexJoin::CallHelpClick() { OpenHelpPage("\\corv02sy.htm"); }
+
+void TMultiplexJoin::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

@@ -1,0 +1,428 @@
+#include "views/forms/AnalysisPlotWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <algorithm>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "platform/Printer.h"
+#include "views/Markers.h"
+#include "views/RectPlot.h"
+#include "views/SmithChart.h"
+#include "views/forms/GridDialog.h"
+#include "views/forms/MarkerDialog.h"
+#include "views/forms/TraceDialog.h"
+
+namespace corvane {
+namespace {
+
+constexpr int InitialClientWidth = 531;
+constexpr int InitialClientHeight = 402;
+constexpr int PrintMargin = 50;
+
+QString Caption(int kind)
+{
+    switch (kind) {
+    case PlotReturnLoss: return QStringLiteral("Return Loss / Attenuation (dB)");
+    case PlotPhaseDelay:
+        return QString::fromStdString(FormatText("Phase(deg) / Delay(%s)", UnitText(DimBlock->TimeUnit).c_str()));
+    case PlotSmith:
+        return QString::fromStdString(FormatText("Smith Chart(%s)", UnitText(DimBlock->ImpedanceUnit).c_str()));
+    default: return {};
+    }
+}
+
+// Window icons: a pass-band response, a phase ramp over a delay hump, a Smith circle.
+QIcon KindIcon(int kind)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(1, 1, 29, 29);
+    QPainterPath path;
+    switch (kind) {
+    case PlotReturnLoss:
+        path.moveTo(3, 28);
+        path.cubicTo(10, 28, 10, 5, 16, 5);
+        path.cubicTo(22, 5, 22, 28, 29, 28);
+        p.setPen(QPen(Qt::red, 2));
+        break;
+    case PlotPhaseDelay:
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(3, 6, 29, 26);
+        path.moveTo(3, 27);
+        path.cubicTo(12, 27, 12, 12, 16, 12);
+        path.cubicTo(20, 12, 20, 27, 29, 27);
+        p.setPen(QPen(QColor(0, 128, 0), 2));
+        break;
+    default:
+        p.drawEllipse(3, 3, 26, 26);
+        p.drawEllipse(16, 9, 13, 14);
+        p.drawLine(3, 16, 29, 16);
+        path.moveTo(26, 16);
+        path.cubicTo(20, 4, 8, 8, 10, 20);
+        p.setPen(QPen(Qt::red, 2));
+        break;
+    }
+    p.drawPath(path);
+    return QIcon(picture);
+}
+
+} // namespace
+
+TPlot::TPlot(QWidget* owner) : QWidget(owner), Kind(AnaBlock->PlotKind)
+{
+    setObjectName("Plot");
+    setWindowTitle(Caption(Kind));
+    setWindowIcon(KindIcon(Kind));
+    resize(InitialClientWidth, InitialClientHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    BuildPopupMenu();
+    if (!(AnaBlock->MarkerFreq[0] > 0))
+        SetDefaultMarkers();
+    CursorOn = 0;
+    RefPointSet = 0;
+    OnScreen = 1;
+}
+
+TPlot::~TPlot() { ForgetWindowPointers(); }
+
+void TPlot::BuildPopupMenu()
+{
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName("PopupMenu1");
+    const auto add = [this](const char* name, const char* caption, bool enabled) {
+        QAction* action = popupMenu_->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        action->setEnabled(enabled);
+        return action;
+    };
+    QAction* grid = add("GridSetup1", "Grid Setup", true);
+    connect(grid, &QAction::triggered, this, [this] { RunSetupDialog(&RunGridSetup); });
+    QAction* traces = add("TraceSetup1", "Trace Setup", true);
+    connect(traces, &QAction::triggered, this, [this] { RunSetupDialog(&RunTraceDefinition); });
+    QAction* markers = add("Markers1", "Markers", true);
+    connect(markers, &QAction::triggered, this, [this] { RunSetupDialog(&RunMarkerSetup); });
+    QAction* bandwidth = add("DefineBandwidth1", "Define Bandwidth", true);
+    connect(bandwidth, &QAction::triggered, this, &TPlot::DefineBandwidth1Click);
+    activateCursor_ = add("ActivateCursor1", "Turn Cursor On", true);
+    connect(activateCursor_, &QAction::triggered, this, &TPlot::ActivateCursor1Click);
+    QAction* print = add("Print1", "Print", true);
+    connect(print, &QAction::triggered, this, &TPlot::PrintPlot);
+    add("ShortOpen", "Insert Short or Open", false);
+    add("AdjustLineStretcher1", "Adjust Line Stretcher", false);
+}
+
+void TPlot::ForgetWindowPointers()
+{
+    for (QWidget** pointer : {&RetLossPlot, &PhaseDelayPlot, &SmithPlot, &ProtoPlot, &CustomPlot})
+        if (*pointer == this)
+            *pointer = nullptr;
+}
+
+void TPlot::GotFocus()
+{
+    if (RetLossPlot == this)
+        AnaBlock->PlotKind = PlotReturnLoss;
+    else if (PhaseDelayPlot == this)
+        AnaBlock->PlotKind = PlotPhaseDelay;
+    else if (SmithPlot == this)
+        AnaBlock->PlotKind = PlotSmith;
+}
+
+void TPlot::DrawPageBoxes(PlotCanvas& canvas)
+{
+    QPainter& painter = canvas.Painter();
+    for (const PageBox& box : {PlotBox, SideBox, BottomBox, LogoBoxLayout}) {
+        if (OnScreen == 1) {
+            Draw3DBox(painter, box.left, box.top, box.right, box.bottom);
+        } else {
+            canvas.SetPen(canvas.Ink());
+            canvas.Rectangle(box);
+        }
+    }
+}
+
+void TPlot::PaintPlot(QPainter& painter, const DeviceRect& rect)
+{
+    painter.save();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    SetPlotMapping(painter, rect);
+    PlotBox = PlotBoxLayout;
+    GridBox = GridBoxLayout;
+    SideBox = SideBoxLayout;
+    BottomBox = BottomBoxLayout;
+    PlotCanvas canvas(painter, OnScreen == 1);
+    canvas.TextLog = TextLog;
+    DrawPageBoxes(canvas);
+    DrawPlotTraces(Kind, canvas);
+    ScaleA = canvas.ScaleA;
+    ScaleB = canvas.ScaleB;
+    DrawMakerLogo(painter, 9150, 7300, 1800);
+    if (OnScreen == 1 && CursorOn != 0)
+        DrawCursorReadout(canvas);
+    painter.restore();
+}
+
+void TPlot::DrawPlotTraces(int kind, PlotCanvas& canvas)
+{
+    if (kind == PlotSmith)
+        DrawSmithGrid(canvas, GridBox);
+    else
+        DrawFrequencyGrid(canvas, GridBox);
+    canvas.SetTextHeight(LegendLineHeight);
+    canvas.LegendLine = 0;
+    canvas.ScaleA = ScaleA;
+    canvas.ScaleB = ScaleB;
+    const double* perDiv = AnaBlock->GridPerDiv;
+    for (int t = 1; t <= 30; ++t) {
+        switch (AnaBlock->Trace[t].TraceGrid) {
+        case TraceGridCode::ReturnLoss:
+            if (kind == PlotReturnLoss)
+                DrawDbTrace(canvas, t, perDiv[0]);
+            break;
+        case TraceGridCode::Attenuation:
+            if (kind == PlotReturnLoss)
+                DrawDbTrace(canvas, t, perDiv[1]);
+            break;
+        case TraceGridCode::Phase:
+            if (kind == PlotPhaseDelay)
+                DrawPhaseTrace(canvas, t, perDiv[2]);
+            break;
+        case TraceGridCode::Delay:
+            if (kind == PlotPhaseDelay)
+                DrawDelayTrace(canvas, t, perDiv[3]);
+            break;
+        case TraceGridCode::Smith:
+            if (kind == PlotSmith)
+                DrawSmithTrace(canvas, t);
+            break;
+        default: break;
+        }
+    }
+    DrawMarkerReadout(kind, canvas);
+}
+
+void TPlot::DrawMarkerReadout(int kind, PlotCanvas& canvas)
+{
+    for (const MarkerReadout& readout : MarkerReadouts(kind)) {
+        canvas.Legend(MarkerHeaderX, readout.header, canvas.Ink());
+        for (const MarkerTraceLine& line : readout.traces) {
+            const TraceRecord& trace = AnaBlock->Trace[line.trace];
+            const QColor color = canvas.TraceColor(trace.Color);
+            canvas.Legend(MarkerTraceX, line.text, color);
+            const ScreenPoint at = trace.ScreenPoints[readout.point];
+            DrawPlotMarkerCross(canvas, readout.marker, color, at.x, at.y);
+        }
+    }
+}
+
+void TPlot::DrawPlotMarkerCross(PlotCanvas& canvas, int marker, const QColor& color, int x, int y)
+{
+    canvas.SetPen(color);
+    canvas.Line(x - 50, y, x + 50, y);
+    canvas.Line(x, y - 50, x, y + 50);
+    canvas.Line(x - 40, y - 40, x + 40, y + 40);
+    canvas.Line(x - 40, y + 40, x + 40, y - 40);
+    canvas.SetTextHeight(LegendLineHeight);
+    canvas.Text(x, y + 50, FormatText("%d", marker));
+    canvas.SetPen(canvas.Ink());
+}
+
+void TPlot::DrawCursorReadout(PlotCanvas& canvas)
+{
+    const PageBox& area = CursorReadoutArea;
+    canvas.Painter().fillRect(area.left, area.top, area.Width(), area.Height(), canvas.Back());
+    canvas.SetPen(canvas.Ink());
+    canvas.SetTextHeight(CursorTextHeight);
+    for (size_t k = 0; k < CursorLineY.size(); ++k) {
+        if (!CursorLeftLines[k].empty())
+            canvas.Text(area.left, CursorLineY[k], CursorLeftLines[k]);
+        if (!CursorRightLines[k].empty())
+            canvas.Text(CursorRightHalfX, CursorLineY[k], CursorRightLines[k]);
+    }
+}
+
+void TPlot::ActivateCursor1Click()
+{
+    CursorOn = CursorOn == 0 ? 1 : 0;
+    if (CursorOn != 0) {
+        activateCursor_->setText(QStringLiteral("Turn Cursor Off"));
+    } else {
+        ClientRect = {0, 0, width(), height()};
+        activateCursor_->setText(QStringLiteral("Turn Cursor On"));
+        CursorLeftLines = {};
+        CursorRightLines = {};
+    }
+    update();
+}
+
+void TPlot::TakePointer(int x, int y)
+{
+    ClientRect = {0, 0, width(), height()};
+    MouseX = PageMouseX(x, ClientRect.right);
+    MouseY = PageMouseY(y, ClientRect.bottom);
+    const int n = std::clamp(AnaBlock->PointCount, 0, MaxSweepPoints);
+    PointSpan = n >= 1 ? AnaBlock->Point[n].Frequency - AnaBlock->Point[1].Frequency : 0;
+}
+
+namespace {
+
+double ShownFrequency(double hz) { return DimBlock->FrequencyFactor != 0 ? hz / DimBlock->FrequencyFactor : hz; }
+
+} // namespace
+
+void TPlot::CursorPos(int x, int y)
+{
+    if (CursorOn == 0)
+        return;
+    TakePointer(x, y);
+    if (!InsideGrid(MouseX, MouseY))
+        return;
+    // The delay axis reads in the display time unit.
+    const double bFactor = Kind == PlotPhaseDelay ? DimBlock->TimeFactor : 1;
+    const std::string unit = UnitText(DimBlock->FrequencyUnit);
+    if (RefPointSet == 0) {
+        const int dy = MouseY - GridBox.top;
+        CursorFreq = CursorFrequency(MouseX);
+        CursorLeftLines = {FormatText("Freq:%-5.4g %s", ShownFrequency(CursorFreq), unit.c_str()),
+                           FormatText("A Scale:%-3.3g", CursorAxisValue(ScaleA, dy)),
+                           FormatText("B Scale:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+        CursorRightLines = {};
+    } else {
+        const int dy = MouseY - RefY;
+        CursorRightLines = {FormatText("dx:%-5.4g %s", ShownFrequency(CursorFrequency(MouseX) - CursorFreq), unit.c_str()),
+                            FormatText("dy A:%-3.3g", CursorAxisValue(ScaleA, dy)),
+                            FormatText("dy B:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+    }
+    update();
+}
+
+void TPlot::LeftClick(Qt::MouseButton button, int x, int y)
+{
+    if (CursorOn == 0 || button != Qt::LeftButton)
+        return;
+    RefPointSet = RefPointSet == 0 ? 1 : 0;
+    TakePointer(x, y);
+    if (!InsideGrid(MouseX, MouseY) || RefPointSet != 1)
+        return;
+    RefX = MouseX;
+    RefY = MouseY;
+    const double bFactor = Kind == PlotPhaseDelay ? DimBlock->TimeFactor : 1;
+    const int dy = MouseY - GridBox.top;
+    CursorLeftLines = {FormatText("Ref F:%-5.4g", ShownFrequency(CursorFrequency(MouseX))),
+                       FormatText("Ref A:%-3.3g", CursorAxisValue(ScaleA, dy)),
+                       FormatText("Ref B:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+    CursorRightLines = {};
+    update();
+}
+
+void TPlot::DefineBandwidth1Click()
+{
+    DefineBandwidthLevel();
+    update();
+}
+
+void TPlot::RunSetupDialog(void (*dialog)(QWidget*))
+{
+    dialog(this);
+    update();
+}
+
+void TPlot::PrintPlot()
+{
+    {
+        PrintJob job(PageOrientation::Landscape, windowTitle().toStdString());
+        if (job.IsActive()) {
+            OnScreen = 0;
+            QPainter& painter = job.Painter();
+            const QRect page = painter.viewport();
+            PaintPlot(painter, {PrintMargin, PrintMargin, page.width() - PrintMargin, page.height() - PrintMargin});
+            OnScreen = 1;
+        }
+    }
+    update();
+}
+
+void TPlot::paintEvent(QPaintEvent*)
+{
+    ClientRect = {0, 0, width(), height()};
+    QPainter painter(this);
+    if (OnScreen == 1)
+        PaintHatchedBackground(painter, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
+    PaintPlot(painter, ClientRect);
+}
+
+void TPlot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void TPlot::closeEvent(QCloseEvent* event)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    ForgetWindowPointers();
+    event->accept();
+}
+
+void TPlot::contextMenuEvent(QContextMenuEvent* event) { popupMenu_->popup(event->globalPos()); }
+
+void TPlot::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    CursorPos(at.x(), at.y());
+}
+
+void TPlot::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    LeftClick(event->button(), at.x(), at.y());
+    QWidget::mousePressEvent(event);
+}
+
+QWidget** PlotWindowPointer(int plotKind)
+{
+    switch (plotKind) {
+    case PlotReturnLoss: return &RetLossPlot;
+    case PlotPhaseDelay: return &PhaseDelayPlot;
+    case PlotSmith: return &SmithPlot;
+    default: return nullptr;
+    }
+}
+
+TPlot* OpenOrRepaintPlot(int plotKind, QMdiArea& area)
+{
+    QWidget** pointer = PlotWindowPointer(plotKind);
+    if (pointer == nullptr)
+        return nullptr;
+    if (*pointer != nullptr) {
+        (*pointer)->update();
+        return qobject_cast<TPlot*>(*pointer);
+    }
+    AnaBlock->PlotKind = plotKind;
+    auto* plot = new TPlot();
+    *pointer = plot;
+    QMdiSubWindow* frame = area.addSubWindow(plot);
+    QObject::connect(&area, &QMdiArea::subWindowActivated, plot, [plot](QMdiSubWindow* active) {
+        if (active != nullptr && active->widget() == plot)
+            plot->GotFocus();
+    });
+    frame->show();
+    return plot;
+}
+
+} // namespace corvane

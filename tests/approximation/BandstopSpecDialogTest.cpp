@@ -1,0 +1,506 @@
+// The band-stop and ceramic specification dialog: what each design type shows in its
+// two per-type controls and reads back, the ceramic limits, an accepted lumped
+// Chebyshev band-stop checked against the closed-form response, the terminations, and
+// what a refusal, a missing realisation or Cancel leaves.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "approximation/forms/BandstopSpecDialog.h"
+#include "circuit/Solver.h"
+#include "resonators/TemBlock.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::DesignStateTest;
+
+std::string Text(const QDialog& d, const char* name)
+{
+    if (const auto* edit = d.findChild<QLineEdit*>(name)) {
+        return edit->text().toStdString();
+    }
+    return d.findChild<QLabel*>(name)->text().toStdString();
+}
+
+QComboBox* Combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(name); }
+std::string ComboText(QDialog& d, const char* name) { return Combo(d, name)->currentText().toStdString(); }
+void Type(QDialog& d, const char* name, const char* text) { d.findChild<QLineEdit*>(name)->setText(text); }
+QRadioButton* Radio(QDialog& d, const char* name) { return d.findChild<QRadioButton*>(name); }
+int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
+
+class BandStopSpecTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DIMSET& dim = *DimBlock;
+        dim.FrequencyFactor = 1e6;
+        dim.ImpedanceFactor = 1.0;
+        dim.InductanceFactor = 1e9;
+        CopyText(dim.FrequencyUnit, "MHz");
+        CopyText(dim.ImpedanceUnit, "Ohm");
+        CopyText(dim.InductanceUnit, "nH");
+        SPECDAT& s = *SpecBlock;
+        CopyText(s.Title, "LC Lowpass to BandStop");
+        s.DesignType = 27;
+        s.FilterClass = 'N';
+        s.FirstElement = 'S';
+        s.Order = 3;
+        s.CenterFrequency = 1e9;
+        s.Bandwidth = 100e6;
+        s.BandwidthLevelDb = 0.1;
+        s.RippleDb = 0.1;
+        s.TerminationRatio = 1.0;
+        s.SystemImpedance = 50.0;
+        s.InternalImpedance = 75.0;
+        s.TransferType = 1;
+        s.LoadingType = 12;
+        s.CeramicEr = 38.0;
+        s.CeramicSizeMm = 4.0;
+        CIRCUIT& c = *CircuitBlock;
+        c.Form = CircuitForm::TwoPort;
+        c.NetworkCount = 1;
+        c.PortCount = 2;
+        c.NetworkInPort[1] = 1;
+        c.NetworkOutPort[1] = 2;
+        // Element losses out of the way: the analysis takes |X| / Q as loss.
+        AnaBlock->CapQ = 1e15;
+        AnaBlock->IndQ = 1e15;
+        AnaBlock->TLineQ = 1e15;
+    }
+};
+
+TEST_F(BandStopSpecTest, ShowsTheLumpedBandStopInDisplayUnits)
+{
+    TBandStop d;
+    EXPECT_EQ(d.objectName().toStdString(), "BandStop");
+    EXPECT_EQ(d.windowTitle().toStdString(), "LC Lowpass to BandStop");
+    EXPECT_EQ(SpecBlock->LoadingType, 0);
+    EXPECT_EQ(Text(d, "N"), "3");
+    EXPECT_EQ(Text(d, "FO"), "1000.00000");
+    EXPECT_EQ(Text(d, "CenterFreq"), "Center Frequency (MHz):");
+    EXPECT_EQ(Text(d, "BW"), " 100.00000");
+    EXPECT_EQ(Text(d, "Bandwidth"), "Bandwidth (MHz):");
+    EXPECT_EQ(Text(d, "BWC"), "   0.10000");
+    EXPECT_EQ(Text(d, "RP"), "   0.10000");
+    EXPECT_EQ(Text(d, "ZE"), "  50.00000");
+    EXPECT_EQ(Text(d, "ZEL"), "External Impedance (Ohm):");
+    EXPECT_EQ(Text(d, "T"), "   1.00000");
+    EXPECT_EQ(Text(d, "DKL"), "Series or Shunt Input:");
+    EXPECT_EQ(ComboText(d, "DK"), "Series");
+    EXPECT_EQ(Text(d, "ProfL"), "  N/A ");
+    EXPECT_EQ(ComboText(d, "Profile"), "  N/A ");
+    EXPECT_FALSE(Combo(d, "Profile")->isEnabled());
+    EXPECT_TRUE(Radio(d, "CHEBBUT")->isChecked());
+    EXPECT_TRUE(Radio(d, "ELLIP")->isEnabled());
+}
+
+TEST_F(BandStopSpecTest, ReadsTheEditsBackInBaseUnits)
+{
+    TBandStop d;
+    Type(d, "N", "5");
+    Type(d, "FO", "1200.5");
+    Type(d, "BW", "abc"); // not a number: keeps the bandwidth
+    Type(d, "BWC", "3");
+    Type(d, "RP", "0.5");
+    Type(d, "ZE", "75");
+    Type(d, "T", "0");
+    Combo(d, "DK")->setCurrentIndex(1);
+    Radio(d, "G_6")->click();
+    ASSERT_EQ(d.ReadBandStopInputs(), 0);
+    const SPECDAT& s = *SpecBlock;
+    EXPECT_EQ(s.Order, 5);
+    EXPECT_DOUBLE_EQ(s.CenterFrequency, 1200.5e6);
+    EXPECT_EQ(s.Bandwidth, 100e6); // exactly: not read back through the display unit
+    EXPECT_DOUBLE_EQ(s.BandwidthLevelDb, 3.0);
+    EXPECT_DOUBLE_EQ(s.RippleDb, 0.5);
+    EXPECT_DOUBLE_EQ(s.SystemImpedance, 75.0);
+    EXPECT_DOUBLE_EQ(s.TerminationRatio, 0.0);
+    EXPECT_EQ(s.FirstElement, 'P');
+    EXPECT_EQ(s.TransferType, 3);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(BandStopSpecTest, CeramicControlsStoreTheMaterialConstants)
+{
+    struct Row {
+        const char* what;
+        int dkItem;          // -1: a value typed over the list
+        const char* typed;
+        double storedEr;
+        const char* shownBack;
+    };
+    const Row rows[] = {
+        {"item 80 is the 79 material", 4, nullptr, 79.0, "80"},
+        {"item 5.0 is the 5.6 material", 0, nullptr, 5.6, "5.0"},
+        {"item 38", 3, nullptr, 38.0, "38"},
+        {"typed value", -1, "12.5", 12.5, "  12.50000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SpecBlock->DesignType = 30;
+        TBandStop d;
+        EXPECT_EQ(ComboText(d, "DK"), "38");
+        EXPECT_EQ(ComboText(d, "Profile"), "4 mm");
+        if (row.dkItem >= 0) {
+            Combo(d, "DK")->setCurrentIndex(row.dkItem);
+        } else {
+            Combo(d, "DK")->setEditText(row.typed);
+        }
+        ASSERT_EQ(d.ReadBandStopInputs(), 0);
+        EXPECT_DOUBLE_EQ(SpecBlock->CeramicEr, row.storedEr);
+        EXPECT_EQ(ComboText(d, "DK"), row.shownBack);
+        SpecBlock->CeramicEr = 38.0;
+    }
+}
+
+TEST_F(BandStopSpecTest, UnlistedMaterialAndSizeShowAsTheyAre)
+{
+    SpecBlock->DesignType = 16;
+    SpecBlock->CeramicEr = -12.5; // a user material
+    SpecBlock->CeramicSizeMm = 7.0;
+    SpecBlock->TransferType = 8;
+    TBandStop d;
+    EXPECT_EQ(ComboText(d, "DK"), "-12.5     ");
+    EXPECT_EQ(ComboText(d, "Profile"), "18 mm");
+    // The ceramic band-pass has no designed prototypes: the code is replaced at once.
+    EXPECT_EQ(SpecBlock->TransferType, 1);
+    EXPECT_TRUE(Radio(d, "CHEBBUT")->isChecked());
+    EXPECT_FALSE(Radio(d, "ELLIP")->isEnabled());
+    EXPECT_FALSE(Radio(d, "POLE")->isEnabled());
+    ASSERT_EQ(d.ReadBandStopInputs(), 0);
+    EXPECT_DOUBLE_EQ(SpecBlock->CeramicEr, -12.5);
+    EXPECT_DOUBLE_EQ(SpecBlock->CeramicSizeMm, 18.0);
+}
+
+TEST_F(BandStopSpecTest, EmbeddedNotchAlwaysOffersTheLowPassSection)
+{
+    SpecBlock->DesignType = 28;
+    SpecBlock->SectionLetter = 'H';
+    SpecBlock->FirstElement = 'P';
+    SpecBlock->TransferType = 7;
+    TBandStop d;
+    EXPECT_EQ(Text(d, "DKL"), "Lowpass/Highpass (L/H):");
+    EXPECT_EQ(ComboText(d, "DK"), "L");
+    EXPECT_EQ(Text(d, "ProfL"), "Series or Shunt Input:");
+    EXPECT_EQ(ComboText(d, "Profile"), "Shunt");
+    EXPECT_EQ(SpecBlock->TransferType, 1);
+    ASSERT_EQ(d.ReadBandStopInputs(), 0);
+    EXPECT_EQ(SpecBlock->SectionLetter, 'L');
+    EXPECT_EQ(SpecBlock->FirstElement, 'P');
+    Combo(d, "DK")->setCurrentIndex(1);
+    Combo(d, "Profile")->setCurrentIndex(0);
+    ASSERT_EQ(d.ReadBandStopInputs(), 0);
+    EXPECT_EQ(SpecBlock->SectionLetter, 'H');
+    EXPECT_EQ(SpecBlock->FirstElement, 'S');
+}
+
+TEST_F(BandStopSpecTest, HybridNotchTakesTheDesiredInductorInDisplayUnits)
+{
+    SpecBlock->DesignType = 29;
+    SpecBlock->InternalImpedance = 50.0; // left over from an impedance
+    TBandStop d;
+    EXPECT_EQ(Text(d, "DKL"), "Desired Inductor (nH):");
+    EXPECT_EQ(ComboText(d, "DK"), "50        ");
+    EXPECT_FALSE(Combo(d, "Profile")->isEnabled());
+    ASSERT_EQ(d.ReadBandStopInputs(), 0);
+    EXPECT_NEAR(SpecBlock->InternalImpedance, 50e-9, 1e-21);
+
+    SpecBlock->InternalImpedance = 12e-9; // henries: shown in nH
+    TBandStop again;
+    EXPECT_EQ(ComboText(again, "DK"), "12        ");
+}
+
+TEST_F(BandStopSpecTest, CapLoadedNotchTakesResonatorImpedanceAndLength)
+{
+    SpecBlock->DesignType = 31;
+    SpecBlock->InternalImpedance = 40.0;
+    SpecBlock->ResonatorLengthDeg = 45.0;
+    TemBlock->dielectricConstant = 9.0;
+    TBandStop d;
+    EXPECT_EQ(Text(d, "DKL"), "Resonator Impedance (Ohm)");
+    EXPECT_EQ(ComboText(d, "DK"), "40        ");
+    EXPECT_EQ(Text(d, "ProfL"), "Resonator Length (degs)");
+    EXPECT_EQ(ComboText(d, "Profile"), "45        ");
+    Combo(d, "DK")->setEditText("65");
+    Combo(d, "Profile")->setEditText("30");
+    ASSERT_EQ(d.ReadBandStopInputs(), 0);
+    EXPECT_DOUBLE_EQ(SpecBlock->InternalImpedance, 65.0);
+    EXPECT_DOUBLE_EQ(SpecBlock->ResonatorLengthDeg, 30.0);
+    EXPECT_DOUBLE_EQ(TemBlock->dielectricConstant, 1.0);
+}
+
+TEST_F(BandStopSpecTest, CeramicLimitsOnBandwidthAndOrder)
+{
+    struct Row {
+        int type;
+        int order;
+        double bandwidth; // fraction of f0
+        int result;
+        const char* message;
+    };
+    const Row rows[] = {
+        {30, 3, 0.3251, 0, nullptr},
+        {30, 3, 0.3252, 438, CeramicBandwidthMessage},
+        {16, 2, 0.1, 0, nullptr},
+        {16, 10, 0.1, 0, nullptr},
+        {30, 1, 0.1, 402, CeramicMinOrderMessage},
+        {16, 11, 0.1, 403, CeramicMaxOrderMessage},
+        {27, 1, 0.9, 0, nullptr}, // not ceramic: no limits
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.type << " N=" << row.order << " bw=" << row.bandwidth);
+        ui.ClearMessages();
+        SpecBlock->DesignType = row.type;
+        SpecBlock->Order = row.order;
+        SpecBlock->Bandwidth = row.bandwidth * SpecBlock->CenterFrequency;
+        EXPECT_EQ(CheckCeramicCoaxSpec(), row.result);
+        if (row.message == nullptr) {
+            EXPECT_TRUE(ui.Messages().empty());
+        } else {
+            EXPECT_EQ(ui.LastMessage(), row.message);
+        }
+    }
+}
+
+// Closed-form equal-ripple band-stop (Matthaei-Young-Jones eq. 4.03-(5) with the
+// low-pass to band-stop mapping of eq. 12.02-(1)): |S21|^2 = 1 / (1 + eps^2 T_N(W)^2),
+// W = bw / |f - fg^2 / f|, fg the geometric centre of the stop band.
+double ChebyshevBandstopLossDb(double f, int n, double rippleDb, double fg, double bw)
+{
+    const double w = bw / std::fabs(f - fg * fg / f);
+    const double t = w <= 1.0 ? std::cos(n * std::acos(w)) : std::cosh(n * std::acosh(w));
+    const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
+    return 10.0 * std::log10(1.0 + eps2 * t * t);
+}
+
+struct Response {
+    double lossDb;
+    double powerSum; // |S11|^2 + |S21|^2
+};
+
+Response Analyse(double f)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    EXPECT_EQ(AnalyzeAtFrequency(NetworkResults, f, c.Termination[2], c.Termination[1]), 0);
+    const double s21 = std::norm(NetworkResults[0].M21);
+    return {-10.0 * std::log10(s21), std::norm(NetworkResults[0].M11) + s21};
+}
+
+TEST_F(BandStopSpecTest, AcceptedChebyshevBandStopHasTheClosedFormResponse)
+{
+    constexpr int n = 3;
+    constexpr double ripple = 0.1, f0 = 1e9, bw = 100e6;
+    ui.OnDialog("BandStop", [](QDialog& d) {
+        Radio(d, "CHEBBUT")->click();
+        Type(d, "N", "3");
+        Type(d, "FO", "1000");
+        Type(d, "BW", "100");
+        Type(d, "BWC", "0.1");
+        Type(d, "RP", "0.1");
+        Type(d, "T", "1");
+        Type(d, "ZE", "50");
+        d.findChild<QPushButton*>("Calc")->click();
+        return Outcome(d);
+    });
+    ASSERT_EQ(RunBandStopSpec(nullptr), IdOk);
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    EXPECT_TRUE(ui.Messages().empty());
+
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, n);
+    const double fg = std::sqrt((f0 - bw / 2) * (f0 + bw / 2));
+    for (int k = 1; k <= n; ++k) {
+        SCOPED_TRACE(k);
+        const BranchRecord& b = c.Branch[k];
+        EXPECT_TRUE(b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC);
+        // Every resonator tuned to the geometric centre; 2 pi to ten digits.
+        EXPECT_NEAR(1.0 / (2.0 * M_PI * std::sqrt(b.Value1 * b.Value2)), fg, 1e-8 * fg);
+    }
+    EXPECT_EQ(c.Branch[1].Series, 1); // series input chosen
+    EXPECT_EQ(c.Termination[1], Complex(50.0, 0.0));
+    EXPECT_EQ(c.Termination[2], Complex(50.0, 0.0));
+
+    // The synthesis is exact; the 1e-15 element losses and pi to ten digits stay far
+    // below 0.01 dB wherever the response is shallower than 60 dB.
+    double worst = 0.0;
+    for (double f = 0.5 * f0; f <= 1.5 * f0; f += f0 / 2001) {
+        const Response r = Analyse(f);
+        EXPECT_NEAR(r.powerSum, 1.0, 1e-9) << f;
+        const double expected = ChebyshevBandstopLossDb(f, n, ripple, fg, bw);
+        if (expected < 60.0) {
+            worst = std::max(worst, std::fabs(r.lossDb - expected));
+        }
+    }
+    EXPECT_LT(worst, 0.01);
+    EXPECT_GT(Analyse(fg).lossDb, 100.0);      // a lossless notch: no transmission at fg
+    EXPECT_LT(Analyse(0.5 * f0).lossDb, 0.01); // pass band far below
+    EXPECT_LT(Analyse(2.0 * f0).lossDb, 0.01); // and far above
+    // Stop-band edges, where |f - fg^2/f| = bw: the loss is the prototype's ripple.
+    for (double sign : {-1.0, 1.0}) {
+        const double edge = (sign * bw + std::sqrt(bw * bw + 4.0 * fg * fg)) / 2.0;
+        EXPECT_NEAR(Analyse(edge).lossDb, ripple, 0.001) << edge;
+    }
+}
+
+TEST_F(BandStopSpecTest, TerminationsFollowTheRatio)
+{
+    struct Row {
+        const char* ratio;
+        int order;
+        bool equal;
+    };
+    for (const Row& row : {Row{"1", 2, true}, Row{"0.5", 2, false}, Row{"0", 3, false}}) {
+        SCOPED_TRACE(row.ratio);
+        ui.OnDialog("BandStop", [&row](QDialog& d) {
+            Type(d, "T", row.ratio);
+            Type(d, "N", std::to_string(row.order).c_str());
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+        ASSERT_EQ(RunBandStopSpec(nullptr), IdOk);
+        const SPECDAT& s = *SpecBlock;
+        const CIRCUIT& c = *CircuitBlock;
+        EXPECT_EQ(c.Termination[2], Complex(50.0 * s.GValue[0], 0.0));
+        const double source = row.equal ? s.GValue[0] : s.GValue[row.order + 1];
+        EXPECT_EQ(c.Termination[1], Complex(50.0 * source, 0.0));
+    }
+    // Equal terminations of an even order: both ends at g0 although g3 is not 1
+    // (0.1 dB, N = 2: g3 = 1.3554, Matthaei-Young-Jones table 4.05-2(a)).
+    ui.OnDialog("BandStop", [](QDialog& d) {
+        Type(d, "T", "1");
+        Type(d, "N", "2");
+        d.findChild<QPushButton*>("Calc")->click();
+        return Outcome(d);
+    });
+    ASSERT_EQ(RunBandStopSpec(nullptr), IdOk);
+    EXPECT_NEAR(SpecBlock->GValue[3], 1.3554, 1e-4);
+    EXPECT_EQ(CircuitBlock->Termination[1], Complex(50.0, 0.0));
+}
+
+TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
+{
+    struct Row {
+        const char* what;
+        int type;
+        const char* order;
+        const char* ripple;
+        const char* message;
+        const char* caption;
+    };
+    const Row rows[] = {
+        {"ripple above the cut-off level", 27, "3", "0.5", BandStopRippleMessage, "Corvane"},
+        {"order beyond the prototype tables", 27, "30", "0.1", "Error in one or more values", "System Message"},
+        {"ceramic order", 30, "12", "0.1", CeramicMaxOrderMessage, "Corvane"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ui.ClearMessages();
+        SpecBlock->DesignType = row.type;
+        SpecBlock->LoadingType = 0; // the dialog resets it on opening
+        const auto spec = Bytes(*SpecBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        const auto tem = Bytes(*TemBlock);
+        ui.OnDialog("BandStop", [&row](QDialog& d) {
+            Type(d, "N", row.order);
+            Type(d, "RP", row.ripple);
+            d.findChild<QPushButton*>("Calc")->click();
+            EXPECT_EQ(Outcome(d), IdCancel);      // the refusal does not accept the dialog
+            EXPECT_EQ(Text(d, "RP"), row.ripple); // the user's entries are still there
+            d.findChild<QPushButton*>("Cancel")->click();
+            return Outcome(d);
+        });
+        EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
+        ASSERT_FALSE(ui.Messages().empty());
+        EXPECT_EQ(ui.LastMessage(), row.message);
+        EXPECT_EQ(ui.Messages().back().caption, row.caption);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+        EXPECT_EQ(Bytes(*TemBlock), tem);
+    }
+}
+
+TEST_F(BandStopSpecTest, MissingRealisationsStopWithTheirMessage)
+{
+    struct Row {
+        int type;
+        const char* message;
+    };
+    const Row rows[] = {
+        {16, CeramicBandpassUnavailableMessage}, {28, EmbeddedNotchUnavailableMessage},
+        {29, HybridNotchUnavailableMessage},     {30, CeramicNotchUnavailableMessage},
+        {31, CapLoadedNotchUnavailableMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        ui.ClearMessages();
+        SpecBlock->DesignType = row.type;
+        SpecBlock->LoadingType = 0;
+        SpecBlock->FirstElement = 'P';
+        const auto spec = Bytes(*SpecBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        const auto tem = Bytes(*TemBlock);
+        ui.OnDialog("BandStop", [](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            const int outcome = Outcome(d);
+            d.findChild<QPushButton*>("Cancel")->click();
+            return outcome;
+        });
+        EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.LastMessage(), row.message);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+        EXPECT_EQ(Bytes(*TemBlock), tem);
+    }
+}
+
+TEST_F(BandStopSpecTest, CancelKeepsTheDesignButTheLoadingReset)
+{
+    const auto circuit = Bytes(*CircuitBlock);
+    ui.OnDialog("BandStop", [](QDialog& d) {
+        Type(d, "FO", "2000");
+        Type(d, "N", "8");
+        d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(SpecBlock->LoadingType, 0);
+    EXPECT_EQ(SpecBlock->Order, 3);
+    EXPECT_EQ(SpecBlock->CenterFrequency, 1e9);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+TEST_F(BandStopSpecTest, HelpPageFollowsTheDesignType)
+{
+    struct Row {
+        int type;
+        const char* page;
+    };
+    const Row rows[] = {{16, "/html/corv0fow.htm"}, {27, "/html/corv5s4w.htm"}, {28, "/html/corv8dgo.htm"},
+                        {29, "/html/corv4ieg.htm"}, {30, "/html/corv0kvc.htm"}, {31, "/html/corv2nc8.htm"}};
+    for (const Row& row : rows) {
+        SpecBlock->DesignType = row.type;
+        TBandStop d;
+        d.findChild<QPushButton*>("CallHelp")->click();
+        ASSERT_FALSE(ui.OpenedUrls().empty());
+        EXPECT_TRUE(ui.OpenedUrls().back().ends_with(row.page)) << ui.OpenedUrls().back();
+    }
+    EXPECT_EQ(ui.OpenedUrls().size(), 6u);
+}
+
+} // namespace
+} // namespace corvane

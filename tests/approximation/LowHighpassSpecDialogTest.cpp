@@ -1,0 +1,307 @@
+// Low-pass and high-pass specification dialog, driven by control name: what it shows
+// for each construction, what it reads, and the ladder it leaves in CIRCUIT.
+
+#include <functional>
+#include <numbers>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "approximation/ProtoChoice.h"
+#include "approximation/Prototype.h"
+#include "approximation/forms/LowHighpassSpecDialog.h"
+#include "resonators/TemBlock.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::DesignStateTest;
+
+QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
+QRadioButton* Radio(QDialog& d, const char* name) { return d.findChild<QRadioButton*>(name); }
+
+class LCLHSpecTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e9;
+        CopyText(DimBlock->FrequencyUnit, "GHz");
+        DimBlock->ImpedanceFactor = 1.0;
+        CopyText(DimBlock->ImpedanceUnit, "Ohms");
+        CopyText(SpecBlock->Title, "LC Lowpass");
+        SpecBlock->DesignType = 20;
+        SpecBlock->TransferType = TransferChebyshev;
+        SpecBlock->Order = 3;
+        SpecBlock->CenterFrequency = 2e9;
+        SpecBlock->BandwidthLevelDb = 3.0;
+        SpecBlock->RippleDb = 0.5;
+        SpecBlock->TerminationRatio = 1.0;
+        SpecBlock->SystemImpedance = 75.0;
+        SpecBlock->FirstElement = 'S';
+    }
+
+    // Runs the dialog; `fill` types into it, then Calc (or Cancel) is pressed.
+    int Run(const std::function<void(QDialog&)>& fill, const char* button = "Calc")
+    {
+        ui.OnDialog("LCLH_Spec", [&](QDialog& d) {
+            fill(d);
+            d.findChild<QPushButton*>(button)->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        return RunLCLHSpec(nullptr);
+    }
+
+    static void TypeChebyshev5(QDialog& d)
+    {
+        Edit(d, "N")->setText("5");
+        Edit(d, "FC")->setText("1");
+        Edit(d, "BWC")->setText("0.1");
+        Edit(d, "RP")->setText("0.1");
+        Edit(d, "T")->setText("1");
+        Edit(d, "ZE")->setText("50");
+        d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+        Radio(d, "CHEBBUT")->setChecked(true);
+    }
+};
+
+TEST_F(LCLHSpecTest, ShowsTheSpecificationInDisplayUnits)
+{
+    ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "LC Lowpass");
+        EXPECT_EQ(Edit(d, "N")->text(), "3");
+        EXPECT_EQ(Edit(d, "FC")->text(), "   2.00000");
+        EXPECT_EQ(d.findChild<QLabel*>("CutoffFreq")->text(), "Cutoff Frequency (GHz):");
+        EXPECT_EQ(Edit(d, "ZE")->text(), "  75.00000");
+        EXPECT_EQ(d.findChild<QLabel*>("ZEL")->text(), "External Impedance (Ohms):");
+        EXPECT_EQ(Edit(d, "RP")->text(), "   0.50000");
+        EXPECT_EQ(d.findChild<QComboBox*>("INPUT")->currentIndex(), 0);
+        EXPECT_TRUE(Radio(d, "CHEBBUT")->isChecked());
+        // Lumped types: no line rows, every transfer function offered.
+        EXPECT_EQ(Edit(d, "HIZ")->text(), "N/A");
+        EXPECT_FALSE(Edit(d, "LOZ")->isEnabled());
+        EXPECT_EQ(d.findChild<QLabel*>("HIZL")->text(), "************");
+        EXPECT_TRUE(Radio(d, "ELLIP")->isEnabled());
+        EXPECT_TRUE(Radio(d, "POLE")->isEnabled());
+        return IdCancel;
+    });
+    EXPECT_EQ(RunLCLHSpec(nullptr), IdCancel);
+}
+
+TEST_F(LCLHSpecTest, ChebyshevLowpassBecomesTheScaledLadder)
+{
+    const int result = Run(TypeChebyshev5);
+    EXPECT_EQ(result, IdOk);
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    EXPECT_EQ(SpecBlock->Order, 5);
+    EXPECT_DOUBLE_EQ(SpecBlock->CenterFrequency, 1e9);
+    EXPECT_EQ(SpecBlock->SystemImpedance, 50.0);
+    EXPECT_EQ(SpecBlock->FirstElement, 'P');
+
+    // Matthaei-Young-Jones table 4.05-2(a), 0.1 dB, N = 5; scaled to 1 GHz, 50 ohm:
+    // C = g / (2 pi f0 Z0), L = g Z0 / (2 pi f0). Tolerance: the table's four decimals.
+    const double g[] = {0, 1.1468, 1.3712, 1.9750, 1.3712, 1.1468};
+    const double w0 = 2 * std::numbers::pi * 1e9;
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 5);
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        const bool shunt = k % 2 == 1;
+        const BranchRecord& b = c.Branch[k];
+        EXPECT_EQ(b.Kind, shunt ? BranchKind::C : BranchKind::L);
+        EXPECT_EQ(b.Series, shunt ? 0 : 1);
+        const double expected = shunt ? g[k] / (w0 * 50.0) : g[k] * 50.0 / w0;
+        EXPECT_NEAR(b.Value1 / expected, 1.0, 1e-4 / g[k]);
+    }
+    EXPECT_EQ(c.Termination[1], Complex(50.0, 0.0));
+    EXPECT_EQ(c.Termination[2], Complex(50.0, 0.0));
+}
+
+TEST_F(LCLHSpecTest, HighpassLadderIsTheDual)
+{
+    SpecBlock->DesignType = 24;
+    EXPECT_EQ(Run(TypeChebyshev5), IdOk);
+    // Low-pass to high-pass: a shunt C of g becomes a shunt L = Z0 / (w0 g), a series L
+    // a series C = 1 / (w0 Z0 g).
+    const double g[] = {0, 1.1468, 1.3712, 1.9750, 1.3712, 1.1468};
+    const double w0 = 2 * std::numbers::pi * 1e9;
+    ASSERT_EQ(CircuitBlock->BranchCount, 5);
+    for (int k = 1; k <= 5; ++k) {
+        const bool shunt = k % 2 == 1;
+        const BranchRecord& b = CircuitBlock->Branch[k];
+        EXPECT_EQ(b.Kind, shunt ? BranchKind::L : BranchKind::C) << k;
+        const double expected = shunt ? 50.0 / (w0 * g[k]) : 1.0 / (w0 * 50.0 * g[k]);
+        EXPECT_NEAR(b.Value1 / expected, 1.0, 1e-4 / g[k]) << k;
+    }
+}
+
+TEST_F(LCLHSpecTest, RefusedValuesKeepTheCircuit)
+{
+    CircuitBlock->BranchCount = 1;
+    CircuitBlock->Branch[1].Kind = BranchKind::R;
+    const auto circuit = Bytes(*CircuitBlock);
+    const auto prototype = SpecBlock->GValue[1];
+
+    // Ripple above the cut-off level: the plain message, the dialog closes as accepted,
+    // the values read stay in SPECDAT.
+    EXPECT_EQ(Run([](QDialog& d) {
+                  TypeChebyshev5(d);
+                  Edit(d, "RP")->setText("0.5");
+              }),
+              IdOk);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), LowHighRippleMessage);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(SpecBlock->GValue[1], prototype);
+    EXPECT_EQ(SpecBlock->RippleDb, 0.5);
+    EXPECT_EQ(SpecBlock->Order, 5);
+
+    // An order the prototype cannot make.
+    ui.ClearMessages();
+    Run([](QDialog& d) {
+        TypeChebyshev5(d);
+        Edit(d, "N")->setText("30");
+    });
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[0].text, PrototypeOrderMessage);
+    EXPECT_EQ(ui.Messages()[1].text, PrototypeErrorMessage);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+TEST_F(LCLHSpecTest, TextWithoutANumberKeepsItsField)
+{
+    SpecBlock->RippleDb = 0.1;
+    SpecBlock->BandwidthLevelDb = 0.1;
+    Run([](QDialog& d) {
+        for (const char* name : {"N", "FC", "BWC", "RP", "T", "ZE"})
+            Edit(d, name)->setText("abc");
+    });
+    EXPECT_EQ(SpecBlock->Order, 3);
+    EXPECT_EQ(SpecBlock->CenterFrequency, 2e9);
+    EXPECT_EQ(SpecBlock->SystemImpedance, 75.0);
+    EXPECT_EQ(SpecBlock->TerminationRatio, 1.0);
+    EXPECT_EQ(SpecBlock->RippleDb, 0.1);
+}
+
+TEST_F(LCLHSpecTest, CancelChangesNothing)
+{
+    const auto spec = Bytes(*SpecBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(Run(TypeChebyshev5, "Cancel"), IdCancel);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(LCLHSpecTest, DistributedTypesOfferOnlyLadderPrototypes)
+{
+    struct Case {
+        int type;
+        int storedTransfer;
+        int shownTransfer;
+        const char* hizLabel;
+    };
+    for (const Case c : {Case{22, TransferElliptic, TransferChebyshev, "High Impedance  Stagger=0 (Ohms):"},
+                         Case{25, TransferPolePlaced, TransferChebyshev, "Line Length in degs:"},
+                         Case{26, TransferUserKQ, TransferUserKQ, "Line Length in degs:"},
+                         Case{21, TransferElliptic, TransferChebyshev, "************"}}) {
+        SCOPED_TRACE(c.type);
+        SpecBlock->DesignType = c.type;
+        SpecBlock->TransferType = c.storedTransfer;
+        ui.OnDialog("LCLH_Spec", [&](QDialog& d) {
+            EXPECT_EQ(SpecBlock->TransferType, c.shownTransfer); // written at once
+            EXPECT_TRUE(Radio(d, c.shownTransfer == TransferChebyshev ? "CHEBBUT" : "USERKQ")->isChecked());
+            EXPECT_FALSE(Radio(d, "ELLIP")->isEnabled());
+            EXPECT_FALSE(Radio(d, "POLE")->isEnabled());
+            EXPECT_EQ(d.findChild<QLabel*>("HIZL")->text(), c.hizLabel);
+            return IdCancel;
+        });
+        RunLCLHSpec(nullptr);
+        EXPECT_EQ(SpecBlock->TransferType, c.shownTransfer);
+    }
+}
+
+bool HasBranchOfKind(int32_t kind)
+{
+    for (int b = 1; b <= CircuitBlock->BranchCount; ++b)
+        if (CircuitBlock->Branch[b].Kind == kind)
+            return true;
+    return false;
+}
+
+TEST_F(LCLHSpecTest, LineRowsAreReadByType)
+{
+    SpecBlock->DesignType = 22;
+    SpecBlock->HiZ = 100.0;
+    SpecBlock->LoZ = 20.0;
+    Run([](QDialog& d) {
+        EXPECT_EQ(Edit(d, "HIZ")->text(), " 100.00000");
+        TypeChebyshev5(d);
+        Edit(d, "HIZ")->setText("120");
+        Edit(d, "LOZ")->setText("15");
+    });
+    EXPECT_EQ(SpecBlock->HiZ, 120.0);
+    EXPECT_EQ(SpecBlock->LoZ, 15.0);
+    EXPECT_TRUE(HasBranchOfKind(BranchKind::TLine)) << ui.LastMessage();
+
+    // Type 25: the line length in degrees is stored as typed; LOZ is not read.
+    ui.ClearMessages();
+    SpecBlock->DesignType = 25;
+    Run([](QDialog& d) {
+        EXPECT_EQ(Edit(d, "LOZ")->text(), "N/A");
+        TypeChebyshev5(d);
+        Edit(d, "HIZ")->setText("30");
+        Edit(d, "LOZ")->setText("99");
+    });
+    EXPECT_EQ(SpecBlock->ResonatorLengthDeg, 30.0);
+    EXPECT_EQ(SpecBlock->LoZ, 15.0);
+    EXPECT_TRUE(HasBranchOfKind(BranchKind::ShortStub) || HasBranchOfKind(BranchKind::OpenStub)) << ui.LastMessage();
+
+    // Type 21: the prototype is made, the tubular realisation is refused.
+    ui.ClearMessages();
+    SpecBlock->DesignType = 21;
+    Run(TypeChebyshev5);
+    EXPECT_EQ(ui.LastMessage(), TubularUnavailableMessage);
+    EXPECT_NEAR(SpecBlock->GValue[3], 1.9750, 1e-4);
+    EXPECT_EQ(TemBlock->spacingsApplied, 0);
+}
+
+TEST_F(LCLHSpecTest, PolePlacerHidesTheOrder)
+{
+    ui.AnswerNext(IdNo); // keep the reference prototype
+    Run([](QDialog& d) {
+        Radio(d, "POLE")->click();
+        EXPECT_EQ(Edit(d, "N")->text(), "N/A");
+        EXPECT_FALSE(Edit(d, "N")->isEnabled());
+        Edit(d, "N")->setText("7");
+        Radio(d, "BESS")->click();
+        EXPECT_EQ(Edit(d, "N")->text(), "3"); // the stored order comes back
+        Radio(d, "POLE")->click();
+        Edit(d, "RP")->setText("0.1");
+    });
+    EXPECT_EQ(SpecBlock->TransferType, TransferPolePlaced);
+    EXPECT_EQ(SpecBlock->Order, 3);
+    EXPECT_EQ(ui.Messages().at(0).text, NewReferenceQuestion);
+}
+
+TEST_F(LCLHSpecTest, EllipticIsRefusedWithoutTouchingTheCircuit)
+{
+    const auto circuit = Bytes(*CircuitBlock);
+    ui.AnswerNext(IdYes);
+    Run([](QDialog& d) {
+        TypeChebyshev5(d);
+        Radio(d, "ELLIP")->click();
+    });
+    EXPECT_EQ(SpecBlock->TransferType, TransferElliptic);
+    EXPECT_EQ(ui.LastMessage(), EllipticUnavailableMessage);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+} // namespace
+} // namespace corvane

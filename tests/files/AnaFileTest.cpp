@@ -1,0 +1,137 @@
+// The analysis file: N-port point rows, the default trace table rebuilt on reading,
+// trace values evaluated from the points read, colours and port limits.
+
+#include <cmath>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "files/DesignFiles.h"
+#include "support/DesignFileTestKit.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::Lines;
+
+class AnaFile : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        CopyText(FileSetPath, "design.ana");
+        AnaBlock->DelayMethod = 'F';
+        AnaBlock->PointCount = 2;
+        AnaBlock->Point[1].Frequency = 1e9;
+        AnaBlock->Point[2].Frequency = 1.01e9;
+    }
+
+    void UseCircuit(int32_t form, int32_t ports)
+    {
+        CircuitBlock->Form = form;
+        CircuitBlock->PortCount = ports;
+        CircuitBlock->Termination[1] = CircuitBlock->Termination[2] = Complex(50, 0);
+    }
+
+    std::vector<std::string> WrittenLines()
+    {
+        EXPECT_EQ(AnaFileIO(FileWrite), 1);
+        return Lines(testing::ReadText(WorkFile("design.ana")));
+    }
+};
+
+TEST_F(AnaFile, ThreePortPointTakesThreeRowsLedByTheFrequency)
+{
+    UseCircuit(CircuitForm::MultiPort, 3);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            AnaBlock->Point[1].S[r][c] = Complex(r, -c * 0.5);
+    const auto lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 6u + 2u * 3u + 1u);
+    EXPECT_EQ(lines[6], "1e+09 1,-0.5 1,-1 1,-1.5 ");
+    EXPECT_EQ(lines[7], "2,-0.5 2,-1 2,-1.5 ");
+    EXPECT_EQ(lines[8], "3,-0.5 3,-1 3,-1.5 ");
+    EXPECT_EQ(lines[9], "1.01e+09 0,0 0,0 0,0 ");
+
+    const auto written = testing::Bytes(*AnaBlock);
+    *AnaBlock = *std::make_unique<ANAPARAM>();
+    ASSERT_EQ(AnaFileIO(FileRead), 1) << ui.LastMessage();
+    EXPECT_TRUE(testing::SameBytes("ANAPARAM", written, testing::Bytes(*AnaBlock)));
+}
+
+// Trace values come from the closed forms: |S21| = 0.1 is -20 dB; |S11| = 0.5 gives a
+// VSWR of (1 + 0.5)/(1 - 0.5) = 3. Tolerances cover the last bits of log10.
+TEST_F(AnaFile, DefaultTracesAreRebuiltForTheCircuitAndEvaluated)
+{
+    UseCircuit(CircuitForm::TwoPort, 2);
+    AnaBlock->DefaultTraces = 1;
+    AnaBlock->TraceCount = 6;
+    for (int t = 0; t < 6; ++t)
+        AnaBlock->Trace[t] = TraceRecord{0x123456, 2, 2, TraceGridCode::CustomA, TraceDomainCode::Linear, {}, {}};
+    for (int i = 1; i <= 2; ++i) {
+        AnaBlock->Point[i].S[1][1] = {0.5, 0};
+        AnaBlock->Point[i].S[1][2] = {0, 0.1}; // the S21 trace reads [1][2]
+    }
+    ASSERT_EQ(AnaFileIO(FileWrite), 1);
+    *AnaBlock = *std::make_unique<ANAPARAM>();
+    ASSERT_EQ(AnaFileIO(FileRead), 1) << ui.LastMessage();
+
+    EXPECT_EQ(AnaBlock->TraceCount, 30);
+    const TraceRecord& vswr = AnaBlock->Trace[1];
+    EXPECT_EQ(vswr.TraceGrid, TraceGridCode::TextOnly);
+    EXPECT_EQ(vswr.TraceDomain, TraceDomainCode::Vswr);
+    EXPECT_NEAR(vswr.Values[2], 3.0, 1e-12);
+    const TraceRecord& attenuation = AnaBlock->Trace[4];
+    EXPECT_EQ(attenuation.FirstPort, 2);
+    EXPECT_EQ(attenuation.SecondPort, 1);
+    EXPECT_EQ(attenuation.TraceGrid, TraceGridCode::Attenuation);
+    EXPECT_NEAR(attenuation.Values[1], -20.0, 1e-12);
+    EXPECT_NEAR(attenuation.Values[2], -20.0, 1e-12);
+}
+
+TEST_F(AnaFile, SystemColourOfATraceSurvivesItsSignedFormat)
+{
+    UseCircuit(CircuitForm::TwoPort, 2);
+    AnaBlock->TraceCount = 2;
+    AnaBlock->Trace[1] = TraceRecord{0x80000011u, 1, 2, TraceGridCode::ReturnLoss, TraceDomainCode::Db, {}, {}};
+    const auto lines = WrittenLines();
+    EXPECT_EQ(lines[6], "-2147483631 1 2 1 0");
+    AnaBlock->Trace[1].Color = 0;
+    ASSERT_EQ(AnaFileIO(FileRead), 1) << ui.LastMessage();
+    EXPECT_EQ(AnaBlock->Trace[1].Color, 0x80000011u);
+}
+
+TEST_F(AnaFile, PointsOfACircuitBeyondSixPortsAreRefused)
+{
+    UseCircuit(CircuitForm::MultiPort, 6);
+    ASSERT_EQ(AnaFileIO(FileWrite), 1);
+    CircuitBlock->PortCount = 7;
+    EXPECT_EQ(AnaFileIO(FileWrite), 0);
+    AnaBlock->StartFreq = 5;
+    EXPECT_EQ(AnaFileIO(FileRead), 0);
+    EXPECT_EQ(AnaBlock->StartFreq, 5);
+    EXPECT_EQ(ui.LastMessage(), "ANA file not read! design.ana line 6: port count of the circuit outside 1..6");
+}
+
+TEST_F(AnaFile, TruncatedRowEndsTheReadingWithoutWaiting)
+{
+    UseCircuit(CircuitForm::MultiPort, 4);
+    auto lines = WrittenLines();
+    lines.resize(8);
+    lines[7] = "0,0 0,"; // cut in the middle of a value, without a line end
+    std::string text = testing::JoinLines(lines);
+    text.pop_back();
+    testing::WriteText(WorkFile("design.ana"), text);
+    EXPECT_EQ(AnaFileIO(FileRead), 0);
+    EXPECT_EQ(ui.LastMessage(), "ANA file not read! design.ana line 8: value missing");
+}
+
+TEST_F(AnaFile, MissingFileHasItsNotice)
+{
+    CopyText(FileSetPath, "absent.ana");
+    EXPECT_EQ(AnaFileIO(FileRead), 0);
+    EXPECT_EQ(ui.LastMessage(), "ANA file does not exist!");
+}
+
+} // namespace
+} // namespace corvane

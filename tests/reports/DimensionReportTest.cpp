@@ -1,0 +1,351 @@
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/DimensionReport.h"
+#include "reports/ReportNotice.h"
+#include "reports/forms/TextReportWindow.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+// Expected lines are worked out by hand from the geometry (inches) and the display
+// units; "%-6.4g" keeps four significant digits, so the hand values are exact.
+class DimensionReportTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DIMSET& dims = *DimBlock;
+        dims.FrequencyFactor = 1e6;
+        CopyText(dims.FrequencyUnit, "MHz");
+        dims.LengthFactor = 1000;
+        CopyText(dims.LengthUnit, "mil");
+        CircuitBlock->RefFrequency = 1880e6;
+        AnaBlock->TLineQ = 3000;
+        TEMDAT& tem = *TemBlock;
+        tem.dielectricConstant = 1;
+        tem.effectiveDielectric = 1;
+        tem.resonatorLength = 1.2;
+        tem.groundPlaneSpacing = 0.5;
+    }
+    void TearDown() override
+    {
+        RegisterReportBuilder(ReportKQValues, {});
+        RegisterReportBuilder(ReportTemSpacing, {});
+        RegisterReportBuilder(ReportConversion, {});
+        DesignStateTest::TearDown();
+    }
+    // Five round rods of a combline filter.
+    static void FiveRods()
+    {
+        SpecBlock->DesignType = 7;
+        SpecBlock->LoadingType = 9;
+        TEMDAT& tem = *TemBlock;
+        tem.medium = TemMedium::RoundRod;
+        tem.rodCount = 5;
+        const double widths[] = {0.2, 0.25, 0.25, 0.25, 0.2};
+        const double gaps[] = {0.1, 0.3, 0.35, 0.35, 0.3, 0.1};
+        for (int i = 0; i < 5; ++i)
+            tem.width[i + 1] = widths[i];
+        for (int i = 0; i < 6; ++i)
+            tem.gap[i + 1] = gaps[i];
+        tem.errorCode[3] = 2;
+    }
+    std::vector<std::string> Build()
+    {
+        const auto page = NewTextPage();
+        DimensionReport(*page);
+        std::vector<std::string> lines;
+        for (int i = 0; i <= page->LastLine; ++i)
+            lines.emplace_back(page->Line[i]);
+        nextLine = page->NextLine;
+        widest = page->WidestLine;
+        return lines;
+    }
+    static std::vector<std::string> From(const std::vector<std::string>& lines, size_t first)
+    {
+        return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
+    }
+    int nextLine = -1;
+    int widest = -1;
+};
+
+// Six rows for five rods: wall to rod 1 (0.1 + 0.2/2), rod to rod, rod 5 to the wall
+// (0.2/2 + 0.1); the total is their sum: 200 + 525 + 600 + 600 + 525 + 200 mil.
+TEST_F(DimensionReportTest, ComblineOfFiveRoundRods)
+{
+    FiveRods();
+    const std::vector<std::string> lines = Build();
+    EXPECT_EQ(lines[0].rfind("Date: ", 0), 0u);
+    EXPECT_EQ(lines[1], ProprietaryNotice()[0]);
+    EXPECT_EQ(lines[5], " ");
+    const std::vector<std::string> expected = {
+        "Combline Bandpass",
+        " Freq=1880.000 MHz",
+        " <** Round Resonators **>",
+        " Ground Plane Spacing = 500    ",
+        " Unloaded Q (Cu in air)= 3000    ",
+        " Er = 1      : Eeff = 1     ",
+        " Resonator Length = 1200  ",
+        " Total Filter Length = 2650    ",
+        " ",
+        " Resonator  Spacings mil",
+        "#       Dia/Width\tGap\tCntr-Cntr   ErrCode",
+        " 1\t200   \t100   \t200   \t0",
+        " 2\t250   \t300   \t525   \t0",
+        " 3\t250   \t350   \t600   \t2",
+        " 4\t250   \t350   \t600   \t0",
+        " 5\t200   \t300   \t525   \t0",
+        " 6\t0     \t100   \t200   \t0",
+    };
+    EXPECT_EQ(From(lines, 6), expected);
+    EXPECT_EQ(nextLine, 17); // the line after the column heading
+    EXPECT_EQ(widest, 0);
+    EXPECT_STREQ(SpecBlock->Title, "Combline Bandpass");
+}
+
+// Bars and striplines shorten the resonator by 0.165 x ground spacing: 1.0 - 0.066 in.
+TEST_F(DimensionReportTest, BarAndStriplineHeadings)
+{
+    FiveRods();
+    TemBlock->groundPlaneSpacing = 0.4;
+    TemBlock->metalThickness = 0.125;
+    TemBlock->resonatorLength = 1.0;
+    const std::pair<int32_t, std::vector<std::string>> cases[] = {
+        {TemMedium::RectBar,
+         {" <** Rectangular Resonators **>", " Ground Plane Spacing = 400    ", " Bar Thickness = 125    ",
+          " Unloaded Q (Cu in air) = 3000    ", " Er = 1      : Eeff = 1     ", " Resonator Length = 934   "}},
+        {TemMedium::Stripline,
+         {" <** StripLine Resonators **>", " Ground Plane Spacing = 400    ", " Metal Thickness = 125    ",
+          " Unloaded Q (Cu in air) = 3000    ", " Er = 1      : Eeff = 1     ", " Resonator Length = 934   "}},
+    };
+    for (const auto& [medium, expected] : cases) {
+        TemBlock->medium = medium;
+        const std::vector<std::string> lines = Build();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 14), expected) << medium;
+    }
+}
+
+// Microstrip end correction: 0.01 x (22.627 - 1.8353 - 161.46 x 0.025) x 0.5 in
+// = 0.083776 in at 1 GHz, so the resonator prints 416.224 mil as 416.2.
+TEST_F(DimensionReportTest, MicrostripCorrection)
+{
+    FiveRods();
+    CircuitBlock->RefFrequency = 1e9;
+    TEMDAT& tem = *TemBlock;
+    tem.medium = TemMedium::Microstrip;
+    tem.coverHeight = 0.25;
+    tem.groundPlaneSpacing = 0.025;
+    tem.metalThickness = 0.0014;
+    tem.resonatorLength = 0.5;
+    tem.dielectricConstant = 10.2;
+    tem.effectiveDielectric = 6.81;
+    const std::vector<std::string> expected = {
+        " Freq=1000.000 MHz",
+        " <** Microstrip Resonators **>",
+        " Cover Height = 250    ",
+        " Substrate Thickness = 25     ",
+        " Metal Thickness = 1.4    ",
+        " Unloaded Q (Cu in air) = 3000    ",
+        " Er = 10.2   : Eeff = 6.81  ",
+        " Resonator Length = 416.2 ",
+    };
+    const std::vector<std::string> lines = Build();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.begin() + 15), expected);
+}
+
+TEST_F(DimensionReportTest, UnknownCrossSectionHasNoLinesAndNoCorrection)
+{
+    FiveRods();
+    TemBlock->medium = 0;
+    const std::vector<std::string> lines = Build();
+    EXPECT_EQ(lines[8], " Er = 1      : Eeff = 1     ");
+    EXPECT_EQ(lines[9], " Resonator Length = 1200  ");
+}
+
+// Tap points: 9 of 45 degrees and 13.5 of 45 along a 1-inch resonator. The input
+// location comes from the first tap angle, the output location from the second.
+TEST_F(DimensionReportTest, TappedDesignPlacesItsTaps)
+{
+    FiveRods();
+    SPECDAT& spec = *SpecBlock;
+    TEMDAT& tem = *TemBlock;
+    spec.LoadingType = LoadingTapped;
+    spec.ResonatorLengthDeg = 45;
+    tem.resonatorLength = 1.0;
+    tem.outTapAngle = 9;
+    tem.inTapAngle = 13.5;
+    const std::vector<std::string> lines = Build();
+    EXPECT_EQ(lines[12], " Resonator Length = 1000  ");
+    EXPECT_EQ(lines[13], " In Tap Loc. = 200   ");
+    EXPECT_EQ(lines[14], " Out Tap Loc. = 300   ");
+    EXPECT_EQ(lines[15].rfind(" Total Filter Length = ", 0), 0u);
+    EXPECT_DOUBLE_EQ(tem.inTapLocation, 0.2);
+    EXPECT_DOUBLE_EQ(tem.outTapLocation, 0.3);
+}
+
+TEST_F(DimensionReportTest, UntappedDesignKeepsItsTapFields)
+{
+    FiveRods();
+    TemBlock->inTapLocation = 0.7;
+    TemBlock->outTapLocation = 0.8;
+    const std::vector<std::string> lines = Build();
+    EXPECT_EQ(lines[13].rfind(" Total Filter Length = ", 0), 0u);
+    EXPECT_EQ(TemBlock->inTapLocation, 0.7);
+    EXPECT_EQ(TemBlock->outTapLocation, 0.8);
+}
+
+// Edge-coupled: one row per section from R+1 with two widths and the gap; the total is
+// the section length times the number of sections (2 + 1) x 1200 mil.
+TEST_F(DimensionReportTest, EdgeCoupledSections)
+{
+    SpecBlock->DesignType = 9;
+    SpecBlock->Order = 2;
+    TEMDAT& tem = *TemBlock;
+    CircuitBlock->BranchCount = 3;
+    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09, 0.1};
+    for (int i = 0; i < 6; ++i)
+        tem.width[i + 1] = widths[i];
+    tem.gap[1] = 0.01;
+    tem.gap[2] = 0.02;
+    tem.gap[3] = 0.03;
+    tem.errorCode[2] = 1;
+    const std::vector<std::string> expected = {
+        "Edge Coupled Half Wave ",
+        " Freq=1880.000 MHz",
+        " Er = 1      : Eeff = 1     ",
+        " Coupled Section Length = 1200  ",
+        " Total Filter Length = 3600    ",
+        " ",
+        " Resonator  Spacings mil",
+        "#       Dia/Width\tGap\tDia/Width   ErrCode",
+        " ",
+        " 1\t50    \t10    \t60    \t0",
+        " 2\t70    \t20    \t80    \t1",
+        " 3\t90    \t30    \t100   \t0",
+    };
+    EXPECT_EQ(From(Build(), 6), expected);
+}
+
+// Hair-pin: an open stub takes two widths and a gap and passes over the next two
+// branches; a stub triple is the bend with a gap and one width.
+TEST_F(DimensionReportTest, HairPinWalksTheCircuit)
+{
+    SpecBlock->DesignType = 10;
+    CIRCUIT& circuit = *CircuitBlock;
+    const int32_t kinds[] = {8, 26, 26, 26, 8, 3, 3, 2};
+    circuit.BranchCount = 8;
+    for (int i = 0; i < 8; ++i)
+        circuit.Branch[i + 1].Kind = kinds[i];
+    TEMDAT& tem = *TemBlock;
+    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09};
+    for (int i = 0; i < 5; ++i)
+        tem.width[i + 1] = widths[i];
+    tem.gap[1] = 0.01;
+    tem.gap[2] = 0.2;
+    tem.gap[3] = 0.03;
+    tem.errorCode[3] = 4;
+    // 50 + 10 + 60, then 200 + 70, then 80 + 30 + 90.
+    const std::vector<std::string> expected = {
+        " Total Filter Length = 590     ",
+        " ",
+        " Resonator  Spacings mil",
+        "#       Dia/Width\tGap\tDia/Width   ErrCode",
+        " 0\t50    \t10    \t60    \t0",
+        " 1\tHair Pin\t200   \t70    \t0",
+        " 2\t80    \t30    \t90    \t4",
+        " ",
+    };
+    EXPECT_EQ(From(Build(), 10), expected);
+}
+
+// LC tubular (type 17): no column heading; the total stands on the line after the
+// "Unloaded Q =" line. The second and the last but one branch take the end coil length.
+TEST_F(DimensionReportTest, TubularRows)
+{
+    DimBlock->LengthFactor = 1;
+    CopyText(DimBlock->LengthUnit, "in");
+    AnaBlock->TLineQ = 500;
+    SPECDAT& spec = *SpecBlock;
+    spec.DesignType = 17;
+    spec.TubularDim[0] = 0.5;
+    spec.TubularDim[1] = 0.4;
+    spec.TubularDim[2] = 0.3;
+    spec.TubularDim[3] = 22;
+    spec.TubularDim[5] = 0.2;
+    spec.TubularDim[6] = 0.25;
+    CIRCUIT& circuit = *CircuitBlock;
+    const int32_t kinds[] = {2, 3, 2, 3, 2, 3, 6};
+    circuit.BranchCount = 7;
+    for (int i = 0; i < 7; ++i) {
+        circuit.Branch[i + 1].Kind = kinds[i];
+        TemBlock->gap[i + 1] = 0.125 * (i + 1);
+    }
+    TemBlock->width[7] = 0.375;
+    // Gaps 0.125 + 0.375 + 0.625 + 0.875 of the capacitors and the line, coils
+    // 0.2 + 0.25 + 0.2: 2.65 in.
+    const std::vector<std::string> expected = {
+        "LC Tubular BandPass ",
+        " Freq=1880.000 MHz",
+        " Housing ID. = 0.5    ",
+        " Tape Thickness = 0.05   ",
+        " Unloaded Q = 500     ",
+        " Total Filter Length = 2.65    ",
+        " ",
+        " 1\t\t\t\t\t\t0.125",
+        " 2\t0.3  \t\t22 \t0.2   \t0.25  ",
+        " 3\t\t\t\t\t\t0.375",
+        " 4\t0.3  \t\t22 \t0.25  \t0.5   ",
+        " 5\t\t\t\t\t\t0.625",
+        " 6\t0.3  \t\t22 \t0.2   \t0.75  ",
+        " 7\t0.375\t0.875 ",
+    };
+    EXPECT_EQ(From(Build(), 6), expected);
+    EXPECT_EQ(nextLine, 13);
+}
+
+TEST_F(DimensionReportTest, TubularHeadings)
+{
+    const std::tuple<int32_t, char, const char*> cases[] = {
+        {18, 'I', "#\tDia\tLen\tAWG\tCoilLn\tWireln\tThkns"},
+        {21, 'R', "#\tDia\tLen"},
+        {21, 'I', "#\tDia\tLen\tAWG\tCoilLn\tWireLn"},
+    };
+    for (const auto& [type, letter, heading] : cases) {
+        SpecBlock->DesignType = type;
+        SpecBlock->RealisationLetter = letter;
+        const std::vector<std::string> lines = Build();
+        ASSERT_EQ(lines.size(), 14u); // no branches: the heading is the last line shown
+        EXPECT_EQ(lines[13], heading);
+        EXPECT_EQ(lines[11], " Total Filter Length = 0       ");
+    }
+}
+
+TEST_F(DimensionReportTest, DesignTypeWithoutNameKeepsTheTitle)
+{
+    FiveRods();
+    SpecBlock->DesignType = 5;
+    CopyText(SpecBlock->Title, "My filter");
+    EXPECT_EQ(Build()[6], "My filter");
+    EXPECT_STREQ(SpecBlock->Title, "My filter");
+}
+
+TEST_F(DimensionReportTest, ReportWindowShowsTheSpacings)
+{
+    FiveRods();
+    RegisterShellReports();
+    ReportKind = ReportTemSpacing;
+    TTabOut window;
+    const QStringList lines = window.Lines();
+    ASSERT_EQ(lines.size(), 23);
+    EXPECT_EQ(lines[22].toStdString(), " 6\t0     \t100   \t200   \t0");
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,350 @@
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "resonators/CoupledLineModels.h"
+#include "resonators/TemBlock.h"
+#include "resonators/forms/CoupledLineCalculator.h"
+#include "support/DesignState.h"
+
+namespace corvane::testing {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Arithmetic-geometric mean; K(k) = pi / (2 AGM(1, k')).
+double Agm(double a, double b)
+{
+    for (int i = 0; i < 40; ++i) {
+        const double next = 0.5 * (a + b);
+        b = std::sqrt(a * b);
+        a = next;
+    }
+    return a;
+}
+
+// K(k') / K(k).
+double EllipticRatio(double k) { return Agm(1.0, std::sqrt(1.0 - k * k)) / Agm(1.0, k); }
+
+// Zero-thickness stripline: Z0 = (30 pi / sqrt er) K(k) / K(k'), k = sech(pi w / 2b).
+double ExactStriplineZ(double er, double b, double w)
+{
+    const double k = 1.0 / std::cosh(Pi * w / (2.0 * b));
+    return 30.0 * Pi / std::sqrt(er) / EllipticRatio(k);
+}
+
+// Cohn (1955), zero-thickness edge-coupled stripline mode impedances.
+void CohnModes(double er, double b, double w, double s, double& zoo, double& zoe)
+{
+    const double a = std::tanh(Pi * w / (2.0 * b));
+    const double c = std::tanh(Pi * (w + s) / (2.0 * b));
+    zoe = 30.0 * Pi / std::sqrt(er) * EllipticRatio(a * c);
+    zoo = 30.0 * Pi / std::sqrt(er) * EllipticRatio(a / c);
+}
+
+class ClineDialogTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DIMSET& d = *DimBlock;
+        d.ImpedanceFactor = 1.0;
+        d.FrequencyFactor = 1e9;
+        d.LengthFactor = 1.0;
+        CopyText(d.ImpedanceUnit, "Ohm");
+        CopyText(d.FrequencyUnit, "GHz");
+        CopyText(d.LengthUnit, "in");
+        TemBlock->groundPlaneSpacing = 1.0;
+        TemBlock->dielectricConstant = 1.0;
+        TemBlock->rodOddModeZ[1] = 36.038;
+        TemBlock->rodEvenModeZ[1] = 69.371;
+        SpecBlock->CenterFrequency = 1e9;
+        SpecBlock->ResonatorLengthDeg = 90.0;
+    }
+
+    static QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
+    static QString Text(QDialog& d, const char* name)
+    {
+        if (auto* edit = d.findChild<QLineEdit*>(name)) {
+            return edit->text();
+        }
+        return d.findChild<QLabel*>(name)->text();
+    }
+    static void Type(QDialog& d, const char* name, const char* text) { Edit(d, name)->setText(text); }
+    static void Choose(QDialog& d, const char* radio) { d.findChild<QRadioButton*>(radio)->click(); }
+    static void Mode(QDialog& d, const char* item) { d.findChild<QComboBox*>("Edit4")->setCurrentText(item); }
+    static void Calc(QDialog& d) { d.findChild<QPushButton*>("Calc")->click(); }
+    static void LeaveEdit(QDialog& d, const char* name)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(Edit(d, name), &out);
+    }
+};
+
+TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
+{
+    TClineDes dialog;
+    EXPECT_EQ(dialog.objectName(), "ClineDes");
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("SelectRod")->isChecked());
+    EXPECT_EQ(dialog.windowTitle(), "Round Rod Coupled Line");
+    EXPECT_EQ(dialog.findChild<QComboBox*>("Edit4")->currentText(), "Z");
+    EXPECT_EQ(Text(dialog, "Dimen"), "Dimensions are expressed as Ohms, GHz, and ins");
+    EXPECT_EQ(Text(dialog, "Panel5"), " Odd Impedance:");
+    EXPECT_EQ(Text(dialog, "Panel6"), " Even Impedance:");
+    EXPECT_EQ(Text(dialog, "Panel10"), " Line Diameter :");
+    EXPECT_EQ(Text(dialog, "Edit5"), "36.038");
+    EXPECT_EQ(Text(dialog, "Edit6"), "69.371");
+    EXPECT_EQ(Text(dialog, "Edit7"), "90.000");
+    EXPECT_EQ(Text(dialog, "Edit8"), "0.0");
+    EXPECT_FALSE(Edit(dialog, "Edit8")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
+    EXPECT_TRUE(Edit(dialog, "Edit1")->isEnabled());
+    EXPECT_EQ(Text(dialog, "Edit17"), "0.000 ");
+    // 5/sqrt(er), 200/sqrt(er); half a wavelength in air at 1 GHz is 5.90 in.
+    EXPECT_EQ(Text(dialog, "Para1"), " 5      <  Z  < 200   ");
+    EXPECT_EQ(Text(dialog, "Para2"), " GPS < 5.9   ");
+    EXPECT_EQ(Text(dialog, "Para3"), " 0.040  < Dia. < 0.900 ");
+}
+
+struct CouplerCase {
+    double z0;
+    double db;
+    double zoe;  // Pozar, Microwave Engineering: coupled-line coupler design values
+    double zoo;
+};
+
+TEST_F(ClineDialogTest, QuarterWaveModeImpedancesMatchPublishedCouplers)
+{
+    // 50-ohm quarter-wave couplers: 10 dB -> 69.37 / 36.04, 20 dB -> 55.28 / 45.23
+    // (published to 0.01 ohm, hence the tolerance).
+    const CouplerCase cases[] = {{50.0, 10.0, 69.37, 36.04}, {50.0, 20.0, 55.28, 45.23}};
+    for (const CouplerCase& c : cases) {
+        TClineDes dialog;
+        Mode(dialog, "C");
+        EXPECT_EQ(Text(dialog, "Panel5"), " Impedance:");
+        EXPECT_EQ(Text(dialog, "Panel13"), " ZOE:");
+        Type(dialog, "Edit5", QByteArray::number(c.z0).constData());
+        Type(dialog, "Edit6", QByteArray::number(c.db).constData());
+        Calc(dialog);
+        EXPECT_NEAR(dialog.Values().result1, c.zoo, 0.006) << c.db;
+        EXPECT_NEAR(dialog.Values().result2, c.zoe, 0.006) << c.db;
+
+        // And back: the mode impedances give the impedance and the coupling.
+        Mode(dialog, "Z");
+        Type(dialog, "Edit5", QByteArray::number(c.zoo).constData());
+        Type(dialog, "Edit6", QByteArray::number(c.zoe).constData());
+        Calc(dialog);
+        EXPECT_NEAR(dialog.Values().result1, c.z0, 0.01) << c.db;
+        EXPECT_NEAR(dialog.Values().result2, c.db, 0.01) << c.db;
+        EXPECT_EQ(Text(dialog, "Panel12"), " ZO:");
+    }
+}
+
+TEST_F(ClineDialogTest, EighthWaveSectionCouplesLessThanQuarterWave)
+{
+    // k = 10^-0.5 at 45 degrees: k' = k / (1 + sqrt(1 - k^2)) = 0.162278 -> 15.795 dB (by hand).
+    TClineDes dialog;
+    Mode(dialog, "C");
+    Type(dialog, "Edit5", "50");
+    Type(dialog, "Edit6", "10");
+    Type(dialog, "Edit7", "45");
+    Calc(dialog);
+    const double k = 0.162278;
+    EXPECT_NEAR(dialog.Values().result2, 50.0 * std::sqrt((1.0 + k) / (1.0 - k)), 1e-3);
+    Mode(dialog, "Z");
+    Type(dialog, "Edit5", "36.038");
+    Type(dialog, "Edit6", "69.371");
+    Calc(dialog);
+    EXPECT_NEAR(dialog.Values().result2, 15.795, 2e-3);
+}
+
+TEST_F(ClineDialogTest, RoundRodDiameterLengthAndQFollowClosedForms)
+{
+    TClineDes dialog;
+    Calc(dialog);
+    const ClineValues& v = dialog.Values();
+    // The rod's own impedance (138 log10(4b / (pi d)), Wheeler) equals the even-mode one.
+    EXPECT_NEAR(138.0 * std::log10(4.0 / (Pi * v.width)), 69.371, 1e-6);
+    EXPECT_NEAR(v.q, 1800.0, 1e-9);                            // 1800 b sqrt(f / GHz)
+    EXPECT_NEAR(v.length, 299792458.0 / 1e9 / 4.0 / 0.0254, 1e-6);  // quarter wave in air
+    EXPECT_DOUBLE_EQ(v.eeff, 1.0);
+    EXPECT_GT(v.gap, 0.0);
+    EXPECT_EQ(Text(dialog, "Edit15"), "1.000 ");
+}
+
+TEST_F(ClineDialogTest, RodWiderThanGroundPlaneSpacingAddsOne)
+{
+    TClineDes dialog;
+    Type(dialog, "Edit5", "5");
+    Type(dialog, "Edit6", "10");
+    Calc(dialog);
+    const ClineValues& v = dialog.Values();
+    ASSERT_GT(v.width, 1.0);
+    double ratio = 0.0;
+    const double x = 5.0 * 376.65 / (2.0 * 5.0 * 10.0);
+    const int chartCount = RoundRodChartLookup(v.width, x, ratio);
+    EXPECT_DOUBLE_EQ(v.code, 1.0 + chartCount);
+    EXPECT_NEAR(v.gap, 2.0 * ratio, 1e-12);
+}
+
+TEST_F(ClineDialogTest, ThinStriplineGapReproducesCohnCoupling)
+{
+    TClineDes dialog;
+    Choose(dialog, "SelectStripline");
+    Type(dialog, "Edit1", "0.25");
+    Type(dialog, "Edit2", "2.2");
+    Type(dialog, "Edit8", "0.00001");
+    Calc(dialog);
+    const ClineValues& v = dialog.Values();
+    ASSERT_EQ(v.code, 0.0) << ui.LastMessage();
+    double zoo = 0.0;
+    double zoe = 0.0;
+    CohnModes(2.2, 0.25, v.width, v.gap, zoo, zoe);
+    const double target = 188.325 * (1.0 / 36.038 - 1.0 / 69.371);
+    const double achieved = 188.325 * (1.0 / zoo - 1.0 / zoe);
+    // Closed forms of finite-thickness strips approach Cohn's exact t = 0 values to
+    // about a percent; the coupling is a difference of two such values.
+    EXPECT_NEAR(achieved / target, 1.0, 0.03);
+    // Wheeler's width synthesis lands within half a percent of the exact impedance.
+    EXPECT_NEAR(ExactStriplineZ(2.2, 0.25, v.width) / 69.371, 1.0, 0.005);
+    EXPECT_DOUBLE_EQ(v.eeff, 2.2);
+}
+
+TEST_F(ClineDialogTest, SwitchingTheComboKeepsTheNumbersUnderNewCaptions)
+{
+    TClineDes dialog;
+    Type(dialog, "Edit5", "40");
+    Type(dialog, "Edit6", "60");
+    LeaveEdit(dialog, "Edit6");
+    Mode(dialog, "C");
+    EXPECT_FALSE(dialog.InputModeZ());
+    EXPECT_EQ(Text(dialog, "Panel6"), " Coupling (dB):");
+    EXPECT_EQ(Text(dialog, "Edit5"), "40.000");
+    EXPECT_EQ(Text(dialog, "Edit6"), "60.000");
+    Calc(dialog);
+    EXPECT_DOUBLE_EQ(dialog.Values().input1, 40.0);
+    EXPECT_DOUBLE_EQ(dialog.Values().input2, 60.0);
+    // 60 dB at a quarter wave: k = 0.001, Zoe = 40 sqrt(1.001 / 0.999).
+    EXPECT_NEAR(dialog.Values().result2, 40.0 * std::sqrt(1.001 / 0.999), 1e-9);
+}
+
+TEST_F(ClineDialogTest, ZeroThicknessAndCoverTakeDefaultsOnlyWhenShown)
+{
+    TemBlock->groundPlaneSpacing = 0.5;
+    {
+        TClineDes dialog;
+        EXPECT_EQ(dialog.Values().t, 0.0);
+        Choose(dialog, "SelectBar");
+        EXPECT_DOUBLE_EQ(dialog.Values().t, 0.05);
+        EXPECT_EQ(Text(dialog, "Panel8"), " Bar Thickness:");
+        EXPECT_TRUE(Edit(dialog, "Edit8")->isEnabled());
+        EXPECT_EQ(dialog.Values().hc, 0.0);
+    }
+    {
+        TClineDes dialog;
+        Choose(dialog, "SelectMicrostrip");
+        EXPECT_DOUBLE_EQ(dialog.Values().t, 0.0014);
+        EXPECT_DOUBLE_EQ(dialog.Values().hc, 1.0);
+        EXPECT_EQ(dialog.windowTitle(), "Covered Microstrip Coupled Line");
+        EXPECT_EQ(Text(dialog, "Panel1"), " Substrate Height:");
+        EXPECT_EQ(Text(dialog, "Panel9"), " Cover Height:");
+        EXPECT_EQ(Text(dialog, "Para2"), " Board Height < 5.9   ");
+        EXPECT_EQ(Text(dialog, "Para5"), " Cover Height > 0.500 ");
+    }
+}
+
+TEST_F(ClineDialogTest, KiloOhmInputsGiveOhmResults)
+{
+    DimBlock->ImpedanceFactor = 1000.0;
+    CopyText(DimBlock->ImpedanceUnit, "KOhm");
+    TClineDes dialog;
+    EXPECT_EQ(Text(dialog, "Edit5"), "0.036 ");
+    Type(dialog, "Edit5", "0.036038");
+    Type(dialog, "Edit6", "0.069371");
+    Calc(dialog);
+    EXPECT_NEAR(dialog.Values().result1, 50.0, 0.01);
+    EXPECT_EQ(Text(dialog, "Edit12"), "50.000");
+}
+
+TEST_F(ClineDialogTest, CoveredMicrostripGivesAWidthAndAGap)
+{
+    TemBlock->groundPlaneSpacing = 0.025;
+    TemBlock->dielectricConstant = 10.0;
+    TClineDes dialog;
+    Choose(dialog, "SelectMicrostrip");
+    Type(dialog, "Edit5", "45.23");  // a 20 dB coupler
+    Type(dialog, "Edit6", "55.28");
+    Calc(dialog);
+    const ClineValues& v = dialog.Values();
+    EXPECT_LT(v.code, 100.0) << ui.LastMessage();
+    EXPECT_GT(v.width, 0.0);
+    EXPECT_GT(v.gap, 0.0);
+    EXPECT_GT(v.eeff, 1.0);
+    EXPECT_LT(v.eeff, 10.0);
+}
+
+struct BadInput {
+    const char* structure;
+    const char* edit;
+    const char* text;
+    const char* message;
+    const char* shownAfter;  // a zero thickness or cover is shown as its default
+};
+
+TEST_F(ClineDialogTest, BadInputIsRefusedWithAMessageAndChangesNoResult)
+{
+    const BadInput cases[] = {
+        {"SelectRod", "Edit3", "0", "Ground plane spacing, dielectric K and frequency must be greater than 0!", "0.000 "},
+        {"SelectRod", "Edit2", "0", "Ground plane spacing, dielectric K and frequency must be greater than 0!", "0.000 "},
+        {"SelectRod", "Edit6", "36.038", "Odd impedance must be greater than 0 and less than even impedance!",
+         "36.038"},
+        {"SelectRod", "Edit7", "0", "Coupling can not be realised at this electrical length!", "0.000 "},
+        {"SelectStripline", "Edit8", "1.5", "Thickness must be greater than 0 and less than ground plane spacing!",
+         "1.500 "},
+        {"SelectBar", "Edit8", "0", "Thickness must be greater than 0 and less than ground plane spacing!", "0.100 "},
+        {"SelectMicrostrip", "Edit9", "0", "Thickness must not be negative and cover height must be greater than 0!",
+         "2.000 "},
+    };
+    for (const BadInput& c : cases) {
+        ui.ClearMessages();
+        TClineDes dialog;
+        Choose(dialog, c.structure);
+        Type(dialog, c.edit, c.text);
+        Calc(dialog);
+        EXPECT_EQ(ui.LastMessage(), c.message) << c.edit;
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.edit;
+        EXPECT_EQ(dialog.Values().width, 0.0) << c.edit;
+        EXPECT_EQ(Text(dialog, "Edit17"), "0.000 ") << c.edit;
+        EXPECT_EQ(Text(dialog, c.edit), c.shownAfter) << c.edit;
+    }
+}
+
+TEST_F(ClineDialogTest, ModeCRefusesZeroDecibels)
+{
+    TClineDes dialog;
+    Mode(dialog, "C");
+    Type(dialog, "Edit5", "50");
+    Type(dialog, "Edit6", "0");
+    Calc(dialog);
+    EXPECT_EQ(ui.LastMessage(), "Impedance and coupling (dB) must be greater than 0!");
+    EXPECT_EQ(dialog.Values().result2, 0.0);
+}
+
+TEST_F(ClineDialogTest, TextThatIsNoNumberKeepsTheStoredValue)
+{
+    TClineDes dialog;
+    Type(dialog, "Edit2", "abc");
+    LeaveEdit(dialog, "Edit2");
+    EXPECT_DOUBLE_EQ(dialog.Values().er, 1.0);
+    EXPECT_EQ(Text(dialog, "Edit2"), "1.000 ");
+}
+
+} // namespace
+} // namespace corvane::testing

@@ -1,0 +1,248 @@
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "resonators/TemBlock.h"
+#include "resonators/forms/TransmissionLineCalculator.h"
+#include "support/DesignState.h"
+
+namespace corvane::testing {
+namespace {
+
+constexpr double MmPerInch = 25.4;
+
+class TlineDialogTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DIMSET& d = *DimBlock;
+        d.ImpedanceFactor = 1.0;
+        d.FrequencyFactor = 1e9;
+        d.LengthFactor = MmPerInch;
+        CopyText(d.ImpedanceUnit, "Ohm");
+        CopyText(d.FrequencyUnit, "GHz");
+        CopyText(d.LengthUnit, "mm");
+        TemBlock->groundPlaneSpacing = 1.0;  // inch
+        TemBlock->dielectricConstant = 1.0;
+        SpecBlock->CenterFrequency = 1e9;
+        SpecBlock->InternalImpedance = 50.0;
+        SpecBlock->ResonatorLengthDeg = 90.0;
+    }
+
+    static QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
+    static QString Text(QDialog& d, const char* name)
+    {
+        if (auto* edit = d.findChild<QLineEdit*>(name)) {
+            return edit->text();
+        }
+        return d.findChild<QLabel*>(name)->text();
+    }
+    static double Number(QDialog& d, const char* name) { return Text(d, name).toDouble(); }
+    static void Type(QDialog& d, const char* name, const char* text) { Edit(d, name)->setText(text); }
+    static void Choose(QDialog& d, const char* radio) { d.findChild<QRadioButton*>(radio)->click(); }
+    static void Calc(QDialog& d) { d.findChild<QPushButton*>("Calc")->click(); }
+    static void LeaveEdit(QDialog& d, const char* name)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(Edit(d, name), &out);
+    }
+};
+
+TEST_F(TlineDialogTest, OpensOnCoaxWithStartValuesAndZeroResults)
+{
+    TTLineDes dialog;
+    EXPECT_EQ(dialog.objectName(), "TLineDes");
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("SelectCoax")->isChecked());
+    EXPECT_EQ(dialog.windowTitle(), "Coaxial Round Rod Transmission Line");
+    EXPECT_EQ(Text(dialog, "Dimen"), "Dimensions are expressed as Ohms, GHz, and mms");
+    EXPECT_EQ(Text(dialog, "Panel1"), " Line Outer Diameter:");
+    EXPECT_EQ(Text(dialog, "Panel8"), " Line Diameter :");
+    EXPECT_EQ(Text(dialog, "Edit1"), "25.400");
+    EXPECT_EQ(Text(dialog, "Edit3"), "1.000 ");
+    EXPECT_EQ(Text(dialog, "Edit4"), "50.000");
+    for (const char* result : {"Edit8", "Edit9", "Edit10", "Edit11", "Edit12"}) {
+        EXPECT_EQ(Text(dialog, result), "0.000 ") << result;
+    }
+    EXPECT_FALSE(Edit(dialog, "Edit6")->isEnabled());
+    EXPECT_EQ(Text(dialog, "Edit6"), "0.0");
+    EXPECT_FALSE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
+    // 5/sqrt(er) and 200/sqrt(er) ohms; half a wavelength at 1 GHz in air is 149.9 mm.
+    EXPECT_EQ(Text(dialog, "Para1"), " 5      <  Z  < 200   ");
+    EXPECT_EQ(Text(dialog, "Para2"), " GPS < 150   ");
+    EXPECT_EQ(Text(dialog, "Para3"), " 1.016  < Dia. < 22.860");
+}
+
+// Coax: Z0 = 60 ln(D/d) / sqrt(er) exactly (Ramo-Whinnery); the program's 138 log10 is
+// 0.11 % off 60 ln 10, so 50 ohms in air gives D/d = 2.30 within 0.2 %. Round rod
+// between planes: Z0 = 60 ln(4b / (pi d)) (image theory, thin rod), same 0.2 %.
+// Length: 90 degrees at 1 GHz in air is a quarter of 299.79 mm, scaled by 1/sqrt(er).
+TEST_F(TlineDialogTest, CoaxAndRoundRodAgainstClosedForms)
+{
+    TTLineDes dialog;
+    Calc(dialog);
+    EXPECT_NEAR(dialog.Values().b / dialog.Values().width / std::exp(50.0 / 60.0), 1.0, 0.002);
+    EXPECT_NEAR(Number(dialog, "Edit9"), 299.792458 / 4.0, 0.001);
+    EXPECT_EQ(Text(dialog, "Edit10"), "1.000 ");
+    EXPECT_EQ(Text(dialog, "Edit11"), "1800.000");  // 1800 x 1 inch x sqrt(1 GHz)
+    EXPECT_EQ(Text(dialog, "Edit12"), "0.000 ");
+
+    Choose(dialog, "SelectRod");
+    Calc(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Round Rod Between 2 Planes");
+    EXPECT_NEAR(dialog.Values().width / (4.0 / (3.14159265358979 * std::exp(50.0 / 60.0))), 1.0, 0.002);
+    EXPECT_NEAR(dialog.Values().width, 0.5528, 0.0005);
+
+    Type(dialog, "Edit2", "4");
+    Calc(dialog);
+    EXPECT_NEAR(Number(dialog, "Edit9"), 299.792458 / 8.0, 0.001);
+
+    // 5 ohms in air: the rod is wider than the planes are apart.
+    Type(dialog, "Edit2", "1");
+    Type(dialog, "Edit4", "5");
+    Calc(dialog);
+    EXPECT_EQ(Text(dialog, "Edit12"), "1.000 ");
+}
+
+TEST_F(TlineDialogTest, ZeroGroundPlaneSpacingGivesZeroDiameter)
+{
+    TemBlock->groundPlaneSpacing = 0.0;
+    TTLineDes dialog;
+    Calc(dialog);
+    EXPECT_EQ(Text(dialog, "Edit8"), "0.000 ");
+    EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
+    EXPECT_EQ(Text(dialog, "Edit12"), "0.000 ");
+}
+
+TEST_F(TlineDialogTest, StructureChangesCarryThicknessAndCover)
+{
+    TemBlock->metalThickness = 0.5;   // replaced before any structure uses it
+    TemBlock->coverHeight = 0.5;
+    TTLineDes dialog;
+    Choose(dialog, "SelectBar");
+    EXPECT_EQ(dialog.windowTitle(), "Rectangular Bar Transmission Line");
+    EXPECT_EQ(Text(dialog, "Panel6"), " Bar Thickness:");
+    EXPECT_EQ(Text(dialog, "Edit6"), "2.540 ");  // 0.1 b
+    EXPECT_TRUE(Edit(dialog, "Edit6")->isEnabled());
+    EXPECT_EQ(Text(dialog, "Para4"), " 2.540  < Bar Thick. < 19.050");
+
+    Choose(dialog, "SelectStripline");
+    EXPECT_EQ(Text(dialog, "Panel6"), " Line Thickness:");
+    EXPECT_EQ(Text(dialog, "Edit6"), "2.540 ");  // the bar's thickness is kept
+    EXPECT_EQ(Text(dialog, "Para4"), " 0.127  < Metal Thick. < 2.540 ");
+
+    Choose(dialog, "SelectCoax");
+    Choose(dialog, "SelectMicrostrip");
+    EXPECT_EQ(dialog.windowTitle(), "Covered Microstrip Transmission Line");
+    EXPECT_EQ(Text(dialog, "Panel1"), " Substrate Height:");
+    EXPECT_EQ(Text(dialog, "Panel7"), " Cover Height:");
+    EXPECT_EQ(Text(dialog, "Edit6"), "0.036 ");   // 0.0014 inch
+    EXPECT_EQ(Text(dialog, "Edit7"), "50.800");   // 2 b
+    EXPECT_EQ(Text(dialog, "Para5"), " Cover Height > 25.400");
+
+    Choose(dialog, "SelectRod");
+    EXPECT_EQ(Text(dialog, "Panel6"), " **************");
+    EXPECT_FALSE(Edit(dialog, "Edit7")->isEnabled());
+}
+
+// The stripline width itself is checked against the exact thin strip in
+// LineModelsTest; here the dialog's code, effective constant, length and the refused
+// geometry (strip thicker than the spacing: code 1, no width, no Q).
+TEST_F(TlineDialogTest, StriplineCalcAndRefusedGeometry)
+{
+    TTLineDes dialog;
+    Choose(dialog, "SelectStripline");
+    Type(dialog, "Edit1", "3.175");
+    Type(dialog, "Edit2", "2.2");
+    Type(dialog, "Edit6", "0.035");
+    Calc(dialog);
+    EXPECT_EQ(Text(dialog, "Edit12"), "0.000 ");
+    EXPECT_EQ(Text(dialog, "Edit10"), "2.200 ");
+    EXPECT_GT(Number(dialog, "Edit11"), 0.0);
+    // Length: 90 degrees at 1 GHz in er 2.2.
+    EXPECT_NEAR(Number(dialog, "Edit9"), 299.792458 / 4.0 / std::sqrt(2.2), 0.001);
+
+    Type(dialog, "Edit6", "4");  // thicker than the spacing
+    Calc(dialog);
+    EXPECT_EQ(Text(dialog, "Edit12"), "1.000 ");
+    EXPECT_EQ(Text(dialog, "Edit8"), "0.000 ");
+    EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
+}
+
+// 50-ohm microstrip on er 4.4: w/h = 1.91 (Wheeler/Hammerstad synthesis, Pozar eq.
+// 3.197, about 1 %), with a distant cover and a thin strip; 2 %.
+TEST_F(TlineDialogTest, MicrostripFiftyOhmWidth)
+{
+    TTLineDes dialog;
+    Choose(dialog, "SelectMicrostrip");
+    Type(dialog, "Edit1", "1.575");
+    Type(dialog, "Edit2", "4.4");
+    Type(dialog, "Edit6", "0.001");
+    Type(dialog, "Edit7", "200");
+    Calc(dialog);
+    EXPECT_EQ(Text(dialog, "Edit12"), "0.000 ");
+    EXPECT_NEAR(Number(dialog, "Edit8") / 1.575 / 1.911, 1.0, 0.02);
+    EXPECT_NEAR(Number(dialog, "Edit10"), 3.33, 0.07);
+    // The width limit line starts at the width just calculated.
+    EXPECT_EQ(Text(dialog, "Para3"), QString::asprintf(" %-6.3f < Width < %-6.3f", dialog.Values().width * MmPerInch, 15.75));
+    EXPECT_GT(Number(dialog, "Edit11"), 0.0);
+}
+
+TEST_F(TlineDialogTest, EditsReadOnLeavingAndBadNumbersKeepOldValue)
+{
+    TTLineDes dialog;
+    Type(dialog, "Edit1", "12.7");
+    LeaveEdit(dialog, "Edit1");
+    EXPECT_NEAR(dialog.Values().b, 0.5, 1e-12);
+    EXPECT_EQ(Text(dialog, "Edit1"), "12.700");
+
+    Type(dialog, "Edit2", "abc");
+    LeaveEdit(dialog, "Edit2");
+    EXPECT_EQ(dialog.Values().er, 1.0);
+    EXPECT_EQ(Text(dialog, "Edit2"), "1.000 ");
+
+    // The impedance edit has no leave handler; Calc reads it.
+    Type(dialog, "Edit4", "75");
+    LeaveEdit(dialog, "Edit4");
+    EXPECT_EQ(dialog.Values().z, 50.0);
+    Calc(dialog);
+    EXPECT_EQ(dialog.Values().z, 75.0);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(TlineDialogTest, CommandRunsModallyAndWritesNothingBack)
+{
+    const auto tem = Bytes(*TemBlock);
+    const auto spec = Bytes(*SpecBlock);
+    bool ran = false;
+    ui.OnDialog("TLineDes", [&](QDialog& d) {
+        ran = true;
+        Choose(d, "SelectStripline");
+        Type(d, "Edit4", "30");
+        Calc(d);
+        d.findChild<QPushButton*>("Close")->click();
+        return IdOk;
+    });
+    RunTLineCalculator(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+}
+
+TEST_F(TlineDialogTest, HelpOpensItsPage)
+{
+    TTLineDes dialog;
+    dialog.findChild<QPushButton*>("CallHelp")->click();
+    ASSERT_EQ(ui.OpenedUrls().size(), 1u);
+    EXPECT_NE(ui.OpenedUrls()[0].find("html/corv86i6.htm"), std::string::npos);
+}
+
+} // namespace
+} // namespace corvane::testing
