@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/Blocks.h"
 #include "platform/Ui.h"
 
 namespace corvane {
@@ -16,6 +15,7 @@ constexpr double TwoMu0 = 2.5132741232e-6;            // 2 x 4 pi 1e-7
 constexpr double NeperDbPi = 27.287873792644;         // 8.686 x pi
 constexpr double InchesPerSecond = 1.1811e10;         // speed of light
 constexpr double CopperResistivity = 1.72e-8;
+constexpr double SpeedOfLight = 299792458.0;          // m/s
 
 // The iterative searches converge in a few dozen passes; these caps only stop a
 // search that a degenerate geometry (NaN, zero height) would otherwise never end.
@@ -116,10 +116,12 @@ double StriplineImpedance(double w, double er, double b, double t)
     return (30.0 / std::sqrt(er)) * std::log(1.0 + (4.0 / Pi) * k * (p + std::sqrt(p * p + 6.27)));
 }
 
-// Wheeler's incremental-inductance rule applied to the thick-strip formula above.
+// Wheeler's incremental-inductance rule applied to the thick-strip formula above
+// ("Formulas for the skin effect", Proc. IRE 30, 1942). The slope term belongs to the
+// line being analysed, so it takes that line's impedance.
 double StriplineLoss(double w, double er, double b, double t, double z0, double f)
 {
-    const double A = std::sqrt(er) * SpecBlock->InternalImpedance / 30.0;
+    const double A = std::sqrt(er) * z0 / 30.0;
     const double x = t / b;
     const double R = StriplineEffectiveWidth(w, b, t);
     const double k = 1.0 / R;
@@ -129,7 +131,7 @@ double StriplineLoss(double w, double er, double b, double t, double z0, double 
     const double rs = CopperSurfaceResistance(f);
     const double alphaDbPerInch = (-0.0231 * rs * std::sqrt(er) * D / z0) *
                                   (1.0 + 2.0 * R - (1.0 / Pi) * (std::log(x / (2.0 - x)) + 3.0 * x / (2.0 - x)));
-    return NeperDbPi * std::sqrt(er) * f * MetresPerInch / (3e8 * alphaDbPerInch);
+    return NeperDbPi * std::sqrt(er) * f * MetresPerInch / (SpeedOfLight * alphaDbPerInch);
 }
 
 double MicrostripImpedance(double w, double er, double h, double t, double hc, double f, double& eeff)
@@ -147,8 +149,8 @@ double MicrostripImpedance(double w, double er, double h, double t, double hc, d
     return FreeSpaceImpedance * h / (wF * std::sqrt(d.eeffAtF));
 }
 
-// Pucel, Masse and Hartwig, "Losses in microstrip", MTT-16, 1968 (with the 1968
-// correction); Q formed with 6e8 in the denominator as the program always has.
+// Pucel, Masse and Hartwig, "Losses in microstrip", IEEE MTT-16, 1968 (with the 1968
+// correction). Q = beta / (2 alpha) = pi f sqrt(eeff) / (c alpha_Np).
 double MicrostripLoss(double w, double h, double t, double z0, double eeff, double f)
 {
     const double W = w * MetresPerInch;
@@ -175,7 +177,7 @@ double MicrostripLoss(double w, double h, double t, double z0, double eeff, doub
     } else {
         alphaDbPerMetre = 6.1e-5 * Ap * rs * z0 * eeff / H * (E + 0.667 * E / (E + 1.444));
     }
-    return NeperDbPi * std::sqrt(eeff) * f / (6e8 * alphaDbPerMetre);
+    return NeperDbPi * std::sqrt(eeff) * f / (SpeedOfLight * alphaDbPerMetre);
 }
 
 // Wheeler's synthesis formula for the thick strip (MTT-26, 1978, eqs. 9-11).

@@ -20,8 +20,7 @@ double CopperSurfaceResistance(double f);
 
 // Thick strip centred between ground planes b apart: width w, thickness t.
 double StriplineImpedance(double w, double er, double b, double t);
-// Conductor-loss unloaded Q of that stripline; the exponential term uses the internal
-// impedance of SPECDAT.
+// Conductor-loss unloaded Q of that stripline of impedance z0.
 double StriplineLoss(double w, double er, double b, double t, double z0, double f);
 
 // Covered microstrip: substrate height h, cover height hc above the ground plane.

@@ -99,41 +99,101 @@ TEST(LineModelsStripline, WidthSynthesisRangeCodes)
     EXPECT_GT(w / 0.2, 10.0);
 }
 
-class LineModelsLoss : public DesignStateTest {};
+double CopperRs(double f) { return std::sqrt(Pi * f * 4e-7 * Pi * 1.72e-8); }
 
-// Conductor Q of a stripline against the incremental-inductance attenuation of Pozar
-// (Microwave Engineering, 4th ed., eq. 3.198, t = b/100 range, sqrt(er) Z0 < 120),
-// Q = beta / (2 alpha). Pozar quotes the fit as approximate; 10 % covers it.
-TEST_F(LineModelsLoss, StriplineQMatchesTextbookAttenuation)
+// Conductor-loss Q of a stripline from the incremental-inductance attenuation of Pozar
+// (Microwave Engineering, 4th ed., 2012, eq. 3.198, both impedance ranges),
+// Q = beta / (2 alpha). Lengths in metres.
+double PozarStriplineQ(double er, double z0, double w, double b, double t, double f)
 {
-    const double er = 2.2;
-    const double z0 = 50.0;
-    SpecBlock->InternalImpedance = z0;
-    const double b = 0.125;   // inches
-    const double t = 0.0014;
-    double w = 0.0;
-    ASSERT_EQ(StriplineWidthFromZ(er, t, b, z0, w), 0);
-    const double f = 2e9;
-    const double rs = std::sqrt(Pi * f * 4e-7 * Pi * 1.72e-8);
-    const double bm = b * 0.0254;
-    const double tm = t * 0.0254;
-    const double wm = w * 0.0254;
-    const double A = 1.0 + 2.0 * wm / (bm - tm) + (1.0 / Pi) * (bm + tm) / (bm - tm) * std::log((2.0 * bm - tm) / tm);
-    const double alphaNp = 2.7e-3 * rs * er * z0 / (30.0 * Pi * (bm - tm)) * A;
+    const double rs = CopperRs(f);
+    double alphaNp = 0.0;
+    if (std::sqrt(er) * z0 < 120.0) {
+        const double A = 1.0 + 2.0 * w / (b - t) + (1.0 / Pi) * (b + t) / (b - t) * std::log((2.0 * b - t) / t);
+        alphaNp = 2.7e-3 * rs * er * z0 / (30.0 * Pi * (b - t)) * A;
+    } else {
+        const double B = 1.0 + b / (0.5 * w + 0.7 * t) *
+                                   (0.5 + 0.414 * t / w + (1.0 / (2.0 * Pi)) * std::log(4.0 * Pi * w / t));
+        alphaNp = 0.16 * rs / (z0 * b) * B;
+    }
     const double beta = 2.0 * Pi * f * std::sqrt(er) / C0;
-    const double textbookQ = beta / (2.0 * alphaNp);
-    EXPECT_NEAR(StriplineLoss(w, er, b, t, z0, f) / textbookQ, 1.0, 0.10);
+    return beta / (2.0 * alphaNp);
 }
 
-// The exponential term reads the internal impedance of the design, not z0.
-TEST_F(LineModelsLoss, StriplineQReadsInternalImpedance)
+// The Q takes the impedance of the line it is given, whatever the design's own
+// impedance is. Pozar quotes his fit as approximate (it is Wheeler's rule on a
+// simpler impedance formula); 10 % covers the two.
+TEST(LineModelsLoss, StriplineQMatchesTextbookAttenuation)
 {
-    SpecBlock->InternalImpedance = 50.0;
-    const double q50 = StriplineLoss(0.1, 2.2, 0.125, 0.0014, 50.0, 1e9);
-    SpecBlock->InternalImpedance = 70.0;
-    const double q70 = StriplineLoss(0.1, 2.2, 0.125, 0.0014, 50.0, 1e9);
-    EXPECT_GT(q50, 0.0);
-    EXPECT_NE(q50, q70);
+    struct Case {
+        double er, z0, b, t, f;
+    };
+    const Case cases[] = {
+        {2.2, 50.0, 0.125, 0.0014, 2e9},  {2.2, 70.0, 0.125, 0.0014, 1e9},  {1.0, 30.0, 0.5, 0.005, 1e9},
+        {1.0, 70.0, 1.0, 0.0014, 1e9},    {4.5, 50.0, 0.062, 0.0007, 5e9}, {10.2, 25.0, 0.1, 0.0014, 3e9},
+        {2.2, 100.0, 0.125, 0.0014, 2e9}, {1.0, 140.0, 0.25, 0.002, 1e9},
+    };
+    for (const Case& c : cases) {
+        double w = 0.0;
+        ASSERT_EQ(StriplineWidthFromZ(c.er, c.t, c.b, c.z0, w), 0);
+        const double textbook = PozarStriplineQ(c.er, c.z0, w * 0.0254, c.b * 0.0254, c.t * 0.0254, c.f);
+        EXPECT_NEAR(StriplineLoss(w, c.er, c.b, c.t, c.z0, c.f) / textbook, 1.0, 0.10)
+            << "er " << c.er << " z0 " << c.z0 << " b " << c.b;
+    }
+}
+
+// Hammerstad-Jensen open microstrip ("Accurate models for microstrip computer-aided
+// design", IEEE MTT-S Digest 1980) with their thickness correction of the width, in
+// air: the line's inductance, all the incremental-inductance rule needs.
+double AirMicrostripImpedance(double w, double h, double t)
+{
+    const double u0 = w / h;
+    const double th = t / h;
+    const double coth = 1.0 / std::tanh(std::sqrt(6.517 * u0));
+    const double u = u0 + th / Pi * std::log(1.0 + 4.0 * std::exp(1.0) / (th * coth * coth));
+    const double F = 6.0 + (2.0 * Pi - 6.0) * std::exp(-std::pow(30.666 / u, 0.7528));
+    return 376.730313 / (2.0 * Pi) * std::log(F / u + std::sqrt(1.0 + 4.0 / (u * u)));
+}
+
+double HammerstadEeff(double u, double er)
+{
+    const double a = 1.0 + std::log((std::pow(u, 4) + u * u / 2704.0) / (std::pow(u, 4) + 0.432)) / 49.0 +
+                     std::log(1.0 + std::pow(u / 18.1, 3)) / 18.7;
+    const double b = 0.564 * std::pow((er - 0.9) / (er + 3.0), 0.053);
+    return (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * std::pow(1.0 + 10.0 / u, -a * b);
+}
+
+// Wheeler's incremental-inductance rule ("Formulas for the skin effect", Proc. IRE
+// 1942): every metal surface recedes by dn, so w and t shrink by 2 dn and h grows by
+// 2 dn; alpha = Rs / (2 eta0 Z0) dZair/dn, Q = beta / (2 alpha). Lengths in metres.
+double WheelerMicrostripQ(double w, double h, double t, double z0, double eeff, double f)
+{
+    const double dn = 1e-4 * t;
+    const double slope = (AirMicrostripImpedance(w - 2.0 * dn, h + 2.0 * dn, t - 2.0 * dn) -
+                          AirMicrostripImpedance(w, h, t)) / dn;
+    const double alphaNp = CopperRs(f) / (2.0 * 376.730313 * z0) * slope;
+    return Pi * f * std::sqrt(eeff) / (C0 * alphaNp);
+}
+
+// Pucel's formulas were fitted to Wheeler's rule on the older Wheeler impedance, and
+// Pucel quotes a few per cent between them; 10 % covers that from w/h 0.25 to 5 (below
+// that, with the strip only a few thicknesses wide, the two thickness corrections part).
+TEST(LineModelsLoss, MicrostripQMatchesIncrementalInductanceRule)
+{
+    for (double er : {2.2, 4.4, 9.8}) {
+        for (double u : {0.25, 0.5, 1.0, 2.0, 5.0}) {
+            for (double tOverH : {0.02, 0.05}) {
+                const double h = 0.03;  // inch
+                const double t = tOverH * h;
+                const double f = 2e9;
+                const double eeff = HammerstadEeff(u, er);
+                const double z0 = AirMicrostripImpedance(u * h, h, t) / std::sqrt(eeff);
+                const double reference = WheelerMicrostripQ(u * h * 0.0254, h * 0.0254, t * 0.0254, z0, eeff, f);
+                EXPECT_NEAR(MicrostripLoss(u * h, h, t, z0, eeff, f) / reference, 1.0, 0.10)
+                    << "er " << er << " u " << u << " t/h " << tOverH;
+            }
+        }
+    }
 }
 
 // ---- Microstrip --------------------------------------------------------------
@@ -212,8 +272,7 @@ TEST(LineModelsMicrostrip, WidthSearchEdgeCases)
 }
 
 // Pucel's wide-strip attenuation tends to the parallel-plate value Rs / (Z0 W) Np/m;
-// at W/h = 100 the edge-current terms are near 1/E, so 5 %. The program's Q divides
-// by 6e8, half of beta / (2 alpha).
+// at W/h = 100 the edge-current terms are near 1/E, so 5 %. Q = beta / (2 alpha).
 TEST(LineModelsMicrostrip, WideStripLossTendsToParallelPlate)
 {
     const double h = 0.01;
@@ -221,10 +280,9 @@ TEST(LineModelsMicrostrip, WideStripLossTendsToParallelPlate)
     const double eeff = 2.2;
     const double f = 5e9;
     const double z0 = 376.99111848 / (100.0 * std::sqrt(eeff));
-    const double rs = std::sqrt(Pi * f * 4e-7 * Pi * 1.72e-8);
-    const double alphaNp = rs / (z0 * w * 0.0254);
+    const double alphaNp = CopperRs(f) / (z0 * w * 0.0254);
     const double beta = 2.0 * Pi * f * std::sqrt(eeff) / C0;
-    EXPECT_NEAR(MicrostripLoss(w, h, 0.0014, z0, eeff, f) / (0.5 * beta / (2.0 * alphaNp)), 1.0, 0.05);
+    EXPECT_NEAR(MicrostripLoss(w, h, 0.0014, z0, eeff, f) / (beta / (2.0 * alphaNp)), 1.0, 0.05);
 }
 
 TEST(LineModelsMicrostrip, ZeroThicknessLossTakesOneMicron)

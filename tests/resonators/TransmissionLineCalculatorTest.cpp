@@ -176,6 +176,26 @@ TEST_F(TlineDialogTest, StriplineCalcAndRefusedGeometry)
     EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
 }
 
+// The Q belongs to the line typed in: a 70-ohm stripline shows the same Q whatever
+// the design's own impedance is (the engine's Q is checked against the textbook in
+// LineModelsTest).
+TEST_F(TlineDialogTest, StriplineQUsesTheTypedImpedance)
+{
+    double shown[2] = {0.0, 0.0};
+    const double designImpedance[2] = {50.0, 70.0};
+    for (int i = 0; i < 2; ++i) {
+        SpecBlock->InternalImpedance = designImpedance[i];
+        TTLineDes dialog;
+        Choose(dialog, "SelectStripline");
+        Type(dialog, "Edit2", "2.2");
+        Type(dialog, "Edit4", "70");
+        Calc(dialog);
+        shown[i] = Number(dialog, "Edit11");
+    }
+    EXPECT_GT(shown[0], 0.0);
+    EXPECT_EQ(shown[0], shown[1]);
+}
+
 // 50-ohm microstrip on er 4.4: w/h = 1.91 (Wheeler/Hammerstad synthesis, Pozar eq.
 // 3.197, about 1 %), with a distant cover and a thin strip; 2 %.
 TEST_F(TlineDialogTest, MicrostripFiftyOhmWidth)
