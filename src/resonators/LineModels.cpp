@@ -23,6 +23,9 @@ constexpr int MaxWidthPasses = 10000;
 constexpr int MaxDispersionPasses = 10000;
 constexpr int MaxSpacingPasses = 10000;
 
+// Narrowest gap, in strip thicknesses, that the thick coupled-strip formula covers.
+constexpr double MinGapOverThickness = 5.0;
+
 double Sq(double x) { return x * x; }
 
 // Wheeler's thickness correction of the effective strip width of a stripline,
@@ -297,6 +300,12 @@ int CoupledStriplineSpacing(double er, double t, double b, double w, double targ
         }
     }
     acc = acc + s / 2.0;
+    // Cohn's fringing terms treat the strip edges as independent; with the facing edges
+    // closer than about five thicknesses the gap comes out wrong by up to a factor 2.
+    if (converged && s < MinGapOverThickness * t) {
+        ShowSystemMessage(StriplineGapTooNarrow);
+        return LineRange::Failed;
+    }
     if (s < 0.01 * b) {
         return LineRange::GapOutOfRange;
     }

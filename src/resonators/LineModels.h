@@ -14,6 +14,8 @@ inline constexpr int Failed = 100;
 } // namespace LineRange
 
 inline constexpr const char* SpacingRoutineError = "Error in Spacing Routine, Change Dimensions!";
+inline constexpr const char* StriplineGapTooNarrow =
+    "Gap is less than five strip thicknesses, outside the coupled stripline formula: change dimensions!";
 
 // Copper surface resistance at f, ohms per square.
 double CopperSurfaceResistance(double f);
@@ -37,7 +39,8 @@ int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, do
 // Odd- and even-mode impedances of two equal strips of width w, gap s.
 void CoupledStriplineModes(double er, double t, double b, double w, double s, double& zoo, double& zoe);
 // Gap giving the normalised coupling `target`; adds half the gap to `acc`.
-// 0 in range, 2 gap below 0.01 b, 100 no gap below 5 b (after telling the user).
+// 0 in range, 2 gap below 0.01 b, 100 no gap below 5 b or a gap under five strip
+// thicknesses, where the thick-strip formula does not hold (after telling the user).
 int CoupledStriplineSpacing(double er, double t, double b, double w, double target, double& acc);
 
 } // namespace corvane

@@ -351,11 +351,36 @@ TEST_F(LineModelsSpacing, RangeCodesAndMessage)
     EXPECT_TRUE(ui.Showed("Error in Spacing Routine, Change Dimensions!"));
     EXPECT_GE(2.0 * (acc - 1.0), 5.0 * b);  // half the last gap was still added
     ui.ClearMessages();
-    // Stronger than a 0.01 b gap: silent code 2.
+    // Stronger than a 0.01 b gap of a zero-thickness strip: silent code 2.
     acc = 0.0;
-    EXPECT_EQ(CoupledStriplineSpacing(2.2, 0.05, b, 0.3, 50.0, acc), 2);
+    EXPECT_EQ(CoupledStriplineSpacing(2.2, 0.0, b, 0.3, 50.0, acc), 2);
     EXPECT_LT(2.0 * acc, 0.01 * b);
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+// Cohn's thick-strip modes hold while the facing edges are at least about five strip
+// thicknesses apart; a narrower gap is refused with a message (the gap found is
+// still added, as for the other codes), a wider one passes silently.
+TEST_F(LineModelsSpacing, GapUnderFiveThicknessesIsRefused)
+{
+    const double b = 0.25;
+    const double w = 0.2;
+    struct Case {
+        double t, target;
+        bool refused;  // gap/t found: 15.8, 8.3, 24.6, 4.1, about 2
+    };
+    for (const Case c : {Case{0.01, 0.3, false}, Case{0.02, 0.3, false}, Case{0.0014, 1.5, false},
+                         Case{0.01, 1.5, true}, Case{0.02, 1.5, true}}) {
+        ui.ClearMessages();
+        double acc = 0.0;
+        const int code = CoupledStriplineSpacing(2.2, c.t, b, w, c.target, acc);
+        const double gap = 2.0 * acc;
+        EXPECT_GT(gap, 0.01 * b) << c.t << " " << c.target;
+        EXPECT_EQ(gap < 5.0 * c.t, c.refused) << c.t << " " << c.target;
+        EXPECT_EQ(code, c.refused ? 100 : 0) << c.t << " " << c.target;
+        EXPECT_EQ(ui.Showed(StriplineGapTooNarrow), c.refused) << c.t << " " << c.target;
+        EXPECT_EQ(ui.Messages().size(), c.refused ? 1u : 0u);
+    }
 }
 
 } // namespace
