@@ -10,17 +10,13 @@ namespace {
 
 constexpr double Pi = 3.141592654;
 constexpr double MetresPerInch = 0.0254;
-constexpr double FreeSpaceImpedance = 376.99111848;   // 120 pi
-constexpr double TwoMu0 = 2.5132741232e-6;            // 2 x 4 pi 1e-7
 constexpr double NeperDbPi = 27.287873792644;         // 8.686 x pi
-constexpr double InchesPerSecond = 1.1811e10;         // speed of light
 constexpr double CopperResistivity = 1.72e-8;
 constexpr double SpeedOfLight = 299792458.0;          // m/s
 
 // The iterative searches converge in a few dozen passes; these caps only stop a
 // search that a degenerate geometry (NaN, zero height) would otherwise never end.
 constexpr int MaxWidthPasses = 10000;
-constexpr int MaxDispersionPasses = 10000;
 constexpr int MaxSpacingPasses = 10000;
 
 // Narrowest gap, in strip thicknesses, that the thick coupled-strip formula covers.
@@ -88,20 +84,64 @@ double CoverPolynomial(double v, double h, double hc)
     return (0.012 * v + 0.177 * v * v - 0.027 * v * v * v) / Sq(1.0 + hc / h);
 }
 
-// Hammerstad-Jensen dispersion of the effective constant (Getsinger's form with the
-// pole frequency fp = Z / (2 mu0 h)).
-struct Dispersion {
-    double fp;
-    double eeffAtF;
-};
+// Normalised frequency f h in GHz mm, the variable of the dispersion formulas.
+double GhzMillimetres(double f, double hInches) { return f * 1e-9 * hInches * MetresPerInch * 1e3; }
 
-Dispersion MicrostripDispersion(double er, double h, double zs, double es, double f)
+// Kirschning and Jansen, "Accurate model for effective dielectric constant of
+// microstrip with validity up to millimetre-wave frequencies", Electronics Letters
+// 18(6), 1982: eeff(f) from the static es; u = w/h, fn = f h in GHz mm.
+double DispersedEeff(double u, double er, double es, double fn)
 {
-    const double G = Pi * Pi * (er - 1.0) * std::sqrt(zs / 60.0) / (12.0 * es);
-    Dispersion d{};
-    d.fp = zs / (TwoMu0 * h * MetresPerInch);
-    d.eeffAtF = er - (er - es) / (1.0 + G * Sq(f / d.fp));
-    return d;
+    const double p1 = 0.27488 + (0.6315 + 0.525 / std::pow(1.0 + 0.0157 * fn, 20.0)) * u - 0.065683 * std::exp(-8.7513 * u);
+    const double p2 = 0.33622 * (1.0 - std::exp(-0.03442 * er));
+    const double p3 = 0.0363 * std::exp(-4.6 * u) * (1.0 - std::exp(-std::pow(fn / 38.7, 4.97)));
+    const double p4 = 1.0 + 2.751 * (1.0 - std::exp(-std::pow(er / 15.916, 8.0)));
+    const double p = p1 * p2 * std::pow((0.1844 + p3 * p4) * fn, 1.5763);
+    return er - (er - es) / (1.0 + p);
+}
+
+// Jansen and Kirschning, "Arguments and an accurate model for the power-current
+// formulation of microstrip characteristic impedance", AEU 37(3/4), 1983: Z0(f)/Z0(0)
+// from the static es and the dispersed ef of the letter above.
+double DispersedImpedanceRatio(double u, double er, double es, double ef, double fn)
+{
+    // Near er = 1 both powers below approach 0.9603/0.9408 together and their ratio is
+    // ill-conditioned, while the line hardly disperses at all.
+    if (er < 1.1) {
+        return 1.0;
+    }
+    const double r1 = 0.03891 * std::pow(er, 1.4);
+    const double r2 = 0.267 * std::pow(u, 7.0);
+    const double r3 = 4.766 * std::exp(-3.228 * std::pow(u, 0.641));
+    const double r4 = 0.016 + std::pow(0.0514 * er, 4.524);
+    const double r5 = std::pow(fn / 28.843, 12.0);
+    const double r6 = 22.2 * std::pow(u, 1.92);
+    const double r7 = 1.206 - 0.3144 * std::exp(-r1) * (1.0 - std::exp(-r2));
+    const double r8 = 1.0 + 1.275 * (1.0 - std::exp(-0.004625 * r3 * std::pow(er, 1.674) * std::pow(fn / 18.365, 2.745)));
+    const double erPow6 = std::pow(er - 1.0, 6.0);
+    const double r9 = 5.086 * r4 * r5 / (0.3838 + 0.386 * r4) * std::exp(-r6) / (1.0 + 1.2992 * r5) * erPow6 /
+                      (1.0 + 10.0 * erPow6);
+    const double r10 = 0.00044 * std::pow(er, 2.136) + 0.0184;
+    const double fn6 = std::pow(fn / 19.47, 6.0);
+    const double r11 = fn6 / (1.0 + 0.0962 * fn6);
+    const double r12 = 1.0 / (1.0 + 0.00245 * u * u);
+    const double r13 = 0.9408 * std::pow(ef, r8) - 0.9603;
+    const double r14 = (0.9408 - r9) * std::pow(es, r8) - 0.9603;
+    const double r15 = 0.707 * r10 * std::pow(fn / 12.3, 1.097);
+    const double r16 = 1.0 + 0.0503 * er * er * r11 * (1.0 - std::exp(-std::pow(u / 15.0, 6.0)));
+    const double r17 = r7 * (1.0 - 1.1241 * r12 / r16 * std::exp(-0.026 * std::pow(fn, 1.15656) - r15));
+    return std::pow(r13 / r14, r17);
+}
+
+// Z0(f) of a line of static impedance zs and static constant es. The cover enters
+// through zs and es only: the dispersion formulas are those of the open line.
+double DispersedImpedance(double u, double er, double h, double zs, double es, double f)
+{
+    if (f <= 0.0) {
+        return zs;
+    }
+    const double fn = GhzMillimetres(f, h);
+    return zs * DispersedImpedanceRatio(u, er, es, DispersedEeff(u, er, es, fn), fn);
 }
 
 } // namespace
@@ -145,11 +185,7 @@ double MicrostripImpedance(double w, double er, double h, double t, double hc, d
     eeff = s.quasiStaticEeff;
     const double Q = 1.0109 - std::tanh(CoverPolynomial(u, h, hc));
     const double zs = (s.airImpedance - P * Q) / std::sqrt(s.quasiStaticEeff);
-    const Dispersion d = MicrostripDispersion(er, h, zs, s.quasiStaticEeff, f);
-    // Width of the equivalent parallel-plate line, moving from w towards it with f.
-    const double wEq = FreeSpaceImpedance * h / (zs * std::sqrt(d.eeffAtF));
-    const double wF = w + (wEq - w) / (1.0 + Sq(f / d.fp));
-    return FreeSpaceImpedance * h / (wF * std::sqrt(d.eeffAtF));
+    return DispersedImpedance(u, er, h, zs, s.quasiStaticEeff, f);
 }
 
 // Pucel, Masse and Hartwig, "Losses in microstrip", IEEE MTT-16, 1968 (with the 1968
@@ -219,22 +255,7 @@ int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, do
         const double y = CoverPolynomial(s.effectiveWidth / h, h, hc);
         const double Q = 1.0109 - 0.5 * std::log((1.0 + y) / (1.0 - y));
         const double zs = (s.airImpedance - P * Q) / std::sqrt(es);
-        const Dispersion d = MicrostripDispersion(er, h, zs, es, f);
-        const double wEq = FreeSpaceImpedance * h / (zs * std::sqrt(d.eeffAtF));
-        double wF = wEq;
-        if (er != 1.0) {
-            // Kobayashi-style relaxation of the width towards w_eq above the
-            // transverse-resonance frequency fc.
-            for (int inner = 0; inner < MaxDispersionPasses; ++inner) {
-                const double fc = InchesPerSecond / (2.0 * wF * std::sqrt(d.eeffAtF - 1.0));
-                const double wNew = wNow + (wEq - wNow) / (1.0 + Sq(f / fc));
-                if (!(std::abs(wNew / wF - 1.0) > 1e-6)) {
-                    break;
-                }
-                wF = wNew;
-            }
-        }
-        const double zf = FreeSpaceImpedance * h / (wF * std::sqrt(d.eeffAtF));
+        const double zf = DispersedImpedance(u, er, h, zs, es, f);
         if (std::abs(1.0 - z0 / zf) < 1e-4) {
             converged = true;
             break;

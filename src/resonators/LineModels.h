@@ -26,14 +26,15 @@ double StriplineImpedance(double w, double er, double b, double t);
 double StriplineLoss(double w, double er, double b, double t, double z0, double f);
 
 // Covered microstrip: substrate height h, cover height hc above the ground plane.
-// Returns Z0(f); `eeff` receives the quasi-static effective dielectric constant.
+// Returns Z0(f) (Kirschning-Jansen dispersion of the covered line's static values);
+// `eeff` receives the quasi-static effective dielectric constant.
 double MicrostripImpedance(double w, double er, double h, double t, double hc, double f, double& eeff);
 // Conductor-loss unloaded Q of a microstrip of impedance z0 and effective constant eeff.
 double MicrostripLoss(double w, double h, double t, double z0, double eeff, double f);
 
 // Strip width for z0; 1 when t >= b (w untouched) or when w/b > 10 (w written).
 int StriplineWidthFromZ(double er, double t, double b, double z0, double& w);
-// Strip width and quasi-static effective constant for z0 at f; 1 when w/h < 0.01.
+// Strip width and quasi-static effective constant for Z0(f) = z0; 1 when w/h < 0.01.
 int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, double f, double& w, double& eeff);
 
 // Odd- and even-mode impedances of two equal strips of width w, gap s.

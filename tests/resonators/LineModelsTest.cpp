@@ -1,5 +1,9 @@
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "resonators/LineModels.h"
 #include "support/DesignState.h"
@@ -250,6 +254,64 @@ TEST(LineModelsMicrostrip, QuasiStaticOutputAndDispersion)
     const double zCovered = MicrostripImpedance(0.05, 9.8, h, 0.0007, 1.5 * h, 0.0, e0);
     const double zOpen = MicrostripImpedance(0.05, 9.8, h, 0.0007, 1000 * h, 0.0, eOpen);
     EXPECT_LT(zCovered, zOpen);
+}
+
+struct DispersionRow {
+    double er, u, fh, zStatic, zAtF;
+};
+
+// tests/data/microstrip_dispersion.txt, made by microstrip_dispersion.py beside it:
+// the published Hammerstad-Jensen static line with the Kirschning-Jansen eeff(f) and
+// Jansen-Kirschning Z0(f), open line, zero thickness.
+std::vector<DispersionRow> ReadDispersionTable()
+{
+    std::ifstream in(DataFile("microstrip_dispersion.txt"));
+    std::vector<DispersionRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        DispersionRow r{};
+        fields >> r.er >> r.u >> r.fh >> r.zStatic >> r.zAtF;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Z0(f) of an open line (cover 10^4 h, thickness 1e-7 h) within 2 % of the published
+// dispersion model up to f h = 8 GHz mm, for er 2.2 to 9.8 and w/h 0.3 to 4.
+TEST(LineModelsMicrostrip, DispersionFollowsPublishedModel)
+{
+    const std::vector<DispersionRow> rows = ReadDispersionTable();
+    ASSERT_EQ(rows.size(), 150u);
+    const double h = 0.0625;  // inch: 1.5875 mm
+    for (const DispersionRow& r : rows) {
+        const double f = r.fh / (h * 25.4) * 1e9;
+        double eeff = 0.0;
+        const double z = MicrostripImpedance(r.u * h, r.er, h, 1e-7 * h, 1e4 * h, f, eeff);
+        EXPECT_NEAR(z / r.zAtF, 1.0, 0.02) << "er " << r.er << " w/h " << r.u << " fh " << r.fh;
+    }
+}
+
+// The width search inverts the dispersed analysis: the width found for z0 at f gives
+// z0 back at f (open line, where both use the same static terms), to the search's 1e-4.
+TEST(LineModelsMicrostrip, WidthSearchInvertsDispersedAnalysis)
+{
+    const double h = 0.0625;
+    for (double er : {2.2, 4.4, 9.8}) {
+        for (double z0 : {30.0, 50.0, 90.0}) {
+            for (double f : {1e9, 5e9, 10e9}) {
+                double w = 0.0;
+                double eeff = 0.0;
+                ASSERT_EQ(MicrostripWidthFromZ(er, 0.0014, h, 2000.0 * h, z0, f, w, eeff), 0);
+                double unused = 0.0;
+                EXPECT_NEAR(MicrostripImpedance(w, er, h, 0.0014, 2000.0 * h, f, unused) / z0, 1.0, 2e-4)
+                    << er << " " << z0 << " " << f;
+            }
+        }
+    }
 }
 
 TEST(LineModelsMicrostrip, WidthSearchEdgeCases)
