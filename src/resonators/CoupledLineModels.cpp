@@ -106,7 +106,6 @@ int ChartLookup(const DesignChart<Curves, Points>& chart, double p, double q, do
     return count;
 }
 
-double Square(double x) { return x * x; }
 
 } // namespace
 
@@ -122,177 +121,156 @@ int RectBarChartLookup(double p, double q, double& y) { return ChartLookup(RectB
 namespace {
 
 constexpr double Pi = 3.141592654;
-constexpr double FreeSpaceImpedance = 376.99111848;
-constexpr double MuInchFactor = 3.19186e-8;  // 4 pi 1e-7 x 0.0254
-constexpr int MaxEvaluations = 1000;
+constexpr double FreeSpaceImpedance = 376.99111848;  // 120 pi, as the single-line model
+constexpr double HalfWaveImpedance = 188.32391713747649;  // 1 / 0.00531, as the stripline search
+constexpr double OpenCoverRatio = 1e6;     // a cover this high (in h) leaves the line open
+constexpr double NarrowestGapRatio = 1e-3; // g searched from here ...
+constexpr double WidestGapRatio = 20.0;    // ... to here
+constexpr double NarrowestWidthRatio = 0.01;
+constexpr double WidestWidthRatio = 20.0;
+constexpr int BisectionPasses = 60;  // halves ln(20 / 0.001) to 1e-17
 
-// Fixed quantities of one coupled-microstrip search.
-struct CoupledMicrostrip {
-    double er, t, h, hc, w, f;
-    double z1;     // single-line impedance
-    double b;      // exponent factor of the dielectric filling
-    double qt;     // thickness term of the effective constants
-    double dw;     // thickness width correction
+struct ModePair {
+    double zoe, zoo, eeffEven, eeffOdd;
 };
 
-// Width factor of the effective constant (Hammerstad-Jensen 1980, eq. 3).
-double WidthFactor(double u)
+// Kirschning and Jansen, "Accurate wide-range design equations for the frequency-
+// dependent characteristic of parallel coupled microstrip lines", IEEE MTT-32, 1984:
+// static even and odd modes of two zero-thickness strips in the open, the even mode at
+// width ratio ue, the odd mode at uo (the thickness-widened ratios), gap ratio g.
+ModePair KirschningJansenModes(double er, double ue, double uo, double g)
 {
-    const double u4 = std::pow(u, 4.0);
-    return 1.0 + 0.020408 * std::log((u4 + 0.000369822 * u * u) / (u4 + 0.432)) +
-           0.053476 * std::log(1.0 + std::pow(u / 18.1, 3.0));
+    const double half = (er + 1.0) / 2.0;
+    // Even mode.
+    const double eSingleE = half + (er - 1.0) / 2.0 * HammerstadFilling(ue, er);
+    const double zSingleE = HammerstadAirImpedance(ue) / std::sqrt(eSingleE);
+    const double v = ue * (20.0 + g * g) / (10.0 + g * g) + g * std::exp(-g);
+    const double eeffEven = half + (er - 1.0) / 2.0 * HammerstadFilling(v, er);
+    const double q1 = 0.8695 * std::pow(ue, 0.194);
+    const double q2 = 1.0 + 0.7519 * g + 0.189 * std::pow(g, 2.31);
+    const double q3 = 0.1975 + std::pow(16.6 + std::pow(8.4 / g, 6.0), -0.387) +
+                      std::log(std::pow(g, 10.0) / (1.0 + std::pow(g / 3.4, 10.0))) / 241.0;
+    const double q4 = 2.0 * q1 / (q2 * (std::exp(-g) * std::pow(ue, q3) + (2.0 - std::exp(-g)) * std::pow(ue, -q3)));
+    const double zoe = zSingleE * std::sqrt(eSingleE / eeffEven) /
+                       (1.0 - q4 * std::sqrt(eSingleE) * zSingleE / FreeSpaceImpedance);
+    // Odd mode.
+    const double eSingleO = half + (er - 1.0) / 2.0 * HammerstadFilling(uo, er);
+    const double zSingleO = HammerstadAirImpedance(uo) / std::sqrt(eSingleO);
+    const double bo = 0.747 * er / (0.15 + er);
+    const double co = bo - (bo - 0.207) * std::exp(-0.414 * uo);
+    const double dO = 0.593 + 0.694 * std::exp(-0.562 * uo);
+    const double ao = 0.7287 * (eSingleO - half) * (1.0 - std::exp(-0.179 * uo));
+    const double eeffOdd = (half + ao - eSingleO) * std::exp(-co * std::pow(g, dO)) + eSingleO;
+    const double q4o = 2.0 * 0.8695 * std::pow(uo, 0.194) /
+                       (q2 * (std::exp(-g) * std::pow(uo, q3) + (2.0 - std::exp(-g)) * std::pow(uo, -q3)));
+    const double q5 = 1.794 + 1.14 * std::log(1.0 + 0.638 / (g + 0.517 * std::pow(g, 2.43)));
+    const double q6 = 0.2305 + std::log(std::pow(g, 10.0) / (1.0 + std::pow(g / 5.8, 10.0))) / 281.3 +
+                      std::log(1.0 + 0.598 * std::pow(g, 1.154)) / 5.1;
+    const double q7 = (10.0 + 190.0 * g * g) / (1.0 + 82.3 * g * g * g);
+    const double q8 = std::exp(-6.5 - 0.95 * std::log(g) - std::pow(g / 0.15, 5.0));
+    const double q9 = std::log(q7) * (q8 + 1.0 / 16.5);
+    const double q10 = q4o - q5 / q2 * std::exp(q6 * std::pow(uo, -q9) * std::log(uo));
+    const double zoo = zSingleO * std::sqrt(eSingleO / eeffOdd) /
+                       (1.0 - q10 * std::sqrt(eSingleO) * zSingleO / FreeSpaceImpedance);
+    return {zoe, zoo, eeffEven, eeffOdd};
 }
 
-struct ModeResult {
-    bool failed = false;  // a ratio or impedance went negative
-    double ze = 0.0;
-    double zo = 0.0;
-    double x = 0.0;
-};
+// Mutual coupling 188.3 (1/Zoo - 1/Zoe), the normalised mutual capacitance of the pair.
+double MutualCoupling(const CoupledMicrostripModes& m) { return HalfWaveImpedance * (1.0 / m.zoo - 1.0 / m.zoe); }
 
-// Even- and odd-mode impedances at gap s: Hammerstad-Jensen coupled microstrip with cover corrections and a dispersion law towards the
-// stripline of twice the substrate height.
-ModeResult EvaluateGap(const CoupledMicrostrip& m, double s)
+// Root of a function that falls (sign -1) or rises (+1) along x, by bisection on ln x
+// over [lo, hi]; the caller has checked that the root is bracketed.
+template <typename F>
+double BisectLog(double lo, double hi, F&& above)
 {
-    ModeResult r;
-    double zooS = 0.0;
-    double zoeS = 0.0;
-    CoupledStriplineModes(m.er, m.t, 2.0 * m.h, m.w, s, zooS, zoeS);
-    const double hr = m.hc / m.h;
-    const double dt = 0.0254 * 2.0 * m.t * m.h / ((m.er + 1.0) * s);
-    const double dwe = dt >= 1e-4 ? m.dw * (1.0 - 0.5 * std::exp(-0.69 * m.dw / dt)) : m.dw;
-    const double ue = (m.w + dwe) / m.h;
-    const double ge = (s - dwe) / m.h;
-    if (ue < 0.0 || ge < 0.0) {
-        r.failed = true;
-        return r;
+    for (int pass = 0; pass < BisectionPasses; ++pass) {
+        const double mid = std::sqrt(lo * hi);
+        (above(mid) ? lo : hi) = mid;
     }
-    const double mg = 0.2175 + std::pow(4.113 + std::pow(20.36 / ge, 6.0), -0.251) +
-                      std::log(std::pow(ge, 10.0) / (1.0 + std::pow(ge / 13.8, 10.0))) / 323.0;
-    const double al = 0.5 * std::exp(-ge);
-    const double psi = 1.0 + ge / 1.45 + std::pow(ge, 2.09) / 3.95;
-    const double phi = 0.8645 * std::pow(ue, 0.172);
-    const double phiE = phi / (psi * (al * std::pow(ue, mg) + (1.0 - al) * std::pow(ue, -mg)));
-    const double ze0 = m.z1 / (1.0 - m.z1 * phiE / FreeSpaceImpedance);
-    const double qce = hr > 39.0 ? 1.0 : std::tanh(1.626 + 0.107 * hr - 1.733 / std::sqrt(hr));
-    const double ae = WidthFactor(ue);
-    const double v = ue * (20.0 + ge * ge) / (10.0 + ge * ge) + ge * std::exp(-ge);
-    const double fe = std::pow(1.0 + 10.0 / v, -ae * m.b);
-    const double ee = (m.er + 1.0) / 2.0 + (m.er - 1.0) / 2.0 * (fe - m.qt) * qce;
-
-    const double u = m.w / m.h;
-    const double g = s / m.h;
-    const double halfPi = Pi / 2.0;
-    const double pe =
-        270.0 * (1.0 - std::tanh(0.747 / std::sin(halfPi * std::pow(10.0, 0.103 * g - 0.159)) +
-                                 0.725 * std::sin(halfPi * std::pow(10.0, 0.0492 * g - 0.073)) * std::sqrt(1.0 + hr) -
-                                 std::pow(10.0, 0.11 - 0.0947 * g) / (1.0 + hr)));
-    const double r1 = -2.291 / std::pow(1.0 + hr, 1.9);
-    const double r2 = 6.639 / std::pow(1.0 + hr, 1.861);
-    const double r3 = -4.351 / std::pow(1.0 + hr, 1.842);
-    const double qe = 1.0 - 0.5 * std::log((r1 * u * u + r2 * u + 1.0 + r3) / (r1 * u * u + r2 * u + 1.0 - r3));
-    const double ze1 = (ze0 - qe * pe) * std::sqrt(ee);
-    if (ze1 < 0.0) {
-        r.failed = true;
-        return r;
-    }
-    const double fpe = ze1 / (4.0 * m.h * MuInchFactor);
-    const double gE = Pi * Pi * (m.er - 1.0) * std::sqrt(ze1 / 120.0) / (12.0 * ee);
-    r.ze = 2.0 * zoeS - (2.0 * zoeS - ze1) / (1.0 + gE * std::pow(m.f / fpe, 1.6));
-
-    const double dwo = dwe + dt;
-    const double uo = (m.w + dwo) / m.h;
-    const double go = (s - dwo) / m.h;
-    if (uo < 0.0 || go < 0.0) {
-        r.failed = true;
-        return r;
-    }
-    const double n = (1.0 / 17.7 + std::exp(-6.424 - 0.76 * std::log(go) - std::pow(go / 0.23, 5.0))) *
-                     std::log((10.0 + 68.3 * go * go) / (1.0 + 32.5 * std::pow(go, 3.093)));
-    const double beta = 0.2306 + std::log(std::pow(go, 10.0) / (1.0 + std::pow(go / 3.73, 10.0))) / 301.8 +
-                        std::log(1.0 + 0.646 * std::pow(go, 1.175)) / 5.3;
-    const double theta = 1.729 + 1.175 * std::log(1.0 + 0.627 / (go + 0.327 * std::pow(go, 2.17)));
-    const double phiO = phiE - (theta / psi) * std::exp(beta * std::pow(uo, -n) * std::log(uo));
-    const double zo0 = m.z1 / (1.0 - m.z1 * phiO / FreeSpaceImpedance);
-    const double qco =
-        hr > 7.0 ? 1.0 : std::tanh(9.575 / (7.0 - hr) - 2.965 + 1.68 * hr - 0.311 * hr * hr);
-    const double ao = WidthFactor(uo);
-    const double rr = 1.0 + 0.15 * (1.0 - std::exp(1.0 - Square(m.er - 1.0) / 8.2) / (1.0 + std::pow(go, -6.0)));
-    const double fo = 1.0 - std::exp(-0.179 * std::pow(go, 0.15) -
-                                     0.328 * std::pow(go, rr) / std::log(std::exp(1.0) + std::pow(go / 7.0, 2.8)));
-    const double q = std::exp(-1.366 - go);
-    const double p = std::exp(-0.745 * std::pow(go, 0.295)) / std::cosh(std::pow(go, 0.68));
-    const double fO = std::pow(1.0 + 10.0 / uo, -ao * m.b) * fo *
-                      std::exp(p * std::log(uo) + q * std::sin(Pi * std::log(uo) / std::log(10.0)));
-    const double eo = (m.er + 1.0) / 2.0 + (m.er - 1.0) / 2.0 * (fO - m.qt) * qco;
-
-    const double c1 = g > 0.873 ? 2.51 * std::pow(g, -0.462) : 2.674;
-    const double c2 = g > 0.858 ? std::log10(20.492 * std::pow(g, 0.174)) : 1.3;
-    const double c3 = 2.178 - 0.796 * g;
-    const double po = 270.0 * (1.0 - std::tanh(c3 + c2 * std::sqrt(1.0 + hr) - c1 / (1.0 + hr)));
-    const double qo = std::pow(u, std::tanh(std::pow(1.0 + hr, 1.585) / 6.0));
-    const double zo1 = (zo0 - qo * po) * std::sqrt(eo);
-    if (zo1 < 0.0) {
-        r.failed = true;
-        return r;
-    }
-    const double fpo = zo1 / (m.h * MuInchFactor);
-    const double gO = Pi * Pi * (m.er - 1.0) * std::sqrt(zo1 / 120.0) / (12.0 * eo);
-    r.zo = 2.0 * zooS - (2.0 * zooS - zo1) / (1.0 + gO * std::pow(m.f / fpo, 1.6));
-    r.x = (r.ze - r.zo) / (0.002655 * (r.ze * r.ze + r.zo * r.zo));
-    return r;
+    return std::sqrt(lo * hi);
 }
 
 } // namespace
 
+// The modes at f come from the published open-line model; the cover and the frequency
+// enter as the single line's Z(f) and static eeff, covered against open, scale them. (The
+// published covered-pair corrections leave their range beyond gaps of about 2 h, where
+// they turn the coupling round and the impedances negative.)
+CoupledMicrostripModes CoupledMicrostripAnalysis(double er, double t, double h, double hc, double w, double s, double f)
+{
+    const double u = w / h;
+    const double g = s / h;
+    // Jansen, "High-speed computation of single and coupled microstrip parameters
+    // including dispersion, high-order modes, loss and finite strip thickness", IEEE
+    // MTT-26, 1978: the even mode sees the single strip's widening, reduced where the
+    // gap is narrow; the odd mode adds the side-wall capacitance across the gap.
+    double ue = u;
+    double uo = u;
+    if (t > 0.0) {
+        const double du = (MicrostripThickWidth(w, h, t) - w) / h;
+        const double dt = (t / h) / (g * er);
+        ue = u + du * (1.0 - 0.5 * std::exp(-0.69 * du / dt));
+        uo = ue + dt;
+    }
+    const ModePair open = KirschningJansenModes(er, ue, uo, g);
+    double eeffCovered = 0.0;
+    double eeffOpen = 0.0;
+    const double zCovered = MicrostripImpedance(w, er, h, t, hc, f, eeffCovered);
+    const double zOpen = MicrostripImpedance(w, er, h, t, OpenCoverRatio * h, 0.0, eeffOpen);
+    const double zScale = zCovered / zOpen;
+    const double eScale = eeffCovered / eeffOpen;
+    return {open.zoe * zScale, open.zoo * zScale, open.eeffEven * eScale, open.eeffOdd * eScale};
+}
+
 int CoupledMicrostripSpacing(double er, double t, double h, double hc, double w, double f, double target,
                              double& acc)
 {
-    CoupledMicrostrip m{er, t == 0.0 ? 1e-6 : t, h, hc, w, f, 0.0, 0.0, 0.0, 0.0};
-    double unusedEeff = 0.0;
-    m.z1 = MicrostripImpedance(m.w, m.er, m.h, m.t, m.hc, m.f, unusedEeff);
-    m.b = 0.564 * std::pow((er - 0.9) / (er + 3.0), 0.053);
-    m.qt = 0.44127 * (m.t / h) / std::sqrt(hc / h);
-    m.dw = (m.t / Pi) * (2.3863 - 0.5 * std::log(Square(m.t / (Pi * w)) + Square(m.t / h)));
-
-    double s = 0.1 * h;
-    double step = 2.0;
-    int direction = 1;
-    double previousError = 1e6;
-    double previousCoupling = 1.0;
-    int evaluations = 0;
-    ModeResult last;
-    while (true) {
-        ++evaluations;
-        if (evaluations > MaxEvaluations) {
-            break;
-        }
-        last = EvaluateGap(m, s);
-        if (last.failed) {
-            break;
-        }
-        const double error = std::fabs(1.0 - 2.0 * last.x / target);
-        if (step - 1.0 < 1e-6) {
-            break;
-        }
-        if (error > previousError || last.x * previousCoupling < 0.0) {
-            direction = -direction;
-            step = std::sqrt(step);
-            previousCoupling = last.x;
-        }
-        s = direction > 0 ? s * step : s / step;
-        previousError = error;
-    }
-    if (evaluations >= MaxEvaluations) {
+    const auto coupling = [&](double s) { return MutualCoupling(CoupledMicrostripAnalysis(er, t, h, hc, w, s, f)); };
+    const double narrowest = NarrowestGapRatio * h;
+    const double widest = WidestGapRatio * h;
+    const double strongest = coupling(narrowest);
+    const double weakest = coupling(widest);
+    if (!std::isfinite(strongest) || !std::isfinite(weakest)) {
         ShowSystemMessage(SpacingNotConverging);
         return LineRange::Failed;
     }
-    if (last.failed || last.ze < 0.0 || last.zo < 0.0 || last.x < 0.0) {
+    if (!(target > weakest)) {
+        // Weaker than strips 20 h apart: no practical gap gives it.
         ShowSystemMessage(SpacingNotPractical);
         return LineRange::Failed;
     }
+    const double s = target >= strongest ? narrowest
+                                         : BisectLog(narrowest, widest, [&](double gap) { return coupling(gap) > target; });
     acc += s;
     return s < 0.01 * h ? LineRange::GapOutOfRange : LineRange::InRange;
+}
+
+int CoupledMicrostripSynthesis(double er, double t, double h, double hc, double f, double zoe, double zoo, double& w,
+                               double& s)
+{
+    const double target = HalfWaveImpedance * (1.0 / zoo - 1.0 / zoe);
+    const double z0 = std::sqrt(zoe * zoo);
+    // The gap that gives the mutual coupling at width `width`, silently.
+    const auto gapFor = [&](double width) {
+        const auto coupling = [&](double gap) {
+            return MutualCoupling(CoupledMicrostripAnalysis(er, t, h, hc, width, gap, f));
+        };
+        return BisectLog(NarrowestGapRatio * h, WidestGapRatio * h, [&](double gap) { return coupling(gap) > target; });
+    };
+    // The geometric mean of the modes falls as the strips widen.
+    const auto meanImpedance = [&](double width) {
+        const CoupledMicrostripModes m = CoupledMicrostripAnalysis(er, t, h, hc, width, gapFor(width), f);
+        return std::sqrt(m.zoe * m.zoo);
+    };
+    w = BisectLog(NarrowestWidthRatio * h, WidestWidthRatio * h, [&](double width) { return meanImpedance(width) > z0; });
+    double acc = 0.0;
+    const int gapCode = CoupledMicrostripSpacing(er, t, h, hc, w, f, target, acc);
+    s = acc;
+    if (gapCode == LineRange::Failed) {
+        return gapCode;
+    }
+    const bool widthInRange = w > 1.01 * NarrowestWidthRatio * h && w < 0.99 * WidestWidthRatio * h;
+    return gapCode + (widthInRange ? LineRange::InRange : LineRange::WidthOutOfRange);
 }
 
 } // namespace corvane

@@ -19,10 +19,24 @@ int RectBarChartLookup(double p, double q, double& y);
 inline constexpr const char* SpacingNotConverging = "Spacing routine will not converge with current parameters!";
 inline constexpr const char* SpacingNotPractical = "Spacing failed, Dimensions are not practical!";
 
-// Gap between two equal covered microstrips of width w on a substrate h high, cover hc
-// above the ground plane, giving the normalised coupling `target` at f. Adds the whole
-// gap to `acc`. 0 in range, 2 gap below 0.01 h, 100 failed (after telling the user).
+// Even- and odd-mode impedances and effective constants of two equal covered
+// microstrips of width w, gap s, on a substrate h high with the cover hc above the
+// ground plane, at f (published coupled-microstrip model, see the source).
+struct CoupledMicrostripModes {
+    double zoe, zoo, eeffEven, eeffOdd;
+};
+CoupledMicrostripModes CoupledMicrostripAnalysis(double er, double t, double h, double hc, double w, double s,
+                                                 double f);
+
+// Gap between two equal covered microstrips of width w giving the normalised mutual
+// coupling `target` = 188.3 (1/Zoo - 1/Zoe) at f. Adds the whole gap to `acc`.
+// 0 in range, 2 gap below 0.01 h, 100 failed (after telling the user).
 int CoupledMicrostripSpacing(double er, double t, double h, double hc, double w, double f, double target,
                              double& acc);
+
+// Width and gap of the pair whose modes are zoe and zoo: 0 in range, 1 width outside
+// 0.01 h to 20 h, 2 gap below 0.01 h, 100 failed (after telling the user; w written).
+int CoupledMicrostripSynthesis(double er, double t, double h, double hc, double f, double zoe, double zoo, double& w,
+                               double& s);
 
 } // namespace corvane

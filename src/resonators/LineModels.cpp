@@ -52,6 +52,15 @@ struct MicrostripStatic {
 
 double HammerstadFillB(double er) { return 0.564 * std::pow((er - 0.9) / (er + 3.0), 0.053); }
 
+// Exponent factor a(u) of the filling factor.
+double HammerstadWidthFactor(double u)
+{
+    const double u2 = u * u;
+    const double u4 = u2 * u2;
+    return 1.0 + 0.020408 * std::log((u4 + 0.000369822 * u2) / (u4 + 0.432)) +
+           0.053476 * std::log(1.0 + std::pow(u / 18.1, 3.0));
+}
+
 // March's cover term P of the air impedance.
 double CoverImpedanceTerm(double h, double hc)
 {
@@ -62,19 +71,13 @@ double CoverImpedanceTerm(double h, double hc)
 MicrostripStatic MicrostripStaticTerms(double w, double er, double h, double t, double hc, double fillB)
 {
     const double u = w / h;
-    const double u2 = u * u;
-    const double u4 = u2 * u2;
-    const double a = 1.0 + 0.020408 * std::log((u4 + 0.000369822 * u2) / (u4 + 0.432)) +
-                     0.053476 * std::log(1.0 + std::pow(u / 18.1, 3.0));
-    const double qInf = std::pow(1.0 + 10.0 / u, -a * fillB);
+    const double qInf = std::pow(1.0 + 10.0 / u, -HammerstadWidthFactor(u) * fillB);
     const double qT = 1.3863 * t / (Pi * h * std::sqrt(u));
     const double qC = std::tanh(1.043 + 0.121 * hc / h - 1.164 * h / hc);
     MicrostripStatic s{};
     s.quasiStaticEeff = (er + 1.0) / 2.0 + (er - 1.0) / 2.0 * (qInf - qT) * qC;
-    s.effectiveWidth = w + (t / Pi) * (2.3863 - 0.5 * std::log(Sq(t / (Pi * w)) + Sq(t / h)));
-    const double wp = s.effectiveWidth;
-    const double F = 6.0 + 0.28318 * std::exp(-std::pow(30.666 * h / wp, 0.7528));
-    s.airImpedance = 60.0 * std::log(F * h / wp + std::sqrt(1.0 + Sq(2.0 * h / wp)));
+    s.effectiveWidth = MicrostripThickWidth(w, h, t);
+    s.airImpedance = HammerstadAirImpedance(s.effectiveWidth / h);
     return s;
 }
 
@@ -145,6 +148,25 @@ double DispersedImpedance(double u, double er, double h, double zs, double es, d
 }
 
 } // namespace
+
+double HammerstadFilling(double u, double er)
+{
+    return std::pow(1.0 + 10.0 / u, -HammerstadWidthFactor(u) * HammerstadFillB(er));
+}
+
+double HammerstadAirImpedance(double u)
+{
+    const double F = 6.0 + 0.28318 * std::exp(-std::pow(30.666 / u, 0.7528));
+    return 60.0 * std::log(F / u + std::sqrt(1.0 + Sq(2.0 / u)));
+}
+
+double MicrostripThickWidth(double w, double h, double t)
+{
+    if (t <= 0.0) {
+        return w;  // the t ln t term at its limit
+    }
+    return w + (t / Pi) * (2.3863 - 0.5 * std::log(Sq(t / (Pi * w)) + Sq(t / h)));
+}
 
 double CopperSurfaceResistance(double f)
 {

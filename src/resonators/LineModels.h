@@ -17,6 +17,14 @@ inline constexpr const char* SpacingRoutineError = "Error in Spacing Routine, Ch
 inline constexpr const char* StriplineGapTooNarrow =
     "Gap is less than five strip thicknesses, outside the coupled stripline formula: change dimensions!";
 
+// Hammerstad and Jensen, "Accurate models for microstrip computer-aided design", IEEE
+// MTT-S Digest 1980, open line of zero thickness, width ratio u = w/h: the filling
+// factor q_inf (eeff = (er + 1)/2 + (er - 1)/2 q_inf) and the impedance in air.
+double HammerstadFilling(double u, double er);
+double HammerstadAirImpedance(double u);
+// Strip width widened for a thickness t (Wheeler), as the microstrip models use it.
+double MicrostripThickWidth(double w, double h, double t);
+
 // Copper surface resistance at f, ohms per square.
 double CopperSurfaceResistance(double f);
 

@@ -1,5 +1,9 @@
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "resonators/CoupledLineModels.h"
 #include "support/DesignState.h"
@@ -53,13 +57,22 @@ TEST(ClineChartTest, EverythingOutOfRangeCountsThreeAndStillExtrapolates)
 
 class ClineMicrostripGapTest : public DesignStateTest {};
 
-TEST_F(ClineMicrostripGapTest, ThickStripFailsWithMessageAndKeepsAccumulator)
+TEST_F(ClineMicrostripGapTest, UnreachablyWeakCouplingFailsWithMessageAndKeepsAccumulator)
 {
-    // t = 0.2 h makes the even-mode width correction wider than the starting gap 0.1 h.
+    // Weaker than strips 20 h apart give.
     double acc = 0.5;
-    EXPECT_EQ(CoupledMicrostripSpacing(10.0, 0.005, 0.025, 0.25, 0.02, 1e9, 0.2, acc), 100);
+    EXPECT_EQ(CoupledMicrostripSpacing(10.0, 0.0014, 0.025, 0.25, 0.02, 1e9, 1e-7, acc), 100);
     EXPECT_DOUBLE_EQ(acc, 0.5);
     EXPECT_TRUE(ui.Showed("Spacing failed, Dimensions are not practical!"));
+}
+
+// Stronger than a 0.001 h gap: the narrowest gap, silent code 2, gap added.
+TEST_F(ClineMicrostripGapTest, UnreachablyStrongCouplingGivesNarrowestGap)
+{
+    double acc = 0.0;
+    EXPECT_EQ(CoupledMicrostripSpacing(4.4, 0.0, 0.025, 100.0, 0.05, 1e9, 50.0, acc), 2);
+    EXPECT_NEAR(acc, 0.001 * 0.025, 1e-12);
+    EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(ClineMicrostripGapTest, StrongerCouplingNeedsANarrowerGap)
@@ -74,6 +87,81 @@ TEST_F(ClineMicrostripGapTest, StrongerCouplingNeedsANarrowerGap)
         EXPECT_LT(acc, previous) << target;
         EXPECT_EQ(code, 0) << target;
         previous = acc;
+    }
+}
+
+struct ModeRow {
+    double er, u, g, zoe, zoo;
+};
+struct SynthesisRow {
+    double er, z0, couplingDb, u, g;
+};
+
+// tests/data/coupled_microstrip.txt, made by coupled_microstrip.py beside it: the
+// published coupled-microstrip model (Kirschning-Jansen 1984), open line, zero thickness.
+void ReadCoupledTable(std::vector<ModeRow>& modes, std::vector<SynthesisRow>& syntheses)
+{
+    std::ifstream in(DataFile("coupled_microstrip.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "M") {
+            ModeRow r{};
+            fields >> r.er >> r.u >> r.g >> r.zoe >> r.zoo;
+            modes.push_back(r);
+        } else if (kind == "S") {
+            SynthesisRow r{};
+            fields >> r.er >> r.z0 >> r.couplingDb >> r.u >> r.g;
+            syntheses.push_back(r);
+        }
+    }
+}
+
+constexpr double OpenCover = 1e6;  // in substrate heights
+
+// Both mode impedances within 0.2 % of the published model's (the two differ only in
+// the free-space impedance, 120 pi against 376.73) for w/h 0.2 to 4 and s/h 0.05 to 4.
+TEST(ClineMicrostripModel, ModesMatchPublishedModel)
+{
+    std::vector<ModeRow> modes;
+    std::vector<SynthesisRow> unused;
+    ReadCoupledTable(modes, unused);
+    ASSERT_EQ(modes.size(), 90u);
+    const double h = 0.025;
+    for (const ModeRow& r : modes) {
+        const CoupledMicrostripModes m = CoupledMicrostripAnalysis(r.er, 0.0, h, OpenCover * h, r.u * h, r.g * h, 0.0);
+        EXPECT_NEAR(m.zoe / r.zoe, 1.0, 0.002) << r.er << " " << r.u << " " << r.g;
+        EXPECT_NEAR(m.zoo / r.zoo, 1.0, 0.002) << r.er << " " << r.u << " " << r.g;
+    }
+}
+
+double CouplingDb(const CoupledMicrostripModes& m) { return -20.0 * std::log10((m.zoe - m.zoo) / (m.zoe + m.zoo)); }
+
+// Width and gap for Z0 40 to 70 ohms and 10 to 30 dB against the published model's own
+// synthesis: the geometry within 1 % (w) and 2 % (s), and the achieved coupling within
+// 0.5 dB and Z0 within 1 %.
+TEST(ClineMicrostripModel, SynthesisMatchesPublishedModel)
+{
+    std::vector<ModeRow> unused;
+    std::vector<SynthesisRow> rows;
+    ReadCoupledTable(unused, rows);
+    ASSERT_EQ(rows.size(), 36u);
+    const double h = 0.025;
+    for (const SynthesisRow& r : rows) {
+        const double k = std::pow(10.0, -r.couplingDb / 20.0);
+        const double zoe = r.z0 * std::sqrt((1.0 + k) / (1.0 - k));
+        const double zoo = r.z0 * r.z0 / zoe;
+        double w = 0.0;
+        double s = 0.0;
+        const int code = CoupledMicrostripSynthesis(r.er, 0.0, h, OpenCover * h, 0.0, zoe, zoo, w, s);
+        EXPECT_EQ(code, 0) << r.er << " " << r.z0 << " " << r.couplingDb;
+        EXPECT_NEAR(w / h / r.u, 1.0, 0.01) << r.er << " " << r.z0 << " " << r.couplingDb;
+        EXPECT_NEAR(s / h / r.g, 1.0, 0.02) << r.er << " " << r.z0 << " " << r.couplingDb;
+        const CoupledMicrostripModes m = CoupledMicrostripAnalysis(r.er, 0.0, h, OpenCover * h, w, s, 0.0);
+        EXPECT_NEAR(CouplingDb(m), r.couplingDb, 0.5);
+        EXPECT_NEAR(std::sqrt(m.zoe * m.zoo) / r.z0, 1.0, 0.01);
     }
 }
 

@@ -48,6 +48,8 @@ QString Format(const char* pattern, Args... args)
 
 QString Fixed(double v) { return Format("%-6.3f", v); }
 
+double Sq(double x) { return x * x; }
+
 // "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
 struct ModeImpedances {
     double zoo;
@@ -112,13 +114,18 @@ void CalculateStripline(ClineValues& v, double zoe, double x)
     v.code = code;
 }
 
-void CalculateMicrostrip(ClineValues& v, double zoe, double x)
+// Width and gap together: the pair's even and odd modes, not a single line of Zoe,
+// must meet the request. Er Eff is the mean of the two modes' phase constants.
+void CalculateMicrostrip(ClineValues& v, double zoe, double zoo)
 {
-    int code = MicrostripWidthFromZ(v.er, v.t, v.b, v.hc, zoe, v.f, v.width, v.eeff);
-    v.q = MicrostripLoss(v.width, v.b, v.t, zoe, v.eeff, v.f);
-    double acc = 0.0;
-    code += CoupledMicrostripSpacing(v.er, v.t, v.b, v.hc, v.width, v.f, x, acc);
-    v.gap = 2.0 * acc;
+    double gap = 0.0;
+    const int code = CoupledMicrostripSynthesis(v.er, v.t, v.b, v.hc, v.f, zoe, zoo, v.width, gap);
+    const CoupledMicrostripModes m = CoupledMicrostripAnalysis(v.er, v.t, v.b, v.hc, v.width, gap, v.f);
+    v.eeff = Sq(0.5 * (std::sqrt(m.eeffEven) + std::sqrt(m.eeffOdd)));
+    double singleEeff = 0.0;
+    const double single = MicrostripImpedance(v.width, v.er, v.b, v.t, v.hc, v.f, singleEeff);
+    v.q = MicrostripLoss(v.width, v.b, v.t, single, singleEeff, v.f);
+    v.gap = code == LineRange::Failed ? 0.0 : gap;
     v.code = code;
 }
 
@@ -168,7 +175,7 @@ void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v)
         CalculateStripline(v, m.zoe, x);
         break;
     case ClineStructure::Microstrip:
-        CalculateMicrostrip(v, m.zoe, x);
+        CalculateMicrostrip(v, m.zoe, m.zoo);
         break;
     }
     v.length = (v.degrees / 360.0) * (SpeedOfLight / v.f) * InchesPerMetre / std::sqrt(v.eeff);
