@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "resonators/CoupledLineModels.h"
@@ -288,6 +290,64 @@ TEST_F(ClineDialogTest, CoveredMicrostripGivesAWidthAndAGap)
     EXPECT_GT(v.gap, 0.0);
     EXPECT_GT(v.eeff, 1.0);
     EXPECT_LT(v.eeff, 10.0);
+}
+
+double CouplingDb(const CoupledMicrostripModes& m) { return -20.0 * std::log10((m.zoe - m.zoo) / (m.zoe + m.zoo)); }
+
+// A 13 dB, 50-ohm coupler on 1.6 mm er 4.4 under a distant cover: the published
+// coupled-microstrip model's own synthesis (tests/data/coupled_microstrip.txt, row
+// "S 4.4 50 13") puts the strips at w/h 1.754, s/h 0.412; the dialog within 2 % and 3 %
+// (a thin strip, 1 GHz), the achieved coupling within 0.5 dB.
+TEST_F(ClineDialogTest, OpenMicrostripCouplerMeetsPublishedModel)
+{
+    TClineDes dialog;
+    Choose(dialog, "SelectMicrostrip");
+    Mode(dialog, "C");
+    Type(dialog, "Edit1", "0.0625");
+    Type(dialog, "Edit2", "4.4");
+    Type(dialog, "Edit5", "50");
+    Type(dialog, "Edit6", "13");
+    Type(dialog, "Edit8", "0.00001");
+    Type(dialog, "Edit9", "62.5");
+    Calc(dialog);
+    const ClineValues& v = dialog.Values();
+    ASSERT_EQ(v.code, 0.0) << ui.LastMessage();
+    EXPECT_NEAR(v.width / 0.0625 / 1.754471, 1.0, 0.02);
+    EXPECT_NEAR(v.gap / 0.0625 / 0.412264, 1.0, 0.03);
+    const CoupledMicrostripModes m = CoupledMicrostripAnalysis(4.4, v.t, v.b, v.hc, v.width, v.gap, v.f);
+    EXPECT_NEAR(CouplingDb(m), 13.0, 0.5);
+    // Er Eff lies between the two modes' constants.
+    EXPECT_GT(v.eeff, std::min(m.eeffEven, m.eeffOdd));
+    EXPECT_LT(v.eeff, std::max(m.eeffEven, m.eeffOdd));
+}
+
+// Under the default cover (twice the substrate) and a cover ten substrates high, 15 to
+// 30 dB couplers all succeed, each weaker one clearly farther apart, and the modes of
+// the width and gap shown give the coupling asked for within 0.5 dB.
+TEST_F(ClineDialogTest, CoveredMicrostripCouplersSpreadTheirGaps)
+{
+    TemBlock->groundPlaneSpacing = 0.025;
+    TemBlock->dielectricConstant = 10.0;
+    for (const char* cover : {"0.05", "0.25"}) {
+        double previousGap = 0.0;
+        for (const char* coupling : {"15", "20", "25", "30"}) {
+            TClineDes dialog;
+            Choose(dialog, "SelectMicrostrip");
+            Mode(dialog, "C");
+            Type(dialog, "Edit5", "50");
+            Type(dialog, "Edit6", coupling);
+            Type(dialog, "Edit9", cover);
+            Calc(dialog);
+            const ClineValues& v = dialog.Values();
+            ASSERT_EQ(v.code, 0.0) << cover << " " << coupling << " " << ui.LastMessage();
+            EXPECT_GT(v.gap, 1.3 * previousGap) << cover << " " << coupling;
+            previousGap = v.gap;
+            const CoupledMicrostripModes m = CoupledMicrostripAnalysis(10.0, v.t, v.b, v.hc, v.width, v.gap, v.f);
+            EXPECT_NEAR(CouplingDb(m), std::atof(coupling), 0.5) << cover << " " << coupling;
+            EXPECT_NEAR(std::sqrt(m.zoe * m.zoo) / 50.0, 1.0, 0.01) << cover << " " << coupling;
+        }
+    }
+    EXPECT_TRUE(ui.Messages().empty());
 }
 
 struct BadInput {
