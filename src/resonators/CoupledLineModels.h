@@ -1,6 +1,7 @@
 #pragma once
 // Gap look-ups for coupled round rods and rectangular bars between ground planes
-// (digitised design charts) and the gap synthesis of coupled covered microstrip.
+// (digitised design charts), and the modes, gap and width synthesis of coupled covered
+// microstrip.
 // Lengths in inches, frequency in hertz, impedances in ohms.
 
 namespace corvane {
