@@ -6,15 +6,14 @@
 
 #include "app/Blocks.h"
 #include "app/TextFormat.h"
-#include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr double Pi = 3.141592654;
-constexpr double TwoPi = 6.283185308;
+constexpr double Pi = EqPi;
+constexpr double TwoPi = EqTwoPi;
 
 // Steps one line search may take along one parameter while the variance stays exactly
 // equal (a parameter without influence), and in all.
@@ -25,35 +24,7 @@ bool IsDelayDesign(const EqualiserDesign& d) { return d.DesignType == DelayEqual
 
 std::string TimeUnit() { return FieldText(DimBlock->TimeUnit); }
 
-double SecondOrderQ(double f0, double tau) { return Pi * f0 * tau / 2.0; }
-
-// Frequency scaling that puts the delay peak of a second-order section at f0.
-double PeakScaling(double q) { return std::sqrt(std::sqrt(4.0 - 1.0 / (q * q)) - 1.0); }
-
 double FirstOrderLimit(double w0) { return 1.0 / std::sqrt(2.0 * w0 * w0); }
-
-// Real pole of the first-order section whose delay at w0 is tau.
-double FirstOrderPole(double tau, double w0)
-{
-    return 1.0 / tau + 0.5 * std::sqrt(4.0 / (tau * tau) - 4.0 * w0 * w0);
-}
-
-// The amplitude section's elements: R in parallel with the series L, C resonant at f0.
-struct AmplitudeElements {
-    double a;   // 10^(dB/20)
-    double r;   // (f0 + bw) / f0
-    double we;  // angular edge frequency
-    double w0;
-};
-
-AmplitudeElements AmplitudeParameters(const EqualiserDesign& d, int k)
-{
-    const double f0 = d.SectionFreq[k];
-    const double bw = d.SectionBandwidth[k];
-    const double middle = d.DataFreq[static_cast<size_t>(d.DataCount / 2)];
-    const double fe = f0 > middle ? f0 + bw : f0 - bw;
-    return {std::pow(10.0, 0.05 * d.SectionValue[k]), (f0 + bw) / f0, TwoPi * fe, TwoPi * f0};
-}
 
 std::string SectionRefusal(const EqualiserDesign& d, int k)
 {
@@ -116,6 +87,24 @@ bool EvaluateQuietly(EqualiserDesign& d, std::string* refusal)
 }
 
 } // namespace
+
+double SecondOrderQ(double f0, double tau) { return Pi * f0 * tau / 2.0; }
+
+double PeakScaling(double q) { return std::sqrt(std::sqrt(4.0 - 1.0 / (q * q)) - 1.0); }
+
+double FirstOrderPole(double tau, double w0)
+{
+    return 1.0 / tau + 0.5 * std::sqrt(4.0 / (tau * tau) - 4.0 * w0 * w0);
+}
+
+AmplitudeElements AmplitudeParameters(const EqualiserDesign& d, int k)
+{
+    const double f0 = d.SectionFreq[k];
+    const double bw = d.SectionBandwidth[k];
+    const double middle = d.DataFreq[static_cast<size_t>(d.DataCount / 2)];
+    const double fe = f0 > middle ? f0 + bw : f0 - bw;
+    return {std::pow(10.0, 0.05 * d.SectionValue[k]), (f0 + bw) / f0, TwoPi * fe, TwoPi * f0};
+}
 
 void SeriesStats(double& mean, double& largest, double& smallest, int n, const double* x)
 {
@@ -285,104 +274,6 @@ int AutoDesign(EqualiserDesign& design, const std::function<void()>& redraw)
         if (r2 < v)
             v = r2;
     }
-    return 0;
-}
-
-int BuildCircuit(const EqualiserDesign& design, CIRCUIT& target, double refFrequency, double qFrequency)
-{
-    const std::string refusal = EqualiserRefusal(design);
-    if (!refusal.empty()) {
-        ShowSystemMessage(refusal);
-        return 1;
-    }
-    const double z0 = design.SystemImpedance;
-    target.BranchCount = 0;
-    target.HighestNode = 0;
-    target.Form = CircuitForm::TwoPort;
-    target.NetworkCount = 1;
-    target.PortCount = 2;
-    target.NetworkInPort[1] = 1;
-    target.NetworkOutPort[1] = 2;
-    target.Termination[1] = Complex(z0, 0.0);
-    target.Termination[2] = Complex(z0, 0.0);
-    target.RefFrequency = refFrequency;
-
-    for (int k = 1; k <= design.SectionCount; ++k) {
-        BranchRecord b{};
-        b.Node1 = 1;
-        b.Node2 = 2;
-        b.Series = 1;
-        b.RefFrequency = qFrequency;
-        const double f0 = design.SectionFreq[k];
-        const double w0 = TwoPi * f0;
-        if (IsDelayDesign(design)) {
-            const double tau = design.SectionValue[k];
-            if (design.SectionKind[k] == 2) {
-                const double q = SecondOrderQ(f0, tau);
-                const double s = PeakScaling(q);
-                if (q > 1.0) {
-                    const double cb = q * s / (w0 * z0);
-                    const double cd = 2.0 * q * s / ((q * q - 1.0) * w0 * z0);
-                    b.Kind = BranchKind::AllPass2Hi;
-                    b.Value1 = cb * cb / (2.0 * cb + cd);
-                    b.Value2 = 2.0 * z0 * s / (w0 * q);
-                    b.Value3 = cb * cd / (2.0 * cb + cd);
-                    b.Value4 = q * z0 * s / (2.0 * w0);
-                } else {
-                    const double mm = (1.0 - q * q) / (1.0 + q * q);
-                    const double l0 = (1.0 + q * q) * z0 * s / (2.0 * w0 * q);
-                    b.Kind = BranchKind::AllPass2Lo;
-                    b.Value1 = q * s / (2.0 * w0 * z0);
-                    b.Value2 = 2.0 * (1.0 + mm) * l0;
-                    b.Value3 = 2.0 * s / (q * w0 * z0);
-                    b.Value4 = (1.0 - mm) * l0 / 2.0;
-                }
-            } else {
-                const double a = FirstOrderPole(tau, w0);
-                b.Kind = BranchKind::AllPass1;
-                b.Value1 = 2.0 / (a * z0);
-                b.Value2 = 2.0 * z0 / a;
-            }
-        } else {
-            const AmplitudeElements e = AmplitudeParameters(design, k);
-            const double l1 = z0 * (e.a - 1.0) / (e.we * (e.r * e.r - 1.0) * std::sqrt(e.a));
-            const double c1 = 1.0 / (w0 * w0 * l1);
-            const double r1 = z0 * (e.a - 1.0);
-            // The dual of the series arm about Z0, so that the shunt and the
-            // constant-resistance sections pass what the series section passes.
-            const double l2 = z0 * z0 * c1;
-            const double c2 = l1 / (z0 * z0);
-            const double r2 = z0 / (e.a - 1.0);
-            switch (design.SectionKind[k]) {
-            case EqAmpKind::Series:
-                b.Kind = BranchKind::AmpSeries;
-                b.Value1 = c1 / 2.0;
-                b.Value2 = 2.0 * l1;
-                b.Value3 = 2.0 * r1;
-                break;
-            case EqAmpKind::Shunt:
-                b.Kind = BranchKind::AmpShunt;
-                b.Value1 = 2.0 * c2;
-                b.Value2 = l2 / 2.0;
-                b.Value3 = r2 / 2.0;
-                break;
-            default:
-                b.Kind = BranchKind::AmpCombo;
-                b.Value1 = c1;
-                b.Value2 = l1;
-                b.Value3 = r1;
-                b.Value4 = c2;
-                b.Value5 = l2;
-                b.Value6 = r2;
-                b.Value7 = z0;
-                break;
-            }
-        }
-        InsertBranch(target.BranchCount, b, &target);
-    }
-    target.PortNode[0] = 2;
-    target.PortNode[1] = 1;
-    target.PortNode[2] = target.HighestNode;
     return 0;
 }
 

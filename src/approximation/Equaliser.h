@@ -1,14 +1,12 @@
 #pragma once
 // Delay and amplitude equaliser engine: the response of the sections added to a loaded
-// response, the delay optimiser (placement and coordinate line searches on the delay
-// variance) and the netlist the sections become. Base units throughout; arrays from 1.
+// response and the delay optimiser (placement and coordinate line searches on the
+// delay variance); synthesis/EqualiserCircuit builds the netlist. Base units throughout; arrays from 1.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "circuit/Netlist.h"
 
 namespace corvane {
 
@@ -25,6 +23,10 @@ enum : int32_t { Auto = 0, Manual = 1, Optimise = 2 };
 namespace EqAmpKind {
 enum : int32_t { Series = 0, Shunt = 1, Constant = 2 };
 }
+
+// The program's pi and 2 pi, which the element models share.
+inline constexpr double EqPi = 3.141592654;
+inline constexpr double EqTwoPi = 6.283185308;
 
 // Least Q of a second-order delay section whose delay has a peak away from DC.
 inline constexpr double EqMinimumQ = 0.57736;
@@ -77,9 +79,21 @@ double LineSearch(EqualiserDesign& design, EqSearchArray which, double factor, d
 // 0 finished; 1 stopped after a refusal message.
 int AutoDesign(EqualiserDesign& design, const std::function<void()>& redraw);
 
-// Makes `target` a two-port of one branch per section (kinds 11 to 16) between
-// terminations Z0. refFrequency: the design circuit's; qFrequency: the Q frequency of
-// every branch. 0 done; 1 after the refusal message with `target` untouched.
-int BuildCircuit(const EqualiserDesign& design, CIRCUIT& target, double refFrequency, double qFrequency);
+// Section quantities shared by the response and the circuit builder.
+// Q of a second-order section of delay tau (s) at f0 (Hz).
+double SecondOrderQ(double f0, double tau);
+// Frequency scaling that puts the delay peak of a second-order section at f0.
+double PeakScaling(double q);
+// Real pole of the first-order section whose delay at w0 is tau.
+double FirstOrderPole(double tau, double w0);
+// Amplitude section k: level ratio 10^(dB/20), r = (f0 + bw) / f0, the angular edge
+// frequency (f0 + bw above the middle data point, f0 - bw otherwise) and w0.
+struct AmplitudeElements {
+    double a;
+    double r;
+    double we;
+    double w0;
+};
+AmplitudeElements AmplitudeParameters(const EqualiserDesign& design, int k);
 
 } // namespace corvane

@@ -18,6 +18,7 @@
 #include "circuit/Solver.h"
 #include "circuit/Sweep.h"
 #include "support/DesignState.h"
+#include "synthesis/EqualiserCircuit.h"
 
 namespace corvane {
 namespace {

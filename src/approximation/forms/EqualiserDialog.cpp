@@ -18,6 +18,7 @@
 #include "app/TextFormat.h"
 #include "approximation/EqualiserDataFile.h"
 #include "circuit/BranchEdit.h"
+#include "synthesis/EqualiserCircuit.h"
 #include "platform/Ui.h"
 #include "ui_EqualiserDialog.h"
 
