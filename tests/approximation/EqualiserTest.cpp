@@ -249,6 +249,21 @@ TEST_F(EqualiserTest, LineSearchEndsWhenAParameterHasNoInfluence)
     EXPECT_LT(d.SectionValue[1], 5e-9 * std::pow(0.99, -200));
 }
 
+TEST_F(EqualiserTest, OptimiserTrialsOutsideTheRealisableRangeDoNotStopTheDesign)
+{
+    // Flat data and one section just above its least delay: a smaller delay would
+    // flatten the total, but the trial below the limit is no improvement, not a failure.
+    EqualiserDesign d = Flat(DelayEqualizerType, 100e6, 200e6);
+    d.DelayMode = EqMode::Optimise;
+    d.SectionFreq[1] = 150e6;
+    d.SectionValue[1] = 2.0 * 0.5775 / (Pi * 150e6);
+    d.SectionKind[1] = 2;
+    EXPECT_EQ(AutoDesign(d, nullptr), 0);
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_GT(Pi * d.SectionFreq[1] * d.SectionValue[1] / 2.0, EqMinimumQ);
+    EXPECT_EQ(EqualiserRefusal(d), "");
+}
+
 TEST_F(EqualiserTest, FrequencySearchSnapsAStraySectionBackIntoTheBand)
 {
     EqualiserDesign d = Flat(DelayEqualizerType, 100e6, 200e6);
