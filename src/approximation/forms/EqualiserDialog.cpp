@@ -618,6 +618,8 @@ void TEQ_DES::PlotDelay()
     const int h = plotHeight_ - plotTop_;
     double mean = 0.0, largest = 0.0, smallest = 0.0;
     SeriesStats(mean, largest, smallest, n, design_.Response.data());
+    if (n < 1)
+        largest = smallest = 0.0;
     double d = 0.1 * (largest - smallest);
     if (d == 0.0)
         d = 1.0 / tf;
