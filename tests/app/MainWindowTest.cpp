@@ -373,6 +373,25 @@ TEST_F(MainWindow, ModifySpecsOfTypesWithoutADialogOnlyAnswers)
     }
 }
 
+TEST_F(MainWindow, ModifySpecsOfTheEqualisersOpensTheDesignerWindow)
+{
+    TMain& w = Start();
+    for (int32_t type : {33, 34}) {
+        SCOPED_TRACE(type);
+        ui.ClearMessages();
+        SpecBlock->DesignType = type;
+        std::string caption;
+        ui.OnDialog("EQ_DES", [&caption](QDialog& d) {
+            caption = d.windowTitle().toStdString();
+            return IdCancel;
+        });
+        w.ModSpecExecute();
+        EXPECT_EQ(caption, type == 33 ? "Delay Equalizer" : "Amplitude Equalizer");
+        EXPECT_TRUE(ui.Messages().empty());
+        EXPECT_EQ(SpecBlock->DesignType, type);
+    }
+}
+
 TEST_F(MainWindow, PowerListingIsReplacedByTheNextAnalysis)
 {
     TMain& w = Start();

@@ -32,6 +32,7 @@
 #include "app/forms/SendMailDialog.h"
 #include "approximation/forms/AllpassChoiceDialog.h"
 #include "approximation/forms/AttenuatorSpecDialog.h"
+#include "approximation/forms/EqualiserDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "approximation/forms/BandstopChoiceDialog.h"
@@ -974,6 +975,9 @@ void TMain::ModSpecExecute()
         return;
     case 32:
         AfterSpecDialog(RunAttenSpec(this));
+        return;
+    case 33: case 34:
+        AfterSpecDialog(RunEqualiserDesigner(this));
         return;
     case 35: case 36:
         ShowSystemMessage("Design resonators from their own controls");

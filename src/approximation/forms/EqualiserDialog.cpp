@@ -1,0 +1,695 @@
+#include "approximation/forms/EqualiserDialog.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "approximation/EqualiserDataFile.h"
+#include "circuit/BranchEdit.h"
+#include "synthesis/EqualiserCircuit.h"
+#include "platform/Ui.h"
+#include "ui_EqualiserDialog.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int JoinedTwoPortType = 100;
+constexpr const char* DelayHelpPage = "\\corv2eup.htm";
+constexpr const char* AmplitudeHelpPage = "\\corv25dd.htm";
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+std::string FrequencyUnit() { return FieldText(DimBlock->FrequencyUnit); }
+std::string TimeUnit() { return FieldText(DimBlock->TimeUnit); }
+
+// "%d" of the edit's text; a text without a number leaves `value` as it was.
+void ReadEditInt(const QLineEdit& edit, int& value)
+{
+    const std::string text = edit.text().left(255).toStdString();
+    int parsed = 0;
+    if (std::sscanf(text.c_str(), "%d", &parsed) == 1)
+        value = parsed;
+}
+
+int CheckedIndex(const QWidget& group, const char* prefix, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const auto* item = group.findChild<QRadioButton*>(QString("%1Item%2").arg(prefix).arg(i));
+        if (item && item->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+void CheckIndex(QWidget& group, const char* prefix, int index)
+{
+    if (auto* item = group.findChild<QRadioButton*>(QString("%1Item%2").arg(prefix).arg(index)))
+        item->setChecked(true);
+}
+
+bool ValidSectionNumber(int n)
+{
+    if (n >= 1 && n <= EqMaxSections)
+        return true;
+    ShowSystemMessage(n > EqMaxSections ? FormatText("Maximum of %d sections allowed ", EqMaxSections)
+                                        : std::string("Section numbers start at 1"));
+    return false;
+}
+
+// Keeps every button of the window disabled while a long calculation pumps messages.
+class ButtonsDisabled {
+public:
+    explicit ButtonsDisabled(QWidget& window) : buttons_(window.findChildren<QPushButton*>())
+    {
+        for (QPushButton* b : buttons_) b->setEnabled(false);
+    }
+    ~ButtonsDisabled()
+    {
+        for (QPushButton* b : buttons_) b->setEnabled(true);
+    }
+    ButtonsDisabled(const ButtonsDisabled&) = delete;
+    ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+
+private:
+    QList<QPushButton*> buttons_;
+};
+
+} // namespace
+
+int RunEqualiserDesigner(QWidget* owner)
+{
+    auto dialog = std::make_unique<TEQ_DES>(owner);
+    return CurrentUi().RunModal(*dialog);
+}
+
+TEQ_DES::TEQ_DES(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TEQ_DES>())
+{
+    ui_->setupUi(this);
+    design_.DesignType = SpecBlock->DesignType == AmplitudeEqualizerType ? AmplitudeEqualizerType : DelayEqualizerType;
+    design_.SystemImpedance = SpecBlock->SystemImpedance;
+    design_.BandStart = AnaBlock->StartFreq;
+    design_.BandStop = AnaBlock->StopFreq;
+    design_.SectionCount = 1;
+    const bool delay = design_.DesignType == DelayEqualizerType;
+    for (int k = 1; k <= EqMaxSections; ++k) design_.SectionKind[k] = delay ? 2 : 0;
+
+    const std::string impedanceUnit = FieldText(DimBlock->ImpedanceUnit);
+    if (delay) {
+        setWindowTitle("Delay Equalizer");
+        ui_->Dimen->setText(Text(FormatText("Dimensions are in %s, %ss, and %s", FrequencyUnit().c_str(),
+                                            impedanceUnit.c_str(), TimeUnit().c_str())));
+        ui_->Edit4->addItems({"Auto", "Manu.", "Opt."});
+    } else {
+        setWindowTitle("Amplitude Equalizer");
+        ui_->Dimen->setText(
+            Text(FormatText("Dimensions are in %s and %ss", FrequencyUnit().c_str(), impedanceUnit.c_str())));
+        ui_->Edit4->addItems({"Series", "Shunt", "Const."});
+    }
+    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2})
+        connect(edit, &QLineEdit::editingFinished, this, &TEQ_DES::UpdateFreq);
+    for (QLineEdit* edit : {ui_->Edit3, ui_->Edit5, ui_->Edit6, ui_->Edit7, ui_->Edit8})
+        connect(edit, &QLineEdit::editingFinished, this, &TEQ_DES::UpdateData);
+    connect(ui_->Edit4, &QComboBox::activated, this, &TEQ_DES::UpdateData);
+    connect(ui_->Load, &QPushButton::clicked, this, &TEQ_DES::LoadClick);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TEQ_DES::CalcClick);
+    connect(ui_->Delete, &QPushButton::clicked, this, &TEQ_DES::DeleteClick);
+    connect(ui_->Finished, &QPushButton::clicked, this, &TEQ_DES::FinishedClick);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &TEQ_DES::BitBtn2Click);
+
+    LoadData(false);
+    ShowFields();
+    Plot();
+}
+
+TEQ_DES::~TEQ_DES() = default;
+
+// ---------------------------------------------------------------- fields
+
+void TEQ_DES::ShowFields()
+{
+    const QSignalBlocker blockCombo(ui_->Edit4);
+    CheckIndex(*ui_->RadioGroup1, "RadioGroup1", dataSource_);
+    CheckIndex(*ui_->OutPut, "OutPut", finalCircuit_);
+    const double ff = DimBlock->FrequencyFactor;
+    const double tf = DimBlock->TimeFactor;
+    const std::string fUnit = FrequencyUnit();
+    ui_->Panel1->setText(Text(FormatText(" Start Frequency (%3s):", fUnit.c_str())));
+    ui_->Edit1->setText(Text(FormatText("%10.5g", design_.BandStart / ff)));
+    ui_->Panel2->setText(Text(FormatText(" Stop Frequency (%3s):", fUnit.c_str())));
+    ui_->Edit2->setText(Text(FormatText("%10.5g", design_.BandStop / ff)));
+    ui_->Panel3->setText(Text(FormatText(" Impedance (%s):", FieldText(DimBlock->ImpedanceUnit).c_str())));
+    ui_->Edit3->setText(Text(FormatText("%10.5g", design_.SystemImpedance / DimBlock->ImpedanceFactor)));
+
+    const int k = activeSection_;
+    const QList<QLineEdit*> sectionEdits = {ui_->Edit6, ui_->Edit7, ui_->Edit8};
+    if (design_.DesignType == DelayEqualizerType) {
+        ui_->Panel4->setText(" Mode(A)uto/(M)an/(O)pt:");
+        ui_->Edit4->setCurrentIndex(design_.DelayMode);
+        if (design_.DelayMode == EqMode::Auto) {
+            ui_->Panel5->setText(" Number of 2nd order Secs.:");
+            ui_->Edit5->setText(Text(FormatText("%d", design_.SectionCount)));
+            for (QLabel* panel : {ui_->Panel6, ui_->Panel7, ui_->Panel8}) panel->setText(" ********");
+            for (QLineEdit* edit : sectionEdits) {
+                edit->setText(" 0.0 ");
+                edit->setEnabled(false);
+            }
+            return;
+        }
+        for (QLineEdit* edit : sectionEdits) edit->setEnabled(true);
+        ui_->Panel5->setText(" Currently Active Sec.:");
+        ui_->Edit5->setText(Text(FormatText("%d", k)));
+        ui_->Panel6->setText(Text(FormatText(" Equalizer Freq (%s):", fUnit.c_str())));
+        ui_->Edit6->setText(Text(FormatText("%-6.4g", design_.SectionFreq[k] / ff)));
+        ui_->Panel7->setText(Text(FormatText(" Delay (%s):", TimeUnit().c_str())));
+        ui_->Edit7->setText(Text(FormatText("%-6.4g", design_.SectionValue[k] * tf)));
+        ui_->Panel8->setText(" 1st or 2nd Order (1/2):");
+        ui_->Edit8->setText(Text(FormatText("%d", design_.SectionKind[k])));
+        return;
+    }
+    for (QLineEdit* edit : sectionEdits) edit->setEnabled(true);
+    ui_->Panel4->setText(" Series, Shunt, Const:");
+    ui_->Edit4->setCurrentIndex(std::clamp(design_.SectionKind[k], 0, 2));
+    ui_->Panel5->setText(" Currently Active Sec.:");
+    ui_->Edit5->setText(Text(FormatText("%d", k)));
+    ui_->Panel6->setText(Text(FormatText(" Equalizer Freq (%s):", fUnit.c_str())));
+    ui_->Edit6->setText(Text(FormatText("%-6.4g", design_.SectionFreq[k] / ff)));
+    ui_->Panel7->setText(" Equalizer dB:");
+    ui_->Edit7->setText(Text(FormatText("%-6.4g", design_.SectionValue[k])));
+    ui_->Panel8->setText(Text(FormatText(" Equalizer BW(%s):", fUnit.c_str())));
+    ui_->Edit8->setText(Text(FormatText("%-6.4g", design_.SectionBandwidth[k] / ff)));
+}
+
+bool TEQ_DES::ReadFields()
+{
+    dataSource_ = CheckedIndex(*ui_->RadioGroup1, "RadioGroup1", 3);
+    if (dataSource_ == 2) {
+        const QSignalBlocker blockCombo(ui_->Edit4);
+        ui_->Edit4->setCurrentIndex(1);
+    }
+    finalCircuit_ = CheckedIndex(*ui_->OutPut, "OutPut", 2);
+    const double ff = DimBlock->FrequencyFactor;
+    const double tf = DimBlock->TimeFactor;
+    double shown = design_.BandStart / ff;
+    ReadEditNumber(*ui_->Edit1, shown);
+    design_.BandStart = shown * ff;
+    shown = design_.BandStop / ff;
+    ReadEditNumber(*ui_->Edit2, shown);
+    design_.BandStop = shown * ff;
+    // Held here until Finished: a cancelled design leaves the impedance alone.
+    shown = design_.SystemImpedance / DimBlock->ImpedanceFactor;
+    ReadEditNumber(*ui_->Edit3, shown);
+    design_.SystemImpedance = shown * DimBlock->ImpedanceFactor;
+
+    bool accepted = true;
+    const int k = activeSection_;
+    if (design_.DesignType == DelayEqualizerType) {
+        design_.DelayMode = std::clamp(ui_->Edit4->currentIndex(), 0, 2);
+        if (design_.DelayMode == EqMode::Auto) {
+            int count = design_.SectionCount;
+            ReadEditInt(*ui_->Edit5, count);
+            if (ValidSectionNumber(count)) {
+                design_.SectionCount = count;
+                activeSection_ = std::min(activeSection_, count);
+            } else {
+                accepted = false;
+            }
+        } else {
+            int n = activeSection_;
+            ReadEditInt(*ui_->Edit5, n);
+            double f = 0.0;
+            ReadEditNumber(*ui_->Edit6, f);
+            if (f != 0.0) {
+                design_.SectionFreq[k] = f * ff;
+                double value = design_.SectionValue[k] * tf;
+                ReadEditNumber(*ui_->Edit7, value);
+                design_.SectionValue[k] = value / tf;
+                ReadEditInt(*ui_->Edit8, design_.SectionKind[k]);
+                if (ValidSectionNumber(n))
+                    activeSection_ = n;
+                else
+                    accepted = false;
+            }
+        }
+    } else {
+        design_.SectionKind[k] = std::clamp(ui_->Edit4->currentIndex(), 0, 2);
+        int n = activeSection_;
+        ReadEditInt(*ui_->Edit5, n);
+        double value = design_.SectionFreq[k] / ff;
+        ReadEditNumber(*ui_->Edit6, value);
+        design_.SectionFreq[k] = value * ff;
+        ReadEditNumber(*ui_->Edit7, design_.SectionValue[k]);
+        value = design_.SectionBandwidth[k] / ff;
+        ReadEditNumber(*ui_->Edit8, value);
+        design_.SectionBandwidth[k] = value * ff;
+        if (ValidSectionNumber(n))
+            activeSection_ = n;
+        else
+            accepted = false;
+    }
+    if (design_.SectionCount < activeSection_)
+        design_.SectionCount = activeSection_;
+    return accepted;
+}
+
+// ---------------------------------------------------------------- data
+
+void TEQ_DES::SetDataPoint(int j, double f, double value)
+{
+    design_.DataFreq[j] = f;
+    design_.DataValue[j] = value;
+    design_.Response[j] = value;
+}
+
+int TEQ_DES::LoadData(bool prompt)
+{
+    switch (dataSource_) {
+    case 0:
+        return LoadAnalysis(prompt);
+    case 1:
+        if (prompt)
+            return LoadFile();
+        CutFileToBand();
+        return 0;
+    default:
+        return LoadFlat(prompt);
+    }
+}
+
+int TEQ_DES::LoadAnalysis(bool prompt)
+{
+    const ANAPARAM& ana = *AnaBlock;
+    const bool delay = design_.DesignType == DelayEqualizerType;
+    auto refuse = [&](const char* why) {
+        design_.DataCount = 0;
+        if (prompt)
+            ShowSystemMessage(why);
+        return 1;
+    };
+    if (!ana.AnalysisValid || ana.PointCount < 2 || ana.PointCount > MaxSweepPoints)
+        return refuse("Current Analysis not Valid, Resweep Circuit");
+    int trace = 0;
+    for (int t = 1; t <= 30 && trace == 0; ++t) {
+        const TraceRecord& r = ana.Trace[t];
+        if (r.FirstPort != r.SecondPort &&
+            r.TraceDomain == (delay ? TraceDomainCode::Delay : TraceDomainCode::Db))
+            trace = t;
+    }
+    if (trace == 0)
+        return refuse(delay ? "The analysis has no transmission trace in delay" : "The analysis has no transmission trace in dB");
+    const int n = ana.PointCount;
+    double step = ana.StepFreq;
+    if (!(step > 0.0))
+        step = ana.Point[2].Frequency - ana.Point[1].Frequency;
+    for (int i = 1; i <= n; ++i) {
+        if (std::fabs(ana.Point[i].Frequency - design_.BandStart) < 0.95 * step) {
+            design_.BandStart = ana.Point[i].Frequency;
+            design_.DataFirst = i;
+            break;
+        }
+    }
+    for (int i = n; i >= 1; --i) {
+        if (std::fabs(ana.Point[i].Frequency - design_.BandStop) < 0.95 * step) {
+            design_.BandStop = ana.Point[i].Frequency;
+            design_.DataLast = i;
+            break;
+        }
+    }
+    const int first = design_.DataFirst, last = design_.DataLast;
+    if (first < 1 || last > n || last - first + 1 < 2)
+        return refuse("No sweep points lie in the band");
+    design_.DataCount = last - first + 1;
+    for (int j = 1; j <= design_.DataCount; ++j)
+        SetDataPoint(j, ana.Point[first + j - 1].Frequency, ana.Trace[trace].Values[first + j - 1]);
+    return 0;
+}
+
+int TEQ_DES::LoadFile()
+{
+    const std::string prompt =
+        FormatText("FileName (8.3): File format is [%s %s]", FrequencyUnit().c_str(), TimeUnit().c_str());
+    std::string name = AskValue("Input Filename", prompt);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t\r\n") + 1);
+    if (name.empty())
+        return 1;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error)) {
+        ShowSystemMessage("Can not open requested file!");
+        return 1;
+    }
+    const bool delay = design_.DesignType == DelayEqualizerType;
+    const EqDataFileResult read =
+        ReadEqualiserDataFile(name, DimBlock->FrequencyFactor, delay ? DimBlock->TimeFactor : 0.0);
+    if (!read.refusal.empty()) {
+        ShowSystemMessage(read.refusal);
+        return 1;
+    }
+    const int n = static_cast<int>(read.points.size());
+    for (int j = 1; j <= n; ++j) SetDataPoint(j, read.points[j - 1].frequency, read.points[j - 1].value);
+    design_.BandStart = read.points.front().frequency;
+    design_.BandStop = read.points.back().frequency;
+    design_.DataCount = n;
+    design_.DataFirst = 1;
+    design_.DataLast = n;
+    return 0;
+}
+
+void TEQ_DES::CutFileToBand()
+{
+    const int n = design_.DataCount;
+    if (n < 2)
+        return;
+    const double step = design_.DataFreq[2] - design_.DataFreq[1];
+    int first = 0, last = 0;
+    for (int i = 1; i <= n && first == 0; ++i)
+        if (std::fabs(design_.DataFreq[i] - design_.BandStart) < 0.95 * step)
+            first = i;
+    for (int i = n; i >= 1 && last == 0; --i)
+        if (std::fabs(design_.DataFreq[i] - design_.BandStop) < 0.95 * step)
+            last = i;
+    if (first == 0)
+        first = 1;
+    if (last == 0)
+        last = n;
+    if (last - first + 1 < 2)
+        return;
+    design_.BandStart = design_.DataFreq[first];
+    design_.BandStop = design_.DataFreq[last];
+    for (int j = 1; j <= last - first + 1; ++j)
+        SetDataPoint(j, design_.DataFreq[first + j - 1], design_.DataValue[first + j - 1]);
+    design_.DataFirst = first;
+    design_.DataLast = last;
+    design_.DataCount = last - first + 1;
+}
+
+int TEQ_DES::LoadFlat(bool prompt)
+{
+    if (prompt) {
+        const std::string answer = AskValue("Input start and stop frequencies",
+                                            FormatText("Start,Stop  (%s):", FrequencyUnit().c_str()));
+        double start = 0.0, stop = 0.0;
+        if (std::sscanf(answer.c_str(), "%lf,%lf", &start, &stop) == 2 && std::isfinite(start) &&
+            std::isfinite(stop) && start >= 0.0 && stop > start) {
+            design_.BandStart = start * DimBlock->FrequencyFactor;
+            design_.BandStop = stop * DimBlock->FrequencyFactor;
+        } else if (answer.find_first_not_of(" \t") != std::string::npos) {
+            ShowSystemMessage("Type the start and stop frequencies as start,stop with start below stop");
+        }
+    }
+    design_.DataCount = 51;
+    design_.DataFirst = 1;
+    design_.DataLast = 51;
+    for (int k = 0; k <= 50; ++k)
+        SetDataPoint(k + 1, design_.BandStart + 0.02 * k * (design_.BandStop - design_.BandStart), 0.0);
+    design_.DelayMode = EqMode::Manual;
+    return 0;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TEQ_DES::UpdateFreq()
+{
+    if (reading_)
+        return;
+    reading_ = true;
+    ReadFields();
+    ShowFields();
+    LoadData(false);
+    Plot();
+    reading_ = false;
+}
+
+void TEQ_DES::UpdateData()
+{
+    if (reading_)
+        return;
+    reading_ = true;
+    ReadFields();
+    ShowFields();
+    Plot();
+    reading_ = false;
+}
+
+void TEQ_DES::LoadClick()
+{
+    dataSource_ = CheckedIndex(*ui_->RadioGroup1, "RadioGroup1", 3);
+    if (dataSource_ == 0) {
+        design_.BandStart = AnaBlock->StartFreq;
+        design_.BandStop = AnaBlock->StopFreq;
+    }
+    LoadData(true);
+    ShowFields();
+    Plot();
+}
+
+int TEQ_DES::Evaluate() { return corvane::Evaluate(design_); }
+
+int TEQ_DES::AutoDesign()
+{
+    const BusyCursor busy;
+    const ButtonsDisabled buttons(*this);
+    return corvane::AutoDesign(design_, [this] {
+        PlotDelay();
+        PumpMessages();
+    });
+}
+
+void TEQ_DES::CalcClick()
+{
+    reading_ = true;
+    const bool read = ReadFields();
+    reading_ = false;
+    if (!read)
+        return;
+    const bool delay = design_.DesignType == DelayEqualizerType;
+    autoRun_ = delay && (design_.DelayMode == EqMode::Auto || design_.DelayMode == EqMode::Optimise) ? 1 : 0;
+    if (activeSection_ > EqMaxSections) {
+        ShowSystemMessage(FormatText("Maximum of %d sections allowed ", EqMaxSections));
+        return;
+    }
+    design_.SectionCount = std::max(design_.SectionCount, activeSection_);
+    const int result = delay && autoRun_ ? AutoDesign() : Evaluate();
+    if (result == 0) {
+        Plot();
+        calculated_ = 1;
+    }
+}
+
+void TEQ_DES::DeleteClick()
+{
+    // What the panel shows belongs to the active section before the list moves, so a
+    // deleted section cannot come back from the panel.
+    reading_ = true;
+    ReadFields();
+    reading_ = false;
+    // No selected row removes section 1.
+    const int removed = std::max(ui_->ListBox1->currentRow(), 0) + 1;
+    const int count = design_.SectionCount;
+    if (removed <= count) {
+        for (int k = removed; k < count; ++k) {
+            design_.SectionFreq[k] = design_.SectionFreq[k + 1];
+            design_.SectionValue[k] = design_.SectionValue[k + 1];
+            design_.SectionBandwidth[k] = design_.SectionBandwidth[k + 1];
+            design_.SectionKind[k] = design_.SectionKind[k + 1];
+        }
+        design_.SectionFreq[count] = 0.0;
+        design_.SectionValue[count] = 0.0;
+        design_.SectionBandwidth[count] = 0.0;
+        design_.SectionKind[count] = design_.DesignType == DelayEqualizerType ? 2 : 0;
+        // The last section is cleared rather than removed: one section always exists.
+        design_.SectionCount = std::max(count - 1, 1);
+        activeSection_ = std::min(activeSection_, design_.SectionCount);
+    }
+    ShowFields();
+    Plot();
+    if (EqualiserRefusal(design_).empty())
+        Evaluate();
+}
+
+void TEQ_DES::FinishedClick()
+{
+    // Nothing calculated, nothing to build: the same as Cancel.
+    if (calculated_ != 1) {
+        reject();
+        return;
+    }
+    finalCircuit_ = CheckedIndex(*ui_->OutPut, "OutPut", 2);
+    CIRCUIT& circuit = *CircuitBlock;
+    auto sections = std::make_unique<CIRCUIT>();
+    if (BuildCircuit(design_, *sections, circuit.RefFrequency, SpecBlock->CenterFrequency) != 0)
+        return;
+    const int m = design_.SectionCount;
+    SPECDAT& spec = *SpecBlock;
+    if (finalCircuit_ == 0) {
+        if (!RoomForBranches(m, &circuit))
+            return;
+        for (int k = m; k >= 1; --k) InsertBranch(0, sections->Branch[k], &circuit);
+        spec.DesignType = JoinedTwoPortType;
+    } else {
+        circuit = *sections;
+        circuit.RefFrequency = (design_.BandStart + design_.BandStop) / 2.0;
+        const bool delay = design_.DesignType == DelayEqualizerType;
+        const int base = delay ? 0 : 10;
+        for (int k = 1; k <= EqMaxSections; ++k) {
+            spec.EqCenterFreq[base + k - 1] = design_.SectionFreq[k];
+            spec.EqDelayOrLoss[base + k - 1] = design_.SectionValue[k];
+            spec.EqBandwidth[base + k - 1] = design_.SectionBandwidth[k];
+        }
+        (delay ? spec.DelayEqPresent : spec.AmplitudeEqPresent) = 1;
+    }
+    spec.SystemImpedance = design_.SystemImpedance;
+    accept();
+}
+
+void TEQ_DES::BitBtn2Click()
+{
+    OpenHelpPage(design_.DesignType == DelayEqualizerType ? DelayHelpPage : AmplitudeHelpPage);
+}
+
+void TEQ_DES::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+// ---------------------------------------------------------------- plot
+
+void TEQ_DES::Plot()
+{
+    plotLeft_ = 0;
+    plotTop_ = 0;
+    plotWidth_ = ui_->Image1->minimumWidth();
+    plotHeight_ = ui_->Image1->minimumHeight();
+    QPixmap image(plotWidth_, plotHeight_);
+    image.fill(Qt::white);
+    {
+        QPainter canvas(&image);
+        canvas.setPen(Qt::black);
+        canvas.drawRect(0, 0, plotWidth_ - 1, plotHeight_ - 1);
+        for (int i = 0; i <= 10; ++i) {
+            canvas.drawLine(i * (plotWidth_ / 10), 0, i * (plotWidth_ / 10), plotHeight_);
+            canvas.drawLine(0, i * (plotHeight_ / 10), plotWidth_, i * (plotHeight_ / 10));
+        }
+    }
+    ui_->Image1->setPixmap(image);
+    const double ff = DimBlock->FrequencyFactor;
+    ui_->Start->setText(Text(FormatText("Start:%10.5g %s", design_.BandStart / ff, FrequencyUnit().c_str())));
+    ui_->Stop->setText(Text(FormatText("Stop:%10.5g %s", design_.BandStop / ff, FrequencyUnit().c_str())));
+    if (design_.DesignType == DelayEqualizerType)
+        PlotDelay();
+    else
+        PlotAmplitude();
+}
+
+namespace {
+
+// x of point i: the frequency's place between the first and the last point.
+int PointX(const EqualiserDesign& d, int i, int left, int width)
+{
+    const int n = d.DataCount;
+    const double span = d.DataFreq[n] - d.DataFreq[1];
+    if (i == 1 || !(span > 0.0))
+        return left;
+    const int x = static_cast<int>(std::floor((width - left) * (d.DataFreq[i] - d.DataFreq[1]) / span)) + left;
+    return std::min(x, width);
+}
+
+} // namespace
+
+void TEQ_DES::PlotDelay()
+{
+    const int n = design_.DataCount;
+    const double tf = DimBlock->TimeFactor;
+    const int h = plotHeight_ - plotTop_;
+    double mean = 0.0, largest = 0.0, smallest = 0.0;
+    SeriesStats(mean, largest, smallest, n, design_.Response.data());
+    if (n < 1)
+        largest = smallest = 0.0;
+    double d = 0.1 * (largest - smallest);
+    if (d == 0.0)
+        d = 1.0 / tf;
+    if (n >= 2) {
+        QPixmap image = ui_->Image1->pixmap();
+        QPainter canvas(&image);
+        canvas.setPen(QPen(Qt::blue, 1));
+        QPoint previous;
+        for (int i = 1; i <= n; ++i) {
+            int y = plotHeight_ - static_cast<int>(std::floor(std::fabs(h * (design_.Response[i] - smallest) / (10.0 * d))));
+            y = std::min(y, plotHeight_);
+            if (i > 1)
+                y = std::max(y, plotTop_);
+            const QPoint point(PointX(design_, i, plotLeft_, plotWidth_), y);
+            if (i > 1)
+                canvas.drawLine(previous, point);
+            previous = point;
+        }
+        canvas.end();
+        ui_->Image1->setPixmap(image);
+    }
+    ui_->Scale->setText(Text(FormatText("%10.5g %s/div", d * tf, TimeUnit().c_str())));
+    ui_->Panel12->setText(" #  EQ Freq.   EQ Delay   Order");
+    ui_->ListBox1->clear();
+    for (int k = 1; k <= design_.SectionCount; ++k)
+        ui_->ListBox1->addItem(Text(FormatText("%2d   %-8.3f    %-8.3f     %d", k,
+                                               design_.SectionFreq[k] / DimBlock->FrequencyFactor,
+                                               design_.SectionValue[k] * tf, design_.SectionKind[k])));
+    ui_->Max->setText(Text(FormatText("Max=%6.3g%s", largest * tf, TimeUnit().c_str())));
+    ui_->Var->setText(Text(FormatText("Var=%6.3g%s", (largest - smallest) * tf, TimeUnit().c_str())));
+}
+
+void TEQ_DES::PlotAmplitude()
+{
+    const int n = design_.DataCount;
+    const int h = plotHeight_ - plotTop_;
+    double largest = -1e6, smallest = 1e6;
+    for (int i = 1; i <= n; ++i) {
+        largest = std::max(largest, std::fabs(design_.Response[i]));
+        smallest = std::min(smallest, std::fabs(design_.Response[i]));
+    }
+    double d = 0.1 * (largest - smallest);
+    if (d == 0.0 || n < 1)
+        d = 1.0;
+    if (n >= 2) {
+        QPixmap image = ui_->Image1->pixmap();
+        QPainter canvas(&image);
+        canvas.setPen(QPen(Qt::blue, 1));
+        QPoint previous;
+        for (int i = 1; i <= n; ++i) {
+            int y = static_cast<int>(std::floor(h * std::fabs((design_.Response[i] + smallest) / (10.0 * d)))) + plotTop_;
+            y = std::min(y, plotHeight_);
+            const QPoint point(PointX(design_, i, plotLeft_, plotWidth_), y);
+            if (i > 1)
+                canvas.drawLine(previous, point);
+            previous = point;
+        }
+        canvas.end();
+        ui_->Image1->setPixmap(image);
+    }
+    const double ff = DimBlock->FrequencyFactor;
+    ui_->Scale->setText(Text(FormatText("%10.5g dB/div", d)));
+    ui_->Panel12->setText("  #   EQ Freq.    EQ dB    EQ Bw   Type");
+    ui_->ListBox1->clear();
+    for (int k = 1; k <= design_.SectionCount; ++k)
+        ui_->ListBox1->addItem(Text(FormatText("%2d   %-8.3f     %-8.3f  %-8.3f  %d", k, design_.SectionFreq[k] / ff,
+                                               design_.SectionValue[k], design_.SectionBandwidth[k] / ff,
+                                               design_.SectionKind[k])));
+    ui_->Max->setText(Text(FormatText("Max=%6.3gdB", n >= 1 ? largest : 0.0)));
+    ui_->Var->setText(Text(FormatText("Var=%6.3gdB", n >= 1 ? largest - smallest : 0.0)));
+}
+
+} // namespace corvane

@@ -1,0 +1,73 @@
+#pragma once
+// Delay and amplitude equaliser designer (design types 33 and 34): loads the response
+// to equalise (current analysis, data file or flat), edits up to ten sections or lets
+// the delay designer place and optimise them, plots the total, and on Finished turns
+// the sections into branches in front of the current network or as a new network.
+// Nothing reaches the design blocks before Finished after a successful Calc.
+
+#include <QDialog>
+#include <memory>
+
+#include "approximation/Equaliser.h"
+
+namespace Ui {
+class TEQ_DES;
+}
+
+namespace corvane {
+
+class TEQ_DES : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEQ_DES(QWidget* owner = nullptr);
+    ~TEQ_DES() override;
+
+    const EqualiserDesign& Design() const { return design_; }
+    int ActiveSection() const { return activeSection_; }
+    bool IsCalculated() const { return calculated_ == 1; }
+
+    // Members to controls and back; false when a typed section number was refused.
+    void ShowFields();
+    bool ReadFields();
+    // 0 loaded, 1 nothing loaded (message shown when prompting).
+    int LoadData(bool prompt);
+    void Plot();
+    void PlotDelay();
+    void PlotAmplitude();
+    int Evaluate();
+    int AutoDesign();
+
+public slots:
+    void UpdateFreq();
+    void UpdateData();
+    void LoadClick();
+    void CalcClick();
+    void DeleteClick();
+    void FinishedClick();
+    void BitBtn2Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int LoadAnalysis(bool prompt);
+    int LoadFile();
+    void CutFileToBand();
+    int LoadFlat(bool prompt);
+    void SetDataPoint(int j, double f, double value);
+
+    std::unique_ptr<::Ui::TEQ_DES> ui_;
+    EqualiserDesign design_;
+    int activeSection_ = 1;
+    int calculated_ = 0;
+    int autoRun_ = 0;
+    int dataSource_ = 0;
+    int finalCircuit_ = 0;
+    int plotLeft_ = 0, plotTop_ = 0, plotWidth_ = 0, plotHeight_ = 0;
+    bool reading_ = false;
+};
+
+// Shows the designer modally over the current design; returns its modal result.
+int RunEqualiserDesigner(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,305 @@
+// Equaliser designer window, driven by control name: its data sources (data file in
+// display units, flat band), section editing and Delete, and what Finished and Cancel
+// leave in the design blocks.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "approximation/forms/EqualiserDialog.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+
+class EqualiserDialogTest : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->TimeFactor = 1e9;
+        CopyText(DimBlock->TimeUnit, "nSec");
+        DimBlock->FrequencyFactor = 1e6;
+        CopyText(DimBlock->FrequencyUnit, "MHz");
+        DimBlock->ImpedanceFactor = 1.0;
+        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        SpecBlock->DesignType = DelayEqualizerType;
+        SpecBlock->SystemImpedance = 50.0;
+        SpecBlock->CenterFrequency = 150e6;
+        CircuitBlock->RefFrequency = 150e6;
+        AnaBlock->CapQ = AnaBlock->IndQ = 1e12;
+    }
+
+    // Runs the window; `script` drives it and the window's result is returned.
+    int Run(const std::function<void(TEQ_DES&)>& script)
+    {
+        ui.OnDialog("EQ_DES", [script](QDialog& dialog) {
+            auto& eq = dynamic_cast<TEQ_DES&>(dialog);
+            script(eq);
+            if (dialog.result() == 0)
+                dialog.findChild<QPushButton*>("BitBtn1")->click();
+            return dialog.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        return RunEqualiserDesigner(nullptr);
+    }
+
+    static void Type(QDialog& d, const char* edit, const char* text) { d.findChild<QLineEdit*>(edit)->setText(text); }
+    static void Click(QDialog& d, const char* button) { d.findChild<QPushButton*>(button)->click(); }
+    static void Source(QDialog& d, int item)
+    {
+        d.findChild<QRadioButton*>(QString("RadioGroup1Item%1").arg(item))->setChecked(true);
+    }
+
+    // Equaliser alone over 100..200 MHz.
+    void LoadFlat(QDialog& d)
+    {
+        Source(d, 2);
+        ui.TypeNext("100,200");
+        Click(d, "Load");
+    }
+
+    std::string WriteFile(const char* name, const char* text)
+    {
+        std::ofstream(WorkFile(name)) << text;
+        return WorkFile(name).string();
+    }
+};
+
+TEST_F(EqualiserDialogTest, DataFileIsReadInDisplayUnits)
+{
+    const std::string path = WriteFile("delay.txt", "1880 2.5\n1890\t2.75\n\n1900 3.0\n");
+    Run([&](TEQ_DES& eq) {
+        Source(eq, 1);
+        ui.TypeNext(path);
+        Click(eq, "Load");
+        const EqualiserDesign& d = eq.Design();
+        ASSERT_EQ(d.DataCount, 3);
+        EXPECT_DOUBLE_EQ(d.DataFreq[1], 1.88e9);
+        EXPECT_DOUBLE_EQ(d.DataValue[1], 2.5e-9);
+        EXPECT_DOUBLE_EQ(d.DataValue[2], 2.75e-9);
+        EXPECT_DOUBLE_EQ(d.BandStart, 1.88e9);
+        EXPECT_DOUBLE_EQ(d.BandStop, 1.9e9);
+        EXPECT_EQ(eq.findChild<QLineEdit*>("Edit1")->text().trimmed(), "1880");
+    });
+    // Only the file name prompt was shown.
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, "FileName (8.3): File format is [MHz nSec]");
+}
+
+TEST_F(EqualiserDialogTest, UnreadableDataFileIsRefusedNamingTheLineAndKeepsTheData)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1880 2.5\nabc\n1900 3\n", "Line 2 of the data file is not two numbers: \"abc\""},
+        {"1880 2.5 7\n", "Line 1 of the data file is not two numbers: \"1880 2.5 7\""},
+        {"1880 2.5\n1890 2,5\n", "Line 2 of the data file is not two numbers: \"1890 2,5\""},
+        {"1880 2.5\n1870 2.6\n", "Line 2 of the data file: frequencies must be above 0 and rise: \"1870 2.6\""},
+        {"1880 2.5\n", "The data file holds fewer than 2 points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui.ClearMessages();
+        const std::string path = WriteFile("bad.txt", c.text);
+        Run([&](TEQ_DES& eq) {
+            LoadFlat(eq);
+            const EqualiserDesign before = eq.Design();
+            Source(eq, 1);
+            ui.TypeNext(path);
+            Click(eq, "Load");
+            EXPECT_EQ(ui.LastMessage(), c.message);
+            EXPECT_EQ(eq.Design().DataCount, before.DataCount);
+            EXPECT_EQ(eq.Design().DataFreq, before.DataFreq);
+            EXPECT_EQ(eq.Design().BandStart, before.BandStart);
+        });
+    }
+    // A missing file keeps its own message.
+    Run([&](TEQ_DES& eq) {
+        Source(eq, 1);
+        ui.TypeNext(WorkFile("none.txt").string());
+        Click(eq, "Load");
+    });
+    EXPECT_EQ(ui.LastMessage(), "Can not open requested file!");
+}
+
+TEST_F(EqualiserDialogTest, EqualizerAloneGivesFiftyOneZeroPointsAndManualMode)
+{
+    Run([&](TEQ_DES& eq) {
+        LoadFlat(eq);
+        const EqualiserDesign& d = eq.Design();
+        ASSERT_EQ(d.DataCount, 51);
+        EXPECT_DOUBLE_EQ(d.DataFreq[1], 100e6);
+        EXPECT_DOUBLE_EQ(d.DataFreq[26], 150e6);
+        EXPECT_DOUBLE_EQ(d.DataFreq[51], 200e6);
+        for (int i = 1; i <= 51; ++i) EXPECT_EQ(d.DataValue[i], 0.0);
+        EXPECT_EQ(d.DelayMode, EqMode::Manual);
+        EXPECT_EQ(eq.findChild<QComboBox*>("Edit4")->currentIndex(), 1);
+        EXPECT_TRUE(eq.findChild<QLineEdit*>("Edit6")->isEnabled());
+    });
+}
+
+TEST_F(EqualiserDialogTest, DeleteWithoutSelectionRemovesSectionOne)
+{
+    SpecBlock->DesignType = AmplitudeEqualizerType;
+    Run([&](TEQ_DES& eq) {
+        LoadFlat(eq);
+        const double freqs[] = {110.0, 140.0, 170.0};
+        const char* next[] = {"2", "3", "1"};
+        for (int k = 0; k < 3; ++k) {
+            Type(eq, "Edit6", QString::number(freqs[k]).toLatin1().constData());
+            Type(eq, "Edit7", "2");
+            Type(eq, "Edit8", "10");
+            Type(eq, "Edit5", next[k]);
+            eq.UpdateData();
+        }
+        ASSERT_EQ(eq.Design().SectionCount, 3);
+        ASSERT_EQ(eq.ActiveSection(), 1);
+        EXPECT_EQ(eq.findChild<QListWidget*>("ListBox1")->currentRow(), -1);
+        Click(eq, "Delete");
+        const EqualiserDesign& d = eq.Design();
+        EXPECT_EQ(d.SectionCount, 2);
+        EXPECT_DOUBLE_EQ(d.SectionFreq[1], 140e6);
+        EXPECT_DOUBLE_EQ(d.SectionFreq[2], 170e6);
+        // The panel now shows the section that moved into place 1.
+        EXPECT_EQ(eq.findChild<QLineEdit*>("Edit6")->text().trimmed(), "140");
+        // Deleting the shown, selected last section does not bring it back.
+        Type(eq, "Edit5", "2");
+        eq.UpdateData();
+        eq.findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
+        Click(eq, "Delete");
+        EXPECT_EQ(d.SectionCount, 1);
+        EXPECT_DOUBLE_EQ(d.SectionFreq[1], 140e6);
+    });
+}
+
+TEST_F(EqualiserDialogTest, SectionNumbersOutsideOneToTenAreRefused)
+{
+    Run([&](TEQ_DES& eq) {
+        LoadFlat(eq);
+        for (const char* typed : {"11", "0", "-3"}) {
+            SCOPED_TRACE(typed);
+            Type(eq, "Edit6", "150");
+            Type(eq, "Edit7", "5");
+            Type(eq, "Edit8", "2");
+            Type(eq, "Edit5", typed);
+            Click(eq, "Calc");
+            EXPECT_EQ(eq.ActiveSection(), 1);
+            EXPECT_LE(eq.Design().SectionCount, 10);
+            EXPECT_FALSE(eq.IsCalculated());
+        }
+    });
+    // After the start and stop prompt: one refusal per typed number.
+    ASSERT_EQ(ui.Messages().size(), 4u);
+    EXPECT_EQ(ui.Messages()[1].text, "Maximum of 10 sections allowed ");
+    EXPECT_EQ(ui.Messages()[2].text, "Section numbers start at 1");
+    EXPECT_EQ(ui.Messages()[3].text, "Section numbers start at 1");
+    // Auto mode: the section count is bounded the same way.
+    ui.ClearMessages();
+    Run([&](TEQ_DES& eq) {
+        LoadFlat(eq);
+        eq.findChild<QComboBox*>("Edit4")->setCurrentIndex(EqMode::Auto);
+        Source(eq, 0);
+        Type(eq, "Edit5", "12");
+        Click(eq, "Calc");
+        EXPECT_LE(eq.Design().SectionCount, 10);
+    });
+    EXPECT_EQ(ui.LastMessage(), "Maximum of 10 sections allowed ");
+}
+
+TEST_F(EqualiserDialogTest, CancelAndFinishedWithoutCalcChangeNothing)
+{
+    const auto spec = Bytes(*SpecBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    // A calculated design, then Cancel, with a new impedance typed.
+    EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                  LoadFlat(eq);
+                  Type(eq, "Edit3", "75");
+                  Type(eq, "Edit6", "150");
+                  Type(eq, "Edit7", "5");
+                  Type(eq, "Edit8", "2");
+                  Click(eq, "Calc");
+                  ASSERT_TRUE(eq.IsCalculated());
+                  EXPECT_EQ(eq.Design().SystemImpedance, 75.0);
+                  Click(eq, "BitBtn1");
+              }),
+              IdCancel);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+    // Finished before any Calc is a Cancel.
+    EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                  LoadFlat(eq);
+                  Type(eq, "Edit3", "75");
+                  eq.UpdateData();
+                  Click(eq, "Finished");
+              }),
+              IdCancel);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+TEST_F(EqualiserDialogTest, NewNetworkReplacesTheCircuitAndRecordsTheSections)
+{
+    CircuitBlock->BranchCount = 2;
+    CircuitBlock->Branch[1].Kind = BranchKind::C;
+    CircuitBlock->Branch[2].Kind = BranchKind::L;
+    EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                  LoadFlat(eq);
+                  Type(eq, "Edit3", "75");
+                  Type(eq, "Edit6", "150");
+                  Type(eq, "Edit7", "5");
+                  Type(eq, "Edit8", "2");
+                  Click(eq, "Calc");
+                  eq.findChild<QRadioButton*>("OutPutItem1")->setChecked(true);
+                  Click(eq, "Finished");
+              }),
+              IdOk);
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 1);
+    EXPECT_EQ(c.Branch[1].Kind, BranchKind::AllPass2Hi); // Q = pi 150 MHz 5 ns / 2 = 1.18
+    EXPECT_DOUBLE_EQ(c.RefFrequency, 150e6);            // band centre
+    EXPECT_EQ(c.Termination[1], Complex(75.0));
+    EXPECT_EQ(SpecBlock->SystemImpedance, 75.0);
+    EXPECT_EQ(SpecBlock->DelayEqPresent, 1);
+    EXPECT_EQ(SpecBlock->DesignType, DelayEqualizerType);
+    EXPECT_DOUBLE_EQ(SpecBlock->EqCenterFreq[0], 150e6);
+    EXPECT_DOUBLE_EQ(SpecBlock->EqDelayOrLoss[0], 5e-9);
+    EXPECT_EQ(SpecBlock->EqCenterFreq[1], 0.0);
+}
+
+TEST_F(EqualiserDialogTest, JoinPutsTheSectionsInFrontAsAJoinedTwoPort)
+{
+    CircuitBlock->BranchCount = 1;
+    CircuitBlock->Branch[1].Kind = BranchKind::R;
+    CircuitBlock->Branch[1].Series = 1;
+    CircuitBlock->Branch[1].Value1 = 10.0;
+    EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                  LoadFlat(eq);
+                  Type(eq, "Edit6", "150");
+                  Type(eq, "Edit7", "0.5");
+                  Type(eq, "Edit8", "1");
+                  Type(eq, "Edit5", "2");
+                  eq.UpdateData();
+                  Type(eq, "Edit6", "120");
+                  Type(eq, "Edit7", "0.5");
+                  Type(eq, "Edit8", "1");
+                  Click(eq, "Calc");
+                  ASSERT_TRUE(eq.IsCalculated());
+                  Click(eq, "Finished");
+              }),
+              IdOk);
+    ASSERT_EQ(CircuitBlock->BranchCount, 3);
+    EXPECT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::AllPass1);
+    EXPECT_EQ(CircuitBlock->Branch[2].Kind, BranchKind::AllPass1);
+    EXPECT_EQ(CircuitBlock->Branch[3].Kind, BranchKind::R);
+    EXPECT_EQ(SpecBlock->DesignType, 100);
+}
+
+} // namespace
+} // namespace corvane
