@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/TextFormat.h"
-
 #include "platform/Ui.h"
 
 namespace corvane {
@@ -41,6 +40,10 @@ bool ReadPrototypeInput(const SPECDAT& spec, PrototypeInput& in)
 double Square(double x) { return x * x; }
 double Acosh(double x) { return std::log(x + std::sqrt(x * x - 1.0)); }
 double Asinh(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
+
+double RippleEpsilon(double rippleDb) { return std::sqrt(std::pow(10.0, 0.1 * rippleDb) - 1.0); }
+// beta = 2 asinh(1/eps) = ln coth(Ar / 17.37) of the equal-ripple formulas.
+double RippleBeta(double eps) { return 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0)); }
 
 } // namespace
 
@@ -88,13 +91,13 @@ int ChebyshevGValues()
 
     if (in.cutoffDb == in.rippleDb)
         in.cutoffDb *= 1.000001;
-    const double eps = std::sqrt(std::pow(10.0, 0.1 * in.rippleDb) - 1.0);
-    const double beta = 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0));
+    const double eps = RippleEpsilon(in.rippleDb);
+    const double beta = RippleBeta(eps);
     const double gamma = std::sinh(0.5 * beta / n);
     const bool even = n % 2 == 0;
     const bool matched = in.ratio == 1.0;
-    if (even && !matched && in.ratio != 0.0 && in.ratio > EvenChebyshevRatioLimit(in.rippleDb)) {
-        const double limit = EvenChebyshevRatioLimit(in.rippleDb);
+    const double limit = EvenChebyshevRatioLimit(in.rippleDb);
+    if (even && !matched && in.ratio != 0.0 && in.ratio > limit) {
         ShowSystemMessage(FormatText(EvenOrderRatioMessage, limit, 1.0 / limit));
         return 1;
     }
@@ -135,12 +138,7 @@ int ChebyshevGValues()
     return ComputeKQValues(spec, n);
 }
 
-double EvenChebyshevRatioLimit(double rippleDb)
-{
-    const double eps = std::sqrt(std::pow(10.0, 0.1 * rippleDb) - 1.0);
-    const double beta = 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0));
-    return Square(std::tanh(beta / 4.0));
-}
+double EvenChebyshevRatioLimit(double rippleDb) { return Square(std::tanh(RippleBeta(RippleEpsilon(rippleDb)) / 4.0)); }
 
 // Maximally flat prototype, Matthaei-Young-Jones eq. 4.05-(1) with the unequal
 // termination form of the same recursion. The response is m / (1 + w^2N) with its
