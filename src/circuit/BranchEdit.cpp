@@ -145,7 +145,8 @@ void ReverseCircuit(CIRCUIT* circuit)
         if (record.Kind != BranchKind::CrossCoupling) {
             continue;
         }
-        const BridgedRun run{p, p + record.Node1, p + record.Node2 - 3};
+        // A bridge cannot start before its record: the solver begins it there.
+        const BridgedRun run{p, p + std::max(record.Node1, 1), p + record.Node2 - 3};
         if (run.first >= 1 && run.first <= run.last && run.last <= n) {
             bridges.push_back(run);
             MoveInFront(order, p, run.last);
