@@ -92,8 +92,7 @@ const double HalfPowerDb = 10.0 * std::log10(2.0);
 TEST_F(PrototypeTest, ButterworthMatchesClassicValues)
 {
     // Singly terminated, half-power edge at 1: 0.5, 1.3333, 1.5 from the resistive
-    // end (Matthaei-Young-Jones table 4.05-1(b) read from its ideal end); the far end
-    // is ideal.
+    // end (Matthaei-Young-Jones table 4.05-1(b), g(n+1) infinite); the far end is ideal.
     Specify(3, HalfPowerDb, 0.0, 0.0);
     EXPECT_EQ(ButterworthGValues(), 0);
     ExpectNear(G(0, 3), {1, 0.5, 4.0 / 3.0, 1.5}, 1e-9);
