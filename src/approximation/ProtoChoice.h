@@ -17,8 +17,13 @@ inline constexpr const char* PolePlacerUnavailableMessage = "Pole-placed prototy
 int MakeLowpassPrototype();
 
 // The prototype value entry dialog over SpecBlock for the list that TransferType
-// selects (5 g-values, 6 K and Q values, -1 line diameters, 0 fold flags), run
-// modally without owner; returns IdOk when the typed values were read.
+// selects (5 g-values, 6 K and Q values, -1 line diameters, 0 fold flags,
+// HighZImpedanceList the stepped-line impedances), run modally without owner; returns
+// IdOk when the typed values were read.
 int RunProtoInputDialog();
+
+// TransferType while the entry dialog lists the high-impedance line impedances of the
+// stepped-line low-pass: kept in ohms, shown and typed in the display impedance unit.
+inline constexpr int HighZImpedanceList = -2;
 
 } // namespace corvane

@@ -1,7 +1,9 @@
 #include "approximation/Prototype.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace corvane {
@@ -21,9 +23,8 @@ struct PrototypeInput {
 
 bool OrderInRange(int n) { return n >= MinPrototypeOrder && n <= MaxPrototypeOrder; }
 
-// Reads the inputs and prepares the arrays; false (after the message) when the
-// order does not fit the tables.
-bool BeginPrototype(SPECDAT& spec, PrototypeInput& in)
+// Reads the inputs; false (after the message) when the order does not fit the tables.
+bool ReadPrototypeInput(const SPECDAT& spec, PrototypeInput& in)
 {
     if (!OrderInRange(spec.Order)) {
         ShowSystemMessage(PrototypeOrderMessage);
@@ -33,13 +34,16 @@ bool BeginPrototype(SPECDAT& spec, PrototypeInput& in)
     in.cutoffDb = spec.BandwidthLevelDb;
     in.rippleDb = spec.RippleDb;
     in.ratio = spec.TerminationRatio > 1.0 ? 1.0 / spec.TerminationRatio : spec.TerminationRatio;
-    ClearPrototype(spec);
     return true;
 }
 
 double Square(double x) { return x * x; }
 double Acosh(double x) { return std::log(x + std::sqrt(x * x - 1.0)); }
 double Asinh(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
+
+double RippleEpsilon(double rippleDb) { return std::sqrt(std::pow(10.0, 0.1 * rippleDb) - 1.0); }
+// beta = 2 asinh(1/eps) = ln coth(Ar / 17.37) of the equal-ripple formulas.
+double RippleBeta(double eps) { return 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0)); }
 
 } // namespace
 
@@ -70,31 +74,46 @@ int ComputeKQValues(SPECDAT& spec, int n)
 // Equal-ripple prototype: Matthaei-Young-Jones eqs. 4.05-(3) and (4) for the doubly
 // terminated case with unequal terminations (Weinberg's delta term) and the singly
 // terminated form; scaled so that the cut-off level lies at 1.
+//
+// Between unequal ends the response is m / (1 + eps^2 T_N^2). An odd order has
+// T_N(0) = 0, so m = 4r/(1+r)^2 gives ends in the ratio r. An even order has
+// T_N(0)^2 = 1: ends in the ratio r need m = (1 + eps^2) 4r/(1+r)^2, which cannot
+// exceed 1, so r must not exceed tanh^2(beta/4). A ratio of exactly 1 keeps its
+// usual meaning, the ladder of full pass-band transmission (m = 1) whose load is
+// coth^2(beta/4); the end matching brings that load to the system impedance.
 int ChebyshevGValues()
 {
     SPECDAT& spec = *SpecBlock;
     PrototypeInput in{};
-    if (!BeginPrototype(spec, in))
+    if (!ReadPrototypeInput(spec, in))
         return 1;
     const int n = in.n;
-    double* g = spec.GValue;
 
     if (in.cutoffDb == in.rippleDb)
         in.cutoffDb *= 1.000001;
-    const double eps = std::sqrt(std::pow(10.0, 0.1 * in.rippleDb) - 1.0);
+    const double eps = RippleEpsilon(in.rippleDb);
+    const double beta = RippleBeta(eps);
+    const double gamma = std::sinh(0.5 * beta / n);
+    const bool even = n % 2 == 0;
+    const bool matched = in.ratio == 1.0;
+    const double limit = EvenChebyshevRatioLimit(in.rippleDb);
+    if (even && !matched && in.ratio != 0.0 && in.ratio > limit) {
+        ShowSystemMessage(FormatText(EvenOrderRatioMessage, limit, 1.0 / limit));
+        return 1;
+    }
+
+    ClearPrototype(spec);
+    double* g = spec.GValue;
     const double cutoffEdge = std::cosh(Acosh(std::sqrt(std::pow(10.0, 0.1 * in.cutoffDb) - 1.0) / eps) / n);
     spec.NormEdge3dB = cutoffEdge;
     spec.NormRippleEdge = std::cosh(Acosh(std::sqrt(std::pow(10.0, 0.3) - 1.0) / eps) / n);
-
-    const double beta = 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0));
-    const double gamma = std::sinh(0.5 * beta / n);
     g[0] = 1.0;
 
     if (in.ratio != 0.0) {
-        const double m = 4.0 * in.ratio / Square(in.ratio + 1.0);
+        const double mismatch = 4.0 * in.ratio / Square(in.ratio + 1.0);
+        const double m = matched ? 1.0 : (even ? std::min(1.0, (1.0 + eps * eps) * mismatch) : mismatch);
         const double u = std::sqrt(1.0 - m) / eps;
         const double delta = std::sinh(Asinh(u) / n);
-        g[n + 1] = (n % 2 == 1) ? in.ratio : Square(1.0 / std::tanh(beta / 4.0)) / in.ratio;
         auto a = [n](int k) { return std::sin((2 * k - 1) * Pi / (2 * n)); };
         auto b = [&](int k) {
             return gamma * gamma + delta * delta - 2.0 * gamma * delta * std::cos(k * Pi / n) + Square(std::sin(k * Pi / n));
@@ -102,8 +121,11 @@ int ChebyshevGValues()
         g[1] = 2.0 * a(1) / (gamma - delta);
         for (int k = 2; k <= n; ++k)
             g[k] = 4.0 * a(k - 1) * a(k) / (b(k - 1) * g[k - 1]);
+        // Seen from the load the same ladder is a prototype whose reflection zeros are
+        // mirrored (delta -> -delta), so its first element g(N) g(N+1) is 2 a_1 / (gamma + delta).
+        g[n + 1] = even ? 2.0 * a(1) / ((gamma + delta) * g[n]) : in.ratio;
     } else {
-        g[n + 1] = (n % 2 == 1) ? std::pow(10.0, -0.05 * in.rippleDb) : std::pow(10.0, 0.05 * in.rippleDb);
+        g[n + 1] = IdealEndGValue;
         auto a = [n](int k) { return std::sin((2 * k - 1) * HalfPi / n); };
         auto b = [&](int k) { return Square(std::cos(k * Pi / (2 * n))) * (gamma * gamma + Square(std::sin(k * Pi / (2 * n)))); };
         g[1] = a(1) / gamma;
@@ -116,22 +138,25 @@ int ChebyshevGValues()
     return ComputeKQValues(spec, n);
 }
 
+double EvenChebyshevRatioLimit(double rippleDb) { return Square(std::tanh(RippleBeta(RippleEpsilon(rippleDb)) / 4.0)); }
+
 // Maximally flat prototype, Matthaei-Young-Jones eq. 4.05-(1) with the unequal
-// termination form of the same recursion; scaled so that the cut-off level lies at 1.
+// termination form of the same recursion. The response is m / (1 + w^2N) with its
+// half-power point at 1, so the cut-off level lies at (10^(Ac/10) - 1)^(1/2N); the
+// g-values are scaled to put it at 1.
 int ButterworthGValues()
 {
     SPECDAT& spec = *SpecBlock;
     PrototypeInput in{};
-    if (!BeginPrototype(spec, in))
+    if (!ReadPrototypeInput(spec, in))
         return 1;
+    ClearPrototype(spec);
     const int n = in.n;
     double* g = spec.GValue;
 
-    // Cut-off level on the scale whose 3.0-dB point is 1 (1.00476.. ~ 1/(10^0.3 - 1)).
-    const double cutoffEdge = std::pow((std::pow(10.0, 0.1 * in.cutoffDb) - 1.0) * 1.004760252648975, 1.0 / (2 * n));
-    const double cw = 1.0 / cutoffEdge + 0.0000001;
-    spec.NormEdge3dB = 1.0 / cw;
-    spec.NormRippleEdge = 1.0;
+    const double cutoffEdge = std::pow(std::pow(10.0, 0.1 * in.cutoffDb) - 1.0, 1.0 / (2 * n));
+    spec.NormEdge3dB = cutoffEdge;
+    spec.NormRippleEdge = std::pow(std::pow(10.0, 0.3) - 1.0, 1.0 / (2 * n));
     g[0] = 1.0;
 
     if (in.ratio != 0.0) {
@@ -143,7 +168,7 @@ int ButterworthGValues()
         for (int k = 2; k <= n; ++k)
             g[k] = 4.0 * a(k - 1) * a(k) / (b(k - 1) * g[k - 1]);
     } else {
-        g[n + 1] = 0.921828;
+        g[n + 1] = IdealEndGValue;
         auto a = [n](int k) { return std::sin((2 * k - 1) * HalfPi / n); };
         auto b = [n](int k) { return Square(std::cos(k * Pi / (2 * n))); };
         g[1] = a(1);
@@ -152,7 +177,7 @@ int ButterworthGValues()
     }
 
     for (int k = 1; k <= n; ++k)
-        g[k] /= cw;
+        g[k] *= cutoffEdge;
     return ComputeKQValues(spec, n);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Low-pass prototype values by formula: the Chebyshev and Butterworth g-values of the
 // order, cut-off level, ripple and termination ratio in SpecBlock, scaled so that the
-// cut-off level falls at the normalised frequency 1, and the K and Q values derived
+// loss at the normalised frequency 1 is the cut-off level, and the K and Q values derived
 // from any set of g-values.
 
 #include "app/Blocks.h"
@@ -15,14 +15,32 @@ inline constexpr int MaxPrototypeOrder = 23;
 // Shown when an order outside MinPrototypeOrder .. MaxPrototypeOrder is asked for.
 inline constexpr const char* PrototypeOrderMessage = "Order must be from 1 to 23!";
 
+// g(N+1) of a singly terminated prototype (ratio 0): an ideal far end, open after a
+// shunt element and short after a series one, written as the g-value table writes it.
+inline constexpr double IdealEndGValue = 1e6;
+
+// Shown when an even-order equal-ripple prototype is asked for ends it cannot have;
+// the two numbers are the realisable limits below and above 1.
+inline constexpr const char* EvenOrderRatioMessage =
+    "For an even order the termination ratio must be 1, at most %.5f or at least %.5f!";
+
 // Both write g0 .. g(N+1), clear the second values, write the K and Q values and the
 // two normalised edges: NormEdge3dB receives the frequency of the cut-off level and
 // NormRippleEdge that of the 3.0-dB point, both on the generator's scale before the
 // final scaling (the elliptic designer and the pole placer keep the same pairing).
 // Both return 0, or 1 when an inner K value is not positive (values stay written) or
 // the order is out of range (after PrototypeOrderMessage, nothing written).
+// A ratio r other than 0 and 1 makes the terminations exactly r apart; an even-order
+// Chebyshev prototype can have that only for r up to EvenChebyshevRatioLimit (or its
+// reciprocal and above), else it returns 1 after EvenOrderRatioMessage, nothing
+// written. A ratio of 1 gives the prototype of full pass-band transmission, whose
+// even-order load is coth^2(beta/4).
 int ChebyshevGValues();
 int ButterworthGValues();
+
+// tanh^2(beta/4) of the ripple: the largest ratio below 1 an even-order equal-ripple
+// ladder can be terminated in.
+double EvenChebyshevRatioLimit(double rippleDb);
 
 // Clears entries 0 .. 23 of the g-values, their second values and the K and Q values.
 void ClearPrototype(SPECDAT& spec);

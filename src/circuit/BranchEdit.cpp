@@ -3,7 +3,9 @@
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -13,6 +15,36 @@ bool IsBranch(int pos, const CIRCUIT* circuit) { return pos >= 1 && pos <= circu
 
 // Kind of branch pos, or -1 when there is no such branch.
 int KindAt(int pos, const CIRCUIT* circuit) { return IsBranch(pos, circuit) ? circuit->Branch[pos].Kind : -1; }
+
+// A branch record with the position it had before a reversal.
+struct PlacedRecord {
+    BranchRecord record;
+    int from;
+};
+
+// A coupling record and the first and last branch it bridges, by position before a
+// reversal (the solver bridges record + Node1 .. record + Node2 - 3).
+struct BridgedRun {
+    int record;
+    int first;
+    int last;
+};
+
+// 1-based position in `order` of the record that stood at `from`.
+int PositionOf(const std::vector<PlacedRecord>& order, int from)
+{
+    const auto it = std::find_if(order.begin(), order.end(), [from](const PlacedRecord& r) { return r.from == from; });
+    return static_cast<int>(it - order.begin()) + 1;
+}
+
+// Moves the record that stood at `from` to just before the one that stood at `before`.
+void MoveInFront(std::vector<PlacedRecord>& order, int from, int before)
+{
+    const auto it = order.begin() + (PositionOf(order, from) - 1);
+    const PlacedRecord moved = *it;
+    order.erase(it);
+    order.insert(order.begin() + (PositionOf(order, before) - 1), moved);
+}
 
 // One side of BringLikeNeighbour: `near` should hold the kind of `pos`; `far` may be
 // brought in next to it. Returns 1 when that side cannot be made alike.
@@ -100,20 +132,37 @@ int BringLikeNeighbour(int pos, CIRCUIT* circuit)
 void ReverseCircuit(CIRCUIT* circuit)
 {
     const int n = circuit->BranchCount;
-    for (int i = 1; i <= n / 2; ++i) {
-        std::swap(circuit->Branch[i], circuit->Branch[n + 1 - i]);
+    std::vector<PlacedRecord> order;
+    order.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int i = n; i >= 1; --i) {
+        order.push_back({circuit->Branch[i], i});
+    }
+    // A coupling bridges the branches that follow it: turned round, the same branches
+    // come in reverse order and the record must stand in front of them again.
+    std::vector<BridgedRun> bridges;
+    for (int p = 1; p <= n; ++p) {
+        const BranchRecord& record = circuit->Branch[p];
+        if (record.Kind != BranchKind::CrossCoupling) {
+            continue;
+        }
+        // A bridge cannot start before its record: the solver begins it there.
+        const BridgedRun run{p, p + std::max(record.Node1, 1), p + record.Node2 - 3};
+        if (run.first >= 1 && run.first <= run.last && run.last <= n) {
+            bridges.push_back(run);
+            MoveInFront(order, p, run.last);
+        }
+    }
+    for (const BridgedRun& run : bridges) {
+        const int at = PositionOf(order, run.record);
+        BranchRecord& record = order[static_cast<size_t>(at - 1)].record;
+        record.Node1 = PositionOf(order, run.last) - at;
+        record.Node2 = PositionOf(order, run.first) - at + 3;
     }
     for (int k = 1; k <= n; ++k) {
         BranchRecord& branch = circuit->Branch[k];
+        branch = order[static_cast<size_t>(k - 1)].record;
         if (branch.Kind == BranchKind::Xformer) {
             branch.Value1 = 1.0 / branch.Value1;
-        } else if (branch.Kind == BranchKind::CrossCoupling) {
-            // Its two nodes name coupled branches, which have moved.
-            for (int32_t* index : {&branch.Node1, &branch.Node2}) {
-                if (*index >= 1 && *index <= n) {
-                    *index = n + 1 - *index;
-                }
-            }
         }
     }
     std::swap(circuit->Termination[1], circuit->Termination[2]);

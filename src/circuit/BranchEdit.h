@@ -18,7 +18,9 @@ void SwapBranches(int i, int j, CIRCUIT* circuit);
 // Tries to give branch pos neighbours of its own kind on both sides; 0 when both
 // sides are (or were made) alike, 1 when a side cannot be.
 int BringLikeNeighbour(int pos, CIRCUIT* circuit);
-// Turns the ladder end for end (transformer ratios inverted, terminations exchanged).
+// Turns the ladder end for end (transformer ratios inverted, terminations exchanged);
+// a cross-coupling record moves in front of the branches it bridges, which now come in
+// reverse order, so the reversed circuit is the same network seen from its other port.
 void ReverseCircuit(CIRCUIT* circuit);
 // Assigns Node1 and Node2 of every branch and HighestNode.
 void RenumberNodes(CIRCUIT* circuit);

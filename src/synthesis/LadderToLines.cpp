@@ -24,8 +24,6 @@ constexpr int InverterHighpassType = 26;
 constexpr double InverterLineDeg = 40.0;
 // Slope factor of the stubs: 2 tan(95 - 40 degrees), 40 degrees being the inverter line.
 const double StubSlopeFactor = 2.0 * std::tan((95.0 - InverterLineDeg) * DegToRad);
-// TransferType while the prototype entry dialog lists the high-impedance lines.
-constexpr int32_t LineDiameterList = -1;
 constexpr int LastTableEntry = static_cast<int>(sizeof(SPECDAT::SteppedLineValues) / sizeof(double)) - 1;
 
 // The ladder builders refuse an order outside the tables and leave the circuit as it
@@ -53,7 +51,8 @@ double HighZLineCount(const SPECDAT& spec)
 
 int LastLineEntry(double count) { return std::min(static_cast<int>(std::floor(count)), LastTableEntry); }
 
-// Impedances of the high-impedance lines: HiZ for all, or typed per line when HiZ is 0.
+// Impedances of the high-impedance lines in ohms: HiZ for all, or typed per line when
+// HiZ is 0 (offered as 3 Zsys; the entry dialog converts for display).
 void FillHighZTable(SPECDAT& spec)
 {
     const int last = LastLineEntry(spec.SteppedLineValues[0]);
@@ -62,9 +61,8 @@ void FillHighZTable(SPECDAT& spec)
         return;
     }
     const int32_t savedTransfer = spec.TransferType;
-    spec.TransferType = LineDiameterList;
-    std::fill(spec.SteppedLineValues + 1, spec.SteppedLineValues + last + 1,
-              3.0 * spec.SystemImpedance / DimBlock->ImpedanceFactor);
+    spec.TransferType = HighZImpedanceList;
+    std::fill(spec.SteppedLineValues + 1, spec.SteppedLineValues + last + 1, 3.0 * spec.SystemImpedance);
     RunProtoInputDialog();
     spec.TransferType = savedTransfer;
 }
@@ -190,6 +188,15 @@ void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequ
 
 } // namespace
 
+bool SteppedImpedancesAccepted(double loZ, double hiZ)
+{
+    if (loZ > 0.0 && hiZ >= 0.0) {
+        return true;
+    }
+    ShowSystemMessage(SteppedImpedanceMessage);
+    return false;
+}
+
 void LadderToSteppedLines()
 {
     SPECDAT& spec = *SpecBlock;
@@ -201,7 +208,7 @@ void LadderToSteppedLines()
         return;
     }
     spec.SteppedLineValues[0] = HighZLineCount(spec);
-    if (spec.LoZ <= 0.0 || spec.HiZ < 0.0) {
+    if (!SteppedImpedancesAccepted(spec.LoZ, spec.HiZ)) {
         return;
     }
     if (!PlainLadder(circuit)) {

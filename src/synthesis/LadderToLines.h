@@ -12,9 +12,18 @@ inline constexpr const char* RaiseHiZMessage = "Calculation Failure! Raise Hi Z 
 // which neither conversion can realise; the lumped ladder is left in place.
 inline constexpr const char* LinesNeedPlainLadderMessage = "Line realisation needs a ladder without finite zeros!";
 
+// Shown when the stepped-line low-pass is given a low impedance that is not above 0
+// or a high impedance below 0 (0 asks for one impedance per line).
+inline constexpr const char* SteppedImpedanceMessage = "Low Impedance must be above 0 and High Impedance 0 or above!";
+
+// True when the two impedances (ohms) can make a stepped-line low-pass; otherwise
+// shows SteppedImpedanceMessage.
+bool SteppedImpedancesAccepted(double loZ, double hiZ);
+
 // Low-pass ladder with every series inductor a short high-impedance line and every
 // shunt capacitor a short low-impedance line, each shortened for the end effect of
-// its neighbours. SPECDAT's HiZ of 0 asks for one impedance per line.
+// its neighbours. SPECDAT's HiZ of 0 asks for one impedance per line. Impedances
+// refused by SteppedImpedancesAccepted leave the lumped ladder after the message.
 void LadderToSteppedLines();
 
 // High-pass ladder with every capacitor an open stub and every inductor a shorted

@@ -2,6 +2,8 @@
 // for each construction, what it reads, and the ladder it leaves in CIRCUIT.
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <numbers>
 
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include "approximation/Prototype.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "resonators/TemBlock.h"
+#include "synthesis/LadderToLines.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -270,6 +273,32 @@ TEST_F(LCLHSpecTest, LineRowsAreReadByType)
     EXPECT_EQ(ui.LastMessage(), TubularUnavailableMessage);
     EXPECT_NEAR(SpecBlock->GValue[3], 1.9750, 1e-4);
     EXPECT_EQ(TemBlock->spacingsApplied, 0);
+}
+
+// A stepped-line low-pass needs a low impedance above 0 and a high impedance of 0
+// (one per line) or above: anything else is refused with the message, the dialog
+// stays open and neither the specification nor the circuit changes.
+TEST_F(LCLHSpecTest, SteppedLineRefusesImpossibleImpedances)
+{
+    SpecBlock->DesignType = 22;
+    SpecBlock->HiZ = 100.0;
+    SpecBlock->LoZ = 20.0;
+    const std::pair<const char*, const char*> typed[] = {{"120", "0"}, {"120", "-3"}, {"-1", "15"}};
+    for (const auto& [hiZ, loZ] : typed) {
+        SCOPED_TRACE(std::string(hiZ) + " " + loZ);
+        ui.ClearMessages();
+        const auto spec = Bytes(*SpecBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        EXPECT_EQ(Run([&](QDialog& d) {
+                      TypeChebyshev5(d);
+                      Edit(d, "HIZ")->setText(hiZ);
+                      Edit(d, "LOZ")->setText(loZ);
+                  }),
+                  IdCancel); // not accepted: still open
+        EXPECT_EQ(ui.LastMessage(), SteppedImpedanceMessage);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    }
 }
 
 TEST_F(LCLHSpecTest, PolePlacerHidesTheOrder)

@@ -33,9 +33,9 @@ protected:
 
 TEST_F(ProtoChoiceTest, ZeroRippleGivesButterworthOtherwiseChebyshev)
 {
-    // Butterworth, equal terminations, edge of the 3.0-dB level at 1:
+    // Butterworth, equal terminations, edge of the half-power level at 1:
     // g(k) = 2 sin((2k-1) pi / 2N) (Matthaei-Young-Jones sec. 4.05).
-    Specify(TransferChebyshev, 3, 3.0, 0.0);
+    Specify(TransferChebyshev, 3, 10 * std::log10(2.0), 0.0);
     EXPECT_EQ(MakeLowpassPrototype(), 0);
     for (int k = 1; k <= 3; ++k)
         EXPECT_NEAR(SpecBlock->GValue[k], 2 * std::sin((2 * k - 1) * std::numbers::pi / 6), 1e-5) << k;

@@ -1,6 +1,8 @@
 // Formula prototypes against published tables and closed forms.
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <vector>
 
@@ -29,6 +31,25 @@ protected:
         return std::vector<double>(SpecBlock->GValue + first, SpecBlock->GValue + last + 1);
     }
 };
+
+// Chebyshev polynomial T_N(x), any real x.
+double ChebyshevT(int n, double x)
+{
+    if (std::fabs(x) <= 1)
+        return std::cos(n * std::acos(x));
+    const double t = std::cosh(n * std::acosh(std::fabs(x)));
+    return x < 0 && n % 2 == 1 ? -t : t;
+}
+
+// Where the closed-form response reaches the cut-off level, on the scale whose ripple
+// edge (Chebyshev) or half-power point (Butterworth, ripple 0) is 1.
+double CutoffEdge(int n, double rippleDb, double cutoffDb)
+{
+    const double level = std::pow(10.0, cutoffDb / 10) - 1;
+    if (rippleDb == 0.0)
+        return std::pow(level, 1.0 / (2 * n));
+    return std::cosh(std::acosh(std::sqrt(level / (std::pow(10.0, rippleDb / 10) - 1))) / n);
+}
 
 void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance)
 {
@@ -64,23 +85,40 @@ TEST_F(PrototypeTest, ChebyshevMatchesPublishedTables)
     }
 }
 
+// Half-power level, 10 log 2 dB: the level at which the classic Butterworth g-values
+// put the band edge.
+const double HalfPowerDb = 10.0 * std::log10(2.0);
+
 TEST_F(PrototypeTest, ButterworthMatchesClassicValues)
 {
-    // Singly terminated, 3-dB edge at 1: 0.5, 1.3333, 1.5 (Matthaei-Young-Jones
-    // table 4.05-1(b)); the load entry 0.921828 is this program's own convention.
-    Specify(3, 3.0, 0.0, 0.0);
+    // Singly terminated, half-power edge at 1: 0.5, 1.3333, 1.5 from the resistive
+    // end (Matthaei-Young-Jones table 4.05-1(b), g(n+1) infinite); the far end is ideal.
+    Specify(3, HalfPowerDb, 0.0, 0.0);
     EXPECT_EQ(ButterworthGValues(), 0);
-    ExpectNear(G(0, 4), {1, 0.5, 4.0 / 3.0, 1.5, 0.921828}, 1e-6);
+    ExpectNear(G(0, 3), {1, 0.5, 4.0 / 3.0, 1.5}, 1e-9);
+    EXPECT_EQ(SpecBlock->GValue[4], IdealEndGValue);
 
     // Doubly terminated: 2 sin((2k - 1) pi / 2N).
     for (int n = 1; n <= 9; ++n) {
-        Specify(n, 3.0, 0.0, 1.0);
+        Specify(n, HalfPowerDb, 0.0, 1.0);
         EXPECT_EQ(ButterworthGValues(), 0);
         for (int k = 1; k <= n; ++k)
-            EXPECT_NEAR(SpecBlock->GValue[k], 2 * std::sin((2 * k - 1) * std::numbers::pi / (2 * n)), 1e-6) << n << " " << k;
+            EXPECT_NEAR(SpecBlock->GValue[k], 2 * std::sin((2 * k - 1) * std::numbers::pi / (2 * n)), 1e-9) << n << " " << k;
         EXPECT_NEAR(SpecBlock->GValue[n + 1], 1.0, 1e-12);
-        EXPECT_NEAR(SpecBlock->NormEdge3dB, 1.0, 1e-6);
-        EXPECT_EQ(SpecBlock->NormRippleEdge, 1.0);
+        EXPECT_NEAR(SpecBlock->NormEdge3dB, 1.0, 1e-12);
+        // The 3.0-dB point of 1 / (1 + w^2N).
+        EXPECT_NEAR(1 + std::pow(SpecBlock->NormRippleEdge, 2 * n), std::pow(10.0, 0.3), 1e-12);
+    }
+}
+
+// One shunt C between 1-ohm ends has the loss 10 log(1 + (wC/2)^2): the typed cut-off
+// level Ac at w = 1 needs C = 2 sqrt(10^(Ac/10) - 1), for 3 dB as for any other level.
+TEST_F(PrototypeTest, ButterworthLossAtTheEdgeIsTheCutoffLevel)
+{
+    for (double cutoffDb : {3.0, 0.5, 1.0, 6.0}) {
+        Specify(1, cutoffDb, 0.0, 1.0);
+        EXPECT_EQ(ButterworthGValues(), 0);
+        EXPECT_NEAR(SpecBlock->GValue[1], 2 * std::sqrt(std::pow(10.0, cutoffDb / 10) - 1.0), 1e-12) << cutoffDb;
     }
 }
 
@@ -168,8 +206,121 @@ TEST_F(PrototypeTest, OrderOutsideTheTablesIsRefusedAndKeepsThePrototype)
         }
     }
     SpecBlock->Order = 23;
+    SpecBlock->TerminationRatio = 1.0;
     EXPECT_EQ(ButterworthGValues(), 0);
     EXPECT_NEAR(SpecBlock->GValue[24], 1.0, 1e-12);
+}
+
+// Chain-matrix analysis of the prototype ladder (shunt element first, g(N+1) a
+// resistance after a shunt element and a conductance after a series one), written
+// here as a second method: transducer gain between the unit source and that load.
+double LadderGain(const double* g, int n, double w)
+{
+    using Cx = std::complex<double>;
+    Cx a = 1.0, b = 0.0, c = 0.0, d = 1.0;
+    for (int k = 1; k <= n; ++k) {
+        const Cx x(0.0, w * g[k]);
+        if (k % 2 == 1) { // shunt
+            a += b * x;
+            c += d * x;
+        } else { // series
+            b += a * x;
+            d += c * x;
+        }
+    }
+    const double load = n % 2 == 1 ? g[n + 1] : 1.0 / g[n + 1];
+    return 4.0 * load / std::norm(a * load + b + c * load + d);
+}
+
+// Between ends r apart the equal-ripple ladder has |S21|^2 = m / (1 + eps^2 T_N^2)
+// and, at w = 0 where it is a plain wire, 4r / (1 + r)^2 (Matthaei-Young-Jones
+// 4.05; Darlington synthesis). For an even order T_N(0)^2 = 1 ties m to the ratio.
+TEST_F(PrototypeTest, EvenOrderChebyshevLoadRealisesTheResponse)
+{
+    struct Case {
+        int n;
+        double rippleDb, ratio;
+    };
+    for (const Case& c : {Case{4, 0.1, 0.5}, Case{2, 0.5, 0.25}, Case{6, 0.01, 2.0}, Case{4, 0.1, 1.0}, Case{3, 0.2, 0.4}}) {
+        SCOPED_TRACE(::testing::Message() << "N = " << c.n << ", r = " << c.ratio);
+        Specify(c.n, c.rippleDb, c.rippleDb, c.ratio);
+        ASSERT_EQ(ChebyshevGValues(), 0);
+        const double* g = SpecBlock->GValue;
+        const double eps2 = std::pow(10.0, c.rippleDb / 10) - 1;
+        const double r = c.ratio > 1 ? 1 / c.ratio : c.ratio;
+        // Ends r apart, except for a ratio of 1 on an even order: full transmission at
+        // the ripple peaks, load coth^2(beta/4) = 1.3554 (table value, 0.1 dB).
+        const double dcGain = LadderGain(g, c.n, 0.0);
+        const double peak = c.n % 2 == 0 ? dcGain * (1 + eps2) : dcGain;
+        if (c.ratio == 1.0) {
+            EXPECT_NEAR(g[c.n + 1], 1.3554, 6e-5);
+            EXPECT_NEAR(peak, 1.0, 1e-9);
+        } else {
+            EXPECT_NEAR(dcGain, 4 * r / ((1 + r) * (1 + r)), 1e-9);
+        }
+        const double edge = CutoffEdge(c.n, c.rippleDb, c.rippleDb * 1.000001);
+        double worst = 0;
+        for (double w = 0.05; w < 2.0; w += 0.05)
+            worst = std::max(worst, std::fabs(10 * std::log10(LadderGain(g, c.n, w) / peak) +
+                                              10 * std::log10(1 + eps2 * std::pow(ChebyshevT(c.n, w * edge), 2))));
+        // The formulas' ten-digit pi leaves a few 1e-10 in the g-values.
+        EXPECT_LT(worst, 1e-7);
+    }
+}
+
+// For an even order the ends can be at most tanh^2(beta/4) apart (or 1): 0.73781 for
+// 0.1 dB, from 4r/(1+r)^2 (1 + eps^2) = 1. Beyond it the user is told the limits.
+TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
+{
+    const double eps2 = std::pow(10.0, 0.01) - 1;
+    const double limit = 0.737811; // root of 4r/(1+r)^2 = 1/(1+eps2), six digits
+    EXPECT_NEAR(4 * limit / ((1 + limit) * (1 + limit)) * (1 + eps2), 1.0, 1e-5);
+    EXPECT_NEAR(EvenChebyshevRatioLimit(0.1), limit, 1e-6);
+
+    Specify(4, 0.1, 0.1, 1.0);
+    ASSERT_EQ(ChebyshevGValues(), 0);
+    const std::vector<double> before = G(0, 24);
+    for (double ratio : {0.8, 0.99, 1.2}) {
+        ui.ClearMessages();
+        Specify(4, 0.1, 0.1, ratio);
+        EXPECT_EQ(ChebyshevGValues(), 1) << ratio;
+        EXPECT_EQ(ui.LastMessage(), "For an even order the termination ratio must be 1, at most 0.73781 or at least 1.35536!");
+        EXPECT_EQ(G(0, 24), before);
+    }
+    // The odd orders and Butterworth take any ratio.
+    ui.ClearMessages();
+    Specify(5, 0.1, 0.1, 0.9);
+    EXPECT_EQ(ChebyshevGValues(), 0);
+    Specify(4, 3.0, 0.0, 0.9);
+    EXPECT_EQ(ButterworthGValues(), 0);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+// A singly terminated prototype has an ideal far end; with it the ladder's voltage
+// (open end) or current (shorted end) follows 1 / (1 + eps^2 T_N^2), and at w = 0 it
+// passes everything: the response relative to that is (1 + eps^2 T_N(0)^2) / (1 + eps^2 T_N^2).
+TEST_F(PrototypeTest, SingleTerminationHasAnIdealFarEnd)
+{
+    for (int n = 1; n <= 8; ++n) {
+        for (double rippleDb : {0.0, 0.1, 0.5}) {
+            SCOPED_TRACE(::testing::Message() << "N = " << n << ", ripple " << rippleDb);
+            Specify(n, 3.0, rippleDb, 0.0);
+            ASSERT_EQ(rippleDb == 0.0 ? ButterworthGValues() : ChebyshevGValues(), 0);
+            EXPECT_EQ(SpecBlock->GValue[n + 1], IdealEndGValue);
+            const double eps2 = rippleDb == 0.0 ? 1.0 : std::pow(10.0, rippleDb / 10) - 1;
+            auto shape = [&](double x) {
+                return rippleDb == 0.0 ? 1 + std::pow(x, 2 * n) : 1 + eps2 * std::pow(ChebyshevT(n, x), 2);
+            };
+            const double edge = CutoffEdge(n, rippleDb, 3.0);
+            double worst = 0;
+            for (double w = 0.05; w < 2.0; w += 0.05) {
+                const double relative = LadderGain(SpecBlock->GValue, n, w) / LadderGain(SpecBlock->GValue, n, 0.0);
+                worst = std::max(worst, std::fabs(10 * std::log10(relative * shape(w * edge) / shape(0.0))));
+            }
+            // The 1e6 end stands in for the ideal one to about 1e-5 dB.
+            EXPECT_LT(worst, 1e-4);
+        }
+    }
 }
 
 } // namespace

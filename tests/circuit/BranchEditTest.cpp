@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
+#include "circuit/Solver.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 
@@ -192,17 +195,76 @@ TEST_F(BranchEditTest, ReverseTurnsTheLadderAndKeepsItsResponse)
     }
 }
 
-TEST_F(BranchEditTest, ReverseMapsCrossCouplingIndicesAndRenumberSkipsThem)
+// S-parameters of CircuitBlock from the program's solver.
+TwoPortMatrix Solve(double f)
+{
+    EXPECT_EQ(AnalyzeAtFrequency(NetworkResults, f, CircuitBlock->Termination[2], CircuitBlock->Termination[1]), 0);
+    return NetworkResults[0];
+}
+
+// A coupled four-resonator ladder between unequal ends, the coupling record placed
+// early with its bridge further on. Turned round, the circuit is the same network seen
+// from the other port (reciprocity): |S21| kept, S11 and S22 exchanged. The comparison
+// with the uncoupled ladder shows that the coupling matters at these frequencies.
+TEST_F(BranchEditTest, ReversedCrossCoupledCircuitIsTheMirroredNetwork)
+{
+    using namespace BranchKind;
+    BranchRecord cross = MakeBranch(CrossCoupling, 0, 0.4e-12, 60.0, 70.0);
+    cross.Node1 = 2; // the bridge starts after the first resonator's capacitor
+    cross.Node2 = 8; // and spans branches 4 .. 7
+    SetLadder(c(),
+              {MakeBranch(SLC, 1, 1.3e-12, 20e-9), cross, MakeBranch(C, 0, 3e-12), MakeBranch(L, 0, 8e-9),
+               MakeBranch(C, 1, 0.9e-12), MakeBranch(C, 0, 3.4e-12), MakeBranch(L, 0, 7e-9), MakeBranch(C, 1, 0.8e-12),
+               MakeBranch(PLC, 0, 2.5e-12, 9e-9), MakeBranch(L, 1, 30e-9)},
+              1e9, {35.0, 0.0}, {50.0, 0.0});
+    RenumberNodes(&c());
+    AnaBlock->CapQ = 400.0;
+    AnaBlock->IndQ = 150.0;
+    const auto coupled = std::make_unique<CIRCUIT>(c());
+    auto uncoupled = std::make_unique<CIRCUIT>(c());
+    uncoupled->Branch[2].Kind = 0; // a record without a model adds nothing
+
+    const std::vector<double> frequencies{0.6e9, 0.9e9, 1.0e9, 1.15e9, 1.4e9};
+    std::vector<TwoPortMatrix> forward;
+    double couplingEffect = 0.0;
+    for (double f : frequencies) {
+        c() = *uncoupled;
+        const TwoPortMatrix plain = Solve(f);
+        c() = *coupled;
+        forward.push_back(Solve(f));
+        couplingEffect = std::max(couplingEffect, std::abs(std::abs(forward.back().M21) - std::abs(plain.M21)));
+    }
+    EXPECT_GT(couplingEffect, 0.01);
+
+    ReverseCircuit(&c());
+    EXPECT_EQ(c().Termination[1], Complex(50.0, 0.0));
+    for (size_t i = 0; i < frequencies.size(); ++i) {
+        SCOPED_TRACE(frequencies[i]);
+        const TwoPortMatrix back = Solve(frequencies[i]);
+        // Rounding of the chain products only.
+        EXPECT_NEAR(std::abs(back.M21), std::abs(forward[i].M21), 1e-9);
+        EXPECT_NEAR(std::abs(back.M11), std::abs(forward[i].M22), 1e-9);
+        EXPECT_NEAR(std::abs(back.M22), std::abs(forward[i].M11), 1e-9);
+    }
+    // Twice round is the circuit it started as, response and all.
+    ReverseCircuit(&c());
+    for (size_t i = 0; i < frequencies.size(); ++i) {
+        const TwoPortMatrix again = Solve(frequencies[i]);
+        EXPECT_NEAR(std::abs(again.M21 - forward[i].M21), 0.0, 1e-9);
+        EXPECT_NEAR(std::abs(again.M11 - forward[i].M11), 0.0, 1e-9);
+    }
+}
+
+TEST_F(BranchEditTest, RenumberSkipsCrossCouplingRecords)
 {
     using namespace BranchKind;
     BranchRecord cross = MakeBranch(CrossCoupling, 0, 1e-13);
     cross.Node1 = 1;
-    cross.Node2 = 3;
-    SetLadder(c(), {MakeBranch(C, 0, 1e-12), MakeBranch(L, 1, 1e-9), MakeBranch(C, 0, 1e-12), cross});
-    ReverseCircuit(&c());
-    EXPECT_EQ(c().Branch[1].Kind, CrossCoupling);
-    EXPECT_EQ(c().Branch[1].Node1, 4);
-    EXPECT_EQ(c().Branch[1].Node2, 2);
+    cross.Node2 = 4;
+    SetLadder(c(), {cross, MakeBranch(C, 0, 1e-12), MakeBranch(L, 1, 1e-9), MakeBranch(C, 0, 1e-12)});
+    RenumberNodes(&c());
+    EXPECT_EQ(c().Branch[1].Node1, 1);
+    EXPECT_EQ(c().Branch[1].Node2, 4);
     EXPECT_EQ(c().Branch[3].Node1, 1);
     EXPECT_EQ(c().Branch[3].Node2, 2);
     EXPECT_EQ(c().HighestNode, 2);

@@ -207,7 +207,8 @@ TEST_F(LadderSynthesisTest, ChebyshevLowpassAndHighpassRoundTrip)
 }
 
 // Butterworth between unequal ends: |S21|^2 = T / (1 + (w/w3)^2N) with
-// T = 4r/(1+r)^2 (Matthaei-Young-Jones 4.05), for odd and even orders.
+// T = 4r/(1+r)^2 (Matthaei-Young-Jones 4.05), for odd and even orders; the cut-off
+// level is the half-power level, so w3 is the cut-off.
 TEST_F(LadderSynthesisTest, ButterworthUnequalTerminationsRoundTrip)
 {
     const double r = 0.5;
@@ -216,7 +217,7 @@ TEST_F(LadderSynthesisTest, ButterworthUnequalTerminationsRoundTrip)
         SCOPED_TRACE(n);
         SpecBlock->Order = n;
         SpecBlock->RippleDb = 0.0;
-        SpecBlock->BandwidthLevelDb = 3.0;
+        SpecBlock->BandwidthLevelDb = 10 * std::log10(2.0);
         SpecBlock->TerminationRatio = r;
         SpecBlock->TransferType = TransferChebyshev;
         SpecBlock->FirstElement = 'P';

@@ -6,10 +6,12 @@
 #include <string>
 
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "approximation/ProtoChoice.h"
 #include "approximation/Prototype.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
@@ -168,32 +170,38 @@ TEST_F(LadderToLinesTest, HighImpedanceLineCount)
     }
 }
 
-// HiZ = 0: the line values are asked for once, offered as 3 Zsys in display units,
-// while TransferType reads -1; what the user types is used.
+// HiZ = 0: the line impedances are asked for once, offered as 3 Zsys; the table keeps
+// ohms and the list shows and reads them in the display unit (kilohms here).
 TEST_F(LadderToLinesTest, ZeroHiZAsksForEveryLine)
 {
     SpecBlock->HiZ = 0.0;
+    DimBlock->ImpedanceFactor = 1000.0;
+    CopyText(DimBlock->ImpedanceUnit, "kOhm");
     int shown = 0;
     ui.OnDialog("ProtoInput", [&](QDialog& d) {
         ++shown;
-        EXPECT_EQ(SpecBlock->TransferType, -1);
+        EXPECT_EQ(SpecBlock->TransferType, HighZImpedanceList);
         EXPECT_EQ(SpecBlock->SteppedLineValues[1], 150.0);
         EXPECT_EQ(SpecBlock->SteppedLineValues[2], 150.0);
-        d.findChild<QPlainTextEdit*>("Memo1")->setPlainText("Dia[1]= 110\nDia[2]= 140\n");
+        EXPECT_EQ(d.windowTitle().toStdString(), "Hi Z Impedances");
+        EXPECT_EQ(d.findChild<QLabel*>("TypeInput")->text().toStdString(), "Input Hi Z Impedances In kOhm");
+        auto* memo = d.findChild<QPlainTextEdit*>("Memo1");
+        EXPECT_EQ(memo->toPlainText().toStdString(), "Z[1]= 0.150 \nZ[2]= 0.150 \n");
+        memo->setPlainText("Z[1]= 0.110\nZ[2]= 0.140\n");
         d.findChild<QPushButton*>("Calc")->click();
         return IdOk;
     });
     LadderToSteppedLines();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(SpecBlock->TransferType, TransferChebyshev);
-    EXPECT_EQ(CircuitBlock->Branch[2].Value1, 110.0);
-    EXPECT_EQ(CircuitBlock->Branch[4].Value1, 140.0);
+    EXPECT_DOUBLE_EQ(CircuitBlock->Branch[2].Value1, 110.0);
+    EXPECT_DOUBLE_EQ(CircuitBlock->Branch[4].Value1, 140.0);
     EXPECT_NEAR(CircuitBlock->Branch[2].Value5, Z0 * G5[2], 1e-2);
 }
 
 // A reactance reaching the line impedance fails with the message and leaves the
-// lumped ladder; a missing low impedance or a negative high impedance leaves it too,
-// silently; so does a prototype with finite zeros, with its own message.
+// lumped ladder; a missing low impedance or a negative high impedance is refused with
+// its message and leaves it too; so does a prototype with finite zeros.
 TEST_F(LadderToLinesTest, RefusalsLeaveTheLumpedLadder)
 {
     struct Case {
@@ -201,8 +209,9 @@ TEST_F(LadderToLinesTest, RefusalsLeaveTheLumpedLadder)
         const char* message;
     } cases[] = {
         {60.0, 12.0, 0.0, RaiseHiZMessage}, // X2 = 68.6 ohm > 60 ohm
-        {125.0, 0.0, 0.0, nullptr},
-        {-1.0, 12.0, 0.0, nullptr},
+        {125.0, 0.0, 0.0, SteppedImpedanceMessage},
+        {125.0, -5.0, 0.0, SteppedImpedanceMessage},
+        {-1.0, 12.0, 0.0, SteppedImpedanceMessage},
         {125.0, 12.0, 0.5, LinesNeedPlainLadderMessage},
     };
     for (const Case& c : cases) {

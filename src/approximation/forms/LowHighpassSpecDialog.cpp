@@ -66,6 +66,17 @@ void ReadScaled(const QLineEdit* edit, double factor, double& field)
     }
 }
 
+// The stepped-line impedances as the edits would store them (unparsed edits keep the
+// stored values), checked before anything is written.
+bool SteppedImpedancesTyped(const QLineEdit* hiZEdit, const QLineEdit* loZEdit)
+{
+    double hiZ = SpecBlock->HiZ;
+    double loZ = SpecBlock->LoZ;
+    ReadScaled(hiZEdit, DimBlock->ImpedanceFactor, hiZ);
+    ReadScaled(loZEdit, DimBlock->ImpedanceFactor, loZ);
+    return SteppedImpedancesAccepted(loZ, hiZ);
+}
+
 void ReadInt(const QLineEdit* edit, int32_t& field)
 {
     int typed = 0;
@@ -265,6 +276,10 @@ void TLCLH_Spec::Realise(int designType)
 
 void TLCLH_Spec::CalcClick()
 {
+    // Refused impedances keep the dialog open and the design as it was.
+    if (SpecBlock->DesignType == SteppedLowpass && !SteppedImpedancesTyped(ui_->HIZ, ui_->LOZ)) {
+        return;
+    }
     if (ReadSpec() == 0 && MakeLowpassPrototype() == 0) {
         Realise(SpecBlock->DesignType);
     }

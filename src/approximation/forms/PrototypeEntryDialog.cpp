@@ -38,12 +38,13 @@ const char* CaptionOf(int code)
 {
     switch (code) {
     case DiameterList: return "Rod Diameters";
+    case HighZImpedanceList: return "Hi Z Impedances";
     case FoldFlagList: return "Folded Lines";
     default: return "Input Prototype Values";
     }
 }
 
-// Number of diameter entries shown and read: i = 1 .. while i <= the stored count.
+// Number of line table entries shown and read: i = 1 .. while i <= the stored count.
 int DiameterCount(const SPECDAT& spec)
 {
     int count = 0;
@@ -87,6 +88,12 @@ std::vector<std::string> MemoLines(int code, const SPECDAT& spec, const DIMSET& 
             lines.push_back(FormatText("Dia[%d]= %-6.3f", i, spec.SteppedLineValues[i]));
         }
         break;
+    case HighZImpedanceList:
+        heading = FormatText("Input Hi Z Impedances In %s", FieldText(dims.ImpedanceUnit).c_str());
+        for (int i = 1; i <= DiameterCount(spec); ++i) {
+            lines.push_back(FormatText("Z[%d]= %-6.3f", i, spec.SteppedLineValues[i] / dims.ImpedanceFactor));
+        }
+        break;
     case FoldFlagList:
         heading = "Input Which Lines To Fold";
         for (int i = 1; i <= std::min(n, LastFoldLine); ++i) {
@@ -101,9 +108,10 @@ std::vector<std::string> MemoLines(int code, const SPECDAT& spec, const DIMSET& 
 }
 
 // Parses one memo line into its target; a line that does not parse keeps the value.
-void ReadLine(int code, int index, const char* line, SPECDAT& spec)
+void ReadLine(int code, int index, const char* line, SPECDAT& spec, const DIMSET& dims)
 {
     char label[80];
+    double typed = 0.0;
     switch (code) {
     case TransferUserG:
         std::sscanf(line, "%79s%lf,%lf", label, &spec.GValue[index], &spec.GValueZero[index]);
@@ -113,6 +121,11 @@ void ReadLine(int code, int index, const char* line, SPECDAT& spec)
         break;
     case DiameterList:
         std::sscanf(line, "%79s%lf", label, &spec.SteppedLineValues[index + 1]);
+        break;
+    case HighZImpedanceList:
+        if (std::sscanf(line, "%79s%lf", label, &typed) == 2) {
+            spec.SteppedLineValues[index + 1] = typed * dims.ImpedanceFactor;
+        }
         break;
     case FoldFlagList:
         std::sscanf(line, "%79s %c", label, &spec.FoldFlags[index + 1]);
@@ -128,7 +141,8 @@ int LastReadIndex(int code, const SPECDAT& spec)
     switch (code) {
     case TransferUserG: return std::min(spec.Order + 1, LastGIndex);
     case TransferUserKQ: return std::min(spec.Order, LastKQIndex);
-    case DiameterList: return DiameterCount(spec) - 1;
+    case DiameterList:
+    case HighZImpedanceList: return DiameterCount(spec) - 1;
     case FoldFlagList: return std::min(spec.Order, LastFoldLine) - 1;
     default: return -1;
     }
@@ -173,7 +187,7 @@ void TProtoInput::CalcClick()
     const int last = std::min(LastReadIndex(code_, *SpecBlock), static_cast<int>(memo.size()) - 1);
     for (int i = 0; i <= last; ++i) {
         std::string line = memo[i].toStdString().substr(0, LineLimit);
-        ReadLine(code_, i, line.c_str(), *SpecBlock);
+        ReadLine(code_, i, line.c_str(), *SpecBlock, *DimBlock);
     }
     accept();
 }
