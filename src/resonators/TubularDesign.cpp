@@ -153,7 +153,8 @@ int BuildTubularPass(int couplingType, const Target& target)
     if (!EqualiseCapacitors(c, ratio)) {
         return 1;
     }
-    if (spec->DesignType == CoaxialTubular && CheckSlugRange() != 0) {
+    // Only rods are lines with end capacitance; a coil stays the inductor it was designed as.
+    if (spec->DesignType == CoaxialTubular && spec->RealisationLetter == 'R' && CheckSlugRange() != 0) {
         return 1;
     }
     ScaleImpedance(1, c->BranchCount, ratio, c);
