@@ -60,6 +60,9 @@ protected:
         s.SystemImpedance = 50.0;
         s.InternalImpedance = 5.0;
         s.TransferType = 1;
+        s.Order = 3;
+        s.BandwidthLevelDb = 0.1;
+        s.RippleDb = 0.1;
         s.TubularDim[TubeDim::SleeveEr] = 2.1;
         CIRCUIT& c = *CircuitBlock;
         c.Form = CircuitForm::TwoPort;
@@ -154,6 +157,34 @@ TEST_F(TubularRoadTest, CoaxialTubularBandpassSweepsToItsPrototype)
         EXPECT_EQ(TemBlock->width[1], 0.9);
         EXPECT_GT(TemBlock->gap[1], 0.0);
     }
+}
+
+TEST_F(TubularRoadTest, AFailedTubeSolveKeepsTheSpecificationDialogOpen)
+{
+    // A slug wider than the tube cannot be dimensioned: the solver's message, no
+    // spacings flag, the design as it was, and the narrow-band dialog still open.
+    const auto circuit = testing::Bytes(*CircuitBlock);
+    ScriptTube({"Induc", "1", "1.2", "0.1", "1"});
+    SpecBlock->DesignType = 18;
+    bool stayedOpen = false;
+    ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+        Edit(d, "FO")->setText("200");
+        Edit(d, "BW")->setText("10");
+        Edit(d, "ZI")->setText("5");
+        d.findChild<QPushButton*>("Calc")->click();
+        stayedOpen = d.result() != QDialog::Accepted;
+        d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    SpecBlock->DesignType = 18;
+    const auto before = testing::Bytes(*SpecBlock);
+    EXPECT_EQ(RunNBBSpec(nullptr), IdCancel);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), SlugGeometryMessage);
+    EXPECT_EQ(TemBlock->spacingsApplied, 0);
+    EXPECT_EQ(testing::Bytes(*SpecBlock), before);
+    EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit);
 }
 
 TEST_F(TubularRoadTest, LcTubularForcedToOneCapacitance)

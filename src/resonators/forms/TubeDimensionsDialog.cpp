@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,9 +51,11 @@ void RecomputeSlugImpedance()
 TTubeDimens::TTubeDimens(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTubeDimens>())
 {
     ui_->setupUi(this);
+    // The spacing listing would show dimensions this dialog is about to replace.
     if (QWidget* listing = TemSpacingListing) {
         TemSpacingListing = nullptr;
-        listing->close();
+        auto* frame = qobject_cast<QMdiSubWindow*>(listing->parentWidget());
+        frame != nullptr ? frame->close() : listing->close();
     }
     SPECDAT& spec = *SpecBlock;
     ui_->RL->setCurrentIndex(spec.RealisationLetter == 'R' ? 1 : 0);
@@ -204,6 +207,7 @@ void TTubeDimens::CalcClick()
     std::fill(std::begin(tem.width), std::end(tem.width), 0.0);
     std::fill(std::begin(tem.gap), std::end(tem.gap), 0.0);
     std::fill(std::begin(tem.errorCode), std::end(tem.errorCode), 0);
+    calculated_ = true;
     solved_ = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
     tem.groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
     const auto page = NewTextPage();
@@ -230,7 +234,9 @@ int RunTubeDimens()
     if (dialog.Solved()) {
         return 0;
     }
-    ShowSystemMessage(TubeNotCalculatedMessage);
+    if (!dialog.Calculated()) {
+        ShowSystemMessage(TubeNotCalculatedMessage); // a failed Calc has shown its own
+    }
     return 1;
 }
 

@@ -22,6 +22,8 @@ public:
 
     // True when the last Calc dimensioned every branch.
     bool Solved() const { return solved_; }
+    // True once Calc has been pressed.
+    bool Calculated() const { return calculated_; }
 
 public slots:
     void CalcClick();
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<::Ui::TTubeDimens> ui_;
     double halfWave_ = 0.0; // inches, in the sleeve dielectric
     bool solved_ = false;
+    bool calculated_ = false;
 };
 
 // Shows the dialog modally. 0 when a Calc dimensioned the design, 1 otherwise (a
