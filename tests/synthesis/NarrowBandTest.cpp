@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -400,6 +402,24 @@ TEST_F(NarrowbandDialogTest, RefusalsKeepTheDesignAndTheDialogOpen)
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }
+}
+
+TEST_F(NarrowbandDialogTest, ClickingThePolesLabelDesignsWithoutClosing)
+{
+    int shown = 0;
+    ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+        Edit(d, "N")->setText("5");
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(d.findChild<QLabel*>("POLES"), &release);
+        shown = CircuitBlock->BranchCount;
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    EXPECT_EQ(RunNBBSpec(nullptr), IdCancel);
+    EXPECT_EQ(SpecBlock->Order, 5);
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(NarrowbandDialogTest, HelpPageFollowsTheDesignType)
