@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <sstream>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "files/DesignFiles.h"
 #include "platform/Printer.h"
 #include "reports/forms/TextReportWindow.h"
+#include "resonators/TemBlock.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -390,6 +392,29 @@ TEST_F(MainWindow, ModifySpecsOfTheEqualisersOpensTheDesignerWindow)
         EXPECT_TRUE(ui.Messages().empty());
         EXPECT_EQ(SpecBlock->DesignType, type);
     }
+}
+
+TEST_F(MainWindow, NarrowbandAndTubularTypesOpenTheNarrowbandDialog)
+{
+    TMain& w = Start();
+    for (int32_t type : {13, 14, 15, 17, 18}) {
+        SCOPED_TRACE(type);
+        SpecBlock->DesignType = type;
+        TemBlock->spacingsApplied = 0;
+        std::string title;
+        ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+            title = d.windowTitle().toStdString();
+            TemBlock->spacingsApplied = type == 18 ? 1 : 0; // what a dimensioned design leaves
+            return IdOk;
+        });
+        w.ModSpecExecute();
+        EXPECT_EQ(title, SpecBlock->Title);
+        EXPECT_STREQ(SpecBlock->PartNumber, " ");
+        if (type == 18) {
+            EXPECT_TRUE(Allowed(w.ViewTEMSpc));
+        }
+    }
+    EXPECT_STREQ(SpecBlock->Title, "Coaxial Tubular BandPass ");
 }
 
 TEST_F(MainWindow, PowerListingIsReplacedByTheNextAnalysis)

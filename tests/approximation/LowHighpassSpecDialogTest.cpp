@@ -16,6 +16,7 @@
 #include "approximation/ProtoChoice.h"
 #include "approximation/Prototype.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
+#include "resonators/forms/TubeDimensionsDialog.h"
 #include "resonators/TemBlock.h"
 #include "synthesis/LadderToLines.h"
 #include "support/DesignState.h"
@@ -151,19 +152,19 @@ TEST_F(LCLHSpecTest, RefusedValuesKeepTheCircuit)
     const auto circuit = Bytes(*CircuitBlock);
     const auto prototype = SpecBlock->GValue[1];
 
-    // Ripple above the cut-off level: the plain message, the dialog closes as accepted,
-    // the values read stay in SPECDAT.
+    // Ripple above the cut-off level: the plain message, the dialog stays open and the
+    // design stays as it was.
+    const auto spec = Bytes(*SpecBlock);
     EXPECT_EQ(Run([](QDialog& d) {
                   TypeChebyshev5(d);
                   Edit(d, "RP")->setText("0.5");
               }),
-              IdOk);
+              IdCancel);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.LastMessage(), LowHighRippleMessage);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(SpecBlock->GValue[1], prototype);
-    EXPECT_EQ(SpecBlock->RippleDb, 0.5);
-    EXPECT_EQ(SpecBlock->Order, 5);
 
     // An order the prototype cannot make.
     ui.ClearMessages();
@@ -266,12 +267,17 @@ TEST_F(LCLHSpecTest, LineRowsAreReadByType)
     EXPECT_EQ(SpecBlock->LoZ, 15.0);
     EXPECT_TRUE(HasBranchOfKind(BranchKind::ShortStub) || HasBranchOfKind(BranchKind::OpenStub)) << ui.LastMessage();
 
-    // Type 21: the prototype is made, the tubular realisation is refused.
+    // Type 21: the tubular dimensions dialog closed without Calc designs nothing; the
+    // dialog stays open over the design as it was.
     ui.ClearMessages();
     SpecBlock->DesignType = 21;
-    Run(TypeChebyshev5);
-    EXPECT_EQ(ui.LastMessage(), TubularUnavailableMessage);
-    EXPECT_NEAR(SpecBlock->GValue[3], 1.9750, 1e-4);
+    ui.OnDialog("TubeDimens", [](QDialog&) { return IdOk; });
+    const auto before = Bytes(*SpecBlock);
+    const auto circuitBefore = Bytes(*CircuitBlock);
+    EXPECT_EQ(Run(TypeChebyshev5), IdCancel);
+    EXPECT_EQ(ui.LastMessage(), TubeNotCalculatedMessage);
+    EXPECT_EQ(Bytes(*SpecBlock), before);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuitBefore);
     EXPECT_EQ(TemBlock->spacingsApplied, 0);
 }
 
@@ -327,7 +333,7 @@ TEST_F(LCLHSpecTest, EllipticIsRefusedWithoutTouchingTheCircuit)
         TypeChebyshev5(d);
         Radio(d, "ELLIP")->click();
     });
-    EXPECT_EQ(SpecBlock->TransferType, TransferElliptic);
+    EXPECT_EQ(SpecBlock->TransferType, TransferChebyshev); // the refused design is not kept
     EXPECT_EQ(ui.LastMessage(), EllipticUnavailableMessage);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }

@@ -40,6 +40,7 @@
 #include "approximation/forms/HighpassChoiceDialog.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "approximation/forms/LowpassChoiceDialog.h"
+#include "approximation/forms/NarrowbandSpecDialog.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/Sweep.h"
 #include "circuit/forms/SweepSetupDialog.h"
@@ -967,9 +968,20 @@ void TMain::ModSpecExecute()
         AfterSpecDialog(result);
         return;
     }
-    case 20: case 21: case 22: case 24: case 25: case 26:
-        AfterSpecDialog(RunLCLHSpec(this));
+    case 20: case 21: case 22: case 24: case 25: case 26: {
+        const int result = RunLCLHSpec(this);
+        if (result == IdOk && type == 21)
+            Allow(ViewTEMSpc, TemBlock->spacingsApplied != 0);
+        AfterSpecDialog(result);
         return;
+    }
+    case 13: case 14: case 15: case 17: case 18: {
+        const int result = RunNBBSpec(this);
+        if (result == IdOk && type == 18)
+            Allow(ViewTEMSpc, TemBlock->spacingsApplied != 0);
+        AfterSpecDialog(result);
+        return;
+    }
     case 16: case 27: case 28: case 29: case 30: case 31:
         AfterSpecDialog(RunBandStopSpec(this));
         return;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/Blocks.h"
+#include "approximation/forms/DesignSnapshot.h"
 #include "app/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
@@ -151,19 +152,6 @@ const char* HelpPageOf(int designType)
     default: return nullptr;
     }
 }
-
-// Saved copies of the blocks a refused or failed calculation puts back.
-struct DesignSnapshot {
-    SPECDAT spec = *SpecBlock;
-    CIRCUIT circuit = *CircuitBlock;
-    TEMDAT tem = *TemBlock;
-    void Restore() const
-    {
-        *SpecBlock = spec;
-        *CircuitBlock = circuit;
-        *TemBlock = tem;
-    }
-};
 
 // The realisation of the design type; 0 built, 1 failed or not available.
 int RealiseDesign(int type)

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "app/Blocks.h"
+#include "approximation/forms/DesignSnapshot.h"
 #include "app/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
+#include "resonators/TemBlock.h"
+#include "resonators/forms/TubeDimensionsDialog.h"
 #include "synthesis/LadderToLines.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_LowHighpassSpecDialog.h"
@@ -252,25 +255,28 @@ int TLCLH_Spec::ReadSpec()
     return 1;
 }
 
-void TLCLH_Spec::Realise(int designType)
+int TLCLH_Spec::Realise(int designType)
 {
     switch (designType) {
     case LumpedLowpass:
     case LumpedHighpass:
-        SynthesizeLC();
-        break;
+        return SynthesizeLC();
     case TubularLowpass:
-        ShowSystemMessage(TubularUnavailableMessage);
-        break;
+        TemBlock->spacingsApplied = 0;
+        if (RunTubeDimens() != 0) {
+            return 1;
+        }
+        TemBlock->spacingsApplied = 1;
+        return 0;
     case SteppedLowpass:
         LadderToSteppedLines();
-        break;
+        return 0;
     case StubHighpass:
     case InverterHighpass:
         LadderToStubs();
-        break;
+        return 0;
     default:
-        break;
+        return 0;
     }
 }
 
@@ -280,8 +286,11 @@ void TLCLH_Spec::CalcClick()
     if (SpecBlock->DesignType == SteppedLowpass && !SteppedImpedancesTyped(ui_->HIZ, ui_->LOZ)) {
         return;
     }
-    if (ReadSpec() == 0 && MakeLowpassPrototype() == 0) {
-        Realise(SpecBlock->DesignType);
+    // A refusal or a failed design leaves the blocks as they were and the dialog open.
+    const auto before = std::make_unique<DesignSnapshot>();
+    if (ReadSpec() != 0 || MakeLowpassPrototype() != 0 || Realise(SpecBlock->DesignType) != 0) {
+        before->Restore();
+        return;
     }
     accept();
 }

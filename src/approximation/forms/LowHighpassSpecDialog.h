@@ -2,8 +2,9 @@
 // Specification dialog of the low-pass and high-pass constructions (design types 20 to
 // 26): order, cut-off, ripple, terminations, first element, the line rows of the
 // distributed types and the transfer function. Calc reads the values into SPECDAT,
-// makes the prototype and runs the construction's synthesis; the dialog then closes
-// as accepted, also after a refusal (the values read stay in SPECDAT).
+// makes the prototype and runs the construction's synthesis; the dialog closes as
+// accepted only when the design was made, otherwise it stays open over the design as
+// it was.
 
 #include <QDialog>
 #include <memory>
@@ -17,8 +18,6 @@ class QButtonGroup;
 namespace corvane {
 
 inline constexpr const char* LowHighRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
-// Realisations that are not part of this build yet; shown after the prototype is made.
-inline constexpr const char* TubularUnavailableMessage = "Tubular dimensions are not available in this version!";
 
 class TLCLH_Spec : public QDialog {
     Q_OBJECT
@@ -41,7 +40,8 @@ protected:
 private:
     void SetupLineRows(int designType);
     void CheckTransferType(int transferType);
-    void Realise(int designType);
+    // 0 designed, 1 refused or failed after its message.
+    int Realise(int designType);
 
     std::unique_ptr<::Ui::TLCLH_Spec> ui_;
     QButtonGroup* transfer_ = nullptr;

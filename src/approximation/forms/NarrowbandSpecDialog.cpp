@@ -1,0 +1,305 @@
+#include "approximation/forms/NarrowbandSpecDialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdio>
+#include <string>
+
+#include "app/Blocks.h"
+#include "approximation/forms/DesignSnapshot.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "approximation/ProtoChoice.h"
+#include "circuit/BranchTransforms.h"
+#include "circuit/ForceValues.h"
+#include "platform/Ui.h"
+#include "resonators/TemBlock.h"
+#include "resonators/TubularDesign.h"
+#include "resonators/forms/TubeDimensionsDialog.h"
+#include "synthesis/EndMatch.h"
+#include "synthesis/NarrowBand.h"
+#include "ui_NarrowbandSpecDialog.h"
+
+namespace corvane {
+
+namespace {
+
+enum NarrowbandType : int {
+    Narrowband = 13,
+    DoubleHelix = 14,
+    Helical = 15,
+    LcTubular = 17,
+    CoaxialTubular = 18,
+};
+
+constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+constexpr const char* NotApplicable = "N/A";
+// Message boxes without a caption of their own carry the program's name.
+constexpr const char* PlainCaption = "Corvane";
+
+QString Fixed10_5(double v) { return QString::fromStdString(FormatText("%10.5f", v)); }
+
+void ScanScaled(const QLineEdit* edit, double& value, double factor)
+{
+    double shown = 0.0;
+    if (ReadEditNumber(*edit, shown)) {
+        value = shown * factor;
+    }
+}
+
+void ScanInt(const QLineEdit* edit, int32_t& value)
+{
+    int parsed = 0;
+    if (std::sscanf(edit->text().left(255).toStdString().c_str(), "%d", &parsed) == 1) {
+        value = parsed;
+    }
+}
+
+void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
+
+bool DiffersFromSystem(const Complex& z, double zsys) { return z.real() != zsys || z.imag() != 0.0; }
+
+// The two helices of a double-helix resonator: every shunt inductor in two halves.
+void SplitShuntInductors(CIRCUIT* c)
+{
+    for (int b = c->BranchCount; b >= 1; --b) {
+        if (c->Branch[b].Kind == BranchKind::L && c->Branch[b].Node2 == 0) {
+            SplitBranch(b, 0.5, c);
+        }
+    }
+}
+
+} // namespace
+
+TNBB_Spec::TNBB_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TNBB_Spec>())
+{
+    ui_->setupUi(this);
+    setWindowTitle(QString::fromStdString(FieldText(SpecBlock->Title)));
+    transfer_ = new QButtonGroup(this);
+    QRadioButton* const buttons[] = {ui_->CHEBBUT, ui_->BESS,   ui_->G_6,   ui_->G_12,
+                                     ui_->USERG,   ui_->USERKQ, ui_->ELLIP, ui_->POLE};
+    int code = TransferChebyshev;
+    for (QRadioButton* button : buttons) {
+        transfer_->addButton(button, code++);
+    }
+    couplings_ = new QButtonGroup(this);
+    couplings_->addButton(ui_->CoupTypeItem0, 0);
+    couplings_->addButton(ui_->CoupTypeItem1, 1);
+    couplings_->addButton(ui_->CoupTypeItem2, 2);
+    connect(transfer_, &QButtonGroup::buttonClicked, this, &TNBB_Spec::GVALClick);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TNBB_Spec::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TNBB_Spec::CallHelpClick);
+    ui_->POLES->installEventFilter(this);
+    Setup();
+}
+
+TNBB_Spec::~TNBB_Spec() = default;
+
+void TNBB_Spec::Setup()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    const QString frequencyUnit = QString::fromStdString(FieldText(dim.FrequencyUnit));
+    const QString impedanceUnit = QString::fromStdString(FieldText(dim.ImpedanceUnit));
+
+    ui_->N->setText(QString::number(spec.Order));
+    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
+    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
+    ui_->RP->setText(Fixed10_5(spec.RippleDb));
+    ui_->ZI->setText(Fixed10_5(spec.InternalImpedance / dim.ImpedanceFactor));
+    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    AddUnit(ui_->CenterFreq, frequencyUnit);
+    AddUnit(ui_->Bandwidth, frequencyUnit);
+    AddUnit(ui_->ZIL, impedanceUnit);
+    AddUnit(ui_->ZEL, impedanceUnit);
+    ui_->INPUT->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
+
+    couplings_->button(coupling_)->setChecked(true);
+    const int type = spec.DesignType;
+    if (type == DoubleHelix || type == CoaxialTubular) {
+        ui_->CoupType->setEnabled(false);
+    }
+
+    const bool fixedFirst = type == DoubleHelix || type == Helical || type == LcTubular || type == CoaxialTubular;
+    if (fixedFirst) {
+        const bool parallel = type == DoubleHelix || type == Helical;
+        ui_->INPUT->setCurrentIndex(parallel ? 1 : 0);
+        ui_->INPUT->setEnabled(false);
+        ui_->ELLIP->setEnabled(false);
+        ui_->POLE->setEnabled(false);
+        // A disabled choice cannot stay the stored one.
+        if (spec.TransferType > TransferUserKQ) {
+            spec.TransferType = TransferChebyshev;
+        }
+    }
+    ShowTransferType(spec.TransferType);
+    GVALClick();
+}
+
+void TNBB_Spec::ShowTransferType(int code)
+{
+    transfer_->setExclusive(false);
+    for (QAbstractButton* button : transfer_->buttons()) {
+        button->setChecked(false);
+    }
+    transfer_->setExclusive(true);
+    if (QAbstractButton* button = transfer_->button(code)) {
+        button->setChecked(true);
+    }
+}
+
+int TNBB_Spec::CheckedTransferType() const
+{
+    for (int code = TransferBessel; code <= TransferPolePlaced; ++code) {
+        if (transfer_->button(code)->isChecked()) {
+            return code;
+        }
+    }
+    return TransferChebyshev;
+}
+
+void TNBB_Spec::GVALClick()
+{
+    if (ui_->POLE->isChecked()) {
+        ui_->N->setText(NotApplicable);
+        ui_->N->setEnabled(false);
+    } else {
+        ui_->N->setText(QString::number(SpecBlock->Order));
+        ui_->N->setEnabled(true);
+    }
+}
+
+int ReadNbbInputs(TNBB_Spec& dialog)
+{
+    auto& ui = *dialog.ui_;
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    if (!ui.POLE->isChecked()) {
+        ScanInt(ui.N, spec.Order);
+    }
+    ScanScaled(ui.FO, spec.CenterFrequency, dim.FrequencyFactor);
+    ScanScaled(ui.BW, spec.Bandwidth, dim.FrequencyFactor);
+    ReadEditNumber(*ui.BWC, spec.BandwidthLevelDb);
+    ReadEditNumber(*ui.RP, spec.RippleDb);
+    spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
+    ScanScaled(ui.ZI, spec.InternalImpedance, dim.ImpedanceFactor);
+    ScanScaled(ui.ZE, spec.SystemImpedance, dim.ImpedanceFactor);
+    ReadEditNumber(*ui.T, spec.TerminationRatio);
+    spec.TransferType = dialog.CheckedTransferType();
+    const int checked = dialog.couplings_->checkedId();
+    dialog.coupling_ = checked < 0 ? 0 : checked;
+    if (spec.BandwidthLevelDb < spec.RippleDb) {
+        CurrentUi().MessageBox(PlainCaption, RippleMessage, MessageButtons::Ok);
+        return 1;
+    }
+    return 0;
+}
+
+// The engine of the design type; 0 designed, 1 failed after a message.
+int TNBB_Spec::Realise(int type)
+{
+    SPECDAT* spec = SpecBlock;
+    CIRCUIT* circuit = CircuitBlock;
+    switch (type) {
+    case Narrowband:
+    case DoubleHelix:
+    case Helical: {
+        if (NarrowbandCouplingTransform(coupling_) != 0) {
+            return 1;
+        }
+        RunForceValDialog();
+        const double zsys = spec->SystemImpedance;
+        if (DiffersFromSystem(circuit->Termination[1], zsys) || DiffersFromSystem(circuit->Termination[2], zsys)) {
+            MatchTerminations(circuit, spec);
+        }
+        if (type == DoubleHelix) {
+            SplitShuntInductors(circuit);
+        }
+        return 0;
+    }
+    case LcTubular:
+        return DesignTubularElements(coupling_);
+    case CoaxialTubular: {
+        TemBlock->spacingsApplied = 0;
+        spec->FinishOrCoupling = coupling_;
+        if (RunTubeDimens() != 0) {
+            return 1;
+        }
+        TemBlock->spacingsApplied = 1;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int TNBB_Spec::Design()
+{
+    const auto before = std::make_unique<DesignSnapshot>();
+    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0 || Realise(SpecBlock->DesignType) != 0) {
+        // The dialog stays open with the user's entries; the design stays as it was.
+        before->Restore();
+        return 1;
+    }
+    return 0;
+}
+
+void TNBB_Spec::CalcClick()
+{
+    if (Design() == 0) {
+        accept();
+    }
+}
+
+bool TNBB_Spec::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->POLES && event->type() == QEvent::MouseButtonRelease) {
+        Design(); // without closing the dialog
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TNBB_Spec::CallHelpClick()
+{
+    switch (SpecBlock->DesignType) {
+    case Narrowband:
+    case DoubleHelix:
+        OpenHelpPage("\\corv2ep8.htm");
+        break;
+    case Helical:
+        OpenHelpPage("\\corv2rho.htm");
+        break;
+    case LcTubular:
+    case CoaxialTubular:
+        OpenHelpPage("\\corv3u76.htm");
+        break;
+    default:
+        break;
+    }
+}
+
+void TNBB_Spec::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+int RunNBBSpec(QWidget* owner)
+{
+    TNBB_Spec dialog(owner);
+    return CurrentUi().RunModal(dialog);
+}
+
+} // namespace corvane

@@ -1,0 +1,57 @@
+#pragma once
+// The design dialog of the narrow-band coupled-resonator designs (13 narrow-band,
+// 14 double helix, 15 helical) and of the tubular band-pass designs (17 LC tubular,
+// 18 coaxial tubular): shows SPECDAT in display units, reads it back, builds the
+// low-pass prototype and realises the design of the type.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TNBB_Spec;
+}
+
+class QButtonGroup;
+
+namespace corvane {
+
+class TNBB_Spec : public QDialog {
+    Q_OBJECT
+public:
+    explicit TNBB_Spec(QWidget* owner = nullptr);
+    ~TNBB_Spec() override;
+
+    // The coupling mixture handed to the engines: 0 capacitive, 1 inductive, 2 mixed.
+    int CouplingChoice() const { return coupling_; }
+
+public slots:
+    void CalcClick();
+    void GVALClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend int ReadNbbInputs(TNBB_Spec& dialog);
+    void Setup();
+    void ShowTransferType(int code);
+    int CheckedTransferType() const;
+    int Realise(int type);
+    // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
+    int Design();
+
+    std::unique_ptr<::Ui::TNBB_Spec> ui_;
+    QButtonGroup* transfer_ = nullptr;
+    QButtonGroup* couplings_ = nullptr;
+    int coupling_ = 0;
+};
+
+// Reads the controls into SpecBlock; 0 accepted, 1 refused after its message.
+int ReadNbbInputs(TNBB_Spec& dialog);
+
+// Shows the dialog modally; IdOk when a design was calculated and accepted, else IdCancel.
+int RunNBBSpec(QWidget* owner);
+
+} // namespace corvane

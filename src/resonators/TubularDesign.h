@@ -1,0 +1,59 @@
+#pragma once
+// Tubular band-pass and low-pass filters: slugs (low-impedance coaxial sections) in one
+// round tube, coupled by gaps, with coils or high-impedance rods as inductors. The
+// element design makes the resonator capacitors equal to one slug's; the dimension
+// solver turns every branch into a slug, gap, rod or coil and stores its dimensions
+// (inches) in TemBlock per branch.
+//
+// SPECDAT::TubularDim holds [0] tube inner diameter, [1] slug diameter, [2] coil-form
+// diameter, [3] wire gauge (coils) or rod diameter (rods, 0 = asked per rod), [4] slug
+// length, [5] end coil-form length, [6] centre coil-form length, [7] sleeve dielectric
+// constant. LoZ holds the slug impedance, HiZ the rod impedance (0 = per rod), and
+// SteppedLineValues the rod impedance per inductor (count in [0]).
+
+namespace corvane {
+
+namespace TubeDim {
+enum : int { InnerDiameter = 0, SlugDiameter, FormDiameter, GaugeOrRod, SlugLength, EndForm, CentreForm, SleeveEr };
+}
+
+// Per-branch dimension slots run 1..30.
+inline constexpr int MaxTubularBranches = 30;
+inline constexpr const char* TooManyTubularBranchesMessage = "Tubular designs hold at most 30 branches!";
+inline constexpr const char* SlugGeometryMessage = "Slug Diameter must be above 0 and below the Inner Diameter!";
+inline constexpr const char* OutOfRangeMessage = "Out of Range, Use different slug diameter";
+inline constexpr const char* RodOutOfRangeMessage = "Out of Range, Use different rod diameter";
+inline constexpr const char* NoConvergenceMessage = "Values Will not Converge, Bandwidth Too Wide";
+inline constexpr const char* DesignFailMessage = "<* Design Fail! - Change Circuit Impedance *>";
+inline constexpr const char* SmallCapacitanceMessage = "Capacitance value too small for bandwidth!";
+inline constexpr const char* LargerSlugsMessage = "Use Lower impedance, i.e. larger slugs <* Any Key *>";
+inline constexpr const char* GaugeTooLargeMessage = "Wire gauge too large! <* Any Key *>";
+inline constexpr const char* FormsTooShortMessage = "Coil Forms are too short! <* Any Key *>";
+inline constexpr const char* FormsTooLongMessage = "Coil Forms are too long! <* Any Key *>";
+
+// Characteristic impedance (ohms) of a coaxial section, diameters in any one unit.
+double CoaxImpedance(double outer, double inner, double er);
+// End-fringe capacitance (F) of one slug end in a tube.
+double SlugFringeCapacitance(double innerDiameter, double slugDiameter);
+// Capacitance (F) of one slug of the given length: coaxial section plus both end fringes.
+double SlugCapacitance(double innerDiameter, double slugDiameter, double slugLength, double er);
+// Face capacitance (F) of two slug faces `gap` apart, with the part of the end fringe
+// that the gap leaves.
+double GapCapacitance(double innerDiameter, double slugDiameter, double gap, double er);
+
+// The element network of a tubular band-pass (types 17 and 18) from the prototype in
+// SpecBlock; 0 built, 1 after a failure message.
+int DesignTubularElements(int couplingType);
+// Takes the end capacitance of each rod line from its neighbouring slug capacitors;
+// 0 done, 1 after OutOfRangeMessage.
+int CheckSlugRange();
+// The dimensions of every branch of a tubular design (types 18 and 21); 0 done, 1
+// after a failure message.
+int SolveTubeDimensions(int couplingType);
+// The rod impedance per inductor (SteppedLineValues).
+void SetResonatorImpedances();
+// Correction factor of a coil in a tube: x = coil diameter / tube inner diameter,
+// y = coil length / coil diameter.
+double TubeCurveInterpolate(double x, double y);
+
+} // namespace corvane

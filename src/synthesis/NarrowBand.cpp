@@ -1,0 +1,326 @@
+#include "synthesis/NarrowBand.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Blocks.h"
+#include "app/TextFormat.h"
+#include "circuit/BranchTransforms.h"
+#include "circuit/NetworkTransforms.h"
+#include "circuit/BranchEdit.h"
+#include "platform/Ui.h"
+#include "synthesis/BandpassLC.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double TwoPi = 6.283185308;
+constexpr double InverseTwoPi = 0.15915494307111402;
+// Resonator-frequency passes for zero couplings: each pass may move a zero across the
+// resonator frequency and so change the count; the count settles after a pass or two.
+constexpr int MaxCountingPasses = 8;
+
+int CouplingCount(const SPECDAT& spec)
+{
+    const int n = spec.Order;
+    switch (spec.TransferType) {
+    case TransferChebyshev:
+    case TransferBessel:
+    case TransferGauss6:
+    case TransferGauss12:
+    case TransferUserG:
+    case TransferUserKQ:
+        return n - 1;
+    case TransferElliptic:
+        return n % 2 != 0 ? -1 : 1;
+    case TransferPolePlaced: {
+        int zeros = 0;
+        for (int k = 1; k <= n && k < 25; ++k) {
+            zeros += spec.GValueZero[k] != 0.0 ? 1 : 0;
+        }
+        return n - (2 * zeros + 1);
+    }
+    default:
+        return 0;
+    }
+}
+
+void FillLetters(CouplingList& list, int m, char letter)
+{
+    for (int k = 1; k <= m; ++k) {
+        list[static_cast<size_t>(k)] = letter;
+    }
+    list[static_cast<size_t>(m + 1)] = '\0';
+}
+
+// The typed answer from its first character: C, L, Z, D in either case, anything
+// else skipped; a zero coupling is refused for the designed prototypes.
+void ParseLetters(CouplingList& list, const char* answer, bool designed)
+{
+    size_t at = 1;
+    for (const char* p = answer; *p != '\0' && at <= MaxCouplings; ++p) {
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        if (letter != 'C' && letter != 'L' && letter != 'Z' && letter != 'D') {
+            continue;
+        }
+        if (letter == 'Z' && designed) {
+            ShowSystemMessage(ZeroWithDesignedMessage);
+            list[at++] = 'A';
+            continue;
+        }
+        list[at++] = letter;
+    }
+    list[at] = '\0';
+}
+
+struct Band {
+    double fg = 0; // geometric centre
+    double fx = 0;
+    double width = 0;
+};
+
+Band BandOf(const SPECDAT& spec)
+{
+    const double f1 = spec.CenterFrequency - spec.Bandwidth / 2.0;
+    const double f2 = spec.CenterFrequency + spec.Bandwidth / 2.0;
+    Band b;
+    b.width = f2 - f1;
+    b.fg = std::sqrt(f1 * f2);
+    b.fx = (f1 + f2) - std::sqrt(f1 * f2 + b.width * b.width);
+    return b;
+}
+
+// Resonator frequency for a mixture of couplings: capacitive couplings pull the
+// response down in frequency, inductive ones up.
+double ResonatorFrequency(const Band& band, int order, int capacitive, int couplings, char letter)
+{
+    const double span = order - 1;
+    const double mixture = (couplings / span) * (2.0 * capacitive / span - 1.0);
+    double shift = (band.fg - band.fx) * mixture;
+    if (letter == 'P') {
+        shift = -shift;
+    }
+    return (band.fg + shift) * TwoPi * InverseTwoPi;
+}
+
+// Whether a zero coupling acts as a capacitive one against resonator frequency fr.
+bool ZeroIsCapacitive(char letter, double fz, double fr)
+{
+    return (letter == 'P' && fz < fr) || (letter == 'S' && fz > fr);
+}
+
+using ZeroList = std::array<double, MaxCouplings + 2>;
+
+// Asks the zero frequency of every 'Z' coupling; false after a message when one
+// cannot define a zero.
+bool AskZeros(const CouplingList& list, int m, ZeroList& zeros)
+{
+    const DIMSET& dims = *DimBlock;
+    const std::string unit = FieldText(dims.FrequencyUnit);
+    for (int k = 1; k <= m; ++k) {
+        if (list[static_cast<size_t>(k)] != 'Z') {
+            continue;
+        }
+        const char* answer = AskValue(ZeroFreqCaption, FormatText("Zero Freq (%s) %d:", unit.c_str(), k));
+        double typed = 0.0;
+        if (std::sscanf(answer, "%lf", &typed) != 1 || !(typed * dims.FrequencyFactor > 0.0)) {
+            ShowSystemMessage(NoZeroFreqMessage);
+            return false;
+        }
+        zeros[static_cast<size_t>(k)] = typed * dims.FrequencyFactor;
+    }
+    return true;
+}
+
+// The resonator frequency of the list; each zero coupling is classed against the
+// resonator frequency it leads to, which the build pass compares it with again.
+double SettleResonatorFrequency(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    const SPECDAT& spec = *SpecBlock;
+    const Band band = BandOf(spec);
+    double fr = band.fg;
+    for (int pass = 0; pass < MaxCountingPasses; ++pass) {
+        int capacitive = 0;
+        int couplings = 0;
+        for (int k = 1; k <= m; ++k) {
+            switch (list[static_cast<size_t>(k)]) {
+            case 'C':
+                ++capacitive;
+                ++couplings;
+                break;
+            case 'L':
+                ++couplings;
+                break;
+            case 'Z':
+                capacitive += ZeroIsCapacitive(letter, zeros[static_cast<size_t>(k)], fr) ? 1 : 0;
+                ++couplings;
+                break;
+            default:
+                break;
+            }
+        }
+        const double next = ResonatorFrequency(band, spec.Order, capacitive, couplings, letter);
+        if (next == fr) {
+            break;
+        }
+        fr = next;
+    }
+    return fr;
+}
+
+double V(const CIRCUIT& c, int k) { return k >= 1 && k <= c.BranchCount ? c.Branch[k].Value1 : 0.0; }
+
+void DualCoupling(int i, char& letter, CIRCUIT* c)
+{
+    if (letter == 'P') {
+        letter = 'S';
+        SplitBranch(i - 1, 0.5, c);
+        SwapBranches(i, i + 1, c);
+        NortonTransform(i + 1, V(*c, i + 3) / V(*c, i), c);
+        CombineBranches(i + 3, i + 4, c);
+    } else {
+        letter = 'P';
+        SplitBranch(i + 1, 0.5, c);
+        SwapBranches(i, i - 1, c);
+        NortonTransform(i + 1, V(*c, i + 3) / V(*c, i - 1), c);
+        CombineBranches(i, i + 1, c);
+        SwapBranches(i - 1, i, c);
+    }
+}
+
+// An inverter whose middle element resonates with an added element at the zero fz.
+void ZeroCoupling(int i, char letter, double fz, double fr, double cval, double lval, CIRCUIT* c)
+{
+    const double w0 = fr * TwoPi;
+    const double wz = TwoPi * fz;
+    const double wz2 = wz * wz;
+    double cap = 0.0;
+    double ind = 0.0;
+    int kind = BranchKind::PLC;
+    const int before = c->BranchCount;
+    if (letter == 'P') {
+        const double d = w0 - wz2 / w0;
+        if (fz < fr) {
+            InsertInverter(i, 'C', cval, c);
+            cap = w0 * V(*c, i + 1) / d;
+        } else {
+            InsertInverter(i, 'L', lval, c);
+            cap = -1.0 / (d * w0 * V(*c, i + 1));
+        }
+        ind = 1.0 / (wz2 * cap);
+    } else {
+        kind = BranchKind::SLC;
+        if (fz > fr) {
+            InsertInverter(i, 'C', cval, c);
+            ind = 1.0 / ((wz2 - w0 * w0) * V(*c, i + 1));
+            cap = 1.0 / (wz2 * ind);
+        } else {
+            InsertInverter(i, 'L', lval, c);
+            cap = (1.0 / wz2 - 1.0 / (w0 * w0)) / V(*c, i + 1);
+            ind = 1.0 / (wz2 * cap);
+        }
+    }
+    if (c->BranchCount == before) {
+        return; // the inverter was refused with its own message
+    }
+    BranchRecord& middle = c->Branch[i + 1];
+    middle.Kind = kind;
+    middle.Value1 = cap;
+    middle.Value2 = ind;
+}
+
+bool IsResonatorPair(const CIRCUIT& c, int k)
+{
+    const int kind = c.Branch[k].Kind;
+    return kind == BranchKind::PLC || kind == BranchKind::SLC;
+}
+
+} // namespace
+
+int DefineCouplings(CouplingList& list, int choice)
+{
+    const SPECDAT& spec = *SpecBlock;
+    const int counted = CouplingCount(spec);
+    if (counted < 0) {
+        return 0; // odd elliptic: no couplings, list untouched
+    }
+    const int m = counted > MaxCouplings ? MaxCouplings : counted;
+    switch (choice) {
+    case CouplingChoice::Capacitive:
+        FillLetters(list, m, 'C');
+        break;
+    case CouplingChoice::Inductive:
+        FillLetters(list, m, 'L');
+        break;
+    case CouplingChoice::Mixed:
+        ParseLetters(list, AskValue(DefineCouplingsCaption, DefineCouplingsPrompt),
+                     spec.TransferType > TransferUserKQ);
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
+int NarrowbandCouplingTransform(int choice)
+{
+    SPECDAT* spec = SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    if (spec->Order < 2) {
+        ShowSystemMessage(TooFewPolesMessage);
+        return 1;
+    }
+    char letter = spec->FirstElement;
+    CouplingList list{};
+    int m = 0;
+    if (letter == 'T') {
+        m = spec->Order - 1 > MaxCouplings ? MaxCouplings : spec->Order - 1;
+        FillLetters(list, m, 'C');
+    } else {
+        m = DefineCouplings(list, choice);
+    }
+    ZeroList zeros{};
+    if (!AskZeros(list, m, zeros)) {
+        return 1;
+    }
+    const Band band = BandOf(*spec);
+    const double fr = SettleResonatorFrequency(list, m, zeros, letter);
+    c->RefFrequency = fr;
+    if (SynthesizeBandpassLC(c, spec, fr * (band.width / fr), fr) != 0) {
+        return 1;
+    }
+    const int n = c->BranchCount;
+    const double cval = V(*c, n - 1);
+    const double lval = V(*c, n);
+    // Letters that the typed list did not hold count as 'A' (no inverter).
+    int next = m;
+    for (int i = n - 2; i >= 2; i -= 2) {
+        if (IsResonatorPair(*c, i) || IsResonatorPair(*c, i + 1)) {
+            continue;
+        }
+        const char coupling = next >= 1 ? list[static_cast<size_t>(next)] : 'A';
+        const double fz = next >= 1 ? zeros[static_cast<size_t>(next)] : 0.0;
+        --next;
+        switch (coupling) {
+        case 'C':
+            InsertInverter(i, 'C', cval, c);
+            break;
+        case 'L':
+            InsertInverter(i, 'L', lval, c);
+            break;
+        case 'D':
+            DualCoupling(i, letter, c);
+            break;
+        case 'Z':
+            ZeroCoupling(i, letter, fz, fr, cval, lval, c);
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace corvane

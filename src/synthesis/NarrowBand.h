@@ -1,0 +1,39 @@
+#pragma once
+// Narrow-band coupled-resonator band-pass: the LC band-pass ladder of the prototype with
+// each junction between two resonators replaced by an impedance inverter (capacitive,
+// inductive, dual, or a coupling that carries a transmission zero), the resonators
+// retuned for the frequency slope of the mixture of couplings.
+
+#include <array>
+
+namespace corvane {
+
+// Coupling letters: 'C' capacitive, 'L' inductive, 'D' dual, 'Z' carries a zero,
+// 'A' none. Position 0 stays empty; 1..26 hold letters, then a terminating zero.
+inline constexpr int MaxCouplings = 26;
+using CouplingList = std::array<char, MaxCouplings + 2>;
+
+// Coupling choice of the narrow-band dialogs.
+namespace CouplingChoice {
+enum : int { Capacitive = 0, Inductive = 1, Mixed = 2 };
+}
+
+inline constexpr const char* DefineCouplingsCaption = "Define Couplings";
+inline constexpr const char* DefineCouplingsPrompt = "C-Cap,L-Ind,Z-Zero,D-Dual     Ex: C,Z,Z,D,C,L";
+inline constexpr const char* ZeroWithDesignedMessage =
+    "Can not use Zero Coupling with Elliptic or Pole Placer! <* Any Key *>";
+inline constexpr const char* ZeroFreqCaption = "Define Zero Freq";
+inline constexpr const char* NoZeroFreqMessage = "Zero Freq must be above 0!";
+inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at least 2 poles!";
+
+// Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
+// of couplings the transform uses (the mixed choice asks the letters).
+int DefineCouplings(CouplingList& list, int choice);
+
+// Rewrites CircuitBlock as the coupled-resonator band-pass of the prototype in
+// SpecBlock and sets its reference frequency to the resonator frequency. Returns 0
+// when built, 1 after a message (order below 2, a zero frequency not above 0, or a
+// refused ladder synthesis).
+int NarrowbandCouplingTransform(int choice);
+
+} // namespace corvane

@@ -1,0 +1,248 @@
+// Tubular designs made the user's way: the narrow-band dialog (types 17 and 18) or the
+// low-pass dialog (type 21), the tubular dimensions dialog with Calc, then a sweep
+// through the solver against the prototype's ripple and edges.
+
+#include <cmath>
+#include <string>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "approximation/forms/LowHighpassSpecDialog.h"
+#include "approximation/forms/NarrowbandSpecDialog.h"
+#include "circuit/Netlist.h"
+#include "resonators/TemBlock.h"
+#include "resonators/TubularDesign.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+using testing::MeasureBand;
+
+QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
+int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
+
+struct Frame {
+    const char* mode; // "Induc" or "Rod"
+    const char* id;
+    const char* sd;
+    const char* sl;
+    const char* end; // end coil form, or rod diameter
+};
+
+class TubularRoadTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        DimBlock->ImpedanceFactor = 1.0;
+        DimBlock->CapacitanceFactor = 1e12;
+        DimBlock->InductanceFactor = 1e9;
+        DimBlock->LengthFactor = 1.0;
+        CopyText(DimBlock->FrequencyUnit, "MHz");
+        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        CopyText(DimBlock->CapacitanceUnit, "pF");
+        CopyText(DimBlock->InductanceUnit, "nH");
+        CopyText(DimBlock->LengthUnit, "in");
+        SPECDAT& s = *SpecBlock;
+        s.FilterClass = 'B';
+        s.FirstElement = 'S';
+        s.TerminationRatio = 1.0;
+        s.SystemImpedance = 50.0;
+        s.InternalImpedance = 5.0;
+        s.TransferType = 1;
+        s.Order = 3;
+        s.BandwidthLevelDb = 0.1;
+        s.RippleDb = 0.1;
+        s.TubularDim[TubeDim::SleeveEr] = 2.1;
+        CIRCUIT& c = *CircuitBlock;
+        c.Form = CircuitForm::TwoPort;
+        c.NetworkCount = 1;
+        c.PortCount = 2;
+        c.NetworkInPort[1] = 1;
+        c.NetworkOutPort[1] = 2;
+        AnaBlock->CapQ = 1e15;
+        AnaBlock->IndQ = 1e15;
+        AnaBlock->TLineQ = 1e15;
+    }
+
+    // The tubular dimensions dialog: the frame typed, Calc, the listing kept, Close.
+    void ScriptTube(const Frame& frame)
+    {
+        ui.OnDialog("TubeDimens", [this, frame](QDialog& d) {
+            d.findChild<QComboBox*>("RL")->setCurrentText(frame.mode);
+            Edit(d, "IDT")->setText(frame.id);
+            Edit(d, "SDT")->setText(frame.sd);
+            if (Edit(d, "SLT")->text() != "N/A") {
+                Edit(d, "SLT")->setText(frame.sl);
+            }
+            Edit(d, "EFT")->setText(frame.end);
+            if (Edit(d, "CFT")->isEnabled()) {
+                Edit(d, "CFT")->setText(frame.end);
+                Edit(d, "FDT")->setText("0.3");
+                Edit(d, "AWGT")->setText("24");
+            }
+            d.findChild<QPushButton*>("Calc")->click();
+            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+    }
+
+    int DesignBandpass(int type, const char* f0, const char* bw)
+    {
+        SpecBlock->DesignType = type;
+        ui.OnDialog("NBB_Spec", [=](QDialog& d) {
+            Edit(d, "N")->setText("3");
+            Edit(d, "FO")->setText(f0);
+            Edit(d, "BW")->setText(bw);
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            Edit(d, "ZI")->setText("5");
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+        return RunNBBSpec(nullptr);
+    }
+
+    std::string listing_;
+};
+
+TEST_F(TubularRoadTest, CoaxialTubularBandpassSweepsToItsPrototype)
+{
+    // Slug lines stand for capacitors only to first order in their length (tan x ~ x),
+    // and rods for inductors with first-order end corrections. The coil design's
+    // slugs are a few degrees long: edges within 1 % of the bandwidth and the ripple
+    // within 0.05 dB. The rod design at 1 GHz has slugs and rods of 15 to 40 degrees:
+    // edges within 3 % of the bandwidth, ripple under 0.5 dB.
+    struct Row {
+        Frame frame;
+        const char* f0;
+        const char* bw;
+        double edgeTolerance;
+        double rippleTolerance;
+        const char* heading;
+    };
+    const Row rows[] = {
+        {{"Induc", "1", "0.9", "0.1", "1"}, "200", "10", 0.01, 0.05, "#\tDia\tLen\tAWG\tCoilLn\tWireln\tThkns"},
+        {{"Rod", "1", "0.9", "0.1", "0.0819"}, "1000", "50", 0.03, 0.4, "#\tDia\tLen\tAWG\tCoilLn\tWireln\tThkns"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frame.mode);
+        ui.ClearMessages();
+        TemBlock->spacingsApplied = 0;
+        ScriptTube(row.frame);
+        ASSERT_EQ(DesignBandpass(18, row.f0, row.bw), IdOk) << ui.LastMessage();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_EQ(TemBlock->spacingsApplied, 1);
+        const double f0 = std::stod(row.f0) * 1e6, bw = std::stod(row.bw) * 1e6;
+        const auto band = MeasureBand(f0 - 2 * bw, f0 + 2 * bw, 8001, 0.1 * 1.0001);
+        EXPECT_TRUE(band.analysed);
+        EXPECT_NEAR(band.lowerEdge, f0 - bw / 2, row.edgeTolerance * bw);
+        EXPECT_NEAR(band.upperEdge, f0 + bw / 2, row.edgeTolerance * bw);
+        EXPECT_NEAR(band.peakLossDb, 0.1, row.rippleTolerance);
+        // The dimensions are listed and stay for View TEM/Tube Spacing.
+        EXPECT_NE(listing_.find("Housing ID."), std::string::npos) << listing_;
+        EXPECT_NE(listing_.find(row.heading), std::string::npos) << listing_;
+        EXPECT_EQ(TemBlock->width[1], 0.9);
+        EXPECT_GT(TemBlock->gap[1], 0.0);
+    }
+}
+
+TEST_F(TubularRoadTest, AFailedTubeSolveKeepsTheSpecificationDialogOpen)
+{
+    // A slug wider than the tube cannot be dimensioned: the solver's message, no
+    // spacings flag, the design as it was, and the narrow-band dialog still open.
+    const auto circuit = testing::Bytes(*CircuitBlock);
+    ScriptTube({"Induc", "1", "1.2", "0.1", "1"});
+    SpecBlock->DesignType = 18;
+    bool stayedOpen = false;
+    ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+        Edit(d, "FO")->setText("200");
+        Edit(d, "BW")->setText("10");
+        Edit(d, "ZI")->setText("5");
+        d.findChild<QPushButton*>("Calc")->click();
+        stayedOpen = d.result() != QDialog::Accepted;
+        d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    SpecBlock->DesignType = 18;
+    const auto before = testing::Bytes(*SpecBlock);
+    EXPECT_EQ(RunNBBSpec(nullptr), IdCancel);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), SlugGeometryMessage);
+    EXPECT_EQ(TemBlock->spacingsApplied, 0);
+    EXPECT_EQ(testing::Bytes(*SpecBlock), before);
+    EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit);
+}
+
+TEST_F(TubularRoadTest, LcTubularForcedToOneCapacitance)
+{
+    ui.OnDialog("ForceVal", [](QDialog& d) {
+        d.findChild<QRadioButton*>("CalcvalCapacitance")->click();
+        Edit(d, "VAL")->setText("10");
+        d.findChild<QPushButton*>("Calc")->click();
+        return Outcome(d);
+    });
+    ASSERT_EQ(DesignBandpass(17, "200", "10"), IdOk) << ui.LastMessage();
+    const CIRCUIT& c = *CircuitBlock;
+    for (int k = 3; k <= c.BranchCount - 2; ++k) {
+        if (c.Branch[k].Kind == BranchKind::C && c.Branch[k].Series == 0) {
+            EXPECT_NEAR(c.Branch[k].Value1, 10e-12, 1e-16) << k;
+        }
+    }
+    // Lumped elements: only the narrow-band approximation remains (see the narrow-band
+    // dialog's tests): edges within 1 % of the bandwidth.
+    const auto band = MeasureBand(180e6, 220e6, 8001, 0.1 * 1.0001);
+    EXPECT_NEAR(band.lowerEdge, 195e6, 0.01 * 10e6);
+    EXPECT_NEAR(band.upperEdge, 205e6, 0.01 * 10e6);
+    EXPECT_NEAR(band.peakLossDb, 0.1, 0.05);
+}
+
+TEST_F(TubularRoadTest, CoaxialLowpassEndsWithItsDimensions)
+{
+    // 500 MHz, order 5, shunt first. The slugs are 10 to 20 degrees long; their lines
+    // realise the capacitors to first order, which moves the cut-off by up to 2 %.
+    struct Row {
+        Frame frame;
+        const char* heading;
+    };
+    for (const Row& row : {Row{{"Rod", "1", "0.8", "0", "0.1885"}, "#\tDia\tLen"},
+                           Row{{"Induc", "1", "0.8", "0", "1"}, "#\tDia\tLen\tAWG\tCoilLn\tWireLn"}}) {
+        SCOPED_TRACE(row.frame.mode);
+        ui.ClearMessages();
+        ScriptTube(row.frame);
+        SpecBlock->DesignType = 21;
+        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+            Edit(d, "N")->setText("5");
+            Edit(d, "FC")->setText("500");
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+        ASSERT_EQ(RunLCLHSpec(nullptr), IdOk) << ui.LastMessage();
+        EXPECT_EQ(TemBlock->spacingsApplied, 1);
+        const auto band = MeasureBand(300e6, 700e6, 8001, 0.1 * 1.0001);
+        EXPECT_NEAR(band.upperEdge, 500e6, 0.02 * 500e6);
+        EXPECT_NE(listing_.find(row.heading), std::string::npos) << listing_;
+        EXPECT_GT(TemBlock->gap[1], 0.0);
+        EXPECT_GT(TemBlock->gap[2], 0.0);
+    }
+}
+
+} // namespace
+} // namespace corvane
