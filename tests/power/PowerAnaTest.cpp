@@ -170,8 +170,10 @@ TEST_F(PowerAnaDialog, RotateFindsTheMismatchMaxima)
     EXPECT_NEAR(std::abs(p.MaxCurrent), std::sqrt(80.0 / 9.0 / 25.0), 1e-9);
     EXPECT_EQ(p.MaxCurrentBranch, 2);
     EXPECT_EQ(p.MaxCurrentPhase, 90);
-    // The spun load holds its value at the last phase, 360 degrees.
-    EXPECT_NEAR(p.LoadImpedance.real(), 100.0, 1e-6);
+    // The set-up load stays as typed; the spun value of the last phase (360 degrees)
+    // is a result.
+    EXPECT_EQ(p.LoadImpedance, Complex(50.0, 0.0));
+    EXPECT_NEAR(p.SpunImpedance.real(), 100.0, 1e-6);
 }
 
 } // namespace

@@ -39,6 +39,7 @@ protected:
         p.StopFreq = 1.5e9;
         p.StepFreq = 0.1e9;
         p.PointCount = 11;
+        p.PowerValid = 1;
     }
     static int Count(const QImage& image, QRgb colour)
     {
