@@ -263,6 +263,31 @@ TEST_F(PowerAnaDialog, StepsThatGiveNoUsableGridAreRefused)
     EXPECT_EQ(PowerBlock->PointCount, 1);
 }
 
+// The offered power is the source's available power: a source without resistance has
+// none to speak of, and a load of negative resistance is no load. Refused, set-up kept.
+TEST_F(PowerAnaDialog, TerminationsWithoutUsableResistanceAreRefused)
+{
+    const struct {
+        const char *zin, *zout, *message;
+    } cases[] = {{"0, 10", "50, 0", "Source Z must have a real part above 0"},
+                 {"-5, 0", "50, 0", "Source Z must have a real part above 0"},
+                 {"50, 0", "-1, 3", "Load Z must not have a negative real part"}};
+    for (const auto& k : cases) {
+        ui.ClearMessages();
+        ui.OnDialog("Power_Ana", [&](QDialog& d) {
+            Set(d, "Zin", k.zin);
+            Set(d, "Zout", k.zout);
+            Form(d).LoadClick();
+            EXPECT_EQ(d.result(), 0);
+            return IdCancel;
+        });
+        EXPECT_FALSE(RunPowerAnalysis());
+        EXPECT_EQ(ui.LastMessage(), k.message);
+        EXPECT_EQ(PowerBlock->SourceImpedance, Complex(50.0, 0.0));
+        EXPECT_EQ(PowerBlock->LoadImpedance, Complex(50.0, 0.0));
+    }
+}
+
 // A network the analysis cannot hold: one message for the whole run, not one per
 // point or phase; the dialog stays open and the analysis is not valid.
 TEST_F(PowerAnaDialog, FailedNetworkAnalysisStopsTheRun)
@@ -270,7 +295,8 @@ TEST_F(PowerAnaDialog, FailedNetworkAnalysisStopsTheRun)
     AddTooManyNetworks();
     for (const bool rotate : {false, true}) {
         ui.ClearMessages();
-        PowerBlock->PowerValid = 1;
+        PowerBlock->PowerValid = 1; // as after an earlier run
+        PowerBlock->SourceImpedance = PowerBlock->LoadImpedance = 50.0;
         ui.OnDialog("Power_Ana", [&](QDialog& d) {
             Set(d, "StartF", "900");
             Set(d, "StopF", "1100");

@@ -210,8 +210,19 @@ bool TPower_Ana::ReadImpedances(bool polar)
         }
         return z * zf;
     };
-    PowerBlock->SourceImpedance = toOhms(*source);
-    PowerBlock->LoadImpedance = toOhms(*load);
+    const Complex zs = toOhms(*source), zl = toOhms(*load);
+    // The power offered is the source's available power, which needs a resistive part;
+    // a load with negative resistance would make power.
+    if (!(zs.real() > 0)) {
+        ShowSystemMessage("Source Z must have a real part above 0");
+        return false;
+    }
+    if (zl.real() < 0) {
+        ShowSystemMessage("Load Z must not have a negative real part");
+        return false;
+    }
+    PowerBlock->SourceImpedance = zs;
+    PowerBlock->LoadImpedance = zl;
     return true;
 }
 
