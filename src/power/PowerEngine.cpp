@@ -47,9 +47,9 @@ void AppendToLine(TextPage& page, int index, const char* format, Args... args)
 // analysis refers its waves to the terminations themselves, so with complex ones
 // |S|^2 is not a power ratio: the power quantities are formed here from the entries.
 struct PowerTransfer {
-    double gain = 0;           // transducer gain: load power / power available from the source
-    double reflection = 0;     // |power-wave reflection| at the source
-    double loadCurrent = 0;    // load current per square root of watt offered
+    double gain = 0;        // transducer gain: load power / power available from the source
+    double reflection = 0;  // |power-wave reflection| at the source
+    double loadCurrent = 0; // load current per square root of watt offered
 };
 
 PowerTransfer TransferOf(const TwoPortMatrix& whole, Complex zs, Complex zl)
@@ -69,8 +69,8 @@ PowerTransfer TransferOf(const TwoPortMatrix& whole, Complex zs, Complex zl)
     return t;
 }
 
-// The load current, real, of magnitude sqrt(LoadPower / Re ZL); written through the
-// analysis so that a purely reactive load still carries its current.
+// The load current, real, of magnitude sqrt(LoadPower / Re ZL); taken from the analysis
+// rather than from LoadPower so that a purely reactive load still carries its current.
 void SeedAtLoad(Complex& v, Complex& i, Complex zl, double loadCurrent)
 {
     i = Complex(loadCurrent * std::sqrt(std::max(PowerBlock->InputPower, 0.0)), 0.0);
