@@ -33,6 +33,9 @@ struct PWRDAT {
     double VoltageSpectrum[1003];
     double CurrentSpectrum[1003];
     double PowerSpectrum[1003];
+    // Result, not set-up: the mismatched impedance of the last spun walk (Rotate, a
+    // report at a maximum, the spectra pass).
+    std::complex<double> SpunImpedance;
 };
 
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/Blocks.h"
+#include "circuit/ElementModels.h"
 #include "circuit/Solver.h"
 #include "circuit/TwoPort.h"
 #include "reports/ReportNotice.h"
@@ -41,19 +42,38 @@ void AppendToLine(TextPage& page, int index, const char* format, Args... args)
     std::snprintf(page.Line[index] + used, TextLineSize - used, format, args...);
 }
 
-// Principal square root of |LoadPower| / ZL gives the load current; a short load
-// takes no seed.
-void SeedAtLoad(Complex& v, Complex& i, Complex zl)
+// What the network analysis says about power at one frequency. The source sits at the
+// branch-1 end (port 2 of the analysis), the load at the branch-N end (port 1). The
+// analysis refers its waves to the terminations themselves, so with complex ones
+// |S|^2 is not a power ratio: the power quantities are formed here from the entries.
+struct PowerTransfer {
+    double gain = 0;        // transducer gain: load power / power available from the source
+    double reflection = 0;  // |power-wave reflection| at the source
+    double loadCurrent = 0; // load current per square root of watt offered
+};
+
+PowerTransfer TransferOf(const TwoPortMatrix& whole, Complex zs, Complex zl)
 {
-    const Complex load(Abs(PowerBlock->LoadPower), 0.0);
-    if (IsZero(zl)) {
-        v = i = Complex();
-        return;
-    }
-    const Complex w = ComplexQuotient(load, zl);
-    const double angle = IsZero(w) ? 0.0 : 0.5 * std::atan2(w.imag(), w.real());
-    const double magnitude = std::sqrt(Abs(w));
-    i = Complex(magnitude * std::cos(angle), magnitude * std::sin(angle));
+    PowerTransfer t;
+    if (IsZero(zs) || IsZero(zl) || !(zs.real() > 0))
+        return t;
+    // S12 = 2 sqrt(zs zl) / (A zl + B + C zs zl + D zs), whose denominator is the source
+    // voltage per unit load current; 4 Re zs watts available per volt squared.
+    const double s12 = Abs(whole.M12);
+    const double scale = zs.real() / (Abs(zs) * Abs(zl));
+    t.loadCurrent = s12 * std::sqrt(scale);
+    t.gain = std::max(0.0, s12 * s12 * scale * zl.real());
+    // S22 = (Zin - zs)/(Zin + zs); the power wave reflects (Zin - conj zs)/(Zin + zs).
+    const Complex gamma = Complex(1.0, 0.0) - zs.real() * ComplexQuotient(Complex(1.0, 0.0) - whole.M22, zs);
+    t.reflection = Abs(gamma);
+    return t;
+}
+
+// The load current, real, of magnitude sqrt(LoadPower / Re ZL); taken from the analysis
+// rather than from LoadPower so that a purely reactive load still carries its current.
+void SeedAtLoad(Complex& v, Complex& i, Complex zl, double loadCurrent)
+{
+    i = Complex(loadCurrent * std::sqrt(std::max(PowerBlock->InputPower, 0.0)), 0.0);
     v = ComplexProduct(zl, i);
 }
 
@@ -67,7 +87,7 @@ void WriteLoadLine(TextPage& page, Complex zl, Complex v, Complex i)
 void Dispatch(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, double f, int b, ElementResult& r)
 {
     const BranchRecord& br = circuit.Branch[b];
-    const double fRef = circuit.RefFrequency;
+    const double fRef = BranchQFrequency(br, circuit.RefFrequency);
     switch (br.Kind) {
     case BranchKind::R: WalkResistor(page, v, i, circuit, b, r); break;
     case BranchKind::C: WalkCapacitor(f, page, v, i, br.Value1, fRef, br.Series, b, r, DrawSingle); break;
@@ -98,24 +118,26 @@ void WriteJoinBanner(TextPage& page, const char* title)
 }
 
 // Kind 51: the sub-network ends at its source, the next one starts again from the load.
-void ParallelJoin(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, Complex zl, int b, int s)
+void ParallelJoin(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, Complex zl, Complex seedV,
+                  Complex seedI, int b, int s)
 {
     const double zf = DimBlock->ImpedanceFactor;
     WriteLine(page, SourceLineFormat, b, circuit.Termination[2].real() / zf, ImpedanceUnit());
     WriteLine(page, "     Port %d", InPort(circuit, s));
     WriteJoinBanner(page, "--> Parallel Join <--");
     WriteLine(page, "     Port %d", OutPort(circuit, s));
-    SeedAtLoad(v, i, zl);
+    v = seedV;
+    i = seedI;
     WriteLoadLine(page, zl, v, i);
 }
 
-// Kind 52: the next sub-network carries on with the running voltage and current.
+// Kind 52: the sub-network before it carries on with the running voltage and current.
 void MultiplexJoin(const CIRCUIT& circuit, TextPage& page, int b, int& s)
 {
     const double zf = DimBlock->ImpedanceFactor;
     WriteLine(page, SourceLineFormat, b, circuit.Termination[2].real() / zf, ImpedanceUnit());
     WriteLine(page, "     Port %d", InPort(circuit, s));
-    ++s;
+    --s;
     WriteJoinBanner(page, "--> Multiplex Join <--");
     WriteLine(page, "     Port %d", OutPort(circuit, s));
     WriteLine(page, "%-3d /--- R --\\ Load = %-6.5g %-s", b, circuit.Termination[1].real() / zf, ImpedanceUnit());
@@ -174,8 +196,11 @@ int SolveTwoPortAt(Complex zs, Complex zl, double f)
     return AnalyzeAtFrequency(NetworkResults, f, zs, zl) != 0 ? 1 : 0;
 }
 
-bool PowerAnalysisHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl,
-                       double f)
+namespace {
+
+// The head, with the port line naming sub-network `sub`, the one at the load.
+bool WriteHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl, double f,
+               int sub)
 {
     PWRDAT& p = *PowerBlock;
     const DIMSET& dim = *DimBlock;
@@ -193,11 +218,11 @@ bool PowerAnalysisHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage&
     if (SolveTwoPortAt(zs, zl, f) != 0)
         return false;
 
-    const TwoPortMatrix& whole = NetworkResults[0];
-    const double il = 20.0 * std::log10(Abs(whole.M21));
-    const double rl = 20.0 * std::log10(Abs(whole.M11));
-    p.LoadPower = Complex(p.InputPower * std::pow(10.0, 0.1 * il), 0.0);
-    p.ReflectedPower = Complex(p.InputPower * std::pow(10.0, 0.1 * rl), 0.0);
+    const PowerTransfer transfer = TransferOf(NetworkResults[0], zs, zl);
+    const double il = 10.0 * std::log10(transfer.gain);
+    const double rl = 20.0 * std::log10(transfer.reflection);
+    p.LoadPower = Complex(p.InputPower * transfer.gain, 0.0);
+    p.ReflectedPower = Complex(p.InputPower * transfer.reflection * transfer.reflection, 0.0);
     WriteLine(page, "Power In at %6.4g %s: %6.2f Watts", f / dim.FrequencyFactor, dim.FrequencyUnit, p.InputPower);
     WriteLine(page, "Insertion Loss        : %6.2f dB", il);
     WriteLine(page, "Return Loss           : %6.2f dB", rl);
@@ -205,33 +230,53 @@ bool PowerAnalysisHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage&
     page.NextLine = 7;
     WriteLine(page, "Power Reflected       : %6.2f Watts", p.ReflectedPower.real());
 
-    SeedAtLoad(v, i, zl);
+    SeedAtLoad(v, i, zl, transfer.loadCurrent);
     page.NextLine = 8;
     WriteLine(page, "                                   Volts Across  Current Thru  Pwr Dis. ");
-    WriteLine(page, "    Port %d", OutPort(circuit, 1));
+    WriteLine(page, "    Port %d", OutPort(circuit, sub));
     WriteLoadLine(page, zl, v, i);
     WriteLine(page, "%s", RailLine);
     return true;
 }
 
-void PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl, double f, int mode, int point)
+// Sub-network of the branch-N end: one past every multiplexer junction.
+int LastSubNetwork(const CIRCUIT& circuit, int count)
+{
+    int s = 1;
+    for (int b = 1; b <= count; ++b)
+        s += circuit.Branch[b].Kind == BranchKind::MuxJunction ? 1 : 0;
+    return s;
+}
+
+} // namespace
+
+bool PowerAnalysisHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl,
+                       double f)
+{
+    const int count = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    return WriteHead(v, i, circuit, page, zs, zl, f, LastSubNetwork(circuit, count));
+}
+
+// From the load at the branch-N end towards the source at the branch-1 end, as the
+// network analysis places them.
+bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl, double f, int mode, int point)
 {
     PWRDAT& p = *PowerBlock;
     ElementResult result;
     Complex v, i;
-    int s = 1;
-    if (!PowerAnalysisHead(v, i, circuit, page, zs, zl, f)) {
+    const int count = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    int s = LastSubNetwork(circuit, count);
+    if (!WriteHead(v, i, circuit, page, zs, zl, f, s)) {
         // The analysis has told why; the page keeps its two head lines.
         page.LastLine = 1;
         page.NextLine = 2;
-        return;
+        return false;
     }
-    const int count = std::min(circuit.BranchCount, MaxBranches);
-    int b = 1;
-    for (; b <= count; ++b) {
+    const Complex seedV = v, seedI = i;
+    for (int b = count; b >= 1; --b) {
         const int32_t kind = circuit.Branch[b].Kind;
         if (kind == BranchKind::NetSeparator)
-            ParallelJoin(circuit, page, v, i, zl, b, s);
+            ParallelJoin(circuit, page, v, i, zl, seedV, seedI, b, s);
         else if (kind == BranchKind::MuxJunction)
             MultiplexJoin(circuit, page, b, s);
         else
@@ -246,12 +291,13 @@ void PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex
     ComplexConjugate(conjI, i);
     const double pwr = ComplexProduct(v, conjI).real() + Abs(p.ReflectedPower);
     const double zf = DimBlock->ImpedanceFactor;
-    WriteLine(page, "%-3d \\--- R --/ Source = %4.0f,%4.0fi %-s  pwr=%6g pwracc=%6g", b, zs.real() / zf,
+    WriteLine(page, "%-3d \\--- R --/ Source = %4.0f,%4.0fi %-s  pwr=%6g pwracc=%6g", count + 1, zs.real() / zf,
               zs.imag() / zf, ImpedanceUnit(), pwr, Abs(p.DissipatedTotal));
     WriteLine(page, "     Port %d", InPort(circuit, s));
     OverwriteLine(page, 6, "Power Disipated       : %6.2f Watts", Abs(p.DissipatedTotal));
     page.LastLine = std::min(page.NextLine, TextPageLines - 1);
     page.NextLine = 9;
+    return true;
 }
 
 Complex MismatchImpedance(const CIRCUIT& circuit, double rm, Complex zt, double phase, double f)
@@ -272,6 +318,15 @@ void ClearPowerMaxima()
     p.MaxPower = 0;
     p.MaxVoltagePhase = p.MaxCurrentPhase = p.MaxPowerPhase = 0;
     p.MismatchPhase = 0;
+}
+
+void SpinAt(const CIRCUIT& circuit, Complex& zs, Complex& zl, double phase, double f)
+{
+    PWRDAT& p = *PowerBlock;
+    if (p.SpinSide == 'L')
+        zl = p.SpunImpedance = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[1], phase, f);
+    else if (p.SpinSide == 'S')
+        zs = p.SpunImpedance = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[2], phase, f);
 }
 
 void PowerReport(const CIRCUIT& circuit, TextPage& page, int kind)
@@ -306,12 +361,9 @@ void PowerReport(const CIRCUIT& circuit, TextPage& page, int kind)
     }
     Complex zs = p.SourceImpedance;
     Complex zl = p.LoadImpedance;
-    if (p.SpinSide == 'L')
-        zl = p.LoadImpedance = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[1], phase, freq);
-    else if (p.SpinSide == 'S')
-        zs = p.SourceImpedance =
-            MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[2], phase, freq);
-    PowerLadderWalk(circuit, page, zs, zl, freq, PowerModeMaxima);
+    SpinAt(circuit, zs, zl, phase, freq);
+    if (!PowerLadderWalk(circuit, page, zs, zl, freq, PowerModeMaxima))
+        return;
     AppendToLine(page, 2, "     Max %s of %-6.2f", name, magnitude);
     AppendToLine(page, 3, "        located at Branch %d", branch);
     AppendToLine(page, 4, "        with impedance at %-6.2f degs", phase);
@@ -319,11 +371,9 @@ void PowerReport(const CIRCUIT& circuit, TextPage& page, int kind)
 
 void PowerReportToPage(TextPage& page) { PowerReport(*CircuitBlock, page, PowerBlock->OutputKind); }
 
-void ComputePowerSpectra(const CIRCUIT& circuit, TextPage& page)
+bool ComputePowerSpectra(const CIRCUIT& circuit, TextPage& page)
 {
-    PWRDAT& p = *PowerBlock;
-    Complex zs = circuit.Termination[2];
-    Complex zl = circuit.Termination[1];
+    const PWRDAT& p = *PowerBlock;
     const int count = std::min(p.PointCount, PowerSpectrumPoints);
     for (int k = 1; k <= count; ++k) {
         const double f = PointFrequency(k);
@@ -331,17 +381,15 @@ void ComputePowerSpectra(const CIRCUIT& circuit, TextPage& page)
             const double phase = mode == PowerModeCurrent   ? p.MaxCurrentPhase
                                  : mode == PowerModeVoltage ? p.MaxVoltagePhase
                                                             : p.MaxPowerPhase;
-            if (p.SpinSide == 'N') {
-                zs = p.SourceImpedance;
-                zl = p.LoadImpedance;
-            } else if (p.SpinSide == 'L') {
-                zl = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[1], phase, f);
-            } else if (p.SpinSide == 'S') {
-                zs = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[2], phase, f);
-            }
-            PowerLadderWalk(circuit, page, zs, zl, f, mode, k);
+            // The side not spun keeps its set-up impedance, as in Rotate and the report.
+            Complex zs = p.SourceImpedance;
+            Complex zl = p.LoadImpedance;
+            SpinAt(circuit, zs, zl, phase, f);
+            if (!PowerLadderWalk(circuit, page, zs, zl, f, mode, k))
+                return false;
         }
     }
+    return true;
 }
 
 } // namespace corvane

@@ -43,12 +43,19 @@ int SolveTwoPortAt(Complex zs, Complex zl, double f);
 bool PowerAnalysisHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl,
                        double f);
 
-void PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl, double f, int mode,
+// One walk from the load (branch-N end, zl) to the source (branch-1 end, zs). False
+// when the network analysis failed (it has shown its own message): nothing is filed.
+bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl, double f, int mode,
                      int point = 0);
 
 // The resistance rm seen through a lossless line of impedance Re zt whose length is
 // `phase` degrees at the circuit's reference frequency, scaled by zt / Re zt.
 Complex MismatchImpedance(const CIRCUIT& circuit, double rm, Complex zt, double phase, double f);
+
+// The mismatched side of the set-up ('L' load, 'S' source) at `phase` and f, turned
+// from the circuit's own termination into zs or zl; also kept in SpunImpedance.
+// The set-up impedances of PWRDAT are never touched.
+void SpinAt(const CIRCUIT& circuit, Complex& zs, Complex& zl, double phase, double f);
 
 // Zeroes the three maxima, their phases and MismatchPhase; frequencies and branches stay.
 void ClearPowerMaxima();
@@ -58,7 +65,8 @@ void PowerReport(const CIRCUIT& circuit, TextPage& page, int kind);
 void PowerReportToPage(TextPage& page);
 
 // Fills FreqAxis and the three spectra for points 1 .. PointCount; `page` is scratch.
-void ComputePowerSpectra(const CIRCUIT& circuit, TextPage& page);
+// Stops at the first failed network analysis and returns false.
+bool ComputePowerSpectra(const CIRCUIT& circuit, TextPage& page);
 
 // ---- Branch handlers (one per BranchKind), called by the walk only ----------------
 

@@ -132,10 +132,10 @@ struct LineFunctions {
     Complex ch, sh, th;
 };
 
-LineFunctions LineAt(double f, double fRef, double theta)
+LineFunctions LineAt(double f, double fRef, double theta, double q)
 {
     Complex gamma;
-    LossyLinePropagation(gamma, fRef, f, theta, 0.0);
+    LossyLinePropagation(gamma, fRef, f, theta, q);
     const double a = gamma.real(), b = gamma.imag();
     LineFunctions line;
     line.ch = Complex(std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b));
@@ -145,6 +145,12 @@ LineFunctions LineAt(double f, double fRef, double theta)
     if (IsZero(line.th))
         line.th = Complex(1e-12, 0.0);
     return line;
+}
+
+// The frequency at which the branch's Q's hold, as the network analysis takes it.
+double QFrequency(const CIRCUIT& circuit, int branch)
+{
+    return BranchQFrequency(circuit.Branch[branch], circuit.RefFrequency);
 }
 
 // Pick helpers: the first argument wins a tie.
@@ -168,7 +174,7 @@ void ShuntSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUI
                   ElementResult& out, bool firstIsCapacitor)
 {
     const BranchRecord& br = circuit.Branch[branch];
-    const SectionParts s = SectionAt(f, br, circuit.RefFrequency, firstIsCapacitor);
+    const SectionParts s = SectionAt(f, br, QFrequency(circuit, branch), firstIsCapacitor);
     const Complex zp = Div(Mul(s.p2.z, s.p3.z), s.p2.z + s.p3.z);
     const Complex zt = s.p1.z + zp;
     const Complex it = Div(v, zt);
@@ -198,7 +204,7 @@ void SeriesSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
                    ElementResult& out, bool firstIsCapacitor)
 {
     const BranchRecord& br = circuit.Branch[branch];
-    const SectionParts s = SectionAt(f, br, circuit.RefFrequency, firstIsCapacitor);
+    const SectionParts s = SectionAt(f, br, QFrequency(circuit, branch), firstIsCapacitor);
     const Complex z23 = s.p2.z + s.p3.z;
     const Complex zs = Div(Mul(s.p1.z, z23), s.p1.z + s.p2.z + s.p3.z);
     const Complex vs = Mul(i, zs);
@@ -234,7 +240,7 @@ void Stub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circu
 {
     const BranchRecord& br = circuit.Branch[branch];
     const double z0 = br.Value1, theta = br.Value2;
-    const LineFunctions line = LineAt(f, circuit.RefFrequency, theta);
+    const LineFunctions line = LineAt(f, QFrequency(circuit, branch), theta, br.LineQ);
     const Complex z = shorted ? Mul(Complex(z0, 0.0), line.th) : Div(Complex(z0, 0.0), line.th);
     if (br.Series != 0) {
         const Complex ve = Mul(i, z);
@@ -353,8 +359,8 @@ void WalkParallelLC(double f, TextPage& page, Complex& v, Complex& i, const CIRC
 {
     const BranchRecord& br = circuit.Branch[branch];
     const double c = br.Value1, l = br.Value2;
-    const LossyPart pc = LossyCapacitor(f, c, circuit.RefFrequency);
-    const LossyPart pl = LossyInductor(f, l, circuit.RefFrequency);
+    const LossyPart pc = LossyCapacitor(f, c, QFrequency(circuit, branch));
+    const LossyPart pl = LossyInductor(f, l, QFrequency(circuit, branch));
     const double res = ShownResonance(c, l);
     const bool series = br.Series != 0;
     const Complex one(1.0, 0.0);
@@ -389,8 +395,8 @@ void WalkSeriesLC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUI
 {
     const BranchRecord& br = circuit.Branch[branch];
     const double c = br.Value1, l = br.Value2;
-    const LossyPart pc = LossyCapacitor(f, c, circuit.RefFrequency);
-    const LossyPart pl = LossyInductor(f, l, circuit.RefFrequency);
+    const LossyPart pc = LossyCapacitor(f, c, QFrequency(circuit, branch));
+    const LossyPart pl = LossyInductor(f, l, QFrequency(circuit, branch));
     const double res = ShownResonance(c, l);
     const bool series = br.Series != 0;
     // In the series path the running current flows through both; across the rails
@@ -421,7 +427,7 @@ void WalkLine(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& c
     const BranchRecord& br = circuit.Branch[branch];
     const double z0 = br.Value1, theta = br.Value2;
     Complex gamma;
-    LossyLinePropagation(gamma, circuit.RefFrequency, f, theta, 0.0);
+    LossyLinePropagation(gamma, QFrequency(circuit, branch), f, theta, br.LineQ);
     const double a = gamma.real(), b = gamma.imag();
     const Complex ch(std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b));
     const Complex sh(std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b));
@@ -453,7 +459,7 @@ void WalkLineWithC(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
 {
     const BranchRecord& br = circuit.Branch[branch];
     const double z0 = br.Value1, c = br.Value2, theta = br.Value3;
-    const LineFunctions line = LineAt(f, circuit.RefFrequency, theta);
+    const LineFunctions line = LineAt(f, QFrequency(circuit, branch), theta, br.LineQ);
     const Complex z = Div(Complex(z0, 0.0), line.th);
     const Complex ve = Mul(i, z);
     const double p = Squared(i) * z.real();
@@ -469,7 +475,8 @@ void WalkTransformer(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circ
     const double shownN = circuit.Branch[branch].Value1;
     // A ratio of 0 has no far side; it is passed as a plain connection.
     const double n = shownN == 0 ? 1.0 : shownN;
-    const Complex vFar = v / n, iFar = i * n;
+    // n is the voltage ratio from the source side to the load side, where the walk comes from.
+    const Complex vFar = v * n, iFar = i / n;
     WriteLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(v), Abs(i));
     WriteLine(page, "%-3d      N     n=%6.4g ", branch, shownN);
     WriteLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(vFar), Abs(iFar));
@@ -485,9 +492,11 @@ void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& 
 {
     const BranchRecord& br = circuit.Branch[branch];
     const double c1 = br.Value1, c2 = br.Value2, z0 = br.Value3, theta = br.Value4;
-    const LossyPart p1c = LossyCapacitor(f, c1, circuit.RefFrequency);
-    const LossyPart p2c = LossyCapacitor(f, c2, circuit.RefFrequency);
-    const LineFunctions line = LineAt(f, circuit.RefFrequency, theta);
+    const double fq = QFrequency(circuit, branch);
+    const LossyPart p1c = LossyCapacitor(f, c1, fq);
+    const LossyPart p2c = LossyCapacitor(f, c2, fq);
+    // The notch's stub takes the analysis' line Q, whatever the record holds.
+    const LineFunctions line = LineAt(f, fq, theta, 0.0);
     const Complex zs = Mul(Complex(z0, 0.0), line.th);
     const Complex zp = Div(Mul(p2c.z, zs), p2c.z + zs);
     const Complex z = p1c.z + zp;

@@ -9,6 +9,17 @@ namespace corvane {
 
 inline constexpr int PulseArraySize = 12000;
 
+// The settings the stored spectra and trains were computed with.
+struct PulseRunSettings {
+    double Carrier = 0;
+    double PulseWidth = 0;
+    double Spacing = 0;
+    double SignalNoiseDb = 0;
+    double Impedance = 0; // both terminations, ohms
+    int32_t PulseCount = 0;
+    bool operator==(const PulseRunSettings&) const = default;
+};
+
 struct For_Tran {
     double LineFreq[PulseArraySize];
     std::complex<double> InSpectrum[PulseArraySize];
@@ -29,6 +40,7 @@ struct For_Tran {
     int32_t ViewKind;           // 21 pulse train, 22 pulse spectrum
     int32_t HalfLines;
     int32_t PulseValid;
+    PulseRunSettings Run;
 };
 
 } // namespace corvane

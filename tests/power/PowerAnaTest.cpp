@@ -46,6 +46,15 @@ protected:
         r.Series = series;
         r.Value1 = value;
     }
+    // Thirteen sub-networks: more than the analysis holds, so it fails at every frequency.
+    static void AddTooManyNetworks()
+    {
+        for (int k = 0; k < 12; ++k) {
+            Add(BranchKind::R, 1, 1.0);
+            Add(BranchKind::NetSeparator, 0, 0.0);
+        }
+        Add(BranchKind::R, 1, 1.0);
+    }
     static void Set(QDialog& d, const char* name, const char* text) { d.findChild<QLineEdit*>(name)->setText(text); }
     static QString Text(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name)->text(); }
     static TPower_Ana& Form(QDialog& d) { return static_cast<TPower_Ana&>(d); }
@@ -170,8 +179,143 @@ TEST_F(PowerAnaDialog, RotateFindsTheMismatchMaxima)
     EXPECT_NEAR(std::abs(p.MaxCurrent), std::sqrt(80.0 / 9.0 / 25.0), 1e-9);
     EXPECT_EQ(p.MaxCurrentBranch, 2);
     EXPECT_EQ(p.MaxCurrentPhase, 90);
-    // The spun load holds its value at the last phase, 360 degrees.
-    EXPECT_NEAR(p.LoadImpedance.real(), 100.0, 1e-6);
+    // The set-up load stays as typed; the spun value of the last phase (360 degrees)
+    // is a result.
+    EXPECT_EQ(p.LoadImpedance, Complex(50.0, 0.0));
+    EXPECT_NEAR(p.SpunImpedance.real(), 100.0, 1e-6);
+}
+
+// Two Rotates in a row spin the same VSWR 2 about the 50-ohm termination (hand values as
+// above), and the impedances typed for the unspun side stay the user's.
+TEST_F(PowerAnaDialog, RotateAgainKeepsTheMismatchAndTheSetUp)
+{
+    Add(BranchKind::R, 0, 1e12);
+    Add(BranchKind::R, 1, 1e-12);
+    for (int run = 1; run <= 2; ++run) {
+        ui.OnDialog("Power_Ana", [&](QDialog& d) {
+            Set(d, "StartF", "1000");
+            Set(d, "StopF", "1000");
+            Set(d, "Phase", "90");
+            if (run == 1) {
+                Set(d, "Zin", "50, 0");
+                Set(d, "Zout", "30, 40");
+                Form(d).LoadClick();
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+            }
+            d.findChild<QRadioButton*>("SpinModeLoad")->setChecked(true);
+            Form(d).RotateClick();
+            return d.result();
+        });
+        ASSERT_TRUE(RunPowerAnalysis()) << run;
+        const PWRDAT& p = *PowerBlock;
+        SCOPED_TRACE(run);
+        EXPECT_DOUBLE_EQ(p.MismatchResistance, 100.0);
+        EXPECT_NEAR(std::abs(p.MaxVoltage), std::sqrt(80.0 / 9.0 * 100.0), 1e-6);
+        EXPECT_NEAR(std::abs(p.MaxCurrent), std::sqrt(80.0 / 9.0 / 25.0), 1e-9);
+        EXPECT_EQ(p.SourceImpedance, Complex(50.0, 0.0));
+        EXPECT_EQ(p.LoadImpedance, Complex(30.0, 40.0));
+    }
+    // The next opening shows the set-up, not a spun value.
+    ui.OnDialog("Power_Ana", [](QDialog& d) {
+        EXPECT_EQ(Text(d, "Zout"), "30   , 40   ");
+        return IdCancel;
+    });
+    RunPowerAnalysis();
+}
+
+// A step of 0 across a span would put every point on the start (on first use: no point
+// at all); a tiny positive step must meet the 401-point limit, not overflow the count.
+TEST_F(PowerAnaDialog, StepsThatGiveNoUsableGridAreRefused)
+{
+    const struct {
+        const char* step;
+        const char* message;
+    } cases[] = {{"0", "Step Freq. must not be 0"},
+                 {"1e-300", "Too Many Points, Min Step is     0.25 MHz "},
+                 {"1e-320", "Too Many Points, Min Step is     0.25 MHz "}};
+    for (const auto& k : cases) {
+        ui.ClearMessages();
+        ui.OnDialog("Power_Ana", [&](QDialog& d) {
+            Set(d, "StartF", "100");
+            Set(d, "StopF", "200");
+            Set(d, "StepF", k.step);
+            Form(d).LoadClick();
+            EXPECT_EQ(d.result(), 0) << k.step;
+            Form(d).RotateClick();
+            EXPECT_EQ(d.result(), 0) << k.step;
+            return IdCancel;
+        });
+        EXPECT_FALSE(RunPowerAnalysis());
+        ASSERT_EQ(ui.Messages().size(), 2u) << k.step;
+        EXPECT_EQ(ui.LastMessage(), k.message);
+        EXPECT_EQ(PowerBlock->PointCount, 0);
+        EXPECT_EQ(PowerBlock->PowerValid, 0);
+    }
+    // Start = stop with no step is the one point there.
+    ui.OnDialog("Power_Ana", [](QDialog& d) {
+        Set(d, "StartF", "150");
+        Set(d, "StopF", "150");
+        Set(d, "StepF", "0");
+        Form(d).LoadClick();
+        return d.result();
+    });
+    EXPECT_TRUE(RunPowerAnalysis());
+    EXPECT_EQ(PowerBlock->PointCount, 1);
+}
+
+// The offered power is the source's available power: a source without resistance has
+// none to speak of, and a load of negative resistance is no load. Refused, set-up kept.
+TEST_F(PowerAnaDialog, TerminationsWithoutUsableResistanceAreRefused)
+{
+    const struct {
+        const char *zin, *zout, *message;
+    } cases[] = {{"0, 10", "50, 0", "Source Z must have a real part above 0"},
+                 {"-5, 0", "50, 0", "Source Z must have a real part above 0"},
+                 {"50, 0", "-1, 3", "Load Z must not have a negative real part"}};
+    for (const auto& k : cases) {
+        ui.ClearMessages();
+        ui.OnDialog("Power_Ana", [&](QDialog& d) {
+            Set(d, "Zin", k.zin);
+            Set(d, "Zout", k.zout);
+            Form(d).LoadClick();
+            EXPECT_EQ(d.result(), 0);
+            return IdCancel;
+        });
+        EXPECT_FALSE(RunPowerAnalysis());
+        EXPECT_EQ(ui.LastMessage(), k.message);
+        EXPECT_EQ(PowerBlock->SourceImpedance, Complex(50.0, 0.0));
+        EXPECT_EQ(PowerBlock->LoadImpedance, Complex(50.0, 0.0));
+    }
+}
+
+// A network the analysis cannot hold: one message for the whole run, not one per
+// point or phase; the dialog stays open and the analysis is not valid.
+TEST_F(PowerAnaDialog, FailedNetworkAnalysisStopsTheRun)
+{
+    AddTooManyNetworks();
+    for (const bool rotate : {false, true}) {
+        ui.ClearMessages();
+        PowerBlock->PowerValid = 1; // as after an earlier run
+        PowerBlock->SourceImpedance = PowerBlock->LoadImpedance = 50.0;
+        ui.OnDialog("Power_Ana", [&](QDialog& d) {
+            Set(d, "StartF", "900");
+            Set(d, "StopF", "1100");
+            Set(d, "StepF", "10");
+            if (rotate)
+                Form(d).RotateClick();
+            else
+                Form(d).LoadClick();
+            EXPECT_EQ(d.result(), 0);
+            EXPECT_EQ(Text(d, "StatusBox"), "Analysis failed");
+            EXPECT_EQ(PowerBlock->PowerValid, 0);
+            return IdCancel;
+        });
+        EXPECT_FALSE(RunPowerAnalysis());
+        SCOPED_TRACE(rotate);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.LastMessage(), "Too Many Networks!");
+        EXPECT_EQ(PowerBlock->PowerValid, 0);
+    }
 }
 
 } // namespace

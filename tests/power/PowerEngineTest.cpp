@@ -164,6 +164,25 @@ TEST_F(PowerEngine, ConservationOnLossyLadder)
     }
 }
 
+// A 2:1 transformer (voltage ratio from the branch-1 end, where the source sits) ahead
+// of a series 50 ohm and a 50-ohm load. Hand calculation: the source sees 4 (50 + 50) =
+// 400 ohm, so a 400-ohm source delivers all 10 W; load and resistor take 5 W each at
+// sqrt(5/50) A, and the source side of the transformer stands at sqrt(10 x 400) V.
+TEST_F(PowerEngine, TransformerSteppedFromTheLoadTowardsTheSource)
+{
+    Add(BranchKind::Xformer, 0, 2.0);
+    Add(BranchKind::R, 1, 50.0);
+    Walk(1e9, 400.0, Z0);
+    const PWRDAT& p = *PowerBlock;
+    EXPECT_NEAR(p.LoadPower.real(), 5.0, 1e-9);
+    EXPECT_NEAR(p.ReflectedPower.real(), 0.0, 1e-9);
+    EXPECT_NEAR(p.DissipatedTotal.real(), 5.0, 1e-9);
+    EXPECT_NEAR(std::abs(p.MaxVoltage), std::sqrt(4000.0), 1e-9);
+    EXPECT_EQ(p.MaxVoltageBranch, 1);
+    EXPECT_NEAR(std::abs(p.MaxCurrent), std::sqrt(0.1), 1e-12);
+    EXPECT_EQ(p.MaxCurrentBranch, 2);
+}
+
 // Hand values of a VSWR 2 mismatch on 50 ohm (Rm = 100): 100 at 0 degrees, 25 at 90,
 // 50 (100 + j50)/(50 + j100) = 40 - j30 at 45, all on the |Gamma| = 1/3 circle. The
 // phase scales with f/fRef: 45 degrees at 2 fRef is the 90-degree value.

@@ -39,6 +39,7 @@ protected:
         p.StopFreq = 1.5e9;
         p.StepFreq = 0.1e9;
         p.PointCount = 11;
+        p.PowerValid = 1;
     }
     static int Count(const QImage& image, QRgb colour)
     {
@@ -84,6 +85,36 @@ TEST_F(PowerPlotWindow, SinglePointAndClosingClearsThePointer)
     window->close();
     EXPECT_EQ(PowerPlotView, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A network the analysis cannot hold: painting must not open a message box (the
+// scripted Ui would record it), draws a note instead of traces, and the analysis stops
+// counting as valid, so later paints do not analyse again.
+TEST_F(PowerPlotWindow, FailedAnalysisDrawsANoteInsteadOfMessages)
+{
+    CIRCUIT& c = *CircuitBlock;
+    for (int k = 0; k < 12; ++k) {
+        BranchRecord& r = c.Branch[++c.BranchCount];
+        r = BranchRecord{};
+        r.Kind = BranchKind::NetSeparator;
+    }
+    const auto paint = [] {
+        QImage image(1050, 800, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        PaintPowerPlot(canvas, image.rect(), false);
+        canvas.end();
+        return image;
+    };
+    PowerBlock->PowerSpectrum[1] = 123.0;
+    paint();
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(PowerBlock->PowerValid, 0);
+    EXPECT_EQ(PowerBlock->PowerSpectrum[1], 123.0) << "nothing filed";
+    CircuitBlock->BranchCount = 1; // analysable again, but the note stands until a new run
+    paint();
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(PowerBlock->PowerSpectrum[1], 123.0) << "nothing analysed";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <cmath>
 #include <cstring>
 
 #include "circuit/Netlist.h"
@@ -148,6 +149,106 @@ TEST_F(PulseDialog, HelpOpensItsPage)
     RunPulseAnalysis(nullptr);
     ASSERT_EQ(ui.OpenedUrls().size(), 1u);
     EXPECT_NE(ui.OpenedUrls()[0].find("corv0gj4.htm"), std::string::npos);
+}
+
+// Computed at 900 MHz, then reopened: the carrier edit shows the design's 1000 MHz, and
+// Calc must not hand the 900 MHz spectra to views that label them 1000 MHz.
+TEST_F(PulseDialog, ReopenedWithAnotherCarrierComputesAgain)
+{
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Type(d, "Edit1", "900");
+        Calc(d);
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    ASSERT_TRUE(RunPulseAnalysis(nullptr));
+    EXPECT_DOUBLE_EQ(PulseBlock->LineFreq[PulseHalfLines], 900e6);
+    PulseBlock->InTrain[0] = -1.0;
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        EXPECT_EQ(Text(d, "Edit1"), "1000");
+        Calc(d);
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    ASSERT_TRUE(RunPulseAnalysis(nullptr));
+    EXPECT_DOUBLE_EQ(PulseBlock->Carrier, 1e9);
+    EXPECT_DOUBLE_EQ(PulseBlock->LineFreq[PulseHalfLines], 1e9) << "the spectrum is the carrier's";
+    EXPECT_NE(PulseBlock->InTrain[0], -1.0) << "computed again";
+
+    // The system impedance is a setting of the run too.
+    PulseBlock->InTrain[0] = -1.0;
+    SpecBlock->SystemImpedance = 75;
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Calc(d);
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    ASSERT_TRUE(RunPulseAnalysis(nullptr));
+    EXPECT_NE(PulseBlock->InTrain[0], -1.0);
+}
+
+// A network the analysis cannot hold: one message, the dialog stays open, and nothing
+// of the failed run (nor of the run before) remains to be shown as valid.
+TEST_F(PulseDialog, FailedNetworkAnalysisKeepsNoResult)
+{
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Calc(d);
+        return IdOk;
+    });
+    ASSERT_TRUE(RunPulseAnalysis(nullptr));
+    CIRCUIT& c = *CircuitBlock;
+    for (int k = 0; k < 12; ++k) {
+        BranchRecord& r = c.Branch[++c.BranchCount];
+        r = BranchRecord{};
+        r.Kind = BranchKind::NetSeparator;
+    }
+    ui.ClearMessages();
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Type(d, "Edit5", "30");
+        Calc(d);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        return IdCancel;
+    });
+    EXPECT_FALSE(RunPulseAnalysis(nullptr));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Too Many Networks!");
+    const For_Tran& b = *PulseBlock;
+    EXPECT_EQ(b.PulseValid, 0);
+    EXPECT_EQ(b.LineCount, 0);
+    double left = 0;
+    for (int j = 0; j < PulseTrainSamples; ++j)
+        left += b.InTrain[j] + b.OutTrain[j];
+    EXPECT_EQ(left, 0.0);
+    EXPECT_EQ(std::abs(b.FilterResponse[0]) + std::abs(b.InSpectrum[PulseHalfLines]), 0.0);
+}
+
+// The count is bounded: 1000 is computed, 1001 (or a count clamped from a huge entry)
+// is refused with the dialog left open and nothing computed.
+TEST_F(PulseDialog, PulseCountAboveTheLimitIsRefused)
+{
+    for (const char* count : {"1001", "99999999999"}) {
+        ui.ClearMessages();
+        ui.OnDialog("FourAna", [&](QDialog& d) {
+            Type(d, "Edit3", count);
+            Type(d, "Edit2", "1");
+            Type(d, "Edit4", "1");
+            PulseBlock->InTrain[0] = 123.0;
+            Calc(d);
+            EXPECT_NE(d.result(), QDialog::Accepted) << count;
+            return IdCancel;
+        });
+        EXPECT_FALSE(RunPulseAnalysis(nullptr));
+        EXPECT_EQ(ui.LastMessage(), "Number of Pulses must not exceed 1000") << count;
+        EXPECT_EQ(PulseBlock->InTrain[0], 123.0);
+    }
+    ui.ClearMessages();
+    ui.OnDialog("FourAna", [](QDialog& d) {
+        Type(d, "Edit3", "1000");
+        Type(d, "Edit2", "1");
+        Type(d, "Edit4", "1");
+        Calc(d);
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    EXPECT_TRUE(RunPulseAnalysis(nullptr));
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(PulseBlock->PulseCount, 1000);
 }
 
 } // namespace

@@ -153,7 +153,12 @@ bool TPower_Ana::ReadFrequencyRange()
         return false;
     }
     const double span = p.StopFreq - p.StartFreq;
-    double count = p.PointCount;
+    double count = 1;
+    if (p.StepFreq == 0 && span > 0) {
+        // No step would put every point on the start frequency.
+        ShowSystemMessage("Step Freq. must not be 0");
+        return false;
+    }
     if (p.StepFreq > 0) {
         count = std::ceil(span / p.StepFreq) + 1;
         if (count <= 1e6) {
@@ -205,8 +210,19 @@ bool TPower_Ana::ReadImpedances(bool polar)
         }
         return z * zf;
     };
-    PowerBlock->SourceImpedance = toOhms(*source);
-    PowerBlock->LoadImpedance = toOhms(*load);
+    const Complex zs = toOhms(*source), zl = toOhms(*load);
+    // The power offered is the source's available power, which needs a resistive part;
+    // a load with negative resistance would make power.
+    if (!(zs.real() > 0)) {
+        ShowSystemMessage("Source Z must have a real part above 0");
+        return false;
+    }
+    if (zl.real() < 0) {
+        ShowSystemMessage("Load Z must not have a negative real part");
+        return false;
+    }
+    PowerBlock->SourceImpedance = zs;
+    PowerBlock->LoadImpedance = zl;
     return true;
 }
 
@@ -266,20 +282,10 @@ void TPower_Ana::LoadClick()
     PWRDAT& p = *PowerBlock;
     StoreOutputKind();
     p.SpinSide = 'N';
-    {
-        BusyCursor busy;
-        ClearPowerMaxima();
-        const auto page = NewTextPage();
-        const int n = p.PointCount;
-        for (int k = 1; k <= n; ++k) {
-            const double f = PointFrequency(k);
-            ShowStatus(Format("%d/%d", k, n).toLatin1().constData());
-            PumpMessages();
-            p.MismatchPhase = 0;
-            PowerLadderWalk(*CircuitBlock, *page, p.SourceImpedance, p.LoadImpedance, f, PowerModeMaxima);
-        }
-    }
-    accept();
+    RunWalks(1, [&](float, int k, int n) {
+        ShowStatus(Format("%d/%d", k, n).toLatin1().constData());
+        return std::pair(p.SourceImpedance, p.LoadImpedance);
+    });
 }
 
 void TPower_Ana::RotateClick()
@@ -300,38 +306,49 @@ void TPower_Ana::RotateClick()
     PWRDAT& p = *PowerBlock;
     p.MismatchVswr = *vswr;
     p.PhaseStep = *step;
-    Complex zs = p.SourceImpedance;
-    Complex zl = p.LoadImpedance;
-    if (ui_->SpinModeLoad->isChecked()) {
-        p.SpinSide = 'L';
-        p.MismatchResistance = zl.real() * p.MismatchVswr;
-    } else {
-        p.SpinSide = 'S';
-        p.MismatchResistance = zs.real() * p.MismatchVswr;
-    }
+    const CIRCUIT& circuit = *CircuitBlock;
+    // The mismatch turns about the circuit's own termination of the spun side, so its
+    // resistance comes from that termination, never from an earlier spun value.
+    p.SpinSide = ui_->SpinModeLoad->isChecked() ? 'L' : 'S';
+    const Complex spun = circuit.Termination[p.SpinSide == 'L' ? 1 : 2];
+    p.MismatchResistance = spun.real() * p.MismatchVswr;
     StoreOutputKind();
+    int phases = 0;
+    for (float phase = 0; phase <= 360; phase = static_cast<float>(phase + p.PhaseStep))
+        ++phases;
+    RunWalks(phases, [&](float phase, int k, int n) {
+        ShowStatus(Format("Phase = %d/360  %d/%d", static_cast<int>(phase), k, n).toLatin1().constData());
+        Complex zs = p.SourceImpedance, zl = p.LoadImpedance;
+        SpinAt(circuit, zs, zl, phase, PointFrequency(k));
+        return std::pair(zs, zl);
+    });
+}
+
+void TPower_Ana::RunWalks(int phases, const WalkTerminations& terminations)
+{
+    PWRDAT& p = *PowerBlock;
+    bool complete = true;
     {
         BusyCursor busy;
         ClearPowerMaxima();
         const auto page = NewTextPage();
-        const CIRCUIT& circuit = *CircuitBlock;
         const int n = p.PointCount;
-        for (float phase = 0; phase <= 360; phase = static_cast<float>(phase + p.PhaseStep)) {
-            for (int k = 1; k <= n; ++k) {
-                const double f = PointFrequency(k);
-                ShowStatus(Format("Phase = %d/360  %d/%d", static_cast<int>(phase), k, n).toLatin1().constData());
+        float phase = 0;
+        for (int pass = 0; pass < phases && complete; ++pass, phase = static_cast<float>(phase + p.PhaseStep)) {
+            for (int k = 1; k <= n && complete; ++k) {
+                const auto [zs, zl] = terminations(phase, k, n);
                 PumpMessages();
                 p.MismatchPhase = phase;
-                if (p.SpinSide == 'L')
-                    zl = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[1], phase, f);
-                else
-                    zs = MismatchImpedance(circuit, p.MismatchResistance, circuit.Termination[2], phase, f);
-                PowerLadderWalk(circuit, *page, zs, zl, f, PowerModeMaxima);
+                complete = PowerLadderWalk(*CircuitBlock, *page, zs, zl, PointFrequency(k), PowerModeMaxima);
             }
         }
     }
-    p.SourceImpedance = zs;
-    p.LoadImpedance = zl;
+    if (!complete) {
+        // The analysis has said why, once; what was found so far is no analysis.
+        p.PowerValid = 0;
+        ShowStatus("Analysis failed");
+        return;
+    }
     accept();
 }
 

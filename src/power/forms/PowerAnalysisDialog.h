@@ -4,8 +4,12 @@
 // mismatch turned in phase steps at the source or the load.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+#include "circuit/Netlist.h"
 
 class QLineEdit;
 
@@ -39,6 +43,11 @@ private:
     void WriteImpedances(bool polar);
     void StoreOutputKind();
     void ShowStatus(const char* text);
+    // Source and load impedance of the walk at `phase` and point k of n.
+    using WalkTerminations = std::function<std::pair<Complex, Complex>(float phase, int k, int n)>;
+    // Runs every point for each of `phases` phases (0, PhaseStep, ...) and closes with
+    // OK; at the first failed network analysis it stops, clears PowerValid and stays open.
+    void RunWalks(int phases, const WalkTerminations& terminations);
 
     std::unique_ptr<::Ui::TPower_Ana> ui_;
     bool polar_ = false;       // ZMode shows "Polar"

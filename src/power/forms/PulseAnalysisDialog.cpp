@@ -150,14 +150,16 @@ void AddPulseNoise(For_Tran& block, double peak, uint32_t seed)
     }
 }
 
-void MeasurePulseFilter(For_Tran& block, double z0)
+bool MeasurePulseFilter(For_Tran& block, double z0)
 {
     const Complex termination(z0, 0.0);
     NetworkResultArray results{};
     for (int k = 0; k < UsedLines(block); ++k) {
-        AnalyzeAtFrequency(results, block.LineFreq[k], termination, termination);
+        if (AnalyzeAtFrequency(results, block.LineFreq[k], termination, termination) != 0)
+            return false;
         block.FilterResponse[k] = results[0].M12;
     }
+    return true;
 }
 
 void SumPulseTrains(For_Tran& block, const PulseProgress& step)
@@ -178,16 +180,43 @@ void SumPulseTrains(For_Tran& block, const PulseProgress& step)
     }
 }
 
-void ComputePulseAnalysis(For_Tran& block, double z0, uint32_t noiseSeed, const PulseProgress& step)
+PulseRunSettings CurrentPulseSettings(const For_Tran& block, double z0)
+{
+    return {block.Carrier, block.PulseWidth, block.Spacing, block.SignalNoiseDb, z0, block.PulseCount};
+}
+
+namespace {
+
+// Nothing of a failed computation may be shown as its result.
+void ClearPulseResults(For_Tran& block)
+{
+    std::fill_n(block.LineFreq, PulseArraySize, 0.0);
+    std::fill_n(block.InSpectrum, PulseArraySize, Complex());
+    std::fill_n(block.FilterResponse, PulseArraySize, Complex());
+    std::fill_n(block.InTrain, PulseArraySize, 0.0);
+    std::fill_n(block.OutTrain, PulseArraySize, 0.0);
+    block.LineCount = 0;
+    block.Run = {};
+    block.PulseValid = 0;
+}
+
+} // namespace
+
+bool ComputePulseAnalysis(For_Tran& block, double z0, uint32_t noiseSeed, const PulseProgress& step)
 {
     BuildPulseSpectrum(block, step);
     const double peak = PulseSpectrumPeak(block);
     Step(step);
     AddPulseNoise(block, peak, noiseSeed);
     Step(step);
-    MeasurePulseFilter(block, z0);
+    if (!MeasurePulseFilter(block, z0)) {
+        ClearPulseResults(block);
+        return false;
+    }
     SumPulseTrains(block, step);
+    block.Run = CurrentPulseSettings(block, z0);
     block.PulseValid = 1;
+    return true;
 }
 
 // ---- Dialog --------------------------------------------------------------------------
@@ -273,9 +302,21 @@ bool TFourAna::ReadEdits()
 void TFourAna::CalcClick()
 {
     For_Tran& block = *PulseBlock;
-    if (!ReadEdits() || !Positive(block.PulseWidth) || block.PulseCount <= 0 || !Positive(block.Spacing) ||
+    const double z0 = SpecBlock->SystemImpedance;
+    const bool read = ReadEdits();
+    // Results of other settings (the carrier edit shows the design's centre, not the
+    // stored run's carrier) no longer describe what the views would label them with.
+    if (!read || CurrentPulseSettings(block, z0) != block.Run)
+        block.PulseValid = 0;
+    if (!read || !Positive(block.PulseWidth) || block.PulseCount <= 0 || !Positive(block.Spacing) ||
         !Positive(block.SignalNoiseDb) || !std::isfinite(block.Carrier)) {
         ShowSystemMessage("Invalid Data!");
+        return;
+    }
+    // The spectrum costs in proportion to the count; beyond this it would hold the
+    // program for minutes.
+    if (block.PulseCount > MaxPulseCount) {
+        ShowSystemMessage("Number of Pulses must not exceed 1000");
         return;
     }
     DerivePulseValues(block);
@@ -287,13 +328,16 @@ void TFourAna::CalcClick()
         accept();
         return;
     }
+    bool computed = false;
     {
         BusyCursor hourglass;
         ui_->progress->setValue(0);
         const uint32_t seed = noiseSeed_.value_or(static_cast<uint32_t>(std::time(nullptr)));
-        ComputePulseAnalysis(block, SpecBlock->SystemImpedance, seed, [this] { StepProgress(); });
+        computed = ComputePulseAnalysis(block, z0, seed, [this] { StepProgress(); });
     }
-    accept();
+    // A failed analysis has said why; the dialog stays open.
+    if (computed)
+        accept();
 }
 
 void TFourAna::StepProgress()
