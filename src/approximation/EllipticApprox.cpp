@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
 
@@ -174,13 +175,49 @@ double EdgeAtLoss(const ApproxState& state, const PLACEDAT& place, double level,
     return 0.5 * (lo + hi);
 }
 
-// Root finding can lose its way on very steep, very low-ripple designs.
-bool FiniteLadder(const SPECDAT& spec)
+// Loss in dB of the designed ladder between its terminations at the normalised
+// frequency w: shunt C at odd positions, series L or parallel LC at even ones; the
+// load is 1/g(N+1) after a shunt element and g(N+1) after a series one.
+double LadderLossDb(const SPECDAT& spec, double w)
+{
+    using Complex = std::complex<double>;
+    const Complex j(0.0, 1.0);
+    Complex a = 1.0, b = 0.0, c = 0.0, d = 1.0;
+    const int n = spec.Order;
+    for (int k = 1; k <= n; ++k) {
+        const double g = spec.GValue[k];
+        const double s = spec.GValueZero[k];
+        if (k % 2 == 1) {
+            const Complex y = j * w * g;
+            a += b * y;
+            c += d * y;
+        } else {
+            const Complex z = s != 0.0 ? j * w * g / (1.0 - w * w * g * s) : j * w * g;
+            b += a * z;
+            d += c * z;
+        }
+    }
+    const double rs = 1.0;
+    const double rl = n % 2 == 1 ? 1.0 / spec.GValue[n + 1] : spec.GValue[n + 1];
+    const Complex s21 = 2.0 * std::sqrt(rs * rl) / (a * rl + b + c * rs * rl + d * rs);
+    return -10.0 * std::log10(std::norm(s21));
+}
+
+// Root finding can lose its way on very steep designs: the ladder must be made of
+// numbers and, between equal terminations, show the cut-off level at 1 and the ripple
+// at the ripple edge.
+bool LadderRealised(const SPECDAT& spec)
 {
     for (int i = 0; i <= spec.Order + 1; ++i)
         if (!std::isfinite(spec.GValue[i]) || !std::isfinite(spec.GValueZero[i]))
             return false;
-    return true;
+    if (spec.TerminationRatio == 0.0)
+        return true;
+    constexpr double Tolerance = 0.05; // dB; the design itself is good to 0.01 dB
+    const double atCutoff = LadderLossDb(spec, 1.0);
+    const double atRippleEdge = LadderLossDb(spec, 1.0 / spec.NormEdge3dB);
+    const double expectedAtCutoff = std::max(spec.BandwidthLevelDb, spec.RippleDb);
+    return std::fabs(atCutoff - expectedAtCutoff) <= Tolerance && std::fabs(atRippleEdge - spec.RippleDb) <= Tolerance;
 }
 
 bool UsableSpecification(const SPECDAT& spec)
@@ -435,7 +472,7 @@ int EllipticDesign(ApproxState& state, SPECDAT& spec, PLACEDAT& place)
     }
     EllipticNaturalModes(spec, place);
     EllipticLadderValues(spec, place);
-    if (!FiniteLadder(spec)) {
+    if (!LadderRealised(spec)) {
         ShowSystemMessage(EllipticNotRealisedMessage);
         return fail();
     }

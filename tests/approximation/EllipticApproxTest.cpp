@@ -264,13 +264,23 @@ TEST_F(EllipticTest, EveryLadderMeetsItsRippleAndItsStopband)
     struct Case {
         int n;
         double shape, atten;
+        bool mayRefuse = false; // steep enough that root finding may fail: refused, not wrong
     };
     for (const Case& c : {Case{2, 3.0, 15.0}, Case{3, 1.5, 20.0}, Case{4, 2.0, 40.0}, Case{5, 1.3, 35.0},
                           Case{6, 1.5, 50.0}, Case{7, 1.2, 50.0}, Case{8, 1.2, 55.0}, Case{9, 1.1, 50.0},
-                          Case{10, 1.15, 70.0}, Case{11, 1.05, 55.0}, Case{12, 1.1, 75.0}}) {
+                          Case{10, 1.15, 70.0}, Case{11, 1.05, 55.0}, Case{12, 1.1, 75.0}, Case{14, 1.05, 100.0},
+                          Case{15, 1.05, 100.0}, Case{17, 1.02, 100.0}, Case{19, 1.01, 100.0, true},
+                          Case{20, 1.01, 100.0, true}}) {
         SCOPED_TRACE(c.n);
         Specify(c.n, c.shape, c.atten);
-        ASSERT_EQ(Design(), 0) << ui.LastMessage();
+        const auto before = Bytes(*SpecBlock);
+        ui.ClearMessages();
+        const int result = Design();
+        if (c.mayRefuse && result != 0) {
+            EXPECT_EQ(Bytes(*SpecBlock), before);
+            continue;
+        }
+        ASSERT_EQ(result, 0) << ui.LastMessage();
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         BuildLadder();
         const double ripple = SpecBlock->RippleDb;
