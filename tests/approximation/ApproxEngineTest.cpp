@@ -459,6 +459,78 @@ TEST_F(ApproxEngineTest, FiniteZeroLadderHasTheLossOfTheApproximation)
     EXPECT_NEAR(-10.0 * std::log10(std::norm(testing::CascadeResponse(circuit, 1.5 * scale).S21)), 9.100, 0.005);
 }
 
+TEST_F(ApproxEngineTest, WhatRemainsIsTheFarEndTermination)
+{
+    // Order 4, 0.1 dB, codes 3, 4, 3, 4: after the last shunt C the remaining constant
+    // of Q, squared, is the load 1.3554 of the published table.
+    const int m = Modes(0.1, 4, {});
+    double p[33], q[33];
+    for (int i = 0; i < 33; ++i) {
+        p[i] = place.PolyA[i] + place.PolyScaledNumerator[i];
+        q[i] = place.PolyB[i];
+    }
+    const int codes[] = {0, 3, 4, 3, 4};
+    const double zeros[] = {0.0};
+    Ladder l;
+    SynthesizeLadder(m, 4, codes, p, q, zeros, 0.0, l.L, l.C);
+    EXPECT_NEAR(q[0] * q[0], 1.3554, 1e-4);
+    EXPECT_EQ(p[0], 0.0);
+}
+
+TEST_F(ApproxEngineTest, BandpassLadderHasTheLossOfTheApproximation)
+{
+    // Band-pass form, W = 0.8, 0.1 dB, zeros at DC, at infinity and at 0.6 (f2 = 1):
+    // codes 5, 3, 1 give series C, shunt series LC resonant at 0.6, series L, series C.
+    // With the far-end resistance left by the extraction (1/(W^2 Q0^2)) the chain-matrix
+    // analysis of that ladder is the engine's loss: 27.00 dB at 0.3, 3.67 dB at 1.2.
+    const double w = 0.8;
+    const double zf = PlacerZ(0.6, 0.8, 1.0);
+    place = PLACEDAT{};
+    place.FilterOrder = 4;
+    place.Quiet = 1;
+    place.EdgeRatio = w;
+    place.WorkZeros[1] = place.WorkZeros[2] = zf;
+    place.WorkZeros[3] = 1.0 / w;
+    place.WorkZeros[4] = 1.0;
+    const int m = SynthesizeNaturalModes(place, *page, 0.1);
+    double p[33], q[33];
+    for (int i = 0; i < 33; ++i) {
+        p[i] = place.PolyA[i] + place.PolyScaledNumerator[i];
+        q[i] = place.PolyB[i];
+    }
+    const int codes[] = {0, 5, 3, 1};
+    const double zeros[] = {0.0, zf};
+    Ladder l;
+    SynthesizeLadder(m, 3, codes, p, q, zeros, w, l.L, l.C);
+    EXPECT_NEAR(1.0 / (l.L[2] * l.C[2]), 0.36, 1e-9); // the section resonates at 0.6
+
+    CIRCUIT circuit{};
+    using testing::MakeBranch;
+    const double hz = 1.0 / (2 * Pi);
+    const double far = 1.0 / (w * w * q[0] * q[0]);
+    testing::SetLadder(circuit,
+                       {MakeBranch(BranchKind::C, 1, l.C[1]), MakeBranch(BranchKind::SLC, 0, l.C[2], l.L[2]),
+                        MakeBranch(BranchKind::L, 1, l.L[3]), MakeBranch(BranchKind::C, 1, l.C[4])},
+                       hz, far, 1.0);
+    auto ladderLoss = [&](double f) { return -10.0 * std::log10(std::norm(testing::CascadeResponse(circuit, f * hz).S21)); };
+    EXPECT_NEAR(ladderLoss(0.3), 27.00, 0.005);
+    EXPECT_NEAR(ladderLoss(1.2), 3.67, 0.005);
+
+    Lowpass(0.1, 1, {});
+    place.BandForm = 1;
+    place.PassbandLow = 0.8;
+    place.PassbandHigh = 1.0;
+    place.ZerosAtDc = 1;
+    place.FiniteZeroCount = 1;
+    state.ApproxF1Sq = 0.64;
+    state.ApproxF2Sq = 1.0;
+    state.ApproxZeroZ[1] = zf;
+    for (const double f : {0.1, 0.3, 0.5, 0.7, 1.05, 1.2, 2.0, 5.0}) {
+        const double expected = ApproxLossDb(state, place, f);
+        EXPECT_NEAR(ladderLoss(f), expected, 1e-6 * std::max(1.0, expected)) << f;
+    }
+}
+
 TEST_F(ApproxEngineTest, ZeroOrderChecks)
 {
     int error = 0;
