@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -85,8 +86,8 @@ void EvaluateStopband(ApproxState& state, const PLACEDAT& place, double ws, doub
     RecordStopbandMinimum(state, place, nz + 2, 1, place.FiniteZeros[nz], 10.0 * ws);
 }
 
-// Rescales epsilon squared toward the attenuation; the outcome when it leaves range.
-EllipticOutcome ControlRipple(ApproxState& state, double as)
+// Rescales epsilon squared toward the attenuation; an outcome only when it leaves range.
+std::optional<EllipticOutcome> ControlRipple(ApproxState& state, double as)
 {
     const double amin = state.ApproxAmin;
     const double m = state.ApproxMargin;
@@ -105,11 +106,12 @@ EllipticOutcome ControlRipple(ApproxState& state, double as)
         return EllipticOutcome::OverSpecified;
     if (state.ApproxEps2 > 9.0)
         return EllipticOutcome::RippleTooLarge;
-    return EllipticOutcome::Restart; // used as "carry on"
+    return std::nullopt;
 }
 
-// One Newton step toward equal minima; Restart when a zero leaves 0 < z < 1.
-EllipticOutcome EqualiseMinima(ApproxState& state, SPECDAT& spec, PLACEDAT& place, double ws)
+// One Newton step toward equal minima; false when a zero leaves 0 < z < 1 (the
+// iteration then restarts).
+bool EqualiseMinima(ApproxState& state, SPECDAT& spec, PLACEDAT& place, double ws)
 {
     const int nz = place.FiniteZeroCount;
     const int n = nz + 1;
@@ -131,7 +133,7 @@ EllipticOutcome EqualiseMinima(ApproxState& state, SPECDAT& spec, PLACEDAT& plac
         state.ApproxZeroZ[i] = z;
         if (!std::isfinite(z) || z <= 0.0 || z >= 1.0) {
             spec.RippleDb = RippleOf(state);
-            return EllipticOutcome::Restart;
+            return false;
         }
         const double w = std::sqrt(1.0 / (1.0 - z * z));
         place.FiniteZeros[i] = w;
@@ -143,7 +145,7 @@ EllipticOutcome EqualiseMinima(ApproxState& state, SPECDAT& spec, PLACEDAT& plac
             factor += 0.01;
         }
     }
-    return EllipticOutcome::Converged; // used as "step done"
+    return true;
 }
 
 const char* OutcomeMessage(EllipticOutcome outcome)
@@ -228,8 +230,6 @@ bool UsableSpecification(const SPECDAT& spec)
 
 } // namespace
 
-inline constexpr const char* EllipticInputMessage = "Shape factor must be above 1 and attenuation above 0 dB!";
-
 EllipticOutcome EllipticZeroIteration(ApproxState& state, SPECDAT& spec, PLACEDAT& place)
 {
     const int nz = place.FiniteZeroCount;
@@ -260,13 +260,12 @@ EllipticOutcome EllipticZeroIteration(ApproxState& state, SPECDAT& spec, PLACEDA
                 spec.NormRippleEdge = EdgeAtLoss(state, place, 3.0, ws);
                 return EllipticOutcome::Converged;
             }
-            const EllipticOutcome ripple = ControlRipple(state, as);
-            if (ripple != EllipticOutcome::Restart)
-                return ripple;
+            if (const auto failed = ControlRipple(state, as))
+                return *failed;
             counter = 4;
         }
         --counter;
-        if (EqualiseMinima(state, spec, place, ws) == EllipticOutcome::Restart)
+        if (!EqualiseMinima(state, spec, place, ws))
             return EllipticOutcome::Restart;
     }
     return EllipticOutcome::NoConvergence;

@@ -19,6 +19,7 @@ inline constexpr const char* EllipticShapePrompt = "Shape Factor, Atten(dB) = (u
 inline constexpr const char* EllipticOverSpecifiedMessage = "Number of poles, Filter over specified!";
 inline constexpr const char* EllipticRippleMessage = "Ripple greater then 10 dB, increase filter order!";
 inline constexpr const char* EllipticTooManyZerosMessage = "Too many finite zeros!";
+inline constexpr const char* EllipticInputMessage = "Shape factor must be above 1 and attenuation above 0 dB!";
 inline constexpr const char* EllipticNoConvergenceMessage = "Elliptic iteration did not converge, check the shape factor and attenuation!";
 inline constexpr const char* EllipticNotRealisedMessage = "Elliptic ladder values could not be computed, change the shape factor or attenuation!";
 inline constexpr const char* EllipticNegativeMessage = " ** Negative Values ** ";

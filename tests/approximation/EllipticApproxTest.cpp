@@ -143,9 +143,12 @@ TEST_F(EllipticTest, RefusalsKeepThePrototype)
     };
     for (const Case& c : {Case{21, 1.5, 40.0, EllipticTooManyZerosMessage},
                           Case{9, 3.0, 30.0, EllipticOverSpecifiedMessage},
+                          // The first pass converges (ripple 2e-5 dB); the second, with the
+                          // stop-band edge moved out by the cut-off edge, is over-specified.
+                          Case{5, 2.0, 22.0, EllipticOverSpecifiedMessage},
                           Case{3, 1.02, 60.0, EllipticRippleMessage},
-                          Case{5, 0.8, 40.0, "Shape factor must be above 1 and attenuation above 0 dB!"},
-                          Case{5, 2.0, -3.0, "Shape factor must be above 1 and attenuation above 0 dB!"},
+                          Case{5, 0.8, 40.0, EllipticInputMessage},
+                          Case{5, 2.0, -3.0, EllipticInputMessage},
                           Case{0, 2.0, 40.0, PrototypeOrderMessage}}) {
         SCOPED_TRACE(c.n);
         Specify(c.n, c.shape, c.atten);
