@@ -1,6 +1,8 @@
 #include "approximation/ProtoChoice.h"
 
 #include "app/Blocks.h"
+#include "app/TextFormat.h"
+#include "approximation/EllipticApprox.h"
 #include "approximation/GValFile.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"
@@ -11,14 +13,50 @@ namespace {
 
 // Result of a transfer type whose designer is not built: refused after its message.
 constexpr int Unavailable = -1;
+// The user kept the reference prototype: result 0 with no further notice.
+constexpr int Kept = -2;
 
-int TypedPrototype() { return RunProtoInputDialog() == IdOk ? 0 : 1; }
+// Typed g-values bring their own K and Q values; typed K and Q values stand alone.
+int TypedPrototype(int transferType)
+{
+    if (RunProtoInputDialog() != IdOk) {
+        return 1;
+    }
+    return transferType == TransferUserG ? ComputeKQValues(*SpecBlock, SpecBlock->Order) : 0;
+}
+
+// Order of the stored prototype: g0 .. g(M+1) are set and the entries above are clear.
+int StoredPrototypeOrder(const SPECDAT& spec)
+{
+    if (spec.GValue[1] == 0.0) {
+        return 0;
+    }
+    int last = 23;
+    while (last > 1 && spec.GValue[last] == 0.0) {
+        --last;
+    }
+    return last - 1;
+}
+
+// Keeping the reference is refused when it no longer has the design's order: its
+// ladder would have a missing element or a 0-ohm end.
+int KeepReference()
+{
+    if (StoredPrototypeOrder(*SpecBlock) == SpecBlock->Order) {
+        return Kept;
+    }
+    ShowSystemMessage(ReferenceOrderMessage);
+    return Unavailable;
+}
 
 // Elliptic and pole-placed prototypes replace the reference only when the user asks.
-int RedesignedPrototype(const char* unavailableMessage)
+int RedesignedPrototype(int (*design)(), const char* unavailableMessage)
 {
     if (AskYesNo(NewReferenceQuestion) != IdYes) {
-        return 0;
+        return KeepReference();
+    }
+    if (design != nullptr) {
+        return design();
     }
     ShowSystemMessage(unavailableMessage);
     return Unavailable;
@@ -35,11 +73,11 @@ int DispatchPrototype(int transferType, double rippleDb)
         return ReadGValFile();
     case TransferUserG:
     case TransferUserKQ:
-        return TypedPrototype();
+        return TypedPrototype(transferType);
     case TransferElliptic:
-        return RedesignedPrototype(EllipticUnavailableMessage);
+        return RedesignedPrototype(&EllipticDesign, nullptr);
     case TransferPolePlaced:
-        return RedesignedPrototype(PolePlacerUnavailableMessage);
+        return RedesignedPrototype(nullptr, PolePlacerUnavailableMessage);
     default:
         return 0;
     }
@@ -53,10 +91,17 @@ int MakeLowpassPrototype()
     if (result == Unavailable) {
         return 1;
     }
+    if (result == Kept) {
+        return 0;
+    }
     if (result != 0) {
         ShowSystemMessage(PrototypeErrorMessage);
+        return result;
     }
-    return result;
+    if (SpecBlock->TransferType == TransferElliptic) {
+        ShowSystemMessage(FormatText(EllipticRippleNotice, SpecBlock->RippleDb));
+    }
+    return 0;
 }
 
 } // namespace corvane

@@ -7,8 +7,12 @@ namespace corvane {
 
 inline constexpr const char* PrototypeErrorMessage = "Error in one or more values";
 inline constexpr const char* NewReferenceQuestion = "New Reference Lowpass?";
-// The elliptic designer and the pole placer are not part of this build yet.
-inline constexpr const char* EllipticUnavailableMessage = "Elliptic prototypes are not available in this version!";
+// Shown after an elliptic design with the ripple it arrived at.
+inline constexpr const char* EllipticRippleNotice = "Passband Ripple = %7.5f ";
+// "No" to a new reference is refused when the stored prototype has another order.
+inline constexpr const char* ReferenceOrderMessage =
+    "The reference lowpass has another order than N: answer Yes to design a new one!";
+// The pole placer is not part of this build yet.
 inline constexpr const char* PolePlacerUnavailableMessage = "Pole-placed prototypes are not available in this version!";
 
 // Builds the prototype into SpecBlock by its TransferType. Returns 0 when SpecBlock

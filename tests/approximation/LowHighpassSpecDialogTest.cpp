@@ -325,18 +325,5 @@ TEST_F(LCLHSpecTest, PolePlacerHidesTheOrder)
     EXPECT_EQ(ui.Messages().at(0).text, NewReferenceQuestion);
 }
 
-TEST_F(LCLHSpecTest, EllipticIsRefusedWithoutTouchingTheCircuit)
-{
-    const auto circuit = Bytes(*CircuitBlock);
-    ui.AnswerNext(IdYes);
-    Run([](QDialog& d) {
-        TypeChebyshev5(d);
-        Radio(d, "ELLIP")->click();
-    });
-    EXPECT_EQ(SpecBlock->TransferType, TransferChebyshev); // the refused design is not kept
-    EXPECT_EQ(ui.LastMessage(), EllipticUnavailableMessage);
-    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
-}
-
 } // namespace
 } // namespace corvane
