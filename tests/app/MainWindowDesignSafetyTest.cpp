@@ -463,37 +463,49 @@ TEST_F(DesignSafety, SweepDialogIgnoresItsCommandsWhileSweeping)
 }
 
 // Cancel pressed mid-sweep stops the sweep: the dialog closes with Cancel, the
-// analysis stays invalid and no view opens.
+// analysis stays invalid and the views of the old one, whose points were partly
+// replaced, close.
 TEST_F(DesignSafety, CancelStopsARunningSweep)
 {
     TMain& w = Start();
-    SweepRange(50);
     AnaBlock->ShowRetLoss = 1;
     AnaBlock->ShowTabular = 1;
+    SweepRange(50);
+    Sweep(w);
+    ASSERT_NE(RetLossPlot, nullptr);
+    ASSERT_NE(AnaListing, nullptr);
+    ui.ClearMessages();
+
     QDialog* dialog = nullptr;
     PumpHookUi hook(ui, [&](int pump) {
         if (pump == 3 && dialog)
             dialog->findChild<QPushButton*>("Cancel")->click();
     });
     int result = 0;
+    const size_t progressBefore = ui.Progress().size();
     ui.OnDialog("Sweep_Setup", [&](QDialog& d) {
         dialog = &d;
         result = PressSweep(d);
         return result;
     });
+    SweepRange(50);
     w.Sparam->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(result, IdCancel);
-    EXPECT_EQ(ui.Progress().size(), 3u); // no point after the one running when Cancel came
+    EXPECT_EQ(ui.Progress().size() - progressBefore, 3u); // no point after the one running when Cancel came
     EXPECT_EQ(AnaBlock->AnalysisValid, 0);
     EXPECT_EQ(RetLossPlot, nullptr);
     EXPECT_EQ(AnaListing, nullptr);
+    EXPECT_FALSE(TMain::IsAllowed(w.ReturnLossAtten1));
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 
     // The next sweep runs whole.
+    dialog = nullptr;
     SweepRange(50);
     Sweep(w);
     EXPECT_EQ(AnaBlock->AnalysisValid, 1);
     EXPECT_EQ(AnaBlock->PointCount, 50);
+    EXPECT_NE(RetLossPlot, nullptr);
 }
 
 // ---------------------------------------------------------------- S-parameter reader

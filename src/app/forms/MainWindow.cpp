@@ -720,8 +720,19 @@ void TMain::FileSend1Execute() { SendDesignByMail(this); }
 
 void TMain::SparamExecute()
 {
-    if (RunSweepSetup(this))
+    const bool wasValid = AnaBlock->AnalysisValid != 0;
+    if (RunSweepSetup(this)) {
         OpenAnalysisViews();
+        return;
+    }
+    // A sweep stopped or failed part-way has overwritten some of the points: the views
+    // of the old analysis would show a mixture.
+    if (wasValid && !AnaBlock->AnalysisValid) {
+        for (QWidget* view : {AnaListing, SmithPlot, PhaseDelayPlot, RetLossPlot})
+            CloseChild(view);
+        for (QAction* command : {ViewAnaTabular, ViewSmithChart1, PhaseDelay1, ReturnLossAtten1})
+            Allow(command, false);
+    }
 }
 
 void TMain::SPReaderExecute()
