@@ -33,7 +33,8 @@ bool RoomForBranches(int extra, const CIRCUIT* circuit);
 enum class JoinKind { Series, Parallel };
 
 // Refusals of JoinNetlists.
-inline constexpr const char* JoinMultiplexerMessage = "Can not complete! : A multiplexer can not be joined in series or parallel";
+inline constexpr const char* JoinMultiplexerMessage =
+    "Can not complete! : A multiplexer can not be joined in series or parallel";
 inline constexpr const char* SeriesJoinParallelMessage =
     "Can not complete! : A circuit with parallel sub-networks can not be joined in series.\n"
     "Join in series first, then in parallel.";

@@ -86,7 +86,8 @@ Response ResponseOf(const Chain& m)
 {
     constexpr double z = 50.0;
     const C den = m.a * z + m.b + m.c * z * z + m.d * z;
-    return {(-m.a * z + m.b - m.c * z * z + m.d * z) / den, 2.0 * z / den, (m.a * z + m.b - m.c * z * z - m.d * z) / den};
+    return {(-m.a * z + m.b - m.c * z * z + m.d * z) / den, 2.0 * z / den,
+            (m.a * z + m.b - m.c * z * z - m.d * z) / den};
 }
 
 constexpr C J{0.0, 1.0};
