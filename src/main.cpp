@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
         corvane::TMain window;
         ui.SetStatusBar(window.statusBar());
         window.showMaximized();
-        window.HelpAbout1Execute();
+        window.ShowStartupAbout();
         // An About box closed other than with OK has already ended the program.
         if (window.isVisible()) {
             if (quitAfterStart)

@@ -48,4 +48,22 @@ struct ANAPARAM {
     TraceRecord Trace[31];
 };
 
+// Points read from an S-parameter file rather than swept from the circuit: the file's
+// port count rides in SpareInt (0 after a sweep) and its reference impedance in
+// SpareValue. The circuit stays as designed; both travel in the .ana file.
+inline int MeasuredPortCount(const ANAPARAM& ana)
+{
+    return ana.SpareInt >= 1 && ana.SpareInt <= MaxPorts ? ana.SpareInt : 0;
+}
+inline void MarkMeasured(ANAPARAM& ana, int ports, double referenceImpedance)
+{
+    ana.SpareInt = ports;
+    ana.SpareValue = referenceImpedance;
+}
+inline void MarkSwept(ANAPARAM& ana)
+{
+    ana.SpareInt = 0;
+    ana.SpareValue = 0;
+}
+
 } // namespace corvane

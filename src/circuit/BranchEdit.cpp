@@ -61,7 +61,66 @@ int GatherSide(int pos, int near, int far, CIRCUIT* circuit)
     return 1;
 }
 
+int CountKind(const CIRCUIT& circuit, int32_t kind)
+{
+    int count = 0;
+    for (int k = 1; k <= circuit.BranchCount && k <= MaxBranches; ++k) {
+        count += circuit.Branch[k].Kind == kind ? 1 : 0;
+    }
+    return count;
+}
+
+bool IsMultiplexer(const CIRCUIT& circuit)
+{
+    return circuit.Form != CircuitForm::TwoPort || CountKind(circuit, BranchKind::MuxJunction) > 0;
+}
+
+// Sub-networks as the analysis sees them: one plus one per separator.
+int SubNetworks(const CIRCUIT& circuit) { return 1 + CountKind(circuit, BranchKind::NetSeparator); }
+
 } // namespace
+
+bool JoinNetlists(CIRCUIT& circuit, const CIRCUIT& second, JoinKind kind)
+{
+    const bool parallel = kind == JoinKind::Parallel;
+    if (IsMultiplexer(circuit) || IsMultiplexer(second)) {
+        ShowSystemMessage(JoinMultiplexerMessage);
+        return false;
+    }
+    const int networks = SubNetworks(circuit);
+    const int added = SubNetworks(second);
+    if (!parallel && (networks > 1 || added > 1)) {
+        ShowSystemMessage(SeriesJoinParallelMessage);
+        return false;
+    }
+    if (parallel && networks + added > MaxNetworks) {
+        ShowSystemMessage(TooManyNetworksMessage);
+        return false;
+    }
+    if (!RoomForBranches(second.BranchCount + (parallel ? 1 : 0), &circuit)) {
+        return false;
+    }
+    if (parallel) {
+        BranchRecord separator;
+        separator.Kind = BranchKind::NetSeparator;
+        separator.Node1 = 1;
+        separator.Series = 0;
+        separator.Value1 = second.RefFrequency;
+        InsertBranch(circuit.BranchCount, separator, &circuit);
+    }
+    for (int k = 1; k <= second.BranchCount; ++k) {
+        InsertBranch(circuit.BranchCount, second.Branch[k], &circuit);
+    }
+    if (parallel) {
+        for (int k = networks + 1; k <= networks + added; ++k) {
+            circuit.NetworkInPort[k] = 1;
+            circuit.NetworkOutPort[k] = 2;
+        }
+    }
+    circuit.NetworkCount = parallel ? networks + added : 1;
+    circuit.Form = CircuitForm::TwoPort;
+    return true;
+}
 
 bool RoomForBranches(int extra, const CIRCUIT* circuit)
 {

@@ -32,4 +32,23 @@ inline constexpr const char* TooManyBranchesMessage = "Can not complete! : Circu
 // Multi-step edits call it before their first change so they never stop half-done.
 bool RoomForBranches(int extra, const CIRCUIT* circuit);
 
+enum class JoinKind { Series, Parallel };
+
+// Refusals of JoinNetlists.
+inline constexpr const char* JoinMultiplexerMessage =
+    "Can not complete! : A multiplexer can not be joined in series or parallel";
+inline constexpr const char* SeriesJoinParallelMessage =
+    "Can not complete! : A circuit with parallel sub-networks can not be joined in series.\n"
+    "Join in series first, then in parallel.";
+inline constexpr const char* TooManyNetworksMessage = "Can not complete! : Circuit will exceed 12 sub-networks";
+
+// Joins `second` to the whole of `circuit`: in series its branches are cascaded after
+// the last branch; in parallel a separator and its branches form further sub-networks
+// between ports 1 and 2. A two-port netlist can only hold a parallel group as its
+// outermost shape, so a series join of a circuit holding parallel sub-networks (either
+// one) is refused, as is any join of a multiplexer and one beyond the branch or
+// sub-network limits: each after its message and with `circuit` unchanged. True when
+// joined; the circuit is then a two-port cascade.
+bool JoinNetlists(CIRCUIT& circuit, const CIRCUIT& second, JoinKind kind);
+
 } // namespace corvane

@@ -27,11 +27,16 @@ constexpr int MaxResolutionPasses = 101;
 constexpr double LowestFrequency = 0.0001;
 
 bool sweepRunning = false;
+bool stopRequested = false;
 
 class SweepRunningGuard {
 public:
     SweepRunningGuard() { sweepRunning = true; }
-    ~SweepRunningGuard() { sweepRunning = false; }
+    ~SweepRunningGuard()
+    {
+        sweepRunning = false;
+        stopRequested = false;
+    }
     SweepRunningGuard(const SweepRunningGuard&) = delete;
     SweepRunningGuard& operator=(const SweepRunningGuard&) = delete;
 };
@@ -254,6 +259,11 @@ void PlaceComponents(BgMatrx& m, const NetworkResultArray& results, int networks
 
 bool SweepRunning() { return sweepRunning; }
 
+void RequestSweepStop()
+{
+    if (sweepRunning) stopRequested = true;
+}
+
 void ReduceMultiport(BgMatrx& m, const NetworkResultArray& results, int junctionCount, int highestLabel) {
     const int n = CircuitBlock->NetworkCount;
     const int ports = CircuitBlock->PortCount;
@@ -360,6 +370,7 @@ void ShowPointProgress(int n, int count) {
 bool SweepCircuit() {
     if (sweepRunning) return false;
     const SweepRunningGuard running;
+    stopRequested = false;
     ANAPARAM& ana = *AnaBlock;
     const CIRCUIT& circuit = *CircuitBlock;
     // The points are about to be replaced: whatever they held no longer describes a
@@ -367,7 +378,10 @@ bool SweepCircuit() {
     ana.AnalysisValid = 0;
     const Complex portOne = circuit.Termination[1];
     const Complex portTwo = circuit.Termination[2];
-    if (ana.DefaultTraces != 0) SetDefaultTraces();
+    // Traces made for a read file of another port count do not fit the circuit.
+    const int measuredPorts = MeasuredPortCount(ana);
+    MarkSwept(ana);
+    if (ana.DefaultTraces != 0 || (measuredPorts != 0 && measuredPorts != TracePortLimit())) SetDefaultTraces();
 
     const bool multiport = circuit.Form != CircuitForm::TwoPort;
     int junctions = 0;
@@ -381,6 +395,7 @@ bool SweepCircuit() {
     const int count = std::min(ana.PointCount, MaxSweepPoints);
     for (int n = 1; n <= count; ++n) {
         ShowPointProgress(n, ana.PointCount);
+        if (stopRequested) return false; // asked for while the messages ran
         double f = (n - 1) * ana.StepFreq + ana.StartFreq;
         if (!(f > LowestFrequency)) f = LowestFrequency;
         if (AnalyzeAtFrequency(NetworkResults, f, portTwo, portOne) != 0) return false;

@@ -31,6 +31,9 @@ extern int32_t TotalPorts; // component ports: 2 per sub-network, 3 per junction
 // True while SweepCircuit runs; the main window keeps every command that could start a
 // second sweep or change the circuit disabled, and defers closing, while it is set.
 bool SweepRunning();
+// Asks the running sweep to stop after its current point; it then returns false with
+// the analysis left invalid. Does nothing while no sweep runs.
+void RequestSweepStop();
 
 // Sweeps the circuit over the points set up in the analysis block, storing each point's
 // frequency and S-matrix and evaluating the traces after each point. Shows "n/N" progress

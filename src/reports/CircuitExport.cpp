@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "app/Blocks.h"
@@ -43,7 +44,7 @@ struct CrossCouplingData {
 
 class CktBuilder {
 public:
-    CktBuilder() : dims_(*DimBlock), ana_(*AnaBlock), circuit_(*CircuitBlock), tem_(*TemBlock) {}
+    explicit CktBuilder(const TEMDAT& tem) : dims_(*DimBlock), ana_(*AnaBlock), circuit_(*CircuitBlock), tem_(tem) {}
 
     std::vector<std::string> Build(std::string_view name);
 
@@ -522,10 +523,13 @@ std::vector<std::string> CktBuilder::Build(std::string_view name)
 
 std::vector<std::string> CktNetlistLines(std::string_view name)
 {
+    // The ceramic's constant is written in place of the TEM medium's, on a copy:
+    // exporting never changes the design.
+    const auto tem = std::make_unique<TEMDAT>(*TemBlock);
     const int32_t type = SpecBlock->DesignType;
     if (type == CeramicBandpass || type == CeramicNotch)
-        TemBlock->dielectricConstant = SpecBlock->CeramicEr;
-    return CktBuilder().Build(name);
+        tem->dielectricConstant = SpecBlock->CeramicEr;
+    return CktBuilder(*tem).Build(name);
 }
 
 void WriteCktNetlist(TextPage& page, std::string_view name)

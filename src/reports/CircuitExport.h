@@ -11,7 +11,8 @@
 namespace corvane {
 
 // The lines of the circuit file, named `name` in its header. For the ceramic
-// constructions the ceramic's dielectric constant first becomes the TEM medium's.
+// constructions the ceramic's dielectric constant is written as the medium's; the
+// design's blocks are only read.
 std::vector<std::string> CktNetlistLines(std::string_view name);
 
 // The same lines on a page (lines 0 .. LastLine). A circuit whose file is longer than

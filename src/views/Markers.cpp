@@ -8,6 +8,7 @@
 #include "app/Blocks.h"
 #include "app/TextFormat.h"
 #include "platform/Ui.h"
+#include "views/Traces.h"
 
 namespace corvane {
 namespace {
@@ -33,7 +34,7 @@ bool IsPadOrEqualiser(int32_t designType) { return designType >= 32 && designTyp
 // follows the pass-band top, else 0 dB.
 double DbcReference(const TraceRecord& trace)
 {
-    const bool followsTop = CircuitBlock->Form == CircuitForm::TwoPort && !IsPadOrEqualiser(SpecBlock->DesignType) &&
+    const bool followsTop = AnalysisIsTwoPort() && !IsPadOrEqualiser(SpecBlock->DesignType) &&
                             trace.TraceGrid == TraceGridCode::Attenuation && AnaBlock->GridRef[1] == -1;
     return followsTop ? TraceMaximum(trace) : 0;
 }
@@ -44,7 +45,7 @@ std::complex<double> PortImpedance(const TraceRecord& trace, int point)
     const SweepPoint& p = AnaBlock->Point[point];
     const bool s11 = trace.FirstPort == 1 && trace.SecondPort == 1;
     const std::complex<double> s = s11 ? p.S[1][1] : p.S[2][2];
-    const std::complex<double> zt = s11 ? CircuitBlock->Termination[1] : CircuitBlock->Termination[2];
+    const std::complex<double> zt = AnalysisTermination(s11 ? 1 : 2);
     return zt * (1.0 + s) / (1.0 - s);
 }
 
@@ -79,7 +80,7 @@ std::vector<MarkerReadout> MarkerReadouts(int kind)
 {
     ANAPARAM& ana = *AnaBlock;
     const int n = std::max(PointCount(), 1);
-    const bool nPort = CircuitBlock->Form == CircuitForm::MultiPort;
+    const bool nPort = !AnalysisIsTwoPort();
     std::vector<MarkerReadout> readouts;
     for (int m = 1; m <= 5; ++m) {
         double& marker = ana.MarkerFreq[m - 1];

@@ -7,6 +7,7 @@
 #include "app/Blocks.h"
 #include "app/Helpers.h"
 #include "views/PlotMapping.h"
+#include "views/Traces.h"
 
 namespace corvane {
 namespace {
@@ -52,7 +53,7 @@ double DecibelReference(const TraceRecord& trace)
     if (trace.TraceGrid == TraceGridCode::Attenuation) {
         if (ana.GridRef[1] != -1)
             return ana.GridRef[1];
-        if (CircuitBlock->Form == CircuitForm::TwoPort && !IsPadOrEqualiser(SpecBlock->DesignType))
+        if (AnalysisIsTwoPort() && !IsPadOrEqualiser(SpecBlock->DesignType))
             return TraceMaximum(trace);
         return 0;
     }

@@ -118,7 +118,19 @@ bool TraceFitsGrid(const TraceRecord& trace) {
 
 TraceEngineState& TraceEngine() { return engineState; }
 
+bool AnalysisIsTwoPort() {
+    const int measured = MeasuredPortCount(*AnaBlock);
+    return measured != 0 ? measured == 2 : CircuitBlock->Form == CircuitForm::TwoPort;
+}
+
+std::complex<double> AnalysisTermination(int port) {
+    if (MeasuredPortCount(*AnaBlock) != 0) return AnaBlock->SpareValue;
+    return CircuitBlock->Termination[port];
+}
+
 int TracePortLimit() {
+    const int measured = MeasuredPortCount(*AnaBlock);
+    if (measured != 0) return measured;
     if (CircuitBlock->Form == CircuitForm::TwoPort) return 2;
     return std::clamp(CircuitBlock->PortCount, 0, MaxPorts);
 }
@@ -166,17 +178,17 @@ double TraceDelay(double f, double previous, double current, std::complex<double
 
 void SetDefaultTraces() {
     AnaBlock->TraceCount = TracesInUse;
-    if (CircuitBlock->Form == CircuitForm::TwoPort)
+    if (AnalysisIsTwoPort())
         SetTwoPortDefaults();
     else
-        SetMultiPortDefaults(std::clamp(CircuitBlock->PortCount, 0, MaxPorts));
+        SetMultiPortDefaults(TracePortLimit());
 }
 
 void EvalTraces(int i) {
     if (i < 1 || i > MaxSweepPoints) return;
     if (i == 1) {
-        engineState.PortOneTermination = CircuitBlock->Termination[1];
-        engineState.PortTwoTermination = CircuitBlock->Termination[2];
+        engineState.PortOneTermination = AnalysisTermination(1);
+        engineState.PortTwoTermination = AnalysisTermination(2);
         std::fill(std::begin(engineState.PreviousPhase), std::end(engineState.PreviousPhase), PhaseStartValue);
     }
     const SweepPoint& point = AnaBlock->Point[i];
@@ -197,7 +209,9 @@ void EvalTraces(int i) {
             current = TracePhase(s, engineState.PreviousPhase[t], i, t);
             trace.Values[i] = TraceDelay(point.Frequency, engineState.PreviousPhase[t], current,
                                          engineState.PortTwoTermination, engineState.PortOneTermination, i,
-                                         AnaBlock->DelayMethod, CircuitBlock->Form, trace.SecondPort,
+                                         AnaBlock->DelayMethod,
+                                         AnalysisIsTwoPort() ? CircuitForm::TwoPort : CircuitForm::MultiPort,
+                                         trace.SecondPort,
                                          trace.FirstPort);
             break;
         case TraceDomainCode::Linear:

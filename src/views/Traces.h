@@ -28,13 +28,18 @@ struct TraceEngineState {
 };
 TraceEngineState& TraceEngine();
 
-// Highest port number a trace may name for the current circuit: 2 for a two-port,
-// otherwise the circuit's port count (never above the 6 a sweep point holds).
+// What the analysis points describe: a read S-parameter file (its port count and
+// reference impedance) or else the circuit (its form, port count and terminations).
+bool AnalysisIsTwoPort();
+std::complex<double> AnalysisTermination(int port);
+
+// Highest port number a trace may name for the analysis: 2 for a two-port,
+// otherwise its port count (never above the 6 a sweep point holds).
 int TracePortLimit();
 // True when both port numbers of the trace lie in 1..TracePortLimit().
 bool TracePortsValid(const TraceRecord& trace);
 
-// Rebuilds the 30 trace definitions for the circuit's form and port count and sets
+// Rebuilds the 30 trace definitions for the analysis' form and port count and sets
 // TraceCount to 30. Leaves the default-traces flag and every trace's values alone.
 void SetDefaultTraces();
 

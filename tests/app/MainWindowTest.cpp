@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/DefaultDesign.h"
 #include "app/forms/MainWindow.h"
@@ -192,12 +191,12 @@ TEST_F(MainWindow, MissingCompanionFileShowsItsNoticeAtStart)
 
 // ---------------------------------------------------------------- About and shut-down
 
-TEST_F(MainWindow, AboutCancelledEndsWithoutQuestionOrFiles)
+TEST_F(MainWindow, StartupAboutCancelledEndsWithoutQuestionOrFiles)
 {
     TMain& w = Start();
     w.OpenTextReport(KQListing, ReportKQValues);
     ui.OnDialog("AboutBox", [](QDialog&) { return IdCancel; });
-    w.HelpAbout1Execute();
+    w.ShowStartupAbout();
     EXPECT_EQ(w.AboutResult, IdCancel);
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
     EXPECT_FALSE(AnySetFile("default"));
@@ -206,11 +205,11 @@ TEST_F(MainWindow, AboutCancelledEndsWithoutQuestionOrFiles)
     EXPECT_EQ(ChildCount(), 0);
 }
 
-TEST_F(MainWindow, AboutAcceptedKeepsRunning)
+TEST_F(MainWindow, StartupAboutAcceptedKeepsRunning)
 {
     TMain& w = Start();
     ui.OnDialog("AboutBox", [](QDialog&) { return IdOk; });
-    w.HelpAbout1Execute();
+    w.ShowStartupAbout();
     EXPECT_EQ(w.AboutResult, IdOk);
     EXPECT_NE(DimBlock, nullptr);
 }
@@ -250,28 +249,6 @@ TEST_F(MainWindow, ExitCancelKeepsEverything)
     EXPECT_EQ(ChildCount(), 1);
     EXPECT_NE(SpecBlock, nullptr);
     EXPECT_FALSE(AnySetFile("default"));
-}
-
-TEST_F(MainWindow, ExitYesInAFolderThatRefusesFilesSavesNothingSilently)
-{
-    SaveSet("default", [] { SpecBlock->Order = 3; });
-    const std::string before = ReadText(WorkFile("default.tem"));
-    TMain& w = Start();
-    SpecBlock->Order = 7;
-    // A folder nobody may write into; root writes anyway, so there a directory stands
-    // where the .spc file would go.
-    const bool root = geteuid() == 0;
-    if (root) {
-        fs::remove(WorkFile("default.spc"));
-        fs::create_directory(WorkFile("default.spc"));
-    } else {
-        fs::permissions(WorkDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    }
-    ui.AnswerNext(IdYes);
-    EXPECT_TRUE(w.close());
-    fs::permissions(WorkDir(), fs::perms::owner_all);
-    EXPECT_EQ(ui.Messages().size(), 1u) << ui.LastMessage(); // the question only
-    EXPECT_EQ(ReadText(WorkFile("default.tem")), before);
 }
 
 // ---------------------------------------------------------------- file commands
@@ -701,7 +678,7 @@ TEST_F(MainJoin, SeriesJoinAppendsTheBranches)
     EXPECT_EQ(CircuitBlock->BranchCount, before + 6);
     EXPECT_EQ(SpecBlock->DesignType, 50);
     EXPECT_EQ(CircuitBlock->Form, CircuitForm::TwoPort);
-    EXPECT_EQ(AnaBlock->AnalysisValid, 1);
+    EXPECT_EQ(AnaBlock->AnalysisValid, 0); // the old sweep no longer describes the circuit
     EXPECT_EQ(w.CurrentFileName, WorkFile("second.net").string());
 }
 

@@ -171,22 +171,6 @@ TEST_F(AttenSpecTest, SweptPadIsMatchedWithTheAskedAttenuation)
     }
 }
 
-// Ratio 0.5: least attenuation 20 log10(sqrt 2 + 1) = 7.6555 dB. Below it the
-// message, an emptied netlist and an accepted dialog; the values read stay.
-TEST_F(AttenSpecTest, BelowTheMinimumAttenuation)
-{
-    CircuitBlock->BranchCount = 2;
-    CircuitBlock->Branch[1].Kind = BranchKind::C;
-    ASSERT_EQ(RunPad({"Tee", 50.0, 0.5, 7.0}), IdOk);
-    EXPECT_FALSE(stayedOpen);
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.LastMessage(), "Minimum Attenuation possible is 7.66  dB ");
-    EXPECT_EQ(CircuitBlock->BranchCount, 0);
-    EXPECT_EQ(SpecBlock->StopbandDb, 7.0);
-    EXPECT_EQ(SpecBlock->TerminationRatio, 0.5);
-    EXPECT_EQ(SpecBlock->FirstElement, 'S');
-}
-
 // The minimum itself is a valid pad (one resistor degenerates); its loss is the
 // minimum. The typed value is the minimum's own formula printed to 17 digits, worked
 // out at run time (a folded constant may round log10 differently in the last bit).
@@ -208,8 +192,9 @@ TEST_F(AttenSpecTest, TheMinimumAttenuationIsAccepted)
     }
 }
 
-// Input the formulas cannot take is refused with a message, the dialog stays open,
-// and neither the design data nor the netlist changes.
+// Input the formulas cannot take, or an attenuation below the least a pad between the
+// two impedances can have, is refused with a message, the dialog stays open, and
+// neither the design data nor the netlist changes.
 TEST_F(AttenSpecTest, RefusedInputKeepsTheDialogOpenAndTheDesign)
 {
     struct Case {
@@ -227,6 +212,10 @@ TEST_F(AttenSpecTest, RefusedInputKeepsTheDialogOpenAndTheDesign)
         {"50", "1", "inf", PadAttenuationMessage},
         {"0", "1", "10", PadImpedanceMessage},
         {"-50", "1", "10", PadImpedanceMessage},
+        // Ratio 0.5: least attenuation 20 log10(sqrt 2 + 1) = 7.6555 dB.
+        {"50", "0.5", "7", "Minimum Attenuation possible is 7.66  dB "},
+        {"50", "0.5", "0", "Minimum Attenuation possible is 7.66  dB "},
+        {"50", "1", "-3", "Minimum Attenuation possible is 0     dB "},
     };
     CircuitBlock->BranchCount = 1;
     CircuitBlock->Branch[1].Kind = BranchKind::L;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
@@ -268,6 +269,71 @@ TEST_F(BranchEditTest, RenumberSkipsCrossCouplingRecords)
     EXPECT_EQ(c().Branch[3].Node1, 1);
     EXPECT_EQ(c().Branch[3].Node2, 2);
     EXPECT_EQ(c().HighestNode, 2);
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+class JoinNetlistsTest : public DesignStateTest {
+protected:
+    static void Ladder(CIRCUIT& c, int branches)
+    {
+        c = CIRCUIT{};
+        c.Form = CircuitForm::TwoPort;
+        c.NetworkCount = 1;
+        c.PortCount = 2;
+        for (int k = 1; k <= branches; ++k)
+            InsertBranch(c.BranchCount, MakeBranch(BranchKind::R, k % 2, 10.0 * k), &c);
+    }
+};
+
+// A parallel join adds as many sub-networks as the joined circuit holds, each between
+// ports 1 and 2; the twelfth is the last the analysis takes.
+TEST_F(JoinNetlistsTest, ParallelJoinCountsTheSubNetworksOfBothCircuits)
+{
+    auto circuit = std::make_unique<CIRCUIT>();
+    auto pair = std::make_unique<CIRCUIT>();
+    Ladder(*circuit, 2);
+    Ladder(*pair, 2);
+    auto third = std::make_unique<CIRCUIT>();
+    Ladder(*third, 1);
+    ASSERT_TRUE(JoinNetlists(*pair, *third, JoinKind::Parallel));
+    EXPECT_EQ(pair->NetworkCount, 2);
+
+    ASSERT_TRUE(JoinNetlists(*circuit, *pair, JoinKind::Parallel));
+    EXPECT_EQ(circuit->NetworkCount, 3);
+    EXPECT_EQ(circuit->BranchCount, 2 + 1 + 4);
+    for (int k = 2; k <= 3; ++k) {
+        EXPECT_EQ(circuit->NetworkInPort[k], 1) << k;
+        EXPECT_EQ(circuit->NetworkOutPort[k], 2) << k;
+    }
+    while (circuit->NetworkCount + 2 <= MaxNetworks)
+        ASSERT_TRUE(JoinNetlists(*circuit, *pair, JoinKind::Parallel));
+    ASSERT_EQ(circuit->NetworkCount, 11);
+    const auto before = Bytes(*circuit);
+    EXPECT_FALSE(JoinNetlists(*circuit, *pair, JoinKind::Parallel));
+    EXPECT_EQ(ui.LastMessage(), TooManyNetworksMessage);
+    EXPECT_EQ(Bytes(*circuit), before);
+    EXPECT_TRUE(JoinNetlists(*circuit, *third, JoinKind::Parallel));
+    EXPECT_EQ(circuit->NetworkCount, 12);
+}
+
+// Beyond 200 branches the join is refused whole, before its first change.
+TEST_F(JoinNetlistsTest, JoinBeyondTheBranchLimitChangesNothing)
+{
+    auto circuit = std::make_unique<CIRCUIT>();
+    auto second = std::make_unique<CIRCUIT>();
+    Ladder(*circuit, 150);
+    Ladder(*second, 50);
+    const auto before = Bytes(*circuit);
+    EXPECT_FALSE(JoinNetlists(*circuit, *second, JoinKind::Parallel)); // 50 + the separator
+    EXPECT_EQ(ui.LastMessage(), TooManyBranchesMessage);
+    EXPECT_EQ(Bytes(*circuit), before);
+    EXPECT_TRUE(JoinNetlists(*circuit, *second, JoinKind::Series));
+    EXPECT_EQ(circuit->BranchCount, 200);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "circuit/forms/TouchstoneReaderDialog.h"
 #include "support/DesignState.h"
 #include "views/TraceRecord.h"
+#include "views/Traces.h"
 
 namespace corvane {
 namespace {
@@ -131,28 +132,38 @@ TEST_F(SPReader, ReadsAnAnalyserFileInPlaceOfASweep)
     }
 }
 
-TEST_F(SPReader, ThreePortFileMakesAMultiportAnalysis)
+// A 3-port file makes a 3-port analysis; the design's 2-port circuit stays as it was,
+// ready for its next sweep.
+TEST_F(SPReader, ThreePortFileMakesAThreePortAnalysisAndKeepsTheCircuit)
 {
+    const auto circuit = Bytes(*CircuitBlock);
     TS_PReader dialog;
     ui.ChooseFileNext(DataFile("touchstone-toolkit-style.s3p"));
     EXPECT_EQ(Load(dialog), IdOk);
-    EXPECT_EQ(CircuitBlock->Form, CircuitForm::MultiPort);
-    EXPECT_EQ(CircuitBlock->PortCount, 3);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(MeasuredPortCount(*AnaBlock), 3);
+    EXPECT_EQ(TracePortLimit(), 3);
+    EXPECT_FALSE(AnalysisIsTwoPort());
     EXPECT_EQ(AnaBlock->PointCount, 2);
     EXPECT_EQ(AnaBlock->StepFreq, 0.5e9);
     EXPECT_STREQ(DimBlock->FrequencyUnit, "GHz");
     EXPECT_EQ(DimBlock->FrequencyFactor, 1e9);
 }
 
-TEST_F(SPReader, ReferenceImpedanceBecomesTheSystemImpedance)
+// The file's reference impedance is the one its points are read against; the design's
+// system impedance and terminations keep their values.
+TEST_F(SPReader, ReferenceImpedanceStaysWithTheReadPoints)
 {
     const std::string path = Write("z75.s2p", "# MHz S DB R 75\n1880 -20 0 -0.1 90 -0.1 90 -20 0\n");
     TS_PReader dialog;
     ui.ChooseFileNext(path);
     EXPECT_EQ(Load(dialog), IdOk);
-    EXPECT_EQ(SpecBlock->SystemImpedance, 75);
-    EXPECT_EQ(CircuitBlock->Termination[1], Complex(75, 0));
-    EXPECT_EQ(CircuitBlock->Termination[2], Complex(75, 0));
+    EXPECT_EQ(SpecBlock->SystemImpedance, 50);
+    EXPECT_EQ(CircuitBlock->Termination[1], Complex(50, 0));
+    EXPECT_EQ(CircuitBlock->Termination[2], Complex(50, 0));
+    EXPECT_EQ(AnalysisTermination(1), Complex(75, 0));
+    EXPECT_EQ(AnalysisTermination(2), Complex(75, 0));
+    EXPECT_TRUE(AnalysisIsTwoPort());
     EXPECT_EQ(AnaBlock->PointCount, 1);
     EXPECT_EQ(AnaBlock->StartFreq, 1880e6);
     EXPECT_EQ(AnaBlock->StepFreq, 0); // one point has no step

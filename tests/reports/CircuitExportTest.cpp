@@ -18,6 +18,7 @@
 namespace corvane {
 namespace {
 
+using testing::Bytes;
 using testing::DesignStateTest;
 using Lines = std::vector<std::string>;
 
@@ -473,13 +474,26 @@ TEST_F(CircuitExportTest, DelayGridFromTheFirstDelayTrace)
     EXPECT_EQ(grid[4], " GR2A       4 0.0     0.4 ");
 }
 
-TEST_F(CircuitExportTest, CeramicDesignTakesTheCeramicDielectric)
+// The file takes the ceramic's constant; the design keeps its own medium, whatever
+// the typed constant (a negative one included).
+TEST_F(CircuitExportTest, CeramicDesignWritesTheCeramicDielectricAndKeepsTheDesign)
 {
-    SpecBlock->DesignType = 16;
-    SpecBlock->CeramicEr = 20;
-    const Lines lines = CktNetlistLines("x");
-    EXPECT_EQ(Section(lines, "VAR", 4)[3], " ER  = 20      ");
-    EXPECT_EQ(TemBlock->dielectricConstant, 20); // the copy stays
+    struct Case {
+        int32_t type;
+        double ceramicEr;
+        const char* line;
+    };
+    for (const Case& c : {Case{16, 20, " ER  = 20      "}, Case{30, -4, " ER  = -4      "}}) {
+        SCOPED_TRACE(c.type);
+        SpecBlock->DesignType = c.type;
+        SpecBlock->CeramicEr = c.ceramicEr;
+        const auto tem = Bytes(*TemBlock);
+        const auto spec = Bytes(*SpecBlock);
+        const Lines lines = CktNetlistLines("x");
+        EXPECT_EQ(Section(lines, "VAR", 4)[3], c.line);
+        EXPECT_EQ(Bytes(*TemBlock), tem);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+    }
 }
 
 // A circuit longer than the page: the page shows its first 1024 lines, the file

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -136,7 +137,11 @@ protected:
                 for (const std::string& line : script.table) text += line + "\n";
                 d.findChild<QPlainTextEdit*>("Memo")->setPlainText(QString::fromStdString(text));
             }
+            bool closed = false;
+            QObject::connect(&d, &QDialog::finished, [&closed] { closed = true; });
             Button(d, script.cancel ? "CancelButt" : "OKButt")->click();
+            stayedOpen_ = !closed;
+            if (stayedOpen_) Button(d, "CancelButt")->click();
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });
         const bool joined = RunMultiplexJoin(nullptr);
@@ -148,6 +153,7 @@ protected:
     CIRCUIT channelB_{};
     std::string memo_;
     std::string dirPath_;
+    bool stayedOpen_ = false;
 };
 
 TEST_F(MultJoinTest, ConstructorShowsCountsAndPortImpedances)
@@ -290,22 +296,50 @@ TEST_F(MultJoinTest, TwelveChannelsAndSixPortsAreAccepted)
     script.channels = "12";
     script.ports = "6";
     script.files.assign(12, FileA());
+    // Every external port reached: channel k from the common port to port 2 + (k - 1) % 5.
+    for (int k = 1; k <= 12; ++k) script.table.push_back("chanA\t1 , \t" + std::to_string(2 + (k - 1) % 5));
     ASSERT_TRUE(RunJoin(script));
     EXPECT_EQ(CircuitBlock->NetworkCount, 12);
     EXPECT_EQ(CircuitBlock->PortCount, 6);
     EXPECT_EQ(CircuitBlock->BranchCount, 12 * 3 + 11);
 }
 
-TEST_F(MultJoinTest, NameWithSeveralDotsKeepsThePartBeforeTheFirst)
+// Each chosen path is read whole: a name with several dots, and channels from
+// different folders, each from its own file. The table shows the names.
+TEST_F(MultJoinTest, ChannelsAreReadFromTheirOwnPaths)
+{
+    std::filesystem::create_directory(WorkFile("other"));
+    const std::string dotted = WorkFile("chanB.rev1.net").string();
+    const std::string elsewhere = WorkFile("other/chanA.net").string();
+    SaveChannel(channelB_, dotted);
+    SaveChannel(channelA_, elsewhere);
+    // Decoys where a cut name or the last folder would lead.
+    SaveChannel(channelA_, WorkFile("chanB.net").string());
+    SaveChannel(channelB_, WorkFile("other/chanB.rev1.net").string());
+
+    JoinScript script;
+    script.files = {dotted, elsewhere};
+    script.table = {"chanB.rev1\t1 , \t2", "chanA\t1 , \t3"};
+    ASSERT_TRUE(RunJoin(script));
+    EXPECT_EQ(memo_, "chanB.rev1\t1 , \t2\nchanA\t1 , \t2\n");
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 7);
+    EXPECT_EQ(c.RefFrequency, FreqB); // channel 1 is chanB.rev1
+    for (int b = 1; b <= 3; ++b) {
+        EXPECT_EQ(c.Branch[b].Value1, channelB_.Branch[b].Value1) << b;
+        EXPECT_EQ(c.Branch[4 + b].Value1, channelA_.Branch[b].Value1) << b;
+    }
+    EXPECT_EQ(c.Branch[4].Value1, FreqA);
+}
+
+TEST_F(MultJoinTest, CancelAfterLoadLeavesTheDesign)
 {
     JoinScript script;
     script.channels = "1";
-    script.files = {WorkFile("chanA.rev1.net").string()};
+    script.files = {FileA()};
     script.cancel = true;
     const auto before = Bytes(*CircuitBlock);
     EXPECT_FALSE(RunJoin(script));
-    EXPECT_EQ(memo_, "chanA\t1 , \t2\n");
-    // Cancel after Load leaves the design as it was.
     EXPECT_EQ(Bytes(*CircuitBlock), before);
 }
 
@@ -337,6 +371,14 @@ TEST_F(MultJoinTest, RefusedJoinsLeaveTheCircuitAsItWas)
     badTable.table = {"chanA\t1 , \t2", "chanB\t0 , \t3"};
     JoinScript shortTable = make({fileA, fileB});
     shortTable.table = {"chanA\t1 , \t2", "chanB"};
+    JoinScript beyondPorts = make({fileA, fileB});
+    beyondPorts.table = {"chanA\t1 , \t2", "chanB\t1 , \t7"}; // port 3 unreached, label 7 dangling
+    JoinScript portUnreached = make({fileA, fileB});
+    portUnreached.table = {"chanA\t1 , \t2", "chanB\t1 , \t2"};
+    JoinScript selfLoop = make({fileA, fileB});
+    selfLoop.table = {"chanA\t1 , \t2", "chanB\t3 , \t3"};
+    JoinScript negative = make({fileA, fileB});
+    negative.table = {"chanA\t1 , \t2", "chanB\t1 , \t-3"};
     const std::vector<Case> cases = {
         {"missing file", make({fileA, missing}), "NET file does not exist!"},
         {"cancelled selection", make({fileA, ""}), "NET file does not exist!"},
@@ -345,6 +387,12 @@ TEST_F(MultJoinTest, RefusedJoinsLeaveTheCircuitAsItWas)
         {"over 200 branches", make({longFile, longFile}), TooManyBranchesMessage},
         {"port 0 in the table", badTable, "Error in Connection Data!"},
         {"line without ports", shortTable, "Error in Connection Data!"},
+        {"port above the port count", beyondPorts, "Error in Connection Data!"},
+        {"external port unreached", portUnreached, "Error in Connection Data!"},
+        {"channel on one label", selfLoop, "Error in Connection Data!"},
+        {"negative port", negative, "Error in Connection Data!"},
+        {"one port", make({}, "2", "1"), TooFewPortsMessage},
+        {"no port", make({}, "2", "0"), TooFewPortsMessage},
         {"OK before Load", notLoaded, "Files Not loaded, Hit load button first"},
     };
     for (const Case& c : cases) {
@@ -354,6 +402,8 @@ TEST_F(MultJoinTest, RefusedJoinsLeaveTheCircuitAsItWas)
         EXPECT_FALSE(RunJoin(c.script));
         EXPECT_TRUE(ui.Showed(c.message)) << ui.LastMessage();
         EXPECT_EQ(Bytes(*CircuitBlock), before);
+        // Refused on OK: the dialog stays open for a correction.
+        EXPECT_EQ(stayedOpen_, !c.script.cancel);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The About box: picture, slogan, the maker's lines, the release number and a link
-// to the license page. Closing it other than with OK ends the program.
+// to the license page. The box shown at start ends the program when closed other than
+// with OK; the one of the Help menu just closes.
 
 #include <QDialog>
 #include <QString>

@@ -503,12 +503,10 @@ bool TMain::Shutdown()
         const int answer = AskYesNoCancel("Save Current data as Default?");
         if (answer == IdCancel)
             return false;
-        if (answer == IdYes) {
-            // Written through temporaries: a folder that refuses the files keeps the
-            // old default set and says nothing.
-            CopyText(DesignBaseName, "default");
-            DesignFileSetIO(FileWrite);
-        }
+        // Written through temporaries: a folder that refuses the files keeps the old
+        // default set; the program then goes on, so the design can be saved elsewhere.
+        if (answer == IdYes && !WriteDesignSet("default"))
+            return false;
     }
     // No child may outlive the blocks it shows: close them and free them now.
     QList<QPointer<QMdiSubWindow>> children;
@@ -724,8 +722,19 @@ void TMain::FileSend1Execute() { SendDesignByMail(this); }
 
 void TMain::SparamExecute()
 {
-    if (RunSweepSetup(this))
+    const bool wasValid = AnaBlock->AnalysisValid != 0;
+    if (RunSweepSetup(this)) {
         OpenAnalysisViews();
+        return;
+    }
+    // A sweep stopped or failed part-way has overwritten some of the points: the views
+    // of the old analysis would show a mixture.
+    if (wasValid && !AnaBlock->AnalysisValid) {
+        for (QWidget* view : {AnaListing, SmithPlot, PhaseDelayPlot, RetLossPlot})
+            CloseChild(view);
+        for (QAction* command : {ViewAnaTabular, ViewSmithChart1, PhaseDelay1, ReturnLossAtten1})
+            Allow(command, false);
+    }
 }
 
 void TMain::SPReaderExecute()
@@ -760,7 +769,7 @@ void TMain::OpenAnalysisViews()
 
 void TMain::ShowPlot(const QAction* menuItem, uint8_t showFlag, int32_t plotKind)
 {
-    if (!IsAllowed(menuItem) || !showFlag) {
+    if (!AnaBlock->AnalysisValid || !IsAllowed(menuItem) || !showFlag) {
         PlainMessage(InvalidAnalysisText);
         return;
     }
@@ -868,8 +877,8 @@ void TMain::SeriesJoinExecute() { JoinCircuit(false); }
 
 void TMain::ParallelJoinExecute() { JoinCircuit(true); }
 
-// Appends the netlist of a second design: in series after the last branch, or in
-// parallel as a new sub-network between ports 1 and 2 behind a separator branch.
+// Joins the netlist of a second design to the whole circuit, in series or in parallel;
+// a shape the netlist cannot hold is refused and leaves the design as it was.
 void TMain::JoinCircuit(bool parallel)
 {
     if (IsResonatorDesign()) {
@@ -892,33 +901,10 @@ void TMain::JoinCircuit(bool parallel)
         ShowSystemMessage("File operation failed!");
         return;
     }
-    CIRCUIT& circuit = *CircuitBlock;
-    // Checked before the first change, so a join never stops half-done.
-    if (parallel && circuit.NetworkCount >= MaxNetworks) {
-        ShowSystemMessage("Can not complete! : Circuit will exceed 12 sub-networks");
+    if (!JoinNetlists(*CircuitBlock, *second, parallel ? JoinKind::Parallel : JoinKind::Series))
         return;
-    }
-    if (!RoomForBranches(second->BranchCount + (parallel ? 1 : 0), &circuit))
-        return;
-    if (parallel) {
-        BranchRecord separator;
-        separator.Kind = BranchKind::NetSeparator;
-        separator.Node1 = 1;
-        separator.Series = 0;
-        separator.Value1 = second->RefFrequency;
-        InsertBranch(circuit.BranchCount, separator, &circuit);
-    }
-    for (int k = 1; k <= second->BranchCount; ++k)
-        InsertBranch(circuit.BranchCount, second->Branch[k], &circuit);
-    if (parallel) {
-        SpecBlock->DesignType = 51;
-        ++circuit.NetworkCount;
-        circuit.NetworkInPort[circuit.NetworkCount] = 1;
-        circuit.NetworkOutPort[circuit.NetworkCount] = 2;
-    } else {
-        SpecBlock->DesignType = 50;
-    }
-    circuit.Form = CircuitForm::TwoPort;
+    SpecBlock->DesignType = parallel ? 51 : 50;
+    ClearAnalysis();
     ViewCircuitExecute();
 }
 
@@ -934,7 +920,14 @@ void TMain::TechsupportExecute() { OpenHelpPage("\\corv1oms.htm"); }
 
 void TMain::LicenseExecute() { OpenHelpPage("\\corv6bz9.htm"); }
 
+// Help > About: just the box; whatever closes it, the program goes on.
 void TMain::HelpAbout1Execute()
+{
+    TAboutBox box(this);
+    CurrentUi().RunModal(box);
+}
+
+void TMain::ShowStartupAbout()
 {
     int result = IdCancel;
     {
@@ -942,7 +935,7 @@ void TMain::HelpAbout1Execute()
         result = CurrentUi().RunModal(box);
     }
     AboutResult = result == IdOk ? IdOk : IdCancel;
-    // Closing the box any other way than OK ends the program, without the save question.
+    // Closing the first box any other way than OK ends the program, without the save question.
     if (AboutResult == IdCancel)
         close();
 }
@@ -1004,6 +997,22 @@ void TMain::ModSpecExecute()
     }
 }
 
+// The circuit has changed: its old analyses no longer describe it.
+void TMain::ClearAnalysis()
+{
+    AnaBlock->AnalysisValid = 0;
+    PulseBlock->PulseValid = 0;
+    PowerBlock->PowerValid = 0;
+    if (AnaBlock->ShowRetLoss)
+        Allow(ReturnLossAtten1, false);
+    if (AnaBlock->ShowPhaseDelay)
+        Allow(PhaseDelay1, false);
+    if (AnaBlock->ShowSmith)
+        Allow(ViewSmithChart1, false);
+    if (AnaBlock->ShowTabular)
+        Allow(ViewAnaTabular, false);
+}
+
 void TMain::AfterSpecDialog(int result)
 {
     if (result == IdOk) {
@@ -1014,17 +1023,7 @@ void TMain::AfterSpecDialog(int result)
         circuit.PortNode[1] = 1;
         circuit.PortNode[2] = circuit.HighestNode;
         AnaBlock->DefaultTraces = 1;
-        AnaBlock->AnalysisValid = 0;
-        PulseBlock->PulseValid = 0;
-        PowerBlock->PowerValid = 0;
-        if (AnaBlock->ShowRetLoss)
-            Allow(ReturnLossAtten1, false);
-        if (AnaBlock->ShowPhaseDelay)
-            Allow(PhaseDelay1, false);
-        if (AnaBlock->ShowSmith)
-            Allow(ViewSmithChart1, false);
-        if (AnaBlock->ShowTabular)
-            Allow(ViewAnaTabular, false);
+        ClearAnalysis();
         for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewMech, ViewCircuit, SeriesJoin, ParallelJoin,
                                  MultiplxJn})
             Allow(command, true);
@@ -1074,7 +1073,7 @@ void TMain::MultiplxJnExecute()
     if (!RunMultiplexJoin(this))
         return;
     SpecBlock->DesignType = 52;
-    AnaBlock->AnalysisValid = 0;
+    ClearAnalysis();
     Allow(ViewCircuit, true);
     Allow(SeriesJoin, false);
     Allow(ParallelJoin, false);

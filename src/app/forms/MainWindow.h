@@ -85,8 +85,10 @@ public slots:
     void KeysHelpExecute();
     void TechsupportExecute();
     void LicenseExecute();
-    // Also runs once when the window has been built (from the entry function).
     void HelpAbout1Execute();
+    // The About box once the window has been built (from the entry function): closed
+    // other than with OK, it ends the program without the save question.
+    void ShowStartupAbout();
     // Window
     void Cascade1Click();
     void WindowTileVertical1Execute();
@@ -125,6 +127,7 @@ private:
     void RepaintPlots();
     // What an accepted or cancelled specification dialog does to the windows and commands.
     void AfterSpecDialog(int result);
+    void ClearAnalysis();
     void ChooseDesign(bool (*runChoice)(QWidget*));
     static void CloseChild(QWidget* window);
     void JoinCircuit(bool parallel);

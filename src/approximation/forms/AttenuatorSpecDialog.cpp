@@ -76,8 +76,8 @@ void AppendResistor(CIRCUIT& circuit, double ohms, bool series, double refFreque
     InsertBranch(circuit.BranchCount, rec, &circuit);
 }
 
-// A message for input the pad formulas cannot take, or nullptr.
-const char* RefusalOf(const PadInput& in)
+// The refusal of input no pad can realise, or an empty text.
+std::string RefusalOf(const PadInput& in)
 {
     if (!std::isfinite(in.z1) || in.z1 <= 0.0) {
         return PadImpedanceMessage;
@@ -85,11 +85,19 @@ const char* RefusalOf(const PadInput& in)
     if (!(in.ratio > 0.0 && in.ratio <= 1.0)) {
         return PadRatioMessage;
     }
-    const double amin = MinimumAttenuationDb(in.z1, in.z1 / in.ratio);
-    if (!std::isfinite(in.attenDb) || (in.attenDb >= amin && in.attenDb <= 0.0)) {
+    if (!std::isfinite(in.attenDb)) {
         return PadAttenuationMessage;
     }
-    return nullptr;
+    const double amin = MinimumAttenuationDb(in.z1, in.z1 / in.ratio);
+    if (in.attenDb < amin) {
+        char text[96];
+        std::snprintf(text, sizeof text, MinimumAttenuationFormat, amin);
+        return text;
+    }
+    if (in.attenDb <= 0.0) {
+        return PadAttenuationMessage;
+    }
+    return {};
 }
 
 } // namespace
@@ -133,7 +141,7 @@ void TATTEN_Spec::CalcClick()
     ReadEditNumber(*ui_->Atten, in.attenDb);
     // Input the formulas cannot take is refused before anything changes, and the
     // dialog stays open for a correction.
-    if (const char* refusal = RefusalOf(in)) {
+    if (const std::string refusal = RefusalOf(in); !refusal.empty()) {
         ShowSystemMessage(refusal);
         return;
     }
@@ -146,15 +154,6 @@ void TATTEN_Spec::CalcClick()
 
     const double z1 = in.z1;
     const double z2 = z1 / in.ratio;
-    const double amin = MinimumAttenuationDb(z1, z2);
-    if (in.attenDb < amin) {
-        char text[96];
-        std::snprintf(text, sizeof text, MinimumAttenuationFormat, amin);
-        ShowSystemMessage(text);
-        accept();
-        return;
-    }
-
     const PadResistors r = PadValues(in.letter, z1, z2, in.attenDb);
     const bool tee = in.letter == 'S';
     AppendResistor(circuit, r.first, tee, spec.CenterFrequency);

@@ -12,7 +12,8 @@ class TATTEN_Spec;
 
 namespace corvane {
 
-// Shown with the least attenuation a pad between the two impedances can have.
+// Shown with the least attenuation a pad between the two impedances can have, when
+// less is asked; the dialog then stays open.
 inline constexpr const char* MinimumAttenuationFormat = "Minimum Attenuation possible is %-6.3gdB ";
 // Refusals that keep the dialog open (the pad formulas divide by zero or take the root
 // of a negative number outside these ranges).

@@ -7,8 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
@@ -104,6 +106,26 @@ public:
 private:
     Ui& inner_;
     QLineEdit& box_;
+};
+
+// Turns the given controls off for its lifetime and back on afterwards.
+class ControlsOff {
+public:
+    explicit ControlsOff(std::initializer_list<QWidget*> controls) : controls_(controls)
+    {
+        for (QWidget* control : controls_)
+            control->setEnabled(false);
+    }
+    ~ControlsOff()
+    {
+        for (QWidget* control : controls_)
+            control->setEnabled(true);
+    }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+
+private:
+    std::vector<QWidget*> controls_;
 };
 
 } // namespace
@@ -257,16 +279,22 @@ bool TSweep_Setup::StoreEntries()
 
 void TSweep_Setup::OKClick()
 {
-    if (!StoreEntries())
+    // The entries of a running sweep are not to be replaced under it.
+    if (SweepRunning() || !StoreEntries())
         return;
     bool swept = false;
     {
         BusyCursor busy;
         StatusBoxProgress progress(*ui_->StatusBox);
+        // While the points are computed only Cancel answers.
+        const ControlsOff off{ui_->OK,      ui_->GridSU, ui_->TraceDef, ui_->CallHelp, ui_->StartF,
+                              ui_->StopF,   ui_->StepF,  ui_->CapQ,     ui_->IndQ,     ui_->LineQ,
+                              ui_->DelayMode, ui_->RetAtten, ui_->PhaseDelay, ui_->Tabana, ui_->Smith,
+                              ui_->SPactive, ui_->SPFilename};
         swept = SweepCircuit();
     }
-    if (!swept) { // the sweep has told why; the analysis stays invalid
-        reject();
+    if (!swept) { // failed (it has told why) or stopped: the analysis stays invalid
+        QDialog::reject();
         return;
     }
     if (ui_->SPactive->isChecked()) {
@@ -274,6 +302,15 @@ void TSweep_Setup::OKClick()
         WriteSPfile();
     }
     accept();
+}
+
+void TSweep_Setup::reject()
+{
+    if (SweepRunning()) {
+        RequestSweepStop(); // the sweep ends after its point and closes the dialog
+        return;
+    }
+    QDialog::reject();
 }
 
 void TSweep_Setup::WriteSPfile()

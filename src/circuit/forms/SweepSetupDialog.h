@@ -51,8 +51,12 @@ public:
 public slots:
     // The "Sweep" button: stores the checked entries, sweeps, writes the file on
     // request and closes with OK; a refused entry keeps the dialog open with the
-    // analysis block unchanged; a failed sweep closes it with Cancel.
+    // analysis block unchanged; a failed or stopped sweep closes it with Cancel.
+    // While the sweep runs every control but Cancel is off.
     void OKClick();
+    // Cancel, Escape or the close box: during a sweep it stops the sweep, which
+    // then closes the dialog with the analysis invalid.
+    void reject() override;
     void GridSUClick();
     void TraceDefClick();
     void CallHelpClick();

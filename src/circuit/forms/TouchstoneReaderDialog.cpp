@@ -64,14 +64,11 @@ void TS_PReader::Apply(const TouchstoneData& data)
     ana.SpareFlag1 = 0;
     ana.SpareFlag2 = 0;
 
-    CIRCUIT& circuit = *CircuitBlock;
-    circuit.PortCount = data.ports;
-    circuit.Form = data.ports == 2 ? CircuitForm::TwoPort : CircuitForm::MultiPort;
+    // The file's ports and reference impedance stay with its points: the design's
+    // circuit and specification are left as they are, ready for the next sweep.
+    MarkMeasured(ana, data.ports, data.options.referenceImpedance);
     CopyText(DimBlock->FrequencyUnit, data.options.frequencyUnit);
     DimBlock->FrequencyFactor = data.options.frequencyFactor;
-    SpecBlock->SystemImpedance = data.options.referenceImpedance;
-    circuit.Termination[1] = Complex(data.options.referenceImpedance, 0);
-    circuit.Termination[2] = Complex(data.options.referenceImpedance, 0);
 
     SetDefaultTraces();
     for (int i = 1; i <= count; ++i)

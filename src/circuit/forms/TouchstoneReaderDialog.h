@@ -20,9 +20,9 @@ public:
     ~TS_PReader() override;
 
     // Chooses and reads the file. A file that reads whole replaces the points and
-    // the sweep range, takes over the file's frequency unit and reference
-    // impedance and closes with OK; any other path leaves every block as it was and
-    // closes with Cancel.
+    // the sweep range, keeps the file's port count and reference impedance with
+    // them, takes over its frequency unit and closes with OK; the circuit is not
+    // touched. Any other path leaves every block as it was and closes with Cancel.
     void ReadSPfile();
 
 public slots:

@@ -2,13 +2,16 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/Netlist.h"
+#include "circuit/Sweep.h"
 #include "files/DesignFiles.h"
 #include "platform/Ui.h"
 #include "ui_MultiplexerJoinDialog.h"
@@ -50,13 +53,30 @@ std::string ImpedanceText(double ohms)
     return text;
 }
 
-// The folder of a chosen file, with its final separator, and its name up to the first '.'.
+// The folder of a chosen file, with its final separator, and its name without the
+// last extension: what the connection table shows.
 std::pair<std::string, std::string> SplitChosenFile(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return {folder, name.substr(0, name.find('.'))};
+    const size_t dot = name.rfind('.');
+    return {folder, dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)};
+}
+
+// The two port labels at the end of a connection line "name<tab>in , <tab>out"; the
+// name may hold blanks. False when the line does not end in two numbers.
+bool ScanConnection(const QString& line, int& in, int& out)
+{
+    static const QRegularExpression ports(QStringLiteral("(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
+    const QRegularExpressionMatch match = ports.match(line);
+    if (!match.hasMatch())
+        return false;
+    bool inOk = false;
+    bool outOk = false;
+    in = match.captured(1).toInt(&inOk);
+    out = match.captured(2).toInt(&outOk);
+    return inOk && outOk;
 }
 
 // Reads one channel file into `channel`; false after the file reader's message.
@@ -135,9 +155,8 @@ void TMultiplexJoin::ChooseChannelFiles()
             continue;
         }
         lastFileName_ = chosen;
-        auto [folder, baseName] = SplitChosenFile(chosen);
-        directory_ = folder;
-        fileNames_[k] = baseName;
+        directory_ = SplitChosenFile(chosen).first;
+        fileNames_[k] = chosen;
     }
 }
 
@@ -145,7 +164,7 @@ void TMultiplexJoin::WriteConnectionTable()
 {
     QString table;
     for (int k = 1; k <= channelCount_; ++k) {
-        table += QString::fromStdString(fileNames_[k]) + "\t1 , \t2\n";
+        table += QString::fromStdString(SplitChosenFile(fileNames_[k]).second) + "\t1 , \t2\n";
     }
     ui_->Memo->setPlainText(table);
 }
@@ -163,6 +182,11 @@ void TMultiplexJoin::load()
         portCount_ = 2;
         return;
     }
+    if (portCount_ < 2) {
+        ShowSystemMessage(TooFewPortsMessage);
+        portCount_ = 2;
+        return;
+    }
     ChooseChannelFiles();
     WriteConnectionTable();
     ui_->DirPath->setText(QString::fromStdString("Dir: " + directory_));
@@ -173,7 +197,7 @@ bool TMultiplexJoin::JoinChannels(CIRCUIT& joined) const
 {
     for (int k = 1; k <= channelCount_; ++k) {
         const auto channel = std::make_unique<CIRCUIT>();
-        if (!ReadChannel(directory_ + fileNames_[k] + ".net", *channel)) {
+        if (!ReadChannel(fileNames_[k], *channel)) {
             return false;
         }
         if (k == 1) {
@@ -199,20 +223,25 @@ bool TMultiplexJoin::JoinChannels(CIRCUIT& joined) const
 bool TMultiplexJoin::ReadConnectionTable(CIRCUIT& joined) const
 {
     const QStringList lines = ui_->Memo->toPlainText().split('\n');
+    // Ends at each port label: an external port is one end, every channel end another.
+    std::map<int, int> ends;
+    for (int p = 1; p <= portCount_; ++p) {
+        ++ends[p];
+    }
     bool complete = true;
     for (int i = 1; i <= channelCount_; ++i) {
         int in = 0;
         int out = 0;
-        if (i - 1 < lines.size()) {
-            // The name is bounded to its buffer; a line that does not scan leaves a 0 port.
-            char name[256];
-            if (std::sscanf(lines[i - 1].toStdString().c_str(), "%255s\t%d , \t%d", name, &in, &out) < 3) {
-                out = 0;
-            }
-        }
+        const bool scanned = i - 1 < lines.size() && ScanConnection(lines[i - 1], in, out);
+        complete = complete && scanned && in >= 1 && out >= 1 && in <= MaxPortLabel && out <= MaxPortLabel && in != out;
         joined.NetworkInPort[i] = in;
         joined.NetworkOutPort[i] = out;
-        complete = complete && in > 0 && out > 0;
+        ++ends[in];
+        ++ends[out];
+    }
+    // A label with one end only leaves a port or a channel end unconnected.
+    for (const auto& [label, count] : ends) {
+        complete = complete && count >= 2;
     }
     if (!complete) {
         ShowSystemMessage("Error in Connection Data!");
@@ -225,18 +254,21 @@ void TMultiplexJoin::OKButtClick()
     joined_ = false;
     if (!loaded_) {
         ShowSystemMessage("Files Not loaded, Hit load button first");
-    } else if (channelCount_ < 1 || portCount_ < 1) {
-        // No channel or no external port: nothing to connect.
-        ShowSystemMessage("Error in Connection Data!");
-    } else {
-        // Built aside and committed whole: a refusal leaves the design's circuit as it was.
-        const auto joined = std::make_unique<CIRCUIT>(*CircuitBlock);
-        if (JoinChannels(*joined) && ReadConnectionTable(*joined)) {
-            joined->Form = CircuitForm::MultiPort;
-            *CircuitBlock = *joined;
-            joined_ = true;
-        }
+        return;
     }
+    if (channelCount_ < 1 || portCount_ < 2) {
+        ShowSystemMessage("Error in Connection Data!");
+        return;
+    }
+    // Built aside and committed whole: a refusal leaves the design's circuit as it was
+    // and the dialog open for a correction.
+    const auto joined = std::make_unique<CIRCUIT>(*CircuitBlock);
+    if (!JoinChannels(*joined) || !ReadConnectionTable(*joined)) {
+        return;
+    }
+    joined->Form = CircuitForm::MultiPort;
+    *CircuitBlock = *joined;
+    joined_ = true;
     accept();
 }
 

@@ -19,6 +19,7 @@ struct CIRCUIT;
 
 inline constexpr int MaxJoinChannels = 12;
 inline constexpr int MaxJoinPorts = 6;
+inline constexpr const char* TooFewPortsMessage = "A Multiplexer needs at least 2 External Ports!";
 
 // Shows the dialog modally. True when it closed with OK and the circuit now holds the
 // joined multiplexer; a refused join leaves the circuit as it was and returns false.
@@ -57,7 +58,7 @@ private:
     double commonPortZ_ = 0;
     double outputPortZ_ = 0;
     std::string directory_;
-    std::array<std::string, MaxJoinChannels + 1> fileNames_; // from 1: base names
+    std::array<std::string, MaxJoinChannels + 1> fileNames_; // from 1: the chosen paths, whole
     std::string lastFileName_;
 };
 

@@ -118,7 +118,8 @@ void TPlot::BuildPopupMenu()
     connect(markers, &QAction::triggered, this, [this] { RunSetupDialog(&RunMarkerSetup); });
     QAction* bandwidth = add("DefineBandwidth1", "Define Bandwidth", true);
     connect(bandwidth, &QAction::triggered, this, &TPlot::DefineBandwidth1Click);
-    activateCursor_ = add("ActivateCursor1", "Turn Cursor On", true);
+    // The cursor reads a frequency and two axis scales: the Smith chart has neither.
+    activateCursor_ = add("ActivateCursor1", "Turn Cursor On", Kind != PlotSmith);
     connect(activateCursor_, &QAction::triggered, this, &TPlot::ActivateCursor1Click);
     QAction* print = add("Print1", "Print", true);
     connect(print, &QAction::triggered, this, &TPlot::PrintPlot);
@@ -258,6 +259,8 @@ void TPlot::DrawCursorReadout(PlotCanvas& canvas)
 
 void TPlot::ActivateCursor1Click()
 {
+    if (Kind == PlotSmith)
+        return;
     CursorOn = CursorOn == 0 ? 1 : 0;
     if (CursorOn != 0) {
         activateCursor_->setText(QStringLiteral("Turn Cursor Off"));
