@@ -104,9 +104,9 @@ void ReadAnaText(std::string_view text)
         value = grids.Int();
     grids.End();
     LineScanner qs = in.NextLine();
-    a->CapQ = qs.Real();
-    a->IndQ = qs.Real();
-    a->TLineQ = qs.Real();
+    a->CapQ = qs.Quality();
+    a->IndQ = qs.Quality();
+    a->TLineQ = qs.Quality();
     qs.End();
 
     LineScanner sweep = in.NextLine();
