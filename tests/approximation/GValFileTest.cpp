@@ -130,6 +130,27 @@ TEST_F(GValFileTest, MissingOrderFailsInsteadOfReadingTheNextSection)
     EXPECT_EQ(ui.Messages().size(), 3u);
 }
 
+// A damaged row (a value missing, unreadable, zero, negative or beyond the doubles) is
+// no entry: the prototype stays cleared instead of holding infinite K and Q values.
+TEST_F(GValFileTest, DamagedRowIsNoEntry)
+{
+    const char* rows[] = {"\t1\t1.3\t1.2\n",          "\t1\t1.3\tx\t1.1\n",  "\t1\t1.3\t0\t1.1\n",
+                          "\t1\t1.3\t-1.2\t1.1\n", "\t1\t1e999\t1.2\t1.1\n", "\t1\tinf\t1.2\t1.1\n"};
+    for (const char* row : rows) {
+        WriteTable(std::string("BESSEL\n3\n") + row);
+        SpecBlock->GValue[2] = 9.0;
+        EXPECT_EQ(Read(TransferBessel, 3, 1.0), 1) << row;
+        EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage) << row;
+        for (int i = 0; i <= 4; ++i) {
+            EXPECT_EQ(G(i), 0.0) << row;
+            EXPECT_EQ(SpecBlock->KQValue[i], 0.0) << row;
+        }
+    }
+    WriteTable("BESSEL\n3\n\t1\t1.3\t1.2\t1.1\n");
+    EXPECT_EQ(Read(TransferBessel, 3, 1.0), 0);
+    EXPECT_DOUBLE_EQ(G(2), 1.2);
+}
+
 TEST_F(GValFileTest, RefusalsAndTheirMessages)
 {
     // Order 11 is refused before the file is looked for (there is none here).
