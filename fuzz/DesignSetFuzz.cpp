@@ -1,9 +1,10 @@
-// The design file set: the input is the .spc, .tem, .net, .dim and .ana files cut
-// at NUL bytes (a part not given is a missing file), read in the program's order
+// The design file set: the input is the .spc, .tem, .net, .dim and .ana files joined
+// by fuzz::PartSeparator (a part not given is a missing file), read in the program's order
 // into a fresh set of blocks. Each file is refused whole or committed whole.
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "FuzzSupport.h"
 #include "app/Blocks.h"
@@ -44,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CopyText(DesignBaseName, fuzz::ScratchFile("set").string());
     // The set reads its members one after another in this order (DesignFileSetIO).
+    size_t state = fuzz::DesignStateHash();
     for (const Member& member : Members) {
         CopyText(FileSetPath, fuzz::ScratchFile(std::string("set") + member.extension).string());
-        const auto before = fuzz::DesignStateBytes();
-        if (member.read() != 1)
-            fuzz::Check(fuzz::DesignStateBytes() == before, "a refused design file left the blocks as they were");
+        const bool read = member.read() == 1;
+        const size_t before = std::exchange(state, fuzz::DesignStateHash());
+        if (!read)
+            fuzz::Check(state == before, "a refused design file left the blocks as they were");
         fuzz::CheckDesignStateSound();
     }
     return 0;

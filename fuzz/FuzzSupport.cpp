@@ -49,13 +49,6 @@ public:
     bool OpenUrl(std::string_view) override { return false; }
 };
 
-template <typename Block>
-void AppendBytes(std::vector<unsigned char>& bytes, const Block& block)
-{
-    const auto* first = reinterpret_cast<const unsigned char*>(&block);
-    bytes.insert(bytes.end(), first, first + sizeof(Block));
-}
-
 // Doubles and arrays of doubles, each finite.
 void Finite(double value, const char* what) { Check(std::isfinite(value), what); }
 
@@ -212,9 +205,28 @@ void Prepare(bool withWidgets)
     }
 }
 
+template <typename Block>
+void ZeroFill(Block* block)
+{
+    std::memset(static_cast<void*>(block), 0, sizeof(Block));
+}
+
+// Allocated once, then zero-filled in place: the same state as a new allocation,
+// without two megabytes of fresh memory per input.
 void FreshBlocks()
 {
-    AllocateDesignBlocks();
+    if (!DimBlock) {
+        AllocateDesignBlocks();
+    } else {
+        ZeroFill(DimBlock);
+        ZeroFill(SpecBlock);
+        ZeroFill(TemBlock);
+        ZeroFill(AnaBlock);
+        ZeroFill(CircuitBlock);
+        ZeroFill(PlaceBlock);
+        ZeroFill(PulseBlock);
+        ZeroFill(PowerBlock);
+    }
     SetDefaultColors();
 }
 
@@ -235,20 +247,24 @@ void RemoveScratchFile(std::string_view name)
 
 void AnswerOpenFileWith(const std::string& path) { openFileAnswer = path; }
 
-std::vector<unsigned char> DesignStateBytes()
+size_t DesignStateHash()
 {
-    std::vector<unsigned char> bytes;
-    AppendBytes(bytes, *DimBlock);
-    AppendBytes(bytes, *SpecBlock);
-    AppendBytes(bytes, *TemBlock);
-    AppendBytes(bytes, *AnaBlock);
-    AppendBytes(bytes, *CircuitBlock);
-    AppendBytes(bytes, *PlaceBlock);
-    AppendBytes(bytes, *PulseBlock);
-    AppendBytes(bytes, *PowerBlock);
+    size_t hash = 0;
+    auto mix = [&hash](const auto& block) {
+        const std::string_view bytes(reinterpret_cast<const char*>(&block), sizeof block);
+        hash = hash * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
+    };
+    mix(*DimBlock);
+    mix(*SpecBlock);
+    mix(*TemBlock);
+    mix(*AnaBlock);
+    mix(*CircuitBlock);
+    mix(*PlaceBlock);
+    mix(*PulseBlock);
+    mix(*PowerBlock);
     for (uint32_t color : {HatchColor, PlotBackColor, PlotBorderColor, PlotShadowColor})
-        AppendBytes(bytes, color);
-    return bytes;
+        mix(color);
+    return hash;
 }
 
 void Check(bool condition, const char* what)
@@ -274,11 +290,11 @@ std::vector<std::string_view> SplitParts(Input data, size_t count)
     std::vector<std::string_view> parts;
     std::string_view rest = AsText(data);
     while (parts.size() + 1 < count) {
-        const size_t nul = rest.find('\0');
-        if (nul == std::string_view::npos)
+        const size_t at = rest.find(PartSeparator);
+        if (at == std::string_view::npos)
             break;
-        parts.push_back(rest.substr(0, nul));
-        rest.remove_prefix(nul + 1);
+        parts.push_back(rest.substr(0, at));
+        rest.remove_prefix(at + PartSeparator.size());
     }
     parts.push_back(rest);
     return parts;

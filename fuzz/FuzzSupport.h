@@ -32,8 +32,9 @@ void RemoveScratchFile(std::string_view name);
 // The path the next open-file dialog answers with.
 void AnswerOpenFileWith(const std::string& path);
 
-// The eight blocks and the process-wide colours, byte for byte.
-std::vector<unsigned char> DesignStateBytes();
+// A 64-bit hash of the eight blocks and the process-wide colours, byte for byte:
+// equal before and after when nothing changed (a change that kept it is 2^-64 likely).
+size_t DesignStateHash();
 
 // Aborts, naming what failed, unless `condition` holds.
 void Check(bool condition, const char* what);
@@ -41,7 +42,11 @@ void Check(bool condition, const char* what);
 // Every double in the blocks is finite and every count lies within its array.
 void CheckDesignStateSound();
 
-// The input cut at NUL bytes into at most `count` parts (the last keeps the rest).
+// Between the files of one input. Not a bare NUL: a .spc holds one for a letter
+// that was never set.
+inline constexpr std::string_view PartSeparator{"\0\xff\0", 3};
+
+// The input cut at PartSeparator into at most `count` parts (the last keeps the rest).
 std::vector<std::string_view> SplitParts(Input data, size_t count);
 
 inline std::string_view AsText(Input data)

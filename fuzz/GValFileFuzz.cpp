@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     spec.TerminationRatio = Ratios[data[1] % Ratios.size()];
     spec.TransferType = TransferBessel + data[2] % 3;
     fuzz::WriteScratchFile(GValFileName, fuzz::AsText({data + 3, size - 3}));
-    const auto before = fuzz::DesignStateBytes();
+    const auto before = fuzz::DesignStateHash();
     if (ReadGValFile() != 0)
-        fuzz::Check(fuzz::DesignStateBytes() == before, "a refused g-value lookup left the blocks as they were");
+        fuzz::Check(fuzz::DesignStateHash() == before, "a refused g-value lookup left the blocks as they were");
     fuzz::CheckDesignStateSound();
     return 0;
 }

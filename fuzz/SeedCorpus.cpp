@@ -46,7 +46,7 @@ std::string SavedSet()
     std::string joined;
     for (const char* extension : {".spc", ".tem", ".net", ".dim", ".ana"}) {
         if (!joined.empty())
-            joined += '\0';
+            joined += fuzz::PartSeparator;
         joined += ReadFile(fuzz::ScratchFile(std::string("seed") + extension));
     }
     return joined;
@@ -67,7 +67,7 @@ void SeedDesignSets(const fs::path& testData)
         std::string withNet;
         for (size_t k = 0; k < members.size(); ++k) {
             if (k > 0)
-                withNet += '\0';
+                withNet += fuzz::PartSeparator;
             withNet += k == 2 ? ReadFile(testData / fixture) : std::string(members[k]);
         }
         Seed("DesignSet", fixture, withNet);

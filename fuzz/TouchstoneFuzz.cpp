@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = "data.s" + std::to_string(data[0] % 3 + 2) + "p";
     fuzz::WriteScratchFile(name, fuzz::AsText({data + 1, size - 1}));
     fuzz::AnswerOpenFileWith(fuzz::ScratchFile(name).string());
-    const auto before = fuzz::DesignStateBytes();
+    const auto before = fuzz::DesignStateHash();
     if (!RunSPReader(nullptr))
-        fuzz::Check(fuzz::DesignStateBytes() == before, "a refused Touchstone file left the blocks as they were");
+        fuzz::Check(fuzz::DesignStateHash() == before, "a refused Touchstone file left the blocks as they were");
     fuzz::CheckDesignStateSound();
     fuzz::RemoveScratchFile(name);
     return 0;

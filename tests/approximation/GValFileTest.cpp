@@ -175,11 +175,12 @@ TEST_F(GValFileTest, CrLfShortRowsAndKValues)
     SpecBlock->GValueZero[1] = 3.0;
     SpecBlock->NormEdge3dB = 1.25;
     SpecBlock->NormRippleEdge = 1.5;
-    EXPECT_EQ(Read(TransferBessel, 3, 0.5), 0); // a short row leaves the lower g-values at 0
-    EXPECT_EQ(G(4), 0.5);
-    EXPECT_EQ(G(3), 2.0);
-    EXPECT_EQ(G(2), 4.0);
-    EXPECT_EQ(G(1), 0.0);
+    // A short row would leave g1 at 0 and K0 infinite: it is no entry.
+    EXPECT_EQ(Read(TransferBessel, 3, 0.5), 1);
+    EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(G(i), 0.0) << i;
+    EXPECT_EQ(SpecBlock->KQValue[0], 0.0);
 
     WriteTable("BESSEL\r\n3\r\n\t0.5\t2\t4\t8\r\n");
     ASSERT_EQ(Read(TransferBessel, 3, 0.5), 0);
@@ -194,14 +195,20 @@ TEST_F(GValFileTest, CrLfShortRowsAndKValues)
 
 TEST_F(GValFileTest, OverlongLinesAndFieldsStayBounded)
 {
-    const std::string longField(5000, '7');
-    WriteTable(std::string(10000, 'x') + "\nBESSEL\n3\n\t1.0\t" + longField + "\t0.5" + std::string(3000, '9') +
-               "\t0.25\n");
+    const std::string longField(100, '7');
+    WriteTable(std::string(10000, 'x') + "\nBESSEL\n3\n\t1.0\t" + longField + "\t0.5\t0.25\n");
     ASSERT_EQ(Read(TransferBessel, 3, 1.0), 0);
     EXPECT_EQ(G(4), 1.0);
     EXPECT_GT(G(3), 1e70); // a number of 79 digits at most
     EXPECT_LT(G(3), 1e80);
-    EXPECT_EQ(G(2), 0.0); // past the 254th character of the line
+    EXPECT_EQ(G(2), 0.5);
+    EXPECT_EQ(G(1), 0.25);
+
+    // Past the 254th character of a line nothing is read, so this row comes out short.
+    WriteTable("BESSEL\n3\n\t1.0\t" + std::string(5000, '7') + "\t0.5" + std::string(3000, '9') + "\t0.25\n");
+    EXPECT_EQ(Read(TransferBessel, 3, 1.0), 1);
+    EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage);
+    EXPECT_EQ(G(4), 0.0);
 }
 
 // ---- the shipped table --------------------------------------------------------------

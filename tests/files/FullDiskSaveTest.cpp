@@ -108,10 +108,11 @@ protected:
     std::map<std::string, std::string> before_;
 };
 
-// Nothing or a few bytes fit: every save fails and says so, every old file stays.
+// Nothing or a few bytes fit (less than any of the new files): every save fails and
+// says so, every old file stays.
 TEST_F(FullDiskSave, EverySaveReportsFailureAndKeepsThePreviousFile)
 {
-    for (const rlim_t limit : {rlim_t{0}, rlim_t{20}}) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{8}}) {
         EXPECT_EQ(SaveInChild(limit), 0) << "limit " << limit << " bytes: a save reported success";
         const auto after = Contents();
         for (const auto& [name, text] : before_)
