@@ -301,8 +301,8 @@ bool PointFinite(const SweepPoint& point, int ports)
         return false;
     for (int i = 1; i <= ports; ++i)
         for (int j = 1; j <= ports; ++j) {
-            const Complex& s = TouchstoneElement(point, i, j);
-            if (!std::isfinite(s.real()) || !std::isfinite(s.imag()))
+            // The traces take the magnitude: it must be a double too.
+            if (!std::isfinite(std::abs(TouchstoneElement(point, i, j))))
                 return false;
         }
     return true;

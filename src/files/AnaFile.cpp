@@ -2,6 +2,7 @@
 // table, the swept S-matrices and the markers. The trace values are not stored: the
 // reader evaluates them again from the points it read.
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -52,6 +53,9 @@ void ReadS(LineScanner& line, Complex& s)
     const double re = line.Real();
     line.Expect(',');
     const double im = line.Real();
+    // The traces take its magnitude: it must be a double too.
+    if (!std::isfinite(std::abs(Complex(re, im))))
+        line.Fail("number out of range");
     s = Complex(re, im);
 }
 

@@ -79,6 +79,9 @@ const DamagedCase DamagedCases[] = {
     {"NetNegativeInfiniteLineQ", ".net", "NET", Replace(6, "3 1 0 0 0 0 1e-9 0 0 0 0 0 0 1.88e+09 -inf"), 7},
     {"AnaNaNInPoint", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 nan,0 1,2 3,4 "), 38},
     {"AnaOverflowInPoint", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 1e999,0 1,2 3,4 "), 38},
+    // Found by the file fuzzer: each part a double, the magnitude beyond them (the
+    // VSWR and linear traces came out NaN).
+    {"AnaMagnitudeBeyondTheDoubles", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 1.7e308,1.7e308 1,2 3,4 "), 38},
 };
 
 class DamagedDesignFile : public testing::DesignStateTest, public ::testing::WithParamInterface<DamagedCase> {
