@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -171,6 +172,11 @@ void CheckAnalysis(const ANAPARAM& a)
     Check(a.PointCount >= 0 && a.PointCount <= MaxSweepPoints, "ANAPARAM PointCount within the point array");
     Check(a.TraceCount >= 0 && a.TraceCount <= MaxTraceRecords, "ANAPARAM TraceCount within the trace array");
     for (const TraceRecord& trace : a.Trace) {
+        for (size_t i = 0; i < std::size(trace.Values); ++i)
+            if (!std::isfinite(trace.Values[i]))
+                std::fprintf(stderr, "trace %d (ports %d %d, domain %d), point %zu: %g\n",
+                             static_cast<int>(&trace - a.Trace), trace.FirstPort, trace.SecondPort, trace.TraceDomain,
+                             i, trace.Values[i]);
         Finite(trace.Values, "ANAPARAM trace value");
         Check(trace.FirstPort >= 0 && trace.FirstPort <= MaxPorts && trace.SecondPort >= 0 &&
                   trace.SecondPort <= MaxPorts,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "circuit/TwoPort.h"
 #include "files/DesignFileFormat.h"
 
 namespace corvane {
@@ -301,8 +302,9 @@ bool PointFinite(const SweepPoint& point, int ports)
         return false;
     for (int i = 1; i <= ports; ++i)
         for (int j = 1; j <= ports; ++j) {
-            // The traces take the magnitude: it must be a double too.
-            if (!std::isfinite(std::abs(TouchstoneElement(point, i, j))))
+            // The traces take the magnitude (as Magnitude does): it must be a double too.
+            const Complex& s = TouchstoneElement(point, i, j);
+            if (!std::isfinite(Magnitude(s.real(), s.imag())))
                 return false;
         }
     return true;

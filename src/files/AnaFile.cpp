@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "circuit/TwoPort.h"
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
 #include "views/Traces.h"
@@ -53,8 +54,8 @@ void ReadS(LineScanner& line, Complex& s)
     const double re = line.Real();
     line.Expect(',');
     const double im = line.Real();
-    // The traces take its magnitude: it must be a double too.
-    if (!std::isfinite(std::abs(Complex(re, im))))
+    // The traces take its magnitude (as Magnitude does): it must be a double too.
+    if (!std::isfinite(Magnitude(re, im)))
         line.Fail("number out of range");
     s = Complex(re, im);
 }

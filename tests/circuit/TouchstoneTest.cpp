@@ -303,6 +303,8 @@ TEST(TouchstoneReader, MalformedFilesNameTheLineAndReadNothing)
         // Found by the file fuzzer: each part a double, the magnitude beyond them.
         {"a magnitude beyond the doubles", "# GHz S RI R 50\n1 1.7e308 1.7e308 0 0 0 0 1 0\n", 2,
          "S Parameter File line 2: number out of range! "},
+        {"a squared magnitude beyond the doubles", "# GHz S RI R 50\n1 1.7e308 1.7e3 80 0 0 0 0 0\n", 2,
+         "S Parameter File line 2: number out of range! "},
         {"a frequency beyond the doubles", "# GHz S RI R 50\n1e300 1 0 0 0 0 0 1 0\n", 2,
          "S Parameter File line 2: number out of range! "},
         {"a negative frequency", "# GHz S RI R 50\n-1 1 0 0 0 0 0 1 0\n", 2,

@@ -122,8 +122,9 @@ TEST_F(AnaFile, PointsWithoutAFrequencyStepGiveNoDelayInsteadOfNaN)
             if (trace.TraceDomain == TraceDomainCode::Delay) {
                 ++delayTraces;
                 EXPECT_EQ(trace.Values[1], 0.0) << method << " trace " << t;
-                if (method == 'F')
+                if (method == 'F') {
                     EXPECT_EQ(trace.Values[3], 0.0) << "repeated frequency, trace " << t;
+                }
             }
         }
         EXPECT_GT(delayTraces, 0);

@@ -82,6 +82,7 @@ const DamagedCase DamagedCases[] = {
     // Found by the file fuzzer: each part a double, the magnitude beyond them (the
     // VSWR and linear traces came out NaN).
     {"AnaMagnitudeBeyondTheDoubles", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 1.7e308,1.7e308 1,2 3,4 "), 38},
+    {"AnaSquaredMagnitudeBeyondTheDoubles", ".ana", "ANA", Replace(37, "1.79e+09 1e155,0 0.1,0 1,2 3,4 "), 38},
 };
 
 class DamagedDesignFile : public testing::DesignStateTest, public ::testing::WithParamInterface<DamagedCase> {
