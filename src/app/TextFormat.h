@@ -9,7 +9,13 @@
 
 namespace corvane {
 
-// printf into a std::string of the exact length.
+// printf into a std::string of the exact length. The formats are the program's own
+// literals, passed through; clang cannot see that (the fuzzing build uses clang).
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#endif
 template <typename... Args>
 std::string FormatText(const char* format, Args... args)
 {
@@ -18,6 +24,9 @@ std::string FormatText(const char* format, Args... args)
     std::snprintf(text.data(), text.size() + 1, format, args...);
     return text;
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 // A fixed text field of a block (a unit name, a title) as a string, bounded by its buffer.
 template <size_t N>

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "files/DesignFileFormat.h"
+
 namespace corvane {
 namespace {
 
@@ -42,12 +44,10 @@ std::optional<UserData> ReadUserData(const std::filesystem::path& path)
 
 bool WriteUserData(const std::filesystem::path& path, const UserData& data)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string text;
     for (const std::string& field : data)
-        out << CutLine(field) << '\n';
-    return static_cast<bool>(out.flush());
+        text += CutLine(field) + '\n';
+    return filetext::WriteFileReplacing(path.string(), text);
 }
 
 } // namespace corvane

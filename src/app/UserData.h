@@ -19,8 +19,8 @@ using UserData = std::array<std::string, UserDataFields>;
 // read as empty. Nothing when the file cannot be opened.
 std::optional<UserData> ReadUserData(const std::filesystem::path& path);
 
-// Creates or empties the file and writes the nine lines, each cut to 79 characters
-// and ended by a line end. False when the file cannot be created.
+// Writes the nine lines, each cut to 79 characters and ended by a line end, through a
+// temporary beside the file. False when it cannot be written; the old file then stays.
 bool WriteUserData(const std::filesystem::path& path, const UserData& data);
 
 } // namespace corvane

@@ -170,11 +170,25 @@ int ReadGValFile()
         return 1;
     }
 
+    // A damaged row (a value missing, unreadable, not positive or beyond the doubles)
+    // is no entry: the prototype stays cleared rather than holding infinities.
     const std::vector<std::string_view> fields = RowFields(*row);
-    for (size_t i = 0; i < fields.size() && i <= static_cast<size_t>(n); ++i)
-        spec.GValue[n + 1 - i] = ParseField(fields[i]);
-    spec.GValue[0] = 1.0;
-    return ComputeKQValues(spec, n);
+    SPECDAT read = spec;
+    read.GValue[0] = 1.0;
+    for (int i = 0; i <= n; ++i) {
+        const double g = static_cast<size_t>(i) < fields.size() ? ParseField(fields[static_cast<size_t>(i)]) : 0.0;
+        if (!(g > 0.0 && std::isfinite(g))) {
+            ShowSystemMessage(GValNoEntryMessage);
+            return 1;
+        }
+        read.GValue[n + 1 - i] = g;
+    }
+    const int result = ComputeKQValues(read, n);
+    for (int i = 0; i <= n; ++i)
+        if (!std::isfinite(read.KQValue[i]))
+            return 1;
+    spec = read;
+    return result;
 }
 
 } // namespace corvane

@@ -5,8 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
+
+#include "circuit/TwoPort.h"
+#include "files/DesignFileFormat.h"
 
 namespace corvane {
 namespace {
@@ -16,22 +20,25 @@ constexpr double TwoPi = 6.283185308;
 
 // ---------- writing ----------
 
-// printf "%g" and "%f" in the C locale, whatever the process locale.
-void AppendNumber(std::string& out, double value, std::chars_format format)
+// printf "%.<digits>g" and "%f" in the C locale, whatever the process locale.
+void AppendNumber(std::string& out, double value, std::chars_format format, int digits = 6)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, 6);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, digits);
     out.append(buffer.data(), result.ptr);
 }
 
-void AppendG(std::string& out, double value) { AppendNumber(out, value, std::chars_format::general); }
+void AppendValue(std::string& out, double value)
+{
+    AppendNumber(out, value, std::chars_format::general, TouchstoneValueDigits);
+}
 
 void AppendPair(std::string& out, const Complex& value)
 {
     out += ' ';
-    AppendG(out, value.real());
+    AppendValue(out, value.real());
     out += ' ';
-    AppendG(out, value.imag());
+    AppendValue(out, value.imag());
 }
 
 std::string OptionLine(const TouchstoneOptions& options)
@@ -45,9 +52,38 @@ std::string OptionLine(const TouchstoneOptions& options)
     return line;
 }
 
-void AppendTwoPortPoint(std::string& out, const SweepPoint& point, double frequency)
+std::string FrequencyText(double frequency, int digits)
 {
-    AppendG(out, frequency);
+    std::string text;
+    AppendNumber(text, frequency, std::chars_format::general, digits);
+    return text;
+}
+
+// The fewest significant digits, six at least, at which no two neighbouring points
+// read back as the same frequency (a 1 kHz step at 1.88 GHz in MHz needs seven).
+int FrequencyDigits(std::span<const SweepPoint> points, double factor)
+{
+    constexpr int MostDigits = std::numeric_limits<double>::max_digits10;
+    auto readBack = [](const std::string& text) {
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    for (int digits = 6; digits < MostDigits; ++digits) {
+        bool apart = true;
+        for (size_t k = 1; apart && k < points.size(); ++k) {
+            const double a = points[k - 1].Frequency / factor, b = points[k].Frequency / factor;
+            apart = a == b || readBack(FrequencyText(a, digits)) != readBack(FrequencyText(b, digits));
+        }
+        if (apart)
+            return digits;
+    }
+    return MostDigits;
+}
+
+void AppendTwoPortPoint(std::string& out, const SweepPoint& point, const std::string& frequency)
+{
+    out += frequency;
     for (const auto& [i, j] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}})
         AppendPair(out, TouchstoneElement(point, i, j));
     out += '\n';
@@ -55,11 +91,11 @@ void AppendTwoPortPoint(std::string& out, const SweepPoint& point, double freque
 
 // One row per port, led on its first line by the frequency on row 1 only; a line
 // holds at most four pairs.
-void AppendMultiPortPoint(std::string& out, const SweepPoint& point, double frequency, int ports)
+void AppendMultiPortPoint(std::string& out, const SweepPoint& point, const std::string& frequency, int ports)
 {
     for (int i = 1; i <= ports; ++i) {
         if (i == 1)
-            AppendG(out, frequency);
+            out += frequency;
         for (int j = 1; j <= ports; ++j) {
             AppendPair(out, TouchstoneElement(point, i, j));
             if (j % 4 == 0)
@@ -68,6 +104,52 @@ void AppendMultiPortPoint(std::string& out, const SweepPoint& point, double freq
         if (ports % 4 != 0)
             out += '\n';
     }
+}
+
+using PortMatrix = std::array<std::array<Complex, MaxPorts>, MaxPorts>;
+
+// Inverse of the leading n x n block by Gauss-Jordan elimination with row pivoting;
+// nothing when the block is singular.
+std::optional<PortMatrix> Inverse(PortMatrix m, int n)
+{
+    PortMatrix inverse{};
+    for (int k = 0; k < n; ++k)
+        inverse[k][k] = 1;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < n; ++row)
+            if (std::abs(m[row][col]) > std::abs(m[pivot][col]))
+                pivot = row;
+        if (!(std::abs(m[pivot][col]) > 1e-300))
+            return std::nullopt;
+        std::swap(m[pivot], m[col]);
+        std::swap(inverse[pivot], inverse[col]);
+        const Complex scale = 1.0 / m[col][col];
+        for (int k = 0; k < n; ++k) {
+            m[col][k] *= scale;
+            inverse[col][k] *= scale;
+        }
+        for (int row = 0; row < n; ++row) {
+            if (row == col)
+                continue;
+            const Complex factor = m[row][col];
+            for (int k = 0; k < n; ++k) {
+                m[row][k] -= factor * m[col][k];
+                inverse[row][k] -= factor * inverse[col][k];
+            }
+        }
+    }
+    return inverse;
+}
+
+bool NeedsRenormalizing(const TouchstoneOptions& options, int ports)
+{
+    if (static_cast<int>(options.portImpedances.size()) < ports)
+        return false;
+    for (int i = 0; i < ports; ++i)
+        if (options.portImpedances[static_cast<size_t>(i)] != Complex(options.referenceImpedance, 0))
+            return true;
+    return false;
 }
 
 // ---------- reading ----------
@@ -155,7 +237,7 @@ bool ApplyOptionLine(std::string_view text, ParseState& state)
             state.format = DataFormat::RealImaginary;
         } else if (word == "r") {
             const auto impedance = k + 1 < fields.size() ? ParseNumber(fields[k + 1]) : std::nullopt;
-            if (!impedance)
+            if (!impedance || !(*impedance > 0)) // the traces and the Smith chart divide by it
                 return false;
             options.referenceImpedance = *impedance;
             ++k;
@@ -213,6 +295,29 @@ bool StartsNoiseBlock(const std::vector<std::string_view>& fields, const ParseSt
     return frequency && *frequency * state.data.options.frequencyFactor <= state.data.points.back().Frequency;
 }
 
+// A dB value or a frequency unit can take a finite number beyond the doubles.
+bool PointFinite(const SweepPoint& point, int ports)
+{
+    if (!std::isfinite(point.Frequency))
+        return false;
+    for (int i = 1; i <= ports; ++i)
+        for (int j = 1; j <= ports; ++j) {
+            // The traces take the magnitude (as Magnitude does): it must be a double too.
+            const Complex& s = TouchstoneElement(point, i, j);
+            if (!std::isfinite(Magnitude(s.real(), s.imag())))
+                return false;
+        }
+    return true;
+}
+
+// Frequencies start at zero or above and rise from point to point (a two-port's
+// falling frequency has already opened its noise block).
+bool FrequencyRises(const ParseState& state)
+{
+    const double f = state.pending.Frequency;
+    return f >= 0 && (state.data.points.empty() || f > state.data.points.back().Frequency);
+}
+
 // Returns the message for a refused line, or an empty text.
 std::string ApplyDataLine(std::string_view text, int lineNumber, ParseState& state)
 {
@@ -238,6 +343,10 @@ std::string ApplyDataLine(std::string_view text, int lineNumber, ParseState& sta
     if (state.row == 1)
         state.pending = SweepPoint{};
     StoreRow(numbers, state);
+    if (!PointFinite(state.pending, state.data.ports))
+        return LineMessage(lineNumber, "number out of range");
+    if (state.row == 1 && !FrequencyRises(state))
+        return LineMessage(lineNumber, "frequency does not rise");
     if (PointComplete(state)) {
         state.data.points.push_back(state.pending);
         state.row = 1;
@@ -275,13 +384,51 @@ int TouchstonePortCount(std::string_view path)
     return extension[1] - '0';
 }
 
+SweepPoint RenormalizedPoint(const SweepPoint& point, int ports, std::span<const Complex> from, double to)
+{
+    if (ports < 1 || ports > MaxPorts || static_cast<int>(from.size()) < ports || !(to > 0))
+        return point;
+    std::array<Complex, MaxPorts> rho{}, t{};
+    for (int i = 0; i < ports; ++i) {
+        const Complex z = from[static_cast<size_t>(i)];
+        if (z + to == Complex(0, 0))
+            return point;
+        rho[i] = (z - to) / (z + to);
+        t[i] = (z + to) / (2.0 * std::sqrt(z) * std::sqrt(Complex(to, 0)));
+    }
+    PortMatrix s{}, onePlusRhoS{};
+    for (int i = 0; i < ports; ++i)
+        for (int j = 0; j < ports; ++j) {
+            s[i][j] = TouchstoneElement(point, i + 1, j + 1);
+            onePlusRhoS[i][j] = (i == j ? 1.0 : 0.0) + rho[i] * s[i][j];
+        }
+    const auto inverse = Inverse(onePlusRhoS, ports);
+    if (!inverse)
+        return point;
+    SweepPoint result = point;
+    for (int i = 0; i < ports; ++i)
+        for (int j = 0; j < ports; ++j) {
+            Complex sum = 0;
+            for (int k = 0; k < ports; ++k)
+                sum += (s[i][k] + (i == k ? rho[i] : 0.0)) * (*inverse)[k][j];
+            TouchstoneElement(result, i + 1, j + 1) = t[i] * sum / t[j];
+        }
+    return result;
+}
+
 std::string FormatTouchstone(std::span<const SweepPoint> points, int ports, const TouchstoneOptions& options)
 {
     std::string out = "! Corvane for Windows Ver. 1.0\n";
     out += OptionLine(options);
     out += "\n! SCATTERING PARAMETERS :\n";
-    for (const SweepPoint& point : points) {
-        const double frequency = point.Frequency / options.frequencyFactor;
+    const int digits = FrequencyDigits(points, options.frequencyFactor);
+    const bool renormalize = NeedsRenormalizing(options, ports);
+    for (const SweepPoint& computed : points) {
+        const SweepPoint point = renormalize
+                                     ? RenormalizedPoint(computed, ports, options.portImpedances,
+                                                         options.referenceImpedance)
+                                     : computed;
+        const std::string frequency = FrequencyText(point.Frequency / options.frequencyFactor, digits);
         if (ports == 2)
             AppendTwoPortPoint(out, point, frequency);
         else
@@ -295,12 +442,7 @@ bool WriteTouchstoneFile(const std::string& path, std::span<const SweepPoint> po
 {
     if (ports < 1 || ports > MaxPorts)
         return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file << FormatTouchstone(points, ports, options);
-    file.close();
-    return !file.fail();
+    return filetext::WriteFileReplacing(path, FormatTouchstone(points, ports, options));
 }
 
 TouchstoneReadResult ParseTouchstone(std::istream& in, int ports)

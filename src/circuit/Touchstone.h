@@ -30,20 +30,35 @@ inline const Complex& TouchstoneElement(const SweepPoint& point, int i, int j) {
 int TouchstonePortCount(std::string_view path);
 
 // Option line data: the unit word as the file or the display units name it, its
-// size in Hz, and the reference impedance in ohms.
+// size in Hz, and the reference impedance in ohms. On writing, `portImpedances`
+// names the terminations the points were computed against, port 1 first; empty
+// means every port was terminated in the reference impedance.
 struct TouchstoneOptions {
     std::string frequencyUnit;
     double frequencyFactor = 1e9;
     double referenceImpedance = 50;
+    std::vector<Complex> portImpedances{};
 };
+
+// Significant digits of every S value written.
+inline constexpr int TouchstoneValueDigits = 9;
 
 // The whole file text for `ports` ports (1 to 6): a comment naming the program,
 // "# unit S RI R z", a comment, then one entry per point with frequencies in the
-// option line's unit. A two-port point is one line of nine numbers; larger points
-// write one row per line, wrapped after every fourth pair.
+// option line's unit, with as many digits as keep neighbouring points apart. A
+// two-port point is one line of nine numbers; larger points write one row per line,
+// wrapped after every fourth pair. Points computed against other terminations are
+// renormalised to the reference impedance, so that other tools read them as meant.
 std::string FormatTouchstone(std::span<const SweepPoint> points, int ports, const TouchstoneOptions& options);
 
-// Writes FormatTouchstone to `path`, replacing the file; false when it cannot.
+// The S-matrix of `point` (ports 1..ports, waves a = (V + Z I) / (2 sqrt Z) as the
+// solver defines them) computed against `from`, referred to `to` at every port:
+// S' = T (R + S) (1 + R S)^-1 T^-1 with R = (Z - to)/(Z + to), T = (Z + to)/(2 sqrt(Z to)).
+// The point stays as it is when the matrix cannot be referred (a singular system).
+SweepPoint RenormalizedPoint(const SweepPoint& point, int ports, std::span<const Complex> from, double to);
+
+// Writes FormatTouchstone to `path` through a temporary beside it, so a failed write
+// keeps the previous file; false when it cannot.
 bool WriteTouchstoneFile(const std::string& path, std::span<const SweepPoint> points, int ports,
                          const TouchstoneOptions& options);
 

@@ -2,10 +2,12 @@
 // table, the swept S-matrices and the markers. The trace values are not stored: the
 // reader evaluates them again from the points it read.
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 
+#include "circuit/TwoPort.h"
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
 #include "views/Traces.h"
@@ -52,6 +54,9 @@ void ReadS(LineScanner& line, Complex& s)
     const double re = line.Real();
     line.Expect(',');
     const double im = line.Real();
+    // The traces take its magnitude (as Magnitude does): it must be a double too.
+    if (!std::isfinite(Magnitude(re, im)))
+        line.Fail("number out of range");
     s = Complex(re, im);
 }
 
@@ -104,9 +109,9 @@ void ReadAnaText(std::string_view text)
         value = grids.Int();
     grids.End();
     LineScanner qs = in.NextLine();
-    a->CapQ = qs.Real();
-    a->IndQ = qs.Real();
-    a->TLineQ = qs.Real();
+    a->CapQ = qs.Quality();
+    a->IndQ = qs.Quality();
+    a->TLineQ = qs.Quality();
     qs.End();
 
     LineScanner sweep = in.NextLine();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 namespace corvane::filetext {
 namespace {
@@ -131,7 +132,7 @@ int32_t LineScanner::Int() { return Whole<int32_t>(); }
 
 int64_t LineScanner::Long() { return Whole<int64_t>(); }
 
-double LineScanner::Real()
+double LineScanner::Number()
 {
     SkipBlanks();
     if (rest_.empty())
@@ -150,6 +151,22 @@ double LineScanner::Real()
         Fail("not a number");
     rest_.remove_prefix(static_cast<size_t>(result.ptr - rest_.data()));
     CheckNumberEnd();
+    return value;
+}
+
+double LineScanner::Real()
+{
+    const double value = Number();
+    if (!std::isfinite(value))
+        Fail("number out of range");
+    return value;
+}
+
+double LineScanner::Quality()
+{
+    const double value = Number();
+    if (std::isnan(value) || value == -std::numeric_limits<double>::infinity())
+        Fail("number out of range");
     return value;
 }
 
@@ -228,6 +245,14 @@ double FileReader::RealLine()
     return value;
 }
 
+double FileReader::QualityLine()
+{
+    LineScanner line = NextLine();
+    const double value = line.Quality();
+    line.End();
+    return value;
+}
+
 char FileReader::FirstCharLine()
 {
     const LineScanner line = NextLine();
@@ -278,7 +303,8 @@ bool WriteTemporary(const std::string& path, std::string_view text)
     if (!file)
         return false;
     bool complete = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    complete = std::fflush(file) == 0 && complete;
+    // On the disk before the rename, so a crash never leaves an empty file in its place.
+    complete = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && complete;
     complete = std::fclose(file) == 0 && complete;
     if (!complete)
         std::remove(temporary.c_str());

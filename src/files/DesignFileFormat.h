@@ -53,7 +53,10 @@ public:
 
     int32_t Int();              // "%d"
     int64_t Long();             // "%ld", "%lu"
-    double Real();              // "%lf"; also accepts inf and nan in either spelling
+    double Real();              // "%lf": a finite number
+    // An unloaded Q: "%lf" or an infinity in either runtime's spelling, which stands
+    // for a lossless element; never NaN or minus infinity.
+    double Quality();
     char NextChar();            // " %c": the first character after blanks
     void Expect(char separator); // a literal such as ',' (blanks before it allowed)
     std::string Word();         // "%s": characters up to the next blank
@@ -66,6 +69,7 @@ public:
 private:
     void SkipBlanks();
     void CheckNumberEnd();
+    double Number();            // any number, inf and nan in either spelling included
     template <typename Integer>
     Integer Whole();
 
@@ -83,6 +87,7 @@ public:
     // Whole-line conveniences: the line must hold exactly the one value.
     int32_t IntLine();
     double RealLine();
+    double QualityLine();
     char FirstCharLine();           // "%c" line: its first character, 0 for an empty line
     std::string TextLine();         // "%s" line: the whole line without its end
     void ExpectEnd();               // throws when anything but blank lines is left

@@ -126,7 +126,7 @@ void ReadSpcText(std::string_view text)
     const std::string modeName = in.TextLine();
     Require(modeName.size() < sizeof s.PuckModeName, in, "mode name longer than 49 characters");
     CopyText(s.PuckModeName, modeName);
-    s.UnloadedQ = in.RealLine();
+    s.UnloadedQ = in.QualityLine();
 
     LineScanner last = in.NextLine();
     s.LoadingType = last.Int();

@@ -54,8 +54,9 @@ void ReadNetText(std::string_view text, CIRCUIT& target)
         for (int32_t* value : {&r.Kind, &r.Node1, &r.Node2, &r.Node3, &r.Node4, &r.Series})
             *value = line.Int();
         for (double* value : {&r.Value1, &r.Value2, &r.Value3, &r.Value4, &r.Value5, &r.Value6, &r.Value7,
-                              &r.RefFrequency, &r.LineQ})
+                              &r.RefFrequency})
             *value = line.Real();
+        r.LineQ = line.Quality();
         line.End();
     }
     in.ExpectEnd();

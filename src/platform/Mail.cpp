@@ -131,10 +131,18 @@ MailSettings ReadMailSettings(const std::string& folder)
         return result;
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup("Mail");
-    result.program = SettingOr(settings, "Program", result.program);
-    result.quoteMailbox = SettingOr(settings, "QuoteMailbox", result.quoteMailbox);
-    result.supportMailbox = SettingOr(settings, "SupportMailbox", result.supportMailbox);
-    result.commentMailbox = SettingOr(settings, "CommentMailbox", result.commentMailbox);
+    // A value that could not serve (a program not named by its full path, a mailbox
+    // that is no plain address) keeps the default.
+    const std::string program = SettingOr(settings, "Program", result.program);
+    if (!program.empty() && program.front() == '/' && IsPlainAscii(program))
+        result.program = program;
+    for (const auto& [key, mailbox] : {std::pair{"QuoteMailbox", &result.quoteMailbox},
+                                       {"SupportMailbox", &result.supportMailbox},
+                                       {"CommentMailbox", &result.commentMailbox}}) {
+        const std::string value = SettingOr(settings, key, *mailbox);
+        if (IsAddressSafe(value))
+            *mailbox = value;
+    }
     return result;
 }
 

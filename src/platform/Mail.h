@@ -35,7 +35,8 @@ struct MailSettings {
 };
 
 // Reads the [Mail] group of "mail.ini" in `folder` (keys Program, QuoteMailbox,
-// SupportMailbox, CommentMailbox); a missing file or key keeps the default.
+// SupportMailbox, CommentMailbox); a missing file or key, a program not given by its
+// full path and a mailbox that is not a plain address keep the default.
 MailSettings ReadMailSettings(const std::string& folder);
 
 // The whole message as the mail program reads it: headers, a text part and one

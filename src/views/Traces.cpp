@@ -36,11 +36,17 @@ double FoldTowards(double phase, double reference, int32_t& counter) {
     return phase;
 }
 
+// Phase step over frequency step; no value (0) where the points read from a file
+// give no step to divide by (a 0 Hz point, a repeated or vanishing step).
+double DelayOfStep(double phaseStep, double df) {
+    const double delay = std::fabs(phaseStep) / (360.0 * df);
+    return df > 0.0 && std::isfinite(delay) ? delay : 0.0;
+}
+
 double StepDelay(double f, double previous, double current, int point) {
     const int count = AnaBlock->PointCount;
     if (point <= 1 || point == count || point > MaxSweepPoints) return 0.0;
-    const double df = f - AnaBlock->Point[point - 1].Frequency;
-    return std::fabs(previous - current) / (360.0 * df);
+    return DelayOfStep(previous - current, f - AnaBlock->Point[point - 1].Frequency);
 }
 
 Complex TwoPortElement(const TwoPortMatrix& s, int row, int column) {
@@ -58,7 +64,7 @@ double ReanalysedDelay(double f, double current, Complex loadTermination, Comple
     int32_t steps = 0;
     const double shifted =
         FoldTowards(RawPhaseDegrees(TwoPortElement(NetworkResults[0], row, column)), current, steps);
-    return std::fabs(current - shifted) / (360.0 * df);
+    return DelayOfStep(current - shifted, df);
 }
 
 void SetTrace(int t, uint32_t color, int firstPort, int secondPort, int grid, int domain) {

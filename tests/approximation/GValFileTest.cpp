@@ -130,6 +130,27 @@ TEST_F(GValFileTest, MissingOrderFailsInsteadOfReadingTheNextSection)
     EXPECT_EQ(ui.Messages().size(), 3u);
 }
 
+// A damaged row (a value missing, unreadable, zero, negative or beyond the doubles) is
+// no entry: the prototype stays cleared instead of holding infinite K and Q values.
+TEST_F(GValFileTest, DamagedRowIsNoEntry)
+{
+    const char* rows[] = {"\t1\t1.3\t1.2\n",          "\t1\t1.3\tx\t1.1\n",  "\t1\t1.3\t0\t1.1\n",
+                          "\t1\t1.3\t-1.2\t1.1\n", "\t1\t1e999\t1.2\t1.1\n", "\t1\tinf\t1.2\t1.1\n"};
+    for (const char* row : rows) {
+        WriteTable(std::string("BESSEL\n3\n") + row);
+        SpecBlock->GValue[2] = 9.0;
+        EXPECT_EQ(Read(TransferBessel, 3, 1.0), 1) << row;
+        EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage) << row;
+        for (int i = 0; i <= 4; ++i) {
+            EXPECT_EQ(G(i), 0.0) << row;
+            EXPECT_EQ(SpecBlock->KQValue[i], 0.0) << row;
+        }
+    }
+    WriteTable("BESSEL\n3\n\t1\t1.3\t1.2\t1.1\n");
+    EXPECT_EQ(Read(TransferBessel, 3, 1.0), 0);
+    EXPECT_DOUBLE_EQ(G(2), 1.2);
+}
+
 TEST_F(GValFileTest, RefusalsAndTheirMessages)
 {
     // Order 11 is refused before the file is looked for (there is none here).
@@ -154,11 +175,12 @@ TEST_F(GValFileTest, CrLfShortRowsAndKValues)
     SpecBlock->GValueZero[1] = 3.0;
     SpecBlock->NormEdge3dB = 1.25;
     SpecBlock->NormRippleEdge = 1.5;
-    EXPECT_EQ(Read(TransferBessel, 3, 0.5), 0); // a short row leaves the lower g-values at 0
-    EXPECT_EQ(G(4), 0.5);
-    EXPECT_EQ(G(3), 2.0);
-    EXPECT_EQ(G(2), 4.0);
-    EXPECT_EQ(G(1), 0.0);
+    // A short row would leave g1 at 0 and K0 infinite: it is no entry.
+    EXPECT_EQ(Read(TransferBessel, 3, 0.5), 1);
+    EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage);
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(G(i), 0.0) << i;
+    EXPECT_EQ(SpecBlock->KQValue[0], 0.0);
 
     WriteTable("BESSEL\r\n3\r\n\t0.5\t2\t4\t8\r\n");
     ASSERT_EQ(Read(TransferBessel, 3, 0.5), 0);
@@ -173,14 +195,20 @@ TEST_F(GValFileTest, CrLfShortRowsAndKValues)
 
 TEST_F(GValFileTest, OverlongLinesAndFieldsStayBounded)
 {
-    const std::string longField(5000, '7');
-    WriteTable(std::string(10000, 'x') + "\nBESSEL\n3\n\t1.0\t" + longField + "\t0.5" + std::string(3000, '9') +
-               "\t0.25\n");
+    const std::string longField(100, '7');
+    WriteTable(std::string(10000, 'x') + "\nBESSEL\n3\n\t1.0\t" + longField + "\t0.5\t0.25\n");
     ASSERT_EQ(Read(TransferBessel, 3, 1.0), 0);
     EXPECT_EQ(G(4), 1.0);
     EXPECT_GT(G(3), 1e70); // a number of 79 digits at most
     EXPECT_LT(G(3), 1e80);
-    EXPECT_EQ(G(2), 0.0); // past the 254th character of the line
+    EXPECT_EQ(G(2), 0.5);
+    EXPECT_EQ(G(1), 0.25);
+
+    // Past the 254th character of a line nothing is read, so this row comes out short.
+    WriteTable("BESSEL\n3\n\t1.0\t" + std::string(5000, '7') + "\t0.5" + std::string(3000, '9') + "\t0.25\n");
+    EXPECT_EQ(Read(TransferBessel, 3, 1.0), 1);
+    EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage);
+    EXPECT_EQ(G(4), 0.0);
 }
 
 // ---- the shipped table --------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -252,7 +254,7 @@ TEST_F(SweepSetup, WritesTheSweptFileUnderTheChosenName)
     EXPECT_EQ(line, "# MHz  S  RI  R  50.000000");
     std::getline(file, line);
     std::getline(file, line);
-    EXPECT_EQ(line, "1000 0.333333 0 0.666667 0 0.666667 0 0.333333 0");
+    EXPECT_EQ(line, "1000 0.333333333 0 0.666666667 0 0.666666667 0 0.333333333 0");
 
     const TouchstoneReadResult read = ReadTouchstoneFile(WorkFile("swept.s2p").string());
     ASSERT_TRUE(read.Ok()) << read.error;
@@ -262,6 +264,53 @@ TEST_F(SweepSetup, WritesTheSweptFileUnderTheChosenName)
         EXPECT_NEAR(std::abs(TouchstoneElement(p, 2, 1) - 2.0 / 3), 0, 5e-7);
     }
     EXPECT_EQ(read.data.points[2].Frequency, 1500e6);
+}
+
+// A minimum-loss pad from 50 ohm (port 1) to 100 ohm (port 2), analysed between those
+// terminations, is matched at both ends. The file's header says R 50, so it must hold
+// the pad referred to 50 ohm at both ports. Reference: the pad's open-circuit
+// impedance matrix (shunt Rp at port 1, series Rs towards port 2: Z11 = Rp, Z12 = Z21
+// = Rp, Z22 = Rp + Rs) and S = (Z - 50)(Z + 50)^-1, a route that shares nothing with
+// the writer's wave transformation. scikit-rf's renormalize gives the same numbers;
+// it is not installed here. The file keeps nine digits: tolerance 1e-8.
+TEST_F(SweepSetup, UnequallyTerminatedTwoPortIsWrittenReferredToTheHeaderImpedance)
+{
+    const double rs = std::sqrt(100.0 * 50.0), rp = 50.0 * std::sqrt(2.0);
+    CIRCUIT& c = *CircuitBlock;
+    c.Termination[1] = 50.0;
+    c.Termination[2] = 100.0;
+    c.BranchCount = 2;
+    c.Branch[1].Value1 = rs; // branch 1 sits at the port-2 end
+    c.Branch[2] = BranchRecord{};
+    c.Branch[2].Kind = BranchKind::R;
+    c.Branch[2].Series = 0;
+    c.Branch[2].Value1 = rp;
+
+    TSweep_Setup dialog;
+    Type(dialog, "StartF", "1000");
+    Type(dialog, "StopF", "1001");
+    Type(dialog, "StepF", "1");
+    Find<QCheckBox>(dialog, "SPactive")->setChecked(true);
+    ui.ChooseFileNext(WorkFile("pad.s2p").string());
+    EXPECT_EQ(Closed(dialog, &TSweep_Setup::OKClick), IdOk);
+    // The display keeps the pad's own terminations: matched at port 1.
+    EXPECT_NEAR(std::abs(AnaBlock->Point[1].S[1][1]), 0, 1e-12);
+
+    const std::complex<double> z11 = rp, z12 = rp, z22 = rp + rs, r0 = 50;
+    const auto det = (z11 + r0) * (z22 + r0) - z12 * z12;
+    const std::complex<double> expected[3][3] = {
+        {},
+        {0, ((z11 - r0) * (z22 + r0) - z12 * z12) / det, 2.0 * r0 * z12 / det},
+        {0, 2.0 * r0 * z12 / det, ((z11 + r0) * (z22 - r0) - z12 * z12) / det},
+    };
+    const TouchstoneReadResult read = ReadTouchstoneFile(WorkFile("pad.s2p").string());
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.data.points.size(), 2u);
+    EXPECT_EQ(read.data.options.referenceImpedance, 50);
+    for (const SweepPoint& point : read.data.points)
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j)
+                EXPECT_NEAR(std::abs(TouchstoneElement(point, i, j) - expected[i][j]), 0, 1e-8) << "S" << i << j;
 }
 
 TEST_F(SweepSetup, ExistingFileIsReplacedOnlyWhenTheUserSaysYes)

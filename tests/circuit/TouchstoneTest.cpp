@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,8 +98,8 @@ TEST(TouchstoneWriter, HeaderAndTwoPortLineLayout)
     EXPECT_EQ(lines[0], "! Corvane for Windows Ver. 1.0");
     EXPECT_EQ(lines[1], "# MHz  S  RI  R  50.000000");
     EXPECT_EQ(lines[2], "! SCATTERING PARAMETERS :");
-    // Storage order, which the file names S11 S21 S12 S22; printf "%g" layout.
-    EXPECT_EQ(lines[3], "1780 0.123457 -1e-07 0.5 0.25 -0.75 2 1e-12 1.23457e+08");
+    // Storage order, which the file names S11 S21 S12 S22; printf "%.9g" layout.
+    EXPECT_EQ(lines[3], "1780 0.123456789 -1e-07 0.5 0.25 -0.75 2 1e-12 123456789");
     EXPECT_EQ(NumberCount(lines[3]), 9u);
     EXPECT_EQ(text.back(), '\n');
 
@@ -293,6 +295,25 @@ TEST(TouchstoneReader, MalformedFilesNameTheLineAndReadNothing)
          "S Parameter File line 1: bad option line! "},
         {"a point cut short", "1 1 0 0 0 0 0\n 0 0 1 0 0 0\n", 3, "S Parameter File ends inside a frequency point! "},
         {"no data", "! only comments\n# GHz S RI R 50\n\n", 2, "S Parameter File holds no data! "},
+        {"a zero reference", "# GHz S RI R 0\n1 1 0 0 0 0 0 1 0\n", 2, "S Parameter File line 1: bad option line! "},
+        {"a negative reference", "# GHz S RI R -50\n1 1 0 0 0 0 0 1 0\n", 2,
+         "S Parameter File line 1: bad option line! "},
+        {"decibels beyond the doubles", "# GHz S DB R 50\n1 7000 0 0 0 0 0 0 0\n", 2,
+         "S Parameter File line 2: number out of range! "},
+        // Found by the file fuzzer: each part a double, the magnitude beyond them.
+        {"a magnitude beyond the doubles", "# GHz S RI R 50\n1 1.7e308 1.7e308 0 0 0 0 1 0\n", 2,
+         "S Parameter File line 2: number out of range! "},
+        {"a squared magnitude beyond the doubles", "# GHz S RI R 50\n1 1.7e308 1.7e3 80 0 0 0 0 0\n", 2,
+         "S Parameter File line 2: number out of range! "},
+        {"a frequency beyond the doubles", "# GHz S RI R 50\n1e300 1 0 0 0 0 0 1 0\n", 2,
+         "S Parameter File line 2: number out of range! "},
+        {"a negative frequency", "# GHz S RI R 50\n-1 1 0 0 0 0 0 1 0\n", 2,
+         "S Parameter File line 2: frequency does not rise! "},
+        {"a three-port frequency falling back", "2 1 0 0 0 0 0\n 0 0 1 0 0 0\n 0 0 0 0 1 0\n"
+         "1 1 0 0 0 0 0\n 0 0 1 0 0 0\n 0 0 0 0 1 0\n", 3, "S Parameter File line 4: frequency does not rise! "},
+        {"a repeated four-port frequency", "1 1 0 0 0 0 0 0 0\n 0 0 1 0 0 0 0 0\n 0 0 0 0 1 0 0 0\n"
+         " 0 0 0 0 0 0 1 0\n1 1 0 0 0 0 0 0 0\n 0 0 1 0 0 0 0 0\n 0 0 0 0 1 0 0 0\n 0 0 0 0 0 0 1 0\n", 4,
+         "S Parameter File line 5: frequency does not rise! "},
         {"one port", "1 0 0\n", 1, "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! "},
         {"nine ports", "1 0 0\n", 9, "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! "},
     };
@@ -384,6 +405,118 @@ TEST(TouchstoneFixtures, AnalyserStyleUpperCaseCrLfTabs)
                 << "point " << n << " S" << i << jj;
         }
     }
+}
+
+// A fine sweep: 1 kHz steps at 1.88 GHz written in MHz, 1 Hz steps at 10 GHz in GHz.
+// Six digits would write the neighbours as one frequency; every point must come back
+// as its own, within half a unit of the last digit written (below 1e-3 of the step).
+TEST(TouchstoneWriter, FineSweepKeepsEveryFrequencyApart)
+{
+    struct Case {
+        double start, step;
+        const char* unit;
+        double factor;
+    };
+    for (const Case& c : {Case{1880e6, 1e3, "MHz", 1e6}, Case{10e9, 1, "GHz", 1e9}, Case{0.5, 0.25, "Hz", 1}}) {
+        std::vector<SweepPoint> points;
+        for (int n = 0; n < 201; ++n)
+            points.push_back(DistinctPoint(c.start + n * c.step, 2, 0.1));
+        const TouchstoneReadResult read = Parse(FormatTouchstone(points, 2, {c.unit, c.factor, 50}), 2);
+        ASSERT_TRUE(read.Ok()) << read.error;
+        ASSERT_EQ(read.data.points.size(), points.size()) << c.unit;
+        for (size_t n = 0; n < points.size(); ++n)
+            EXPECT_NEAR(read.data.points[n].Frequency, points[n].Frequency, 1e-3 * c.step) << c.unit << " point " << n;
+    }
+    // Coarse sweeps keep the short form.
+    const SweepPoint p = DistinctPoint(1780e6, 2, 0.1);
+    EXPECT_TRUE(Lines(FormatTouchstone(std::span(&p, 1), 2, {"MHz", 1e6, 50}))[3].starts_with("1780 "));
+}
+
+// S values keep nine significant digits: a read-back value is within half a unit of
+// the ninth digit, whatever its size.
+TEST(TouchstoneWriter, ValuesKeepNineSignificantDigits)
+{
+    SweepPoint p;
+    p.Frequency = 1e9;
+    const Cx values[] = {{0.123456789123, -0.987654321987}, {1.00000000049e-7, 3.14159265358979},
+                         {-0.999999999, 2.71828182845e-12}, {123456.789012, -0.5}};
+    for (int k = 0; k < 4; ++k)
+        p.S[1 + k / 2][1 + k % 2] = values[k];
+    const TouchstoneReadResult read = Parse(FormatTouchstone(std::span(&p, 1), 2, {"GHz", 1e9, 50}), 2);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    for (int k = 0; k < 4; ++k) {
+        const Cx back = read.data.points[0].S[1 + k / 2][1 + k % 2];
+        EXPECT_NEAR(back.real(), values[k].real(), 5e-9 * std::abs(values[k].real())) << k;
+        EXPECT_NEAR(back.imag(), values[k].imag(), 5e-9 * std::abs(values[k].imag())) << k;
+    }
+}
+
+// S of a two-port given by its impedance matrix Z against port impedances z1, z2, with
+// the solver's waves a = (V + zI) / (2 sqrt z): S = D (Z - G)(Z + G)^-1 D^-1, G = diag(z),
+// D = diag(1 / sqrt z). Written out for 2 x 2.
+std::array<std::array<Cx, 2>, 2> SFromZ(const std::array<std::array<Cx, 2>, 2>& z, Cx z1, Cx z2)
+{
+    const Cx a = z[0][0] + z1, b = z[0][1], c = z[1][0], d = z[1][1] + z2;
+    const Cx det = a * d - b * c;
+    // (Z + G)^-1 = [d -b; -c a] / det
+    const std::array<std::array<Cx, 2>, 2> inv{{{d / det, -b / det}, {-c / det, a / det}}};
+    const std::array<std::array<Cx, 2>, 2> m{{{z[0][0] - z1, z[0][1]}, {z[1][0], z[1][1] - z2}}};
+    const std::array<Cx, 2> root{std::sqrt(z1), std::sqrt(z2)};
+    std::array<std::array<Cx, 2>, 2> s{};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            s[i][j] = (m[i][0] * inv[0][j] + m[i][1] * inv[1][j]) * root[j] / root[i];
+    return s;
+}
+
+// Referring a computed two-port to the header's impedance agrees with the impedance-
+// matrix route (a second method: Z stays the same whatever the reference) for real,
+// complex and equal terminations, reciprocal or not; only rounding separates them.
+TEST(TouchstoneWriter, RenormalisationAgreesWithTheImpedanceMatrixRoute)
+{
+    const std::array<std::array<Cx, 2>, 2> networks[] = {
+        {{{Cx(70.710678, 0), Cx(70.710678, 0)}, {Cx(70.710678, 0), Cx(141.421356, 0)}}}, // 50-100 ohm pad
+        {{{Cx(20, -35), Cx(12, 8)}, {Cx(12, 8), Cx(60, 90)}}},                           // lossy, reactive
+        {{{Cx(45, 5), Cx(3, -40)}, {Cx(150, 20), Cx(30, -10)}}},                         // not reciprocal
+    };
+    const std::pair<Cx, Cx> terminations[] = {{50, 100}, {Cx(30, 40), Cx(75, -10)}, {50, 50}, {12.5, 300}};
+    for (const auto& z : networks)
+        for (const auto& [z1, z2] : terminations) {
+            SweepPoint computed;
+            const auto s = SFromZ(z, z1, z2);
+            for (int i = 1; i <= 2; ++i)
+                for (int j = 1; j <= 2; ++j)
+                    TouchstoneElement(computed, i, j) = s[i - 1][j - 1];
+            const std::array<Cx, 2> from{z1, z2};
+            const SweepPoint referred = RenormalizedPoint(computed, 2, from, 50);
+            const auto expected = SFromZ(z, 50, 50);
+            for (int i = 1; i <= 2; ++i)
+                for (int j = 1; j <= 2; ++j)
+                    EXPECT_NEAR(std::abs(TouchstoneElement(referred, i, j) - expected[i - 1][j - 1]), 0, 1e-12)
+                        << "S" << i << j << " from " << z1 << ", " << z2;
+        }
+}
+
+// The written file holds the referred values; the header keeps its reference.
+TEST(TouchstoneWriter, FileOfUnequalTerminationsHoldsTheReferredValues)
+{
+    const std::array<std::array<Cx, 2>, 2> pad{{{Cx(70.710678, 0), Cx(70.710678, 0)}, {Cx(70.710678, 0), Cx(141.421356, 0)}}};
+    SweepPoint computed;
+    computed.Frequency = 1e9;
+    const auto s = SFromZ(pad, 50, 100);
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            TouchstoneElement(computed, i, j) = s[i - 1][j - 1];
+    TouchstoneOptions options{"GHz", 1e9, 50};
+    options.portImpedances = {50, 100};
+    const std::string text = FormatTouchstone(std::span(&computed, 1), 2, options);
+    EXPECT_EQ(Lines(text)[1], "# GHz  S  RI  R  50.000000");
+    const TouchstoneReadResult read = Parse(text, 2);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    const auto expected = SFromZ(pad, 50, 50);
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_NEAR(std::abs(TouchstoneElement(read.data.points[0], i, j) - expected[i - 1][j - 1]), 0, 1e-8);
 }
 
 // The network of the simulator-style fixture, written here, matches the file that the

@@ -25,6 +25,6 @@ for f, s in zip(net.f, net.s):
     }
     for (i, j), value in expected.items():
         worst = max(worst, abs(s[i, j] - value))
-# "%g" keeps six significant digits of values below 1 in magnitude.
+# "%.9g" keeps nine significant digits of values below 1 in magnitude.
 print("largest difference %.3g" % worst)
-sys.exit(0 if worst < 1e-5 else 1)
+sys.exit(0 if worst < 1e-8 else 1)

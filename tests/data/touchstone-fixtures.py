@@ -15,7 +15,8 @@ touchstone-toolkit-style.s3p    RF-toolkit 3-port export: GHz, RI, twelve-digit
     star with arms 10, 20, 30 ohm to 50 ohm ports; G_k = 1/(R_k + 50):
         S_kj = 2*50*G_j*G_k/sum(G) (k != j), S_jj = 1 - 100 G_j + 100 G_j^2/sum(G).
 touchstone-writer-layout.s2p    what this program's writer gives for the network of
-    the simulator-style file at 0.5, 1 and 2 GHz: its header and "%g" numbers.
+    the simulator-style file at 0.5, 1 and 2 GHz: its header, "%g" frequencies
+    (six digits keep these apart) and "%.9g" S values.
     touchstone-check-with-toolkit.py reads it with scikit-rf and compares it with
     the closed form (not run by CI).
 touchstone-analyser-style.S2P   network-analyser export: upper-case extension, CRLF
@@ -57,7 +58,7 @@ def write_writer_layout():
         cols = [f / 1e9]
         for s in sim_point(f):
             cols += [s.real, s.imag]
-        lines.append(" ".join("%g" % v for v in cols))
+        lines.append(" ".join(["%g" % cols[0]] + ["%.9g" % v for v in cols[1:]]))
     with open("touchstone-writer-layout.s2p", "w", newline="\n") as out:
         out.write("\n".join(lines) + "\n")
 

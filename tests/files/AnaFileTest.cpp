@@ -2,6 +2,7 @@
 // trace values evaluated from the points read, colours and port limits.
 
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,47 @@ TEST_F(AnaFile, DefaultTracesAreRebuiltForTheCircuitAndEvaluated)
     EXPECT_EQ(attenuation.TraceGrid, TraceGridCode::Attenuation);
     EXPECT_NEAR(attenuation.Values[1], -20.0, 1e-12);
     EXPECT_NEAR(attenuation.Values[2], -20.0, 1e-12);
+}
+
+// Found by the file fuzzer: a point at 0 Hz (the first point of a file read from a
+// network analyser) or a repeated frequency left the delay traces dividing by a zero
+// step, so the reader filled the trace table with NaN. Such points have no delay (0);
+// every other value stays what the points give.
+TEST_F(AnaFile, PointsWithoutAFrequencyStepGiveNoDelayInsteadOfNaN)
+{
+    UseCircuit(CircuitForm::TwoPort, 2);
+    CircuitBlock->BranchCount = 1;
+    CircuitBlock->Branch[1] = BranchRecord{};
+    CircuitBlock->Branch[1].Kind = BranchKind::R;
+    CircuitBlock->Branch[1].Series = 1;
+    CircuitBlock->Branch[1].Value1 = 50;
+    AnaBlock->DefaultTraces = 1;
+    AnaBlock->PointCount = 4;
+    const double frequencies[] = {0, 0, 1e9, 1e9, 2e9};
+    for (int i = 1; i <= 4; ++i) {
+        AnaBlock->Point[i].Frequency = frequencies[i];
+        AnaBlock->Point[i].S[1][1] = std::polar(0.5, 0.3 * i);
+        AnaBlock->Point[i].S[1][2] = AnaBlock->Point[i].S[2][1] = std::polar(0.8, -0.7 * i);
+    }
+    for (const char method : {'S', 'F'}) {
+        AnaBlock->DelayMethod = method;
+        ASSERT_EQ(AnaFileIO(FileWrite), 1);
+        ASSERT_EQ(AnaFileIO(FileRead), 1) << ui.LastMessage();
+        int delayTraces = 0;
+        for (int t = 1; t <= AnaBlock->TraceCount; ++t) {
+            const TraceRecord& trace = AnaBlock->Trace[t];
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_TRUE(std::isfinite(trace.Values[i])) << method << " trace " << t << " point " << i;
+            if (trace.TraceDomain == TraceDomainCode::Delay) {
+                ++delayTraces;
+                EXPECT_EQ(trace.Values[1], 0.0) << method << " trace " << t;
+                if (method == 'F') {
+                    EXPECT_EQ(trace.Values[3], 0.0) << "repeated frequency, trace " << t;
+                }
+            }
+        }
+        EXPECT_GT(delayTraces, 0);
+    }
 }
 
 TEST_F(AnaFile, SystemColourOfATraceSurvivesItsSignedFormat)

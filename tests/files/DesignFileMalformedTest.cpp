@@ -71,6 +71,18 @@ const DamagedCase DamagedCases[] = {
     {"AnaLettersInPoint", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 O.1,0 1,2 3,4 "), 38},
     {"AnaPointMissingComma", ".ana", "ANA", Replace(37, "1.79e+09 0.5 -0.25 0.1,0 1,2 3,4 "), 38},
     {"AnaTruncated", ".ana", "ANA", KeepFirst(37), 38},
+    // Numbers beyond the doubles: NaN anywhere, infinity outside an unloaded Q.
+    {"SpcNaNValue", ".spc", "SPC", Replace(10, "nan"), 11},
+    {"SpcInfiniteValue", ".spc", "SPC", Replace(10, "-inf"), 11},
+    {"NetForeignInfinityInAValue", ".net", "NET", Replace(6, "3 1 0 0 0 0 1.#INF 0 0 0 0 0 0 1.88e+09 0"), 7},
+    {"NetForeignNaNLineQ", ".net", "NET", Replace(6, "3 1 0 0 0 0 1e-9 0 0 0 0 0 0 1.88e+09 -1.#IND"), 7},
+    {"NetNegativeInfiniteLineQ", ".net", "NET", Replace(6, "3 1 0 0 0 0 1e-9 0 0 0 0 0 0 1.88e+09 -inf"), 7},
+    {"AnaNaNInPoint", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 nan,0 1,2 3,4 "), 38},
+    {"AnaOverflowInPoint", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 1e999,0 1,2 3,4 "), 38},
+    // Found by the file fuzzer: each part a double, the magnitude beyond them (the
+    // VSWR and linear traces came out NaN).
+    {"AnaMagnitudeBeyondTheDoubles", ".ana", "ANA", Replace(37, "1.79e+09 0.5,-0.25 1.7e308,1.7e308 1,2 3,4 "), 38},
+    {"AnaSquaredMagnitudeBeyondTheDoubles", ".ana", "ANA", Replace(37, "1.79e+09 1e155,0 0.1,0 1,2 3,4 "), 38},
 };
 
 class DamagedDesignFile : public testing::DesignStateTest, public ::testing::WithParamInterface<DamagedCase> {

@@ -179,6 +179,18 @@ TEST_F(MailTransportTest, SettingsComeFromMailIniWithDefaults)
     EXPECT_EQ(read.supportMailbox, "help@maker.example");
     EXPECT_EQ(read.quoteMailbox, defaults.quoteMailbox);
     EXPECT_EQ(read.commentMailbox, defaults.commentMailbox);
+
+    // A program not named by its full path, or a mailbox that is no plain address,
+    // keeps the default: mail.ini never makes the workbench run whatever is on PATH.
+    // (A folder of its own: settings files are cached by name within a second.)
+    std::filesystem::create_directory(WorkFile("guarded"));
+    WriteFile(WorkFile("guarded") / "mail.ini", "[Mail]\nProgram=sendmail\nQuoteMailbox=a b@example.com\n"
+                                                "SupportMailbox=\"x\\ny\"@example.com\nCommentMailbox=fine@example.com\n");
+    const MailSettings guarded = ReadMailSettings(WorkFile("guarded").string());
+    EXPECT_EQ(guarded.program, defaults.program);
+    EXPECT_EQ(guarded.quoteMailbox, defaults.quoteMailbox);
+    EXPECT_EQ(guarded.supportMailbox, defaults.supportMailbox);
+    EXPECT_EQ(guarded.commentMailbox, "fine@example.com");
 }
 
 } // namespace

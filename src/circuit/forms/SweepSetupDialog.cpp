@@ -330,7 +330,11 @@ void TSweep_Setup::WriteSPfile()
         return;
     const ANAPARAM& ana = *AnaBlock;
     const auto count = static_cast<size_t>(std::clamp(ana.PointCount, 0, MaxSweepPoints));
-    const TouchstoneOptions options{DimBlock->FrequencyUnit, DimBlock->FrequencyFactor, SpecBlock->SystemImpedance};
+    TouchstoneOptions options{DimBlock->FrequencyUnit, DimBlock->FrequencyFactor, SpecBlock->SystemImpedance};
+    // A two-port was analysed between its own terminations; the file refers it to the
+    // system impedance its header names.
+    if (CircuitBlock->Form == CircuitForm::TwoPort)
+        options.portImpedances = {CircuitBlock->Termination[1], CircuitBlock->Termination[2]};
     if (!WriteTouchstoneFile(path, std::span(ana.Point + 1, count), ports, options))
         ShowSystemMessage("Can not write S Parameter File! ");
 }

@@ -25,8 +25,9 @@ TShunt_Match::TShunt_Match(QWidget* owner, double referenceImpedance)
         {ui_->Lowpass, MatchChoice::Lowpass},       {ui_->Transfomer, MatchChoice::Transformer},
         {ui_->BitBtn2, MatchChoice::Cancel},
     };
-    for (const auto& [button, choice] : buttons) {
-        connect(button, &QPushButton::clicked, this, [this, choice] { Choose(choice); });
+    for (const auto& entry : buttons) {
+        const int choice = entry.second; // a named copy: clang 14 cannot capture a binding
+        connect(entry.first, &QPushButton::clicked, this, [this, choice] { Choose(choice); });
     }
     connect(ui_->CallHelp, &QPushButton::clicked, this, &MatchDialog::CallHelpClick);
     FormPaint();
