@@ -388,6 +388,33 @@ TEST_F(RodTablesTest, InterdigitalQuarterWaveAndItsVariants)
     EXPECT_EQ(TemBlock->rodCount, 5);
 }
 
+// Beyond a quarter wave the length factor P turns negative: no scale makes the first
+// resonator's admittance the line's, and the iteration must give up, not run on.
+TEST_F(RodTablesTest, InterdigitalScaleThatNeverSettlesIsRefused)
+{
+    SpecBlock->DesignType = 8;
+    SpecBlock->LoadingType = LoadingTransformer;
+    SpecBlock->ResonatorLengthDeg = 120.0;
+    Prototype();
+    const auto tem = Bytes(*TemBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(BuildInterdigitalLines(), 1);
+    EXPECT_TRUE(ui.Showed(ScaleNotFoundMessage) || ui.Showed(ImpedanceOutOfRangeMessage)) << ui.LastMessage();
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+// A tap point past the end of the rod has no arcsine: the tapped design is refused.
+TEST_F(RodTablesTest, TapBeyondTheRodIsRefused)
+{
+    SpecBlock->SystemImpedance = 5000.0; // the taps would need more than the whole rod
+    Prototype();
+    const auto tem = Bytes(*TemBlock);
+    EXPECT_EQ(BuildComblineLines(), 1);
+    EXPECT_TRUE(ui.Showed(TapOutOfRangeMessage)) << ui.LastMessage();
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+}
+
 // --------------------------------------------------------------- dialog
 
 QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
@@ -500,6 +527,18 @@ TEST_F(CavityDialogTest, RefusedCalcThenCancelKeepsTheReadValuesAndTheCircuit)
     EXPECT_EQ(SpecBlock->Bandwidth, 60e6);
     EXPECT_EQ(SpecBlock->ResonatorLengthDeg, 88.0);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+TEST_F(CavityDialogTest, HelpPageFollowsTheDesignType)
+{
+    const std::pair<int, const char*> pages[] = {{6, "corv3tf1.htm"}, {7, "corv9ns2.htm"}, {8, "corv3alu.htm"}};
+    for (const auto& [type, page] : pages) {
+        SpecBlock->DesignType = type;
+        TCavDes d;
+        d.findChild<QPushButton*>("CallHelp")->click();
+        ASSERT_FALSE(ui.OpenedUrls().empty());
+        EXPECT_NE(ui.OpenedUrls().back().find(page), std::string::npos) << type;
+    }
 }
 
 // ------------------------------------------------------- swept designs
