@@ -263,11 +263,15 @@ struct Interdigital {
         for (size_t k = 1; k + 1 <= nn; ++k) {
             nc[k] = std::sqrt(Sq(H * std::tan(theta1)) + NcTerm(d.K(static_cast<int>(k))));
         }
-        dd[1] = p * nc[1] - sn * d.K(1);
+        // An end resonator must have the slope of the inner ones: it also carries the
+        // half section of its coupling to the end line, and that coupling's own
+        // admittance comes off its self admittance (else the band comes out narrow).
+        const double half = H * std::tan(theta1);
+        dd[1] = p * (nc[1] + half) - sn * d.K(1);
         for (size_t k = 2; k + 1 <= nn; ++k) {
             dd[k] = p * (nc[k - 1] + nc[k]) - sn * (d.K(static_cast<int>(k) - 1) + d.K(static_cast<int>(k)));
         }
-        dd[nn] = p * nc[nn - 1] - sn * d.K(n - 1);
+        dd[nn] = p * (nc[nn - 1] + half) - sn * d.K(n - 1);
         auto& cs = d.cs;
         auto& cm = d.cm;
         const double eta = FreeSpaceEta;
@@ -276,7 +280,7 @@ struct Interdigital {
             u = d.ya * (1.0 + std::sqrt(sc * d.s.KQValue[0]));
             cm[0] = eta * (u - d.ya);
             cm[1] = eta * sc * d.ya * d.K(1) * sn;
-            cs[1] = eta * sc * d.ya * dd[1];
+            cs[1] = eta * sc * d.ya * dd[1] - cm[0];
             return NormCapToAdmittance * (cs[1] + cm[1] + cm[0]);
         });
         if (!settled) {
@@ -290,6 +294,8 @@ struct Interdigital {
         for (size_t k = 1; k <= nn; ++k) {
             cs[k] = eta * s * d.ya * dd[k];
         }
+        cs[1] -= cm[0];
+        cs[nn] -= cm[nn];
         for (size_t k = 1; k + 1 <= nn; ++k) {
             cm[k] = eta * s * d.ya * d.K(static_cast<int>(k)) * sn;
         }

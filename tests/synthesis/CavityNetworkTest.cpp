@@ -602,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(Rods, SweptDesignTest,
                          ::testing::Values(SweptCase{6, LoadingTapped, 30, 45}, SweptCase{7, LoadingTapped, 50, 45},
                                            SweptCase{7, LoadingCapLoaded, 50, 45},
                                            SweptCase{7, LoadingTransformer, 50, 45},
-                                           SweptCase{8, LoadingTapped, 50, 60}, SweptCase{8, LoadingCapLoaded, 50, 60},
+                                           SweptCase{8, LoadingTapped, 50, 60}, SweptCase{8, LoadingCapLoaded, 50, 60}, SweptCase{8, LoadingTransformer, 50, 60}, SweptCase{8, LoadingTransformer, 50, 90}, SweptCase{8, LoadingTransformer, 20, 60},
                                            
                                            SweptCase{8, LoadingOpenStub, 150, 60}));
 
