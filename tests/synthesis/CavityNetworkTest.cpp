@@ -547,7 +547,9 @@ TEST_F(CavityDialogTest, HelpPageFollowsTheDesignType)
 // couplings and slopes are matched at the centre, so across the band the edges drift
 // by a few per cent of the bandwidth and the ripple peaks by a few hundredths of a dB
 // (Matthaei, Young and Jones ch. 8 and 10 give such errors for 5 % bands). Edges are
-// held to 4 % of the bandwidth, the ripple peak to 0.1 dB +- 0.1 dB.
+// held to 4 % of the bandwidth, the ripple peak to 0.1 dB +- 0.1 dB; the open-stub
+// interdigital needs at least 10 % and is swept at 15 %, where the slopes of the end
+// stubs and transformers lift the ripple peak further (0.1 dB +- 0.15 dB).
 struct SweptCase {
     int type, loading;
     double bwMHz, degrees;
