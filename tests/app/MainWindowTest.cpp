@@ -394,6 +394,31 @@ TEST_F(MainWindow, NarrowbandAndTubularTypesOpenTheNarrowbandDialog)
     EXPECT_STREQ(SpecBlock->Title, "Coaxial Tubular BandPass ");
 }
 
+TEST_F(MainWindow, RodBandpassTypesOpenTheCavityDialogAndAllowTheirMedia)
+{
+    TMain& w = Start();
+    for (int32_t type : {6, 7, 8}) {
+        SCOPED_TRACE(type);
+        SpecBlock->DesignType = type;
+        std::string title;
+        ui.OnDialog("CavDes", [&](QDialog& d) {
+            title = d.windowTitle().toStdString();
+            return IdOk;
+        });
+        w.ModSpecExecute();
+        EXPECT_EQ(title, SpecBlock->Title);
+        EXPECT_TRUE(Allowed(w.RoundRod));
+        // The TEM cavity is built of round rods only.
+        for (QAction* command : {w.RecBar, w.Stripline, w.Microstrip}) {
+            EXPECT_EQ(Allowed(command), type != 6);
+        }
+    }
+    SpecBlock->DesignType = 7;
+    ui.OnDialog("CavDes", [](QDialog&) { return IdCancel; });
+    w.ModSpecExecute();
+    EXPECT_FALSE(Allowed(w.RoundRod));
+}
+
 TEST_F(MainWindow, PowerListingIsReplacedByTheNextAnalysis)
 {
     TMain& w = Start();

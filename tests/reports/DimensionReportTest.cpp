@@ -1,6 +1,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -169,8 +170,9 @@ TEST_F(DimensionReportTest, UnknownCrossSectionHasNoLinesAndNoCorrection)
     EXPECT_EQ(lines[9], " Resonator Length = 1200  ");
 }
 
-// Tap points: 9 of 45 degrees and 13.5 of 45 along a 1-inch resonator. The input
-// location comes from the first tap angle, the output location from the second.
+// Tap points: 9 of 45 degrees and 13.5 of 45 along a 1-inch resonator, kept in radians
+// in the block. The input location comes from the first tap angle, the output location
+// from the second.
 TEST_F(DimensionReportTest, TappedDesignPlacesItsTaps)
 {
     FiveRods();
@@ -179,15 +181,15 @@ TEST_F(DimensionReportTest, TappedDesignPlacesItsTaps)
     spec.LoadingType = LoadingTapped;
     spec.ResonatorLengthDeg = 45;
     tem.resonatorLength = 1.0;
-    tem.outTapAngle = 9;
-    tem.inTapAngle = 13.5;
+    tem.outTapAngle = 9 * std::numbers::pi / 180;
+    tem.inTapAngle = 13.5 * std::numbers::pi / 180;
     const std::vector<std::string> lines = Build();
     EXPECT_EQ(lines[12], " Resonator Length = 1000  ");
     EXPECT_EQ(lines[13], " In Tap Loc. = 200   ");
     EXPECT_EQ(lines[14], " Out Tap Loc. = 300   ");
     EXPECT_EQ(lines[15].rfind(" Total Filter Length = ", 0), 0u);
-    EXPECT_DOUBLE_EQ(tem.inTapLocation, 0.2);
-    EXPECT_DOUBLE_EQ(tem.outTapLocation, 0.3);
+    EXPECT_NEAR(tem.inTapLocation, 0.2, 1e-9);
+    EXPECT_NEAR(tem.outTapLocation, 0.3, 1e-9);
 }
 
 TEST_F(DimensionReportTest, UntappedDesignKeepsItsTapFields)

@@ -35,6 +35,7 @@
 #include "approximation/forms/EqualiserDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
 #include "approximation/forms/BandpassSpecDialog.h"
+#include "approximation/forms/CavityDesignDialog.h"
 #include "approximation/forms/BandstopChoiceDialog.h"
 #include "approximation/forms/BandstopSpecDialog.h"
 #include "approximation/forms/HighpassChoiceDialog.h"
@@ -953,6 +954,18 @@ void TMain::ModSpecExecute()
     DesignTypeName(SpecBlock->DesignType, SpecBlock->Title);
     const int32_t type = SpecBlock->DesignType;
     switch (type) {
+    case 6: case 7: case 8: {
+        const int result = RunCavDes(this);
+        if (result == IdOk) {
+            for (QAction* command : {RoundRod, RecBar, Stripline, Microstrip})
+                Allow(command, true);
+            if (type == 6)
+                for (QAction* command : {RecBar, Stripline, Microstrip})
+                    Allow(command, false);
+        }
+        AfterSpecDialog(result);
+        return;
+    }
     case 9: case 10: case 12: {
         const int result = RunLCBSpec(this);
         if (result == IdOk && type != 12)

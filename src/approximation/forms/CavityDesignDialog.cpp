@@ -1,0 +1,277 @@
+#include "approximation/forms/CavityDesignDialog.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdio>
+#include <memory>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "approximation/ProtoChoice.h"
+#include "platform/Ui.h"
+#include "resonators/TemBlock.h"
+#include "synthesis/CavityNetwork.h"
+#include "synthesis/CombInterdigital.h"
+#include "ui_CavityDesignDialog.h"
+
+namespace corvane {
+
+namespace {
+
+enum CavityType : int { TemCavity = 6, Combline = 7, Interdigital = 8 };
+
+constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+// Message boxes without a caption of their own carry the program's name.
+constexpr const char* PlainCaption = "Corvane";
+constexpr double DefaultInternalZ = 80.32;
+constexpr double ComblineDefaultLength = 45.0;
+constexpr int MaxResonators = 23;
+
+QString Fixed10_5(double v) { return QString::fromStdString(FormatText("%10.5f", v)); }
+
+void ScanScaled(const QLineEdit* edit, double& value, double factor)
+{
+    double shown = 0.0;
+    if (ReadEditNumber(*edit, shown)) {
+        value = shown * factor;
+    }
+}
+
+void ScanInt(const QLineEdit* edit, int32_t& value)
+{
+    int parsed = 0;
+    if (std::sscanf(edit->text().left(255).toStdString().c_str(), "%d", &parsed) == 1) {
+        value = parsed;
+    }
+}
+
+void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
+
+void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
+
+void CheckAll(QButtonGroup* group, int code, int fallback)
+{
+    QAbstractButton* button = group->button(code);
+    (button != nullptr ? button : group->button(fallback))->setChecked(true);
+}
+
+int FirstChecked(const QButtonGroup* group, std::initializer_list<int> order, int otherwise)
+{
+    for (const int code : order) {
+        if (group->button(code)->isChecked()) {
+            return code;
+        }
+    }
+    return otherwise;
+}
+
+int FewestResonators(const SPECDAT& s)
+{
+    if (s.DesignType == TemCavity) {
+        return 1;
+    }
+    return s.DesignType == Interdigital && s.LoadingType == LoadingOpenStub ? 4 : 2;
+}
+
+} // namespace
+
+TCavDes::TCavDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TCavDes>())
+{
+    ui_->setupUi(this);
+    SPECDAT& spec = *SpecBlock;
+    setWindowTitle(QString::fromStdString(FieldText(spec.Title)));
+    loading_ = new QButtonGroup(this);
+    loading_->addButton(ui_->TAP, LoadingTapped);
+    loading_->addButton(ui_->TRFR, LoadingTransformer);
+    loading_->addButton(ui_->OSTUB, LoadingOpenStub);
+    loading_->addButton(ui_->CAPL, LoadingCapLoaded);
+    for (QAbstractButton* button : loading_->buttons()) {
+        button->setEnabled(true);
+    }
+    transfer_ = new QButtonGroup(this);
+    transfer_->addButton(ui_->CHEBBUT, TransferChebyshev);
+    transfer_->addButton(ui_->BESS, TransferBessel);
+    transfer_->addButton(ui_->G_6, TransferGauss6);
+    transfer_->addButton(ui_->G_12, TransferGauss12);
+    transfer_->addButton(ui_->USERG, TransferUserG);
+    transfer_->addButton(ui_->USERKQ, TransferUserKQ);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TCavDes::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TCavDes::CallHelpClick);
+    if (spec.InternalImpedance < spec.SystemImpedance) {
+        spec.InternalImpedance = DefaultInternalZ;
+    }
+    if (spec.DesignType == Combline && spec.ResonatorLengthDeg > 80.0) {
+        spec.ResonatorLengthDeg = ComblineDefaultLength;
+    }
+    Setup();
+}
+
+TCavDes::~TCavDes() = default;
+
+void TCavDes::Setup()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    const QString frequencyUnit = QString::fromStdString(FieldText(dim.FrequencyUnit));
+    const QString impedanceUnit = QString::fromStdString(FieldText(dim.ImpedanceUnit));
+    ui_->N->setText(QString::number(spec.Order));
+    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
+    AddUnit(ui_->CenterFreq, frequencyUnit);
+    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    AddUnit(ui_->Bandwidth, frequencyUnit);
+    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
+    ui_->RP->setText(Fixed10_5(spec.RippleDb));
+    ui_->DEG->setText(Fixed10_5(spec.ResonatorLengthDeg));
+    if (spec.InternalImpedance / dim.ImpedanceFactor > 250.0) {
+        spec.InternalImpedance = DefaultInternalZ;
+    }
+    ui_->ZI->setText(Fixed10_5(spec.InternalImpedance / dim.ImpedanceFactor));
+    AddUnit(ui_->ZIL, impedanceUnit);
+    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    AddUnit(ui_->ZEL, impedanceUnit);
+    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    if (spec.DesignType == Combline) {
+        ui_->OSTUB->setEnabled(false);
+        // A choice the user cannot see as available must not stay the stored one.
+        if (spec.LoadingType == LoadingOpenStub) {
+            spec.LoadingType = LoadingTapped;
+        }
+    }
+    CheckAll(loading_, spec.LoadingType, LoadingTapped);
+    const int transfer = spec.TransferType;
+    CheckAll(transfer_, transfer >= TransferBessel && transfer <= TransferUserKQ ? transfer : TransferChebyshev,
+             TransferChebyshev);
+}
+
+int TCavDes::CheckedLoading() const
+{
+    return FirstChecked(loading_, {LoadingTransformer, LoadingOpenStub, LoadingCapLoaded}, LoadingTapped);
+}
+
+int TCavDes::CheckedTransfer() const
+{
+    return FirstChecked(transfer_, {TransferBessel, TransferGauss6, TransferGauss12, TransferUserG, TransferUserKQ},
+                        TransferChebyshev);
+}
+
+int TCavDes::SetSpec()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    ScanInt(ui_->N, spec.Order);
+    ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
+    ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
+    ReadEditNumber(*ui_->BWC, spec.BandwidthLevelDb);
+    ReadEditNumber(*ui_->RP, spec.RippleDb);
+    ReadEditNumber(*ui_->DEG, spec.ResonatorLengthDeg);
+    ScanScaled(ui_->ZI, spec.InternalImpedance, dim.ImpedanceFactor);
+    ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
+    ReadEditNumber(*ui_->T, spec.TerminationRatio);
+    spec.LoadingType = CheckedLoading();
+    spec.TransferType = CheckedTransfer();
+
+    const int type = spec.DesignType;
+    const double ratio = spec.Bandwidth / spec.CenterFrequency;
+    const double length = spec.ResonatorLengthDeg;
+    int refused = 0;
+    const auto check = [&](bool failed, const char* text) {
+        if (failed) {
+            Refuse(text);
+            refused = 1;
+        }
+    };
+    check(spec.BandwidthLevelDb < spec.RippleDb, RippleMessage);
+    check(type == Combline && length >= 88.0, ComblineTooLongMessage);
+    check(type == TemCavity && ratio > 0.075, CavityTooWideMessage);
+    check(type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage);
+    check(type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage);
+    // Lines of no length or of half a wave have no resonance to design with.
+    check(!(length > 0.0 && length < 180.0), LengthRangeMessage);
+    // Below a quarter wave the end resonators carry the capacitor the match adjusts.
+    check(type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage);
+    const int fewest = FewestResonators(spec);
+    if (spec.Order < fewest || spec.Order > MaxResonators) {
+        Refuse(FormatText(ResonatorCountMessage, fewest, MaxResonators).c_str());
+        refused = 1;
+    }
+    return refused;
+}
+
+// The network of the type; 0 built, 1 refused by the builder.
+int TCavDes::Realise()
+{
+    SPECDAT& spec = *SpecBlock;
+    switch (spec.DesignType) {
+    case TemCavity:
+        BuildCavityNetwork();
+        break;
+    case Combline:
+        return BuildComblineLines();
+    case Interdigital:
+        return BuildInterdigitalLines();
+    default:
+        break;
+    }
+    if (spec.ResonatorLengthDeg < 0.0) {
+        spec.ResonatorLengthDeg = -spec.ResonatorLengthDeg;
+        return 1;
+    }
+    return 0;
+}
+
+void TCavDes::CalcClick()
+{
+    if (SetSpec() != 0 || MakeLowpassPrototype() != 0) {
+        return;
+    }
+    // A refused network leaves the circuit and the rod tables as they were.
+    const auto circuit = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const auto tem = std::make_unique<TEMDAT>(*TemBlock);
+    TemBlock->dielectricConstant = 1.0;
+    if (Realise() != 0) {
+        *CircuitBlock = *circuit;
+        *TemBlock = *tem;
+        return;
+    }
+    TemBlock->spacingsApplied = 0;
+    accept();
+}
+
+void TCavDes::CallHelpClick()
+{
+    switch (SpecBlock->DesignType) {
+    case TemCavity:
+        OpenHelpPage("\\corv3tf1.htm");
+        break;
+    case Combline:
+        OpenHelpPage("\\corv9ns2.htm");
+        break;
+    case Interdigital:
+        OpenHelpPage("\\corv3alu.htm");
+        break;
+    default:
+        break;
+    }
+}
+
+void TCavDes::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+int RunCavDes(QWidget* owner)
+{
+    TCavDes dialog(owner);
+    return CurrentUi().RunModal(dialog);
+}
+
+} // namespace corvane

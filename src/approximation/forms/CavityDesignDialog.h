@@ -1,0 +1,55 @@
+#pragma once
+// The design dialog of the TEM rod band-passes (6 TEM cavity, 7 combline,
+// 8 interdigital): shows SPECDAT in display units, reads it back, checks it, builds the
+// low-pass prototype and the rod network of the type.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TCavDes;
+}
+
+class QButtonGroup;
+
+namespace corvane {
+
+inline constexpr const char* ComblineTooLongMessage = "Combline resonators must be < 88 degrees long!";
+inline constexpr const char* CavityTooWideMessage = "Bandwidth too wide for this design, use Combline!";
+inline constexpr const char* StubTooNarrowMessage = "Bandwidth too narrow for this matching technique!";
+inline constexpr const char* TransformerTooWideMessage = "Bandwidth too wide for this matching technique!";
+inline constexpr const char* LengthRangeMessage = "Resonator length must be above 0 and below 180 degrees!";
+inline constexpr const char* CapLoadedLengthMessage = "Cap Loaded resonators must be < 90 degrees long!";
+inline constexpr const char* ResonatorCountMessage = "Number of resonators must be from %d to %d!";
+
+class TCavDes : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCavDes(QWidget* owner = nullptr);
+    ~TCavDes() override;
+
+    // Reads the controls into SpecBlock and checks them; 0 accepted, 1 refused.
+    int SetSpec();
+
+public slots:
+    void CalcClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Setup();
+    int CheckedLoading() const;
+    int CheckedTransfer() const;
+    int Realise();
+
+    std::unique_ptr<::Ui::TCavDes> ui_;
+    QButtonGroup* loading_ = nullptr;
+    QButtonGroup* transfer_ = nullptr;
+};
+
+// Shows the dialog modally; IdOk when a design was calculated and accepted, else IdCancel.
+int RunCavDes(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,21 @@
+#pragma once
+// Coupled-resonator cavity band-pass: every resonator a short-circuited line loaded by a
+// capacitor, neighbours joined by inverters or gap couplings, both ends matched to the
+// system impedance by a series capacitor.
+
+namespace corvane {
+
+inline constexpr const char* CavityTooLowMessage = "Impedance too low for matching, decrease dielectric constant!";
+inline constexpr const char* CavityTooHighMessage = "Impedance too high for matching, decrease resonator length!";
+
+// Builds CircuitBlock from the prototype in SpecBlock for the TEM cavity (type 6) and
+// the ceramic band-pass (type 16). A design whose matching capacitors come out too
+// large is refused by storing the resonator length negated.
+void BuildCavityNetwork();
+
+// Electrical length (degrees, 0..180) of a shorted line of impedance z that resonates
+// at f with the capacitance c0 and the loads a and b across its open end; a load is an
+// inductance when positive, the negative of a capacitance otherwise.
+double LoadedLinePhase(double a, double b, double c0, double z, double f);
+
+} // namespace corvane

@@ -1,0 +1,447 @@
+#include "synthesis/CombInterdigital.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/Blocks.h"
+#include "platform/Ui.h"
+#include "synthesis/CoupledLineNetwork.h"
+#include "synthesis/TemNetworkParts.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int WorkSlots = 32;
+constexpr int ClearedSlots = 25;
+constexpr double ScaleTolerance = 1e-6;
+using Work = std::array<double, WorkSlots>;
+
+double Sq(double x) { return x * x; }
+double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap); }
+
+// What both builders share: the prototype's admittances, the working capacitances and a
+// copy of TEMDAT that reaches the block only when the whole design is sound.
+struct RodDesign {
+    const SPECDAT& s;
+    int n;           // order
+    double theta;    // radians
+    double ya, yb, yr;
+    Work cs{}, cm{};
+    TEMDAT tem;
+
+    explicit RodDesign(const SPECDAT& spec)
+        : s(spec), n(spec.Order), theta(spec.ResonatorLengthDeg * TwoPi / 360.0), ya(1.0 / spec.SystemImpedance),
+          yb(1.0 / (spec.SystemImpedance * spec.GValue[spec.Order + 1])), yr(1.0 / spec.InternalImpedance),
+          tem(*TemBlock)
+    {
+        for (int i = 0; i < ClearedSlots; ++i) {
+            tem.rodSelfZ[i] = tem.rodMutualZ[i] = tem.rodOddModeZ[i] = tem.rodEvenModeZ[i] = tem.loadingCap[i] = 0.0;
+        }
+    }
+
+    double K(int i) const { return s.KQValue[i]; }
+    double G(int i) const { return s.GValue[i]; }
+    bool Transformer() const { return s.LoadingType == LoadingTransformer; }
+
+    // Self impedances of positions first..last, mutual impedances first..last-1.
+    void WriteTables(int first, int last)
+    {
+        for (int i = first; i <= last; ++i) {
+            tem.rodSelfZ[i] = ImpedanceOf(cs[static_cast<size_t>(i)]);
+        }
+        for (int i = first; i < last; ++i) {
+            tem.rodMutualZ[i] = ImpedanceOf(cm[static_cast<size_t>(i)]);
+        }
+    }
+
+    // The transformer's end lines become rods 1 and N+2; entry 0 is empty again.
+    void MoveUpOnePlace()
+    {
+        std::rotate(cs.rbegin(), cs.rbegin() + 1, cs.rend());
+        std::rotate(cm.rbegin(), cm.rbegin() + 1, cm.rend());
+        cs[0] = cm[0] = 0.0;
+        for (int i = n + 2; i >= 1; --i) {
+            tem.rodSelfZ[i] = tem.rodSelfZ[i - 1];
+            tem.rodMutualZ[i] = tem.rodMutualZ[i - 1];
+        }
+        tem.rodSelfZ[0] = tem.rodMutualZ[0] = 0.0;
+    }
+
+    void WriteOddAndSecondSelf()
+    {
+        const int rods = tem.rodCount;
+        for (int i = 1; i <= rods; ++i) {
+            const auto k = static_cast<size_t>(i);
+            const double before = i > 1 ? 2.0 * cm[k - 1] : 0.0;
+            const double after = i < rods ? 2.0 * cm[k] : 0.0;
+            tem.rodOddModeZ[i] = ImpedanceOf(cs[k] + before + after);
+            tem.rodEvenModeZ[i] = ImpedanceOf(cs[k]);
+        }
+    }
+
+    // Loading of the transformer design's resonators (rod k+1 carries resonator k).
+    void TransformerLoading(double x)
+    {
+        const auto end = [&](size_t rod, size_t line, size_t lineGap, size_t inner) {
+            return NormCapToAdmittance * (cs[rod] + cm[inner] + cs[line] * cm[lineGap] / (cs[line] + cm[lineGap])) * x;
+        };
+        const auto nn = static_cast<size_t>(n);
+        tem.loadingCap[1] = end(2, 1, 1, 2);
+        for (size_t k = 2; k + 1 <= nn; ++k) {
+            tem.loadingCap[k] = NormCapToAdmittance * (cs[k + 1] + cm[k] + cm[k + 1]) * x;
+        }
+        tem.loadingCap[n] = end(nn + 1, nn + 2, nn + 1, nn);
+    }
+
+    // What a tap adds to the end resonator's loading.
+    static double TapCorrection(double yEnd, double yr, double zm, double tap, double theta, double omega,
+                                double& ze)
+    {
+        ze = 1.0 / (yr - 1.0 / (zm * zm * yr));
+        const double r = std::sin(theta) / std::sin(tap);
+        const double sd = std::sin(theta - tap);
+        return Sq(yEnd) * ze * sd / (omega * (r * r * r + r * Sq(yEnd) * Sq(ze) * Sq(sd)));
+    }
+
+    void AddTapCorrections(double omega)
+    {
+        double ze = 0.0;
+        tem.loadingCap[1] += TapCorrection(ya, yr, tem.rodMutualZ[1], tem.inTapAngle, theta, omega, ze);
+        tem.loadingCap[n] += TapCorrection(yb, yr, tem.rodMutualZ[n - 1], tem.outTapAngle, theta, omega, ze);
+        tem.tapLineZ = ze;
+    }
+
+    // Everything the network reads must be a number; 0 sound, 1 refused after a message.
+    int CheckAndCommit(double refFrequency) const
+    {
+        const int rods = tem.rodCount;
+        bool sound = std::isfinite(tem.tapLineZ) || s.LoadingType != LoadingTapped;
+        for (int i = 0; i <= rods + 1 && i < 30; ++i) {
+            sound = sound && std::isfinite(tem.rodSelfZ[i]) && std::isfinite(tem.rodMutualZ[i]) &&
+                    std::isfinite(tem.rodOddModeZ[i]) && std::isfinite(tem.rodEvenModeZ[i]) &&
+                    std::isfinite(tem.loadingCap[i]);
+        }
+        if (!sound) {
+            ShowSystemMessage(ScaleNotFoundMessage);
+            return 1;
+        }
+        for (int i = 1; i <= rods; ++i) {
+            if (!(tem.rodSelfZ[i] > 0.0)) {
+                ShowSystemMessage(ImpedanceOutOfRangeMessage);
+                return 1;
+            }
+        }
+        *TemBlock = tem;
+        TemBlock->spacingsApplied = 0;
+        CircuitBlock->RefFrequency = refFrequency;
+        BuildCoupledLineNetwork();
+        return 0;
+    }
+};
+
+// asin(sqrt(x)) where it exists; NaN otherwise.
+double TapAngle(double x) { return x >= 0.0 && x <= 1.0 ? std::asin(std::sqrt(x)) : std::nan(""); }
+
+// Tap angles must exist where the taps are used; elsewhere a missing one is kept as 0.
+int StoreTaps(RodDesign& d, double in, double out)
+{
+    const bool tapped = d.s.LoadingType == LoadingTapped;
+    if (tapped && !(std::isfinite(in) && std::isfinite(out))) {
+        ShowSystemMessage(TapOutOfRangeMessage);
+        return 1;
+    }
+    d.tem.inTapAngle = std::isfinite(in) ? in : 0.0;
+    d.tem.outTapAngle = std::isfinite(out) ? out : 0.0;
+    return 0;
+}
+
+} // namespace
+
+int BuildComblineLines()
+{
+    const SPECDAT& s = *SpecBlock;
+    RodDesign d(s);
+    const int n = d.n;
+    const auto nn = static_cast<size_t>(n);
+    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
+    const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
+    const double fd = std::sqrt(f1 * f2 + Sq(f2 - f1));
+    const double omegad = TwoPi * fd;
+    const double w = BandFraction(s);
+    const double theta = d.theta;
+    const double wb = w * d.yr * (1.0 / std::tan(theta) + theta / Sq(std::sin(theta))) / 2.0;
+    Work jt{};
+    for (size_t i = 1; i + 1 <= nn; ++i) {
+        jt[i] = wb * d.K(static_cast<int>(i)) * std::tan(theta);
+    }
+    const double a0 = wb * s.KQValue[0];
+    const double an = wb * s.KQValue[n];
+    auto& cs = d.cs;
+    auto& cm = d.cm;
+    cs[0] = FreeSpaceEta * d.ya * (1.0 - std::sqrt(a0 / d.ya));
+    cm[0] = FreeSpaceEta * d.ya - cs[0];
+    cs[nn + 1] = FreeSpaceEta * d.yb * (1.0 - std::sqrt(an / d.yb));
+    cm[nn] = FreeSpaceEta * d.yb - cs[nn + 1];
+    for (size_t i = 1; i + 1 <= nn; ++i) {
+        cm[i] = FreeSpaceEta * jt[i];
+    }
+    for (size_t i = 2; i + 1 <= nn; ++i) {
+        cs[i] = FreeSpaceEta * (d.yr - jt[i - 1] - jt[i]);
+    }
+    if (d.Transformer()) {
+        cs[1] = FreeSpaceEta * (d.yr - jt[1] - d.ya + a0) + cs[0];
+        cs[nn] = FreeSpaceEta * (d.yr - jt[nn - 1] - d.yb + an) + cs[nn + 1];
+        d.tem.rodCount = n + 2;
+        d.WriteTables(0, n + 1);
+    } else {
+        cs[1] = FreeSpaceEta * (d.yr - jt[1]);
+        cs[nn] = FreeSpaceEta * (d.yr - jt[nn - 1]);
+        d.tem.rodCount = n;
+        d.WriteTables(1, n);
+    }
+    const double spread = w * d.yr * (theta + std::sin(theta) * std::cos(theta));
+    if (StoreTaps(d, TapAngle(spread / (2.0 * d.G(0) * d.G(1) * d.ya)),
+                  TapAngle(spread / (2.0 * d.G(n) * d.G(n + 1) * d.yb))) != 0) {
+        return 1;
+    }
+    if (d.Transformer()) {
+        d.MoveUpOnePlace();
+    }
+    d.WriteOddAndSecondSelf();
+    const double x = 1.0 / (omegad * std::tan(theta));
+    switch (s.LoadingType) {
+    case LoadingTransformer: d.TransformerLoading(x); break;
+    case LoadingTapped:
+    case LoadingCapLoaded:
+        for (int k = 1; k <= n; ++k) {
+            d.tem.loadingCap[k] = d.yr * x;
+        }
+        break;
+    default: break;
+    }
+    if (s.LoadingType == LoadingTapped) {
+        d.AddTapCorrections(omegad);
+    }
+    return d.CheckAndCommit(omegad / TwoPi);
+}
+
+namespace {
+
+struct Interdigital {
+    RodDesign& d;
+    double w, theta1, p, t;
+    static constexpr double H = 0.5;
+
+    double NcTerm(double k) const
+    {
+        return Sq(k) * (1.0 - Sq(std::cos(d.theta) / std::cos(theta1)));
+    }
+
+    // s until the first resonator's admittance is Yr; false when it does not settle.
+    template <typename Step>
+    static bool Iterate(double& s, double yr, Step step)
+    {
+        double t = 1.0;
+        for (int i = 0; i < MaxScaleIterations; ++i) {
+            s = s * yr / t;
+            t = step(s);
+            if (std::fabs(t - yr) < ScaleTolerance) {
+                return std::isfinite(s);
+            }
+        }
+        return false;
+    }
+
+    int Transformer()
+    {
+        const int n = d.n;
+        const auto nn = static_cast<size_t>(n);
+        const double sn = std::sin(d.theta);
+        Work nc{}, dd{};
+        for (size_t k = 1; k + 1 <= nn; ++k) {
+            nc[k] = std::sqrt(Sq(H * std::tan(theta1)) + NcTerm(d.K(static_cast<int>(k))));
+        }
+        // An end resonator must have the slope of the inner ones: it also carries the
+        // half section of its coupling to the end line, and that coupling's own
+        // admittance comes off its self admittance (else the band comes out narrow).
+        const double half = H * std::tan(theta1);
+        dd[1] = p * (nc[1] + half) - sn * d.K(1);
+        for (size_t k = 2; k + 1 <= nn; ++k) {
+            dd[k] = p * (nc[k - 1] + nc[k]) - sn * (d.K(static_cast<int>(k) - 1) + d.K(static_cast<int>(k)));
+        }
+        dd[nn] = p * (nc[nn - 1] + half) - sn * d.K(n - 1);
+        auto& cs = d.cs;
+        auto& cm = d.cm;
+        const double eta = FreeSpaceEta;
+        double s = 1.0, u = 0.0;
+        const bool settled = Iterate(s, d.yr, [&](double sc) {
+            u = d.ya * (1.0 + std::sqrt(sc * d.s.KQValue[0]));
+            cm[0] = eta * (u - d.ya);
+            cm[1] = eta * sc * d.ya * d.K(1) * sn;
+            cs[1] = eta * sc * d.ya * dd[1] - cm[0];
+            return NormCapToAdmittance * (cs[1] + cm[1] + cm[0]);
+        });
+        if (!settled) {
+            ShowSystemMessage(ScaleNotFoundMessage);
+            return 1;
+        }
+        const double v = d.yb * (1.0 + std::sqrt(s * d.s.KQValue[n]));
+        cm[nn] = eta * (v - d.yb);
+        cs[0] = eta * (2.0 * d.ya - u);
+        cs[nn + 1] = eta * (2.0 * d.yb - v);
+        for (size_t k = 1; k <= nn; ++k) {
+            cs[k] = eta * s * d.ya * dd[k];
+        }
+        cs[1] -= cm[0];
+        cs[nn] -= cm[nn];
+        for (size_t k = 1; k + 1 <= nn; ++k) {
+            cm[k] = eta * s * d.ya * d.K(static_cast<int>(k)) * sn;
+        }
+        d.tem.rodCount = n + 2;
+        d.WriteTables(0, n + 1);
+        return 0;
+    }
+
+    int OpenStub()
+    {
+        const int n = d.n;
+        const auto nn = static_cast<size_t>(n);
+        const auto g = [&](size_t i) { return d.G(static_cast<int>(i)); };
+        // The end couplings replace K(2)..K(N-2) for this design only: the prototype's
+        // table stays as the user and the K and Q report know it.
+        Work kk{};
+        std::copy(d.s.KQValue, d.s.KQValue + std::min<size_t>(27, WorkSlots), kk.begin());
+        kk[2] = std::sqrt(2.0 * H * g(2) / g(3)) / g(0);
+        for (size_t k = 3; k + 3 <= nn; ++k) {
+            kk[k] = 2.0 * H * g(2) / (g(0) * std::sqrt(g(k) * g(k + 1)));
+        }
+        kk[nn - 2] = std::sqrt(2.0 * H * g(2) * g(0) / (g(nn - 2) * g(nn + 1))) / g(0);
+        const double sn = std::sin(d.theta);
+        const double tn1 = std::tan(theta1);
+        Work nc{}, dd{};
+        for (size_t k = 2; k + 2 <= nn; ++k) {
+            nc[k] = std::sqrt(Sq(H * g(2) * tn1 / g(0)) + NcTerm(kk[k]));
+        }
+        dd[2] = p * (nc[2] + (1.0 - H) * g(2) * tn1 / g(0)) - sn * kk[2];
+        for (size_t k = 3; k + 2 <= nn; ++k) {
+            dd[k] = p * (nc[k - 1] + nc[k]) - sn * (kk[k - 1] + kk[k]);
+        }
+        dd[nn - 1] = p * (nc[nn - 2] + (g(0) * g(nn - 1) / (g(2) * g(nn + 1)) - H) * g(2) * tn1 / g(0)) - sn * kk[nn - 2];
+        const double g1 = g(0) * g(1) * t;
+        const double gn = g(nn + 1) * g(nn) * t;
+        auto& cs = d.cs;
+        auto& cm = d.cm;
+        const double eta = FreeSpaceEta;
+        double s = 0.18;
+        const bool settled = Iterate(s, d.yr, [&](double sc) {
+            cm[1] = eta * d.ya * std::sqrt(sc) / g1;
+            cm[2] = eta * d.ya * sc * kk[2] * sn;
+            cs[1] = eta * d.ya * (1.0 - std::sqrt(sc)) / g1;
+            cs[2] = eta * d.ya * sc * dd[2] - std::sqrt(sc) * cs[1];
+            return NormCapToAdmittance * (cm[1] + cs[2] + cm[2]);
+        });
+        if (!settled) {
+            ShowSystemMessage(ScaleNotFoundMessage);
+            return 1;
+        }
+        cm[0] = cm[nn] = 0.0;
+        cm[nn - 1] = eta * d.yb * std::sqrt(s) / gn;
+        for (size_t k = 2; k + 2 <= nn; ++k) {
+            cm[k] = eta * d.ya * s * kk[k] * sn;
+        }
+        cs[nn] = eta * d.yb * (1.0 - std::sqrt(s)) / gn;
+        cs[nn - 1] = eta * d.yb * s * dd[nn - 1] - std::sqrt(s) * cs[nn];
+        for (size_t k = 3; k + 2 <= nn; ++k) {
+            cs[k] = eta * s * d.ya * dd[k];
+        }
+        d.tem.rodCount = n;
+        d.WriteTables(1, n);
+        return 0;
+    }
+
+    int TappedOrCapLoaded()
+    {
+        const int n = d.n;
+        const auto nn = static_cast<size_t>(n);
+        const double tn1 = std::tan(theta1);
+        Work j{};
+        for (size_t k = 1; k + 1 <= nn; ++k) {
+            j[k] = d.yr * d.K(static_cast<int>(k)) * std::sin(theta1) / (p * tn1);
+            d.cm[k] = FreeSpaceEta * j[k];
+        }
+        d.cs[1] = FreeSpaceEta * (d.yr - j[1]);
+        for (size_t k = 2; k + 1 <= nn; ++k) {
+            d.cs[k] = FreeSpaceEta * (d.yr - j[k - 1] - j[k]);
+        }
+        d.cs[nn] = FreeSpaceEta * (d.yr - j[nn - 1]);
+        d.tem.rodCount = n;
+        d.WriteTables(1, n);
+        const double base = Sq(std::sin(theta1)) / (p * tn1);
+        const double shrink = 1.0 - w / 2.0;
+        const double zs = d.s.SystemImpedance;
+        return StoreTaps(d, TapAngle(zs * d.yr * d.s.KQValue[0] * base) / shrink,
+                         TapAngle(zs * d.G(n + 1) * d.yr * d.s.KQValue[n] * base) / shrink);
+    }
+};
+
+} // namespace
+
+int BuildInterdigitalLines()
+{
+    const SPECDAT& s = *SpecBlock;
+    RodDesign d(s);
+    const double w = s.Bandwidth / s.CenterFrequency;
+    const double theta1 = (1.0 - w / 2.0) * d.theta;
+    double p = 1.0, t = std::tan(theta1);
+    if (s.ResonatorLengthDeg != 90.0) {
+        p = 1.0 / (1.0 - (1.0 - w / 2.0) * std::tan(theta1) / std::tan(d.theta));
+        t = p * (std::tan(theta1) + (1.0 - w / 2.0) / std::tan(d.theta));
+    }
+    Interdigital id{d, w, theta1, p, t};
+    int refused = 0;
+    switch (s.LoadingType) {
+    case LoadingTransformer: refused = id.Transformer(); break;
+    case LoadingOpenStub: refused = id.OpenStub(); break;
+    default: refused = id.TappedOrCapLoaded(); break;
+    }
+    if (refused != 0) {
+        return 1;
+    }
+    if (d.Transformer()) {
+        d.MoveUpOnePlace();
+    }
+    d.WriteOddAndSecondSelf();
+    const double omega0 = TwoPi * s.CenterFrequency;
+    const int n = d.n;
+    if (s.ResonatorLengthDeg < 90.0) {
+        const double x = 1.0 / (omega0 * std::tan(d.theta));
+        const double* zs = d.tem.rodSelfZ;
+        const double* zm = d.tem.rodMutualZ;
+        switch (s.LoadingType) {
+        case LoadingTransformer: d.TransformerLoading(x); break;
+        case LoadingOpenStub:
+            d.tem.loadingCap[1] = (1.0 / zs[1] + 1.0 / zm[1]) * x;
+            for (int k = 2; k <= n - 1; ++k) {
+                d.tem.loadingCap[k] = (1.0 / zs[k] + 1.0 / zm[k - 1] + 1.0 / zm[k]) * x;
+            }
+            d.tem.loadingCap[n] = (1.0 / zs[n] + 1.0 / zm[n - 1]) * x;
+            break;
+        default:
+            for (int k = 1; k <= n; ++k) {
+                const auto i = static_cast<size_t>(k);
+                const double before = k > 1 ? d.cm[i - 1] : 0.0;
+                const double after = k < n ? d.cm[i] : 0.0;
+                d.tem.loadingCap[k] = NormCapToAdmittance * (d.cs[i] + before + after) * x;
+            }
+            break;
+        }
+    }
+    if (s.LoadingType == LoadingTapped) {
+        d.AddTapCorrections(omega0);
+    }
+    return d.CheckAndCommit(s.CenterFrequency);
+}
+
+} // namespace corvane

@@ -1,0 +1,14 @@
+#pragma once
+// Coupled-rod TEM band-pass networks (combline, interdigital): the rod tables of TEMDAT
+// become shorted stubs, coupling elements, loading capacitors and end couplings in
+// CIRCUIT, for the tapped, transformer, open-stub and capacitor-loaded ends.
+
+namespace corvane {
+
+inline constexpr const char* CapLoadedSpreadMessage = "Decrease resonator length to use this loading method.";
+
+// Rebuilds CircuitBlock from TemBlock and SpecBlock. The tap angles in TEMDAT stay in
+// radians; the tapped list converts them to degrees for its own use.
+void BuildCoupledLineNetwork();
+
+} // namespace corvane

@@ -1,0 +1,612 @@
+// The TEM rod band-passes: the cavity network and its loaded-line phase, the coupled
+// rod network lists, the combline and interdigital rod tables, the cavity design
+// dialog, and whole designs swept through the solver and through the design files.
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "app/Blocks.h"
+#include "approximation/ProtoChoice.h"
+#include "approximation/forms/CavityDesignDialog.h"
+#include "circuit/Netlist.h"
+#include "circuit/Solver.h"
+#include "files/DesignFiles.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+#include "synthesis/CavityNetwork.h"
+#include "synthesis/CombInterdigital.h"
+#include "synthesis/CoupledLineNetwork.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::DesignStateTest;
+using testing::MeasureBand;
+using testing::SweptLossDb;
+
+constexpr double Pi = 3.14159265358979323846;
+
+class RodDesignTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        DimBlock->ImpedanceFactor = 1.0;
+        CopyText(DimBlock->FrequencyUnit, "MHz");
+        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        SPECDAT& s = *SpecBlock;
+        CopyText(s.Title, "Combline Bandpass");
+        s.DesignType = 7;
+        s.FilterClass = 'B';
+        s.Order = 5;
+        s.CenterFrequency = 1e9;
+        s.Bandwidth = 50e6;
+        s.BandwidthLevelDb = 0.1;
+        s.RippleDb = 0.1;
+        s.TerminationRatio = 1.0;
+        s.SystemImpedance = 50.0;
+        s.InternalImpedance = 80.32;
+        s.ResonatorLengthDeg = 45.0;
+        s.TransferType = TransferChebyshev;
+        s.LoadingType = LoadingTapped;
+        CIRCUIT& c = *CircuitBlock;
+        c.Form = CircuitForm::TwoPort;
+        c.NetworkCount = 1;
+        c.PortCount = 2;
+        c.NetworkInPort[1] = 1;
+        c.NetworkOutPort[1] = 2;
+        AnaBlock->CapQ = 1e15;
+        AnaBlock->IndQ = 1e15;
+        AnaBlock->TLineQ = 1e15;
+        TemBlock->dielectricConstant = 1.0;
+    }
+
+    static std::vector<int> Kinds()
+    {
+        std::vector<int> kinds;
+        for (int b = 1; b <= CircuitBlock->BranchCount; ++b) {
+            kinds.push_back(CircuitBlock->Branch[b].Kind * (CircuitBlock->Branch[b].Series != 0 ? -1 : 1));
+        }
+        return kinds;
+    }
+
+    // |S21|^2 loss at f0 and the return loss there, through the solver.
+    static double ReturnLossDb(double f)
+    {
+        const CIRCUIT& c = *CircuitBlock;
+        EXPECT_EQ(AnalyzeAtFrequency(NetworkResults, f, c.Termination[2], c.Termination[1]), 0);
+        return -10.0 * std::log10(std::norm(NetworkResults[0].M11));
+    }
+};
+
+// Shunt branches count positive kinds, series branches negative ones.
+constexpr int Cs = BranchKind::C, Stub = BranchKind::ShortStub, Line = -BranchKind::TLine,
+              SerStub = -BranchKind::ShortStub, SerC = -BranchKind::C, Xf = BranchKind::Xformer;
+
+// ----------------------------------------------------------- loaded line phase
+
+// A shorted line of impedance z and length t resonates with the loads when the
+// admittances at its open end sum to zero: -cot(t)/z + w C - 1/(w L) = 0.
+TEST_F(RodDesignTest, LoadedLinePhaseResonatesTheLineWithItsLoads)
+{
+    struct Row {
+        double a, b, c0;
+    };
+    const Row rows[] = {{0, 0, 1e-12}, {40e-9, 0, 1e-12}, {0, -0.5e-12, 0.2e-12}, {40e-9, -0.5e-12, 0.05e-12},
+                        {5e-9, 8e-9, 2e-12}};
+    const double f = 1e9, z = 50, w = 2 * Pi * f;
+    for (const Row& r : rows) {
+        const double t = LoadedLinePhase(r.a, r.b, r.c0, z, f) * Pi / 180;
+        double c = r.c0, y = 0;
+        for (double v : {r.a, r.b}) {
+            if (v > 0) {
+                y -= 1 / (w * v);
+            } else {
+                c -= v;
+            }
+        }
+        y += w * c;
+        EXPECT_GT(t, 0.0);
+        EXPECT_LT(t, Pi);
+        EXPECT_NEAR(-1 / (std::tan(t) * z) + y, 0.0, 1e-6 * std::fabs(y) + 1e-9) << r.a << " " << r.b;
+    }
+}
+
+// -------------------------------------------------------------- cavity network
+
+class CavityTest : public RodDesignTest {
+protected:
+    void SetUp() override
+    {
+        RodDesignTest::SetUp();
+        SpecBlock->DesignType = 6;
+        SpecBlock->Bandwidth = 30e6;
+    }
+    void Build(int order)
+    {
+        SpecBlock->Order = order;
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        BuildCavityNetwork();
+    }
+};
+
+TEST_F(CavityTest, OneResonatorIsACapacitorAndAStubMatchedAtBothEnds)
+{
+    Build(1);
+    EXPECT_EQ(Kinds(), (std::vector<int>{SerC, Cs, Stub, SerC}));
+    // The series capacitors match g0 g1/(w b) and g1 g2/(w b) to 50 ohms at f0, so
+    // the lossless network passes f0 whole.
+    EXPECT_GT(ReturnLossDb(1e9), 40.0);
+    EXPECT_GT(SpecBlock->ResonatorLengthDeg, 0.0);
+}
+
+TEST_F(CavityTest, NarrowGapsAreInvertersAndWideOnesPlainCouplings)
+{
+    Build(3);
+    EXPECT_EQ(Kinds(), (std::vector<int>{SerC, Cs, Stub, -BranchKind::InverterPi, Cs, Stub, -BranchKind::InverterPi,
+                                         Cs, Stub, SerC}));
+    // Two resonators above a 10 % band: the single gap stays an inductor, plain.
+    SpecBlock->Bandwidth = 120e6;
+    SpecBlock->ResonatorLengthDeg = 30.0;
+    Build(2);
+    EXPECT_EQ(SpecBlock->GapCoupling[1], 'L');
+    EXPECT_EQ(Kinds()[3], -BranchKind::L);
+    // Three resonators: every gap becomes capacitive.
+    SpecBlock->ResonatorLengthDeg = 30.0;
+    Build(3);
+    EXPECT_EQ(Kinds()[3], SerC);
+    EXPECT_EQ(SpecBlock->GapCoupling[2], 'C');
+}
+
+TEST_F(CavityTest, NearQuarterWaveIsRefusedByNegatingTheLength)
+{
+    SpecBlock->ResonatorLengthDeg = 89.9;
+    Build(3);
+    EXPECT_TRUE(ui.Showed(CavityTooHighMessage));
+    EXPECT_DOUBLE_EQ(SpecBlock->ResonatorLengthDeg, -89.9);
+}
+
+// ------------------------------------------------------- coupled line network
+
+class LineNetworkTest : public RodDesignTest {
+protected:
+    // Rod tables of n rods with recognisable values.
+    void Tables(int n)
+    {
+        TEMDAT& t = *TemBlock;
+        t.rodCount = n;
+        for (int i = 0; i <= n + 1; ++i) {
+            t.rodSelfZ[i] = 60 + i;
+            t.rodMutualZ[i] = 300 + i;
+            t.loadingCap[i] = 1e-12 * (1 + i);
+        }
+        t.inTapAngle = 0.2;
+        t.outTapAngle = 0.3;
+        SpecBlock->Order = 5;
+        SpecBlock->GValue[0] = 1;
+        SpecBlock->GValue[6] = 1;
+    }
+};
+
+TEST_F(LineNetworkTest, UnknownLoadingBuildsTerminationsOnly)
+{
+    Tables(5);
+    SpecBlock->LoadingType = 0;
+    SpecBlock->GValue[6] = 1.5;
+    CircuitBlock->BranchCount = 7;
+    BuildCoupledLineNetwork();
+    EXPECT_EQ(CircuitBlock->BranchCount, 0);
+    EXPECT_EQ(CircuitBlock->HighestNode, 1);
+    EXPECT_EQ(CircuitBlock->Termination[2], Complex(50, 0));
+    EXPECT_EQ(CircuitBlock->Termination[1], Complex(75, 0));
+    // The block keeps radians, however often the network is rebuilt.
+    EXPECT_EQ(TemBlock->inTapAngle, 0.2);
+    EXPECT_EQ(TemBlock->outTapAngle, 0.3);
+}
+
+TEST_F(LineNetworkTest, ElementListsOfTwoThreeAndFourRods)
+{
+    struct Row {
+        int loading, type, rods;
+        double length;
+        std::vector<int> kinds;
+    };
+    const int ser = -BranchKind::OpenStub, lineC = -BranchKind::TLineC;
+    const std::vector<Row> rows = {
+        {LoadingTapped, 7, 2, 45, {Stub, Line, Cs, SerStub, Cs, Line, Stub}},
+        {LoadingTapped, 8, 3, 90, {Stub, Line, Cs, Line, Stub, Line, Cs, Line, Stub}},
+        {LoadingTransformer, 7, 3, 45, {Stub, Line, Cs, Stub, Line, Stub}},
+        {LoadingTransformer, 7, 4, 45, {Stub, Line, Cs, Stub, SerStub, Cs, Stub, Line, Stub}},
+        {LoadingTransformer, 8, 4, 90, {Stub, Line, Stub, Line, Stub, Line, Stub}},
+        {LoadingOpenStub, 8, 3, 45, {lineC, Xf, Cs, Stub, Stub, Xf, lineC}},
+        {LoadingOpenStub, 8, 4, 45, {lineC, Xf, Cs, Stub, Line, Cs, Stub, Xf, lineC}},
+        {LoadingOpenStub, 8, 4, 90, {ser, Xf, Stub, Line, Stub, Xf, ser}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.loading) + " rods " + std::to_string(r.rods));
+        Tables(r.rods);
+        SpecBlock->LoadingType = r.loading;
+        SpecBlock->DesignType = r.type;
+        SpecBlock->ResonatorLengthDeg = r.length;
+        BuildCoupledLineNetwork();
+        EXPECT_EQ(Kinds(), r.kinds);
+    }
+    // Tapped: the tap stub is the radian angle in degrees, the tap line the rest.
+    Tables(2);
+    SpecBlock->LoadingType = LoadingTapped;
+    SpecBlock->ResonatorLengthDeg = 45;
+    BuildCoupledLineNetwork();
+    BuildCoupledLineNetwork();
+    // (to 1e-7 degrees: the builders' pi is 3.141592654)
+    EXPECT_NEAR(CircuitBlock->Branch[1].Value2, 0.2 * 180 / Pi, 1e-7);
+    EXPECT_NEAR(CircuitBlock->Branch[2].Value2, 45 - 0.2 * 180 / Pi, 1e-7);
+    EXPECT_NEAR(CircuitBlock->Branch[7].Value2, 0.3 * 180 / Pi, 1e-7);
+}
+
+TEST_F(LineNetworkTest, OpenStubEndsWithEqualTablesMirrorEachOther)
+{
+    Tables(5);
+    TEMDAT& t = *TemBlock;
+    t.rodSelfZ[5] = t.rodSelfZ[1];
+    t.rodMutualZ[4] = t.rodMutualZ[1];
+    SpecBlock->LoadingType = LoadingOpenStub;
+    SpecBlock->DesignType = 8;
+    BuildCoupledLineNetwork();
+    const CIRCUIT& c = *CircuitBlock;
+    const int nb = c.BranchCount;
+    ASSERT_EQ(c.Branch[2].Kind, BranchKind::Xformer);
+    ASSERT_EQ(c.Branch[nb - 1].Kind, BranchKind::Xformer);
+    EXPECT_NEAR(c.Branch[nb - 1].Value1, 1 / c.Branch[2].Value1, 1e-12);
+    EXPECT_DOUBLE_EQ(c.Branch[1].Value1, c.Branch[nb].Value1);
+    // nin = Zself / (Zself + Zmut).
+    EXPECT_NEAR(c.Branch[2].Value1, 61.0 / (61.0 + 301.0), 1e-12);
+}
+
+TEST_F(LineNetworkTest, CapLoadedEndsFarOutOfLineWarnOnce)
+{
+    SPECDAT& s = *SpecBlock;
+    s.LoadingType = LoadingCapLoaded;
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    ASSERT_EQ(BuildComblineLines(), 0);
+    EXPECT_FALSE(ui.Showed(CapLoadedSpreadMessage));
+    const CIRCUIT& c = *CircuitBlock;
+    EXPECT_EQ(TemBlock->loadingCap[0], c.Branch[1].Value1);
+    EXPECT_EQ(TemBlock->loadingCap[1], c.Branch[2].Value1);
+    EXPECT_EQ(TemBlock->loadingCap[5], c.Branch[c.BranchCount - 2].Value1);
+    EXPECT_EQ(TemBlock->loadingCap[6], c.Branch[c.BranchCount].Value1);
+    EXPECT_EQ(c.Branch[1].Series, 1);
+    EXPECT_EQ(c.Branch[c.BranchCount].Series, 1);
+    // Inner rods loaded far from the ends: both ends are out of line, one message.
+    for (int i = 2; i <= 4; ++i) {
+        TemBlock->loadingCap[i] *= 3.0;
+    }
+    BuildCoupledLineNetwork();
+    int shown = 0;
+    for (const auto& m : ui.Messages()) {
+        shown += m.text == CapLoadedSpreadMessage ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+}
+
+// ------------------------------------------------------------ rod tables
+
+class RodTablesTest : public RodDesignTest {
+protected:
+    void Prototype()
+    {
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+    }
+};
+
+TEST_F(RodTablesTest, SymmetricComblineHasSymmetricTablesAndEqualTaps)
+{
+    Prototype();
+    ASSERT_EQ(BuildComblineLines(), 0);
+    const TEMDAT& t = *TemBlock;
+    ASSERT_EQ(t.rodCount, 5);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_NEAR(t.rodSelfZ[i], t.rodSelfZ[6 - i], 1e-9 * t.rodSelfZ[i]);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(t.rodMutualZ[i], t.rodMutualZ[5 - i], 1e-9 * t.rodMutualZ[i]);
+    }
+    EXPECT_NEAR(t.inTapAngle, t.outTapAngle, 1e-9); // the g-values mirror to rounding
+    EXPECT_GT(t.inTapAngle, 0.0);
+    EXPECT_LT(t.inTapAngle, 45 * Pi / 180);
+    // Inner rods: self plus both couplings is the resonator line's own admittance.
+    const double k = 0.002655; // normalised capacitance to siemens
+    for (int i = 2; i <= 4; ++i) {
+        const double y = 1 / t.rodSelfZ[i] + 1 / t.rodMutualZ[i - 1] + 1 / t.rodMutualZ[i];
+        EXPECT_NEAR(y, k * 376.7 / 80.32, 1e-12);
+    }
+}
+
+TEST_F(RodTablesTest, ComblineDesignFrequencyAndCouplingVariants)
+{
+    // f1 f2 + (f2 - f1)^2 = f0^2 (1 - 0.0025 + 0.01) at a 10 % band.
+    SpecBlock->Bandwidth = 100e6;
+    Prototype();
+    ASSERT_EQ(BuildComblineLines(), 0);
+    EXPECT_NEAR(CircuitBlock->RefFrequency / 1e9, std::sqrt(1.0075), 1e-12);
+    EXPECT_NEAR(CircuitBlock->RefFrequency / 1e9, 1.00374, 1e-5);
+
+    SpecBlock->LoadingType = LoadingTransformer;
+    ASSERT_EQ(BuildComblineLines(), 0);
+    EXPECT_EQ(TemBlock->rodCount, 7);
+    EXPECT_EQ(TemBlock->rodSelfZ[0], 0.0);
+    EXPECT_EQ(TemBlock->rodMutualZ[0], 0.0);
+    EXPECT_GT(TemBlock->rodSelfZ[7], 0.0);
+
+    SpecBlock->LoadingType = LoadingOpenStub;
+    ASSERT_EQ(BuildComblineLines(), 0);
+    for (int i = 0; i <= 30; ++i) {
+        EXPECT_EQ(TemBlock->loadingCap[i], 0.0) << i;
+    }
+}
+
+TEST_F(RodTablesTest, InterdigitalQuarterWaveAndItsVariants)
+{
+    SpecBlock->DesignType = 8;
+    SpecBlock->ResonatorLengthDeg = 90.0;
+    SpecBlock->Bandwidth = 100e6;
+    Prototype();
+    ASSERT_EQ(BuildInterdigitalLines(), 0);
+    // P = 1: J = Yr K sin(t1) / tan(t1) = Yr K cos(t1), t1 = (1 - w/2) 90 degrees.
+    const double t1 = 0.95 * Pi / 2;
+    for (int i = 1; i <= 4; ++i) {
+        const double j = SpecBlock->KQValue[i] * std::cos(t1) / 80.32;
+        EXPECT_NEAR(1 / TemBlock->rodMutualZ[i], j * 376.7 * 0.002655, 1e-9) << i;
+    }
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_EQ(TemBlock->loadingCap[i], 0.0);
+    }
+    EXPECT_GT(TemBlock->loadingCap[1], 0.0); // the tap correction only
+
+    SpecBlock->ResonatorLengthDeg = 60.0;
+    SpecBlock->LoadingType = LoadingTransformer;
+    ASSERT_EQ(BuildInterdigitalLines(), 0);
+    EXPECT_EQ(TemBlock->rodCount, 7);
+
+    // The open-stub ends rewrite couplings for the design only.
+    SpecBlock->LoadingType = LoadingOpenStub;
+    SpecBlock->Bandwidth = 150e6;
+    Prototype();
+    const auto before = Bytes(*SpecBlock);
+    ASSERT_EQ(BuildInterdigitalLines(), 0);
+    EXPECT_EQ(Bytes(*SpecBlock), before);
+    EXPECT_EQ(TemBlock->rodCount, 5);
+}
+
+// Beyond a quarter wave the length factor P turns negative: no scale makes the first
+// resonator's admittance the line's, and the iteration must give up, not run on.
+TEST_F(RodTablesTest, InterdigitalScaleThatNeverSettlesIsRefused)
+{
+    SpecBlock->DesignType = 8;
+    SpecBlock->LoadingType = LoadingTransformer;
+    SpecBlock->ResonatorLengthDeg = 120.0;
+    Prototype();
+    const auto tem = Bytes(*TemBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(BuildInterdigitalLines(), 1);
+    EXPECT_TRUE(ui.Showed(ScaleNotFoundMessage) || ui.Showed(ImpedanceOutOfRangeMessage)) << ui.LastMessage();
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+// A tap point past the end of the rod has no arcsine: the tapped design is refused.
+TEST_F(RodTablesTest, TapBeyondTheRodIsRefused)
+{
+    SpecBlock->SystemImpedance = 5000.0; // the taps would need more than the whole rod
+    Prototype();
+    const auto tem = Bytes(*TemBlock);
+    EXPECT_EQ(BuildComblineLines(), 1);
+    EXPECT_TRUE(ui.Showed(TapOutOfRangeMessage)) << ui.LastMessage();
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+}
+
+// --------------------------------------------------------------- dialog
+
+QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
+
+class CavityDialogTest : public RodDesignTest {
+protected:
+    struct Entry {
+        int type;
+        int loading; // radio object name chosen by code
+        double bwMHz;
+        double degrees;
+        int order = 5;
+    };
+    static const char* LoadingRadio(int code)
+    {
+        switch (code) {
+        case LoadingTransformer: return "TRFR";
+        case LoadingOpenStub: return "OSTUB";
+        case LoadingCapLoaded: return "CAPL";
+        default: return "TAP";
+        }
+    }
+    int Design(const Entry& e, bool cancelAfter = false)
+    {
+        SpecBlock->DesignType = e.type;
+        ui.OnDialog("CavDes", [=](QDialog& d) {
+            Edit(d, "N")->setText(QString::number(e.order));
+            Edit(d, "FO")->setText("1000");
+            Edit(d, "BW")->setText(QString::number(e.bwMHz));
+            Edit(d, "DEG")->setText(QString::number(e.degrees));
+            d.findChild<QRadioButton*>(LoadingRadio(e.loading))->setChecked(true);
+            d.findChild<QPushButton*>("Calc")->click();
+            if (cancelAfter && d.result() != QDialog::Accepted) {
+                d.findChild<QPushButton*>("Cancel")->click();
+            }
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        return RunCavDes(nullptr);
+    }
+};
+
+TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
+{
+    struct Row {
+        Entry entry;
+        int result;
+        const char* message;
+    };
+    const Row rows[] = {
+        {{7, LoadingTapped, 10, 88.0}, IdCancel, ComblineTooLongMessage},
+        {{7, LoadingTapped, 10, 87.99}, IdOk, nullptr},
+        {{7, LoadingTapped, 50, 87.99}, IdCancel, ImpedanceOutOfRangeMessage},
+        {{6, LoadingTapped, 75, 30}, IdOk, nullptr},
+        {{6, LoadingTapped, 75.1, 30}, IdCancel, CavityTooWideMessage},
+        {{8, LoadingOpenStub, 100, 60}, IdOk, nullptr},
+        {{8, LoadingTransformer, 100, 60}, IdOk, nullptr},
+        {{8, LoadingOpenStub, 99, 60}, IdCancel, StubTooNarrowMessage},
+        {{8, LoadingTransformer, 101, 60}, IdCancel, TransformerTooWideMessage},
+        {{7, LoadingTapped, 50, 0}, IdCancel, LengthRangeMessage},
+        {{6, LoadingTapped, 50, 180}, IdCancel, LengthRangeMessage},
+        {{8, LoadingCapLoaded, 50, 90}, IdCancel, CapLoadedLengthMessage},
+        {{7, LoadingTapped, 50, 45, 1}, IdCancel, "Number of resonators must be from 2 to 23!"},
+        {{8, LoadingOpenStub, 150, 60, 3}, IdCancel, "Number of resonators must be from 4 to 23!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.entry.type) + " " + std::to_string(r.entry.degrees));
+        ui.ClearMessages();
+        SpecBlock->ResonatorLengthDeg = 45;
+        EXPECT_EQ(Design(r.entry, true), r.result);
+        if (r.message != nullptr) {
+            EXPECT_TRUE(ui.Showed(r.message)) << ui.LastMessage();
+        } else {
+            EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        }
+    }
+}
+
+TEST_F(CavityDialogTest, OpeningFixesImpedanceLengthAndDisabledChoices)
+{
+    struct Row {
+        double zi, degrees;
+        int loading;
+        double shownZi, shownDeg;
+        int storedLoading;
+    };
+    const Row rows[] = {{30, 85, LoadingOpenStub, 80.32, 45, LoadingTapped},
+                        {300, 80, LoadingCapLoaded, 80.32, 80, LoadingCapLoaded},
+                        {70, 60, LoadingTransformer, 70, 60, LoadingTransformer}};
+    for (const Row& r : rows) {
+        SpecBlock->InternalImpedance = r.zi;
+        SpecBlock->ResonatorLengthDeg = r.degrees;
+        SpecBlock->LoadingType = r.loading;
+        SpecBlock->TransferType = TransferElliptic;
+        TCavDes d;
+        EXPECT_NEAR(Edit(d, "ZI")->text().toDouble(), r.shownZi, 1e-9);
+        EXPECT_NEAR(Edit(d, "DEG")->text().toDouble(), r.shownDeg, 1e-9);
+        EXPECT_EQ(d.findChild<QLabel*>("CenterFreq")->text(), "Center Frequency (MHz):");
+        EXPECT_FALSE(d.findChild<QRadioButton*>("OSTUB")->isEnabled());
+        EXPECT_TRUE(d.findChild<QRadioButton*>("CHEBBUT")->isChecked());
+        EXPECT_EQ(SpecBlock->LoadingType, r.storedLoading);
+        EXPECT_EQ(d.findChild<QRadioButton*>(CavityDialogTest::LoadingRadio(r.storedLoading))->isChecked(), true);
+    }
+}
+
+TEST_F(CavityDialogTest, RefusedCalcThenCancelKeepsTheReadValuesAndTheCircuit)
+{
+    ASSERT_EQ(Design({7, LoadingTapped, 50, 45}), IdOk);
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(Design({7, LoadingTapped, 60, 88}, true), IdCancel);
+    EXPECT_EQ(SpecBlock->Bandwidth, 60e6);
+    EXPECT_EQ(SpecBlock->ResonatorLengthDeg, 88.0);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+TEST_F(CavityDialogTest, HelpPageFollowsTheDesignType)
+{
+    const std::pair<int, const char*> pages[] = {{6, "corv3tf1.htm"}, {7, "corv9ns2.htm"}, {8, "corv3alu.htm"}};
+    for (const auto& [type, page] : pages) {
+        SpecBlock->DesignType = type;
+        TCavDes d;
+        d.findChild<QPushButton*>("CallHelp")->click();
+        ASSERT_FALSE(ui.OpenedUrls().empty());
+        EXPECT_NE(ui.OpenedUrls().back().find(page), std::string::npos) << type;
+    }
+}
+
+// ------------------------------------------------------- swept designs
+
+// The rod networks are exact TEM models, the designs narrow-band approximations: the
+// couplings and slopes are matched at the centre, so across the band the edges drift
+// by a few per cent of the bandwidth and the ripple peaks by a few hundredths of a dB
+// (Matthaei, Young and Jones ch. 8 and 10 give such errors for 5 % bands). Edges are
+// held to 4 % of the bandwidth, the ripple peak to 0.1 dB +- 0.1 dB; the open-stub
+// interdigital needs at least 10 % and is swept at 15 %, where the slopes of the end
+// stubs and transformers lift the ripple peak further (0.1 dB +- 0.15 dB).
+struct SweptCase {
+    int type, loading;
+    double bwMHz, degrees;
+};
+
+class SweptDesignTest : public CavityDialogTest, public ::testing::WithParamInterface<SweptCase> {};
+
+void ExpectPrototypeBand(double bwMHz)
+{
+    const double bw = bwMHz * 1e6;
+    const auto band = MeasureBand(1e9 - 2 * bw, 1e9 + 2 * bw, 8001, 0.1 * 1.0001);
+    EXPECT_TRUE(band.analysed);
+    EXPECT_NEAR(band.lowerEdge, 1e9 - bw / 2, 0.04 * bw);
+    EXPECT_NEAR(band.upperEdge, 1e9 + bw / 2, 0.04 * bw);
+    EXPECT_NEAR(band.peakLossDb, 0.1, bwMHz > 100 ? 0.15 : 0.1);
+    EXPECT_GT(SweptLossDb(1e9 - 1.5 * bw), 20.0);
+    EXPECT_GT(SweptLossDb(1e9 + 1.5 * bw), 20.0);
+}
+
+TEST_P(SweptDesignTest, SweepsToThePrototypeRippleAndEdges)
+{
+    const SweptCase& c = GetParam();
+    ASSERT_EQ(Design({c.type, c.loading, c.bwMHz, c.degrees}), IdOk) << ui.LastMessage();
+    ExpectPrototypeBand(c.bwMHz);
+}
+
+TEST_P(SweptDesignTest, DesignFilesReadBackWholeAndSweepTheSame)
+{
+    const SweptCase& c = GetParam();
+    ASSERT_EQ(Design({c.type, c.loading, c.bwMHz, c.degrees}), IdOk) << ui.LastMessage();
+    std::vector<double> before;
+    for (int k = 0; k <= 20; ++k) {
+        before.push_back(SweptLossDb(1e9 + (k - 10) * c.bwMHz * 1e5));
+    }
+    CopyText(DesignBaseName, WorkFile("cavity").string());
+    ASSERT_TRUE(DesignFileSetIO(FileWrite));
+    *CircuitBlock = CIRCUIT{};
+    *TemBlock = TEMDAT{};
+    *SpecBlock = SPECDAT{};
+    ASSERT_TRUE(DesignFileSetIO(FileRead)) << ui.LastMessage();
+    EXPECT_EQ(SpecBlock->Order, 5);
+    EXPECT_EQ(SpecBlock->LoadingType, c.loading);
+    for (int k = 0; k <= 20; ++k) {
+        // The files print six significant digits: a few thousandths of a dB on the skirts.
+        EXPECT_NEAR(SweptLossDb(1e9 + (k - 10) * c.bwMHz * 1e5), before[static_cast<size_t>(k)],
+                    0.01 + 1e-3 * before[static_cast<size_t>(k)])
+            << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rods, SweptDesignTest,
+                         ::testing::Values(SweptCase{6, LoadingTapped, 30, 45}, SweptCase{7, LoadingTapped, 50, 45},
+                                           SweptCase{7, LoadingCapLoaded, 50, 45},
+                                           SweptCase{7, LoadingTransformer, 50, 45},
+                                           SweptCase{8, LoadingTapped, 50, 60}, SweptCase{8, LoadingCapLoaded, 50, 60}, SweptCase{8, LoadingTransformer, 50, 60}, SweptCase{8, LoadingTransformer, 50, 90}, SweptCase{8, LoadingTransformer, 20, 60},
+                                           
+                                           SweptCase{8, LoadingOpenStub, 150, 60}));
+
+} // namespace
+} // namespace corvane
