@@ -12,6 +12,7 @@
 #include "circuit/Touchstone.h"
 #include "circuit/forms/SweepSetupDialog.h"
 #include "support/DesignState.h"
+#include "support/ProgressInterval.h"
 
 namespace corvane {
 namespace {
@@ -195,6 +196,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
 
 TEST_F(SweepSetup, SweepStoresTheEntriesAndFillsThePoints)
 {
+    const testing::ProgressIntervalScope everyPoint(std::chrono::milliseconds(0)); // the box shows "n/N"
     TSweep_Setup dialog;
     Type(dialog, "StartF", " 100 ");
     Type(dialog, "StopF", "200");
