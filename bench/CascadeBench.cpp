@@ -1,6 +1,6 @@
-// Chain-matrix cascade of a 200-branch ladder at 1001 frequencies: once through the
-// element models and the two-port product as the network walk uses them, and once as
-// a minimal hand-written loop over the same ladder with the same losses (the floor).
+// Chain-matrix cascade of a 200-branch ladder at 1001 frequencies: as a plain
+// hand-written loop over the same ladder with the same losses (the floor), through the
+// element models and the general two-port product, and through the walk's own run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Blocks.h"
+#include "BenchRatio.h"
 #include "circuit/ElementModels.h"
 #include "circuit/TwoPort.h"
 
@@ -60,11 +61,13 @@ void SetCounters(benchmark::State& state)
         benchmark::Counter(double(BranchCount) * PointCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+double floorSeconds = 0.0;
+
 void BM_CascadeThroughElementModels(benchmark::State& state)
 {
     PrepareBlocks();
     const std::vector<corvane::BranchRecord> ladder = MixedLadder();
-    for (auto _ : state) {
+    const double seconds = corvane::bench::TimedLoop(state, [&] {
         Cx sum = 0.0;
         for (int k = 0; k < PointCount; ++k) {
             const double f = Frequency(k);
@@ -76,45 +79,80 @@ void BM_CascadeThroughElementModels(benchmark::State& state)
             sum += chain.M12;
         }
         benchmark::DoNotOptimize(sum);
-    }
+    });
+    corvane::bench::ReportRatio(state, "x_floor", seconds, floorSeconds);
     SetCounters(state);
     corvane::FreeDesignBlocks();
 }
-BENCHMARK(BM_CascadeThroughElementModels)->Unit(benchmark::kMillisecond);
 
-// The floor: the same ladder and losses written out directly.
+// The walk's own path: arms update two entries, models inline, the chain stays local.
+void BM_CascadeElementRun(benchmark::State& state)
+{
+    PrepareBlocks();
+    const std::vector<corvane::BranchRecord> ladder = MixedLadder();
+    const int last = static_cast<int>(ladder.size()) - 1;
+    const double seconds = corvane::bench::TimedLoop(state, [&] {
+        Cx sum = 0.0;
+        for (int k = 0; k < PointCount; ++k) {
+            corvane::TwoPortMatrix chain = corvane::IdentityTwoPort();
+            corvane::CascadeElementRun(chain, ladder.data(), 0, last, Frequency(k), RefFrequency);
+            sum += chain.M12;
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+    corvane::bench::ReportRatio(state, "x_floor", seconds, floorSeconds);
+    SetCounters(state);
+    corvane::FreeDesignBlocks();
+}
+
+// The floor: the same ladder and losses written out plainly, complex division by hand
+// and the line's cosh and sinh from real functions, as the engine does them.
 struct Abcd {
     Cx a{1.0}, b{0.0}, c{0.0}, d{1.0};
 };
 
+// Plain complex product, as the engine's (the library operator adds inf/NaN recovery).
+inline Cx Mul(Cx x, Cx y)
+{
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+
 inline Abcd Times(const Abcd& x, const Abcd& y)
 {
-    return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c, x.c * y.b + x.d * y.d};
+    return {Mul(x.a, y.a) + Mul(x.b, y.c), Mul(x.a, y.b) + Mul(x.b, y.d), Mul(x.c, y.a) + Mul(x.d, y.c),
+            Mul(x.c, y.b) + Mul(x.d, y.d)};
+}
+
+inline Cx Inverse(Cx z)
+{
+    const double d = z.real() * z.real() + z.imag() * z.imag();
+    return {z.real() / d, -z.imag() / d};
 }
 
 inline Cx Capacitor(double c, double f)
 {
     const double x = -1.0 / (TwoPi * f * c);
-    return {std::abs(x) / CapQ * (RefFrequency / f), x};
+    return {std::fabs(x) / CapQ * (RefFrequency / f), x};
 }
 
 inline Cx Inductor(double l, double f)
 {
     const double x = TwoPi * f * l;
-    return {std::abs(x) / IndQ * (RefFrequency / f), x};
+    return {std::fabs(x) / IndQ * (RefFrequency / f), x};
 }
 
 Abcd HandElement(const corvane::BranchRecord& r, double f)
 {
     switch (r.Kind) {
     case L: return {1.0, Inductor(r.Value1, f), 0.0, 1.0};
-    case C: return {1.0, 0.0, 1.0 / Capacitor(r.Value1, f), 1.0};
+    case C: return {1.0, 0.0, Inverse(Capacitor(r.Value1, f)), 1.0};
     case SLC: return {1.0, Capacitor(r.Value1, f) + Inductor(r.Value2, f), 0.0, 1.0};
-    case PLC: return {1.0, 0.0, 1.0 / Capacitor(r.Value1, f) + 1.0 / Inductor(r.Value2, f), 1.0};
+    case PLC: return {1.0, 0.0, Inverse(Capacitor(r.Value1, f)) + Inverse(Inductor(r.Value2, f)), 1.0};
     default: {
         const double b = r.Value2 * (3.141592654 / 180.0) * (f / RefFrequency) * (1.0 - 1.0 / (8.0 * LineQ * LineQ));
-        const Cx gl(b / (2.0 * LineQ), b);
-        const Cx ch = std::cosh(gl), sh = std::sinh(gl);
+        const double a = b / (2.0 * LineQ);
+        const double cha = std::cosh(a), sha = std::sinh(a), cb = std::cos(b), sb = std::sin(b);
+        const Cx ch(cha * cb, sha * sb), sh(sha * cb, cha * sb);
         return {ch, r.Value1 * sh, sh / r.Value1, ch};
     }
     }
@@ -123,7 +161,7 @@ Abcd HandElement(const corvane::BranchRecord& r, double f)
 void BM_CascadeHandWrittenFloor(benchmark::State& state)
 {
     const std::vector<corvane::BranchRecord> ladder = MixedLadder();
-    for (auto _ : state) {
+    floorSeconds = corvane::bench::TimedLoop(state, [&] {
         Cx sum = 0.0;
         for (int k = 0; k < PointCount; ++k) {
             const double f = Frequency(k);
@@ -133,9 +171,11 @@ void BM_CascadeHandWrittenFloor(benchmark::State& state)
             sum += chain.b;
         }
         benchmark::DoNotOptimize(sum);
-    }
+    });
     SetCounters(state);
 }
 BENCHMARK(BM_CascadeHandWrittenFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CascadeThroughElementModels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CascadeElementRun)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,21 +1,31 @@
 // The frequency sweep of a 200-branch lossy ladder over 1001 points with the 30 default
-// traces (step delay), beside the floor: a minimal hand-written cascade of the same
-// ladder with the same losses and only the S-parameter conversion added. A second
-// benchmark sweeps a four-channel multiplexer through the multiport reduction.
+// traces, with the frequency-step delay and with the step-above delay, beside the
+// floor: a plain hand-written cascade of the same ladder with the same losses and only
+// the S-parameter conversion added. QtSweepBench.cpp sweeps the same ladder through the
+// program's own interface. A last benchmark sweeps a four-channel multiplexer through
+// the multiport reduction. Compare the medians: engine / floor.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app/Blocks.h"
+#include "BenchRatio.h"
 #include "circuit/Sweep.h"
+#include "platform/QtUi.h"
 #include "platform/Ui.h"
 
 namespace {
 
 using namespace corvane;
+using bench::ReportRatio;
+using bench::TimedLoop;
 using Cx = std::complex<double>;
 
 constexpr int LadderBranches = 200;
@@ -39,6 +49,11 @@ public:
     void SetBusy(bool) override {}
     bool OpenUrl(std::string_view) override { return false; }
 };
+
+// Seconds per iteration of the floor and of the silent sweep, measured by the benchmarks
+// that run first, so that each later one prints its ratio to them.
+double floorSeconds = 0.0;
+double silentSweepSeconds = 0.0;
 
 void PrepareSweep(int32_t form, int ports) {
     AllocateDesignBlocks();
@@ -85,66 +100,126 @@ void MixedLadder() {
     }
 }
 
-void BM_SweepLadderWithDefaultTraces(benchmark::State& state) {
-    PrepareSweep(CircuitForm::TwoPort, 2);
-    CircuitBlock->NetworkCount = 1;
-    MixedLadder();
-    for (auto _ : state) {
-        const bool swept = SweepCircuit();
-        benchmark::DoNotOptimize(swept);
-        benchmark::DoNotOptimize(AnaBlock->Trace[4].Values[SweepPoints / 2]);
-    }
-    FreeDesignBlocks();
-}
-BENCHMARK(BM_SweepLadderWithDefaultTraces)->Unit(benchmark::kMillisecond);
-
 // ---- The floor ------------------------------------------------------------------------
+// The same ladder and losses written out plainly: each branch's chain matrix from the
+// textbook formulas, a running 2x2 product, the S21 of the chain. Like the engine it
+// divides complex numbers by hand and takes the line's cosh and sinh from real
+// functions, so the ratio measures the engine's overhead, not a slower library path.
 
 struct Abcd {
     Cx a{1.0}, b{0.0}, c{0.0}, d{1.0};
 };
+// Plain complex product, as the engine's (the library operator adds inf/NaN recovery).
+inline Cx Mul(Cx x, Cx y) {
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
 inline Abcd Times(const Abcd& x, const Abcd& y) {
-    return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c, x.c * y.b + x.d * y.d};
+    return {Mul(x.a, y.a) + Mul(x.b, y.c), Mul(x.a, y.b) + Mul(x.b, y.d), Mul(x.c, y.a) + Mul(x.d, y.c),
+            Mul(x.c, y.b) + Mul(x.d, y.d)};
+}
+inline Cx Inverse(Cx z) {
+    const double d = z.real() * z.real() + z.imag() * z.imag();
+    return {z.real() / d, -z.imag() / d};
 }
 inline Cx Capacitor(double c, double f) {
     const double x = -1.0 / (TwoPiModel * f * c);
-    return {std::abs(x) / CapQValue * (RefFreq / f), x};
+    return {std::fabs(x) / CapQValue * (RefFreq / f), x};
 }
 inline Cx Inductor(double l, double f) {
     const double x = TwoPiModel * f * l;
-    return {std::abs(x) / IndQValue * (RefFreq / f), x};
+    return {std::fabs(x) / IndQValue * (RefFreq / f), x};
 }
 Abcd HandElement(int i, double f) {
     const double spread = 1.0 + 0.001 * i;
     switch (i % 5) {
     case 0: return {1.0, Inductor(8e-9 * spread, f), 0.0, 1.0};
-    case 1: return {1.0, 0.0, 1.0 / Capacitor(3e-12 * spread, f), 1.0};
+    case 1: return {1.0, 0.0, Inverse(Capacitor(3e-12 * spread, f)), 1.0};
     case 2: return {1.0, Capacitor(2e-12 * spread, f) + Inductor(12e-9, f), 0.0, 1.0};
-    case 3: return {1.0, 0.0, 1.0 / Capacitor(5e-12 * spread, f) + 1.0 / Inductor(5e-9, f), 1.0};
+    case 3: return {1.0, 0.0, Inverse(Capacitor(5e-12 * spread, f)) + Inverse(Inductor(5e-9, f)), 1.0};
     default: {
         const double z = 50.0 + i % 7;
-        const double b = 30.0 * spread * (3.141592654 / 180.0) * (f / RefFreq);
-        const Cx gl(b / (2.0 * LineQValue), b);
-        const Cx ch = std::cosh(gl), sh = std::sinh(gl);
+        const double b = 30.0 * spread * (3.141592654 / 180.0) * (f / RefFreq) *
+                         (1.0 - 1.0 / (8.0 * LineQValue * LineQValue));
+        const double a = b / (2.0 * LineQValue);
+        const double cha = std::cosh(a), sha = std::sinh(a), cb = std::cos(b), sb = std::sin(b);
+        const Cx ch(cha * cb, sha * sb), sh(sha * cb, cha * sb);
         return {ch, z * sh, sh / z, ch};
     }
     }
 }
 
+Cx FloorS21(double f) {
+    Abcd chain;
+    for (int i = 0; i < LadderBranches; ++i) chain = Times(chain, HandElement(i, f));
+    return 100.0 * Inverse(chain.a * 50.0 + chain.b + chain.c * 2500.0 + chain.d * 50.0);
+}
+
 void BM_FloorCascadeToS(benchmark::State& state) {
-    for (auto _ : state) {
+    floorSeconds = TimedLoop(state, [] {
         Cx sum = 0.0;
-        for (int k = 0; k < SweepPoints; ++k) {
-            const double f = 0.5e9 + k * (1e9 / (SweepPoints - 1));
-            Abcd chain;
-            for (int i = 0; i < LadderBranches; ++i) chain = Times(chain, HandElement(i, f));
-            const Cx den = chain.a * 50.0 + chain.b + chain.c * 2500.0 + chain.d * 50.0;
-            sum += 100.0 / den;
-        }
+        for (int k = 0; k < SweepPoints; ++k) sum += FloorS21(0.5e9 + k * (1e9 / (SweepPoints - 1)));
         benchmark::DoNotOptimize(sum);
-    }
+    });
 }
 BENCHMARK(BM_FloorCascadeToS)->Unit(benchmark::kMillisecond);
+
+// ---- The engine -----------------------------------------------------------------------
+
+void BM_SweepLadderWithDefaultTraces(benchmark::State& state) {
+    PrepareSweep(CircuitForm::TwoPort, 2);
+    CircuitBlock->NetworkCount = 1;
+    MixedLadder();
+    silentSweepSeconds = TimedLoop(state, [] {
+        const bool swept = SweepCircuit();
+        benchmark::DoNotOptimize(swept);
+        benchmark::DoNotOptimize(AnaBlock->Trace[4].Values[SweepPoints / 2]);
+    });
+    ReportRatio(state, "x_floor", silentSweepSeconds, floorSeconds);
+    FreeDesignBlocks();
+}
+BENCHMARK(BM_SweepLadderWithDefaultTraces)->Unit(benchmark::kMillisecond);
+
+// The program's default delay: the delay trace re-analyses each point a step above it.
+void BM_SweepLadderWithStepAboveDelay(benchmark::State& state) {
+    PrepareSweep(CircuitForm::TwoPort, 2);
+    AnaBlock->DelayMethod = 'S';
+    CircuitBlock->NetworkCount = 1;
+    MixedLadder();
+    const double seconds = TimedLoop(state, [] {
+        const bool swept = SweepCircuit();
+        benchmark::DoNotOptimize(swept);
+        benchmark::DoNotOptimize(AnaBlock->Trace[6].Values[SweepPoints / 2]);
+    });
+    ReportRatio(state, "x_floor", seconds, floorSeconds);
+    FreeDesignBlocks();
+}
+BENCHMARK(BM_SweepLadderWithStepAboveDelay)->Unit(benchmark::kMillisecond);
+
+// The same sweep as the silent one through the program's own interface: progress in a
+// status bar and the message loop run, as the main window does (offscreen).
+void BM_SweepLadderThroughQtInterface(benchmark::State& state) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "corvane_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    QMainWindow window;
+    QtUi qtUi;
+    qtUi.SetStatusBar(window.statusBar());
+    window.show();
+    PrepareSweep(CircuitForm::TwoPort, 2);
+    SetCurrentUi(&qtUi);
+    CircuitBlock->NetworkCount = 1;
+    MixedLadder();
+    const double seconds = TimedLoop(state, [] {
+        const bool swept = SweepCircuit();
+        benchmark::DoNotOptimize(swept);
+        benchmark::DoNotOptimize(AnaBlock->Trace[4].Values[SweepPoints / 2]);
+    });
+    ReportRatio(state, "x_silent", seconds, silentSweepSeconds);
+    FreeDesignBlocks();
+}
+BENCHMARK(BM_SweepLadderThroughQtInterface)->Unit(benchmark::kMillisecond);
 
 // ---- Multiplexer ----------------------------------------------------------------------
 

@@ -23,20 +23,51 @@ inline Complex Parallel(Complex z1, Complex z2)
 constexpr int32_t Series = 1;
 constexpr int32_t Shunt = 0;
 
-inline Complex CapacitorZ(double c, double f, double fRef)
+inline Complex CapacitorZ(double c, double f, double fRef, double capQ)
 {
     // A zero capacitance is an open circuit for practical purposes.
     const double x = c == 0.0 ? -1e9 : -1.0 / (ModelTwoPi * f * c);
-    const double r = (std::fabs(x) / AnaBlock->CapQ) * (fRef / f);
+    const double r = (std::fabs(x) / capQ) * (fRef / f);
     return {r, x};
 }
 
-inline Complex InductorZ(double l, double f, double fRef)
+inline Complex InductorZ(double l, double f, double fRef, double indQ)
 {
     // A zero inductance is a short for practical purposes.
     const double x = l == 0.0 ? 1e-9 : f * ModelTwoPi * l;
-    const double r = (std::fabs(x) / AnaBlock->IndQ) * (fRef / f);
+    const double r = (std::fabs(x) / indQ) * (fRef / f);
     return {r, x};
+}
+
+inline Complex CapacitorZ(double c, double f, double fRef) { return CapacitorZ(c, f, fRef, AnaBlock->CapQ); }
+inline Complex InductorZ(double l, double f, double fRef) { return InductorZ(l, f, fRef, AnaBlock->IndQ); }
+
+// sum + a b, the product left out when a factor is zero (as MultiplyTwoPort does).
+inline Complex PlusProduct(Complex sum, Complex a, Complex b)
+{
+    return IsZero(a) || IsZero(b) ? sum : sum + ComplexProduct(a, b);
+}
+
+// chain x [1 z; 0 1]: the two entries a series arm changes.
+inline void CascadeSeriesArm(TwoPortMatrix& chain, Complex z)
+{
+    chain.M12 = PlusProduct(chain.M12, chain.M11, z);
+    chain.M22 = PlusProduct(chain.M22, chain.M21, z);
+}
+
+// chain x [1 0; y 1]: the two entries a shunt arm changes.
+inline void CascadeShuntArm(TwoPortMatrix& chain, Complex y)
+{
+    chain.M11 = PlusProduct(chain.M11, chain.M12, y);
+    chain.M21 = PlusProduct(chain.M21, chain.M22, y);
+}
+
+inline void CascadeImpedanceArm(TwoPortMatrix& chain, Complex z, int32_t series)
+{
+    if (series != 0)
+        CascadeSeriesArm(chain, z);
+    else
+        CascadeShuntArm(chain, Reciprocal(z));
 }
 
 } // namespace
@@ -207,6 +238,57 @@ bool BranchChainMatrix(TwoPortMatrix& out, const BranchRecord& r, double f, doub
         out = IdentityTwoPort();
         return true;
     }
+}
+
+int CascadeElementRun(TwoPortMatrix& chain, const BranchRecord* branch, int first, int last, double f,
+                      double circuitRefFrequency)
+{
+    // The Q's are read once and the chain stays local, so that the models inline and
+    // the running product need not go through memory at every branch.
+    const double capQ = AnaBlock->CapQ;
+    const double indQ = AnaBlock->IndQ;
+    TwoPortMatrix run = chain;
+    int i = first;
+    for (; i <= last; ++i) {
+        const BranchRecord& r = branch[i];
+        const double fq = BranchQFrequency(r, circuitRefFrequency);
+        switch (r.Kind) {
+        case BranchKind::R:
+            if (r.Series != 0)
+                CascadeSeriesArm(run, Complex(r.Value1, 0.0));
+            else
+                CascadeShuntArm(run, Complex(1.0 / r.Value1, 0.0));
+            break;
+        case BranchKind::C: CascadeImpedanceArm(run, CapacitorZ(r.Value1, f, fq, capQ), r.Series); break;
+        case BranchKind::L: CascadeImpedanceArm(run, InductorZ(r.Value1, f, fq, indQ), r.Series); break;
+        case BranchKind::PLC: {
+            const Complex y =
+                Reciprocal(InductorZ(r.Value2, f, fq, indQ)) + Reciprocal(CapacitorZ(r.Value1, f, fq, capQ));
+            if (r.Series != 0)
+                CascadeSeriesArm(run, Reciprocal(y));
+            else
+                CascadeShuntArm(run, y);
+            break;
+        }
+        case BranchKind::SLC:
+            CascadeImpedanceArm(run, CapacitorZ(r.Value1, f, fq, capQ) + InductorZ(r.Value2, f, fq, indQ),
+                                r.Series);
+            break;
+        case BranchKind::NetSeparator:
+        case BranchKind::MuxJunction:
+        case BranchKind::CrossCoupling:
+            chain = run;
+            return i;
+        default: {
+            TwoPortMatrix element;
+            BranchChainMatrix(element, r, f, fq);
+            MultiplyTwoPort(run, run, element);
+            break;
+        }
+        }
+    }
+    chain = run;
+    return i;
 }
 
 } // namespace corvane

@@ -33,6 +33,13 @@ inline double BranchQFrequency(const BranchRecord& r, double circuitRefFrequency
 // identity, a through connection, and true.
 bool BranchChainMatrix(TwoPortMatrix& out, const BranchRecord& r, double f, double fq);
 
+// Cascades the records branch[first..last] onto chain (chain = chain x element), up to
+// the first record the walk handles itself (NetSeparator, MuxJunction, CrossCoupling).
+// Returns that record's index, or last + 1. The same products as BranchChainMatrix and
+// MultiplyTwoPort, but series and shunt arms change only the two entries they touch.
+int CascadeElementRun(TwoPortMatrix& chain, const BranchRecord* branch, int first, int last, double f,
+                      double circuitRefFrequency);
+
 // Coupling path of a CrossCoupling record: series capacitor Value1, line of Value2 ohms
 // and Value3 degrees with Q 250 (whatever LineQ holds), series capacitor Value1.
 void CrossCouplingPathMatrix(TwoPortMatrix& out, const BranchRecord& r, double f, double fq);

@@ -119,6 +119,10 @@ int AnalyzeAtFrequency(NetworkResultArray& results, double f, Complex portTwoTer
     results[0] = IdentityTwoPort();
 
     for (int i = 1; i <= branchCount; ++i) {
+        if (!section.Active()) {
+            i = CascadeElementRun(results[k], circuit.Branch, i, branchCount, f, circuit.RefFrequency);
+            if (i > branchCount) break;
+        }
         const BranchRecord& r = circuit.Branch[i];
         const double fq = BranchQFrequency(r, circuit.RefFrequency);
         if (IsSeparator(r.Kind)) {

@@ -358,11 +358,15 @@ void StoreMultiPort(SweepPoint& point, const BgMatrx& m, int ports) {
         for (int c = 1; c <= ports; ++c) point.S[r][c] = m[r][c];
 }
 
-void ShowPointProgress(int n, int count) {
+// "n/N" about every 16 ms, with the message loop run then, and at the last point of a
+// sweep that showed any; a shorter sweep touches the window not at all.
+void ShowPointProgress(ProgressPacer& pacer, int n, int last, int count) {
+    const bool due = pacer.Due();
+    if (!due && !(n == last && pacer.Reported())) return;
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", n, count);
     ShowProgress(text);
-    PumpMessages();
+    if (due) PumpMessages();
 }
 
 } // namespace
@@ -393,8 +397,9 @@ bool SweepCircuit() {
     }
 
     const int count = std::min(ana.PointCount, MaxSweepPoints);
+    ProgressPacer pacer;
     for (int n = 1; n <= count; ++n) {
-        ShowPointProgress(n, ana.PointCount);
+        ShowPointProgress(pacer, n, count, ana.PointCount);
         if (stopRequested) return false; // asked for while the messages ran
         double f = (n - 1) * ana.StepFreq + ana.StartFreq;
         if (!(f > LowestFrequency)) f = LowestFrequency;

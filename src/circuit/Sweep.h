@@ -37,9 +37,9 @@ void RequestSweepStop();
 
 // Sweeps the circuit over the points set up in the analysis block, storing each point's
 // frequency and S-matrix and evaluating the traces after each point. Shows "n/N" progress
-// and lets the message loop run once per point. Clears AnalysisValid when it starts
-// (the caller marks the new analysis valid); returns true when every point was
-// analysed, false at once on a refusal or a failed analysis (points may then be partly
+// and lets the message loop run about every 16 ms (ProgressPacer), and shows the last
+// point of a sweep that showed any. Clears AnalysisValid when it starts (the caller marks the new analysis valid);
+// returns true when every point was analysed, false at once on a refusal or a failed analysis (points may then be partly
 // overwritten, so nothing may be written from them). Returns false without doing
 // anything while another sweep runs.
 [[nodiscard]] bool SweepCircuit();

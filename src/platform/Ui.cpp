@@ -6,6 +6,7 @@ namespace corvane {
 namespace {
 Ui* currentUi = nullptr;
 char valueBuffer[256];
+std::chrono::milliseconds progressInterval{16};
 } // namespace
 
 Ui& CurrentUi() { return *currentUi; }
@@ -19,6 +20,20 @@ int AskYesNoCancel(std::string_view text)
 {
     return CurrentUi().MessageBox("Select Yes or No or Cancel", text, MessageButtons::YesNoCancel);
 }
+
+bool ProgressPacer::Due()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_)
+        return false;
+    next_ = now + interval_;
+    reported_ = true;
+    return true;
+}
+
+std::chrono::milliseconds ProgressPacer::DefaultInterval() { return progressInterval; }
+
+void ProgressPacer::SetDefaultInterval(std::chrono::milliseconds interval) { progressInterval = interval; }
 
 const char* AskValue(std::string_view caption, std::string_view prompt)
 {

@@ -4,6 +4,7 @@
 // to the user only through this interface; the Qt implementation serves the
 // program and a scripted one serves the tests.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,30 @@ public:
     ~BusyCursor() { CurrentUi().SetBusy(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Paces a long loop's progress line and message pump by elapsed time: Due() is true
+// once per interval, the first time an interval after the pacer was made, so loops
+// shorter than that show nothing and long ones keep the window responsive.
+class ProgressPacer {
+public:
+    ProgressPacer() : ProgressPacer(DefaultInterval()) {}
+    explicit ProgressPacer(std::chrono::milliseconds interval)
+        : interval_(interval), next_(std::chrono::steady_clock::now() + interval)
+    {
+    }
+    bool Due();
+    // True once Due() has been true.
+    bool Reported() const { return reported_; }
+
+    // The interval of pacers made without one: 16 ms; a test sets 0 to see every step.
+    static std::chrono::milliseconds DefaultInterval();
+    static void SetDefaultInterval(std::chrono::milliseconds interval);
+
+private:
+    std::chrono::milliseconds interval_;
+    std::chrono::steady_clock::time_point next_;
+    bool reported_ = false;
 };
 
 inline void PumpMessages() { CurrentUi().PumpMessages(); }

@@ -200,7 +200,8 @@ void EvalTraces(int i) {
     const SweepPoint& point = AnaBlock->Point[i];
     for (int t = 1; t <= TracesInUse; ++t) {
         TraceRecord& trace = AnaBlock->Trace[t];
-        if (!TracePortsValid(trace)) continue;
+        // Inactive traces are shown nowhere; the trace dialog evaluates a trace it activates.
+        if (trace.TraceGrid == TraceGridCode::InActive || !TracePortsValid(trace)) continue;
         const std::complex<double> s = point.S[trace.SecondPort][trace.FirstPort];
         double& current = engineState.CurrentPhase[t];
         switch (trace.TraceDomain) {

@@ -31,6 +31,7 @@
 #include "circuit/BranchEdit.h"
 #include "files/DesignFiles.h"
 #include "support/DesignState.h"
+#include "support/ProgressInterval.h"
 #include "synthesis/forms/MultiplexerJoinDialog.h"
 #include "views/Traces.h"
 #include "views/forms/AnalysisPlotWindow.h"
@@ -434,6 +435,7 @@ TEST_F(DesignSafety, MultiplexJoinReadsEachChosenPathAndStaysOpenOnBadData)
 // Sweep mid-sweep does nothing, and the analysis holds exactly the points swept.
 TEST_F(DesignSafety, SweepDialogIgnoresItsCommandsWhileSweeping)
 {
+    const testing::ProgressIntervalScope everyPoint(std::chrono::milliseconds(0)); // pump at every point
     TMain& w = Start();
     SweepRange(5);
     QDialog* dialog = nullptr;
@@ -468,6 +470,7 @@ TEST_F(DesignSafety, SweepDialogIgnoresItsCommandsWhileSweeping)
 // replaced, close.
 TEST_F(DesignSafety, CancelStopsARunningSweep)
 {
+    const testing::ProgressIntervalScope everyPoint(std::chrono::milliseconds(0)); // pump at every point
     TMain& w = Start();
     AnaBlock->ShowRetLoss = 1;
     AnaBlock->ShowTabular = 1;

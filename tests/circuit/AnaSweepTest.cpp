@@ -14,6 +14,7 @@
 #include "circuit/Touchstone.h"
 #include "circuit/forms/SweepSetupDialog.h"
 #include "support/DesignState.h"
+#include "support/ProgressInterval.h"
 
 namespace corvane {
 namespace {
@@ -197,6 +198,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
 
 TEST_F(SweepSetup, SweepStoresTheEntriesAndFillsThePoints)
 {
+    const testing::ProgressIntervalScope everyPoint(std::chrono::milliseconds(0)); // the box shows "n/N"
     TSweep_Setup dialog;
     Type(dialog, "StartF", " 100 ");
     Type(dialog, "StopF", "200");

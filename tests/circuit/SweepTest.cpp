@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <complex>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "circuit/Sweep.h"
+#include "platform/Ui.h"
 #include "support/DesignState.h"
+#include "support/ProgressInterval.h"
 #include "views/Traces.h"
 
 namespace corvane {
 namespace {
 
 using testing::DesignStateTest;
+using testing::ProgressIntervalScope;
 using Cx = std::complex<double>;
 
 class Sweep : public DesignStateTest {
@@ -57,9 +64,50 @@ protected:
 
 // ---- The sweep ------------------------------------------------------------------------
 
+TEST(ProgressPacerTest, DueOncePerIntervalAfterItStarts) {
+    ProgressPacer hourly(std::chrono::hours(1));
+    EXPECT_FALSE(hourly.Due());
+    EXPECT_FALSE(hourly.Due());
+    EXPECT_FALSE(hourly.Reported());
+    ProgressPacer always(std::chrono::milliseconds(0));
+    EXPECT_TRUE(always.Due());
+    EXPECT_TRUE(always.Due());
+    EXPECT_TRUE(always.Reported());
+    ProgressPacer brief(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_TRUE(brief.Due());
+    EXPECT_FALSE(brief.Due());
+}
+
+// At the default pace a sweep shows a few rising "n/N" lines ending with "N/N", or none
+// at all when it is over sooner than the first interval.
+TEST_F(Sweep, LongSweepPacesItsProgress) {
+    TwoPort();
+    Add(BranchKind::R, 1, 50.0);
+    SetRange(1e6, 1e6, 1001);
+    ASSERT_TRUE(SweepCircuit());
+    const std::vector<std::string>& progress = ui.Progress();
+    // Once per point would be 1001 lines; a hundred would take this sweep 1.6 s.
+    EXPECT_LT(progress.size(), 100u);
+    EXPECT_LE(ui.PumpCount(), static_cast<int>(progress.size()));
+    int previous = 0;
+    for (const std::string& text : progress) {
+        int n = 0, of = 0;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%d/%d", &n, &of), 2) << text;
+        EXPECT_EQ(of, 1001);
+        EXPECT_GT(n, previous);
+        previous = n;
+    }
+    if (!progress.empty()) {
+        EXPECT_EQ(progress.back(), "1001/1001");
+    }
+}
+
 // Series 50 ohm between 50-ohm ends: S11 = 1/3, S21 = 2/3 at every frequency. The first
-// point at 0 Hz is analysed at 0.0001 Hz; the progress reads "n/N" once per point.
+// point at 0 Hz is analysed at 0.0001 Hz; paced at every step, the progress reads "n/N"
+// once per point.
 TEST_F(Sweep, TwoPortPointsProgressAndTraces) {
+    const ProgressIntervalScope everyPoint(std::chrono::milliseconds(0));
     TwoPort();
     Add(BranchKind::R, 1, 50.0);
     SetRange(0.0, 1e6, 3);
@@ -145,6 +193,7 @@ private:
 };
 
 TEST_F(Sweep, NoSecondSweepWhileOneRuns) {
+    const ProgressIntervalScope everyPoint(std::chrono::milliseconds(0));
     TwoPort();
     Add(BranchKind::R, 1, 50.0);
     SetRange(1e9, 1e6, 4);

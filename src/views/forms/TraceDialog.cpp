@@ -39,6 +39,10 @@ void RunTraceDefinition(QWidget* owner)
 {
     TTrace dialog(owner);
     CurrentUi().RunModal(dialog);
+    // A trace just activated or given another domain gets its values from the points.
+    if (AnaBlock->AnalysisValid != 0)
+        for (int i = 1; i <= std::min(AnaBlock->PointCount, MaxSweepPoints); ++i)
+            EvalTraces(i);
 }
 
 TTrace::TTrace(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTrace>())
