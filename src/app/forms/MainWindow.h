@@ -45,6 +45,7 @@ public slots:
     void FileExit1Execute();
     // Analyze
     void ModSpecExecute();
+    void CoaxDesignExecute();
     void BPFILExecute();
     void BSFILExecute();
     void LowpassExecute();
@@ -126,6 +127,8 @@ private:
     // What an accepted or cancelled specification dialog does to the windows and commands.
     void AfterSpecDialog(int result);
     void ChooseDesign(bool (*runChoice)(QWidget*));
+    static bool HasSpecDialog(int type);
+    bool specAccepted_ = false;
     static void CloseChild(QWidget* window);
     void JoinCircuit(bool parallel);
     bool WriteDesignSet(const std::string& baseName);
