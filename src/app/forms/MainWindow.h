@@ -46,6 +46,8 @@ public slots:
     // Analyze
     void ModSpecExecute();
     void CoaxDesignExecute();
+    // Whether the specification dialog of a design type exists in this build.
+    static bool HasSpecDialog(int type);
     void BPFILExecute();
     void BSFILExecute();
     void LowpassExecute();
@@ -127,7 +129,6 @@ private:
     // What an accepted or cancelled specification dialog does to the windows and commands.
     void AfterSpecDialog(int result);
     void ChooseDesign(bool (*runChoice)(QWidget*));
-    static bool HasSpecDialog(int type);
     bool specAccepted_ = false;
     static void CloseChild(QWidget* window);
     void JoinCircuit(bool parallel);
