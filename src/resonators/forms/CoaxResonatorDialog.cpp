@@ -145,8 +145,6 @@ int TCoax::CheckEnteredValues()
         return refuse("Length in degrees is invalid");
     if (!(spec.CoaxLength > 0) && calculated_ != 1)
         return refuse(FormatText("Length in %s is invalid", FieldText(DimBlock->LengthUnit).c_str()));
-    if (calculated_ == 2 && !(spec.CenterFrequency > 0))
-        return refuse("Frequency is invalid");
     if (calculated_ != 2 && spec.CeramicEr == 0)
         return refuse("Dielectric K is invalid");
     return 0;
