@@ -788,8 +788,9 @@ TEST_F(MainWindow, CommandsCarryTheirCaptionsHintsAndShortcuts)
     EXPECT_EQ(menus.join(","), "&File,&Design,&Analyze,&View,&Components,&Utilities,&Window,&Help");
 
     // Commands without their dialog in this build stay disabled while allowed.
-    for (QAction* command : {w.CoaxDesign, w.PuckDesign})
+    for (QAction* command : {w.PuckDesign})
         EXPECT_TRUE(Allowed(command) && !command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(w.CoaxDesign->isEnabled());
 }
 
 TEST_F(MainWindow, HelpCommandsOpenTheirPages)

@@ -15,10 +15,13 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "app/Blocks.h"
 #include "app/ColorSet.h"
@@ -31,6 +34,8 @@
 #include "app/forms/DisplayUnitsDialog.h"
 #include "app/forms/SendMailDialog.h"
 #include "approximation/forms/AllpassChoiceDialog.h"
+#include "approximation/forms/AutoSelectDialog.h"
+#include "resonators/forms/CoaxResonatorDialog.h"
 #include "approximation/forms/AttenuatorSpecDialog.h"
 #include "approximation/forms/EqualiserDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
@@ -380,6 +385,7 @@ void TMain::BindHandlers()
     Bind(Power, &TMain::PowerExecute);
     Bind(SPReader, &TMain::SPReaderExecute);
     Bind(ModSpec, &TMain::ModSpecExecute);
+    Bind(CoaxDesign, &TMain::CoaxDesignExecute);
     Bind(BPFIL, &TMain::BPFILExecute);
     Bind(BSFIL, &TMain::BSFILExecute);
     Bind(Lowpass, &TMain::LowpassExecute);
@@ -966,6 +972,14 @@ void TMain::ModSpecExecute()
         AfterSpecDialog(result);
         return;
     }
+    case 1: case 2: case 3: case 4:
+        // The chosen construction replaces the automatic type and has its own dialog.
+        if (RunAutoSelect(this, HasSpecDialog) == IdOk) {
+            ModSpecExecute();
+            return;
+        }
+        AfterSpecDialog(IdCancel);
+        return;
     case 9: case 10: case 12: {
         const int result = RunLCBSpec(this);
         if (result == IdOk && type != 12)
@@ -1026,8 +1040,21 @@ void TMain::ClearAnalysis()
         Allow(ViewAnaTabular, false);
 }
 
+// The design types whose specification dialog this build has.
+bool TMain::HasSpecDialog(int type)
+{
+    switch (type) {
+    case 6: case 7: case 8: case 9: case 10: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
+    case 20: case 21: case 22: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33: case 34:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TMain::AfterSpecDialog(int result)
 {
+    specAccepted_ = result == IdOk;
     if (result == IdOk) {
         CopyText(SpecBlock->PartNumber, " ");
         CIRCUIT& circuit = *CircuitBlock;
@@ -1063,11 +1090,37 @@ void TMain::CloseChild(QWidget* window)
         window->close();
 }
 
+// The resonator designers leave a single resonator, not a filter to analyse.
+void TMain::CoaxDesignExecute()
+{
+    RunCoaxResonator(this);
+    for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewCircuit, SeriesJoin, ParallelJoin, MultiplxJn})
+        Allow(command, false);
+    if (MechOutline)
+        MechOutline->update();
+}
+
 // A choice dialog accepted sets the design type; its specification dialog follows.
+// Until a specification dialog accepts, the choice leaves the design as it was.
 void TMain::ChooseDesign(bool (*runChoice)(QWidget*))
 {
-    if (runChoice(this))
-        ModSpecExecute();
+    const SPECDAT spec = *SpecBlock;
+    const CIRCUIT& circuit = *CircuitBlock;
+    const auto header = std::make_tuple(circuit.Form, circuit.NetworkCount, circuit.PortCount,
+                                        circuit.NetworkInPort[1], circuit.NetworkOutPort[1]);
+    if (!runChoice(this))
+        return;
+    specAccepted_ = false;
+    ModSpecExecute();
+    if (specAccepted_)
+        return;
+    SPECDAT& now = *SpecBlock;
+    now.DesignType = spec.DesignType;
+    std::copy(std::begin(spec.Title), std::end(spec.Title), std::begin(now.Title));
+    now.FilterClass = spec.FilterClass;
+    now.TransferType = spec.TransferType;
+    std::tie(CircuitBlock->Form, CircuitBlock->NetworkCount, CircuitBlock->PortCount, CircuitBlock->NetworkInPort[1],
+             CircuitBlock->NetworkOutPort[1]) = header;
 }
 
 void TMain::BPFILExecute() { ChooseDesign(RunBandpassChoice); }

@@ -45,6 +45,9 @@ public slots:
     void FileExit1Execute();
     // Analyze
     void ModSpecExecute();
+    void CoaxDesignExecute();
+    // Whether the specification dialog of a design type exists in this build.
+    static bool HasSpecDialog(int type);
     void BPFILExecute();
     void BSFILExecute();
     void LowpassExecute();
@@ -129,6 +132,7 @@ private:
     void AfterSpecDialog(int result);
     void ClearAnalysis();
     void ChooseDesign(bool (*runChoice)(QWidget*));
+    bool specAccepted_ = false;
     static void CloseChild(QWidget* window);
     void JoinCircuit(bool parallel);
     bool WriteDesignSet(const std::string& baseName);

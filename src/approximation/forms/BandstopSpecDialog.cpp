@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
 #include "resonators/TemBlock.h"
+#include "resonators/UnloadedQEstimate.h"
+#include "circuit/AnalysisBlock.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandstopSpecDialog.h"
 
@@ -200,7 +203,7 @@ int CheckCeramicCoaxSpec()
     if (spec.Order > MaxCeramicOrder) {
         return refuse(MaxOrderRefused, CeramicMaxOrderMessage);
     }
-    return 0;
+    return CheckCoaxFrequencyLimits();
 }
 
 int RunBandStopSpec(QWidget* owner)
@@ -436,6 +439,12 @@ void TBandStop::CalcClick()
     const SPECDAT& spec = *SpecBlock;
     if (type != CeramicBandpass) {
         SetPortTerminations(spec, *CircuitBlock);
+    }
+    if (Ceramic(type) && EstimateUnloadedQ()) {
+        // The resonators carry the ceramic's Q; the coupling capacitors their own.
+        AnaBlock->TLineQ = spec.UnloadedQ;
+        AnaBlock->IndQ = spec.UnloadedQ;
+        AnaBlock->CapQ = 1500.0 / std::sqrt(1e-9 * spec.CenterFrequency);
     }
     if (spec.TransferType == TransferElliptic) {
         char notice[64];

@@ -1,0 +1,261 @@
+#include "approximation/forms/AutoSelectDialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdio>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "platform/Ui.h"
+#include "ui_AutoSelectDialog.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* NotBuiltMessage = "This Design Routine not completed Yet!";
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Fixed(double v) { return Text(FormatText("%10.5f", v)); }
+
+struct TypeCaptions {
+    const char* l1;
+    const char* l2;
+    const char* foLoss;
+    const char* fcLoss;
+};
+
+const TypeCaptions* CaptionsOf(int type)
+{
+    static const TypeCaptions captions[] = {
+        {"CutOff Frequency (%s):", "Upper Stopband (%s):", " Loss at DC:", " Loss at FC:"},
+        {"CutOff Frequency (%s):", "Upper Passband (%s):", " Loss at 2xFc:", " Loss at Fc:"},
+        {"Center Frequency (%s):", "Cutoff Bandwidth (%s):", " Loss at Fo:", " Loss at Fc:"},
+        {"Center Frequency (%s):", "Cutoff Bandwidth (%s):", " Loss at Fo/2:", " Loss at Fc:"},
+    };
+    return type >= 1 && type <= 4 ? &captions[type - 1] : nullptr;
+}
+
+} // namespace
+
+int RunAutoSelect(QWidget* owner, SpecDialogAvailable available)
+{
+    TAutoSelct dialog(owner, available);
+    return CurrentUi().RunModal(dialog) == IdOk ? IdOk : IdCancel;
+}
+
+TAutoSelct::TAutoSelct(QWidget* owner, SpecDialogAvailable available)
+    : QDialog(owner), ui_(std::make_unique<::Ui::TAutoSelct>()), available_(available)
+{
+    ui_->setupUi(this);
+    setWindowTitle(Text(FieldText(SpecBlock->Title)));
+    for (QLineEdit* edit : {ui_->D1, ui_->D2, ui_->Cutoff, ui_->NSB, ui_->Ripple})
+        connect(edit, &QLineEdit::editingFinished, this, &TAutoSelct::EditExit);
+    connect(ui_->FoLoss, &QLineEdit::editingFinished, this, &TAutoSelct::FoLossDelta);
+    connect(ui_->FcLoss, &QLineEdit::editingFinished, this, &TAutoSelct::FcLossdelta);
+    connect(ui_->UnQ, &QLineEdit::editingFinished, this, &TAutoSelct::UnQdelta);
+    connect(ui_->Select, &QListWidget::itemClicked, this, &TAutoSelct::SelectClick);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TAutoSelct::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TAutoSelct::CallHelpClick);
+    SetData();
+}
+
+TAutoSelct::~TAutoSelct() = default;
+
+void TAutoSelct::SetData()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    const std::string unit = FieldText(dim.FrequencyUnit);
+    const double factor = dim.FrequencyFactor;
+    if (const TypeCaptions* c = CaptionsOf(spec.DesignType)) {
+        const bool lowOrHigh = spec.DesignType <= 2;
+        ui_->L1->setText(Text(FormatText(c->l1, unit.c_str())));
+        ui_->D1->setText(Fixed(spec.CenterFrequency / factor));
+        ui_->L2->setText(Text(FormatText(c->l2, unit.c_str())));
+        ui_->D2->setText(Fixed((lowOrHigh ? 4.0 * spec.CenterFrequency : spec.Bandwidth) / factor));
+        ui_->FoLossL->setText(c->foLoss);
+        ui_->FcLossL->setText(c->fcLoss);
+    }
+    ui_->Cutoff->setText(Fixed(spec.BandwidthLevelDb));
+    ui_->Ripple->setText(Fixed(spec.RippleDb));
+    ui_->NSB->setText(QString::number(data_.RejectionCount));
+    const bool band = spec.FilterClass == 'B' || spec.FilterClass == 'N';
+    ui_->Rejection->setTitle(Text(FormatText(band ? "Rejection Bandwidths (%s), Spec (dB), Actual (dB)"
+                                                  : "Rejection Points (%s), Spec (dB), Actual (dB)",
+                                             unit.c_str())));
+    if (band)
+        ui_->Label1->setText("# of Stop Bandwidth Steps");
+    QStringList lines;
+    for (int i = 1; i <= data_.RejectionCount; ++i) {
+        const double shown = RejectionValueOf(spec.FilterClass, data_.RejectionRatio[i], spec) / factor;
+        lines << Text(FormatText("%d) %8.4g, %8.4g, %8.4g", i, shown, data_.RejectionSpecDb[i],
+                                 data_.RejectionActualDb[i]));
+    }
+    ui_->ListBox1->setPlainText(lines.join('\n'));
+    ShowLosses();
+    dataShown_ = true;
+}
+
+int TAutoSelct::ReadAutoSelectInputs()
+{
+    SPECDAT& spec = *SpecBlock;
+    const double factor = DimBlock->FrequencyFactor;
+    double value = 0;
+    if (ReadEditNumber(*ui_->D1, value))
+        spec.CenterFrequency = value * factor;
+    if (ReadEditNumber(*ui_->D2, value))
+        spec.Bandwidth = value * factor;
+    ReadEditNumber(*ui_->Cutoff, spec.BandwidthLevelDb);
+    ReadEditNumber(*ui_->Ripple, spec.RippleDb);
+    int typed = data_.RejectionCount;
+    std::sscanf(ui_->NSB->text().left(50).toLatin1().constData(), "%d", &typed);
+    // The points live in fixed arrays: a count is bounded where it is read.
+    const int count = BoundedRejectionCount(typed);
+    if (count != data_.RejectionCount) {
+        data_.RejectionCount = count;
+        return 0;
+    }
+    const QStringList lines = ui_->ListBox1->toPlainText().split('\n');
+    for (int i = 1; i <= count && i <= lines.size(); ++i) {
+        int ignored = 0;
+        double shown = 0;
+        double specDb = data_.RejectionSpecDb[i];
+        double actualDb = data_.RejectionActualDb[i];
+        const QByteArray line = lines[i - 1].left(255).toLatin1();
+        if (std::sscanf(line.constData(), "%d) %lf , %lf, %lf", &ignored, &shown, &specDb, &actualDb) < 2)
+            continue;
+        data_.RejectionSpecDb[i] = specDb;
+        data_.RejectionActualDb[i] = actualDb;
+        const double ratio = RejectionRatioOf(spec.FilterClass, shown * factor, spec);
+        if (ratio <= 1.0) {
+            data_.RejectionRatio[i] = 1.0 + 0.5 * i;
+            ShowSystemMessage(FormatText("Rejection Frequency %i is invalid", i));
+            return 0;
+        }
+        data_.RejectionRatio[i] = ratio;
+    }
+    ReadEditNumber(*ui_->FcLoss, data_.LossAtFc);
+    ReadEditNumber(*ui_->FoLoss, data_.LossAtFo);
+    return 0;
+}
+
+void TAutoSelct::EditExit()
+{
+    dataShown_ = false;
+    ReadAutoSelectInputs();
+    SetData();
+}
+
+void TAutoSelct::CalcClick()
+{
+    SpecBlock->Order = 0;
+    ReadAutoSelectInputs();
+    EstimateOrderForPoints(data_);
+    ui_->Order->setText(Text(FormatText("%d poles, Step %d", SpecBlock->Order, data_.LargestStep)));
+    SetData();
+    RequiredUnloadedQ(data_, 0);
+    ShowRequiredQ();
+    RunRuleSet();
+}
+
+void TAutoSelct::ShowLosses()
+{
+    ui_->FoLoss->setText(Fixed(data_.LossAtFo));
+    ui_->FcLoss->setText(Fixed(data_.LossAtFc));
+}
+
+void TAutoSelct::ShowRequiredQ() { ui_->UnQ->setText(Text(FormatText("%-8.0f", data_.RequiredQ))); }
+
+void TAutoSelct::FoLossDelta()
+{
+    if (!dataShown_)
+        return;
+    ReadEditNumber(*ui_->FoLoss, data_.LossAtFo);
+    RequiredUnloadedQ(data_, 0);
+    ShowRequiredQ();
+    ShowLosses();
+    RunRuleSet();
+}
+
+void TAutoSelct::FcLossdelta()
+{
+    if (!dataShown_)
+        return;
+    ReadEditNumber(*ui_->FcLoss, data_.LossAtFc);
+    RequiredUnloadedQ(data_, 1);
+    ShowRequiredQ();
+    ShowLosses();
+    RunRuleSet();
+}
+
+void TAutoSelct::UnQdelta()
+{
+    if (!dataShown_)
+        return;
+    double q = data_.RequiredQ;
+    ReadEditNumber(*ui_->UnQ, q);
+    if (!(q >= 0.0)) {
+        ShowRequiredQ();
+        return;
+    }
+    data_.RequiredQ = q;
+    if (q != 0.0)
+        DissipationLoss(data_);
+    ShowLosses();
+    RunRuleSet();
+}
+
+void TAutoSelct::RunRuleSet()
+{
+    RunConstructionSelector(data_);
+    ui_->Select->clear();
+    if (data_.Candidates.empty()) {
+        for (const char* line : NoStandardDesignLines)
+            ui_->Select->addItem(line);
+    } else {
+        for (const Candidate& c : data_.Candidates)
+            ui_->Select->addItem(Text(FormatText("  %s", c.Name.c_str())));
+    }
+    ui_->Select->setCurrentRow(0);
+    if (data_.QBeyondLimit)
+        reject();
+}
+
+void TAutoSelct::SelectClick()
+{
+    const int row = ui_->Select->currentRow();
+    if (data_.Candidates.empty()) {
+        reject();
+        return;
+    }
+    if (row < 0 || row >= static_cast<int>(data_.Candidates.size()))
+        return;
+    // A construction without its dialog is refused before anything is written.
+    if (available_ && !available_(data_.Candidates[row].Code)) {
+        CurrentUi().MessageBox("Corvane", NotBuiltMessage, MessageButtons::Ok);
+        return;
+    }
+    ApplyConstruction(data_, row);
+    accept();
+}
+
+void TAutoSelct::CallHelpClick() { OpenHelpPage("\\corv656c.htm"); }
+
+void TAutoSelct::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

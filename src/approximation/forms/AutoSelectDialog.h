@@ -1,0 +1,56 @@
+#pragma once
+// "Auto Select": estimates the order and unloaded Q a band specification needs from its
+// rejection points and lists the constructions that can meet it; a click on one makes
+// it the design type and closes with OK.
+
+#include <QDialog>
+#include <memory>
+
+#include "approximation/AutoSelect.h"
+
+namespace Ui {
+class TAutoSelct;
+}
+
+namespace corvane {
+
+// Whether the construction of a design type has its specification dialog in this build.
+using SpecDialogAvailable = bool (*)(int designType);
+
+class TAutoSelct : public QDialog {
+    Q_OBJECT
+public:
+    TAutoSelct(QWidget* owner, SpecDialogAvailable available);
+    ~TAutoSelct() override;
+
+    const AutoSelectData& Data() const { return data_; }
+
+public slots:
+    void EditExit();
+    void CalcClick();
+    void FoLossDelta();
+    void FcLossdelta();
+    void UnQdelta();
+    void SelectClick();
+    void CallHelpClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetData();
+    int ReadAutoSelectInputs();
+    void RunRuleSet();
+    void ShowLosses();
+    void ShowRequiredQ();
+
+    std::unique_ptr<::Ui::TAutoSelct> ui_;
+    SpecDialogAvailable available_;
+    AutoSelectData data_;
+    bool dataShown_ = false;
+};
+
+// Runs the selector modally; IdOk when a construction was chosen.
+int RunAutoSelect(QWidget* owner, SpecDialogAvailable available);
+
+} // namespace corvane
