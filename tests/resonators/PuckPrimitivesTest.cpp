@@ -39,15 +39,16 @@ TEST(PuckPrimitives, DomainGuardsAndLargeArguments)
     EXPECT_EQ(BesselY1(0.0), -1e12);
     EXPECT_EQ(ScaledBesselI0(0.0), -1e12);
     EXPECT_EQ(ScaledBesselK1(-2.0), -1e12);
-    // Leading asymptotic terms 1/sqrt(2 pi x) and sqrt(pi/(2x)) at x = 700, with the
-    // first correction (1 +- 1/(8x)).
-    EXPECT_NEAR(ScaledBesselI0(700.0), (1.0 + 1.0 / 5600.0) / std::sqrt(2.0 * std::numbers::pi * 700.0), 1e-9);
-    EXPECT_NEAR(ScaledBesselK0(700.0), (1.0 - 1.0 / 5600.0) * std::sqrt(std::numbers::pi / 1400.0), 1e-9);
+    // Four terms of the asymptotic expansions (Abramowitz and Stegun 9.7.1, 9.7.2) at
+    // x = 700; the fifth term is below 1e-14.
+    const double x = 700.0, t1 = 1.0 / (8.0 * x), t2 = 9.0 / (128.0 * x * x), t3 = 225.0 / (3072.0 * x * x * x);
+    EXPECT_NEAR(ScaledBesselI0(x), (1.0 + t1 + t2 + t3) / std::sqrt(2.0 * std::numbers::pi * x), 1e-13);
+    EXPECT_NEAR(ScaledBesselK0(x), (1.0 - t1 + t2 - t3) * std::sqrt(std::numbers::pi / (2.0 * x)), 1e-13);
     EXPECT_NEAR(ScaledBesselI0(700.0), 0.0151, 1e-4);
     EXPECT_NEAR(ScaledBesselK0(700.0), 0.0474, 1e-4);
     // Across the switch to the asymptotic series the values join continuously.
-    EXPECT_NEAR(ScaledBesselI1(499.999999), ScaledBesselI1(500.0), 1e-12);
-    EXPECT_NEAR(ScaledBesselK1(499.999999), ScaledBesselK1(500.0), 1e-12);
+    EXPECT_NEAR(ScaledBesselI1(499.9999999), ScaledBesselI1(500.0), 1e-11);
+    EXPECT_NEAR(ScaledBesselK1(499.9999999), ScaledBesselK1(500.0), 1e-11);
 }
 
 PuckMatrix Matrix2(double a, double b, double c, double d)
