@@ -696,6 +696,25 @@ int SolvePuckMaterial(PuckSolverState& s)
     return RunPuckSearch(s, s.LayerEr[2][2], 0.0499 * s.LayerEr[2][2], false, [] {});
 }
 
+double PuckConductorQ(const PuckSolverState& found, double finishK)
+{
+    PuckSolverState s = found;
+    s.progress = nullptr;
+    s.UnknownCode = PuckConductorQSearch;
+    const double f0 = s.ResonantFreqGHz > 0.0 ? s.ResonantFreqGHz : s.FreqGHz;
+    const double skin = 5.0 / (std::numbers::pi * std::sqrt(finishK * f0));
+    s.Diameter[3] += 2.0 * skin;
+    s.HeightBelow += skin;
+    s.SavedHeightBelow = s.HeightBelow;
+    s.HeightAbove += skin;
+    s.CavityHeight = s.HeightBelow + s.PuckHeight + s.HeightAbove;
+    if (s.HeightBelow <= 0.0 || s.HeightAbove <= 0.0 || s.Diameter[3] <= s.Diameter[2]) return 0.0;
+    s.FreqGHz = f0;
+    if (RunPuckSearch(s, s.FreqGHz, -0.001 * f0, true, [] {}) != PuckConverged) return 0.0;
+    const double shift = f0 - s.FreqGHz;
+    return shift > 1e-7 * f0 ? f0 / shift : 0.0;
+}
+
 int SolvePuckTuningHeight(PuckSolverState& s)
 {
     if (s.CourtneyMode) return PuckNotInCourtney;

@@ -131,6 +131,11 @@ int SolvePuckHeight(PuckSolverState& s);
 int SolvePuckMaterial(PuckSolverState& s);
 int SolvePuckTuningHeight(PuckSolverState& s);
 
+// Conductor Q of the found resonance by the incremental-frequency rule: every wall
+// recedes by one skin depth (finish constant k = 1/resistivity in 1/(ohm cm)) and
+// Qc = f0/(f0 - f'). 0 when the cavity leaves no room or the search fails.
+double PuckConductorQ(const PuckSolverState& found, double finishK);
+
 // Closed-form start frequency (GHz) of the dominant mode, lengths in mm.
 double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool courtney, bool tm);
 

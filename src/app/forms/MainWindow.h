@@ -79,6 +79,7 @@ public slots:
     void CapDesign1Click();
     void InductorDesign1Click();
     void UnloadedQExecute();
+    void PuckDesignExecute();
     // Help
     void HelpContentsExecute();
     void ToolbarHelpExecute();
