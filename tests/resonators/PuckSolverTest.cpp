@@ -184,6 +184,28 @@ TEST(PuckSolver, RodBetweenPlatesMatchesTheExactEquation)
     }
 }
 
+TEST(PuckSolver, TmRodBetweenPlatesSitsOnARootOfTheExactEquation)
+{
+    // TM modes with no variation along the rod (the only axial mode a symmetric plate
+    // pair needs): inside H ~ J1(k1 r), Ez ~ k1 J0(k1 r)/er with k1 = sqrt(er) k0;
+    // outside the combination whose Ez vanishes at the wall c. The exact equation
+    // must change sign across the solver's frequency (+-1e-5 relative).
+    const double a = 5.0, L = 4.4, er = 38.0, c = 25.0;
+    auto g = [&](double f) {
+        const double k0 = 2 * std::numbers::pi * f / C, k1 = std::sqrt(er) * k0;
+        const double inside = k1 * std::cyl_bessel_j(0.0, k1 * a) / (er * std::cyl_bessel_j(1.0, k1 * a));
+        const double y0c = std::cyl_neumann(0.0, k0 * c), j0c = std::cyl_bessel_j(0.0, k0 * c);
+        const double h = std::cyl_bessel_j(1.0, k0 * a) * y0c - std::cyl_neumann(1.0, k0 * a) * j0c;
+        const double e = k0 * (std::cyl_bessel_j(0.0, k0 * a) * y0c - std::cyl_neumann(0.0, k0 * a) * j0c);
+        return inside * h - e;
+    };
+    PuckInputs in = CavityPuck(2 * a, L, er, 0.0, L, 0.0, 4);
+    in.courtney = true;
+    in.tm = true;
+    const double f = SolveFrequency(in);
+    EXPECT_LT(g(f * (1 - 1e-5)) * g(f * (1 + 1e-5)), 0.0) << f;
+}
+
 TEST(PuckSolver, PuckInCavityMatchesFiniteDifferences)
 {
     // A second method over the whole cavity; the extrapolated finite-difference value
