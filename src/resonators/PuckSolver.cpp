@@ -638,7 +638,8 @@ double NextPuckEstimate(PuckSolverState& s, double x, int& status, int iteration
         }
         break;
     }
-    if (!std::isfinite(x) || x < 0.0) status = PuckNegativeParameter;
+    if (!std::isfinite(x)) status = PuckNoConvergence;  // never a mode
+    else if (x < 0.0) status = PuckNegativeParameter;
     else if (iteration > EstimateCap) status = PuckNoConvergence;
     return x;
 }
