@@ -466,6 +466,37 @@ TEST_F(MainWindow, OpenOfAResonatorDesignClearsTheAnalysis)
     EXPECT_EQ(AnaListing, nullptr);
 }
 
+TEST_F(MainWindow, OpenOfAPuckDesignShowsItInItsDesigner)
+{
+    SaveSet("puck35", [] { SpecBlock->DesignType = 35; });
+    TMain& w = Start();
+    int shown = 0;
+    ui.OnDialog("Puck", [&](QDialog&) {
+        ++shown;
+        return IdCancel;
+    });
+    ui.ChooseFileNext(WorkFile("puck35.spc").string());
+    w.FileOpen1Execute();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(SpecBlock->DesignType, 35);
+    EXPECT_FALSE(Allowed(w.ViewCircuit));
+}
+
+TEST_F(MainWindow, PuckResonatorCommandShowsTheDesignerAndBlocksTheAnalyses)
+{
+    TMain& w = Start();
+    ASSERT_TRUE(w.PuckDesign->isEnabled());
+    int shown = 0;
+    ui.OnDialog("Puck", [&](QDialog&) {
+        ++shown;
+        return IdCancel;
+    });
+    w.PuckDesign->trigger();
+    EXPECT_EQ(shown, 1);
+    for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewKQData, w.ViewCircuit, w.SeriesJoin})
+        EXPECT_FALSE(Allowed(command)) << command->objectName().toStdString();
+}
+
 TEST_F(MainWindow, OpenCancelledChangesNothing)
 {
     TMain& w = Start();
@@ -787,10 +818,9 @@ TEST_F(MainWindow, CommandsCarryTheirCaptionsHintsAndShortcuts)
         menus << menu->text();
     EXPECT_EQ(menus.join(","), "&File,&Design,&Analyze,&View,&Components,&Utilities,&Window,&Help");
 
-    // Commands without their dialog in this build stay disabled while allowed.
-    for (QAction* command : {w.PuckDesign})
-        EXPECT_TRUE(Allowed(command) && !command->isEnabled()) << command->objectName().toStdString();
+    // Both resonator designers exist now.
     EXPECT_TRUE(w.CoaxDesign->isEnabled());
+    EXPECT_TRUE(w.PuckDesign->isEnabled());
 }
 
 TEST_F(MainWindow, HelpCommandsOpenTheirPages)

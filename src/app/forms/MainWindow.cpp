@@ -63,6 +63,7 @@
 #include "resonators/forms/CapacitorInductorCalculator.h"
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
+#include "resonators/forms/PuckResonatorDialog.h"
 #include "resonators/forms/UnloadedQCalculator.h"
 #include "synthesis/forms/MultiplexerJoinDialog.h"
 #include "views/forms/AnalysisPlotWindow.h"
@@ -415,6 +416,7 @@ void TMain::BindHandlers()
     Bind(CapDes, &TMain::CapDesign1Click);
     Bind(IndDes, &TMain::InductorDesign1Click);
     Bind(UnloadedQ, &TMain::UnloadedQExecute);
+    Bind(PuckDesign, &TMain::PuckDesignExecute);
     Bind(HelpContents, &TMain::HelpContentsExecute);
     Bind(ToolbarHelp, &TMain::ToolbarHelpExecute);
     Bind(KeysHelp, &TMain::KeysHelpExecute);
@@ -648,6 +650,9 @@ void TMain::FileOpen1Execute()
     if (IsResonatorDesign()) {
         AnaBlock->AnalysisValid = 0;
         ViewMechExecute();
+        // Without an outline window an opened puck design shows in its designer.
+        if (!MechOutline && SpecBlock->DesignType == ResonatorDesignFirst)
+            PuckDesignExecute();
     } else {
         for (QAction* command : {ViewCircuit, Pulse, Sparam, Power})
             Allow(command, true);
@@ -1155,6 +1160,15 @@ void TMain::CapDesign1Click() { RunCapIndCalculator(this, 2); }
 void TMain::InductorDesign1Click() { RunCapIndCalculator(this, 3); }
 
 void TMain::UnloadedQExecute() { RunUnloadedQCalculator(this); }
+
+void TMain::PuckDesignExecute()
+{
+    RunPuckDesigner(this);
+    for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewCircuit, SeriesJoin, ParallelJoin, MultiplxJn})
+        Allow(command, false);
+    if (MechOutline)
+        MechOutline->update();
+}
 
 // ---------------------------------------------------------------- pulse and power
 

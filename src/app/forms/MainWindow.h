@@ -82,6 +82,7 @@ public slots:
     void CapDesign1Click();
     void InductorDesign1Click();
     void UnloadedQExecute();
+    void PuckDesignExecute();
     // Help
     void HelpContentsExecute();
     void ToolbarHelpExecute();

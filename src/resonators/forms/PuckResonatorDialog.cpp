@@ -1,0 +1,427 @@
+#include "resonators/forms/PuckResonatorDialog.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "platform/Ui.h"
+#include "ui_PuckResonatorDialog.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int32_t PuckDesignType = 35;
+constexpr int MaxEditChars = 255;
+constexpr double DkTable[] = {9.93, 20, 29, 38, 45, 79, 92};
+constexpr double MaterialQTable[] = {6500, 10000, 125000, 42500, 55000, 3600, 3500};
+constexpr int FinishSilver = 518;
+constexpr double FinishConstant[] = {617283.9506172839, 580046.403712297, 381679.3893129771, 256410.2564102564};
+
+std::string Format(const char* format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+double ReadNumber(const QString& text)
+{
+    const std::string s = text.left(MaxEditChars).toStdString();
+    double value = 0.0;
+    std::sscanf(s.c_str(), "%lf", &value);
+    return value;
+}
+
+void PlainMessage(std::string_view text) { CurrentUi().MessageBox("Corvane", text, MessageButtons::Ok); }
+
+const char* StatusText(int status)
+{
+    switch (status) {
+    case PuckAxialSearchFailed: return "Error In Transendental Iteration!";
+    case PuckDeterminantFailed: return "Error in Determinate Calculation!";
+    case PuckNegativeParameter: return "Parameter went Negative!";
+    case PuckNoConvergence: return "Iteration will not Converge!";
+    case PuckFalseMode: return "False Mode!";
+    case PuckUnphysicalEigenvalue: return "Can Not Classify Mode: Unphysical Eigen Value!";
+    case PuckUnphysicalMode: return "Warning: Unphysical Mode!";
+    case PuckNotInCourtney: return "Not Supported in Courtney Mode!";
+    case PuckCoreTooLarge: return "Offset and/or Height of core too large!";
+    default: return "Iteration will not Converge!";
+    }
+}
+
+QButtonGroup* MakeGroup(QDialog* owner, std::initializer_list<QRadioButton*> buttons)
+{
+    auto* group = new QButtonGroup(owner);
+    int id = 0;
+    for (QRadioButton* b : buttons) group->addButton(b, id++);
+    return group;
+}
+
+} // namespace
+
+void RunPuckDesigner(QWidget* owner)
+{
+    TPuck dialog(owner);
+    CurrentUi().RunModal(dialog);
+}
+
+TPuck::TPuck(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TPuck>())
+{
+    ui_->setupUi(this);
+    calcval_ = MakeGroup(this, {ui_->Calcval0, ui_->Calcval1, ui_->Calcval2, ui_->Calcval3, ui_->Calcval4,
+                                ui_->Calcval5});
+    shape_ = MakeGroup(this, {ui_->Shape0, ui_->Shape1});
+    finish_ = MakeGroup(this, {ui_->Finish0, ui_->Finish1, ui_->Finish2, ui_->Finish3});
+    mode_ = MakeGroup(this, {ui_->Mode0, ui_->Mode1});
+    type_ = MakeGroup(this, {ui_->Type0, ui_->Type1});
+    connect(ui_->Calc, &QPushButton::clicked, this, &TPuck::CalcClick);
+    connect(ui_->NextMode, &QPushButton::clicked, this, &TPuck::NextModeClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &TPuck::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TPuck::CallHelpClick);
+    Setup();
+}
+
+TPuck::~TPuck() = default;
+
+int TPuck::Selected(const QButtonGroup* group) const { return std::max(group->checkedId(), 0); }
+
+void TPuck::ShowEdit(const char* name, double value, const char* format)
+{
+    if (auto* edit = findChild<QLineEdit*>(name)) edit->setText(QString::fromStdString(Format(format, value)));
+}
+
+// Once, when the dialog is created: a repaint must not reset what the user chose.
+void TPuck::Setup()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    openingDesignType_ = spec.DesignType;
+    SpecBlock->DesignType = PuckDesignType;
+    const double length = dim.LengthFactor;
+    ShowEdit("Freq", spec.CenterFrequency / dim.FrequencyFactor);
+    ShowEdit("PuckDia", spec.PuckDiameter * length);
+    ShowEdit("PuckHt", spec.PuckHeight * length);
+    ShowEdit("PuckID", spec.PuckHoleDiameter * length);
+    ShowEdit("MMat", spec.PuckMountEr);
+    ui_->NumModes->setText(QString::fromStdString(FormatText("%-10d", spec.ModesToSearch)));
+    ShowEdit("CavDia", spec.CavityDiameter * length);
+    ShowEdit("CavHt", spec.CavityHeight * length);
+    ShowEdit("PuckFlr", spec.PuckFloorHeight * length);
+    ShowEdit("PuckTP", spec.PuckTuningGap * length);
+    ShowEdit("CoreMat", spec.PuckCoreEr);
+    ShowEdit("CoreHt", spec.CoreHeight * length);
+    ShowEdit("CoreOff", spec.CoreOffset * length);
+    ui_->ApproxQ->setText("Approx. Q = ****");
+    const double k = std::fabs(spec.CeramicEr);
+    int item = -1;
+    for (int i = 0; i < 7; ++i)
+        if (k == DkTable[i]) item = i;
+    if (item >= 0) ui_->DK->setCurrentIndex(item);
+    else ui_->DK->setEditText(QString::fromStdString(Format("%-10.6g", k)));
+    const int finish = spec.FinishOrCoupling >= 518 && spec.FinishOrCoupling <= 521 ? spec.FinishOrCoupling - 518 : 0;
+    finish_->button(finish)->setChecked(true);
+    shape_->button(spec.PuckShape != 0 ? 1 : 0)->setChecked(true);
+    ui_->Panel1->setText(QString::fromStdString(FormatText("Dimensions are expressed in %s's and %s's",
+                                                           dim.FrequencyUnit, dim.LengthUnit)));
+    ui_->Residue->setText("Residue = 0.0");
+    calcval_->button(0)->setChecked(true);
+    type_->button(1)->setChecked(true);
+    mode_->button(0)->setChecked(true);
+}
+
+PuckInputs TPuck::ReadPuckInputs()
+{
+    SPECDAT& spec = *SpecBlock;
+    const DIMSET& dim = *DimBlock;
+    PuckInputs in;
+    spec.CenterFrequency = ReadNumber(ui_->Freq->text());
+    spec.PuckDiameter = ReadNumber(ui_->PuckDia->text());
+    spec.PuckHeight = ReadNumber(ui_->PuckHt->text());
+    spec.PuckHoleDiameter = ReadNumber(ui_->PuckID->text());
+    double k = ReadNumber(ui_->DK->currentText());
+    const int item = ui_->DK->findText(ui_->DK->currentText().trimmed());
+    if (k >= 0.0 && item >= 0) k = DkTable[item];
+    spec.CeramicEr = std::fabs(k);
+    spec.PuckMountEr = ReadNumber(ui_->MMat->text());
+    spec.ModesToSearch = static_cast<int32_t>(std::lround(ReadNumber(ui_->NumModes->text())));
+    spec.CavityDiameter = ReadNumber(ui_->CavDia->text());
+    spec.CavityHeight = ReadNumber(ui_->CavHt->text());
+    spec.PuckFloorHeight = ReadNumber(ui_->PuckFlr->text());
+    spec.PuckTuningGap = ReadNumber(ui_->PuckTP->text());
+    spec.PuckCoreEr = ReadNumber(ui_->CoreMat->text());
+    spec.CoreHeight = ReadNumber(ui_->CoreHt->text());
+    spec.CoreOffset = ReadNumber(ui_->CoreOff->text());
+    static constexpr int Codes[] = {PuckSolveFrequency, PuckSolveDiameter, PuckSolveInnerDiameter,
+                                    PuckSolveHeight, PuckSolveMaterial, PuckSolveTuningHeight};
+    in.unknown = Codes[Selected(calcval_)];
+    spec.FinishOrCoupling = FinishSilver + Selected(finish_);
+    in.tm = Selected(mode_) != 0;
+    spec.PuckShape = Selected(shape_);
+    in.courtney = Selected(type_) == 0;
+    spec.CenterFrequency *= dim.FrequencyFactor;
+    if (spec.PuckCoreEr <= 1.0) {
+        spec.PuckCoreEr = 1.0;
+        spec.CoreHeight = 0.0;
+        spec.CoreOffset = 0.0;
+    }
+    for (double* lengthField : {&spec.PuckDiameter, &spec.PuckHeight, &spec.PuckHoleDiameter, &spec.CavityDiameter,
+                                &spec.CavityHeight, &spec.PuckFloorHeight, &spec.PuckTuningGap, &spec.CoreHeight,
+                                &spec.CoreOffset})
+        *lengthField /= dim.LengthFactor;
+    in.freqHz = spec.CenterFrequency;
+    in.puckDia = spec.PuckDiameter;
+    in.puckHt = spec.PuckHeight;
+    in.puckId = spec.PuckHoleDiameter;
+    in.puckEr = spec.CeramicEr;
+    in.mountEr = spec.PuckMountEr;
+    in.modes = spec.ModesToSearch;
+    in.cavDia = spec.CavityDiameter;
+    in.cavHt = spec.CavityHeight;
+    in.puckToFloor = spec.PuckFloorHeight;
+    in.puckToTuning = spec.PuckTuningGap;
+    in.coreEr = spec.PuckCoreEr;
+    in.coreHt = spec.CoreHeight;
+    in.coreOffset = spec.CoreOffset;
+    return in;
+}
+
+int TPuck::ValidatePuckInputs(PuckInputs& in)
+{
+    const bool cavity = !in.courtney;
+    const int u = in.unknown;
+    struct Check {
+        bool failed;
+        const char* text;
+    };
+    const Check checks[] = {
+        {in.freqHz <= 2e8 && (u == PuckSolveDiameter || u == PuckSolveMaterial), "Frequency spec is invalid!"},
+        // A dimension solved for a wanted frequency needs one.
+        {in.freqHz <= 0.0 && (u == PuckSolveHeight || u == PuckSolveInnerDiameter || u == PuckSolveTuningHeight),
+         "Frequency spec is invalid!"},
+        {in.puckDia <= 0.0 && (u == PuckSolveFrequency || u == PuckSolveMaterial), "Puck Diameter spec is invalid!"},
+        {in.puckHt <= 0.0 && (u == PuckSolveFrequency || u == PuckSolveDiameter || u == PuckSolveMaterial),
+         "Puck Height spec is invalid!"},
+        {cavity && in.cavDia <= 0.0, "Cavity Diameter spec is invalid!"},
+        {cavity && in.cavHt <= 0.0, "Cavity Height spec is invalid!"},
+        {cavity && in.puckToFloor <= 0.0, "Puck to Floor spec is invalid!"},
+        {in.puckId < 0.0, "Puck ID spec is invalid!"},
+        {in.mountEr < 1.0, "Mount Material spec is invalid!"},
+        // The work tables hold 16 axial modes per region.
+        {in.modes < 1 || in.modes > PuckMaxModes, "# of Modes must be 1 to 16!"},
+    };
+    for (const Check& c : checks)
+        if (c.failed) {
+            PlainMessage(c.text);
+            return 1;
+        }
+    if (cavity && std::fabs(in.cavHt - (in.puckHt + in.puckToFloor + in.puckToTuning)) > 1e-6) {
+        if (in.unknown == PuckSolveTuningHeight) {
+            in.cavHt = in.puckHt + 2.0 * in.puckToFloor;
+            SpecBlock->CavityHeight = in.cavHt;
+            ShowEdit("CavHt", in.cavHt * DimBlock->LengthFactor, "%-10.4g");
+        } else {
+            in.puckToTuning = in.cavHt - in.puckHt - in.puckToFloor;
+            SpecBlock->PuckTuningGap = in.puckToTuning;
+            ShowEdit("PuckTP", in.puckToTuning * DimBlock->LengthFactor);
+        }
+    }
+    PreparePuckState(in, solver_);
+    return 0;
+}
+
+void TPuck::ShowResidue(double residual)
+{
+    ui_->Residue->setText(QString::fromStdString(Format("Residual:=%-8.3g", residual)));
+}
+
+// Runs one Calc or NextMode: buttons off while the solver pumps messages, Close waits.
+int TPuck::RunSearch(bool nextMode)
+{
+    PuckInputs in = ReadPuckInputs();
+    const double enteredCavity = SpecBlock->CavityDiameter;
+    if (SpecBlock->PuckShape == 1) in.cavDia *= 1.17;  // the round cavity that stands for the square one
+    if (ValidatePuckInputs(in) != 0) {
+        SpecBlock->CavityDiameter = enteredCavity;
+        return -1;
+    }
+    searching_ = true;
+    ui_->Calc->setEnabled(false);
+    ui_->NextMode->setEnabled(false);
+    BusyCursor busy;
+    PuckSolverState& s = solver_;
+    s.NextModeSearch = nextMode;
+    s.progress = [this](double, double residual) {
+        ShowResidue(residual);
+        PumpMessages();
+        if (watcher_) watcher_();
+    };
+    const double d = s.Diameter[2], l = s.PuckHeight, er = s.LayerEr[2][2];
+    const double f = in.freqHz * 1e-9;
+    int status = PuckContinue;
+    if (nextMode) {
+        s.FreqGHz = f;
+        status = SolvePuckFrequency(s);
+    } else {
+        s.FreqGHz = in.unknown == PuckSolveFrequency ? PuckStartFrequencyGHz(d, l, er, s.CourtneyMode, in.tm) : f;
+        switch (in.unknown) {
+        case PuckSolveFrequency: status = SolvePuckFrequency(s); break;
+        case PuckSolveDiameter:
+            s.Diameter[2] = 6.9 / (std::sqrt(er) * f / 34.0 - 1.0 / l);
+            status = SolvePuckDiameter(s);
+            break;
+        case PuckSolveInnerDiameter: status = SolvePuckInnerDiameter(s); break;
+        case PuckSolveHeight:
+            s.PuckHeight = d / (std::sqrt(er) * f * d / 34.0 - 6.9);
+            s.HeightAbove = s.CavityHeight - (s.HeightBelow + s.PuckHeight);
+            status = SolvePuckHeight(s);
+            break;
+        case PuckSolveMaterial:
+            s.LayerEr[2][2] = std::pow((d / l + 6.9) * 34.0 / (d * f), 2);
+            status = SolvePuckMaterial(s);
+            break;
+        default: status = SolvePuckTuningHeight(s); break;
+        }
+    }
+    if (status == PuckConverged) NamePuckMode(s, status);
+    s.progress = nullptr;
+    SpecBlock->CavityDiameter = enteredCavity;
+    searching_ = false;
+    ui_->Calc->setEnabled(true);
+    ui_->NextMode->setEnabled(true);
+    return status;
+}
+
+void TPuck::CalcClick()
+{
+    if (searching_) return;
+    ui_->ApproxQ->setText("Approx. Q = ****");
+    ui_->Residue->setText("Residue = 0.0");
+    ui_->DomMode->setText("Dom. Mode= ????");
+    const int status = RunSearch(false);
+    if (status < 0) return;
+    SPECDAT& spec = *SpecBlock;
+    const PuckSolverState& s = solver_;
+    // The solved quantity goes back into the design and its edit.
+    const double toInch = 1.0 / 25.4, length = DimBlock->LengthFactor;
+    spec.CenterFrequency = s.FreqGHz * 1e9;
+    ShowEdit("Freq", spec.CenterFrequency / DimBlock->FrequencyFactor);
+    switch (s.UnknownCode) {
+    case PuckSolveDiameter: spec.PuckDiameter = s.Diameter[2] * toInch; ShowEdit("PuckDia", spec.PuckDiameter * length); break;
+    case PuckSolveInnerDiameter:
+        spec.PuckHoleDiameter = s.Diameter[1] * toInch;
+        ShowEdit("PuckID", spec.PuckHoleDiameter * length);
+        break;
+    case PuckSolveHeight:
+        spec.PuckHeight = s.PuckHeight * toInch;
+        spec.PuckTuningGap = s.HeightAbove * toInch;
+        ShowEdit("PuckHt", spec.PuckHeight * length);
+        ShowEdit("PuckTP", spec.PuckTuningGap * length);
+        break;
+    case PuckSolveMaterial:
+        spec.CeramicEr = s.LayerEr[2][2];
+        ui_->ApproxQ->setText(QString::fromStdString(Format("DK = %-10.6g", spec.CeramicEr)));
+        break;
+    case PuckSolveTuningHeight:
+        spec.PuckTuningGap = s.HeightAbove * toInch;
+        spec.CavityHeight = s.CavityHeight * toInch;
+        ShowEdit("PuckTP", spec.PuckTuningGap * length);
+        ShowEdit("CavHt", spec.CavityHeight * length);
+        break;
+    default: break;
+    }
+    if (status == PuckConverged || status == PuckUnphysicalMode) {
+        CopyText(spec.PuckModeName, s.ModeName);
+        designStored_ = true;
+    }
+    if (status == PuckConverged) {
+        double qd = 0.0;
+        for (int i = 0; i < 7; ++i)
+            if (spec.CeramicEr == DkTable[i]) qd = MaterialQTable[i];
+        if (qd == 0.0) qd = std::atof(AskValue("Unknown Material, enter Qd at:", "1 GHz"));
+        spec.Qd = qd;
+        spec.Qc = 1e9;
+        spec.UnloadedQ = qd * 1e9 / (qd + 1e9);
+        if (s.UnknownCode != PuckSolveMaterial) ApproxPuckQ();
+    }
+    ui_->Residue->setText(" Done! ");
+    if (status == PuckConverged) {
+        ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + std::string(spec.PuckModeName)));
+    } else {
+        PlainMessage(StatusText(status));
+        ui_->DomMode->setText("Dom. Mode= Error");
+    }
+    if (closePending_) reject();
+}
+
+void TPuck::NextModeClick()
+{
+    if (searching_) return;
+    const int status = RunSearch(true);
+    if (status < 0) return;
+    ui_->Residue->setText("Next Mode Done!");
+    ShowEdit("Freq", solver_.FreqGHz * 1e9 / DimBlock->FrequencyFactor);
+    if (status == PuckConverged) {
+        ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + solver_.ModeName));
+    } else {
+        PlainMessage(StatusText(status));
+        ui_->DomMode->setText("Dom. Mode= Error");
+    }
+    if (closePending_) reject();
+}
+
+void TPuck::ApproxPuckQ()
+{
+    if (solver_.CourtneyMode) {
+        ui_->ApproxQ->setText("*******");
+        return;
+    }
+    SPECDAT& spec = *SpecBlock;
+    const int finish = spec.FinishOrCoupling >= 519 && spec.FinishOrCoupling <= 521 ? spec.FinishOrCoupling - 518 : 0;
+    const double qc = PuckConductorQ(solver_, FinishConstant[finish]);
+    if (!(qc > 0.0)) {
+        PlainMessage("Can Not Calculate Q");
+        return;
+    }
+    const double qf = spec.Qd / solver_.FreqGHz;
+    spec.Qc = qc;
+    spec.UnloadedQ = qc * qf / (qc + qf);
+    ui_->ApproxQ->setText(QString::fromStdString(Format("Approx Q = %-11.6g", spec.UnloadedQ)));
+}
+
+void TPuck::CallHelpClick() { OpenHelpPage("\\corv2yer.htm"); }
+
+// A search pumps messages: closing then would pull the state from under it, so the
+// close waits for the search to end.
+void TPuck::reject()
+{
+    if (searching_) {
+        closePending_ = true;
+        return;
+    }
+    if (!designStored_) SpecBlock->DesignType = openingDesignType_;
+    QDialog::reject();
+}
+
+void TPuck::closeEvent(QCloseEvent* event)
+{
+    if (searching_) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace corvane

@@ -1,0 +1,68 @@
+#pragma once
+// "Dielectric Puck Resonator Design": finds the resonance (or the dimension or material
+// that gives a wanted one) of a dielectric puck in a round or square cavity, names the
+// mode and estimates its unloaded Q; leaves the design in the specification block.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "resonators/PuckSolver.h"
+
+class QButtonGroup;
+class QCloseEvent;
+
+namespace Ui {
+class TPuck;
+}
+
+namespace corvane {
+
+class TPuck : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPuck(QWidget* owner = nullptr);
+    ~TPuck() override;
+
+    const PuckSolverState& SolverState() const { return solver_; }
+    bool Searching() const { return searching_; }
+    // Called after each residual the search shows (tests watch the dialog through it).
+    void WatchProgress(std::function<void()> watcher) { watcher_ = std::move(watcher); }
+
+public slots:
+    void CalcClick();
+    void NextModeClick();
+    void CallHelpClick();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Setup();
+    PuckInputs ReadPuckInputs();
+    int ValidatePuckInputs(PuckInputs& in);
+    void ApproxPuckQ();
+    int RunSearch(bool nextMode);
+    void ShowEdit(const char* name, double value, const char* format = "%-10.6g");
+    void ShowResidue(double residual);
+    int Selected(const QButtonGroup* group) const;
+
+    std::unique_ptr<::Ui::TPuck> ui_;
+    QButtonGroup* calcval_ = nullptr;
+    QButtonGroup* shape_ = nullptr;
+    QButtonGroup* finish_ = nullptr;
+    QButtonGroup* mode_ = nullptr;
+    QButtonGroup* type_ = nullptr;
+    PuckSolverState solver_;
+    int32_t openingDesignType_ = 0;
+    bool designStored_ = false;
+    bool searching_ = false;
+    bool closePending_ = false;
+    std::function<void()> watcher_;
+};
+
+// Design > Puck Resonator: shows the designer modally.
+void RunPuckDesigner(QWidget* owner);
+
+} // namespace corvane
