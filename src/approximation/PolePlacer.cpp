@@ -658,32 +658,23 @@ std::optional<char> PolePlacerRun::SolverSteps()
     }
 }
 
-char PolePlacerRun::NewtonStep()
+bool PlacerCroutSolve(int size, PlacerMatrix a, const PlacerVector& b, PlacerVector& x)
 {
-    const int n = std::min(place_.FiniteZeroCount, PlacerMaxSolverZeros);
-    const int size = n + 1;
-    std::array<std::array<double, MaxUnknowns + 1>, MaxUnknowns + 1> a{};
-    std::array<double, MaxUnknowns + 1> b{};
-    std::array<double, MaxUnknowns + 1> rowScale{};
-    for (int j = 1; j <= size; ++j) {
-        const double f = engine_.MinimaFreq[j];
-        const double x = std::sqrt(1.0 - 1.0 / (f * f));
-        for (int i = 1; i <= n; ++i)
-            a[j][i] = x / (x * x - engine_.ApproxZeroZ[i] * engine_.ApproxZeroZ[i]);
-        a[j][size] = -NewtonK;
-        b[j] = -NewtonK * engine_.MinimaMargin[j];
+    if (size < 1 || size > PlacerMaxSolverZeros + 1)
+        return false;
+    PlacerVector rowScale{};
+    for (int j = 1; j <= size; ++j)
         for (int i = 1; i <= size; ++i)
             rowScale[j] = std::max(rowScale[j], std::fabs(a[j][i]));
-    }
-    // Crout in place without row exchanges; coinciding minima make a row the copy of
-    // another, and its pivot vanishes to rounding: report rather than step on it.
+    // Coinciding minima make a row the copy of another and its pivot vanishes to
+    // rounding: refuse rather than step on inf or NaN.
     auto singular = [&](int j) {
         const double p = a[j][j];
         return !std::isfinite(p) || !std::isfinite(rowScale[j]) || std::fabs(p) <= 1e-12 * rowScale[j];
     };
     for (int j = 1; j <= size - 1; ++j) {
         if (singular(j))
-            return 'E';
+            return false;
         for (int i = j + 1; i <= size; ++i) {
             double s = a[j][i];
             for (int k = 1; k < j; ++k)
@@ -698,21 +689,43 @@ char PolePlacerRun::NewtonStep()
         }
     }
     if (singular(size))
-        return 'E';
-    std::array<double, MaxUnknowns + 1> y{};
+        return false;
+    PlacerVector y{};
     for (int k = 1; k <= size; ++k) {
         double s = b[k];
         for (int m = 1; m < k; ++m)
             s -= a[k][m] * y[m];
         y[k] = s / a[k][k];
     }
-    std::array<double, MaxUnknowns + 1> step{};
     for (int k = size; k >= 1; --k) {
         double s = y[k];
         for (int m = k + 1; m <= size; ++m)
-            s -= a[k][m] * step[m];
-        step[k] = s;
+            s -= a[k][m] * x[m];
+        x[k] = s;
     }
+    for (int k = 1; k <= size; ++k)
+        if (!std::isfinite(x[k]))
+            return false;
+    return true;
+}
+
+char PolePlacerRun::NewtonStep()
+{
+    const int n = std::min(place_.FiniteZeroCount, PlacerMaxSolverZeros);
+    const int size = n + 1;
+    PlacerMatrix a{};
+    PlacerVector b{};
+    for (int j = 1; j <= size; ++j) {
+        const double f = engine_.MinimaFreq[j];
+        const double x = std::sqrt(1.0 - 1.0 / (f * f));
+        for (int i = 1; i <= n; ++i)
+            a[j][i] = x / (x * x - engine_.ApproxZeroZ[i] * engine_.ApproxZeroZ[i]);
+        a[j][size] = -NewtonK;
+        b[j] = -NewtonK * engine_.MinimaMargin[j];
+    }
+    PlacerVector step{};
+    if (!PlacerCroutSolve(size, a, b, step))
+        return 'E';
 
     for (int i = 0; i <= std::min(engine_.ApproxLineCursor + 10, TextPageLines - 1); ++i)
         std::snprintf(page_->Line[i], TextLineSize, " ");

@@ -7,6 +7,7 @@
 // talks back through PlacerConsole (the console list and the few window fields the
 // run writes) and asks its questions through the platform's input box.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,12 @@ bool ParseZeroSequence(std::string_view answer, int n, int order[]);
 // Slot 0 (worst minimum) becomes finite zero n+1 at 1.001 x its frequency, the zeros
 // sorted; false (nothing changed) when slot 0 is empty or the table full.
 bool AppendWorstMinimumZero(PLACEDAT& place);
+
+// Crout decomposition without row exchanges (unit diagonal in the upper factor),
+// a and b from index 1; false when a pivot is zero or not a number.
+using PlacerMatrix = std::array<std::array<double, PlacerMaxSolverZeros + 2>, PlacerMaxSolverZeros + 2>;
+using PlacerVector = std::array<double, PlacerMaxSolverZeros + 2>;
+bool PlacerCroutSolve(int size, PlacerMatrix a, const PlacerVector& b, PlacerVector& x);
 
 // ---- element codes ----
 

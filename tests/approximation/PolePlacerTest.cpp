@@ -601,3 +601,38 @@ TEST_F(PolePlacerTest, ScriptedRunMeetsTheMaskWithLevelMargins)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The Newton system's solve: a system built from a chosen solution gives that
+// solution back (to rounding); coinciding minima (equal rows) and a zero leading
+// pivot are refused instead of giving inf or NaN zeros.
+TEST(PlacerCroutSolveTest, SolvesAndRefusesSingularSystems)
+{
+    PlacerMatrix a{};
+    const double rows[3][3] = {{4.0, -2.0, 1.0}, {-2.0, 4.0, -2.0}, {1.0, -2.0, 3.0}};
+    const double chosen[3] = {1.5, -0.5, 2.0};
+    PlacerVector b{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            a[r + 1][c + 1] = rows[r][c];
+            b[r + 1] += rows[r][c] * chosen[c];
+        }
+    }
+    PlacerVector x{};
+    ASSERT_TRUE(PlacerCroutSolve(3, a, b, x));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(x[k + 1], chosen[k], 1e-13);
+
+    PlacerMatrix equalRows = a;
+    equalRows[3] = equalRows[2];
+    EXPECT_FALSE(PlacerCroutSolve(3, equalRows, b, x));
+    PlacerMatrix zeroPivot = a;
+    zeroPivot[1][1] = 0.0;
+    EXPECT_FALSE(PlacerCroutSolve(3, zeroPivot, b, x));
+    EXPECT_FALSE(PlacerCroutSolve(11, a, b, x)); // beyond nine zeros and the margin
+}
+
+} // namespace
+} // namespace corvane
