@@ -2,6 +2,9 @@
 // button's run and key presses, the ladder stage through "Pole Removal Mode", Done,
 // Quit and closing, and the prototype dispatch that opens it.
 
+#include <iterator>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGroupBox>
@@ -104,6 +107,10 @@ TEST_F(PolePlacerWindowTest, RunWithoutLoadBeforeARunClosesTheWindow)
 
 TEST_F(PolePlacerWindowTest, QuitEndsTheRunAndThePrototypeFails)
 {
+    for (int k = 0; k <= 8; ++k)
+        SpecBlock->GValue[k] = 1.0 + 0.1 * k;
+    SpecBlock->NormEdge3dB = 1.2;
+    const std::vector<double> prototype(std::begin(SpecBlock->GValue), std::end(SpecBlock->GValue));
     ui.AnswerNext(IdYes);
     ui.OnDialog("Placer", [this](QDialog& d) {
         TypeMask(d);
@@ -117,6 +124,10 @@ TEST_F(PolePlacerWindowTest, QuitEndsTheRunAndThePrototypeFails)
     });
     EXPECT_EQ(MakeLowpassPrototype(), 1);
     EXPECT_EQ(ui.LastMessage(), PrototypeErrorMessage);
+    // The prototype the window cleared on opening is given back.
+    EXPECT_EQ(std::vector<double>(std::begin(SpecBlock->GValue), std::end(SpecBlock->GValue)), prototype);
+    EXPECT_EQ(SpecBlock->NormEdge3dB, 1.2);
+    EXPECT_EQ(SpecBlock->Order, 7);
 }
 
 TEST_F(PolePlacerWindowTest, ClosingWhileTheRunWaitsIsQuit)

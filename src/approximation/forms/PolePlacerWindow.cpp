@@ -1,5 +1,8 @@
 #include "approximation/forms/PolePlacerWindow.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QPainter>
@@ -260,8 +263,20 @@ int RunPolePlacer(char)
 {
     PlaceBlock->BandForm = 0;
     PlaceBlock->Quiet = 0;
+    // The window clears the prototype as it opens: a placer left without Done gives
+    // the previous one back rather than a half-cleared table.
+    const SPECDAT before = *SpecBlock;
     TPlacer dialog;
-    return CurrentUi().RunModal(dialog) == IdOk ? 0 : 1;
+    if (CurrentUi().RunModal(dialog) == IdOk)
+        return 0;
+    SPECDAT& spec = *SpecBlock;
+    std::copy(std::begin(before.GValue), std::end(before.GValue), std::begin(spec.GValue));
+    std::copy(std::begin(before.GValueZero), std::end(before.GValueZero), std::begin(spec.GValueZero));
+    std::copy(std::begin(before.KQValue), std::end(before.KQValue), std::begin(spec.KQValue));
+    spec.Order = before.Order;
+    spec.NormEdge3dB = before.NormEdge3dB;
+    spec.NormRippleEdge = before.NormRippleEdge;
+    return 1;
 }
 
 } // namespace corvane
