@@ -4,6 +4,7 @@
 #include "app/TextFormat.h"
 #include "approximation/EllipticApprox.h"
 #include "approximation/GValFile.h"
+#include "approximation/PolePlacer.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"
 
@@ -77,7 +78,7 @@ int DispatchPrototype(int transferType, double rippleDb)
     case TransferElliptic:
         return RedesignedPrototype(&EllipticDesign, nullptr);
     case TransferPolePlaced:
-        return RedesignedPrototype(nullptr, PolePlacerUnavailableMessage);
+        return RedesignedPrototype([] { return RunPolePlacer('L'); }, nullptr);
     default:
         return 0;
     }

@@ -12,8 +12,6 @@ inline constexpr const char* EllipticRippleNotice = "Passband Ripple = %7.5f ";
 // "No" to a new reference is refused when the stored prototype has another order.
 inline constexpr const char* ReferenceOrderMessage =
     "The reference lowpass has another order than N: answer Yes to design a new one!";
-// The pole placer is not part of this build yet.
-inline constexpr const char* PolePlacerUnavailableMessage = "Pole-placed prototypes are not available in this version!";
 
 // Builds the prototype into SpecBlock by its TransferType. Returns 0 when SpecBlock
 // holds a prototype to synthesise from (also when the user keeps the previous one),

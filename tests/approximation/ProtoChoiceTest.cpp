@@ -110,13 +110,12 @@ TEST_F(ProtoChoiceTest, DesignedPrototypesKeepTheReferenceOfTheSameOrder)
         EXPECT_EQ(ui.Messages()[0].text, NewReferenceQuestion);
         EXPECT_EQ(Bytes(*SpecBlock), before);
     }
-    // The pole placer is not built yet: "Yes" is refused and nothing changes.
-    const auto before = Bytes(*SpecBlock);
+    // "Yes" opens the pole placer; quitting it is a failure of the prototype.
     ui.ClearMessages();
     ui.AnswerNext(IdYes);
+    ui.OnDialog("Placer", [](QDialog&) { return IdCancel; });
     EXPECT_EQ(MakeLowpassPrototype(), 1);
-    EXPECT_EQ(ui.LastMessage(), PolePlacerUnavailableMessage);
-    EXPECT_EQ(Bytes(*SpecBlock), before);
+    EXPECT_EQ(ui.LastMessage(), PrototypeErrorMessage);
 }
 
 TEST_F(ProtoChoiceTest, KeepingAReferenceOfAnotherOrderIsRefused)
