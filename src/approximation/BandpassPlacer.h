@@ -121,6 +121,8 @@ public:
     char Selected() const { return selected_; }
     const std::string& LoadCaption() const { return loadCaption_; }
     int IterationsRun() const { return iterationsRun_; }
+    // 1 when the last report found two successive margins within 0.01 dB.
+    int Settled() const { return settled_; }
     ApproxState& Approx() { return approx_; }
     // Re-reads and re-shows the inputs (leaving an edit).
     void EditChanged();
