@@ -1091,3 +1091,31 @@ void BandpassPlacerRun::BuildCircuit(const LadderPass& pass, const std::vector<i
 }
 
 } // namespace corvane
+
+namespace corvane {
+
+bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit)
+{
+    const double zs = spec.SystemImpedance;
+    const int n = std::clamp(spec.Order, 0, 23);
+    const int last = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    const bool series = circuit.Branch[last].Series != 0;
+    auto differs = [zs](const Complex& z) { return z.real() != zs || z.imag() != 0.0; };
+    auto endValue = [&](const Complex& z) { return series ? zs / z.real() : z.real() / zs; };
+    const bool first = differs(circuit.Termination[1]);
+    const bool second = differs(circuit.Termination[2]);
+    if (first)
+        spec.GValue[n + 1] = endValue(circuit.Termination[1]);
+    if (second)
+        spec.GValue[0] = endValue(circuit.Termination[2]);
+    return spec.TerminationRatio == 1.0 && (first || second);
+}
+
+bool UsableDirectSpec(const SPECDAT& spec)
+{
+    const double f0 = spec.CenterFrequency, bw = spec.Bandwidth;
+    return std::isfinite(f0) && std::isfinite(bw) && bw > 0.0 && f0 - 0.5 * bw > 0.0 && spec.SystemImpedance > 0.0 &&
+           std::isfinite(spec.SystemImpedance);
+}
+
+} // namespace corvane

@@ -90,6 +90,15 @@ std::string RestoredExtremeCodes(std::string_view codes, int d, int v, int dc, i
 // The process-wide zero order text (" None" until a ladder is built).
 const std::string& BandpassZeroOrderText();
 
+// After a placement: end g-values from the terminations the synthesis produced
+// (relative to the system impedance, inverted behind a series last branch); true
+// when an equally terminated design has an end to match to the system impedance.
+bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit);
+inline constexpr const char* DirectSpecMessage =
+    "Center frequency, bandwidth and impedance must be above 0, the bandwidth below twice the center!";
+// True when the specification can be placed (f1 above 0, an impedance to scale to).
+bool UsableDirectSpec(const SPECDAT& spec);
+
 // Kinds of wait.
 enum class PlacerWait {
     Load,      // no run: inputs may change, Run with Load selected starts
