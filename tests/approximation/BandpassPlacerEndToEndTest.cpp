@@ -105,6 +105,8 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
     EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
 
     const PLACEDAT& p = *PlaceBlock;
+    EXPECT_GT(p.FiniteZeroCount, 0); // the placement did add notches
+    EXPECT_GT(CircuitBlock->BranchCount, 2 * p.FiniteZeroCount);
     for (int k = 0; k <= 200; ++k) {
         const double f = p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0;
         EXPECT_LE(SweptLossDb(f), SpecBlock->RippleDb + RippleTolerance) << f;

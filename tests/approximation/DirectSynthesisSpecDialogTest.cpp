@@ -127,8 +127,10 @@ TEST_F(DirectSynthesisSpecTest, RefusedSpecificationKeepsTheDialogOpen)
         EXPECT_EQ(d.result(), 0);
         return IdCancel;
     });
+    const auto before = testing::Bytes(*SpecBlock);
     RunDSBSpec(nullptr);
     EXPECT_TRUE(ui.Showed(DirectSpecMessage));
+    EXPECT_EQ(testing::Bytes(*SpecBlock), before);
 }
 
 TEST_F(DirectSynthesisSpecTest, ClosingThePlacerWhileItWaitsIsQuit)

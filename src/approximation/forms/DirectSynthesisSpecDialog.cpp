@@ -83,11 +83,13 @@ int TDSB_Spec::ReadSpec()
 
 void TDSB_Spec::CalcClick()
 {
+    SPECDAT& spec = *SpecBlock;
+    const SPECDAT before = spec;
     if (ReadSpec() != 0)
         return;
-    SPECDAT& spec = *SpecBlock;
     if (!UsableDirectSpec(spec)) {
-        ShowSystemMessage(DirectSpecMessage); // the dialog stays open for a correction
+        spec = before; // the dialog stays open for a correction
+        ShowSystemMessage(DirectSpecMessage);
         return;
     }
     if (RunBPPlacer(this) != IdOk) {
