@@ -149,3 +149,22 @@ TEST_F(DirectSynthesisSpecTest, ClosingThePlacerWhileItWaitsIsQuit)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(DirectSynthesisSpecTest, EqualTerminationsWithAMismatchedEndOfferTheMatching)
+{
+    SpecBlock->FilterClass = 'B';
+    for (const char* name : {"Series_Match", "Shunt_Match"})
+        ui.OnDialog(name, [](QDialog&) { return IdCancel; });
+    const int result = RunSpec("1", [this](QDialog& d) { return ManualPlacement(d, ui); });
+    ASSERT_EQ(result, IdOk);
+    // An even-order equal-ripple ladder ends on a resistance other than the source's.
+    ASSERT_NE(CircuitBlock->Termination[1].real(), 50.0);
+    ASSERT_GE(ui.ShownDialogs().size(), 3u);
+    EXPECT_TRUE(ui.ShownDialogs()[2] == "Series_Match" || ui.ShownDialogs()[2] == "Shunt_Match");
+}
+
+} // namespace
+} // namespace corvane
