@@ -1,4 +1,5 @@
 #include "approximation/EllipticApprox.h"
+#include "approximation/LadderPass.h"
 
 #include <algorithm>
 #include <array>
@@ -327,42 +328,6 @@ int EllipticNaturalModes(const SPECDAT& spec, PLACEDAT& place)
     return 0;
 }
 
-namespace {
-
-using ElementList = std::array<double, ApproxPolySize + 2>;
-
-struct LadderPass {
-    ElementList inductance{};
-    ElementList capacitance{};
-};
-
-// One extraction of the natural-mode polynomials by the codes, on copies so that
-// both passes start from the same polynomials.
-LadderPass ExtractLadder(const PLACEDAT& place, bool doubleTermination, const int codes[], int count)
-{
-    std::array<double, ApproxPolySize> p{};
-    std::array<double, ApproxPolySize> q{};
-    for (int i = 0; i < ApproxPolySize; ++i) {
-        p[i] = place.PolyA[i] + (doubleTermination ? place.PolyScaledNumerator[i] : 0.0);
-        q[i] = place.PolyB[i];
-    }
-    LadderPass pass;
-    SynthesizeLadder(place.ModeFactorCount, count, codes, p.data(), q.data(), place.ZeroSequence, 0.0,
-                     pass.inductance.data(), pass.capacitance.data());
-    return pass;
-}
-
-double LoadTermination(const LadderPass& first, const LadderPass& second, int n)
-{
-    if (first.inductance[n] == 0.0)
-        return second.inductance[1] == 0.0 ? second.capacitance[1] / first.capacitance[n]
-                                           : second.capacitance[2] / first.capacitance[n];
-    return (first.capacitance[n] == 0.0 && second.capacitance[1] == 0.0) ? first.inductance[n] / second.inductance[1]
-                                                                        : first.inductance[n] / second.inductance[2];
-}
-
-} // namespace
-
 int EllipticLadderValues(SPECDAT& spec, PLACEDAT& place)
 {
     for (int i = 0; i <= 24; ++i) {
@@ -378,7 +343,7 @@ int EllipticLadderValues(SPECDAT& spec, PLACEDAT& place)
     if (!doubleTermination)
         std::fill(place.PolyScaledNumerator, place.PolyScaledNumerator + place.ModeFactorCount + 1, 0.0);
     place.EdgeRatio = 0.0;
-    const LadderPass first = ExtractLadder(place, doubleTermination, codes, count);
+    const LadderPass first = ExtractLadder(place, doubleTermination, codes, count, 0.0);
 
     LadderPass second;
     if (doubleTermination) {
@@ -394,7 +359,7 @@ int EllipticLadderValues(SPECDAT& spec, PLACEDAT& place)
             codes2[2] = keep ? codes[count] : nextToLast;
             count2 = 2;
         }
-        second = ExtractLadder(place, doubleTermination, codes2, count2);
+        second = ExtractLadder(place, doubleTermination, codes2, count2, 0.0);
     }
 
     bool negative = false;

@@ -43,6 +43,7 @@
 #include "approximation/forms/CavityDesignDialog.h"
 #include "approximation/forms/BandstopChoiceDialog.h"
 #include "approximation/forms/BandstopSpecDialog.h"
+#include "approximation/forms/DirectSynthesisSpecDialog.h"
 #include "approximation/forms/HighpassChoiceDialog.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "approximation/forms/LowpassChoiceDialog.h"
@@ -1009,6 +1010,9 @@ void TMain::ModSpecExecute()
     }
     case 16: case 27: case 28: case 29: case 30: case 31:
         AfterSpecDialog(RunBandStopSpec(this));
+        return;
+    case 19:
+        AfterSpecDialog(RunDSBSpec(this));
         return;
     case 32:
         AfterSpecDialog(RunAttenSpec(this));

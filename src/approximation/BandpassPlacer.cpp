@@ -1,0 +1,1121 @@
+#include "approximation/BandpassPlacer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/TextFormat.h"
+#include "approximation/LadderPass.h"
+#include "platform/Ui.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double TwoPi = 6.283185308;
+constexpr int SeriesLength = 6;
+
+std::string& ZeroOrderText()
+{
+    static std::string text = " None";
+    return text;
+}
+
+std::string Unit() { return FieldText(DimBlock->FrequencyUnit); }
+double Shown(double hertz) { return hertz / DimBlock->FrequencyFactor; }
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+template <typename... Args>
+void Put(TextPage& page, int32_t& cursor, const char* format, Args... args)
+{
+    page.NextLine = cursor;
+    if constexpr (sizeof...(Args) == 0)
+        WriteLine(page, "%s", format);
+    else
+        WriteLine(page, "%s", FormatText(format, args...).c_str());
+    cursor += 1;
+}
+
+int MaskCount(const PLACEDAT& p) { return p.MaskPointsBelow + p.MaskPointsAbove; }
+bool DoublyTerminated(const SPECDAT& s) { return s.TerminationRatio != 0.0; }
+
+} // namespace
+
+const std::string& BandpassZeroOrderText() { return ZeroOrderText(); }
+
+// ---- Inputs ----
+
+void ShowBandpassPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, BandpassPlacerInputs& in)
+{
+    in.mode = place.Mode != 0 ? 1 : 0;
+    in.edit2 = FormatText("%d,%d", place.ZerosAtDc, place.ZerosAtInfinity);
+    in.edit3 = FormatText("%10.5f", spec.RippleDb);
+    in.memo.clear();
+    if (in.mode == 1) {
+        in.panel1 = "Number of Finite Zeros:";
+        in.edit1 = FormatText("%d", place.FiniteZeroCount);
+        in.panel3 = FormatText(" #) Zero Freq (%s)", Unit().c_str());
+        for (int i = 1; i <= std::clamp(place.FiniteZeroCount, 0, BandpassMaxOrder); ++i)
+            in.memo += FormatText("%d) %-8.4g\n", i, Shown(place.FiniteZeros[i]));
+    } else {
+        in.panel1 = " Rej. Steps (Low, High):";
+        in.edit1 = FormatText("%d,%d", place.MaskPointsBelow, place.MaskPointsAbove);
+        in.panel3 = FormatText(" #) Step Freq. (%s), Atten (dB)", Unit().c_str());
+        const int below = std::clamp(place.MaskPointsBelow, 0, BandpassMaxMaskPoints);
+        const int total = std::clamp(MaskCount(place), below, BandpassMaxMaskPoints);
+        in.memo += "Lower Stopband\n";
+        for (int i = 1; i <= below; ++i)
+            in.memo += FormatText("%d) %-8.4g, %-8.4g\n", i, Shown(place.MaskFrequency[i]), place.MaskLossDb[i]);
+        in.memo += "Upper Stopband\n";
+        for (int i = below + 1; i <= total; ++i)
+            in.memo += FormatText("%d) %-8.4g, %-8.4g\n", i, Shown(place.MaskFrequency[i]), place.MaskLossDb[i]);
+    }
+    in.panel16 = FormatText("Filter order: %d", 2 * place.FiniteZeroCount + place.ZerosAtDc + place.ZerosAtInfinity);
+}
+
+namespace {
+
+// Two counts "a , b"; each one the text does not give keeps its value.
+void ReadPair(const std::string& text, int& a, int& b) { std::sscanf(text.c_str(), "%d , %d", &a, &b); }
+
+void ReadMaskLine(const std::string& line, PLACEDAT& place, int i)
+{
+    int index = 0;
+    double f = 0.0, loss = 0.0;
+    const int got = std::sscanf(line.c_str(), "%d) %lf , %lf", &index, &f, &loss);
+    if (got >= 2)
+        place.MaskFrequency[i] = f * DimBlock->FrequencyFactor;
+    if (got >= 3)
+        place.MaskLossDb[i] = loss;
+}
+
+} // namespace
+
+void ParseBandpassPlacerInputs(const BandpassPlacerInputs& in, PLACEDAT& place, SPECDAT& spec)
+{
+    place.Mode = in.mode;
+    const std::vector<std::string> lines = SplitLines(in.memo);
+    auto line = [&](size_t k) { return k < lines.size() ? lines[k] : std::string(); };
+    if (in.mode == 1) {
+        int count = place.FiniteZeroCount;
+        std::sscanf(in.edit1.c_str(), "%d", &count);
+        if (count < 0 || count > BandpassMaxFiniteZeros) {
+            ShowSystemMessage(FiniteCountMessage);
+        } else {
+            place.FiniteZeroCount = count;
+            for (int i = 1; i <= count; ++i) {
+                int index = 0;
+                double f = 0.0;
+                if (std::sscanf(line(i - 1).c_str(), "%d) %lf", &index, &f) == 2)
+                    place.FiniteZeros[i] = f * DimBlock->FrequencyFactor;
+            }
+        }
+    } else {
+        int below = place.MaskPointsBelow, above = place.MaskPointsAbove;
+        ReadPair(in.edit1, below, above);
+        const int oldBelow = std::clamp(place.MaskPointsBelow, 0, BandpassMaxMaskPoints);
+        const int oldTotal = std::clamp(MaskCount(place), oldBelow, BandpassMaxMaskPoints);
+        for (int i = 1; i <= oldBelow; ++i)
+            ReadMaskLine(line(static_cast<size_t>(i)), place, i);
+        for (int i = oldBelow + 1; i <= oldTotal; ++i)
+            ReadMaskLine(line(static_cast<size_t>(i + 1)), place, i);
+        if (below < 0 || above < 0 || below + above > BandpassMaxMaskPoints) {
+            ShowSystemMessage(MaskCountMessage);
+        } else {
+            place.MaskPointsBelow = below;
+            place.MaskPointsAbove = above;
+        }
+    }
+    int dc = place.ZerosAtDc, inf = place.ZerosAtInfinity;
+    ReadPair(in.edit2, dc, inf);
+    if (dc < 0 || inf < 0 || 2 * place.FiniteZeroCount + dc + inf > BandpassMaxOrder) {
+        ShowSystemMessage(ZeroCountsMessage);
+    } else {
+        place.ZerosAtDc = dc;
+        place.ZerosAtInfinity = inf;
+    }
+    std::sscanf(in.edit3.c_str(), "%lf", &spec.RippleDb);
+}
+
+// ---- Codes and the Bandcode file ----
+
+std::vector<int> ReadElementCodes(std::string_view text)
+{
+    std::vector<int> codes;
+    for (const char ch : text)
+        if (ch >= '0')
+            codes.push_back(ch - '0');
+    return codes;
+}
+
+bool ReadBandcode(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    text.clear();
+    char ch = 0;
+    while (text.size() < BandcodeLineLimit && file.get(ch) && ch != '\n' && ch != '\r')
+        text.push_back(ch);
+    return true;
+}
+
+void WriteBandcode(const std::string& path, std::string_view text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) // a folder we cannot write to keeps the last codes
+        file << text;
+}
+
+void AutomaticZeroOrder(const PLACEDAT& place, double order[])
+{
+    const int n = std::clamp(place.FiniteZeroCount, 0, BandpassMaxFiniteZeros);
+    const double f0 = std::sqrt(place.PassbandLow * place.PassbandHigh);
+    std::vector<double> lower, upper;
+    for (int i = 1; i <= n; ++i) {
+        const double z = place.ZeroSequence[i];
+        (PlacerFrequency(z, place.PassbandHigh, place.EdgeRatio) < f0 ? lower : upper).push_back(z);
+    }
+    for (int i = 1; i <= n; ++i)
+        order[i] = place.ZeroSequence[i];
+    if (lower.empty() || upper.empty())
+        return;
+    bool takeUpper = upper.size() > lower.size();
+    size_t l = 0, u = 0;
+    for (int i = 1; i <= n; ++i) {
+        if ((takeUpper && u < upper.size()) || l >= lower.size())
+            order[i] = upper[u++];
+        else
+            order[i] = lower[l++];
+        takeUpper = !takeUpper;
+    }
+}
+
+std::string AutomaticCodes(std::string_view signs, int d, int v)
+{
+    std::string codes = "3 ";
+    int last = 3;
+    for (const char s : signs) {
+        last = s == '-' ? 5 : 8;
+        codes += s == '-' ? "5 " : "8 ";
+    }
+    if (d == v) {
+        codes += last == 5 ? "4 1 2 " : "1 4 2 ";
+    } else if (v > d) {
+        codes += last == 5 ? "4 1 3 " : "1 4 3 ";
+    } else {
+        codes[0] = '2';
+        codes += last == 8 ? "1 4 2 " : "4 1 2 ";
+    }
+    return codes;
+}
+
+std::string RestoredExtremeCodes(std::string_view codes, int d, int v, int dc, int inf)
+{
+    const std::vector<int> list = ReadElementCodes(codes);
+    bool flag = !list.empty() && list.back() == 2;
+    std::string tail;
+    for (bool added = true; added;) {
+        added = false;
+        if (d < dc) {
+            tail += flag ? "1 " : "2 ";
+            ++d;
+            added = true;
+        }
+        if (v < inf) {
+            tail += flag ? "3 " : "4 ";
+            ++v;
+            added = true;
+        }
+        flag = !flag;
+    }
+    return tail;
+}
+
+// ---- The run machine ----
+
+BandpassPlacerRun::BandpassPlacerRun(SPECDAT& spec, PLACEDAT& place, CIRCUIT& circuit, std::string bandcodePath)
+    : spec_(spec), place_(place), circuit_(circuit), bandcodePath_(std::move(bandcodePath))
+{
+    place_.Mode = 0;
+    place_.Resume = 0;
+    place_.BandForm = 1;
+    place_.Quiet = 0;
+    place_.FiniteZeroCount = 0;
+    place_.ModeFactorCount = 0;
+    place_.PassbandLow = spec_.CenterFrequency - 0.5 * spec_.Bandwidth;
+    place_.PassbandHigh = spec_.CenterFrequency + 0.5 * spec_.Bandwidth;
+    // Mask points kept as ratios to the centre frequency (below 50); 0 stays unset.
+    const double f0 = spec_.CenterFrequency;
+    const int below = place_.MaskPointsBelow;
+    for (int i = 1; i <= std::clamp(MaskCount(place_), 0, BandpassMaxMaskPoints); ++i) {
+        const double value = place_.MaskFrequency[i];
+        if (value > 0.0 && value < 50.0)
+            place_.MaskFrequency[i] = i > below ? f0 * value : f0 / value;
+    }
+    console_ = {PlacerFirstLine};
+    ShowBandpassPlacerInputs(place_, spec_, inputs_);
+}
+
+void BandpassPlacerRun::EditChanged()
+{
+    ParseBandpassPlacerInputs(inputs_, place_, spec_);
+    ShowBandpassPlacerInputs(place_, spec_, inputs_);
+}
+
+void BandpassPlacerRun::SetMode(int mode)
+{
+    selected_ = PlacerLoad;
+    inputs_.mode = mode;
+    place_.Mode = mode;
+    if (mode == 1 && place_.FiniteZeroCount == 0)
+        place_.FiniteZeroCount = 1;
+    ShowBandpassPlacerInputs(place_, spec_, inputs_);
+}
+
+void BandpassPlacerRun::ShowPage(const TextPage& page, int last)
+{
+    console_.clear();
+    for (int i = 0; i <= std::min(last, TextPageLines - 1); ++i)
+        console_.emplace_back(page.Line[i]);
+}
+
+void BandpassPlacerRun::Run(char selected)
+{
+    if (wait_ == PlacerWait::Codes || wait_ == PlacerWait::Finished || wait_ == PlacerWait::Closed)
+        return; // Run is disabled from the ladder stage on
+    if (!running_) {
+        if (selected != PlacerLoad)
+            return;
+        place_.WorkZeros[0] = 0.0;
+        running_ = true;
+        loadCaption_ = "Restart";
+        selected_ = PlacerAutoSolve;
+        Advance();
+        return;
+    }
+    // The command wait: repeating the previous command takes a second press.
+    const char letter = selected == lastKey_ ? PlacerNoLetter : selected;
+    lastKey_ = letter;
+    if (wait_ == PlacerWait::RunOnly) {
+        Advance();
+        return;
+    }
+    const std::optional<int> r = SessionLetter(SolverCommand(letter));
+    if (r && AfterSession(*r))
+        Advance();
+}
+
+void BandpassPlacerRun::Close()
+{
+    running_ = false;
+    runState_ = 99;
+    wait_ = PlacerWait::Closed;
+}
+
+void BandpassPlacerRun::BackToLoad()
+{
+    selected_ = PlacerLoad;
+    loadCaption_ = "Load";
+    running_ = false;
+    runState_ = place_.Mode != 0 ? 1 : 0;
+    wait_ = PlacerWait::Load;
+}
+
+bool BandpassPlacerRun::AfterSession(int r)
+{
+    if (r == 0) {
+        runState_ = 'M';
+        return true;
+    }
+    if (r == 1)
+        Close();
+    else
+        BackToLoad();
+    return false;
+}
+
+void BandpassPlacerRun::Advance()
+{
+    for (;;) {
+        if (runState_ == -1)
+            runState_ = inputs_.mode;
+        switch (runState_) {
+        case 0:
+        case 'P': {
+            const std::optional<int> r = SessionBegin();
+            if (!r) {
+                wait_ = PlacerWait::Command;
+                return;
+            }
+            if (!AfterSession(*r))
+                return;
+            break;
+        }
+        case 1:
+            if (!ManualZeroCheck()) {
+                wait_ = PlacerWait::RunOnly;
+                return;
+            }
+            runState_ = place_.Mode == 0 ? 'P' : 'M';
+            loadCaption_ = "Restart";
+            break;
+        case 'M':
+            ZeroSequence();
+            runState_ = 'S';
+            break;
+        case 'S':
+            LadderBegin();
+            wait_ = PlacerWait::Codes;
+            return;
+        default:
+            return;
+        }
+    }
+}
+
+bool BandpassPlacerRun::ManualZeroCheck()
+{
+    PLACEDAT& p = place_;
+    p.Resume = 1;
+    ParseBandpassPlacerInputs(inputs_, p, spec_);
+    const int n = std::clamp(p.FiniteZeroCount, 0, BandpassMaxFiniteZeros);
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 1; i < n; ++i)
+            if (p.FiniteZeros[i] > p.FiniteZeros[i + 1] && p.FiniteZeros[i + 1] >= 0.01) {
+                std::swap(p.FiniteZeros[i], p.FiniteZeros[i + 1]);
+                swapped = true;
+            }
+    }
+    auto waitForRun = [&](const std::string& message) {
+        ShowSystemMessage(message);
+        selected_ = PlacerLoad;
+        loadCaption_ = "Load";
+        return false;
+    };
+    if ((p.ZerosAtDc + p.ZerosAtInfinity) % 2 != 0)
+        return waitForRun(ManualParityMessage);
+    for (int i = 1; i <= n; ++i) {
+        const double f = p.FiniteZeros[i];
+        // A zero on a band edge has no finite transformed value either.
+        if (f < 0.001 || (f >= p.PassbandLow && f <= p.PassbandHigh))
+            return waitForRun(FormatText(InvalidZeroFormat, i));
+        const double z = PlacerZ(f, p.PassbandLow, p.PassbandHigh);
+        p.WorkZeros[i] = z;
+        if (p.Mode == 1)
+            p.ZeroSequence[i] = z;
+    }
+    return true;
+}
+
+// ---- Placement stage ----
+
+std::optional<int> BandpassPlacerRun::SessionBegin()
+{
+    PLACEDAT& p = place_;
+    if (p.Resume == 1 && MaskCount(p) >= 1)
+        return SessionLetter(SolverEnter());
+    p.FiniteZeroCount = 0;
+    ParseBandpassPlacerInputs(inputs_, p, spec_);
+    if (spec_.RippleDb == 0.0)
+        spec_.RippleDb = 0.001;
+    const int m = MaskCount(p);
+    if (m > BandpassMaxMaskPoints) {
+        p.Resume = 0;
+        return 2;
+    }
+    SortPairsAscending(m, p.MaskFrequency, p.MaskLossDb);
+    if (p.Resume == 1)
+        return SessionLetter(SolverEnter());
+    const int below = p.MaskPointsBelow;
+    // Both stop bands need a point: the solver's edges are the innermost points.
+    if (below < 1 || p.MaskPointsAbove < 1 || p.MaskFrequency[below] > p.PassbandLow ||
+        p.MaskFrequency[below + 1] < p.PassbandHigh) {
+        ShowSystemMessage(BadMaskMessage);
+        p.Resume = 0;
+        return 2;
+    }
+    if (!ZeroEntry()) {
+        p.Resume = 0;
+        return 2;
+    }
+    return SessionLetter(SolverEnter());
+}
+
+std::optional<int> BandpassPlacerRun::SessionLetter(std::optional<char> letter)
+{
+    PLACEDAT& p = place_;
+    while (letter) {
+        switch (*letter) {
+        case '!':
+            ShowSystemMessage(TooManyZerosMessage);
+            autoSolving_ = false;
+            [[fallthrough]];
+        case 'Z':
+            if (!ZeroEntry()) {
+                p.Resume = 0;
+                return 2;
+            }
+            break;
+        case 'A':
+            if (2 * p.FiniteZeroCount + p.ZerosAtDc + p.ZerosAtInfinity + 2 > BandpassMaxOrder) {
+                ShowSystemMessage(ZeroCountsMessage);
+                autoSolving_ = false;
+            } else {
+                p.ZerosAtDc += 1;
+                p.ZerosAtInfinity += 1;
+            }
+            break;
+        case PlacerQuit:
+            return 1;
+        case PlacerLoad:
+            p.Resume = 0;
+            return 2;
+        case 'X':
+            for (int i = 1; i <= p.FiniteZeroCount; ++i) {
+                p.FiniteZeros[i] = p.WorkZeros[i];
+                p.ZeroSequence[i] = PlacerZ(p.WorkZeros[i], p.PassbandLow, p.PassbandHigh);
+            }
+            return 0;
+        default:
+            break;
+        }
+        ShowBandpassPlacerInputs(p, spec_, inputs_);
+        letter = SolverEnter();
+    }
+    return std::nullopt;
+}
+
+bool BandpassPlacerRun::ZeroEntry()
+{
+    PLACEDAT& p = place_;
+    if (p.WorkZeros[0] == 0.0) {
+        while ((p.ZerosAtDc + p.ZerosAtInfinity) % 2 != 0) {
+            ShowSystemMessage(EntryParityMessage);
+            const auto answer = CurrentUi().InputBox("Re-Enter Extreme Zeros", "Zeros @ DC, Zeros @ inf.", " ");
+            if (!answer)
+                return false;
+            int dc = p.ZerosAtDc, inf = p.ZerosAtInfinity;
+            ReadPair(*answer, dc, inf);
+            if (dc < 0 || inf < 0 || dc + inf > BandpassMaxOrder)
+                continue;
+            p.ZerosAtDc = dc;
+            p.ZerosAtInfinity = inf;
+        }
+        int count = 0;
+        for (int i = 1;; ++i) {
+            if (i > BandpassMaxOrder) {
+                ShowSystemMessage(TooManyZerosMessage);
+                break;
+            }
+            const auto answer = CurrentUi().InputBox(FormatText("Finite Zero (%s) %d:", Unit().c_str(), i),
+                                                     "Enter any fixed Zeros, <CR> for none ", " ");
+            double f = 0.0;
+            if (!answer || std::sscanf(answer->c_str(), "%lf", &f) != 1 || f == 0.0)
+                break;
+            p.WorkZeros[i] = f * DimBlock->FrequencyFactor;
+            count = i;
+        }
+        p.FiniteZeroCount = count;
+    } else if (p.FiniteZeroCount >= BandpassMaxOrder) {
+        ShowSystemMessage(TooManyZerosMessage);
+        p.WorkZeros[0] = 0.0;
+    } else {
+        // Just off the minimum, so that the new zero does not sit on a mask point.
+        const double candidate = p.WorkZeros[0];
+        p.FiniteZeroCount += 1;
+        p.WorkZeros[p.FiniteZeroCount] = candidate >= p.PassbandLow ? candidate * 1.001 : candidate / 1.001;
+        p.WorkZeros[0] = 0.0;
+    }
+    std::sort(p.WorkZeros + 1, p.WorkZeros + 1 + p.FiniteZeroCount);
+    return true;
+}
+
+// ---- Solver ----
+
+void BandpassPlacerRun::WriteSolverHeading(TextPage& page)
+{
+    int32_t& cursor = approx_.ApproxLineCursor;
+    Put(page, cursor, " Zeros:  DC = %d   Inf.= %d ", place_.ZerosAtDc, place_.ZerosAtInfinity);
+    Put(page, cursor, " %4.3f dB Passband: %5.3f - %5.3f (%s)", spec_.RippleDb, Shown(place_.PassbandLow),
+        Shown(place_.PassbandHigh), Unit().c_str());
+    Put(page, cursor, " ");
+}
+
+std::optional<char> BandpassPlacerRun::SolverEnter()
+{
+    PLACEDAT& p = place_;
+    const int n = p.FiniteZeroCount;
+    const int m = MaskCount(p);
+    if (n > BandpassMaxFiniteZeros || m > BandpassMaxMaskPoints || n < 0 || m < 0)
+        return '!';
+    approx_.ApproxEps2 = std::pow(10.0, 0.1 * spec_.RippleDb) - 1.0;
+    const double f1 = p.PassbandLow, f2 = p.PassbandHigh;
+    if (p.Resume == 0) {
+        for (int i = 1; i <= n; ++i) {
+            p.FiniteZeros[i] = p.WorkZeros[i];
+            if (p.FiniteZeros[i] < f1)
+                zeroSide_[i] = -1;
+            else if (p.FiniteZeros[i] > f2)
+                zeroSide_[i] = 1;
+        }
+    }
+    page_ = NewTextPage();
+    approx_.ApproxLineCursor = 0;
+    Put(*page_, approx_.ApproxLineCursor, autoSolving_ ? " --- SOLVING ---  " : " - EVALUATION -  ");
+    WriteSolverHeading(*page_);
+    nLow_ = nHigh_ = 0;
+    for (int i = 1; i <= n; ++i) {
+        nLow_ += p.FiniteZeros[i] < f1 ? 1 : 0;
+        nHigh_ += p.FiniteZeros[i] > f2 ? 1 : 0;
+        Put(*page_, approx_.ApproxLineCursor, "Fx[%d] = %9.4f %s%s", i, Shown(p.FiniteZeros[i]), Unit().c_str(),
+            i == flaggedZero_ ? " <-- ?" : "");
+    }
+    flaggedZero_ = 0;
+    p.MaskLossDb[0] = p.MaskLossDb[1];
+    p.MaskFrequency[0] = 0.0;
+    p.MaskLossDb[m + 1] = p.MaskLossDb[m];
+    p.MaskFrequency[m + 1] = 10.0 * p.MaskFrequency[m];
+    approx_.ApproxF1Sq = f1 * f1;
+    approx_.ApproxF2Sq = f2 * f2;
+    for (int i = 1; i <= n; ++i)
+        approx_.ApproxZeroZ[i] = PlacerZ(p.FiniteZeros[i], f1, f2);
+    remaining_ = 0;
+    seriesDone_ = 0;
+    weightX_ = 0.0;
+    adjust_ = false;
+    EvaluateMinima();
+    return SolverLoop();
+}
+
+void BandpassPlacerRun::EvaluateMinima()
+{
+    PLACEDAT& p = place_;
+    ApproxState& s = approx_;
+    const int n = p.FiniteZeroCount;
+    const int m = MaskCount(p);
+    const int below = p.MaskPointsBelow;
+    const double fA = p.MaskFrequency[below], fB = p.MaskFrequency[below + 1];
+    const double far = 10.0 * p.MaskFrequency[m];
+    const double* z = s.ApproxZeroZ;
+    const double* F = p.FiniteZeros;
+    auto atEdge = [&](double f, int k) {
+        s.ApproxFmin = f;
+        s.ApproxAmin = ApproxLossDb(s, p, f);
+        s.ApproxMargin = s.ApproxAmin - p.MaskLossDb[k];
+    };
+    if (nLow_ == 0)
+        atEdge(fA, below);
+    else
+        FindStopbandMinimum(s, p, p.PassbandHigh / p.PassbandLow, z[1]);
+    RecordStopbandMinimum(s, p, 1, m, 0.0, nLow_ > 0 ? F[1] : fA);
+    for (int g = 2; g <= nLow_; ++g) {
+        FindStopbandMinimum(s, p, z[g - 1], z[g]);
+        RecordStopbandMinimum(s, p, g, m, F[g - 1], F[g]);
+    }
+    if (nLow_ > 0) {
+        atEdge(fA, below);
+        RecordStopbandMinimum(s, p, nLow_ + 1, m, F[nLow_], fA);
+    }
+    atEdge(fB, below + 1);
+    RecordStopbandMinimum(s, p, nLow_ + 2, m, fB, nHigh_ > 0 ? F[nLow_ + 1] : far);
+    if (nHigh_ > 0) {
+        for (int j = nLow_ + 1; j <= n - 1; ++j) {
+            FindStopbandMinimum(s, p, z[j], z[j + 1]);
+            RecordStopbandMinimum(s, p, j + 2, m, F[j], F[j + 1]);
+        }
+        FindStopbandMinimum(s, p, z[n], 1.0);
+        RecordStopbandMinimum(s, p, n + 2, m, F[n], far);
+    }
+}
+
+std::optional<char> BandpassPlacerRun::SolverLoop()
+{
+    PLACEDAT& p = place_;
+    const int n = p.FiniteZeroCount;
+    for (;;) {
+        if (remaining_ > 0) {
+            if (!Iterate())
+                return 'D';
+            continue;
+        }
+        const double upper = approx_.MinimaMargin[n + 2];
+        ratio_ = upper != 0.0 ? 1.0 - approx_.MinimaMargin[n + 1] / upper : 0.0;
+        if (adjust_) {
+            // Secant step on the upper-band weight: r went from p to r as X rose by 0.01.
+            if (ratio_ != previousRatio_)
+                weightX_ -= ratio_ / (100.0 * (ratio_ - previousRatio_));
+            adjust_ = false;
+            StartSeries();
+            continue;
+        }
+        settled_ = ReportStopbandMinima(approx_, p, n + 2, *page_);
+        ShowPage(*page_, approx_.ApproxLineCursor - 1);
+        if (autoSolving_) {
+            if (approx_.MinimaMargin[0] <= -10.0) {
+                p.WorkZeros[0] = p.FiniteZeros[0];
+                return 'Z';
+            }
+            autoSolving_ = false;
+            StartSeries();
+            continue;
+        }
+        return std::nullopt;
+    }
+}
+
+void BandpassPlacerRun::StartSeries()
+{
+    remaining_ = SeriesLength;
+    seriesDone_ = 0;
+}
+
+bool BandpassPlacerRun::Iterate()
+{
+    PLACEDAT& p = place_;
+    ApproxState& s = approx_;
+    const int n = p.FiniteZeroCount;
+    const int size = n + 1;
+    const double f1 = p.PassbandLow, f2 = p.PassbandHigh;
+    const double q = std::log(10.0) / 40.0;
+    remaining_ -= 1;
+    seriesDone_ += 1;
+    iterationsRun_ += 1;
+
+    double a[BandpassMaxFiniteZeros + 2][BandpassMaxFiniteZeros + 2] = {};
+    double b[BandpassMaxFiniteZeros + 2] = {};
+    for (int j = 1; j <= size; ++j) {
+        const double fm = s.MinimaFreq[j];
+        const double u = (fm * fm - f2 * f2) / (fm * fm - f1 * f1);
+        const double v = std::sqrt(u);
+        for (int k = 1; k <= n; ++k) {
+            const double d = u - s.ApproxZeroZ[k] * s.ApproxZeroZ[k];
+            a[j][k] = d == 0.0 ? 1e10 : v / d;
+        }
+        a[j][size] = -q;
+        const double mj = s.MinimaMargin[j] - (fm > f2 ? weightX_ * s.MinimaMargin[n + 2] : 0.0);
+        b[j] = -q * mj;
+    }
+    // Gaussian elimination without row exchanges.
+    for (int c = 1; c <= size; ++c)
+        for (int r = c + 1; r <= size; ++r) {
+            const double f = a[r][c] / a[c][c];
+            for (int k = c; k <= size; ++k)
+                a[r][k] -= f * a[c][k];
+            b[r] -= f * b[c];
+        }
+    double x[BandpassMaxFiniteZeros + 2] = {};
+    for (int r = size; r >= 1; --r) {
+        double sum = b[r];
+        for (int k = r + 1; k <= size; ++k)
+            sum -= a[r][k] * x[k];
+        x[r] = sum / a[r][r];
+    }
+
+    TextPage& page = *page_;
+    for (int i = 0; i <= std::min(s.ApproxLineCursor + 10, TextPageLines - 1); ++i)
+        std::snprintf(page.Line[i], TextLineSize, " ");
+    s.ApproxLineCursor = 0;
+    Put(page, s.ApproxLineCursor, "ITERATION No.= %d ", seriesDone_);
+    Put(page, s.ApproxLineCursor, " ");
+    WriteSolverHeading(page);
+    for (int k = 1; k <= n; ++k) {
+        const double z = s.ApproxZeroZ[k] + x[k];
+        s.ApproxZeroZ[k] = z;
+        const double f2z = (f2 * f2 - f1 * f1 * z * z) / (1.0 - z * z);
+        if (!(f2z >= 0.0) || !std::isfinite(f2z)) {
+            flaggedZero_ = k;
+            return false;
+        }
+        const double f = std::sqrt(f2z);
+        p.FiniteZeros[k] = f;
+        Put(page, s.ApproxLineCursor, "Fx[%d] = %4.3g %s", k, Shown(f), Unit().c_str());
+        bool clash = (zeroSide_[k] == -1 && f > f1) || (zeroSide_[k] == 1 && f < f2);
+        for (int i = 1; i <= n; ++i)
+            clash = clash || (i != k && std::fabs(p.FiniteZeros[i] - f) < 1e-5);
+        if (clash) {
+            flaggedZero_ = k;
+            return false;
+        }
+    }
+    SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
+    EvaluateMinima();
+    return true;
+}
+
+std::optional<char> BandpassPlacerRun::SolverCommand(char letter)
+{
+    PLACEDAT& p = place_;
+    const int n = p.FiniteZeroCount;
+    switch (letter) {
+    case PlacerOptimize:
+        if (settled_ == 1) {
+            previousRatio_ = ratio_;
+            weightX_ += 0.01;
+            adjust_ = true;
+        }
+        StartSeries();
+        return SolverLoop();
+    case PlacerBandEdge: {
+        const double d = 0.1 * (p.PassbandHigh - p.PassbandLow);
+        const double lo = FrequencyAtLoss(approx_, p, 3.0, p.PassbandLow - d);
+        const double hi = FrequencyAtLoss(approx_, p, 3.0, p.PassbandHigh + d);
+        ShowSystemMessage(FormatText(" 3 dB points: %4.3f, %4.3f (%s)", Shown(lo), Shown(hi), Unit().c_str()));
+        return std::nullopt;
+    }
+    case PlacerAnalyze: {
+        auto page = NewTextPage();
+        TransferFunctionTable(approx_, p, *page);
+        ShowPage(*page, page->LastLine);
+        return std::nullopt;
+    }
+    case PlacerMask: {
+        auto page = NewTextPage();
+        int32_t cursor = 0;
+        Put(*page, cursor, "    Mask (%s):", Unit().c_str());
+        Put(*page, cursor, " ");
+        Put(*page, cursor, " LSB:");
+        for (int k = 1; k <= MaskCount(p); ++k) {
+            if (k == p.MaskPointsBelow + 1)
+                Put(*page, cursor, " USB:");
+            Put(*page, cursor, "%7.2f %4.1f dB ", Shown(p.MaskFrequency[k]), p.MaskLossDb[k]);
+        }
+        ShowPage(*page, cursor - 1);
+        return std::nullopt;
+    }
+    case PlacerAutoSolve:
+        autoSolving_ = true;
+        if (settled_ == 1) {
+            std::copy(p.FiniteZeros + 1, p.FiniteZeros + 1 + n, p.WorkZeros + 1);
+            return 'A';
+        }
+        p.WorkZeros[0] = p.FiniteZeros[0];
+        selected_ = PlacerContinue;
+        return 'Z';
+    case PlacerContinue:
+        std::copy(p.FiniteZeros + 1, p.FiniteZeros + 1 + n, p.WorkZeros + 1);
+        return 'X';
+    case PlacerQuit:
+    case PlacerLoad:
+        return letter;
+    default:
+        return std::nullopt;
+    }
+}
+
+// ---- Zero sequence ----
+
+namespace {
+
+// Zero numbers of a sequence answer, up to a carriage return; other characters separate.
+std::vector<int> SequenceDigits(const std::string& answer)
+{
+    std::vector<int> digits;
+    for (const char ch : answer) {
+        if (ch == '\r')
+            break;
+        if (ch >= '0' && ch <= '9')
+            digits.push_back(ch - '0');
+    }
+    return digits;
+}
+
+} // namespace
+
+void BandpassPlacerRun::ZeroSequence()
+{
+    PLACEDAT& p = place_;
+    for (double* a : {p.PoleRe, p.PoleIm, p.PolyNumerator, p.PolyA, p.PolyScaledNumerator, p.PolyB})
+        std::fill(a, a + ApproxPolySize, 0.0);
+    p.EdgeRatio = p.PassbandLow / p.PassbandHigh;
+    const int n = std::clamp(p.FiniteZeroCount, 0, BandpassMaxFiniteZeros);
+
+    auto page = NewTextPage();
+    int32_t cursor = 0;
+    Put(*page, cursor, "Zero Sequence ");
+    Put(*page, cursor, " ");
+    for (int i = 1; i <= n; ++i)
+        Put(*page, cursor, " %d) %5.3f (%s)", i, Shown(p.FiniteZeros[i]), Unit().c_str());
+    Put(*page, cursor, " ");
+    Put(*page, cursor, "#,#..-> (in box below)");
+    ShowPage(*page, cursor - 1);
+
+    std::string ascending;
+    for (int i = 1; i <= n; ++i)
+        ascending += FormatText("%d, ", i);
+    if (!ascending.empty())
+        ascending.resize(ascending.size() - 2);
+    const std::string shown = " " + ascending;
+
+    double order[BandpassMaxFiniteZeros + 1] = {};
+    for (;;) {
+        const std::string answer =
+            CurrentUi().InputBox("Enter Sequence of Zeros ", shown + " <CR> Auto", shown).value_or(shown);
+        const std::vector<int> digits = SequenceDigits(answer);
+        const bool named = std::all_of(digits.begin(), digits.end(), [n](int d) { return d >= 1 && d <= n; });
+        if (digits.empty()) {
+            AutomaticZeroOrder(p, order);
+            break;
+        }
+        if (static_cast<int>(digits.size()) == n && named) {
+            for (int i = 1; i <= n; ++i)
+                order[i] = p.ZeroSequence[digits[static_cast<size_t>(i - 1)]];
+            break;
+        }
+        ShowSystemMessage(FormatText(ZeroCountFormat, n));
+    }
+    for (int i = 1; i <= n; ++i) {
+        p.WorkZeros[2 * i - 1] = p.WorkZeros[2 * i] = order[i];
+        p.ZeroSequence[i] = order[i];
+    }
+    p.FilterOrder = std::min(2 * n + p.ZerosAtDc + p.ZerosAtInfinity, BandpassMaxOrder);
+    for (int i = 2 * n + 1; i <= p.FilterOrder; ++i)
+        p.WorkZeros[i] = i <= 2 * n + p.ZerosAtDc ? 1.0 / p.EdgeRatio : 1.0;
+    auto modes = NewTextPage();
+    p.ModeFactorCount = SynthesizeNaturalModes(p, *modes, spec_.RippleDb);
+    ShowPage(*modes, modes->LastLine);
+}
+
+// ---- Ladder stage ----
+
+void BandpassPlacerRun::LadderBegin()
+{
+    PLACEDAT& p = place_;
+    const int n = std::clamp(p.FiniteZeroCount, 0, BandpassMaxFiniteZeros);
+    if (!DoublyTerminated(spec_))
+        std::fill(p.PolyScaledNumerator, p.PolyScaledNumerator + p.ModeFactorCount + 1, 0.0);
+    const double f0 = std::sqrt(p.PassbandLow * p.PassbandHigh);
+    signs_.clear();
+    for (int i = 1; i <= n; ++i)
+        signs_ += PlacerFrequency(p.ZeroSequence[i], p.PassbandHigh, p.EdgeRatio) < f0 ? '-' : '+';
+    ZeroOrderText() = signs_.empty() ? std::string(" None") : " " + signs_;
+    inputs_.panel16 = FormatText("Zero Order: %s", ZeroOrderText().c_str());
+    int d = p.ZerosAtDc, v = p.ZerosAtInfinity;
+    reduced_ = false;
+    while (d + v > 4) {
+        if (v > 1)
+            --v;
+        if (d > 1)
+            --d;
+        reduced_ = true;
+    }
+    reducedDc_ = d;
+    reducedInf_ = v;
+}
+
+bool BandpassPlacerRun::ChooseCodeText(int item, std::string& text)
+{
+    const PLACEDAT& p = place_;
+    const int lower = static_cast<int>(std::count(signs_.begin(), signs_.end(), '-'));
+    const int upper = static_cast<int>(signs_.size()) - lower;
+    int error = 0;
+    if (item == 1) {
+        text = AutomaticCodes(signs_, reducedDc_, reducedInf_);
+        if (CheckZeroOrder(reducedDc_, reducedInf_, lower, upper, 1, error, signs_, text) != 0) {
+            ShowSystemMessage(AutoCodesRefusedMessage);
+            return false;
+        }
+        if (reduced_)
+            text += RestoredExtremeCodes(text, reducedDc_, reducedInf_, p.ZerosAtDc, p.ZerosAtInfinity);
+        return true;
+    }
+    if (item == 0) {
+        if (!ReadBandcode(bandcodePath_, text)) {
+            ShowSystemMessage(NoBandcodeMessage);
+            return false;
+        }
+    } else {
+        const auto answer = CurrentUi().InputBox("Manually Enter Codes", "Element Sequence (Start at Output end)", "");
+        if (!answer)
+            return false;
+        text = *answer;
+    }
+    const std::vector<int> codes = ReadElementCodes(text);
+    if (text.size() > BandcodeLineLimit ||
+        std::any_of(codes.begin(), codes.end(), [](int c) { return c < 1 || c > 8; })) {
+        ShowSystemMessage(BadCodesMessage);
+        return false;
+    }
+    return CheckZeroOrder(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, 0, error, signs_, text) == 0;
+}
+
+void BandpassPlacerRun::ChooseCodes(int item)
+{
+    if (wait_ != PlacerWait::Codes || item < 0 || item > 2)
+        return;
+    std::string text;
+    if (!ChooseCodeText(item, text))
+        return; // choose again
+    const PLACEDAT& p = place_;
+    const int expected = p.FiniteZeroCount + p.ZerosAtDc + p.ZerosAtInfinity;
+    const std::vector<int> codes = ReadElementCodes(text);
+    if (static_cast<int>(codes.size()) != expected) {
+        // Extra codes would have no element values to keep.
+        ShowSystemMessage(FormatText(CodeCountFormat, expected));
+        return;
+    }
+    if (item == 2)
+        WriteBandcode(bandcodePath_, text);
+    LadderFromCodes(codes);
+    wait_ = PlacerWait::Finished;
+    running_ = false;
+}
+
+void BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
+{
+    PLACEDAT& p = place_;
+    const bool doubly = DoublyTerminated(spec_);
+    const int n = p.FiniteZeroCount;
+    const int count = static_cast<int>(list.size());
+    int codes[ApproxPolySize + 1] = {};
+    for (int i = 1; i <= count; ++i)
+        codes[i] = list[static_cast<size_t>(i - 1)];
+    const LadderPass first = ExtractLadder(p, doubly, codes, count, p.EdgeRatio);
+    const int positions = 2 * n + p.ZerosAtDc + p.ZerosAtInfinity;
+    double load = 0.0;
+    if (doubly) {
+        // Second extraction from the input end, for the termination ratio.
+        std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1);
+        int codes2[3] = {};
+        int count2 = 1;
+        if (count == 1) {
+            codes2[1] = codes[1];
+        } else {
+            const int nextToLast = codes[count - 1];
+            const bool keep = nextToLast > 4;
+            codes2[1] = keep ? nextToLast : codes[count];
+            codes2[2] = keep ? codes[count] : nextToLast;
+            count2 = 2;
+        }
+        const LadderPass second = ExtractLadder(p, doubly, codes2, count2, p.EdgeRatio);
+        load = spec_.SystemImpedance * LoadTermination(first, second, positions);
+    } else {
+        const int c = codes[1];
+        load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;
+    }
+    BuildCircuit(first, list, load);
+    circuit_.Termination[1] = Complex(load, 0.0);
+    circuit_.Termination[2] = Complex(spec_.SystemImpedance, 0.0);
+    spec_.FirstElement = (codes[1] == 4 || codes[1] == 8) ? 'P' : 'S';
+}
+
+void BandpassPlacerRun::BuildCircuit(const LadderPass& pass, const std::vector<int>& codes, double load)
+{
+    const PLACEDAT& p = place_;
+    CIRCUIT& c = circuit_;
+    const double z0 = spec_.SystemImpedance;
+    const double w2 = TwoPi * p.PassbandHigh;
+    const DIMSET& dim = *DimBlock;
+    auto page = NewTextPage();
+    int32_t line = 0;
+    Put(*page, line, " Synthesized Bandpass : ");
+    Put(*page, line, " Dimens: %s,%s,%s", FieldText(dim.CapacitanceUnit).c_str(), FieldText(dim.InductanceUnit).c_str(),
+        FieldText(dim.FrequencyUnit).c_str());
+    Put(*page, line, " ");
+    approx_.LadderDrawConnector = 0;
+    PrintLadderElement(approx_, *page, z0, 0.0, 0.0, 1, line);
+
+    c.RefFrequency = std::sqrt(p.PassbandLow * p.PassbandHigh);
+    c.HighestNode = 1;
+    int branch = 0;
+    bool negative = false;
+    auto store = [&](int32_t kind, bool series, double value1, double value2) {
+        if (branch >= MaxBranches)
+            return;
+        BranchRecord& b = c.Branch[++branch];
+        b = BranchRecord{};
+        b.Kind = kind;
+        if (series) {
+            b.Node1 = c.HighestNode;
+            b.Node2 = ++c.HighestNode;
+        } else {
+            b.Node1 = c.HighestNode;
+            b.Node2 = 0;
+        }
+        b.Series = b.Node1 != 0 && b.Node2 != 0 ? 1 : 0;
+        b.Value1 = value1;
+        b.Value2 = value2;
+        b.RefFrequency = c.RefFrequency;
+    };
+    auto capacitance = [&](double g) { return g / (w2 * z0); };
+    auto inductance = [&](double g) { return g * z0 / w2; };
+    // A single element at position k: capacitive or inductive, series or shunt.
+    auto single = [&](bool capacitor, bool series, int k) {
+        const double g = capacitor ? pass.capacitance[k] : pass.inductance[k];
+        negative = negative || g < 0.0;
+        const double value = capacitor ? capacitance(g) : inductance(g);
+        store(capacitor ? BranchKind::C : BranchKind::L, series, value, 0.0);
+        PrintLadderElement(approx_, *page, capacitor ? 0.0 : value * dim.InductanceFactor,
+                           capacitor ? value * dim.CapacitanceFactor : 0.0, 0.0, series ? 3 : 2, line);
+    };
+    // A resonator at position k: shunt series LC or series parallel LC.
+    auto resonator = [&](bool seriesBranch, int k) {
+        negative = negative || pass.capacitance[k] < 0.0 || pass.inductance[k] < 0.0;
+        const double cv = capacitance(pass.capacitance[k]);
+        const double lv = inductance(pass.inductance[k]);
+        store(seriesBranch ? BranchKind::PLC : BranchKind::SLC, seriesBranch, cv, lv);
+        const double f = 1.0 / (TwoPi * std::sqrt(lv * cv));
+        PrintLadderElement(approx_, *page, lv * dim.InductanceFactor, cv * dim.CapacitanceFactor,
+                           f / dim.FrequencyFactor, seriesBranch ? 5 : 4, line);
+    };
+    int k = 1;
+    for (const int code : codes) {
+        switch (code) {
+        case 1: single(true, true, k++); break;
+        case 2: single(false, false, k++); break;
+        case 3: single(false, true, k++); break;
+        case 4: single(true, false, k++); break;
+        case 5: single(true, true, k++); resonator(false, k++); break;
+        case 6: single(false, false, k++); resonator(true, k++); break;
+        case 7: single(false, true, k++); resonator(false, k++); break;
+        case 8: single(true, false, k++); resonator(true, k++); break;
+        default: break;
+        }
+    }
+    c.BranchCount = branch;
+    PrintLadderElement(approx_, *page, load, 0.0, 0.0, 1, line);
+    if (negative)
+        ShowSystemMessage(NegativeValuesMessage);
+    ShowPage(*page, line - 1);
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit)
+{
+    const double zs = spec.SystemImpedance;
+    const int n = std::clamp(spec.Order, 0, 23);
+    const int last = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    const bool series = circuit.Branch[last].Series != 0;
+    auto differs = [zs](const Complex& z) { return z.real() != zs || z.imag() != 0.0; };
+    auto endValue = [&](const Complex& z) { return series ? zs / z.real() : z.real() / zs; };
+    const bool first = differs(circuit.Termination[1]);
+    const bool second = differs(circuit.Termination[2]);
+    if (first)
+        spec.GValue[n + 1] = endValue(circuit.Termination[1]);
+    if (second)
+        spec.GValue[0] = endValue(circuit.Termination[2]);
+    return spec.TerminationRatio == 1.0 && (first || second);
+}
+
+bool UsableDirectSpec(const SPECDAT& spec)
+{
+    const double f0 = spec.CenterFrequency, bw = spec.Bandwidth;
+    return std::isfinite(f0) && std::isfinite(bw) && bw > 0.0 && f0 - 0.5 * bw > 0.0 && spec.SystemImpedance > 0.0 &&
+           std::isfinite(spec.SystemImpedance);
+}
+
+} // namespace corvane

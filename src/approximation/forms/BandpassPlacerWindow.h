@@ -1,0 +1,53 @@
+#pragma once
+// Band-pass pole placer window: inputs at the right, the console at the left, a
+// command chosen by radio button and answered with Run. The run machine it drives
+// is BandpassPlacerRun; the window only moves texts and button states.
+
+#include <QDialog>
+#include <memory>
+
+#include "approximation/BandpassPlacer.h"
+
+namespace Ui {
+class TBPPlacer;
+}
+
+class QRadioButton;
+
+namespace corvane {
+
+class TBPPlacer : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBPPlacer(QWidget* owner = nullptr);
+    ~TBPPlacer() override;
+
+    void Setup();
+    BandpassPlacerRun& Machine() { return *run_; }
+
+public slots:
+    void RunClick();
+    void ModeClick();
+    void EditChange();
+    void ZmodeClick(int item);
+    void CallHelpClick();
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    char SelectedCommand() const;
+    void ReadControls();
+    void ShowMachine();
+    void DrawLegend();
+
+    std::unique_ptr<::Ui::TBPPlacer> ui_;
+    std::unique_ptr<BandpassPlacerRun> run_;
+};
+
+// Shows the placer modally under the form name "BPPlacer"; its modal result.
+int RunBPPlacer(QWidget* owner);
+
+} // namespace corvane

@@ -1,0 +1,113 @@
+#include "approximation/forms/DirectSynthesisSpecDialog.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/Blocks.h"
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "approximation/BandpassPlacer.h"
+#include "approximation/forms/BandpassPlacerWindow.h"
+#include "platform/Ui.h"
+#include "synthesis/EndMatch.h"
+#include "ui_DirectSynthesisSpecDialog.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* HelpPage = "\\corv2fj6.htm";
+
+QString Fixed(double value) { return QString::fromStdString(FormatText("%10.5f", value)); }
+
+QString Caption(const QString& text, const char (&unit)[5])
+{
+    return QString::fromStdString(FormatText("%s (%s):", text.toStdString().c_str(), FieldText(unit).c_str()));
+}
+
+} // namespace
+
+int RunDSBSpec(QWidget* owner)
+{
+    TDSB_Spec dialog(owner);
+    return CurrentUi().RunModal(dialog);
+}
+
+TDSB_Spec::TDSB_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TDSB_Spec>())
+{
+    ui_->setupUi(this);
+    setWindowTitle("Direct Synthesized LC Bandpass");
+    connect(ui_->Calc, &QPushButton::clicked, this, &TDSB_Spec::CalcClick);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TDSB_Spec::CallHelpClick);
+    Setup();
+}
+
+TDSB_Spec::~TDSB_Spec() = default;
+
+void TDSB_Spec::Setup()
+{
+    const SPECDAT& s = *SpecBlock;
+    const DIMSET& d = *DimBlock;
+    ui_->FO->setText(Fixed(s.CenterFrequency / d.FrequencyFactor));
+    ui_->BW->setText(Fixed(s.Bandwidth / d.FrequencyFactor));
+    ui_->RP->setText(Fixed(s.RippleDb));
+    ui_->T->setText(Fixed(s.TerminationRatio));
+    ui_->ZE->setText(Fixed(s.SystemImpedance / d.ImpedanceFactor));
+    ui_->ZI->setText(Fixed(s.InternalImpedance / d.ImpedanceFactor));
+    ui_->CenterFreq->setText(Caption("Center Frequency", d.FrequencyUnit));
+    ui_->Bandwidth->setText(Caption("Ripple Bandwidth", d.FrequencyUnit));
+    ui_->ZEL->setText(Caption("External Impedance", d.ImpedanceUnit));
+    ui_->ZIL->setText(Caption("Internal Impedance", d.ImpedanceUnit));
+}
+
+int TDSB_Spec::ReadSpec()
+{
+    SPECDAT& s = *SpecBlock;
+    const DIMSET& d = *DimBlock;
+    auto scaled = [](const QLineEdit& edit, double& field, double factor) {
+        double shown = field / factor;
+        if (ReadEditNumber(edit, shown))
+            field = shown * factor;
+    };
+    scaled(*ui_->FO, s.CenterFrequency, d.FrequencyFactor);
+    scaled(*ui_->BW, s.Bandwidth, d.FrequencyFactor);
+    ReadEditNumber(*ui_->RP, s.RippleDb);
+    ReadEditNumber(*ui_->T, s.TerminationRatio);
+    scaled(*ui_->ZE, s.SystemImpedance, d.ImpedanceFactor);
+    scaled(*ui_->ZI, s.InternalImpedance, d.ImpedanceFactor);
+    s.BandwidthLevelDb = s.RippleDb;
+    return 0;
+}
+
+void TDSB_Spec::CalcClick()
+{
+    SPECDAT& spec = *SpecBlock;
+    const SPECDAT before = spec;
+    if (ReadSpec() != 0)
+        return;
+    if (!UsableDirectSpec(spec)) {
+        spec = before; // the dialog stays open for a correction
+        ShowSystemMessage(DirectSpecMessage);
+        return;
+    }
+    if (RunBPPlacer(this) != IdOk) {
+        reject();
+        return;
+    }
+    if (ReconcileEndValues(spec, *CircuitBlock))
+        MatchTerminations(CircuitBlock, &spec);
+    accept();
+}
+
+void TDSB_Spec::CallHelpClick() { OpenHelpPage(HelpPage); }
+
+void TDSB_Spec::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+} // namespace corvane

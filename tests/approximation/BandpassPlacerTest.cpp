@@ -1,0 +1,406 @@
+// The band-pass placer's run machine driven by commands: the transformed variable,
+// the mask read at start, the command wait, the solver's gaps and series, the zero
+// sequence, the element codes and the Bandcode file, and the refused inputs.
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/TextFormat.h"
+#include "approximation/BandpassPlacer.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+constexpr double F1 = 950e6;
+constexpr double F2 = 1050e6;
+
+class BandpassPlacerTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        CopyText(DimBlock->FrequencyUnit, "MHz");
+        DimBlock->CapacitanceFactor = 1e12;
+        DimBlock->InductanceFactor = 1e9;
+        SPECDAT& s = *SpecBlock;
+        s.CenterFrequency = 1e9;
+        s.Bandwidth = 100e6;
+        s.RippleDb = 0.1;
+        s.TerminationRatio = 1.0;
+        s.SystemImpedance = 50.0;
+        PLACEDAT& p = *PlaceBlock;
+        p.MaskPointsBelow = 1;
+        p.MaskPointsAbove = 1;
+        p.MaskFrequency[1] = 900e6;
+        p.MaskLossDb[1] = 30.0;
+        p.MaskFrequency[2] = 1100e6;
+        p.MaskLossDb[2] = 30.0;
+        p.ZerosAtDc = 2;
+        p.ZerosAtInfinity = 2;
+    }
+
+    // A manual run up to the element-code wait; zeros in MHz, sequence answer as typed.
+    // Answers queued before the call come first.
+    void ManualToCodes(BandpassPlacerRun& run, int dc, int inf, const std::vector<double>& zerosMhz,
+                       std::optional<std::string> sequence = std::string())
+    {
+        run.SetMode(1);
+        BandpassPlacerInputs& in = run.Inputs();
+        in.edit1 = std::to_string(zerosMhz.size());
+        in.edit2 = FormatText("%d,%d", dc, inf);
+        in.memo.clear();
+        for (size_t i = 0; i < zerosMhz.size(); ++i)
+            in.memo += FormatText("%d) %g\n", static_cast<int>(i + 1), zerosMhz[i]);
+        ui.TypeNext(sequence);
+        run.Run(PlacerLoad);
+    }
+
+    std::vector<int32_t> Kinds() const
+    {
+        std::vector<int32_t> kinds;
+        for (int b = 1; b <= CircuitBlock->BranchCount; ++b)
+            kinds.push_back(CircuitBlock->Branch[b].Kind * (CircuitBlock->Branch[b].Series != 0 ? 1 : -1));
+        return kinds;
+    }
+};
+
+// z(F) = sqrt((F^2 - f2^2)/(F^2 - f1^2)) against its closed-form values and inverse.
+TEST_F(BandpassPlacerTest, TransformedVariableAndItsInverse)
+{
+    EXPECT_NEAR(PlacerZ(0.0, F1, F2), F2 / F1, 1e-15);
+    EXPECT_NEAR(PlacerZ(F2, F1, F2), 0.0, 1e-15);
+    EXPECT_NEAR(PlacerZ(1e15, F1, F2), 1.0, 1e-12);
+    for (const double f : {100e6, 900e6, 949e6, 1051e6, 1200e6, 5e9}) {
+        const double z = PlacerZ(f, F1, F2);
+        EXPECT_EQ(z > 1.0, f < F1) << f; // below the band z > f2/f1 > 1, above 0 < z < 1
+        EXPECT_NEAR(PlacerFrequency(z, F2, F1 / F2), f, f * 1e-12) << f;
+    }
+}
+
+TEST_F(BandpassPlacerTest, RatioMaskPointsBecomeHertz)
+{
+    PLACEDAT& p = *PlaceBlock;
+    p.MaskPointsBelow = 2;
+    p.MaskPointsAbove = 2;
+    const double stored[] = {0.0, 1.5, 800e6, 1.5, 60.0};
+    std::copy(std::begin(stored), std::end(stored), p.MaskFrequency);
+    BandpassPlacerRun run(*SpecBlock, p, *CircuitBlock);
+    EXPECT_NEAR(p.MaskFrequency[1], 1e9 / 1.5, 1e-3); // 666.7 MHz
+    EXPECT_EQ(p.MaskFrequency[2], 800e6);
+    EXPECT_NEAR(p.MaskFrequency[3], 1.5e9, 1e-3);
+    EXPECT_EQ(p.MaskFrequency[4], 60.0); // 50 or more is hertz
+    EXPECT_EQ(p.PassbandLow, F1);
+    EXPECT_EQ(p.PassbandHigh, F2);
+}
+
+TEST_F(BandpassPlacerTest, ExtremeZeroParityInManualMode)
+{
+    struct Case {
+        int dc, inf;
+        bool passes;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{2, 2, true}, Case{1, 2, false}}) {
+        SCOPED_TRACE(FormatText("%d,%d", c.dc, c.inf));
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, c.dc, c.inf, {1200.0}, c.passes ? std::optional<std::string>("") : std::nullopt);
+        EXPECT_EQ(run.Waiting(), c.passes ? PlacerWait::Codes : PlacerWait::RunOnly);
+        EXPECT_EQ(ui.Showed(ManualParityMessage), !c.passes);
+        if (!c.passes) {
+            run.Inputs().edit2 = "1,1";
+            ui.TypeNext("");
+            run.Run(PlacerAutoSolve); // any Run press ends the wait
+            EXPECT_EQ(run.Waiting(), PlacerWait::Codes);
+        }
+    }
+}
+
+TEST_F(BandpassPlacerTest, InvalidManualZerosAreNamed)
+{
+    for (const double mhz : {1000.0, 950.0, 1e-12}) {
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, 2, 2, {1200.0, mhz}, std::nullopt);
+        EXPECT_EQ(run.Waiting(), PlacerWait::RunOnly) << mhz;
+        EXPECT_TRUE(ui.Showed(FormatText(InvalidZeroFormat, mhz < 1.0 ? 1 : 1)) ||
+                    ui.Showed(FormatText(InvalidZeroFormat, 2)))
+            << mhz;
+    }
+}
+
+TEST_F(BandpassPlacerTest, RepeatedCommandTakesTwoPresses)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    auto shown = [&] {
+        int count = 0;
+        for (const auto& m : ui.Messages())
+            count += m.text.rfind(" 3 dB points:", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    run.Run(PlacerBandEdge);
+    EXPECT_EQ(shown(), 1);
+    run.Run(PlacerBandEdge);
+    EXPECT_EQ(shown(), 1);
+    run.Run(PlacerBandEdge);
+    EXPECT_EQ(shown(), 2);
+    run.Run(PlacerMask);
+    EXPECT_EQ(run.Console().front(), "    Mask (MHz):");
+}
+
+TEST_F(BandpassPlacerTest, RunWithoutLoadSelectedDoesNothing)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    run.Run(PlacerOptimize);
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Waiting(), PlacerWait::Load);
+    EXPECT_TRUE(ui.ScriptUsedUp());
+}
+
+TEST_F(BandpassPlacerTest, NoFiniteZerosGiveTwoGapsAtTheStopbandEdges)
+{
+    PLACEDAT& p = *PlaceBlock;
+    p.MaskPointsBelow = 2;
+    p.MaskFrequency[1] = 850e6; // a harder point inside the lower gap lowers its minimum
+    p.MaskLossDb[1] = 90.0;
+    p.MaskFrequency[2] = 900e6;
+    p.MaskLossDb[2] = 30.0;
+    p.MaskFrequency[3] = 1100e6;
+    p.MaskLossDb[3] = 30.0;
+    BandpassPlacerRun run(*SpecBlock, p, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    const ApproxState& s = run.Approx();
+    EXPECT_EQ(p.FiniteZeroCount, 0);
+    EXPECT_EQ(s.MinimaFreq[1], 850e6);
+    EXPECT_EQ(s.MinimaFreq[2], 1100e6);
+    EXPECT_NEAR(s.MinimaMargin[2], ApproxLossDb(s, p, 1100e6) - 30.0, 1e-12);
+    EXPECT_LT(s.MinimaMargin[1], ApproxLossDb(s, p, 900e6) - 30.0);
+}
+
+TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsTwelveIterations)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    run.Run(PlacerAutoSolve);
+    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    for (int i = 0; i < 20 && run.Settled() != 1; ++i) {
+        run.Run(PlacerMask); // another command between, so each Optimize is taken at once
+        run.Run(PlacerOptimize);
+    }
+    ASSERT_EQ(run.Settled(), 1);
+    run.Run(PlacerMask);
+    const int before = run.IterationsRun();
+    run.Run(PlacerOptimize);
+    EXPECT_EQ(run.IterationsRun() - before, 12);
+}
+
+TEST_F(BandpassPlacerTest, AutomaticZeroOrderAlternatesSides)
+{
+    PLACEDAT& p = *PlaceBlock;
+    p.PassbandLow = F1;
+    p.PassbandHigh = F2;
+    p.EdgeRatio = F1 / F2;
+    struct Case {
+        std::vector<double> mhz;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {{800, 850, 1200}, {800, 1200, 850}},             // 2 lower + 1 upper: L, U, L
+        {{850, 1100, 1200, 1300}, {1100, 850, 1200, 1300}}, // 1 lower + 3 upper: U, L, U, U
+        {{1100, 1200}, {1100, 1200}},                     // one side: as stored
+    };
+    for (const Case& c : cases) {
+        p.FiniteZeroCount = static_cast<int>(c.mhz.size());
+        for (size_t i = 0; i < c.mhz.size(); ++i)
+            p.ZeroSequence[i + 1] = PlacerZ(c.mhz[i] * 1e6, F1, F2);
+        double order[10] = {};
+        AutomaticZeroOrder(p, order);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(PlacerFrequency(order[i + 1], F2, F1 / F2), c.expected[i] * 1e6, 1.0) << i;
+    }
+}
+
+TEST_F(BandpassPlacerTest, AutomaticCodesForExtremeCounts)
+{
+    EXPECT_EQ(AutomaticCodes("", 1, 3), "3 1 4 3 ");
+    EXPECT_EQ(AutomaticCodes("", 1, 1), "3 1 4 2 ");
+    EXPECT_EQ(AutomaticCodes("", 2, 2), "3 1 4 2 ");
+    EXPECT_EQ(RestoredExtremeCodes("3 1 4 2 ", 2, 2, 4, 4), "1 3 2 4 ");
+    EXPECT_EQ(AutomaticCodes("-+", 2, 2), "3 5 8 1 4 2 ");
+    EXPECT_EQ(AutomaticCodes("+-", 2, 2), "3 8 5 4 1 2 ");
+}
+
+TEST_F(BandpassPlacerTest, AutomaticCodesThroughTheLadderStage)
+{
+    using namespace BranchKind;
+    struct Case {
+        int dc, inf;
+        std::vector<int32_t> kinds; // + series, - shunt
+    };
+    const Case cases[] = {
+        {1, 3, {L, C, -C, L}},                // 3 1 4 3
+        {4, 4, {L, C, -C, -L, C, L, -L, -C}}, // 3 1 4 2, then 1 3 2 4
+    };
+    for (const Case& c : cases) {
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, c.dc, c.inf, {});
+        ASSERT_EQ(run.Waiting(), PlacerWait::Codes);
+        run.ChooseCodes(1);
+        ASSERT_EQ(run.Waiting(), PlacerWait::Finished) << ui.LastMessage();
+        EXPECT_EQ(Kinds(), c.kinds) << c.dc << "," << c.inf;
+        EXPECT_EQ(CircuitBlock->HighestNode, 1 + static_cast<int>(std::count_if(
+                                                     c.kinds.begin(), c.kinds.end(), [](int k) { return k > 0; })));
+    }
+}
+
+TEST_F(BandpassPlacerTest, AutomaticCodesOneAndOneAreRefused)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(run, 1, 1, {});
+    run.ChooseCodes(1);
+    EXPECT_TRUE(ui.Showed(AutoCodesRefusedMessage));
+    EXPECT_EQ(run.Waiting(), PlacerWait::Codes);
+    EXPECT_EQ(CircuitBlock->BranchCount, 0);
+}
+
+TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheFirstCode)
+{
+    SpecBlock->TerminationRatio = 0.0;
+    struct Case {
+        const char* codes;
+        double load;
+        char first;
+    };
+    for (const Case c : {Case{"4 1 3 2", 1e20, 'P'}, Case{"2 3 1 4", 1e-20, 'S'}}) {
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, 2, 2, {});
+        ui.TypeNext(std::string(c.codes));
+        run.ChooseCodes(2);
+        ASSERT_EQ(run.Waiting(), PlacerWait::Finished) << c.codes << ui.LastMessage();
+        EXPECT_EQ(CircuitBlock->Termination[1], Complex(c.load, 0.0));
+        EXPECT_EQ(CircuitBlock->Termination[2], Complex(50.0, 0.0));
+        EXPECT_EQ(SpecBlock->FirstElement, c.first);
+        std::string saved;
+        ASSERT_TRUE(ReadBandcode("Bandcode", saved));
+        EXPECT_EQ(saved, c.codes);
+    }
+    // Recall Last brings the last typed list back unchanged.
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(run, 2, 2, {});
+    run.ChooseCodes(0);
+    ASSERT_EQ(run.Waiting(), PlacerWait::Finished);
+    EXPECT_EQ(CircuitBlock->Termination[1], Complex(1e-20, 0.0));
+}
+
+TEST_F(BandpassPlacerTest, BandcodeFileIsReadBoundedAndInvalidCodesRefused)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(run, 2, 2, {});
+    run.ChooseCodes(0);
+    EXPECT_TRUE(ui.Showed(NoBandcodeMessage));
+    for (const char* text : {"3 1 4 9", "3 1 4 2 x", "", "3 1 4 2 3 1 4 2"}) {
+        ui.ClearMessages();
+        std::ofstream("Bandcode", std::ios::trunc) << text;
+        run.ChooseCodes(0);
+        EXPECT_EQ(run.Waiting(), PlacerWait::Codes) << text;
+        EXPECT_FALSE(ui.Messages().empty()) << text;
+    }
+    std::ofstream("Bandcode", std::ios::trunc) << std::string(500, '3') << "\n4";
+    std::string line;
+    ASSERT_TRUE(ReadBandcode("Bandcode", line));
+    EXPECT_EQ(line.size(), BandcodeLineLimit);
+    EXPECT_EQ(CircuitBlock->BranchCount, 0);
+}
+
+TEST_F(BandpassPlacerTest, ZeroNumbersBeyondTheCountAreRefused)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("2");
+    ManualToCodes(run, 2, 2, {1200.0}, std::string("1")); // "1" after the refusal
+    EXPECT_TRUE(ui.Showed(FormatText(ZeroCountFormat, 1)));
+    EXPECT_EQ(run.Waiting(), PlacerWait::Codes);
+    EXPECT_EQ(PlaceBlock->FilterOrder, 6);
+    EXPECT_NEAR(PlaceBlock->ZeroSequence[1], PlacerZ(1200e6, F1, F2), 1e-12);
+}
+
+TEST_F(BandpassPlacerTest, CountsOutOfRangeAreRefusedAndKept)
+{
+    struct Case {
+        int mode;
+        const char* edit1;
+        const char* edit2;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "20,5", "2,2", MaskCountMessage},
+        {0, "-1,2", "2,2", MaskCountMessage},
+        {1, "12", "2,2", FiniteCountMessage},
+        {0, "1,1", "-1,3", ZeroCountsMessage},
+        {0, "1,1", "20,20", ZeroCountsMessage},
+    };
+    for (const Case& c : cases) {
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        if (c.mode == 1)
+            run.SetMode(1);
+        const PLACEDAT before = *PlaceBlock;
+        run.Inputs().edit1 = c.edit1;
+        run.Inputs().edit2 = c.edit2;
+        run.EditChanged();
+        EXPECT_TRUE(ui.Showed(c.message)) << c.edit1 << " " << c.edit2;
+        EXPECT_EQ(PlaceBlock->MaskPointsBelow, before.MaskPointsBelow);
+        EXPECT_EQ(PlaceBlock->MaskPointsAbove, before.MaskPointsAbove);
+        EXPECT_EQ(PlaceBlock->FiniteZeroCount, before.FiniteZeroCount);
+        EXPECT_EQ(PlaceBlock->ZerosAtDc, before.ZerosAtDc);
+    }
+}
+
+TEST_F(BandpassPlacerTest, ClosingWhileWaitingIsQuit)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    run.Close();
+    EXPECT_EQ(run.Waiting(), PlacerWait::Closed);
+    EXPECT_FALSE(run.Running());
+    run.Run(PlacerLoad);
+    EXPECT_EQ(run.Waiting(), PlacerWait::Closed);
+}
+
+TEST_F(BandpassPlacerTest, QuitClosesAndLoadRestarts)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    run.Run(PlacerLoad); // Restart
+    EXPECT_EQ(run.Waiting(), PlacerWait::Load);
+    EXPECT_EQ(run.LoadCaption(), "Load");
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    run.Run(PlacerQuit);
+    EXPECT_EQ(run.Waiting(), PlacerWait::Closed);
+}
+
+TEST_F(BandpassPlacerTest, MaskWithoutAnUpperPointIsRefused)
+{
+    PlaceBlock->MaskPointsAbove = 0;
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    run.Run(PlacerLoad);
+    EXPECT_TRUE(ui.Showed(BadMaskMessage));
+    EXPECT_EQ(run.Waiting(), PlacerWait::Load);
+}
+
+} // namespace
+} // namespace corvane
