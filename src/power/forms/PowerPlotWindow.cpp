@@ -18,6 +18,10 @@ namespace {
 
 constexpr int LogicalWidth = 10500;
 constexpr int LogicalHeight = 8000;
+constexpr int InitialClientWidth = 530;
+constexpr int InitialClientHeight = 405;
+constexpr int LeastClientWidth = 400;
+constexpr int LeastClientHeight = 300;
 
 struct Box {
     int l, t, r, b;
@@ -187,8 +191,12 @@ TPwrPlot::TPwrPlot(QWidget* owner) : QWidget(owner)
     setObjectName("PwrPlot");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Power Spectrum");
-    resize(530, 405);
+    resize(InitialClientWidth, InitialClientHeight);
 }
+
+QSize TPwrPlot::sizeHint() const { return {InitialClientWidth, InitialClientHeight}; }
+
+QSize TPwrPlot::minimumSizeHint() const { return {LeastClientWidth, LeastClientHeight}; }
 
 TPwrPlot::~TPwrPlot()
 {
