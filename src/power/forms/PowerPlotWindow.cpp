@@ -44,9 +44,20 @@ QString Format(const char* format, Args... args)
 
 enum class Align { Left, Centre, Right };
 
+// Left-aligned text in the side column is set smaller where it would run past the
+// column's rim, so no legend is cut at the page's right edge.
 void TextAt(QPainter& canvas, int x, int y, const QString& text, Align align = Align::Left)
 {
     constexpr int Wide = 20000, High = 1000;
+    constexpr int SideColumnRight = LogoBox.r - 25;
+    const QFont kept = canvas.font();
+    const int room = SideColumnRight - x;
+    const int width = canvas.fontMetrics().horizontalAdvance(text);
+    if (align == Align::Left && x >= LogoBox.l && room > 0 && width > room) {
+        QFont smaller = kept;
+        smaller.setPixelSize(std::max(1, kept.pixelSize() * room / width));
+        canvas.setFont(smaller);
+    }
     switch (align) {
     case Align::Left: canvas.drawText(QRect(x, y, Wide, High), Qt::AlignLeft | Qt::AlignTop, text); break;
     case Align::Centre:
@@ -54,6 +65,7 @@ void TextAt(QPainter& canvas, int x, int y, const QString& text, Align align = A
         break;
     case Align::Right: canvas.drawText(QRect(x - Wide, y, Wide, High), Qt::AlignRight | Qt::AlignTop, text); break;
     }
+    canvas.setFont(kept);
 }
 
 void DrawPowerGrid(QPainter& canvas, const Box& a)
