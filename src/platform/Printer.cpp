@@ -1,6 +1,8 @@
 #include "platform/Printer.h"
 
+#include <QApplication>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -20,14 +22,23 @@ std::filesystem::path NextPdfPath(const std::filesystem::path& folder)
     }
 }
 
+namespace {
+
+QString NextPdfName(const std::filesystem::path& folder)
+{
+    return QString::fromStdString(std::filesystem::absolute(NextPdfPath(folder)).string());
+}
+
+} // namespace
+
 PrintJob::PrintJob(PageOrientation orientation, std::string_view documentName, const std::filesystem::path& pdfFolder)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
+    noPrinter_ = info.isNull();
+    if (noPrinter_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdfPath_ = std::filesystem::absolute(NextPdfPath(pdfFolder));
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(QString::fromStdString(pdfPath_.string()));
+        printer_->setOutputFileName(NextPdfName(pdfFolder));
     } else {
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
@@ -35,10 +46,31 @@ PrintJob::PrintJob(PageOrientation orientation, std::string_view documentName, c
     printer_->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                            : QPageLayout::Portrait);
     painter_ = std::make_unique<QPainter>();
+    if (!RunPrintDialog(pdfFolder)) {
+        cancelled_ = true;
+        finished_ = true;
+        return;
+    }
     if (!painter_->begin(printer_.get())) {
         finished_ = true;
         ShowSystemMessage(PrintsToPdf() ? "Could not write " + pdfPath_.string() : std::string("Could not open the printer"));
     }
+}
+
+// The dialog may choose another printer, or a file in place of a printer.
+bool PrintJob::RunPrintDialog(const std::filesystem::path& pdfFolder)
+{
+    QPrintDialog dialog(printer_.get(), QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    if (CurrentUi().RunModal(dialog) != IdOk)
+        return false;
+    pdfPath_.clear();
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+        if (printer_->outputFileName().isEmpty())
+            printer_->setOutputFileName(NextPdfName(pdfFolder));
+        pdfPath_ = printer_->outputFileName().toStdString();
+    }
+    return true;
 }
 
 PrintJob::~PrintJob() { Finish(); }
@@ -58,7 +90,8 @@ void PrintJob::Finish()
     finished_ = true;
     painter_->end();
     if (PrintsToPdf())
-        ShowSystemMessage("No printer is installed. The page was saved as " + pdfPath_.string());
+        ShowSystemMessage((noPrinter_ ? "No printer is installed. The page was saved as " : "The page was saved as ") +
+                          pdfPath_.string());
 }
 
 } // namespace corvane

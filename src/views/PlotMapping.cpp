@@ -16,6 +16,9 @@
 namespace corvane {
 namespace {
 
+// Room kept between a legend line and the right edge of its column (the box's rim).
+constexpr int LegendRightMargin = 40;
+
 // Lines about one screen pixel wide on any device (a printer's pixels are far smaller).
 QPen PlotPen(const QColor& color, const QPaintDevice* device)
 {
@@ -112,6 +115,16 @@ void PlotCanvas::Rectangle(const PageBox& box)
 
 void PlotCanvas::Text(int x, int y, std::string_view text, TextAlign align, TextSide side)
 {
+    DrawText(x, y, text, align, side, 0);
+}
+
+void PlotCanvas::FittedText(int x, int y, std::string_view text, int right)
+{
+    DrawText(x, y, text, TextAlign::Left, TextSide::Below, right);
+}
+
+void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int right)
+{
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (TextLog != nullptr)
         TextLog->push_back({x, y, std::string(text), pen_});
@@ -124,10 +137,18 @@ void PlotCanvas::Text(int x, int y, std::string_view text, TextAlign align, Text
     painter_.save();
     painter_.setViewTransformEnabled(false);
     painter_.setWorldMatrixEnabled(false);
-    painter_.setFont(PlotFont(cell, painter_.device()));
+    QFont font = PlotFont(cell, painter_.device());
+    double width = QFontMetricsF(font, painter_.device()).horizontalAdvance(s);
+    const double room = right > x ? (right - x) * std::fabs(toDevice.m11()) : 0;
+    // Hinting does not scale widths exactly: step down until the line fits.
+    while (room > 0 && width > room && font.pixelSize() > 1) {
+        const int scaled = static_cast<int>(std::floor(font.pixelSize() * room / width));
+        font.setPixelSize(std::max(1, std::min(font.pixelSize() - 1, scaled)));
+        width = QFontMetricsF(font, painter_.device()).horizontalAdvance(s);
+    }
+    painter_.setFont(font);
     painter_.setPen(pen_);
     const QFontMetricsF metrics = painter_.fontMetrics();
-    const double width = metrics.horizontalAdvance(s);
     double left = anchor.x();
     if (align == TextAlign::Centre)
         left -= width / 2;
@@ -143,7 +164,7 @@ void PlotCanvas::Legend(int x, std::string_view text, const QColor& color)
     const QColor previous = pen_;
     SetPen(color);
     SetTextHeight(LegendLineHeight);
-    Text(x, SideBoxLayout.top + LegendLineHeight * LegendLine, text);
+    FittedText(x, SideBoxLayout.top + LegendLineHeight * LegendLine, text, SideBoxLayout.right - LegendRightMargin);
     ++LegendLine;
     SetPen(previous);
 }

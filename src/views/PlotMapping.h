@@ -84,9 +84,12 @@ public:
     // Text of the given cell height in page units, standing at (x, y) in the pen's colour.
     void SetTextHeight(int height) { textHeight_ = height; }
     void Text(int x, int y, std::string_view text, TextAlign align = TextAlign::Left, TextSide side = TextSide::Below);
+    // Left-aligned text below (x, y) that must end by `right`: a line too long for its
+    // room is set in a smaller size of the same font, so nothing is cut at a box edge.
+    void FittedText(int x, int y, std::string_view text, int right);
 
-    // The legend column: next line at SideBox top + 180 x LegendLine, then the counter
-    // moves on.
+    // The legend column: next line at SideBox top + 180 x LegendLine, fitted inside the
+    // column, then the counter moves on.
     int LegendLine = 0;
     void Legend(int x, std::string_view text, const QColor& color);
 
@@ -98,6 +101,9 @@ public:
     std::vector<DrawnText>* TextLog = nullptr;
 
 private:
+    // `right` of 0: no limit.
+    void DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int right);
+
     QPainter& painter_;
     bool onScreen_;
     QColor back_;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -558,10 +559,12 @@ TEST_F(MainWindow, PrintGoesToTheActiveListingOnly)
     if (HasDefaultPrinter())
         GTEST_SKIP() << "a printer is installed; this test checks the PDF stand-in";
     TMain& w = Start();
+    ui.OnDialog("PrintDialog1", [](QDialog&) { return IdOk; });
     w.OpenTextReport(ConvertListing, ReportConversion);
     w.Print->trigger();
     EXPECT_FALSE(fs::exists(WorkFile("corvane-print-1.pdf")));
     EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(ui.ShownDialogs().empty());
 
     w.ViewKQDataExecute(); // now the active child
     w.Print->trigger();
@@ -652,6 +655,68 @@ TEST_F(MainWindow, WindowMenuListsTheOpenChildren)
     }
     menu->actions().last()->trigger();
     EXPECT_EQ(w.MdiArea()->currentSubWindow()->widget(), TemSpacingListing);
+}
+
+// Every kind of child, opened by its command in the main window at its default size,
+// opens no smaller than its contents need and at the size it asks for where the MDI
+// area has room, and lies wholly inside the area, however many are open before it.
+TEST_F(MainWindow, EveryChildWindowOpensAtAUsefulSizeInsideTheArea)
+{
+    TMain& w = Start();
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.MdiArea()->isVisible());
+    ui.OnDialog("Sweep_Setup", [](QDialog&) { return IdOk; });
+    ui.OnDialog("FourAna", [](QDialog&) { return IdOk; });
+    int32_t powerOutput = 17;
+    ui.OnDialog("Power_Ana", [&powerOutput](QDialog&) {
+        PowerBlock->OutputKind = powerOutput;
+        return IdOk;
+    });
+    ui.ChooseFileNext(WorkFile("export.ckt").string());
+    AnaBlock->ShowTabular = AnaBlock->ShowSmith = AnaBlock->ShowPhaseDelay = AnaBlock->ShowRetLoss = 1;
+    TemBlock->spacingsApplied = 1;
+    CountBuilds(ReportKQValues); // the built-in design has no prototype to list
+
+    const std::function<void()> commands[] = {
+        [&] { w.SparamExecute(); }, // the listing and the three plots
+        [&] { w.ViewCircuitExecute(); },
+        [&] { w.ViewKQDataExecute(); },
+        [&] { w.ViewTEM(); },
+        [&] { w.FileConvertExecute(); },
+        [&] { w.PowerExecute(); },
+        [&] {
+            powerOutput = 20;
+            w.PowerExecute();
+        },
+        [&] { w.PulseExecute(); }, // train and spectrum
+    };
+    for (const auto& command : commands)
+        command();
+    const std::pair<const char*, QWidget*> children[] = {
+        {"tabular listing", AnaListing},   {"Smith chart", SmithPlot},
+        {"phase and delay", PhaseDelayPlot}, {"return loss", RetLossPlot},
+        {"schematic", CircuitView},        {"K and Q listing", KQListing},
+        {"TEM listing", TemSpacingListing}, {"conversion listing", ConvertListing},
+        {"power listing", PowerListing},   {"power plot", PowerPlotView},
+        {"pulse train", PulseTrainView},   {"pulse spectrum", PulseSpectrumView},
+    };
+    const QRect area = w.MdiArea()->viewport()->rect();
+    for (const auto& [name, content] : children) {
+        ASSERT_NE(content, nullptr) << name;
+        auto* frame = qobject_cast<QMdiSubWindow*>(content->parentWidget());
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_TRUE(area.contains(frame->geometry())) << name;
+        const QSize least = content->minimumSizeHint();
+        EXPECT_GE(content->width(), least.width()) << name;
+        EXPECT_GE(content->height(), least.height()) << name;
+        const QSize decoration = frame->size() - content->size();
+        const QSize wanted = content->sizeHint().boundedTo(area.size() - decoration);
+        EXPECT_GE(content->width(), wanted.width()) << name;
+        EXPECT_GE(content->height(), wanted.height()) << name;
+    }
+    EXPECT_EQ(ChildCount(), 12);
+    w.hide();
 }
 
 TEST_F(MainWindow, TileVerticallyPutsChildrenSideBySide)

@@ -1,5 +1,8 @@
 #include <QPainter>
+#include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,7 +26,18 @@ protected:
         DesignStateTest::SetUp();
         if (HasDefaultPrinter())
             GTEST_SKIP() << "a default printer is installed";
+        ui.OnDialog("PrintDialog1", [this](QDialog& dialog) {
+            auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+            EXPECT_NE(printDialog, nullptr);
+            if (printDialog != nullptr && chooseInDialog_)
+                chooseInDialog_(*printDialog->printer());
+            return dialogAnswer_;
+        });
     }
+
+    // What the user does in the print dialog: changes to its printer, then OK or Cancel.
+    std::function<void(QPrinter&)> chooseInDialog_;
+    int dialogAnswer_ = IdOk;
 };
 
 std::string FirstBytes(const std::filesystem::path& path, size_t n)
@@ -71,6 +85,54 @@ TEST_F(PdfFallback, PortraitJobIsTallerThanWideAndDoesNotOverwrite)
     EXPECT_FALSE(second.IsActive());
     EXPECT_TRUE(std::filesystem::exists(WorkFile("corvane-print-1.pdf")));
     EXPECT_EQ(ui.Messages().size(), 2u);
+}
+
+TEST_F(PdfFallback, DialogComesFirstPresetToTheJobAndItsPdf)
+{
+    QPageLayout::Orientation shownOrientation = QPageLayout::Portrait;
+    QString shownFile;
+    QString shownTitle;
+    chooseInDialog_ = [&](QPrinter& printer) {
+        shownOrientation = printer.pageLayout().orientation();
+        shownFile = printer.outputFileName();
+        shownTitle = printer.docName();
+        EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    };
+    PrintJob job(PageOrientation::Landscape, "Smith Chart(Ohm)");
+    EXPECT_EQ(ui.ShownDialogs(), std::vector<std::string>{"PrintDialog1"});
+    EXPECT_EQ(shownOrientation, QPageLayout::Landscape);
+    EXPECT_EQ(shownTitle, "Smith Chart(Ohm)");
+    EXPECT_EQ(std::filesystem::path(shownFile.toStdString()), WorkFile("corvane-print-1.pdf"));
+    EXPECT_TRUE(job.IsActive());
+}
+
+TEST_F(PdfFallback, CancelledDialogPrintsNothingAndSaysNothing)
+{
+    dialogAnswer_ = IdCancel;
+    {
+        PrintJob job(PageOrientation::Portrait, "K & Q Values");
+        EXPECT_FALSE(job.IsActive());
+        EXPECT_TRUE(job.Cancelled());
+        EXPECT_FALSE(job.NewPage());
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("corvane-print-1.pdf")));
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(PdfFallback, FileChosenInTheDialogIsTheOneWrittenAndNamed)
+{
+    const std::filesystem::path chosen = WorkFile("listing.pdf");
+    chooseInDialog_ = [&](QPrinter& printer) { printer.setOutputFileName(QString::fromStdString(chosen.string())); };
+    {
+        PrintJob job(PageOrientation::Portrait);
+        ASSERT_TRUE(job.IsActive());
+        EXPECT_EQ(job.PdfPath(), chosen);
+        job.Painter().drawText(100, 100, "page");
+    }
+    EXPECT_EQ(FirstBytes(chosen, 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("corvane-print-1.pdf")));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.LastMessage().find(chosen.string()), std::string::npos) << ui.LastMessage();
 }
 
 TEST_F(PdfFallback, UnwritableFolderIsReportedAndNothingIsDrawn)

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,34 @@ TEST_F(PowerPlotWindow, FailedAnalysisDrawsANoteInsteadOfMessages)
     paint();
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_EQ(PowerBlock->PowerSpectrum[1], 123.0) << "nothing analysed";
+}
+
+// The legend lines ("Scale W/div:0.1789", "Peak  (MHz):1904") are set small enough to
+// end inside the side column, whatever the window's shape.
+TEST_F(PowerPlotWindow, LegendsEndInsideTheSideColumn)
+{
+    for (const QSize size : {QSize(530, 405), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter canvas(&image);
+            PaintPowerPlot(canvas, image.rect(), false);
+        }
+        const int columnLeft = 8250 * size.width() / 10500;
+        const int columnRight = 10450 * size.width() / 10500;
+        int inside = 0;
+        int beyond = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = columnLeft; x < size.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool coloured =
+                    std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+                (x < columnRight - 1 ? inside : beyond) += coloured;
+            }
+        EXPECT_GT(inside, 200);
+        EXPECT_EQ(beyond, 0);
+    }
 }
 
 } // namespace

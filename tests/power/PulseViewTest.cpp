@@ -167,6 +167,7 @@ TEST_F(PulseView, PrintingWithoutAPrinterWritesALandscapePdf)
     Compute();
     QMdiArea area;
     QWidget* view = OpenOrRepaintPulseView(PulseTrainKind, area);
+    ui.OnDialog("PrintDialog1", [](QDialog&) { return IdOk; });
     PrintPulseView(view->parentWidget()); // through the MDI frame
     EXPECT_EQ(static_cast<TFourView*>(view)->ScreenDrawing, 1);
     const std::filesystem::path pdf = WorkFile("corvane-print-1.pdf");

@@ -197,6 +197,7 @@ std::vector<std::filesystem::path> PdfFiles(const std::filesystem::path& folder)
 // page count matches the caption.
 TEST_F(TextOutWindow, PrintedListingMakesAPdfWithTheCaptionsPageCount)
 {
+    ui.OnDialog("PrintDialog1", [](QDialog&) { return IdOk; });
     for (int lines : {1, 1000}) {
         Register(ReportKQValues, lines);
         ReportKind = ReportKQValues;
@@ -221,6 +222,31 @@ TEST_F(TextOutWindow, PrintedListingMakesAPdfWithTheCaptionsPageCount)
         }
         EXPECT_TRUE(ui.LastMessage().find(pdfs[0].string()) != std::string::npos) << ui.LastMessage();
     }
+}
+
+TEST_F(TextOutWindow, CancelledPrintDialogPrintsNothing)
+{
+    Register(ReportKQValues, 60);
+    ReportKind = ReportKQValues;
+    TTabOut window;
+    ui.OnDialog("PrintDialog1", [](QDialog&) { return IdCancel; });
+    window.PrintReport();
+    EXPECT_EQ(ui.ShownDialogs(), std::vector<std::string>{"PrintDialog1"});
+    EXPECT_TRUE(PdfFiles(WorkDir()).empty());
+    EXPECT_EQ(window.windowTitle(), "K & Q Values");
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST(ColumnTabStops, EachColumnAsWideAsItsWidestFieldAndNoNarrowerThanATab)
+{
+    // Ten units a character; a tab is 80 units and a gap 20.
+    const auto width = [](const QString& field) { return 10.0 * static_cast<double>(field.size()); };
+    // "long field" (100) makes column 1 120 wide; column 2 holds "bb" (20), so it keeps
+    // the plain tab width; the last field of a line decides nothing.
+    const std::vector<double> stops = ColumnTabStops({"a\tbb\tc", "long field\tx", "no tabs at all, a long line"},
+                                                     width, 80, 20);
+    EXPECT_EQ(stops, (std::vector<double>{120, 200}));
+    EXPECT_TRUE(ColumnTabStops({"plain", ""}, width, 80, 20).empty());
 }
 
 } // namespace

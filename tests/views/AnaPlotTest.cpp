@@ -264,8 +264,16 @@ TEST_F(AnaPlot, PrintingWithoutAPrinterWritesOneLandscapePdfPage)
     for (int i = 1; i <= 3; ++i)
         AnaBlock->Point[i].Frequency = 1e9 + i * 1e6;
     TPlot plot;
+    int answer = IdCancel;
+    ui.OnDialog("PrintDialog1", [&answer](QDialog&) { return answer; });
+    plot.PrintPlot(); // cancelled: nothing printed
+    EXPECT_EQ(plot.OnScreen, 1);
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("corvane-print-1.pdf")));
+    EXPECT_TRUE(ui.Messages().empty());
+    answer = IdOk;
     plot.PrintPlot();
     EXPECT_EQ(plot.OnScreen, 1);
+    EXPECT_EQ(ui.ShownDialogs(), (std::vector<std::string>{"PrintDialog1", "PrintDialog1"}));
     const std::filesystem::path pdf = WorkFile("corvane-print-1.pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf));
     ASSERT_EQ(ui.Messages().size(), 1u);

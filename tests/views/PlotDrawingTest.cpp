@@ -1,6 +1,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -141,6 +142,46 @@ TEST_F(PlotDrawing, SmithLocusStaysInsideTheUnitCircle)
     EXPECT_LT(std::hypot(mid.x - c.x, mid.y - c.y), 1000);
     // S22 (green) of the symmetric filter is drawn over S11 (red).
     EXPECT_TRUE(ColourNear(image, mid, QColor(0, 128, 0), 2));
+}
+
+// The legend column is a fifth of the window's width while the legend's text height
+// follows the window's height: at the first size and in a tall window that vertical
+// tiling makes, the Smith chart's marker lines ("S11: 0.2697,12.94i Ohm") end inside
+// the column instead of running off the window's right edge.
+TEST_F(PlotDrawing, SmithLegendEndsInsideItsColumn)
+{
+    AnaBlock->PlotKind = PlotSmith;
+    for (const QSize size : {QSize(531, 402), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        TPlot plot;
+        plot.resize(size);
+        std::vector<DrawnText> texts;
+        plot.TextLog = &texts;
+        const QImage image = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        size_t longest = 0;
+        for (const DrawnText& text : texts)
+            if (text.x >= SideBoxLayout.left)
+                longest = std::max(longest, text.text.size());
+        ASSERT_GE(longest, 20u) << "marker lines in the legend";
+        // Coloured ink (trace colours, not the grey rims and hatch) in the legend column
+        // and beyond its right edge.
+        const auto coloured = [&image](int left, int right, int top, int bottom) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+                }
+            return n;
+        };
+        const int w = image.width();
+        const int columnLeft = SideBoxLayout.left * w / PlotPageWidth;
+        const int columnRight = SideBoxLayout.right * w / PlotPageWidth;
+        const int top = SideBoxLayout.top * image.height() / PlotPageHeight;
+        const int bottom = SideBoxLayout.bottom * image.height() / PlotPageHeight;
+        EXPECT_GT(coloured(columnLeft, columnRight, top, bottom), 200);
+        EXPECT_EQ(coloured(columnRight - 1, w, top, bottom), 0);
+    }
 }
 
 } // namespace

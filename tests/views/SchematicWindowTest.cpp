@@ -66,20 +66,24 @@ TEST_F(SchematicWindow, StartsEmptyWithHiddenScrollBars)
     EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
 }
 
-TEST_F(SchematicWindow, FirstPaintDrawsTheDefaultLadderAndFitsTheWindow)
+TEST_F(SchematicWindow, FirstPaintDrawsTheDefaultLadderAndScrollsWhereTheWindowIsNarrower)
 {
     TCircuitView view;
+    EXPECT_EQ(view.sizeHint(), QSize(828, 390)); // the window asks for its sheet
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_FALSE(shot.isNull());
     EXPECT_EQ(view.SheetDrawn, 1);
     EXPECT_EQ(view.SheetWidth, 828);
     EXPECT_EQ(view.SheetHeight, 390);
-    // Taller than the sheet: the height shrinks to it; narrower: a scroll bar takes the rest.
-    EXPECT_EQ(view.height(), 390);
-    EXPECT_EQ(view.width(), 676);
+    // The window keeps its size; narrower than the sheet, it scrolls at the sheet's own
+    // size, the drawing centred in the height left above the scroll bar.
+    EXPECT_EQ(view.size(), QSize(676, 476));
     EXPECT_TRUE(view.HorizontalBar()->isVisibleTo(&view));
     EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 676);
     EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
+    EXPECT_EQ(view.Fit().scaleX, 1);
+    EXPECT_EQ(view.Fit().size, QSize(828, 476 - 15));
+    EXPECT_EQ(view.Fit().origin, QPoint(0, (461 - 390) / 2));
     // The caption carries the design type's name, which painting writes into the title.
     EXPECT_EQ(view.windowTitle(), "Lowpass -> BandPass  Schematic");
     EXPECT_STREQ(SpecBlock->Title, "Lowpass -> BandPass ");
@@ -88,6 +92,7 @@ TEST_F(SchematicWindow, FirstPaintDrawsTheDefaultLadderAndFitsTheWindow)
 TEST_F(SchematicWindow, SheetBitmapHasEveryPictureWhereTheLayoutPutsIt)
 {
     TCircuitView view;
+    view.resize(828, 390); // the sheet's own size: drawn as laid out
     view.DrawSchematic();
     const QImage& sheet = view.SheetBitmap;
     ASSERT_EQ(sheet.size(), QSize(828, 390));
@@ -135,6 +140,7 @@ TEST_F(SchematicWindow, DarkPaletteGetsLightInk)
     EXPECT_EQ(paper.paper, QColor(Qt::white));
     EXPECT_EQ(paper.ink, QColor(Qt::black));
     TCircuitView view;
+    view.resize(828, 390);
     view.DrawSchematic();
     EXPECT_EQ(view.SheetBitmap.pixelColor(300, 370), QColor(0x20, 0x20, 0x20));
     EXPECT_GT(InkPixels(view.SheetBitmap, QRect(84, 85, 64, 64), QColor(0x20, 0x20, 0x20)), 40);
@@ -149,8 +155,71 @@ TEST_F(SchematicWindow, ResizeAndRefreshDrawTheSheetAnew)
     view.resize(900, 500);
     EXPECT_EQ(view.SheetDrawn, 0);
     view.EnsureSheetDrawn();
-    EXPECT_EQ(view.size(), QSize(828, 390)); // shrunk back to the sheet
+    EXPECT_EQ(view.size(), QSize(900, 500)); // the window keeps the user's size
     EXPECT_EQ(view.SheetDrawn, 1);
+    EXPECT_EQ(view.SheetBitmap.size(), QSize(900, 500)); // the sheet enlarged to fill it
+    EXPECT_FALSE(view.HorizontalBar()->isVisibleTo(&view));
+    EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
+}
+
+TEST(SchematicFit, LargerViewEnlargesSmallerViewScrolls)
+{
+    // Twice the sheet both ways: twice the size, nothing added.
+    SheetFit fit = FitSheetToView({828, 390}, {1656, 780});
+    EXPECT_EQ(fit.size, QSize(828, 390));
+    EXPECT_EQ(fit.origin, QPoint(0, 0));
+    EXPECT_DOUBLE_EQ(fit.scaleX, 2);
+    EXPECT_DOUBLE_EQ(fit.scaleY, 2);
+    // A square view: the width decides the zoom; the sheet grows in height to cover the
+    // view and the drawing sits in its middle.
+    fit = FitSheetToView({828, 390}, {1000, 1000});
+    EXPECT_EQ(fit.size, QSize(828, 828));
+    EXPECT_EQ(fit.origin, QPoint(0, (828 - 390) / 2));
+    EXPECT_DOUBLE_EQ(fit.scaleX, 1000.0 / 828);
+    EXPECT_DOUBLE_EQ(fit.scaleY, 1000.0 / 828);
+    // Smaller either way: the sheet's own size, grown where the view is larger.
+    fit = FitSheetToView({828, 390}, {900, 300});
+    EXPECT_EQ(fit.size, QSize(900, 390));
+    EXPECT_EQ(fit.origin, QPoint(36, 0));
+    EXPECT_DOUBLE_EQ(fit.scaleX, 1);
+    EXPECT_DOUBLE_EQ(fit.scaleY, 1);
+    fit = FitSheetToView({828, 390}, {0, 0});
+    EXPECT_EQ(fit.size, QSize(828, 390));
+}
+
+// The schematic maximised in a large MDI area spans the whole window: its frame runs
+// along the window's edges and the drawing reaches far beyond the sheet's own corner.
+TEST_F(SchematicWindow, MaximisedSchematicSpansTheWindow)
+{
+    QMdiArea area;
+    area.resize(1600, 900);
+    area.show();
+    auto* view = qobject_cast<TCircuitView*>(OpenOrRefreshSchematic(area));
+    ASSERT_NE(view, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_GT(view->width(), 1500);
+    ASSERT_GT(view->height(), 800);
+    const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor paper(Qt::white);
+    const int w = shot.width();
+    const int h = shot.height();
+    // The frame: ink on every edge of the window.
+    EXPECT_GT(InkPixels(shot, QRect(0, 0, 3, h), paper), h / 2) << "left edge";
+    EXPECT_GT(InkPixels(shot, QRect(w - 3, 0, 3, h), paper), h / 2) << "right edge";
+    EXPECT_GT(InkPixels(shot, QRect(0, 0, w, 3), paper), w / 2) << "top edge";
+    EXPECT_GT(InkPixels(shot, QRect(0, h - 3, w, 3), paper), w / 2) << "bottom edge";
+    // Inside the frame, the drawing reaches the last tenth of the width and of the
+    // height, far outside the 828 x 390 sheet at its own size.
+    const QRect inside(4, 4, w - 8, h - 8);
+    EXPECT_GT(InkPixels(shot, QRect(w * 9 / 10, 4, w / 10 - 4, h - 8), paper), 100);
+    EXPECT_GT(InkPixels(shot, QRect(4, h * 9 / 10, w - 8, h / 10 - 4), paper), 100);
+    EXPECT_GT(InkPixels(shot, inside.intersected(QRect(900, 450, w, h)), paper), 500);
+    EXPECT_FALSE(view->HorizontalBar()->isVisible());
+    EXPECT_FALSE(view->VerticalBar()->isVisible());
+    area.closeAllSubWindows();
 }
 
 TEST_F(SchematicWindow, LargerSheetOffersBothScrollBarsAndScrolls)
@@ -158,15 +227,16 @@ TEST_F(SchematicWindow, LargerSheetOffersBothScrollBarsAndScrolls)
     CircuitBlock->NetworkCount = 3; // 730 high, wider than 676
     TCircuitView view;
     view.EnsureSheetDrawn();
-    EXPECT_EQ(view.VerticalBar()->maximum(), 730 - 476);
-    EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 676);
+    // The scroll bars take 14 and 15 pixels of the 676 x 476 window.
+    EXPECT_EQ(view.VerticalBar()->maximum(), 730 - 461);
+    EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 662);
     view.HorizontalBar()->setValue(100);
     view.VerticalBar()->setValue(40);
     EXPECT_EQ(view.ScrollX, 100);
     EXPECT_EQ(view.ScrollY, 40);
     const QImage shot = view.grab().toImage();
-    EXPECT_EQ(view.ViewRight, 776);
-    EXPECT_EQ(view.ViewBottom, 516);
+    EXPECT_EQ(view.ViewRight, 762);
+    EXPECT_EQ(view.ViewBottom, 501);
 }
 
 TEST_F(SchematicWindow, OneWindowThatClosesItselfAndForgetsItsPointer)
@@ -250,6 +320,7 @@ TEST_F(SchematicWindow, PrintsWideSheetLandscapeAndTallSheetPortraitToPdf)
 {
     if (HasDefaultPrinter())
         GTEST_SKIP() << "a default printer is installed";
+    ui.OnDialog("PrintDialog1", [](QDialog&) { return IdOk; });
     {
         TCircuitView view;
         view.PrintSchematic();

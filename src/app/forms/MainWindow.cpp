@@ -53,6 +53,7 @@
 #include "circuit/forms/SweepSetupDialog.h"
 #include "circuit/forms/TouchstoneReaderDialog.h"
 #include "files/DesignFiles.h"
+#include "platform/MdiChild.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "power/forms/PowerPlotWindow.h"
 #include "power/forms/PulseAnalysisDialog.h"
@@ -537,9 +538,7 @@ void TMain::FileExit1Execute() { close(); }
 
 QWidget* TMain::HostChild(QWidget* content)
 {
-    QMdiSubWindow* frame = mdiArea_->addSubWindow(content);
-    frame->show();
-    mdiArea_->setActiveSubWindow(frame);
+    ShowMdiChild(*mdiArea_, content);
     return content;
 }
 

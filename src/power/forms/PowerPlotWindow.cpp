@@ -22,6 +22,10 @@ namespace {
 
 constexpr int LogicalWidth = 10500;
 constexpr int LogicalHeight = 8000;
+constexpr int InitialClientWidth = 530;
+constexpr int InitialClientHeight = 405;
+constexpr int LeastClientWidth = 400;
+constexpr int LeastClientHeight = 300;
 
 struct Box {
     int l, t, r, b;
@@ -44,9 +48,20 @@ QString Format(const char* format, Args... args)
 
 enum class Align { Left, Centre, Right };
 
+// Left-aligned text in the side column is set smaller where it would run past the
+// column's rim, so no legend is cut at the page's right edge.
 void TextAt(QPainter& canvas, int x, int y, const QString& text, Align align = Align::Left)
 {
     constexpr int Wide = 20000, High = 1000;
+    constexpr int SideColumnRight = LogoBox.r - 25;
+    const QFont kept = canvas.font();
+    const int room = SideColumnRight - x;
+    const int width = canvas.fontMetrics().horizontalAdvance(text);
+    if (align == Align::Left && x >= LogoBox.l && room > 0 && width > room) {
+        QFont smaller = kept;
+        smaller.setPixelSize(std::max(1, kept.pixelSize() * room / width));
+        canvas.setFont(smaller);
+    }
     switch (align) {
     case Align::Left: canvas.drawText(QRect(x, y, Wide, High), Qt::AlignLeft | Qt::AlignTop, text); break;
     case Align::Centre:
@@ -54,6 +69,7 @@ void TextAt(QPainter& canvas, int x, int y, const QString& text, Align align = A
         break;
     case Align::Right: canvas.drawText(QRect(x - Wide, y, Wide, High), Qt::AlignRight | Qt::AlignTop, text); break;
     }
+    canvas.setFont(kept);
 }
 
 void DrawPowerGrid(QPainter& canvas, const Box& a)
@@ -256,8 +272,12 @@ TPwrPlot::TPwrPlot(QWidget* owner) : QWidget(owner)
     setObjectName("PwrPlot");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Power Spectrum");
-    resize(530, 405);
+    resize(InitialClientWidth, InitialClientHeight);
 }
+
+QSize TPwrPlot::sizeHint() const { return {InitialClientWidth, InitialClientHeight}; }
+
+QSize TPwrPlot::minimumSizeHint() const { return {LeastClientWidth, LeastClientHeight}; }
 
 TPwrPlot::~TPwrPlot()
 {

@@ -22,6 +22,9 @@ public:
 
     // Prints the page in landscape.
     void PrintPlot();
+    // First client size, and the least at which the page's text stays legible.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     int32_t ScreenDrawing = 1;
 

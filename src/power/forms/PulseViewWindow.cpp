@@ -13,6 +13,7 @@
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
+#include "platform/MdiChild.h"
 #include "platform/Printer.h"
 #include "power/forms/PulseAnalysisDialog.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr double Pi = 3.141592654;
 constexpr int InitialClientWidth = 530;
 constexpr int InitialClientHeight = 405;
+constexpr int LeastClientWidth = 400;
+constexpr int LeastClientHeight = 300;
 constexpr int PrintMargin = 50;
 constexpr int TextHeight = 200;
 
@@ -96,6 +99,10 @@ TFourView::TFourView(QWidget* owner)
 }
 
 TFourView::~TFourView() { ForgetWindowPointer(); }
+
+QSize TFourView::sizeHint() const { return {InitialClientWidth, InitialClientHeight}; }
+
+QSize TFourView::minimumSizeHint() const { return {LeastClientWidth, LeastClientHeight}; }
 
 void TFourView::ForgetWindowPointer()
 {
@@ -483,8 +490,7 @@ QWidget* OpenOrRepaintPulseView(int viewKind, QMdiArea& area)
     PulseBlock->ViewKind = viewKind;
     auto* view = new TFourView();
     *pointer = view;
-    QMdiSubWindow* frame = area.addSubWindow(view);
-    frame->show();
+    ShowMdiChild(area, view);
     return view;
 }
 

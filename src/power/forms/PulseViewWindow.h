@@ -41,8 +41,11 @@ public:
 
     // Paints the whole window into the device rectangle of the canvas.
     void PaintPulseView(QPainter& canvas, const DeviceRect& rect);
-    // Prints in landscape on the default printer (a PDF without one).
+    // Prints in landscape on the printer chosen in the print dialog (a PDF without one).
     void PrintPlot();
+    // First client size, and the least at which the page's text stays legible.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // Mouse at (x, y) pixels: a click inside the grid places marker 1 (left button) or
     // 2 (right button); a move inside the grid updates the readout.
     void EvMouseDown(Qt::MouseButton button, int x, int y);

@@ -1,11 +1,11 @@
 #include "reports/forms/CircuitExportCommand.h"
 
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <filesystem>
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
+#include "platform/MdiChild.h"
 #include "platform/Ui.h"
 #include "reports/CircuitExport.h"
 #include "reports/forms/TextReportWindow.h"
@@ -31,9 +31,7 @@ void OpenConversionListing(QMdiArea& area)
 {
     ReportKind = ReportConversion;
     auto* listing = new TTabOut();
-    QMdiSubWindow* frame = area.addSubWindow(listing);
-    frame->show();
-    area.setActiveSubWindow(frame);
+    ShowMdiChild(area, listing);
     ConvertListing = listing;
 }
 

@@ -5,8 +5,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/Blocks.h"
@@ -18,6 +20,8 @@ namespace corvane {
 namespace {
 
 constexpr int MemoFontPixels = 13;
+constexpr int FormWidth = 450;
+constexpr int FormHeight = 403;
 constexpr int PrintTabWidth = 8;
 constexpr int PrintLeft = 1;
 constexpr double ScreenDotsPerInch = 96.0;
@@ -110,6 +114,28 @@ void PrintFixedPitchLine(QPainter& canvas, int x, int y, int tabWidth, const QSt
         canvas.drawText(x + field.column * w0, y + metrics.ascent(), field.text);
 }
 
+std::vector<double> ColumnTabStops(const QStringList& lines, const std::function<double(const QString&)>& width,
+                                   double uniform, double gap)
+{
+    // Only a field that a tab follows decides where the next column starts.
+    std::vector<double> widest;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split('\t');
+        for (qsizetype k = 0; k + 1 < fields.size(); ++k) {
+            if (static_cast<size_t>(k) >= widest.size())
+                widest.push_back(0);
+            widest[static_cast<size_t>(k)] = std::max(widest[static_cast<size_t>(k)], width(fields[k]));
+        }
+    }
+    std::vector<double> stops;
+    double at = 0;
+    for (double field : widest) {
+        at += std::max(uniform, field + gap);
+        stops.push_back(at);
+    }
+    return stops;
+}
+
 std::vector<PrintedLinePlace> PlacePrintedLines(int lineCount, int lineHeight, int pageHeight)
 {
     std::vector<PrintedLinePlace> places;
@@ -154,7 +180,42 @@ void TTabOut::LoadReport()
     QStringList lines;
     for (int i = 0; i <= last; ++i)
         lines << PageLine(*page, i);
+    SetColumnTabStops(lines);
     memo.setPlainText(lines.join('\n'));
+}
+
+// A proportional font makes a field wider than the plain tab distance, which would
+// push it and the fields after it one column to the right of their headings.
+void TTabOut::SetColumnTabStops(const QStringList& lines)
+{
+    QPlainTextEdit& memo = *ui_->Memo1;
+    const QFontMetricsF metrics(memo.font());
+    const auto width = [&metrics](const QString& field) { return metrics.horizontalAdvance(field); };
+    const std::vector<double> stops =
+        ColumnTabStops(lines, width, memo.tabStopDistance(), metrics.horizontalAdvance(QStringLiteral("  ")));
+    QList<QTextOption::Tab> tabs;
+    for (double stop : stops)
+        tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+    QTextOption option = memo.document()->defaultTextOption();
+    option.setTabs(tabs);
+    memo.document()->setDefaultTextOption(option);
+
+    double widest = 0;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split('\t');
+        const qsizetype n = std::min<qsizetype>(fields.size() - 1, static_cast<qsizetype>(stops.size()));
+        const double start = n > 0 ? stops[static_cast<size_t>(n - 1)] : 0;
+        widest = std::max(widest, start + width(fields[n]));
+    }
+    textWidth_ = static_cast<int>(std::ceil(widest));
+}
+
+QSize TTabOut::sizeHint() const
+{
+    const QPlainTextEdit& memo = *ui_->Memo1;
+    const int chrome = 2 * memo.frameWidth() + 2 * static_cast<int>(std::ceil(memo.document()->documentMargin())) +
+                       memo.verticalScrollBar()->sizeHint().width();
+    return {std::max(FormWidth, textWidth_ + chrome), FormHeight};
 }
 
 QStringList TTabOut::Lines() const

@@ -3,6 +3,7 @@
 // report builder fills for the current ReportKind, and prints it page by page.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,12 @@ struct PlacedField {
 std::vector<PlacedField> PlaceFixedPitchFields(const QString& text, int tabWidth,
                                                const std::function<int(const QString&)>& widthInA);
 
+// Tab stops that put field k of every tab-separated line at one left edge: each column
+// is as wide as its widest field (by `width`) plus `gap`, and never narrower than
+// `uniform`, the plain tab distance. Stop k is where field k + 1 starts.
+std::vector<double> ColumnTabStops(const QStringList& lines, const std::function<double(const QString&)>& width,
+                                   double uniform, double gap);
+
 // Prints a tab-separated line so that its fields fall into columns of a fixed
 // character grid although the font may be proportional. (x, y) is the top left.
 void PrintFixedPitchLine(QPainter& canvas, int x, int y, int tabWidth, const QString& text);
@@ -53,13 +60,16 @@ public:
 
     // Rebuilds the memo from a fresh page of the current ReportKind.
     void LoadReport();
-    // Prints the memo in portrait on the default printer, page by page.
+    // Prints the memo in portrait, page by page, after the print dialog.
     void PrintReport();
     // Prints the memo on `canvas` in its current font, calling `newPage` between
     // pages, and appends the page count to the caption. Returns the last page.
     int PrintReportOn(QPainter& canvas, int pageHeight, const std::function<void()>& newPage);
 
     QStringList Lines() const;
+
+    // First size: the form's, widened to show the longest line where the area allows.
+    QSize sizeHint() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,7 +78,10 @@ protected:
 private:
     void ForgetWindowPointers();
 
+    void SetColumnTabStops(const QStringList& lines);
+
     std::unique_ptr<::Ui::TTabOut> ui_;
+    int textWidth_ = 0; // the longest line, laid out on the tab stops
 };
 
 } // namespace corvane

@@ -15,6 +15,7 @@
 
 #include "app/Blocks.h"
 #include "app/Helpers.h"
+#include "platform/MdiChild.h"
 #include "platform/Printer.h"
 #include "views/Markers.h"
 #include "views/RectPlot.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int InitialClientWidth = 531;
 constexpr int InitialClientHeight = 402;
+constexpr int LeastClientWidth = 400;
+constexpr int LeastClientHeight = 300;
 constexpr int PrintMargin = 50;
 
 QString Caption(int kind)
@@ -99,6 +102,10 @@ TPlot::TPlot(QWidget* owner) : QWidget(owner), Kind(AnaBlock->PlotKind)
 }
 
 TPlot::~TPlot() { ForgetWindowPointers(); }
+
+QSize TPlot::sizeHint() const { return {InitialClientWidth, InitialClientHeight}; }
+
+QSize TPlot::minimumSizeHint() const { return {LeastClientWidth, LeastClientHeight}; }
 
 void TPlot::BuildPopupMenu()
 {
@@ -251,9 +258,9 @@ void TPlot::DrawCursorReadout(PlotCanvas& canvas)
     canvas.SetTextHeight(CursorTextHeight);
     for (size_t k = 0; k < CursorLineY.size(); ++k) {
         if (!CursorLeftLines[k].empty())
-            canvas.Text(area.left, CursorLineY[k], CursorLeftLines[k]);
+            canvas.FittedText(area.left, CursorLineY[k], CursorLeftLines[k], CursorRightHalfX);
         if (!CursorRightLines[k].empty())
-            canvas.Text(CursorRightHalfX, CursorLineY[k], CursorRightLines[k]);
+            canvas.FittedText(CursorRightHalfX, CursorLineY[k], CursorRightLines[k], area.right);
     }
 }
 
@@ -419,12 +426,11 @@ TPlot* OpenOrRepaintPlot(int plotKind, QMdiArea& area)
     AnaBlock->PlotKind = plotKind;
     auto* plot = new TPlot();
     *pointer = plot;
-    QMdiSubWindow* frame = area.addSubWindow(plot);
     QObject::connect(&area, &QMdiArea::subWindowActivated, plot, [plot](QMdiSubWindow* active) {
         if (active != nullptr && active->widget() == plot)
             plot->GotFocus();
     });
-    frame->show();
+    ShowMdiChild(area, plot);
     return plot;
 }
 

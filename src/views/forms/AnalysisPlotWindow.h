@@ -34,7 +34,7 @@ public:
     void PaintPlot(QPainter& canvas, const DeviceRect& rect);
     // Grid, traces and legends of the page for the given kind.
     void DrawPlotTraces(int kind, PlotCanvas& canvas);
-    // Prints the page in landscape on the default printer (a PDF without one).
+    // Prints the page in landscape after the print dialog (a PDF without a printer).
     void PrintPlot();
     // Activation: makes this window's kind the current PlotKind.
     void GotFocus();
@@ -55,6 +55,10 @@ public:
     void DefineBandwidth1Click();
 
     QMenu* PopupMenu() const { return popupMenu_; }
+
+    // First client size, and the least at which the page's text stays legible.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     int32_t Kind;
     int32_t OnScreen = 1;

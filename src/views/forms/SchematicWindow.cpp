@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -12,6 +11,7 @@
 
 #include "app/Blocks.h"
 #include "app/DesignTypes.h"
+#include "platform/MdiChild.h"
 #include "views/SchematicArt.h"
 
 namespace corvane {
@@ -22,6 +22,8 @@ constexpr int InitialHeight = 476;
 constexpr int ScrollBarHeight = 15;
 constexpr int ScrollBarWidth = 14;
 constexpr int FallbackDpi = 96;
+constexpr int LeastWidth = 320;
+constexpr int LeastHeight = 200;
 
 } // namespace
 
@@ -61,10 +63,29 @@ void TCircuitView::DrawSchematic()
     sheet_ = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock);
     SheetWidth = sheet_.width;
     SheetHeight = sheet_.height;
-    SheetBitmap = QImage(SheetWidth, SheetHeight, QImage::Format_RGB32);
-    SheetBitmap.fill(Qt::white);
+    ChooseScrollBars();
+    const QSize view = ViewSize();
+    fit_ = FitSheetToView({SheetWidth, SheetHeight}, view);
+    const bool enlarged = fit_.scaleX != 1 || fit_.scaleY != 1;
+    SheetBitmap = QImage(enlarged ? view : fit_.size, QImage::Format_RGB32);
+    const SheetColors colors = ScreenSheetColors();
+    SheetBitmap.fill(colors.paper);
+    SchematicSheet shown = sheet_;
+    shown.width = fit_.size.width();
+    shown.height = fit_.size.height();
+    for (SchematicPicture& picture : shown.pictures) {
+        picture.x += fit_.origin.x();
+        picture.y += fit_.origin.y();
+    }
+    for (SchematicText& text : shown.texts) {
+        text.x += fit_.origin.x();
+        text.y += fit_.origin.y();
+    }
     QPainter canvas(&SheetBitmap);
-    PaintSchematicSheet(canvas, sheet_, ScreenSheetColors());
+    canvas.setRenderHint(QPainter::Antialiasing, enlarged);
+    canvas.setRenderHint(QPainter::TextAntialiasing);
+    canvas.scale(fit_.scaleX, fit_.scaleY);
+    PaintSchematicSheet(canvas, shown, colors);
 }
 
 void TCircuitView::UpdateCaption()
@@ -74,30 +95,39 @@ void TCircuitView::UpdateCaption()
     setWindowTitle(QString::fromStdString(title + " Schematic"));
 }
 
-// Shrinks the window to a smaller sheet (height first) and offers scroll bars over a
-// larger one; a scroll bar once shown stays shown.
-void TCircuitView::FitWindowToSheet()
+QSize TCircuitView::sizeHint() const
 {
-    QSize client = size();
-    if (SheetHeight < client.height())
-        client.setHeight(SheetHeight);
-    if (SheetWidth < client.width())
-        client.setWidth(SheetWidth);
-    if (client != size()) {
-        const QSize shrink = size() - client;
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->resize(frame->size() - shrink);
-        resize(client);
-    }
-    if (SheetWidth > client.width()) {
-        HScrollBar->setMaximum(SheetWidth - client.width());
-        HScrollBar->show();
-    }
-    if (SheetHeight > client.height()) {
-        VScrollBar->setMaximum(SheetHeight - client.height());
-        VScrollBar->show();
-    }
+    if (CircuitBlock == nullptr)
+        return {InitialWidth, InitialHeight};
+    return {SchematicSheetWidth(*CircuitBlock), SchematicSheetHeight(*CircuitBlock)};
+}
+
+QSize TCircuitView::minimumSizeHint() const { return {LeastWidth, LeastHeight}; }
+
+// A sheet larger than the window either way is shown at its own size and scrolled;
+// a scroll bar takes its room from the other direction.
+void TCircuitView::ChooseScrollBars()
+{
+    const QSize client = size();
+    bool wide = SheetWidth > client.width();
+    bool tall = SheetHeight > client.height();
+    tall = tall || (wide && SheetHeight > client.height() - ScrollBarHeight);
+    wide = wide || (tall && SheetWidth > client.width() - ScrollBarWidth);
+    HScrollBar->setVisible(wide);
+    VScrollBar->setVisible(tall);
+    const QSize view = ViewSize();
+    HScrollBar->setMaximum(wide ? SheetWidth - view.width() : 0);
+    VScrollBar->setMaximum(tall ? SheetHeight - view.height() : 0);
+    ScrollX = HScrollBar->value();
+    ScrollY = VScrollBar->value();
     PlaceScrollBars();
+}
+
+// The client area less the scroll bars shown.
+QSize TCircuitView::ViewSize() const
+{
+    return {std::max(0, width() - (VScrollBar->isVisibleTo(this) ? ScrollBarWidth : 0)),
+            std::max(0, height() - (HScrollBar->isVisibleTo(this) ? ScrollBarHeight : 0))};
 }
 
 void TCircuitView::EnsureSheetDrawn()
@@ -107,7 +137,6 @@ void TCircuitView::EnsureSheetDrawn()
     SheetHeight = 0;
     SheetWidth = 0;
     DrawSchematic();
-    FitWindowToSheet();
     SheetDrawn = 1;
 }
 
@@ -115,22 +144,24 @@ void TCircuitView::PlaceScrollBars()
 {
     if (HScrollBar == nullptr || VScrollBar == nullptr)
         return;
-    HScrollBar->setGeometry(0, height() - ScrollBarHeight, width() - (VScrollBar->isVisible() ? ScrollBarWidth : 0),
+    HScrollBar->setGeometry(0, height() - ScrollBarHeight, width() - (VScrollBar->isVisibleTo(this) ? ScrollBarWidth : 0),
                             ScrollBarHeight);
     VScrollBar->setGeometry(width() - ScrollBarWidth, 0, ScrollBarWidth,
-                            height() - (HScrollBar->isVisible() ? ScrollBarHeight : 0));
+                            height() - (HScrollBar->isVisibleTo(this) ? ScrollBarHeight : 0));
 }
 
 void TCircuitView::paintEvent(QPaintEvent*)
 {
     UpdateCaption();
     EnsureSheetDrawn();
-    ViewRight = std::min(width() + ScrollX, SheetWidth);
-    ViewBottom = std::min(height() + ScrollY, SheetHeight);
+    const QSize view = ViewSize();
+    ViewRight = std::min(view.width() + ScrollX, SheetBitmap.width());
+    ViewBottom = std::min(view.height() + ScrollY, SheetBitmap.height());
     QPainter painter(this);
+    painter.fillRect(QRect(QPoint(0, 0), view), ScreenSheetColors().paper);
     const QRect source(ScrollX, ScrollY, ViewRight - ScrollX, ViewBottom - ScrollY);
     if (source.isValid())
-        painter.drawImage(rect(), SheetBitmap, source);
+        painter.drawImage(QPoint(0, 0), SheetBitmap, source);
 }
 
 void TCircuitView::resizeEvent(QResizeEvent* event)
@@ -183,6 +214,24 @@ void TCircuitView::PrintSchematic()
     update();
 }
 
+SheetFit FitSheetToView(QSize sheet, QSize view)
+{
+    if (sheet.isEmpty() || view.isEmpty())
+        return {sheet, {0, 0}, 1, 1};
+    const double zoom = std::max(1.0, std::min(double(view.width()) / sheet.width(),
+                                               double(view.height()) / sheet.height()));
+    SheetFit fit;
+    fit.size = QSize(std::max(sheet.width(), static_cast<int>(view.width() / zoom)),
+                     std::max(sheet.height(), static_cast<int>(view.height() / zoom)));
+    fit.origin = QPoint((fit.size.width() - sheet.width()) / 2, (fit.size.height() - sheet.height()) / 2);
+    if (zoom > 1) {
+        // Both scales cover the view exactly; they differ from the zoom by under a pixel.
+        fit.scaleX = double(view.width()) / fit.size.width();
+        fit.scaleY = double(view.height()) / fit.size.height();
+    }
+    return fit;
+}
+
 PageOrientation SchematicOrientation(int sheetWidth, int sheetHeight)
 {
     return sheetWidth > sheetHeight ? PageOrientation::Landscape : PageOrientation::Portrait;
@@ -220,11 +269,7 @@ QWidget* OpenOrRefreshSchematic(QMdiArea& area)
     }
     auto* view = new TCircuitView();
     CircuitView = view;
-    QMdiSubWindow* frame = area.addSubWindow(view);
-    const QRect space = area.viewport()->rect();
-    frame->move(std::max(0, (space.width() - frame->width()) / 2), std::max(0, (space.height() - frame->height()) / 2));
-    frame->show();
-    area.setActiveSubWindow(frame);
+    ShowMdiChild(area, view, ChildPlace::Centre);
     return view;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The schematic window: the current circuit drawn as a ladder, one row per
-// sub-network, into an off-screen sheet that painting copies into the window.
+// sub-network, into an off-screen sheet that painting copies into the window. A window
+// larger than the sheet shows it enlarged to fit; a smaller one scrolls over it.
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QWidget>
 #include <cstdint>
@@ -15,18 +17,36 @@ class QScrollBar;
 
 namespace corvane {
 
+// How a sheet fills a view: enlarged with its aspect (all but a pixel) kept when the
+// view is larger both ways, else at its own size for scrolling. `size` is the sheet
+// grown, in sheet pixels, to cover the whole view, with the drawing at `origin` in it.
+struct SheetFit {
+    QSize size;
+    QPoint origin;
+    double scaleX = 1;
+    double scaleY = 1;
+};
+SheetFit FitSheetToView(QSize sheet, QSize view);
+
 class TCircuitView : public QWidget {
     Q_OBJECT
 public:
     explicit TCircuitView(QWidget* owner = nullptr);
     ~TCircuitView() override;
 
-    // Lays out and draws the whole sheet from the current blocks into SheetBitmap.
+    // Lays out the sheet from the current blocks and draws it into SheetBitmap as the
+    // window shows it: enlarged to fit, or at its own size with scroll bars.
     void DrawSchematic();
-    // Prints the sheet on the default printer (a PDF without one).
+    // Prints the sheet after the print dialog (a PDF without a printer).
     void PrintSchematic();
-    // Draws the sheet and fits the window to it when that has not been done yet.
+    // Draws the sheet when that has not been done since the last resize or refresh.
     void EnsureSheetDrawn();
+
+    // First size: the sheet of the current circuit; least: room for a few elements.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // How the last drawing placed the sheet in SheetBitmap.
+    const SheetFit& Fit() const { return fit_; }
 
     const SchematicSheet& Sheet() const { return sheet_; }
     QScrollBar* HorizontalBar() const { return HScrollBar; }
@@ -50,13 +70,15 @@ private:
     void HScroll(int position);
     void VScroll(int position);
     void UpdateCaption();
-    void FitWindowToSheet();
+    void ChooseScrollBars();
+    QSize ViewSize() const;
     void PlaceScrollBars();
     void ForgetWindowPointer();
 
     QScrollBar* HScrollBar = nullptr;
     QScrollBar* VScrollBar = nullptr;
     SchematicSheet sheet_;
+    SheetFit fit_;
 };
 
 // Page orientation of a sheet: landscape when wider than tall.
@@ -67,7 +89,7 @@ PageOrientation SchematicOrientation(int sheetWidth, int sheetHeight);
 QSize PrintedSheetSize(int sheetWidth, int sheetHeight, int printerDpiX, int printerDpiY, int screenDpiX,
                        int screenDpiY, int pageWidth, int pageHeight);
 
-// View > Circuit: creates the schematic window in the MDI area and records it in
+// View > Circuit: creates the schematic window in the MDI area, centred, and records it in
 // CircuitView, or, when it is open, makes it draw the sheet anew and repaints it.
 QWidget* OpenOrRefreshSchematic(QMdiArea& area);
 
