@@ -309,6 +309,10 @@ TEST_F(LCLHSpecTest, SteppedLineRefusesImpossibleImpedances)
 
 TEST_F(LCLHSpecTest, PolePlacerHidesTheOrder)
 {
+    // A stored third-order reference (0.5 dB Chebyshev, Matthaei-Young-Jones table 4.05-2(a)).
+    const double reference[] = {1.5963, 1.0967, 1.5963, 1.0};
+    for (int i = 0; i < 4; ++i)
+        SpecBlock->GValue[i + 1] = reference[i];
     ui.AnswerNext(IdNo); // keep the reference prototype
     Run([](QDialog& d) {
         Radio(d, "POLE")->click();
