@@ -292,7 +292,7 @@ void BandpassPlacerRun::ShowPage(const TextPage& page, int last)
 
 void BandpassPlacerRun::Run(char selected)
 {
-    if (wait_ == PlacerWait::Codes || wait_ == PlacerWait::Finished || wait_ == PlacerWait::Closed)
+    if (wait_ == BandpassPlacerWait::Codes || wait_ == BandpassPlacerWait::Finished || wait_ == BandpassPlacerWait::Closed)
         return; // Run is disabled from the ladder stage on
     if (!running_) {
         if (selected != PlacerLoad)
@@ -307,7 +307,7 @@ void BandpassPlacerRun::Run(char selected)
     // The command wait: repeating the previous command takes a second press.
     const char letter = selected == lastKey_ ? PlacerNoLetter : selected;
     lastKey_ = letter;
-    if (wait_ == PlacerWait::RunOnly) {
+    if (wait_ == BandpassPlacerWait::RunOnly) {
         Advance();
         return;
     }
@@ -320,7 +320,7 @@ void BandpassPlacerRun::Close()
 {
     running_ = false;
     runState_ = 99;
-    wait_ = PlacerWait::Closed;
+    wait_ = BandpassPlacerWait::Closed;
 }
 
 void BandpassPlacerRun::BackToLoad()
@@ -329,7 +329,7 @@ void BandpassPlacerRun::BackToLoad()
     loadCaption_ = "Load";
     running_ = false;
     runState_ = place_.Mode != 0 ? 1 : 0;
-    wait_ = PlacerWait::Load;
+    wait_ = BandpassPlacerWait::Load;
 }
 
 bool BandpassPlacerRun::AfterSession(int r)
@@ -355,7 +355,7 @@ void BandpassPlacerRun::Advance()
         case 'P': {
             const std::optional<int> r = SessionBegin();
             if (!r) {
-                wait_ = PlacerWait::Command;
+                wait_ = BandpassPlacerWait::Command;
                 return;
             }
             if (!AfterSession(*r))
@@ -364,7 +364,7 @@ void BandpassPlacerRun::Advance()
         }
         case 1:
             if (!ManualZeroCheck()) {
-                wait_ = PlacerWait::RunOnly;
+                wait_ = BandpassPlacerWait::RunOnly;
                 return;
             }
             runState_ = place_.Mode == 0 ? 'P' : 'M';
@@ -376,7 +376,7 @@ void BandpassPlacerRun::Advance()
             break;
         case 'S':
             LadderBegin();
-            wait_ = PlacerWait::Codes;
+            wait_ = BandpassPlacerWait::Codes;
             return;
         default:
             return;
@@ -952,7 +952,7 @@ bool BandpassPlacerRun::ChooseCodeText(int item, std::string& text)
 
 void BandpassPlacerRun::ChooseCodes(int item)
 {
-    if (wait_ != PlacerWait::Codes || item < 0 || item > 2)
+    if (wait_ != BandpassPlacerWait::Codes || item < 0 || item > 2)
         return;
     std::string text;
     if (!ChooseCodeText(item, text))
@@ -968,7 +968,7 @@ void BandpassPlacerRun::ChooseCodes(int item)
     if (item == 2)
         WriteBandcode(bandcodePath_, text);
     LadderFromCodes(codes);
-    wait_ = PlacerWait::Finished;
+    wait_ = BandpassPlacerWait::Finished;
     running_ = false;
 }
 

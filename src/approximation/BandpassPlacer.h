@@ -100,7 +100,7 @@ inline constexpr const char* DirectSpecMessage =
 bool UsableDirectSpec(const SPECDAT& spec);
 
 // Kinds of wait.
-enum class PlacerWait {
+enum class BandpassPlacerWait {
     Load,      // no run: inputs may change, Run with Load selected starts
     Command,   // the solver waits for a command
     RunOnly,   // a message asked for Run (manual zero check)
@@ -122,7 +122,7 @@ public:
     // The Mode radio group.
     void SetMode(int mode);
 
-    PlacerWait Waiting() const { return wait_; }
+    BandpassPlacerWait Waiting() const { return wait_; }
     bool Running() const { return running_; }
     BandpassPlacerInputs& Inputs() { return inputs_; }
     // The console lines and the command the machine selected for the user.
@@ -170,7 +170,7 @@ private:
     ApproxState approx_;
     std::vector<std::string> console_;
     std::string loadCaption_ = "Load";
-    PlacerWait wait_ = PlacerWait::Load;
+    BandpassPlacerWait wait_ = BandpassPlacerWait::Load;
     char selected_ = PlacerLoad;
     char lastKey_ = -1;
     int runState_ = -1;

@@ -198,11 +198,12 @@ TEST_F(AutoSelectRoad, CancelAnywhereLeavesTheDesignAsItWas)
     window_->BPFILExecute();
     EXPECT_TRUE(Now() == before);
 
-    // A direct pick whose dialog this build does not have.
+    // A direct pick whose own dialog is cancelled.
     ui.ClearMessages();
     AcceptChoice("BPSelect", "RadioGroup1Item9"); // Combline
+    ui.OnDialog("CavDes", [](QDialog&) { return IdCancel; });
     window_->BPFILExecute();
-    EXPECT_EQ(ui.LastMessage(), "This Design Routine not completed Yet!");
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
     EXPECT_TRUE(Now() == before);
 
     // The band-stop and low-pass roads too.
@@ -215,30 +216,32 @@ TEST_F(AutoSelectRoad, CancelAnywhereLeavesTheDesignAsItWas)
     EXPECT_TRUE(Now() == before);
 }
 
-TEST_F(AutoSelectRoad, ConstructionWithoutItsDialogIsRefusedInTheSelector)
+// A high-Q choice leads to the TEM cavity dialog; cancelling it there keeps the design.
+TEST_F(AutoSelectRoad, HighQChoiceOpensTheCavityDialog)
 {
+    const Identity before = Now();
     AcceptChoice("BPSelect");
-    bool stayedOpen = false;
-    SPECDAT inSelector{};
     ui.OnDialog("AutoSelct", [&](QDialog& d) {
         Estimate(d);
         Type(d, "UnQ", "1000"); // TEM cavity, combline and interdigital only
-        std::memcpy(&inSelector, SpecBlock, sizeof inSelector);
         Choose(d, 6, NameOf(6));
-        stayedOpen = d.result() == 0 && std::memcmp(&inSelector, SpecBlock, sizeof inSelector) == 0;
-        d.findChild<QPushButton*>("Cancel")->click();
         return Outcome(d);
     });
+    std::string title;
+    ui.OnDialog("CavDes", [&](QDialog& d) {
+        title = d.windowTitle().toStdString();
+        return IdCancel;
+    });
     window_->BPFILExecute();
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(ui.LastMessage(), "This Design Routine not completed Yet!");
+    EXPECT_FALSE(title.empty());
+    EXPECT_TRUE(Now() == before);
 }
 
 // Every design type a rule set can list: its dialog opens, or the selector refuses it.
 TEST_F(AutoSelectRoad, EveryListableConstructionOpensItsDialogOrIsRefused)
 {
     const int listable[] = {6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31};
-    for (const char* form : {"LCB_Spec", "NBB_Spec", "BandStop", "LCLH_Spec"})
+    for (const char* form : {"LCB_Spec", "NBB_Spec", "BandStop", "LCLH_Spec", "CavDes", "DSB_Spec"})
         ui.OnDialog(form, [](QDialog&) { return IdCancel; });
     for (int type : listable) {
         SCOPED_TRACE(type);

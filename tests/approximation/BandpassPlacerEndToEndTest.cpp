@@ -81,7 +81,7 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ui.TypeNext(""); // no fixed finite zeros
     run.Run(PlacerLoad);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
     // Auto Solve, then equalise, as a user would until every minimum clears the mask.
     char last = 0;
     auto press = [&](char command) {
@@ -92,16 +92,16 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
     };
     for (int round = 0; round < 12 && run.Approx().MinimaMargin[0] < 0.0; ++round) {
         press(PlacerAutoSolve);
-        ASSERT_EQ(run.Waiting(), PlacerWait::Command) << round;
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command) << round;
         press(PlacerOptimize);
-        ASSERT_EQ(run.Waiting(), PlacerWait::Command) << round;
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command) << round;
     }
     ASSERT_GE(run.Approx().MinimaMargin[0], 0.0);
     ui.TypeNext(""); // automatic zero order
     press(PlacerContinue);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Codes);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
     run.ChooseCodes(1);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Finished) << ui.LastMessage();
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
     EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
 
     const PLACEDAT& p = *PlaceBlock;

@@ -111,13 +111,13 @@ TEST_F(BandpassPlacerTest, ExtremeZeroParityInManualMode)
         ui.ClearMessages();
         BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
         ManualToCodes(run, c.dc, c.inf, {1200.0}, c.passes ? std::optional<std::string>("") : std::nullopt);
-        EXPECT_EQ(run.Waiting(), c.passes ? PlacerWait::Codes : PlacerWait::RunOnly);
+        EXPECT_EQ(run.Waiting(), c.passes ? BandpassPlacerWait::Codes : BandpassPlacerWait::RunOnly);
         EXPECT_EQ(ui.Showed(ManualParityMessage), !c.passes);
         if (!c.passes) {
             run.Inputs().edit2 = "1,1";
             ui.TypeNext("");
             run.Run(PlacerAutoSolve); // any Run press ends the wait
-            EXPECT_EQ(run.Waiting(), PlacerWait::Codes);
+            EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
         }
     }
 }
@@ -128,7 +128,7 @@ TEST_F(BandpassPlacerTest, InvalidManualZerosAreNamed)
         ui.ClearMessages();
         BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
         ManualToCodes(run, 2, 2, {1200.0, mhz}, std::nullopt);
-        EXPECT_EQ(run.Waiting(), PlacerWait::RunOnly) << mhz;
+        EXPECT_EQ(run.Waiting(), BandpassPlacerWait::RunOnly) << mhz;
         EXPECT_TRUE(ui.Showed(FormatText(InvalidZeroFormat, mhz < 1.0 ? 1 : 1)) ||
                     ui.Showed(FormatText(InvalidZeroFormat, 2)))
             << mhz;
@@ -140,7 +140,7 @@ TEST_F(BandpassPlacerTest, RepeatedCommandTakesTwoPresses)
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ui.TypeNext("");
     run.Run(PlacerLoad);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
     auto shown = [&] {
         int count = 0;
         for (const auto& m : ui.Messages())
@@ -162,7 +162,7 @@ TEST_F(BandpassPlacerTest, RunWithoutLoadSelectedDoesNothing)
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     run.Run(PlacerOptimize);
     EXPECT_FALSE(run.Running());
-    EXPECT_EQ(run.Waiting(), PlacerWait::Load);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Load);
     EXPECT_TRUE(ui.ScriptUsedUp());
 }
 
@@ -193,7 +193,7 @@ TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsTwelveIterations)
     ui.TypeNext("");
     run.Run(PlacerLoad);
     run.Run(PlacerAutoSolve);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
     for (int i = 0; i < 20 && run.Settled() != 1; ++i) {
         run.Run(PlacerMask); // another command between, so each Optimize is taken at once
         run.Run(PlacerOptimize);
@@ -255,9 +255,9 @@ TEST_F(BandpassPlacerTest, AutomaticCodesThroughTheLadderStage)
     for (const Case& c : cases) {
         BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
         ManualToCodes(run, c.dc, c.inf, {});
-        ASSERT_EQ(run.Waiting(), PlacerWait::Codes);
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
         run.ChooseCodes(1);
-        ASSERT_EQ(run.Waiting(), PlacerWait::Finished) << ui.LastMessage();
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
         EXPECT_EQ(Kinds(), c.kinds) << c.dc << "," << c.inf;
         EXPECT_EQ(CircuitBlock->HighestNode, 1 + static_cast<int>(std::count_if(
                                                      c.kinds.begin(), c.kinds.end(), [](int k) { return k > 0; })));
@@ -270,7 +270,7 @@ TEST_F(BandpassPlacerTest, AutomaticCodesOneAndOneAreRefused)
     ManualToCodes(run, 1, 1, {});
     run.ChooseCodes(1);
     EXPECT_TRUE(ui.Showed(AutoCodesRefusedMessage));
-    EXPECT_EQ(run.Waiting(), PlacerWait::Codes);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
     EXPECT_EQ(CircuitBlock->BranchCount, 0);
 }
 
@@ -287,7 +287,7 @@ TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheFirstCode)
         ManualToCodes(run, 2, 2, {});
         ui.TypeNext(std::string(c.codes));
         run.ChooseCodes(2);
-        ASSERT_EQ(run.Waiting(), PlacerWait::Finished) << c.codes << ui.LastMessage();
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << c.codes << ui.LastMessage();
         EXPECT_EQ(CircuitBlock->Termination[1], Complex(c.load, 0.0));
         EXPECT_EQ(CircuitBlock->Termination[2], Complex(50.0, 0.0));
         EXPECT_EQ(SpecBlock->FirstElement, c.first);
@@ -299,7 +299,7 @@ TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheFirstCode)
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ManualToCodes(run, 2, 2, {});
     run.ChooseCodes(0);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Finished);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished);
     EXPECT_EQ(CircuitBlock->Termination[1], Complex(1e-20, 0.0));
 }
 
@@ -313,7 +313,7 @@ TEST_F(BandpassPlacerTest, BandcodeFileIsReadBoundedAndInvalidCodesRefused)
         ui.ClearMessages();
         std::ofstream("Bandcode", std::ios::trunc) << text;
         run.ChooseCodes(0);
-        EXPECT_EQ(run.Waiting(), PlacerWait::Codes) << text;
+        EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << text;
         EXPECT_FALSE(ui.Messages().empty()) << text;
     }
     std::ofstream("Bandcode", std::ios::trunc) << std::string(500, '3') << "\n4";
@@ -329,7 +329,7 @@ TEST_F(BandpassPlacerTest, ZeroNumbersBeyondTheCountAreRefused)
     ui.TypeNext("2");
     ManualToCodes(run, 2, 2, {1200.0}, std::string("1")); // "1" after the refusal
     EXPECT_TRUE(ui.Showed(FormatText(ZeroCountFormat, 1)));
-    EXPECT_EQ(run.Waiting(), PlacerWait::Codes);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
     EXPECT_EQ(PlaceBlock->FilterOrder, 6);
     EXPECT_NEAR(PlaceBlock->ZeroSequence[1], PlacerZ(1200e6, F1, F2), 1e-12);
 }
@@ -371,12 +371,12 @@ TEST_F(BandpassPlacerTest, ClosingWhileWaitingIsQuit)
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ui.TypeNext("");
     run.Run(PlacerLoad);
-    ASSERT_EQ(run.Waiting(), PlacerWait::Command);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
     run.Close();
-    EXPECT_EQ(run.Waiting(), PlacerWait::Closed);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Closed);
     EXPECT_FALSE(run.Running());
     run.Run(PlacerLoad);
-    EXPECT_EQ(run.Waiting(), PlacerWait::Closed);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Closed);
 }
 
 TEST_F(BandpassPlacerTest, QuitClosesAndLoadRestarts)
@@ -385,12 +385,12 @@ TEST_F(BandpassPlacerTest, QuitClosesAndLoadRestarts)
     ui.TypeNext("");
     run.Run(PlacerLoad);
     run.Run(PlacerLoad); // Restart
-    EXPECT_EQ(run.Waiting(), PlacerWait::Load);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Load);
     EXPECT_EQ(run.LoadCaption(), "Load");
     ui.TypeNext("");
     run.Run(PlacerLoad);
     run.Run(PlacerQuit);
-    EXPECT_EQ(run.Waiting(), PlacerWait::Closed);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Closed);
 }
 
 TEST_F(BandpassPlacerTest, MaskWithoutAnUpperPointIsRefused)
@@ -399,7 +399,7 @@ TEST_F(BandpassPlacerTest, MaskWithoutAnUpperPointIsRefused)
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     run.Run(PlacerLoad);
     EXPECT_TRUE(ui.Showed(BadMaskMessage));
-    EXPECT_EQ(run.Waiting(), PlacerWait::Load);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Load);
 }
 
 } // namespace

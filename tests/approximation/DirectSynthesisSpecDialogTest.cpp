@@ -139,9 +139,9 @@ TEST_F(DirectSynthesisSpecTest, ClosingThePlacerWhileItWaitsIsQuit)
         ui.TypeNext("");
         Click(d, "Run");
         auto& placer = static_cast<TBPPlacer&>(d);
-        EXPECT_EQ(placer.Machine().Waiting(), PlacerWait::Command);
+        EXPECT_EQ(placer.Machine().Waiting(), BandpassPlacerWait::Command);
         d.close();
-        EXPECT_EQ(placer.Machine().Waiting(), PlacerWait::Closed);
+        EXPECT_EQ(placer.Machine().Waiting(), BandpassPlacerWait::Closed);
         return d.result() == QDialog::Accepted ? IdOk : IdCancel;
     });
     EXPECT_EQ(result, IdCancel);

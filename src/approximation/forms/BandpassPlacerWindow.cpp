@@ -194,14 +194,14 @@ void TBPPlacer::ShowMachine()
         ui_->Continue->setChecked(true);
     ui_->Load->setText(QString::fromStdString(run_->LoadCaption()));
 
-    const PlacerWait wait = run_->Waiting();
-    const bool ladder = wait == PlacerWait::Codes || wait == PlacerWait::Finished;
-    ui_->Zmode->setEnabled(wait == PlacerWait::Codes);
+    const BandpassPlacerWait wait = run_->Waiting();
+    const bool ladder = wait == BandpassPlacerWait::Codes || wait == BandpassPlacerWait::Finished;
+    ui_->Zmode->setEnabled(wait == BandpassPlacerWait::Codes);
     ui_->PlacerMode->setEnabled(!ladder);
     ui_->Run->setEnabled(!ladder);
     ui_->Run->setDefault(!ladder);
-    ui_->Done->setEnabled(wait == PlacerWait::Finished);
-    ui_->Done->setDefault(wait == PlacerWait::Finished);
+    ui_->Done->setEnabled(wait == BandpassPlacerWait::Finished);
+    ui_->Done->setDefault(wait == BandpassPlacerWait::Finished);
     // No Zmode item stays chosen: each choice is one answer.
     for (QRadioButton* b : {ui_->ZmodeItem0, ui_->ZmodeItem1, ui_->ZmodeItem2}) {
         b->setAutoExclusive(false);
@@ -217,7 +217,7 @@ void TBPPlacer::RunClick()
     run_->Run(SelectedCommand());
     setEnabled(true);
     ShowMachine();
-    if (run_->Waiting() == PlacerWait::Closed)
+    if (run_->Waiting() == BandpassPlacerWait::Closed)
         QDialog::reject();
 }
 
