@@ -69,7 +69,7 @@ void DissipationLoss(AutoSelectData& data);
 // RequiredQ giving LossAtFo (mode 0) or LossAtFc (mode 1); false (nothing changed)
 // when the target cannot be met.
 bool RequiredUnloadedQ(AutoSelectData& data, int mode);
-// Group delay of the normalised prototype of the spec's order at w (rad/s).
+// Group delay of the normalised prototype of the design's order at w (rad/s).
 double PrototypeGroupDelay(const SPECDAT& spec, double w);
 
 // The rule set of SpecBlock->FilterClass: fills data.Candidates and shows the warnings.

@@ -96,7 +96,7 @@ const std::string& BandpassZeroOrderText();
 bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit);
 inline constexpr const char* DirectSpecMessage =
     "Center frequency, bandwidth and impedance must be above 0, the bandwidth below twice the center!";
-// True when the specification can be placed (f1 above 0, an impedance to scale to).
+// True when the requirements can be placed (f1 above 0, an impedance to scale to).
 bool UsableDirectSpec(const SPECDAT& spec);
 
 // Kinds of wait.

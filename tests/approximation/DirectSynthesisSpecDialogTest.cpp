@@ -1,5 +1,5 @@
 // Direct-synthesis band-pass specification and placer windows, driven headless by
-// control name: what the specification keeps when the placer is cancelled, the end
+// control name: what the requirements keep when the placer is cancelled, the end
 // g-values after a placement, and the end matching only for equal terminations.
 
 #include <QLabel>
@@ -52,7 +52,7 @@ protected:
         PlaceBlock->MaskLossDb[2] = 30.0;
     }
 
-    // Types the specification, presses Calc; the placer is answered by `placer`.
+    // Types the requirements, presses Calc; the placer is answered by `placer`.
     int RunSpec(const char* ratio, const std::function<int(QDialog&)>& placer)
     {
         ui.OnDialog("BPPlacer", placer);

@@ -1,4 +1,4 @@
-// Elliptic designs end to end: the specification dialogs driven headless, the
+// Elliptic designs end to end: the design dialogs driven headless, the
 // elliptic prototype, the lumped synthesis, and a sweep through the solver showing
 // the pass-band ripple the design reported, the cut-off level at the cut-off
 // frequency and the stop-band floor from the shape-factor frequency on.

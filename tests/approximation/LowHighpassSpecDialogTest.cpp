@@ -283,7 +283,7 @@ TEST_F(LCLHSpecTest, LineRowsAreReadByType)
 
 // A stepped-line low-pass needs a low impedance above 0 and a high impedance of 0
 // (one per line) or above: anything else is refused with the message, the dialog
-// stays open and neither the specification nor the circuit changes.
+// stays open and neither SPECDAT nor the circuit changes.
 TEST_F(LCLHSpecTest, SteppedLineRefusesImpossibleImpedances)
 {
     SpecBlock->DesignType = 22;

@@ -46,7 +46,7 @@ public slots:
     // Analyze
     void ModSpecExecute();
     void CoaxDesignExecute();
-    // Whether the specification dialog of a design type exists in this build.
+    // Whether a design type has its requirements dialog in this build.
     static bool HasSpecDialog(int type);
     void BPFILExecute();
     void BSFILExecute();

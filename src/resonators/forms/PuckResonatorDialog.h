@@ -1,7 +1,7 @@
 #pragma once
 // "Dielectric Puck Resonator Design": finds the resonance (or the dimension or material
 // that gives a wanted one) of a dielectric puck in a round or square cavity, names the
-// mode and estimates its unloaded Q; leaves the design in the specification block.
+// mode and estimates its unloaded Q; leaves the design in SPECDAT.
 
 #include <QDialog>
 #include <functional>
