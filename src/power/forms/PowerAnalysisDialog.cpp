@@ -334,10 +334,12 @@ void TPower_Ana::RunWalks(int phases, const WalkTerminations& terminations)
         const auto page = NewTextPage();
         const int n = p.PointCount;
         float phase = 0;
+        ProgressPacer pacer; // the window repaints about every 16 ms, not at every walk
         for (int pass = 0; pass < phases && complete; ++pass, phase = static_cast<float>(phase + p.PhaseStep)) {
             for (int k = 1; k <= n && complete; ++k) {
                 const auto [zs, zl] = terminations(phase, k, n);
-                PumpMessages();
+                if (pacer.Due())
+                    PumpMessages();
                 p.MismatchPhase = phase;
                 complete = PowerLadderWalk(*CircuitBlock, *page, zs, zl, PointFrequency(k), PowerModeMaxima);
             }

@@ -333,16 +333,24 @@ void TFourAna::CalcClick()
         BusyCursor hourglass;
         ui_->progress->setValue(0);
         const uint32_t seed = noiseSeed_.value_or(static_cast<uint32_t>(std::time(nullptr)));
-        computed = ComputePulseAnalysis(block, z0, seed, [this] { StepProgress(); });
+        // The bar moves by elapsed time, not at every step, so short runs stay fast.
+        ProgressPacer pacer;
+        int steps = 0;
+        computed = ComputePulseAnalysis(block, z0, seed, [&] {
+            ++steps;
+            if (pacer.Due())
+                ShowProgressSteps(steps);
+        });
+        ShowProgressSteps(steps);
     }
     // A failed analysis has said why; the dialog stays open.
     if (computed)
         accept();
 }
 
-void TFourAna::StepProgress()
+void TFourAna::ShowProgressSteps(int steps)
 {
-    ui_->progress->setValue(std::min(ui_->progress->value() + 1, ui_->progress->maximum()));
+    ui_->progress->setValue(std::min(steps, ui_->progress->maximum()));
 }
 
 void TFourAna::DataChange() { PulseBlock->PulseValid = 0; }

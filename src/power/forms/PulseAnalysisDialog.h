@@ -72,7 +72,7 @@ private:
     void FillControls();
     // The edits into the block; false when one does not hold a number.
     bool ReadEdits();
-    void StepProgress();
+    void ShowProgressSteps(int steps);
 
     std::unique_ptr<::Ui::TFourAna> ui_;
     int32_t restoreValid_ = 1; // 0: PulseValid was 1 on entry and is put back after filling
