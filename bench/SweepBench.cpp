@@ -17,6 +17,7 @@
 
 #include "app/Blocks.h"
 #include "BenchRatio.h"
+#include "HandCascade.h"
 #include "circuit/Sweep.h"
 #include "platform/QtUi.h"
 #include "platform/Ui.h"
@@ -106,21 +107,10 @@ void MixedLadder() {
 // divides complex numbers by hand and takes the line's cosh and sinh from real
 // functions, so the ratio measures the engine's overhead, not a slower library path.
 
-struct Abcd {
-    Cx a{1.0}, b{0.0}, c{0.0}, d{1.0};
-};
-// Plain complex product, as the engine's (the library operator adds inf/NaN recovery).
-inline Cx Mul(Cx x, Cx y) {
-    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
-}
-inline Abcd Times(const Abcd& x, const Abcd& y) {
-    return {Mul(x.a, y.a) + Mul(x.b, y.c), Mul(x.a, y.b) + Mul(x.b, y.d), Mul(x.c, y.a) + Mul(x.d, y.c),
-            Mul(x.c, y.b) + Mul(x.d, y.d)};
-}
-inline Cx Inverse(Cx z) {
-    const double d = z.real() * z.real() + z.imag() * z.imag();
-    return {z.real() / d, -z.imag() / d};
-}
+using corvane::bench::Abcd;
+using corvane::bench::Inverse;
+using corvane::bench::Times;
+
 inline Cx Capacitor(double c, double f) {
     const double x = -1.0 / (TwoPiModel * f * c);
     return {std::fabs(x) / CapQValue * (RefFreq / f), x};
