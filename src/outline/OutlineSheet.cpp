@@ -1,0 +1,457 @@
+#include "outline/OutlineSheet.h"
+
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/Blocks.h"
+#include "app/Helpers.h"
+#include "app/MakerSettings.h"
+
+namespace corvane {
+
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Angle in 1/16 degree of the ray from the box's centre through (x, y), measured on
+// the box's ellipse so that the ray meets it where the drawing says.
+int RayAngle16(const QRectF& box, int x, int y)
+{
+    const double rx = box.width() / 2.0;
+    const double ry = box.height() / 2.0;
+    const QPointF centre = box.center();
+    const double u = rx > 0.0 ? (x - centre.x()) / rx : 0.0;
+    const double v = ry > 0.0 ? (centre.y() - y) / ry : 0.0; // sheet y grows downward
+    const double degrees = std::atan2(v, u) * 180.0 / std::numbers::pi;
+    return static_cast<int>(std::lround(degrees * 16.0));
+}
+
+int CounterClockwiseSpan16(int start, int end)
+{
+    int span = (end - start) % (360 * 16);
+    if (span <= 0)
+        span += 360 * 16;
+    return span;
+}
+
+QRectF BoxOf(int left, int top, int right, int bottom)
+{
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+}
+
+} // namespace
+
+QColor ColorFromBgr(uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
+                  static_cast<int>((bgr >> 16) & 0xFFu));
+}
+
+OutlineCanvas::OutlineCanvas(QPainter& painter) : painter_(painter)
+{
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    painter_.setPen(pen);
+    painter_.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter_.setBackground(QBrush(Qt::white));
+    painter_.setBackgroundMode(Qt::TransparentMode);
+    SetFontHeight(fontHeight_);
+}
+
+void OutlineCanvas::MoveTo(int x, int y)
+{
+    position_ = QPoint(x, y);
+}
+
+void OutlineCanvas::LineTo(int x, int y)
+{
+    painter_.drawLine(position_, QPoint(x, y));
+    position_ = QPoint(x, y);
+}
+
+void OutlineCanvas::Polyline(std::span<const QPoint> points)
+{
+    if (points.size() >= 2)
+        painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+void OutlineCanvas::Polygon(std::span<const QPoint> points)
+{
+    if (points.size() >= 2)
+        painter_.drawPolygon(points.data(), static_cast<int>(points.size()));
+}
+
+void OutlineCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    painter_.drawRect(BoxOf(left, top, right, bottom));
+}
+
+void OutlineCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    painter_.drawEllipse(BoxOf(left, top, right, bottom));
+}
+
+void OutlineCanvas::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    const QRectF box = BoxOf(left, top, right, bottom);
+    const int start = RayAngle16(box, xStart, yStart);
+    painter_.drawArc(box, start, CounterClockwiseSpan16(start, RayAngle16(box, xEnd, yEnd)));
+}
+
+void OutlineCanvas::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    const QRectF box = BoxOf(left, top, right, bottom);
+    const int start = RayAngle16(box, xStart, yStart);
+    painter_.drawPie(box, start, CounterClockwiseSpan16(start, RayAngle16(box, xEnd, yEnd)));
+}
+
+void OutlineCanvas::SetFontHeight(int height)
+{
+    fontHeight_ = height;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    // A font height names the character cell (ascent + descent), as the drawing
+    // tables give it; Arial's cell is 1.117 em.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height / 1.117))));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter_.setFont(font);
+}
+
+int OutlineCanvas::TextWidth(std::string_view text) const
+{
+    return static_cast<int>(std::lround(QFontMetricsF(painter_.font()).horizontalAdvance(ToQString(text))));
+}
+
+int OutlineCanvas::TextHeight(std::string_view) const
+{
+    return static_cast<int>(std::lround(QFontMetricsF(painter_.font()).height()));
+}
+
+void OutlineCanvas::TextOut(int x, int y, std::string_view text)
+{
+    const QString string = ToQString(text);
+    const QFontMetricsF metrics(painter_.font());
+    const double width = metrics.horizontalAdvance(string);
+    double left = x;
+    double baseline = y;
+    switch (align_) {
+    case TextAlign::CentreTop: case TextAlign::CentreBaseline: case TextAlign::CentreBottom:
+        left = x - width / 2.0;
+        break;
+    case TextAlign::RightTop: case TextAlign::RightBaseline: case TextAlign::RightBottom:
+        left = x - width;
+        break;
+    default:
+        break;
+    }
+    switch (align_) {
+    case TextAlign::LeftTop: case TextAlign::CentreTop: case TextAlign::RightTop:
+        baseline = y + metrics.ascent();
+        break;
+    case TextAlign::LeftBottom: case TextAlign::CentreBottom: case TextAlign::RightBottom:
+        baseline = y - metrics.descent();
+        break;
+    default:
+        break;
+    }
+    const QPen pen = painter_.pen();
+    if (!TransparentBackground())
+        painter_.fillRect(QRectF(left, baseline - metrics.ascent(), width, metrics.height()),
+                          painter_.background());
+    painter_.setPen(fontColor_);
+    painter_.drawText(QPointF(left, baseline), string);
+    painter_.setPen(pen);
+}
+
+void OutlineCanvas::SetPenColor(const QColor& color)
+{
+    QPen pen = painter_.pen();
+    pen.setColor(color);
+    painter_.setPen(pen);
+}
+
+QColor OutlineCanvas::PenColor() const
+{
+    return painter_.pen().color();
+}
+
+void OutlineCanvas::SetPenStyle(Qt::PenStyle style)
+{
+    QPen pen = painter_.pen();
+    pen.setStyle(style);
+    painter_.setPen(pen);
+}
+
+void OutlineCanvas::SetBrushColor(const QColor& color)
+{
+    QBrush brush = painter_.brush();
+    if (brush.style() == Qt::NoBrush)
+        brush.setStyle(Qt::SolidPattern);
+    brush.setColor(color);
+    painter_.setBrush(brush);
+}
+
+QColor OutlineCanvas::BrushColor() const
+{
+    return painter_.brush().color();
+}
+
+void OutlineCanvas::SetBrushStyle(Qt::BrushStyle style)
+{
+    QBrush brush = painter_.brush();
+    brush.setStyle(style);
+    painter_.setBrush(brush);
+}
+
+void OutlineCanvas::SetTransparentBackground(bool transparent)
+{
+    painter_.setBackgroundMode(transparent ? Qt::TransparentMode : Qt::OpaqueMode);
+}
+
+bool OutlineCanvas::TransparentBackground() const
+{
+    return painter_.backgroundMode() == Qt::TransparentMode;
+}
+
+void SetupOutlineMapping(QPainter& painter, const QRect& rect)
+{
+    painter.setWindow(0, 0, SheetWidth, SheetHeight);
+    painter.setViewport(0, rect.top(), rect.right(), rect.bottom());
+}
+
+namespace {
+
+void DrawTextLines(OutlineCanvas& canvas, int x, const std::vector<int>& ys, const std::vector<std::string>& lines)
+{
+    for (size_t i = 0; i < lines.size() && i < ys.size(); ++i)
+        canvas.TextOut(x, ys[i], lines[i]);
+}
+
+void DrawToleranceBlock(OutlineCanvas& canvas)
+{
+    canvas.Rectangle(5200, 6700, 6500, 7020);
+    canvas.TextOut(5850, 6710, "Tolerances unless");
+    canvas.TextOut(5850, 6850, "otherwise specified");
+    canvas.Rectangle(5200, 7020, 5850, 7480);
+    canvas.Rectangle(5850, 7020, 6500, 7480);
+    canvas.Rectangle(5200, 7480, 6500, 7680);
+    canvas.Rectangle(5200, 7680, 6500, 7990);
+    canvas.TextOut(5850, 7500, "Angles:+/-2 degs");
+    canvas.TextOut(5525, 7040, "English");
+    canvas.TextOut(6175, 7040, "Metric");
+    canvas.SetFontHeight(100);
+    canvas.TextOut(5525, 7180, "X.XX+/-0.02");
+    canvas.TextOut(5525, 7310, "X.XXX+/-0.005");
+    canvas.TextOut(6175, 7180, "X.X+/-0.25");
+    canvas.TextOut(6175, 7310, "X.XX+/-0.13");
+}
+
+void DrawProjectionSymbol(OutlineCanvas& canvas)
+{
+    canvas.Ellipse(5400, 7720, 5600, 7920);
+    canvas.Ellipse(5450, 7770, 5550, 7870);
+    const std::array<QPoint, 5> cone{QPoint(5950, 7770), QPoint(5950, 7870), QPoint(6300, 7920),
+                                     QPoint(6300, 7720), QPoint(5950, 7770)};
+    canvas.Polyline(cone);
+    canvas.MoveTo(5300, 7820);
+    canvas.LineTo(5700, 7820);
+    canvas.MoveTo(5500, 7695);
+    canvas.LineTo(5500, 7945);
+    canvas.MoveTo(5850, 7820);
+    canvas.LineTo(6400, 7820);
+}
+
+void DrawNotesBox(OutlineCanvas& canvas)
+{
+    const MakerSettings& maker = CurrentMakerSettings();
+    const std::string company = maker.shortName + " " + maker.companyForm;
+    canvas.Rectangle(10, 10, 2400, 950);
+    canvas.SetFontHeight(110);
+    canvas.SetTextAlign(TextAlign::LeftTop);
+    DrawTextLines(canvas, 50, {30, 140, 250, 360, 470, 580, 690, 800},
+                  {"This document is intended for conceptual use only",
+                   "and is not intended to be used in the layout of",
+                   "circuit boards.  Actual parts may vary slighty from",
+                   "the computer generated dimensions shown here.",
+                   "This drawing remains the proprietary property of",
+                   maker.shortName + " and may not be used for any",
+                   "purpose other than work directly involving the user",
+                   "of this software and " + company});
+}
+
+void DrawMakerBox(OutlineCanvas& canvas)
+{
+    const MakerSettings& maker = CurrentMakerSettings();
+    canvas.Rectangle(8100, 7200, 10490, 7990);
+    DrawMakerLogo(canvas.Painter(), 8600, 7550, 1000);
+    canvas.SetFontHeight(150);
+    canvas.SetTextAlign(TextAlign::CentreTop);
+    DrawTextLines(canvas, 9800, {7220, 7370, 7520, 7670, 7820},
+                  {maker.street, maker.cityPostal, maker.telephone, maker.fax, maker.webAddress});
+}
+
+} // namespace
+
+void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
+{
+    sheet.FrameRect = QRect(QPoint(10, 10), QPoint(10490, 7990));
+    if (sheet.PaintBackground)
+        Draw3DBox(canvas.Painter(), 10, 10, 10490, 7990);
+    canvas.Rectangle(10, 10, 10490, 7990);
+    canvas.Rectangle(7000, 7100, 10490, 7990);
+
+    canvas.Rectangle(6500, 7200, 6900, 7990);
+    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.SetFontHeight(200);
+    canvas.TextOut(6700, 7250, "SIZE");
+    canvas.Rectangle(6900, 7200, 8100, 7990);
+    canvas.TextOut(7500, 7250, "CODE IDENT");
+    canvas.SetFontHeight(400);
+    canvas.TextOut(6700, 7450, "A");
+    canvas.TextOut(7500, 7450, CurrentMakerSettings().codeIdent);
+
+    DrawMakerBox(canvas);
+    DrawToleranceBlock(canvas);
+    DrawProjectionSymbol(canvas);
+    DrawNotesBox(canvas);
+
+    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetFontHeight(200);
+    canvas.SetFontColor(ColorFromBgr(255));
+    canvas.TextOut(5250, 6700, "For Reference Only, Not Accurate Enough For Layout");
+    canvas.SetFontColor(Qt::black);
+    canvas.SetTextAlign(TextAlign::CentreTop);
+
+    canvas.Rectangle(9790, 10, 10490, 200);
+    canvas.SetFontHeight(150);
+    canvas.TextOut(10165, 25, "Date");
+    canvas.Rectangle(9790, 200, 10490, 390);
+    const QDate today = QDate::currentDate();
+    canvas.TextOut(10165, 210, std::to_string(today.month()) + "/" + std::to_string(today.day()) + "/" +
+                                   std::to_string(today.year()));
+}
+
+void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
+{
+    const QColor brush = canvas.BrushColor();
+    const QColor pen = canvas.PenColor();
+    canvas.SetBrushColor(Qt::white);
+    canvas.SetPenColor(Qt::black);
+    canvas.Rectangle(6500, 6700, 10490, 7200);
+    canvas.SetFontHeight(150);
+    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.TextOut(6775, 6710, "SCALE");
+    char text[64];
+    std::snprintf(text, sizeof text, "%-3.2f:1", scale);
+    canvas.TextOut(6775, 6950, text);
+    canvas.Rectangle(7050, 6700, 10490, 7200);
+    canvas.TextOut(7300, 6710, "TITLE");
+    canvas.SetFontHeight(200);
+    canvas.TextOut(9000, 6710, "PRELIMINARY OUTLINE DRAWING");
+    canvas.Rectangle(9490, 6450, 10490, 6700);
+    const std::string unit = DimBlock ? std::string(DimBlock->LengthUnit, strnlen(DimBlock->LengthUnit, 5)) : "";
+    canvas.TextOut(9990, 6470, "Dimens: " + unit);
+    canvas.SetFontHeight(250);
+    if (SpecBlock)
+        canvas.TextOut(8770, 6900, std::string_view(SpecBlock->PartNumber, strnlen(SpecBlock->PartNumber, 80)));
+    canvas.SetBrushColor(brush);
+    canvas.SetPenColor(pen);
+}
+
+void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text)
+{
+    const TextAlign align = canvas.GetTextAlign();
+    const int height = canvas.FontHeight();
+    const QColor color = canvas.FontColor();
+    canvas.SetTextAlign(TextAlign::CentreBaseline);
+    canvas.SetFontHeight(250);
+    canvas.SetFontColor(ColorFromBgr(255));
+    int y = 3500;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        canvas.TextOut(SheetWidth / 2, y, text.substr(start, end - start));
+        y += 350;
+        start = end + 1;
+    }
+    canvas.SetFontColor(color);
+    canvas.SetFontHeight(height);
+    canvas.SetTextAlign(align);
+}
+
+double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width)
+{
+    const auto stepDown = [](double scale) { return scale > 0.5 ? scale - 0.5 : scale * 0.5; };
+    // Bounded: a non-finite or absurd extent must not spin; 60 halvings reach 1e-18.
+    double scale = UnfittedScale;
+    const double across = (length + width) * 1000.0;
+    const double tall = height * 1000.0;
+    for (int step = 0; step < 80 && std::trunc(across * scale + 3000.0) > 9500.0; ++step)
+        scale = stepDown(scale);
+    for (int step = 0; step < 80 && std::trunc(4000.0 + 2.0 * tall * scale) > 7000.0; ++step)
+        scale = stepDown(scale);
+    sheet.Scale = scale;
+    return scale;
+}
+
+int32_t MmToMils(double mm)
+{
+    // Divide rather than multiply by 1/25.4, so whole inches come out whole.
+    return static_cast<int32_t>(mm * 1000.0 / 25.4);
+}
+
+void DrawArrowLine(OutlineCanvas& canvas, int tipX, int tipY, int tailX, int tailY)
+{
+    canvas.MoveTo(tailX, tailY);
+    canvas.LineTo(tipX, tipY);
+    if (tipX == tailX) {
+        const int back = tipY > tailY ? tipY - 100 : tipY + 100;
+        canvas.LineTo(tipX - 50, back);
+        canvas.LineTo(tipX + 50, back);
+    } else {
+        const int back = tipX > tailX ? tipX - 100 : tipX + 100;
+        canvas.LineTo(back, tipY + 50);
+        canvas.LineTo(back, tipY - 50);
+    }
+    canvas.LineTo(tipX, tipY);
+}
+
+void DrawDimensionLine(OutlineCanvas& canvas, int x1, int y1, int x2, int y2, int arrowStyle, int direction)
+{
+    int dx = 0;
+    int dy = 0;
+    switch (direction) {
+    case 0: dx = -350; break;
+    case 1: dx = 350; break;
+    case 4: dy = 350; break;
+    case 5: dy = -350; break;
+    default: break;
+    }
+    const QPoint e1(x1 + dx, y1 + dy);
+    const QPoint e2(x2 + dx, y2 + dy);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(e1.x(), e1.y());
+    canvas.MoveTo(x2, y2);
+    canvas.LineTo(e2.x(), e2.y());
+    const int s = arrowStyle == 2 ? 300 : -300;
+    if (x1 == x2) {
+        DrawArrowLine(canvas, e1.x(), e1.y(), e1.x(), e1.y() + s);
+        DrawArrowLine(canvas, e2.x(), e2.y(), e2.x(), e2.y() - s);
+    } else {
+        DrawArrowLine(canvas, e1.x(), e1.y(), e1.x() + s, e1.y());
+        DrawArrowLine(canvas, e2.x(), e2.y(), e2.x() - s, e2.y());
+    }
+}
+
+} // namespace corvane

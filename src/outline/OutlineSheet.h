@@ -1,0 +1,129 @@
+#pragma once
+// The outline drawing sheet: its state kept between paints, a canvas that speaks in
+// sheet units (mils of a 10500 x 8000 landscape page, origin top left, y down) with
+// the pen, brush, font and text-alignment state every package drawing relies on, and
+// the frame, title block and dimensioning operations shared by all drawings.
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+class QPainter;
+
+namespace corvane {
+
+inline constexpr int SheetWidth = 10500;
+inline constexpr int SheetHeight = 8000;
+// Scale value that means "not fitted yet": the first fitting drawing replaces it.
+inline constexpr double UnfittedScale = 5.0;
+
+// State of the outline window that the drawings and the part number read and write.
+struct OutlineSheet {
+    bool PaintBackground = true;   // false while printing: no hatch, no raised sheet box
+    bool PartNumberEdited = false; // the user's part number is no longer rebuilt
+    QRect ClientArea;
+    QRect FrameRect;
+    char MaterialLetter = 0;
+    char ClassLetter = 0;
+    char VariantLetter = 0;
+    double Scale = UnfittedScale;
+    int32_t SizeClass = 0;
+};
+
+// Reference point of a text relative to the point given to TextOut.
+enum class TextAlign {
+    LeftTop, CentreTop, RightTop,
+    LeftBaseline, CentreBaseline, RightBaseline,
+    LeftBottom, CentreBottom, RightBottom,
+};
+
+// Colour from a 0x00BBGGRR value (255 is red), as drawing tables give them.
+QColor ColorFromBgr(uint32_t bgr);
+
+// Drawing state over a painter already mapped to sheet units. Closed shapes are
+// outlined with the pen and filled with the brush; lines start at the current
+// position. Starts with a black solid pen, a white solid brush, black text, font
+// height 200, centre-top alignment and a transparent background.
+class OutlineCanvas {
+public:
+    explicit OutlineCanvas(QPainter& painter);
+    QPainter& Painter() { return painter_; }
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    QPoint CurrentPosition() const { return position_; }
+    void Polyline(std::span<const QPoint> points);
+    void Polygon(std::span<const QPoint> points);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Ellipse(int left, int top, int right, int bottom);
+    // Counter-clockwise (as seen on the sheet) along the ellipse in the box, from
+    // the ray through (xStart, yStart) to the ray through (xEnd, yEnd); equal rays
+    // give the whole ellipse. Pie closes the arc to the centre and fills it.
+    void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+
+    void TextOut(int x, int y, std::string_view text);
+    int TextWidth(std::string_view text) const;
+    int TextHeight(std::string_view text) const;
+
+    void SetTextAlign(TextAlign align) { align_ = align; }
+    TextAlign GetTextAlign() const { return align_; }
+    void SetFontHeight(int height);
+    int FontHeight() const { return fontHeight_; }
+    void SetFontColor(const QColor& color) { fontColor_ = color; }
+    QColor FontColor() const { return fontColor_; }
+
+    void SetPenColor(const QColor& color);
+    QColor PenColor() const;
+    void SetPenStyle(Qt::PenStyle style);
+    void SetBrushColor(const QColor& color);
+    QColor BrushColor() const;
+    // Qt::SolidPattern, Qt::NoBrush (hollow) or a hatch such as Qt::BDiagPattern.
+    void SetBrushStyle(Qt::BrushStyle style);
+    void SetTransparentBackground(bool transparent);
+    bool TransparentBackground() const;
+
+private:
+    QPainter& painter_;
+    QPoint position_;
+    TextAlign align_ = TextAlign::CentreTop;
+    int fontHeight_ = 200;
+    QColor fontColor_ = Qt::black;
+};
+
+// Maps the sheet onto `rect` of the painter's device: window 10500 x 8000, viewport
+// extents (rect.right, rect.bottom) from (0, rect.top). Sets the sheet font.
+void SetupOutlineMapping(QPainter& painter, const QRect& rect);
+
+// Border, notes, tolerance block, projection symbol, maker block, warning and date.
+// Leaves centre-top alignment and font height 150.
+void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas);
+
+// Scale, title and units boxes and the part number; leaves font height 250.
+void DrawScaleTitleBox(OutlineCanvas& canvas, double scale);
+
+// A notice written in red across the drawing area, where a drawing cannot be made.
+// Painting never opens a message box: the notice stays on the sheet instead.
+void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text);
+
+// Fits the scale so that two views (length and width side by side, height twice
+// stacked; inches) fit the drawing area; stores it in the sheet and returns it.
+double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width);
+
+// Millimetres to mils, truncated toward zero.
+int32_t MmToMils(double mm);
+
+// Line from the tail to the tip with a 100 x 100 outlined arrowhead at the tip.
+void DrawArrowLine(OutlineCanvas& canvas, int tipX, int tipY, int tailX, int tailY);
+
+// Two extension lines of 350 in `direction` (0 left, 1 right, 4 down, 5 up) and two
+// arrows at their ends; arrowStyle 2 puts the arrows inside, others outside.
+void DrawDimensionLine(OutlineCanvas& canvas, int x1, int y1, int x2, int y2, int arrowStyle, int direction);
+
+// Truncation toward zero of a sheet coordinate computed in floating point.
+inline int SheetUnits(double value) { return static_cast<int>(value); }
+
+} // namespace corvane

@@ -1,0 +1,7 @@
+#include "outline/PartNumber.h"
+
+namespace corvane {
+
+void BuildPartNumber(OutlineSheet&) {}
+
+} // namespace corvane

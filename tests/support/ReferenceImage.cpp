@@ -1,0 +1,77 @@
+#include "support/ReferenceImage.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace corvane::testing {
+
+namespace {
+
+std::filesystem::path ReferencePath(const std::string& name)
+{
+    return std::filesystem::path(CORVANE_TEST_DATA) / "images" / (name + ".png");
+}
+
+int LargestChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+} // namespace
+
+QImage RenderOutlineDrawing(OutlineSheet& sheet, const std::function<void(OutlineCanvas&)>& draw, QSize size)
+{
+    (void)sheet;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    SetupOutlineMapping(painter, QRect(0, 0, size.width(), size.height()));
+    OutlineCanvas canvas(painter);
+    draw(canvas);
+    painter.end();
+    return image;
+}
+
+::testing::AssertionResult MatchesReferenceImage(const QImage& image, const std::string& name,
+                                                 double maxDifferentFraction, int channelTolerance)
+{
+    const std::filesystem::path path = ReferencePath(name);
+    const QImage actual = image.convertToFormat(QImage::Format_RGB32);
+    if (std::getenv("CORVANE_WRITE_REFERENCE_IMAGES")) {
+        std::filesystem::create_directories(path.parent_path());
+        if (!actual.save(QString::fromStdString(path.string())))
+            return ::testing::AssertionFailure() << "could not write " << path;
+        return ::testing::AssertionSuccess();
+    }
+    const QImage reference(QString::fromStdString(path.string()));
+    const auto keepActual = [&] { actual.save(QString::fromStdString(name + ".actual.png")); };
+    if (reference.isNull()) {
+        keepActual();
+        return ::testing::AssertionFailure() << "no reference image " << path
+                                             << " (review " << name << ".actual.png, then write it with "
+                                             << "CORVANE_WRITE_REFERENCE_IMAGES=1)";
+    }
+    if (reference.size() != actual.size()) {
+        keepActual();
+        return ::testing::AssertionFailure() << name << ": size differs from the reference";
+    }
+    const QImage expected = reference.convertToFormat(QImage::Format_RGB32);
+    long different = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x)
+            different += LargestChannelDifference(a[x], e[x]) > channelTolerance ? 1 : 0;
+    }
+    const double fraction = static_cast<double>(different) / (static_cast<double>(actual.width()) * actual.height());
+    if (fraction > maxDifferentFraction) {
+        keepActual();
+        return ::testing::AssertionFailure() << name << ": " << different << " pixels (" << fraction * 100.0
+                                             << " %) differ from the reference";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace corvane::testing
