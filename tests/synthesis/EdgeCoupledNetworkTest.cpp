@@ -75,10 +75,13 @@ protected:
         ASSERT_EQ(MakeLowpassPrototype(), 0);
     }
 
-    // Answers the fold question with the typed memo, or cancels it for an empty text.
+    // Answers the fold question with the typed memo, or cancels it for an empty text;
+    // shownMemo_ keeps what the dialog showed.
     void AnswerFolds(const std::string& memo)
     {
-        ui.OnDialog("ProtoInput", [memo](QDialog& d) {
+        ui.OnDialog("ProtoInput", [this, memo](QDialog& d) {
+            shownMemo_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            EXPECT_EQ(SpecBlock->TransferType, 0); // the dialog's fold-flag list
             if (memo.empty()) {
                 d.findChild<QPushButton*>("Cancel")->click();
             } else {
@@ -88,6 +91,8 @@ protected:
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });
     }
+
+    std::string shownMemo_;
 };
 
 TEST_F(CoupledBandpassTest, EdgeCoupledRecordsFollowThePrototype)
@@ -230,7 +235,13 @@ TEST_F(CoupledBandpassTest, FoldedResonatorsGetAHairpinElementBetweenTheirStubs)
     Use({3, 0.1, 0.1, 0.1, 1.0});
     // Flag 1 belongs to the resonator nearest port 2.
     AnswerFolds("Line#1= Y\nLine#2= N\nLine#3= y\n");
+    SpecBlock->FoldFlags[2] = 'Y';
     ASSERT_EQ(BuildHairpinNetwork(), 0);
+    // Unset flags are offered as N, set ones as they stand.
+    EXPECT_NE(shownMemo_.find("Line#1= N"), std::string::npos) << shownMemo_;
+    EXPECT_NE(shownMemo_.find("Line#2= Y"), std::string::npos) << shownMemo_;
+    EXPECT_NE(shownMemo_.find("Line#3= N"), std::string::npos) << shownMemo_;
+    EXPECT_EQ(SpecBlock->TransferType, TransferChebyshev);
     const CIRCUIT& c = *CircuitBlock;
     ASSERT_EQ(c.BranchCount, 14);
     const double k = std::pow(10.0, -0.75);
