@@ -18,6 +18,7 @@
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
+#include "synthesis/EdgeCoupledNetwork.h"
 
 namespace corvane {
 namespace {
@@ -160,7 +161,6 @@ TEST_F(LCBSpecTest, HairpinShowsTheRodCouplingAndItsDefault)
 {
     SpecBlock->DesignType = 10;
     SpecBlock->HairpinCouplingDb = 0.0;
-    SpecBlock->TransferType = 7;
     TLCB_Spec d;
     // The default is written at once, before any button is pressed.
     EXPECT_DOUBLE_EQ(SpecBlock->HairpinCouplingDb, 15.0);
@@ -171,11 +171,8 @@ TEST_F(LCBSpecTest, HairpinShowsTheRodCouplingAndItsDefault)
     EXPECT_FALSE(d.findChild<QComboBox*>("INPUT")->isEnabled());
     EXPECT_FALSE(Radio(d, "ELLIP")->isEnabled());
     EXPECT_FALSE(Radio(d, "POLE")->isEnabled());
-    // The disabled elliptic button stays checked and the code is kept.
-    EXPECT_TRUE(Radio(d, "ELLIP")->isChecked());
     Type(d, "ZI", "20");
     ASSERT_EQ(d.ReadSpec(), 0);
-    EXPECT_EQ(SpecBlock->TransferType, 7);
     EXPECT_DOUBLE_EQ(SpecBlock->HairpinCouplingDb, 20.0);
     EXPECT_DOUBLE_EQ(SpecBlock->InternalImpedance, SpecBlock->SystemImpedance);
     EXPECT_EQ(SpecBlock->FirstElement, 'P');
@@ -184,18 +181,48 @@ TEST_F(LCBSpecTest, HairpinShowsTheRodCouplingAndItsDefault)
 TEST_F(LCBSpecTest, EdgeCoupledTakesTheSystemImpedanceInside)
 {
     SpecBlock->DesignType = 9;
-    SpecBlock->TransferType = 8;
     TLCB_Spec d;
     EXPECT_EQ(Text(d, "ZIL"), "***********");
     EXPECT_EQ(Text(d, "ZI"), "N/A");
     EXPECT_FALSE(d.findChild<QLineEdit*>("ZI")->isEnabled());
-    EXPECT_TRUE(Radio(d, "POLE")->isChecked());
-    EXPECT_EQ(Text(d, "N"), "N/A");
     Type(d, "ZE", "60");
     Type(d, "ZI", "10");
     ASSERT_EQ(d.ReadSpec(), 0);
     EXPECT_DOUBLE_EQ(SpecBlock->InternalImpedance, 60.0);
-    EXPECT_EQ(SpecBlock->TransferType, 8);
+}
+
+// The coupled lines realise no transmission zeros, and the elliptic and pole placer
+// buttons are disabled for them: a stored code of either shows as Chebyshev, which
+// Calc then keeps, while Cancel leaves the stored code alone.
+TEST_F(LCBSpecTest, DistributedTypesShowAStoredZeroPrototypeAsChebyshev)
+{
+    struct Row {
+        int type;
+        int stored;
+    };
+    for (const Row& row : {Row{9, 7}, Row{9, 8}, Row{10, 7}, Row{10, 8}}) {
+        SCOPED_TRACE(::testing::Message() << "type " << row.type << " stored " << row.stored);
+        SpecBlock->DesignType = row.type;
+        SpecBlock->TransferType = row.stored;
+        {
+            TLCB_Spec d;
+            EXPECT_TRUE(Radio(d, "CHEBBUT")->isChecked());
+            EXPECT_FALSE(Radio(d, "ELLIP")->isChecked());
+            EXPECT_FALSE(Radio(d, "POLE")->isChecked());
+            EXPECT_EQ(Text(d, "N"), "3");
+            EXPECT_TRUE(d.findChild<QLineEdit*>("N")->isEnabled());
+            d.reject();
+        }
+        EXPECT_EQ(SpecBlock->TransferType, row.stored);
+        TLCB_Spec d;
+        ASSERT_EQ(d.ReadSpec(), 0);
+        EXPECT_EQ(SpecBlock->TransferType, 1);
+    }
+    // The lumped band-pass realises the zeros and keeps the code.
+    SpecBlock->DesignType = 12;
+    SpecBlock->TransferType = 7;
+    TLCB_Spec d;
+    EXPECT_TRUE(Radio(d, "ELLIP")->isChecked());
 }
 
 // Closed-form equal-ripple band-pass (Matthaei-Young-Jones eq. 4.03-(5) with the
@@ -305,26 +332,36 @@ TEST_F(LCBSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     }
 }
 
-TEST_F(LCBSpecTest, DistributedTypesStopAtTheMissingSynthesis)
+TEST_F(LCBSpecTest, RefusedCoupledLinesKeepTheDesignAndTheDialogOpen)
 {
     struct Row {
         int type;
+        const char* field;
+        const char* text;
         const char* message;
     };
-    for (const Row& row : {Row{9, EdgeCoupledUnavailableMessage}, Row{10, HairpinUnavailableMessage}}) {
-        SCOPED_TRACE(row.type);
+    const Row rows[] = {
+        {10, "ZI", "0", HairpinCouplingMessage},
+        {10, "ZI", "-6", HairpinCouplingMessage},
+        {9, "BW", "1000", CoupledBandwidthMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.type << " " << row.field << " " << row.text);
         ui.ClearMessages();
         SpecBlock->DesignType = row.type;
         SpecBlock->HairpinCouplingDb = 12.0;
         const auto spec = Bytes(*SpecBlock);
         const auto circuit = Bytes(*CircuitBlock);
-        ui.OnDialog("LCB_Spec", [](QDialog& d) {
+        ui.OnDialog("LCB_Spec", [&row](QDialog& d) {
+            Type(d, row.field, row.text);
             d.findChild<QPushButton*>("Calc")->click();
             const int outcome = Outcome(d);
+            EXPECT_EQ(Text(d, row.field), row.text);
             d.findChild<QPushButton*>("Cancel")->click();
             return outcome;
         });
         EXPECT_EQ(RunLCBSpec(nullptr), IdCancel);
+        ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.LastMessage(), row.message);
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);

@@ -17,6 +17,7 @@
 #include "app/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
+#include "synthesis/EdgeCoupledNetwork.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandpassSpecDialog.h"
 
@@ -89,11 +90,9 @@ int SynthesizeDesign(int type)
 {
     switch (type) {
     case EdgeCoupled:
-        ShowSystemMessage(EdgeCoupledUnavailableMessage);
-        return 1;
+        return BuildEdgeCoupledNetwork();
     case Hairpin:
-        ShowSystemMessage(HairpinUnavailableMessage);
-        return 1;
+        return BuildHairpinNetwork();
     case LumpedBandpass:
         return SynthesizeLC();
     default:
@@ -175,11 +174,17 @@ void TLCB_Spec::Setup()
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
     AddUnit(ui_->ZEL, impedanceUnit);
     ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    int shownType = spec.TransferType;
     if (Distributed(spec.DesignType)) {
         ui_->ELLIP->setEnabled(false);
         ui_->POLE->setEnabled(false);
+        // The coupled lines realise no transmission zeros: a stored elliptic or placed
+        // prototype would be built without them behind a button the user cannot clear.
+        if (shownType == TransferElliptic || shownType == TransferPolePlaced) {
+            shownType = TransferChebyshev;
+        }
     }
-    ShowTransferType(spec.TransferType);
+    ShowTransferType(shownType);
     GVALClick();
 }
 

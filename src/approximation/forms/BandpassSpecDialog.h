@@ -15,11 +15,6 @@ class QLineEdit;
 
 namespace corvane {
 
-// The edge-coupled and hair-pin networks have no synthesis in this build yet.
-inline constexpr const char* EdgeCoupledUnavailableMessage =
-    "Edge-coupled half-wave synthesis is not available in this version!";
-inline constexpr const char* HairpinUnavailableMessage = "Hair-pin synthesis is not available in this version!";
-
 class TLCB_Spec : public QDialog {
     Q_OBJECT
 public:

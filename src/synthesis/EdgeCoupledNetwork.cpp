@@ -1,0 +1,274 @@
+#include "synthesis/EdgeCoupledNetwork.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "app/Blocks.h"
+#include "approximation/ProtoChoice.h"
+#include "approximation/Prototype.h"
+#include "circuit/BranchEdit.h"
+#include "platform/Ui.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double HalfPi = 1.570796327;
+constexpr double Pi = 3.141592654;
+constexpr double FourOverPi = 1.2732395445689122;
+constexpr double QuarterWaveDeg = 90.0;
+constexpr int FoldFlagList = 0; // TransferType that makes the value dialog ask for fold flags
+
+// One quarter-wave section in the open-circuit impedance form
+// Z11 = self1 coth(gl), Z12 = mutual csch(gl), Z22 = self2 coth(gl): the end sections
+// are stored as such (kind 25), the inner ones as even/odd-mode pairs (kind 24).
+struct CoupledSection {
+    double self1;
+    double mutual;
+    double self2;
+    double Even() const { return self1 + mutual; }
+    double Odd() const { return self1 - mutual; }
+};
+
+bool Positive(double x) { return std::isfinite(x) && x > 0.0; }
+
+bool PrototypeUsable(const SPECDAT& s)
+{
+    const int n = s.Order;
+    if (n < MinPrototypeOrder || n > MaxPrototypeOrder || !Positive(s.GValue[n + 1])) {
+        return false;
+    }
+    for (int k = 0; k <= n; ++k) {
+        if (!Positive(s.KQValue[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The section chain of the prototype for a band of `bandwidth` around f0; nothing
+// (after its message) when the band or the prototype cannot give real lines.
+std::optional<std::vector<CoupledSection>> DesignSections(const SPECDAT& s, double bandwidth)
+{
+    const double w = bandwidth / s.CenterFrequency;
+    if (!(w > 0.0 && w < 2.0)) {
+        ShowSystemMessage(CoupledBandwidthMessage);
+        return std::nullopt;
+    }
+    if (!PrototypeUsable(s)) {
+        ShowSystemMessage(CoupledPrototypeMessage);
+        return std::nullopt;
+    }
+    const int n = s.Order;
+    const double* kq = s.KQValue;
+    const double last = s.GValue[n + 1];
+    // Designed in the line length at the lower band edge, where tan gives the slope.
+    const double theta = (1.0 - w / 2.0) * HalfPi;
+    const double t = std::tan(theta) / 2.0;
+    const double scale = (s.InternalImpedance / s.SystemImpedance) / (std::sqrt(kq[0]) + t);
+    const double z = s.SystemImpedance;
+
+    std::vector<CoupledSection> chain;
+    chain.push_back({z, z * std::sqrt(scale * kq[0]), z * (kq[0] + t) * scale});
+    for (int k = 1; k <= n - 1; ++k) {
+        const double self = z * scale * t;
+        chain.push_back({self, z * scale * kq[k] * std::sin(theta), self});
+    }
+    // The output end is built for a load of Zsys g(N+1), the termination written below.
+    chain.push_back({z * (kq[n] + t) * scale, z * std::sqrt(last * scale * kq[n]), z * last});
+
+    for (const CoupledSection& c : chain) {
+        // A real pair of lines has a positive definite impedance matrix.
+        if (!Positive(c.self1) || !Positive(c.mutual) || !Positive(c.self2) ||
+            !Positive(c.self1 * c.self2 - c.mutual * c.mutual)) {
+            ShowSystemMessage(CoupledImpedanceMessage);
+            return std::nullopt;
+        }
+    }
+    return chain;
+}
+
+BranchRecord SeriesRecord(int32_t kind, double v1, double v2, double v3, double v4, double v5)
+{
+    BranchRecord r;
+    r.Kind = kind;
+    r.Series = 1;
+    r.Value1 = v1;
+    r.Value2 = v2;
+    r.Value3 = v3;
+    r.Value4 = v4;
+    r.Value5 = v5;
+    return r;
+}
+
+void Append(CIRCUIT* c, const BranchRecord& r) { InsertBranch(c->BranchCount, r, c); }
+
+void ClearLineTables(TEMDAT& t)
+{
+    for (int i = 0; i <= 24; ++i) {
+        t.rodOddModeZ[i] = 0.0;
+        t.rodEvenModeZ[i] = 0.0;
+        t.rodSelfZ[i] = 0.0;
+        t.rodMutualZ[i] = 0.0;
+        t.loadingCap[i] = 0.0;
+    }
+}
+
+// What both networks share: a fresh branch list, the inner sections' mode impedances
+// in TEMDAT, the terminations each end was designed for and the reference frequency.
+void StartChain(const std::vector<CoupledSection>& chain, SPECDAT& s, TEMDAT& t, CIRCUIT* c)
+{
+    s.ResonatorLengthDeg = QuarterWaveDeg;
+    c->BranchCount = 0;
+    c->HighestNode = 1;
+    ClearLineTables(t);
+    for (size_t k = 1; k + 1 < chain.size(); ++k) {
+        t.rodOddModeZ[k] = chain[k].Odd();
+        t.rodEvenModeZ[k] = chain[k].Even();
+    }
+    t.spacingsApplied = 0;
+    // Termination[2] faces branch 1, Termination[1] the last branch.
+    c->Termination[2] = Complex(s.SystemImpedance, 0.0);
+    c->Termination[1] = Complex(chain.back().self2, 0.0);
+    c->RefFrequency = s.CenterFrequency;
+}
+
+void AppendSections(const std::vector<CoupledSection>& chain, double f0, CIRCUIT* c)
+{
+    const size_t last = chain.size() - 1;
+    for (size_t k = 0; k <= last; ++k) {
+        const CoupledSection& x = chain[k];
+        if (k == 0 || k == last) {
+            Append(c, SeriesRecord(BranchKind::StubLineStub, x.self1, x.mutual, x.self2, QuarterWaveDeg, f0));
+        } else {
+            Append(c, SeriesRecord(BranchKind::CoupledLines, x.Even(), x.Odd(), f0, QuarterWaveDeg, 0.0));
+        }
+    }
+}
+
+// A section as series open stub, line, series open stub: the stubs carry the part of
+// each self impedance beyond the mutual one, so the triple has the section's own
+// open-circuit impedances.
+void AppendTriple(const CoupledSection& x, double f0, CIRCUIT* c)
+{
+    Append(c, SeriesRecord(BranchKind::OpenStub, x.self1 - x.mutual, QuarterWaveDeg, f0, 0.0, 0.0));
+    Append(c, SeriesRecord(BranchKind::TLine, x.mutual, QuarterWaveDeg, f0, 0.0, 0.0));
+    Append(c, SeriesRecord(BranchKind::OpenStub, x.self2 - x.mutual, QuarterWaveDeg, f0, 0.0, 0.0));
+}
+
+bool TriplesPositive(const std::vector<CoupledSection>& chain)
+{
+    for (const CoupledSection& x : chain) {
+        if (!Positive(x.self1 - x.mutual) || !Positive(x.self2 - x.mutual)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double ArmCoupling(double couplingDb) { return std::pow(10.0, -0.05 * couplingDb); }
+double ArmRatio(double k) { return std::sqrt((1.0 + k) / (1.0 - k)); }
+
+bool FoldAnswer(char flag) { return flag == 'Y' || flag == 'y'; }
+
+// Asks which resonators are folded; a cancelled dialog folds none.
+void AskFoldFlags(SPECDAT& s)
+{
+    const int n = s.Order;
+    for (int i = 1; i <= n; ++i) {
+        // An unset flag would end the dialog's line before its value.
+        if (!FoldAnswer(s.FoldFlags[i]) && s.FoldFlags[i] != 'N' && s.FoldFlags[i] != 'n') {
+            s.FoldFlags[i] = 'N';
+        }
+    }
+    const int32_t saved = s.TransferType;
+    s.TransferType = FoldFlagList;
+    const int answer = RunProtoInputDialog();
+    s.TransferType = saved;
+    if (answer != IdOk) {
+        for (int i = 0; i <= n; ++i) {
+            s.FoldFlags[i] = 'N';
+        }
+    }
+}
+
+// A hair-pin element between the two stubs of every folded resonator, walking from
+// the output end so that the records still to visit keep their places.
+void InsertFolds(const SPECDAT& s, double rho, CIRCUIT* c)
+{
+    const int n = s.Order;
+    for (int j = n; j >= 1; --j) {
+        const int i = 3 * j;
+        const BranchRecord* b = c->Branch;
+        if (b[i].Kind != BranchKind::OpenStub || b[i + 1].Kind != BranchKind::OpenStub ||
+            !FoldAnswer(s.FoldFlags[n + 1 - j])) {
+            continue;
+        }
+        const double around = (b[i - 1].Value1 + b[i].Value1 + b[i + 1].Value1 + b[i + 2].Value1) / 2.0;
+        const double zh = (around * rho - around / rho) / 2.0;
+        const double zg = std::sqrt(b[i].Value1 * b[i + 1].Value1);
+        InsertBranch(i, SeriesRecord(BranchKind::StubTriple, zh, zg, 0.0, QuarterWaveDeg, s.CenterFrequency), c);
+    }
+}
+
+} // namespace
+
+int BuildEdgeCoupledNetwork()
+{
+    SPECDAT& s = *SpecBlock;
+    const auto chain = DesignSections(s, s.Bandwidth);
+    if (!chain) {
+        return 1;
+    }
+    CIRCUIT* c = CircuitBlock;
+    StartChain(*chain, s, *TemBlock, c);
+    AppendSections(*chain, s.CenterFrequency, c);
+    TemBlock->rodCount = s.Order + 1;
+    return 0;
+}
+
+double HairpinDesignBandwidth(double bandwidth, double centerFrequency, double couplingDb)
+{
+    const double k = ArmCoupling(couplingDb);
+    if (!(couplingDb > 0.0) || !(k < 1.0)) {
+        return std::nan("");
+    }
+    const double w = bandwidth / centerFrequency;
+    const double narrowed = FourOverPi * std::atan(std::tan(w * Pi / 4.0) / ArmRatio(k));
+    return bandwidth * w / narrowed;
+}
+
+int BuildHairpinNetwork()
+{
+    SPECDAT& s = *SpecBlock;
+    // 0 dB or less would be an arm coupling of 1 or more: no real line pair.
+    if (!(s.HairpinCouplingDb > 0.0) || !std::isfinite(s.HairpinCouplingDb)) {
+        ShowSystemMessage(HairpinCouplingMessage);
+        return 1;
+    }
+    const double w = s.Bandwidth / s.CenterFrequency;
+    if (!(w > 0.0 && w < 2.0)) {
+        ShowSystemMessage(CoupledBandwidthMessage);
+        return 1;
+    }
+    const auto chain = DesignSections(s, HairpinDesignBandwidth(s.Bandwidth, s.CenterFrequency, s.HairpinCouplingDb));
+    if (!chain) {
+        return 1;
+    }
+    if (!TriplesPositive(*chain)) {
+        ShowSystemMessage(CoupledImpedanceMessage);
+        return 1;
+    }
+    CIRCUIT* c = CircuitBlock;
+    StartChain(*chain, s, *TemBlock, c);
+    for (const CoupledSection& x : *chain) {
+        AppendTriple(x, s.CenterFrequency, c);
+    }
+    AskFoldFlags(s);
+    InsertFolds(s, ArmRatio(ArmCoupling(s.HairpinCouplingDb)), c);
+    TemBlock->rodCount = 2 * s.Order + 2;
+    return 0;
+}
+
+} // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+// Edge-coupled half-wave (design type 9) and hair-pin (design type 10) band-pass
+// networks: the K and Q values of the prototype become a chain of quarter-wave
+// coupled-line sections in CIRCUIT, with the inner sections' even- and odd-mode
+// impedances left in TEMDAT for the spacing solvers.
+
+namespace corvane {
+
+inline constexpr const char* CoupledBandwidthMessage = "Bandwidth must lie between 0 and twice the Center Frequency!";
+inline constexpr const char* CoupledPrototypeMessage =
+    "Coupled lines need positive prototype K and Q values and a positive last g value!";
+inline constexpr const char* CoupledImpedanceMessage =
+    "Bandwidth too wide for coupled lines: a line impedance comes out zero or negative!";
+inline constexpr const char* HairpinCouplingMessage = "Inter-Rod Coupling must be above 0 dB!";
+
+// Builds the N + 1 section chain from SpecBlock into CircuitBlock and TemBlock.
+// 0 built; 1 refused after its message, with every block untouched.
+int BuildEdgeCoupledNetwork();
+
+// The edge-coupled chain of a band widened for the arm coupling of the hair-pins,
+// rewritten as stub-line-stub triples, with a hair-pin element at every folded
+// resonator (the fold flags are asked for). 0 built; 1 refused after its message.
+int BuildHairpinNetwork();
+
+// Design bandwidth of the straight lines that the arm coupling of `couplingDb` narrows
+// back to `bandwidth` (first-order inverse of the fold narrowing). NaN when the
+// coupling is not above 0 dB.
+double HairpinDesignBandwidth(double bandwidth, double centerFrequency, double couplingDb);
+
+} // namespace corvane
