@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "outline/CavityPackage.h"
@@ -16,6 +17,18 @@ namespace {
 
 using testing::DesignSnapshot;
 using testing::SameDesign;
+
+// Pixels of the sheet notices' red; the drawings themselves are black, white and grey.
+int RedPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) > 160 && qGreen(pixel) < 100 && qBlue(pixel) < 100 ? 1 : 0;
+        }
+    return count;
+}
 
 class CavityPackageTest : public testing::DesignStateTest {
 protected:
@@ -146,9 +159,19 @@ TEST_F(CavityPackageTest, NarrowPackageRaisesWidthAndHeightAndDrawsSmaWithoutTou
     EXPECT_DOUBLE_EQ(g.holes.insetY, 0.240);
     EXPECT_EQ(g.holes.callout, "2-56, 0.2 dp, 4 pls");
 
-    testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) { DrawCavityPackage(sheet, canvas); });
+    // Every paint says so on the sheet, in red, instead of opening a box.
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage image =
+            testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) { DrawCavityPackage(sheet, canvas); });
+        EXPECT_GT(RedPixels(image), 100) << "paint " << paint;
+    }
     EXPECT_TRUE(ui.Messages().empty()) << "a paint opened a box: " << ui.LastMessage();
     EXPECT_EQ(SpecBlock->ConnectorType, 1);
+    SpecBlock->ConnectorType = 0;
+    const QImage fitting =
+        testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) { DrawCavityPackage(sheet, canvas); });
+    EXPECT_EQ(RedPixels(fitting), 0);
+    SpecBlock->ConnectorType = 1;
     EXPECT_TRUE(SameDesign(before, DesignSnapshot::Take()));
 }
 
@@ -238,13 +261,16 @@ TEST_F(CavityPackageTest, RodDataThatWasNeverAppliedShowsTheNoticeAndKeepsTheShe
 
 TEST_F(CavityPackageTest, ScaleTooLargeForTheSheetShowsANoticeInsteadOfOverflowing)
 {
-    ComblineExample(0);
-    OutlineSheet sheet;
-    sheet.Scale = 1e12;
-    const CavityPackageGeometry g = ComputeCavityPackageGeometry(sheet);
-    EXPECT_EQ(g.notice, DrawingTooLargeNotice);
-    testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) { DrawCavityPackage(sheet, canvas); });
-    EXPECT_EQ(sheet.SizeClass, 4);
+    // Set Scale takes any number it reads, "inf" and "nan" included.
+    for (const double scale : {1e12, -1e12, HUGE_VAL, std::nan("")}) {
+        ComblineExample(0);
+        OutlineSheet sheet;
+        sheet.Scale = scale;
+        const CavityPackageGeometry g = ComputeCavityPackageGeometry(sheet);
+        EXPECT_EQ(g.notice, DrawingTooLargeNotice) << scale;
+        testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) { DrawCavityPackage(sheet, canvas); });
+        EXPECT_EQ(sheet.SizeClass, 4);
+    }
 }
 
 TEST_F(CavityPackageTest, PaintWritesSizeClassAndFittedScaleOnlyAndLeavesEveryBlockAlone)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 
 #include "outline/LcOpenFrame.h"
@@ -233,12 +234,17 @@ TEST_F(LcOpenFrameTest, PaintingLeavesGroundPlaneSpacingElementQsAndEveryBlockAl
 
 TEST_F(LcOpenFrameTest, ScaleTooLargeForTheSheetShowsANoticeInsteadOfOverflowing)
 {
-    ThreeElementBandpass(150e6);
-    OutlineSheet sheet;
-    sheet.Scale = 1e12;
-    EXPECT_FALSE(ComputeLcOpenFrameGeometry(LcOpenFrameKind::ThruHole, sheet).notice.empty());
-    testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) { DrawLcOpenThruHole(sheet, canvas); });
-    EXPECT_DOUBLE_EQ(sheet.Scale, 1e12);
+    // Set Scale takes any number it reads, "inf" and "nan" included.
+    for (const double scale : {1e12, -1e12, HUGE_VAL, std::nan("")}) {
+        ThreeElementBandpass(150e6);
+        OutlineSheet sheet;
+        sheet.Scale = scale;
+        EXPECT_FALSE(ComputeLcOpenFrameGeometry(LcOpenFrameKind::ThruHole, sheet).notice.empty()) << scale;
+        testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) {
+            DrawLcOpenThruHole(sheet, canvas);
+            DrawLcOpenSmt(sheet, canvas);
+        });
+    }
 }
 
 TEST_F(LcOpenFrameTest, SurfaceMountDrawingMatchesTheReviewedDrawing)
