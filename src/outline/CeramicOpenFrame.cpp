@@ -561,38 +561,38 @@ void DrawCeramicThruHoleBottomView(PackageSketch& k, const CeramicThruHoleGeomet
     k.Text(x0 + L / 2, yB + Wf + 1000, TextAlign::CentreBaseline, "Bottom View");
 }
 
+template <typename Geometry>
+using CeramicView = void (*)(PackageSketch&, const Geometry&, const PackageViewLayout&);
+
+// Sizes checked, scale fitted while unfitted, then the three views in their order.
+template <typename Geometry>
+void DrawCeramicViews(OutlineSheet& sheet, OutlineCanvas& canvas, const Geometry& g, int y0,
+                      std::initializer_list<CeramicView<Geometry>> views)
+{
+    if (g.problem) {
+        DrawSheetNotice(canvas, g.problem);
+        return;
+    }
+    if (sheet.Scale == UnfittedScale)
+        FitOutlineScale(sheet, g.fitHeight, g.fitLength, g.fitWidth);
+    const PackageViewLayout v = LayOutPackageViews(sheet.Scale, g.fitLength, g.fitWidth, g.fitHeight, y0);
+    PackageSketch k(canvas, sheet.Scale, DimBlock->LengthFactor);
+    for (CeramicView<Geometry> view : views)
+        view(k, g, v);
+}
+
 } // namespace
 
 void DrawCeramicOpenSmt(OutlineSheet& sheet, OutlineCanvas& canvas)
 {
-    const CeramicSmtGeometry g = ComputeCeramicSmtGeometry(*SpecBlock, CircuitBlock->RefFrequency);
-    if (g.problem) {
-        DrawSheetNotice(canvas, g.problem);
-        return;
-    }
-    if (sheet.Scale == UnfittedScale)
-        FitOutlineScale(sheet, g.fitHeight, g.fitLength, g.fitWidth);
-    const PackageViewLayout v = LayOutPackageViews(sheet.Scale, g.fitLength, g.fitWidth, g.fitHeight, 1500);
-    PackageSketch k(canvas, sheet.Scale, DimBlock->LengthFactor);
-    DrawCeramicSmtTopView(k, g, v);
-    DrawCeramicSmtEndView(k, g, v);
-    DrawCeramicSmtBottomView(k, g, v);
+    DrawCeramicViews(sheet, canvas, ComputeCeramicSmtGeometry(*SpecBlock, CircuitBlock->RefFrequency), 1500,
+                     {DrawCeramicSmtTopView, DrawCeramicSmtEndView, DrawCeramicSmtBottomView});
 }
 
 void DrawCeramicOpenThruHole(OutlineSheet& sheet, OutlineCanvas& canvas)
 {
-    const CeramicThruHoleGeometry g = ComputeCeramicThruHoleGeometry(*SpecBlock, CircuitBlock->RefFrequency);
-    if (g.problem) {
-        DrawSheetNotice(canvas, g.problem);
-        return;
-    }
-    if (sheet.Scale == UnfittedScale)
-        FitOutlineScale(sheet, g.fitHeight, g.fitLength, g.fitWidth);
-    const PackageViewLayout v = LayOutPackageViews(sheet.Scale, g.fitLength, g.fitWidth, g.fitHeight, 1950);
-    PackageSketch k(canvas, sheet.Scale, DimBlock->LengthFactor);
-    DrawCeramicThruHoleSideView(k, g, v);
-    DrawCeramicThruHoleEndView(k, g, v);
-    DrawCeramicThruHoleBottomView(k, g, v);
+    DrawCeramicViews(sheet, canvas, ComputeCeramicThruHoleGeometry(*SpecBlock, CircuitBlock->RefFrequency), 1950,
+                     {DrawCeramicThruHoleSideView, DrawCeramicThruHoleEndView, DrawCeramicThruHoleBottomView});
 }
 
 } // namespace corvane
