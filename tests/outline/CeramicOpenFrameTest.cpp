@@ -135,6 +135,18 @@ TEST_F(CeramicOpenFrameTest, SurfaceMountWorkedExample)
     EXPECT_DOUBLE_EQ(sheet.Scale, 1.5);
 }
 
+TEST_F(CeramicOpenFrameTest, ViewsOfTheWorkedExampleSitWhereTheLayoutRulePutsThem)
+{
+    // By hand at scale 1.5: extents 1514.4 and 416.1 across, so x0 = 5500 -
+    // 4430 / 2 = 3285, xE = trunc(3285 + 1514.4 + 2000) = 6799, and the bottom view
+    // below 1500 + 1320.7 + 1500, yB = 4320.
+    const PackageViewLayout v = LayOutPackageViews(1.5, 1.00961, 0.27740, 0.88048, 1500);
+    EXPECT_EQ(v.x0, 3285);
+    EXPECT_EQ(v.xE, 6799);
+    EXPECT_EQ(v.y0, 1500);
+    EXPECT_EQ(v.yB, 4320);
+}
+
 TEST_F(CeramicOpenFrameTest, SurfaceMountVariantsByTypeCountAndSize)
 {
     struct Case {
