@@ -1,4 +1,5 @@
 #include "outline/LcOpenFrame.h"
+#include "outline/SealedPackage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,25 +60,11 @@ const SizeRow& RowFor(const SizeRow (&rows)[N], double f0)
     return rows[N - 1];
 }
 
-bool CountsResonators(int32_t designType) { return designType == 14 || designType == 28; }
-
 } // namespace
 
 int LcElementCount()
 {
-    if (CountsResonators(SpecBlock->DesignType))
-        return std::clamp(SpecBlock->OutlineResonators, 0, MaxElements - 1) + 1;
-    const CIRCUIT& circuit = *CircuitBlock;
-    const int branches = std::clamp(circuit.BranchCount, 0, MaxBranches);
-    int n = 0;
-    for (int i = 1; i <= branches; ++i) {
-        switch (circuit.Branch[i].Kind) {
-        case BranchKind::L: case BranchKind::PLC: case BranchKind::SLC: n += 1; break;
-        case BranchKind::CLC: case BranchKind::LCL: case BranchKind::CLL: case BranchKind::CCL: n += 2; break;
-        default: break;
-        }
-    }
-    return n;
+    return CountLcPackageElements(*SpecBlock, *CircuitBlock);
 }
 
 LcOpenFrameGeometry ComputeLcOpenFrameGeometry(LcOpenFrameKind kind, const OutlineSheet& sheet)

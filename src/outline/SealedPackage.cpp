@@ -35,11 +35,6 @@ constexpr std::array<LcSealedRow, 4> LcSealedRows{{
     {Unbounded, 0.25, 0.25, 0.375, 0.15, 0.25, 0.18, 2, 0.05, 0.018, 0.06, 0.02},
 }};
 
-bool CountsResonators(int32_t designType)
-{
-    return designType == 14 || designType == 28;
-}
-
 const LcSealedRow& LcRowFor(double f0)
 {
     for (const LcSealedRow& row : LcSealedRows)
@@ -312,6 +307,11 @@ void DrawSealedPackage(OutlineSheet& sheet, OutlineCanvas& canvas, SealedMount m
 }
 
 } // namespace
+
+bool CountsResonators(int32_t designType)
+{
+    return designType == 14 || designType == 28;
+}
 
 bool IsCeramicDesignType(int32_t designType)
 {

@@ -34,6 +34,9 @@ struct SealedPackageGeometry {
 // Design types sized from their ceramic resonators.
 bool IsCeramicDesignType(int32_t designType);
 
+// Design types 14 and 28, whose packages are sized by their resonator count.
+bool CountsResonators(int32_t designType);
+
 // LC elements a package holds: inductors and two-element resonators count one, the
 // three-element branches two; design types 14 and 28 count their resonators plus one.
 int CountLcPackageElements(const SPECDAT& spec, const CIRCUIT& circuit);
