@@ -1,4 +1,5 @@
 #include "outline/ConnectorizedPackage.h"
+#include "outline/SealedPackage.h"
 
 #include <algorithm>
 #include <array>
@@ -28,11 +29,6 @@ struct SizeRow {
 bool IsCeramicType(int32_t type)
 {
     return type == 16 || type == 30 || type == 38;
-}
-
-bool IsWideLcType(int32_t type)
-{
-    return type == 14 || type == 28;
 }
 
 // 200 MHz goes with the higher frequencies.
@@ -76,8 +72,8 @@ void SizeLcBox(ConnectorizedPackage package, const SPECDAT& spec, const CIRCUIT&
     const SizeRow row = package == ConnectorizedPackage::Miniature ? MiniatureRow(f0)
                         : package == ConnectorizedPackage::Standard ? StandardRow(f0)
                                                                     : LowLossRow(f0);
-    const bool wide = IsWideLcType(spec.DesignType);
-    box.elementCount = wide ? spec.OutlineResonators + 1 : CountLcElements(circuit);
+    const bool wide = CountsResonators(spec.DesignType);
+    box.elementCount = CountLcPackageElements(spec, circuit);
     box.width = wide ? row.wideWidth : row.width;
     box.length = row.perElement * box.elementCount + 0.25;
     box.height = row.height;
@@ -348,26 +344,6 @@ void DrawConnectorized(ConnectorizedPackage package, OutlineSheet& sheet, Outlin
 }
 
 } // namespace
-
-int CountLcElements(const CIRCUIT& circuit)
-{
-    // The count field comes from files: never walk past the branch table.
-    const int last = std::min<int>(circuit.BranchCount, MaxBranches);
-    int count = 0;
-    for (int i = 1; i <= last; ++i) {
-        switch (circuit.Branch[i].Kind) {
-        case BranchKind::L: case BranchKind::PLC: case BranchKind::SLC:
-            count += 1;
-            break;
-        case BranchKind::CLC: case BranchKind::LCL: case BranchKind::CLL: case BranchKind::CCL:
-            count += 2;
-            break;
-        default:
-            break;
-        }
-    }
-    return count;
-}
 
 ConnectorizedGeometry ComputeConnectorizedGeometry(ConnectorizedPackage package, const SPECDAT& spec,
                                                    const CIRCUIT& circuit)

@@ -49,10 +49,6 @@ struct ConnectorizedLayout {
 
 inline constexpr int ConnectorizedTopY = 1500;
 
-// Counted elements of an LC circuit: inductor, parallel and series LC one each, the
-// three-element LC sections two each.
-int CountLcElements(const CIRCUIT& circuit);
-
 ConnectorizedGeometry ComputeConnectorizedGeometry(ConnectorizedPackage package, const SPECDAT& spec,
                                                    const CIRCUIT& circuit);
 ConnectorizedLayout ComputeConnectorizedLayout(const ConnectorizedGeometry& geometry, double scale);

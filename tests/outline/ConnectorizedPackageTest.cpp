@@ -9,6 +9,7 @@
 
 #include "app/Blocks.h"
 #include "outline/ConnectorizedPackage.h"
+#include "outline/SealedPackage.h"
 #include "outline/OutlineDispatch.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
@@ -136,25 +137,27 @@ TEST_F(ConnectorizedPackageTest, LcBoxesFollowTheSizeTables)
 
 TEST_F(ConnectorizedPackageTest, ElementCountTakesInductorsAndLcSections)
 {
+    SpecBlock->DesignType = 12;
     // Three parallel LC, two LCL sections (two each) and capacitors: 3 + 4 = 7.
     const int32_t kinds[] = {BranchKind::C, BranchKind::PLC, BranchKind::LCL, BranchKind::C, BranchKind::PLC,
                              BranchKind::LCL, BranchKind::C, BranchKind::PLC, BranchKind::R};
     CircuitBlock->BranchCount = 9;
     for (int i = 0; i < 9; ++i)
         CircuitBlock->Branch[i + 1].Kind = kinds[i];
-    EXPECT_EQ(CountLcElements(*CircuitBlock), 7);
+    EXPECT_EQ(CountLcPackageElements(*SpecBlock, *CircuitBlock), 7);
     CircuitBlock->Branch[10].Kind = BranchKind::SLC; // beyond the count
-    EXPECT_EQ(CountLcElements(*CircuitBlock), 7);
+    EXPECT_EQ(CountLcPackageElements(*SpecBlock, *CircuitBlock), 7);
 }
 
 TEST_F(ConnectorizedPackageTest, ElementCountStaysInsideTheBranchTable)
 {
+    SpecBlock->DesignType = 12;
     for (int i = 1; i <= MaxBranches; ++i)
         CircuitBlock->Branch[i].Kind = BranchKind::L;
     CircuitBlock->BranchCount = 1000000; // a damaged file
-    EXPECT_EQ(CountLcElements(*CircuitBlock), MaxBranches);
+    EXPECT_EQ(CountLcPackageElements(*SpecBlock, *CircuitBlock), MaxBranches);
     CircuitBlock->BranchCount = -5;
-    EXPECT_EQ(CountLcElements(*CircuitBlock), 0);
+    EXPECT_EQ(CountLcPackageElements(*SpecBlock, *CircuitBlock), 0);
 }
 
 TEST_F(ConnectorizedPackageTest, CeramicBoxFromResonatorLengthAndSize)
