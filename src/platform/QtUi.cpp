@@ -4,12 +4,18 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
 #include <clocale>
+#include <map>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -55,8 +61,44 @@ std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_
     return text.toStdString();
 }
 
+namespace {
+
+// The caption of a field panel: the label that leads the panel's row.
+QLabel* LeadingLabel(QFrame* panel)
+{
+    auto* row = qobject_cast<QHBoxLayout*>(panel->layout());
+    if (!row || row->count() < 2)
+        return nullptr;
+    return qobject_cast<QLabel*>(row->itemAt(0)->widget());
+}
+
+// Field panels stacked in one container get captions of one width, so their edits
+// line up in a column whatever the captions' lengths.
+void AlignFieldPanels(QDialog& dialog)
+{
+    std::map<QWidget*, std::vector<QLabel*>> captionsByContainer;
+    for (QFrame* panel : dialog.findChildren<QFrame*>()) {
+        if (!panel->objectName().startsWith(QStringLiteral("Panel")))
+            continue;
+        if (QLabel* caption = LeadingLabel(panel))
+            captionsByContainer[panel->parentWidget()].push_back(caption);
+    }
+    for (auto& [container, captions] : captionsByContainer) {
+        if (captions.size() < 2)
+            continue;
+        int width = 0;
+        for (QLabel* caption : captions)
+            width = std::max(width, caption->sizeHint().width());
+        for (QLabel* caption : captions)
+            caption->setMinimumWidth(width);
+    }
+}
+
+} // namespace
+
 int QtUi::RunModal(QDialog& dialog)
 {
+    AlignFieldPanels(dialog);
     // Dialogs with more than two outcomes end with done(n), n >= 3, which passes through.
     const int result = dialog.exec();
     if (result == QDialog::Accepted)
