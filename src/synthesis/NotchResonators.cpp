@@ -1,0 +1,225 @@
+#include "synthesis/NotchResonators.h"
+
+#include <cmath>
+#include <optional>
+
+#include "circuit/BranchEdit.h"
+#include "circuit/BranchTransforms.h"
+#include "platform/Ui.h"
+#include "resonators/TemBlock.h"
+#include "synthesis/BandstopLC.h"
+#include "synthesis/LadderSynthesis.h"
+#include "synthesis/TemNetworkParts.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int HybridNotchType = 29;
+constexpr int CapLoadedNotchType = 31;
+
+// The sixth value of a spacing line tells the outline which construction it belongs to.
+constexpr double LumpedSpacingTag = 2.1;
+constexpr double CeramicSpacingTag = 4.3;
+constexpr double LoadedLineTag = 1.0;
+constexpr double CeramicResonatorDeg = 60.0;
+constexpr double SpacingLineDeg = 90.0;
+
+struct TapCapacitors {
+    double ca;
+    double cb;
+};
+
+double ResonanceHz(const BranchRecord& lc) { return 1.0 / (TwoPi * std::sqrt(lc.Value2 * lc.Value1)); }
+
+double UpperEdgeRadPerSec(const SPECDAT& s) { return (s.CenterFrequency + s.Bandwidth / 2.0) * TwoPi; }
+
+// Ca + Cb resonates lt at the LC's resonance; Ca is the root that gives the LC's
+// reactance at wh. A negative Cb (lt at or above the LC's own L) cannot be built.
+std::optional<TapCapacitors> SolveTap(const BranchRecord& lc, double lt, double wh)
+{
+    const double c = lc.Value1;
+    const double l = lc.Value2;
+    const double wr = TwoPi * ResonanceHz(lc);
+    const double cx = 1.0 / (wr * wr * lt);
+    const double b = 1.0 / (lt * wh * wh) - cx;
+    const double q = -cx / (l * wh * wh);
+    const double d = b * b - 4.0 * q;
+    if (!(d > 0.0) || !(c > 0.0)) {
+        return std::nullopt;
+    }
+    const double ca = (-b + std::sqrt(d)) * 0.5;
+    const double cb = cx - ca;
+    if (!(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb)) {
+        return std::nullopt;
+    }
+    return TapCapacitors{ca, cb};
+}
+
+// The shunt resonator record (kind 21 or 22), nodes left to the renumbering.
+BranchRecord ResonatorRecord(int32_t kind, const TapCapacitors& tap, double v3, double v4, double qFrequency)
+{
+    BranchRecord rec{};
+    rec.Kind = kind;
+    rec.Series = 0;
+    rec.Value1 = tap.ca;
+    rec.Value2 = tap.cb;
+    rec.Value3 = v3;
+    rec.Value4 = v4;
+    rec.RefFrequency = qFrequency;
+    return rec;
+}
+
+// The band-stop ladder of the prototype at the system impedance; the internal-
+// impedance field keeps its value.
+void BuildBandstopLadder(SPECDAT& s, CIRCUIT* c, double fg)
+{
+    const double kept = s.InternalImpedance;
+    s.InternalImpedance = s.SystemImpedance;
+    SynthesizeBandstopLC(c, &s, s.Bandwidth, fg);
+    s.InternalImpedance = kept;
+}
+
+// Every series parallel-LC becomes its dual, a shunt series-LC, between 90-degree lines
+// of the system impedance. A line inverts what lies beyond it, so an end whose arm was
+// turned needs the inverted termination z^2 / Z to keep the ladder's response.
+void SpaceResonators(CIRCUIT* c, double z, double tag)
+{
+    BranchRecord line = MakeBranch(BranchKind::TLine, 1, z, SpacingLineDeg, 0.0, c->RefFrequency);
+    line.Value6 = tag;
+    const Complex zSquared(z * z, 0.0);
+    for (int k = c->BranchCount; k >= 1; --k) {
+        const BranchRecord& arm = c->Branch[k];
+        if (arm.Series == 0 || arm.Kind != BranchKind::PLC) {
+            continue;
+        }
+        const bool last = k == c->BranchCount;
+        const bool first = k == 1;
+        DualBranches(k, k, c);
+        if (last) {
+            c->Termination[1] = zSquared / c->Termination[1];
+        } else {
+            InsertBranch(k, line, c);
+        }
+        if (first) {
+            c->Termination[2] = zSquared / c->Termination[2];
+        } else {
+            InsertBranch(k - 1, line, c);
+        }
+    }
+}
+
+char FirstElementFor(int order) { return order % 2 == 1 ? 'S' : 'P'; }
+
+// Inductance of a shorted line of impedance zr, `degrees` long at fRef, seen at fr.
+double LineInductance(double zr, double degrees, double fr, double fRef)
+{
+    const double theta = (fr / fRef) * degrees;
+    return std::tan(theta * DegToRad) * zr / (TwoPi * fr);
+}
+
+} // namespace
+
+BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
+{
+    const auto tap = SolveTap(lc, lt, UpperEdgeRadPerSec(*SpecBlock));
+    if (!tap) {
+        ShowSystemMessage(TapTransformErrorMessage);
+        return lc;
+    }
+    return ResonatorRecord(BranchKind::CCL, *tap, lt, 0.0, 0.0);
+}
+
+int DesignLcDistributedHybrid(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    if (!LadderOrderAccepted(s)) {
+        return 1;
+    }
+    const double lx = s.DesignType == HybridNotchType ? s.InternalImpedance : 0.0;
+    s.FirstElement = FirstElementFor(s.Order);
+    BuildBandstopLadder(s, c, fg);
+    SpaceResonators(c, s.SystemImpedance, LumpedSpacingTag);
+    if (lx != 0.0 && s.DesignType != CapLoadedNotchType) {
+        for (int k = 1; k <= c->BranchCount; ++k) {
+            if (c->Branch[k].Kind == BranchKind::SLC) {
+                c->Branch[k] = TransformLcToTappedResonator(c->Branch[k], lx);
+            }
+        }
+    }
+    RenumberNodes(c);
+    return 0;
+}
+
+int DesignCapLoadedStub(double fg)
+{
+    if (DesignLcDistributedHybrid(fg) != 0) {
+        return 1;
+    }
+    const SPECDAT& s = *SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    const double zr = s.InternalImpedance;
+    const double degrees = s.ResonatorLengthDeg;
+    const double wh = UpperEdgeRadPerSec(s);
+    // The loaded line is `degrees` long at f0, so its length and its loss refer to f0.
+    const double f0 = s.CenterFrequency;
+    for (int k = 1; k <= c->BranchCount; ++k) {
+        const BranchRecord& lc = c->Branch[k];
+        if (lc.Kind != BranchKind::SLC) {
+            continue;
+        }
+        const double fr = ResonanceHz(lc);
+        const auto tap = SolveTap(lc, LineInductance(zr, degrees, fr, f0), wh);
+        if (!tap) {
+            // The resonator stays the series LC it was: it still notches where it should.
+            ShowSystemMessage(TapTransformErrorMessage);
+            continue;
+        }
+        BranchRecord loaded = ResonatorRecord(BranchKind::NotchStub, *tap, zr, degrees, f0);
+        loaded.Value6 = LoadedLineTag;
+        c->Branch[k] = loaded;
+    }
+    RenumberNodes(c);
+    return 0;
+}
+
+int DesignCeramicCoaxBandStop(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    TEMDAT& tem = *TemBlock;
+    if (!LadderOrderAccepted(s)) {
+        return 1;
+    }
+    s.ResonatorLengthDeg = CeramicResonatorDeg;
+    s.InternalImpedance = s.SystemImpedance;
+    s.OutlineResonators = s.Order;
+    tem.dielectricConstant = std::fabs(s.CeramicEr);
+    s.FirstElement = FirstElementFor(s.Order);
+    BuildBandstopLadder(s, c, fg);
+    const double zr = CeramicResonatorZFactor / std::sqrt(tem.dielectricConstant);
+    s.InternalImpedance = zr;
+    SpaceResonators(c, s.SystemImpedance, CeramicSpacingTag);
+
+    const double wh = UpperEdgeRadPerSec(s);
+    // The resonators are 60 degrees long at f0, as the unloaded-Q estimate takes them.
+    const double f0 = s.CenterFrequency;
+    for (int k = 1; k <= c->BranchCount; ++k) {
+        const BranchRecord& lc = c->Branch[k];
+        if (lc.Kind != BranchKind::SLC) {
+            continue;
+        }
+        const double fr = ResonanceHz(lc);
+        const auto tap = SolveTap(lc, LineInductance(zr, CeramicResonatorDeg, fr, f0), wh);
+        if (!tap) {
+            ShowSystemMessage(CeramicTransformErrorMessage);
+            break;
+        }
+        c->Branch[k] = ResonatorRecord(BranchKind::NotchStub, *tap, zr, CeramicResonatorDeg, f0);
+    }
+    RenumberNodes(c);
+    return 0;
+}
+
+} // namespace corvane
