@@ -34,18 +34,17 @@ double ResonanceHz(const BranchRecord& lc) { return 1.0 / (TwoPi * std::sqrt(lc.
 
 double UpperEdgeRadPerSec(const SPECDAT& s) { return (s.CenterFrequency + s.Bandwidth / 2.0) * TwoPi; }
 
-// Ca + Cb resonates lt at the LC's resonance; Ca is the root that gives the LC's
-// reactance at wh. A negative Cb (lt at or above the LC's own L) cannot be built.
-std::optional<TapCapacitors> SolveTap(const BranchRecord& lc, double lt, double wh)
+// Ca + Cb resonates lt at the LC's resonance; Ca is the root that gives the element
+// the LC's reactance at the upper edge wh. A negative Cb (lt at or above the LC's own
+// inductance) cannot be built.
+std::optional<TapCapacitors> SolveInductorTap(const BranchRecord& lc, double lt, double wh)
 {
-    const double c = lc.Value1;
-    const double l = lc.Value2;
     const double wr = TwoPi * ResonanceHz(lc);
     const double cx = 1.0 / (wr * wr * lt);
     const double b = 1.0 / (lt * wh * wh) - cx;
-    const double q = -cx / (l * wh * wh);
-    const double d = b * b - 4.0 * q;
-    if (!(d > 0.0) || !(c > 0.0)) {
+    const double c = -cx / (lc.Value2 * wh * wh);
+    const double d = b * b - 4.0 * c;
+    if (!(d > 0.0)) {
         return std::nullopt;
     }
     const double ca = (-b + std::sqrt(d)) * 0.5;
@@ -54,6 +53,15 @@ std::optional<TapCapacitors> SolveTap(const BranchRecord& lc, double lt, double 
         return std::nullopt;
     }
     return TapCapacitors{ca, cb};
+}
+
+// A shorted line of impedance zr, `degrees` long at f0, taken as the inductance it
+// has at the LC's resonance.
+std::optional<TapCapacitors> SolveLineTap(const BranchRecord& lc, double zr, double degrees, double f0, double wh)
+{
+    const double fr = ResonanceHz(lc);
+    const double leq = std::tan((fr / f0) * degrees * DegToRad) * zr / (TwoPi * fr);
+    return SolveInductorTap(lc, leq, wh);
 }
 
 // The shunt resonator record (kind 21 or 22), nodes left to the renumbering.
@@ -111,18 +119,11 @@ void SpaceResonators(CIRCUIT* c, double z, double tag)
 
 char FirstElementFor(int order) { return order % 2 == 1 ? 'S' : 'P'; }
 
-// Inductance of a shorted line of impedance zr, `degrees` long at fRef, seen at fr.
-double LineInductance(double zr, double degrees, double fr, double fRef)
-{
-    const double theta = (fr / fRef) * degrees;
-    return std::tan(theta * DegToRad) * zr / (TwoPi * fr);
-}
-
 } // namespace
 
 BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
 {
-    const auto tap = SolveTap(lc, lt, UpperEdgeRadPerSec(*SpecBlock));
+    const auto tap = SolveInductorTap(lc, lt, UpperEdgeRadPerSec(*SpecBlock));
     if (!tap) {
         ShowSystemMessage(TapTransformErrorMessage);
         return lc;
@@ -169,8 +170,7 @@ int DesignCapLoadedStub(double fg)
         if (lc.Kind != BranchKind::SLC) {
             continue;
         }
-        const double fr = ResonanceHz(lc);
-        const auto tap = SolveTap(lc, LineInductance(zr, degrees, fr, f0), wh);
+        const auto tap = SolveLineTap(lc, zr, degrees, f0, wh);
         if (!tap) {
             // The resonator stays the series LC it was: it still notches where it should.
             ShowSystemMessage(TapTransformErrorMessage);
@@ -210,8 +210,7 @@ int DesignCeramicCoaxBandStop(double fg)
         if (lc.Kind != BranchKind::SLC) {
             continue;
         }
-        const double fr = ResonanceHz(lc);
-        const auto tap = SolveTap(lc, LineInductance(zr, CeramicResonatorDeg, fr, f0), wh);
+        const auto tap = SolveLineTap(lc, zr, CeramicResonatorDeg, f0, wh);
         if (!tap) {
             ShowSystemMessage(CeramicTransformErrorMessage);
             break;
