@@ -495,10 +495,11 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
 // lines are quarter waves there, the embedded ladder adds its low-pass or high-pass
 // reactance, and the tapped and line resonators match the LC resonators at their
 // resonance and at the upper edge only. Below fg their reactance is flatter than the
-// LC's: the stop band widens downwards where the resonator's own inductance is small
+// LC's (the spaced LC ladder alone is within 2 % for either ratio of the ends); the
+// stop band widens downwards where the resonator's own inductance is small
 // (the 20 nH hybrid), and narrows from above where the line is taken as the inductance
 // it has at fr (ceramic and loaded line). The tolerances are the errors of each
-// construction at a 3 % stop band with a margin of a third.
+// construction at a 3 % stop band (0.5 % for unequal ends) with a margin of a third.
 struct NotchCase {
     const char* what;
     int type;
@@ -506,20 +507,36 @@ struct NotchCase {
     void (*choose)(QDialog&);
     double lowerTolerance; // of the bandwidth
     double upperTolerance;
+    const char* ratio = "1";
+    double bwMHz = 30.0;
 };
 
 class BandStopEndToEndTest : public BandStopSpecTest, public ::testing::WithParamInterface<NotchCase> {};
 
+// Where the prototype's loss falls to levelDb on one side of fg (bisection between fg
+// and twice the distance of its edge).
+double MappedCrossing(const StopBand& band, int n, double ratio, double direction, double levelDb)
+{
+    double inside = band.fg;
+    double outside = band.fg + 2.0 * (band.MappedEdge(direction) - band.fg);
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (inside + outside);
+        (ChebyshevBandstopLossDb(mid, n, Ripple, band.fg, band.bw, ratio) > levelDb ? inside : outside) = mid;
+    }
+    return 0.5 * (inside + outside);
+}
+
 TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
 {
     const NotchCase& c = GetParam();
-    constexpr double bw = 30e6;
+    const double bw = c.bwMHz * 1e6;
     const StopBand band{std::sqrt((F0 - bw / 2) * (F0 + bw / 2)), bw};
     SpecBlock->DesignType = c.type;
     SpecBlock->FirstElement = 'S';
     ui.OnDialog("BandStop", [&c](QDialog& d) {
         Type(d, "N", std::to_string(c.order).c_str());
-        Type(d, "BW", "30");
+        Type(d, "BW", std::to_string(c.bwMHz).c_str());
+        Type(d, "T", c.ratio);
         c.choose(d);
         d.findChild<QPushButton*>("Calc")->click();
         return Outcome(d);
@@ -538,15 +555,21 @@ TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
         EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
     }
-    const double lower = band.SweptEdge(-1.0, Ripple);
-    const double upper = band.SweptEdge(1.0, Ripple);
-    EXPECT_NEAR(lower, band.MappedEdge(-1.0), c.lowerTolerance * bw);
-    EXPECT_NEAR(upper, band.MappedEdge(1.0), c.upperTolerance * bw);
+    // Between equal ends the edges lie at the cut-off level. Between unequal ends the
+    // pass band sits at the mismatch loss, which the spacing lines, quarter waves only
+    // at fg, reproduce less well: the skirt is compared at 10 dB there.
+    const double ratio = std::stod(c.ratio);
+    const double level = ratio == 1.0 ? Ripple : 10.0;
+    for (double side : {-1.0, 1.0}) {
+        SCOPED_TRACE(side);
+        const double mapped = MappedCrossing(band, c.order, ratio, side, level);
+        EXPECT_NEAR(band.SweptEdge(side, level), mapped, (side < 0 ? c.lowerTolerance : c.upperTolerance) * bw);
+        // Two bandwidths outside the edges the prototype ripples below the cut-off level;
+        // the constructions lift those ripples by up to 0.15 dB.
+        const double f = band.MappedEdge(side) + side * 2 * bw;
+        EXPECT_LT(Analyse(f).lossDb, ChebyshevBandstopLossDb(f, c.order, Ripple, band.fg, bw, ratio) + 0.15) << f;
+    }
     EXPECT_GT(Analyse(band.fg).lossDb, 60.0); // lossless resonators: a deep notch at fg
-    // Two bandwidths outside the edges the prototype ripples below 0.1 dB; the
-    // constructions lift those ripples by up to 0.15 dB.
-    EXPECT_LT(Analyse(band.MappedEdge(-1.0) - 2 * bw).lossDb, 0.25);
-    EXPECT_LT(Analyse(band.MappedEdge(1.0) + 2 * bw).lossDb, 0.25);
 }
 
 // The ceramic band-pass: the material's line impedance, resonators of 0.05 pF at f0,
@@ -598,6 +621,7 @@ void ChooseHighpassShunt(QDialog& d)
     Combo(d, "Profile")->setCurrentIndex(1);
 }
 void ChooseInductor(QDialog& d) { Combo(d, "DK")->setEditText("20"); }
+void ChooseNoInductor(QDialog& d) { Combo(d, "DK")->setEditText("0"); }
 void ChooseCeramic(QDialog& d)
 {
     Combo(d, "DK")->setCurrentIndex(3);      // 38
@@ -615,10 +639,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"embedded low-pass", 28, 4, ChooseLowpassSeries, 0.11, 0.09},
                       NotchCase{"embedded high-pass", 28, 3, ChooseHighpassShunt, 0.09, 0.11},
                       NotchCase{"embedded high-pass", 28, 4, ChooseHighpassShunt, 0.09, 0.11},
+                      NotchCase{"spaced LC", 29, 3, ChooseNoInductor, 0.025, 0.025, "0.5", 5},
+                      NotchCase{"spaced LC", 29, 4, ChooseNoInductor, 0.025, 0.025, "0.5", 5},
                       NotchCase{"hybrid", 29, 3, ChooseInductor, 0.075, 0.025},
                       NotchCase{"hybrid", 29, 4, ChooseInductor, 0.075, 0.025},
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.08, 0.29},
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.08, 0.29},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.15, 0.29, "0.5", 5},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.035, 0.135},
                       NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.035, 0.135}));
 
