@@ -9,6 +9,7 @@
 #include "platform/Ui.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/LadderSynthesis.h"
+#include "synthesis/TemNetworkParts.h"
 
 namespace corvane {
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr double StartRatio = 5.0;
 constexpr double BalanceTolerance = 1e-6;
-
-BranchRecord Hybrid(int32_t kind, int32_t series, double v1, double v2, double v3)
-{
-    BranchRecord rec{};
-    rec.Kind = kind;
-    rec.Series = series;
-    rec.Value1 = v1;
-    rec.Value2 = v2;
-    rec.Value3 = v3;
-    return rec;
-}
 
 // Ladder element k (at k) and band-stop resonator k (at k + 1) become one branch at k.
 void MergePair(CIRCUIT* c, int k)
@@ -130,22 +120,22 @@ double AskRatio(double fg, double r)
 
 BranchRecord MakeHybridFromShuntC(double a, double b, double c)
 {
-    return Hybrid(BranchKind::CCL, 0, a + b, (a / b + 1.0) * a, (b / (a + b)) * (b / (a + b)) * c);
+    return MakeBranch(BranchKind::CCL, 0, a + b, (a / b + 1.0) * a, (b / (a + b)) * (b / (a + b)) * c, 0.0);
 }
 
 BranchRecord MakeHybridFromSeriesC(double a, double b, double c)
 {
-    return Hybrid(BranchKind::CLC, 1, a / (a / b + 1.0), a / (b / a + 1.0), ((a + b) / a) * ((a + b) / a) * c);
+    return MakeBranch(BranchKind::CLC, 1, a / (a / b + 1.0), a / (b / a + 1.0), ((a + b) / a) * ((a + b) / a) * c, 0.0);
 }
 
 BranchRecord MakeHybridFromShuntL(double a, double b, double c)
 {
-    return Hybrid(BranchKind::LCL, 0, a / (a / c + 1.0), ((a + c) / a) * ((a + c) / a) * b, a / (c / a + 1.0));
+    return MakeBranch(BranchKind::LCL, 0, a / (a / c + 1.0), ((a + c) / a) * ((a + c) / a) * b, a / (c / a + 1.0), 0.0);
 }
 
 BranchRecord MakeHybridFromSeriesL(double a, double b, double c)
 {
-    return Hybrid(BranchKind::CLL, 1, a + c, (c / (a + c)) * (c / (a + c)) * b, (a / c + 1.0) * a);
+    return MakeBranch(BranchKind::CLL, 1, a + c, (c / (a + c)) * (c / (a + c)) * b, (a / c + 1.0) * a, 0.0);
 }
 
 void BuildHiLoCircuit(double fg, double r)

@@ -67,14 +67,8 @@ std::optional<TapCapacitors> SolveLineTap(const BranchRecord& lc, double zr, dou
 // The shunt resonator record (kind 21 or 22), nodes left to the renumbering.
 BranchRecord ResonatorRecord(int32_t kind, const TapCapacitors& tap, double v3, double v4, double qFrequency)
 {
-    BranchRecord rec{};
-    rec.Kind = kind;
-    rec.Series = 0;
-    rec.Value1 = tap.ca;
-    rec.Value2 = tap.cb;
-    rec.Value3 = v3;
+    BranchRecord rec = MakeBranch(kind, 0, tap.ca, tap.cb, v3, qFrequency);
     rec.Value4 = v4;
-    rec.RefFrequency = qFrequency;
     return rec;
 }
 
@@ -119,6 +113,36 @@ void SpaceResonators(CIRCUIT* c, double z, double tag)
 
 char FirstElementFor(int order) { return order % 2 == 1 ? 'S' : 'P'; }
 
+enum class OnFailure { KeepGoing, Stop };
+
+// Every series LC of CircuitBlock becomes a shorted line of impedance zr, `degrees`
+// long at f0, tapped by two capacitors (kind 22). The line's length and its loss refer
+// to f0, the frequency its length is given at.
+void LoadLineResonators(const SPECDAT& s, double zr, double degrees, double tag, const char* failure,
+                        OnFailure onFailure)
+{
+    CIRCUIT* c = CircuitBlock;
+    const double wh = UpperEdgeRadPerSec(s);
+    const double f0 = s.CenterFrequency;
+    for (int k = 1; k <= c->BranchCount; ++k) {
+        const BranchRecord& lc = c->Branch[k];
+        if (lc.Kind != BranchKind::SLC) {
+            continue;
+        }
+        const auto tap = SolveLineTap(lc, zr, degrees, f0, wh);
+        if (!tap) {
+            ShowSystemMessage(failure);
+            if (onFailure == OnFailure::Stop) {
+                break;
+            }
+            continue;
+        }
+        c->Branch[k] = ResonatorRecord(BranchKind::NotchStub, *tap, zr, degrees, f0);
+        c->Branch[k].Value6 = tag;
+    }
+    RenumberNodes(c);
+}
+
 } // namespace
 
 BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
@@ -159,28 +183,10 @@ int DesignCapLoadedStub(double fg)
         return 1;
     }
     const SPECDAT& s = *SpecBlock;
-    CIRCUIT* c = CircuitBlock;
-    const double zr = s.InternalImpedance;
-    const double degrees = s.ResonatorLengthDeg;
-    const double wh = UpperEdgeRadPerSec(s);
-    // The loaded line is `degrees` long at f0, so its length and its loss refer to f0.
-    const double f0 = s.CenterFrequency;
-    for (int k = 1; k <= c->BranchCount; ++k) {
-        const BranchRecord& lc = c->Branch[k];
-        if (lc.Kind != BranchKind::SLC) {
-            continue;
-        }
-        const auto tap = SolveLineTap(lc, zr, degrees, f0, wh);
-        if (!tap) {
-            // The resonator stays the series LC it was: it still notches where it should.
-            ShowSystemMessage(TapTransformErrorMessage);
-            continue;
-        }
-        BranchRecord loaded = ResonatorRecord(BranchKind::NotchStub, *tap, zr, degrees, f0);
-        loaded.Value6 = LoadedLineTag;
-        c->Branch[k] = loaded;
-    }
-    RenumberNodes(c);
+    // A resonator that cannot be tapped stays the series LC it was: it still notches
+    // where it should.
+    LoadLineResonators(s, s.InternalImpedance, s.ResonatorLengthDeg, LoadedLineTag, TapTransformErrorMessage,
+                       OnFailure::KeepGoing);
     return 0;
 }
 
@@ -201,23 +207,7 @@ int DesignCeramicCoaxBandStop(double fg)
     const double zr = CeramicResonatorZFactor / std::sqrt(tem.dielectricConstant);
     s.InternalImpedance = zr;
     SpaceResonators(c, s.SystemImpedance, CeramicSpacingTag);
-
-    const double wh = UpperEdgeRadPerSec(s);
-    // The resonators are 60 degrees long at f0, as the unloaded-Q estimate takes them.
-    const double f0 = s.CenterFrequency;
-    for (int k = 1; k <= c->BranchCount; ++k) {
-        const BranchRecord& lc = c->Branch[k];
-        if (lc.Kind != BranchKind::SLC) {
-            continue;
-        }
-        const auto tap = SolveLineTap(lc, zr, CeramicResonatorDeg, f0, wh);
-        if (!tap) {
-            ShowSystemMessage(CeramicTransformErrorMessage);
-            break;
-        }
-        c->Branch[k] = ResonatorRecord(BranchKind::NotchStub, *tap, zr, CeramicResonatorDeg, f0);
-    }
-    RenumberNodes(c);
+    LoadLineResonators(s, zr, CeramicResonatorDeg, 0.0, CeramicTransformErrorMessage, OnFailure::Stop);
     return 0;
 }
 
