@@ -351,6 +351,33 @@ TEST_F(NotchTest, HybridNotchWithoutInductorIsTheSpacedLcLadder)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// An elliptic prototype's zero section splits into two resonators at the band-stop
+// images of the zero; they stay side by side at one place of the spaced ladder and
+// each still notches at its own frequency.
+TEST_F(NotchTest, ZeroSectionsStayTogetherBetweenTheLines)
+{
+    SPECDAT& s = *SpecBlock;
+    s.Order = 3;
+    const double g[] = {1, 1.31702, 1.29661, 1.31702, 1}; // shunt zero at 2.0669
+    for (int i = 0; i <= 4; ++i) {
+        s.GValue[i] = g[i];
+    }
+    s.GValueZero[2] = 0.18054;
+    s.TransferType = TransferElliptic;
+    s.DesignType = 29;
+    s.InternalImpedance = 0.0;
+    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    const CIRCUIT& c = *CircuitBlock;
+    const std::vector<int> expected = {BranchKind::SLC, -BranchKind::TLine, BranchKind::SLC,
+                                       BranchKind::SLC, -BranchKind::TLine, BranchKind::SLC};
+    EXPECT_EQ(Kinds(c), expected);
+    const double zero = Bw * std::sqrt(1.29661 * 0.18054);
+    const double upper = (zero + std::sqrt(zero * zero + 4 * Fg * Fg)) / 2;
+    for (double f : {upper, Fg * Fg / upper, Fg}) {
+        EXPECT_LT(std::abs(testing::CascadeResponse(c, f).S21), 1e-3) << f; // 60 dB
+    }
+}
+
 // The loaded line and the ceramic notch: C1 in series with C2 across a shorted line;
 // the element notches where the LC it replaces did.
 void ExpectNotchAtFg(const BranchRecord& b, double fRef)
