@@ -76,7 +76,7 @@ double LoadedLinePhase(double a, double b, double c0, double z, double f)
     return std::atan(1.0 / (omega * cl * z)) * RadToDeg;
 }
 
-void BuildCavityNetwork()
+bool BuildCavityNetwork()
 {
     SPECDAT& s = *SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -134,7 +134,7 @@ void BuildCavityNetwork()
     if (type == CeramicType &&
         (std::abs(c->Termination[1]) <= s.SystemImpedance || std::abs(c->Termination[2]) <= s.SystemImpedance)) {
         ShowSystemMessage(CavityTooLowMessage);
-        return;
+        return false;
     }
     const double c1 = c->Branch[1].Value1;
     MatchBothEnds(c, &s);
@@ -142,10 +142,12 @@ void BuildCavityNetwork()
         if (!(c->Branch[1].Value1 < c1 && c->Branch[c->BranchCount].Value1 < c1)) {
             ShowSystemMessage(CavityTooHighMessage);
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
+            return false;
         }
-        return;
+        return true;
     }
     RetuneCeramicEnds(s, c, zr);
+    return true;
 }
 
 } // namespace corvane

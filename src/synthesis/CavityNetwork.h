@@ -10,8 +10,8 @@ inline constexpr const char* CavityTooHighMessage = "Impedance too high for matc
 
 // Builds CircuitBlock from the prototype in SpecBlock for the TEM cavity (type 6) and
 // the ceramic band-pass (type 16). A design whose matching capacitors come out too
-// large is refused by storing the resonator length negated.
-void BuildCavityNetwork();
+// large is refused by storing the resonator length negated. False after a refusal.
+bool BuildCavityNetwork();
 
 // Electrical length (degrees, 0..180) of a shorted line of impedance z that resonates
 // at f with the capacitance c0 and the loads a and b across its open end; a load is an

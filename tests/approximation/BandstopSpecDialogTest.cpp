@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include "circuit/Solver.h"
 #include "resonators/TemBlock.h"
 #include "support/DesignState.h"
+#include "support/SweptBand.h"
+#include "synthesis/CavityNetwork.h"
 
 namespace corvane {
 namespace {
@@ -276,14 +279,19 @@ TEST_F(BandStopSpecTest, CeramicLimitsOnBandwidthAndOrder)
 }
 
 // Closed-form equal-ripple band-stop (Matthaei-Young-Jones eq. 4.03-(5) with the
-// low-pass to band-stop mapping of eq. 12.02-(1)): |S21|^2 = 1 / (1 + eps^2 T_N(W)^2),
-// W = bw / |f - fg^2 / f|, fg the geometric centre of the stop band.
-double ChebyshevBandstopLossDb(double f, int n, double rippleDb, double fg, double bw)
+// low-pass to band-stop mapping of eq. 12.02-(1)): |S21|^2 = m / (1 + eps^2 T_N(W)^2),
+// W = bw / |f - fg^2 / f|, fg the geometric centre of the stop band. m is 1 between
+// the ends the prototype was made for with r = 1; between ends in the ratio r it is
+// 4r/(1+r)^2 for an odd order and (1 + eps^2) 4r/(1+r)^2 for an even one (the
+// unequal-termination prototype of MYJ sec. 4.05).
+double ChebyshevBandstopLossDb(double f, int n, double rippleDb, double fg, double bw, double ratio = 1.0)
 {
     const double w = bw / std::fabs(f - fg * fg / f);
     const double t = w <= 1.0 ? std::cos(n * std::acos(w)) : std::cosh(n * std::acosh(w));
     const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
-    return 10.0 * std::log10(1.0 + eps2 * t * t);
+    const double mismatch = 4.0 * ratio / ((1.0 + ratio) * (1.0 + ratio));
+    const double m = ratio == 1.0 ? 1.0 : (n % 2 == 1 ? mismatch : (1.0 + eps2) * mismatch);
+    return 10.0 * std::log10(1.0 + eps2 * t * t) - 10.0 * std::log10(m);
 }
 
 struct Response {
@@ -355,39 +363,85 @@ TEST_F(BandStopSpecTest, AcceptedChebyshevBandStopHasTheClosedFormResponse)
     }
 }
 
-TEST_F(BandStopSpecTest, TerminationsFollowTheRatio)
+constexpr double F0 = 1e9, Bw = 100e6, Ripple = 0.1;
+const double Fg = std::sqrt((F0 - Bw / 2) * (F0 + Bw / 2));
+
+// Largest difference from the mapped prototype over 0.5 f0 .. 1.5 f0 where the
+// prototype's loss is below `depthDb`.
+double WorstDeviationDb(int n, double ratio, double depthDb)
+{
+    double worst = 0.0;
+    for (double f = 0.5 * F0; f <= 1.5 * F0; f += F0 / 2001) {
+        const double expected = ChebyshevBandstopLossDb(f, n, Ripple, Fg, Bw, ratio);
+        if (expected < depthDb) {
+            worst = std::max(worst, std::fabs(Analyse(f).lossDb - expected));
+        }
+    }
+    return worst;
+}
+
+struct StopBand {
+    double fg, bw;
+    // The prototype's edges, where |f - fg^2/f| = bw.
+    double MappedEdge(double direction) const { return (direction * bw + std::sqrt(bw * bw + 4.0 * fg * fg)) / 2.0; }
+    // Where the loss, coming out of the stop band from fg, falls to `levelDb` (Hz).
+    double SweptEdge(double direction, double levelDb) const
+    {
+        const double step = direction * bw / 4000;
+        double f = fg;
+        double before = Analyse(f).lossDb;
+        for (int k = 0; k < 8000; ++k) {
+            const double after = Analyse(f + step).lossDb;
+            if (after < levelDb) {
+                return f + step * (before - levelDb) / (before - after);
+            }
+            f += step;
+            before = after;
+        }
+        return 0.0;
+    }
+};
+
+// The lumped band-stop is the ladder itself: it keeps the ladder's terminations, Zsys
+// g(N+1) behind a shunt last element and Zsys / g(N+1) behind a series one, and so
+// sweeps to the mapped prototype for either input, either parity and any ratio.
+TEST_F(BandStopSpecTest, LumpedBandStopKeepsTheLaddersTerminations)
 {
     struct Row {
-        const char* ratio;
+        int input; // DK item: 0 series, 1 shunt
         int order;
-        bool equal;
+        const char* ratio;
     };
-    for (const Row& row : {Row{"1", 2, true}, Row{"0.5", 2, false}, Row{"0", 3, false}}) {
-        SCOPED_TRACE(row.ratio);
+    const Row rows[] = {{0, 3, "1"}, {0, 3, "0.5"}, {0, 4, "1"}, {0, 4, "0.5"},
+                        {1, 3, "1"}, {1, 3, "0.5"}, {1, 4, "1"}, {1, 4, "0.5"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "input " << row.input << " N=" << row.order << " r=" << row.ratio);
         ui.OnDialog("BandStop", [&row](QDialog& d) {
-            Type(d, "T", row.ratio);
             Type(d, "N", std::to_string(row.order).c_str());
+            Type(d, "T", row.ratio);
+            Combo(d, "DK")->setCurrentIndex(row.input);
             d.findChild<QPushButton*>("Calc")->click();
             return Outcome(d);
         });
         ASSERT_EQ(RunBandStopSpec(nullptr), IdOk);
-        const SPECDAT& s = *SpecBlock;
-        const CIRCUIT& c = *CircuitBlock;
-        EXPECT_EQ(c.Termination[2], Complex(50.0 * s.GValue[0], 0.0));
-        const double source = row.equal ? s.GValue[0] : s.GValue[row.order + 1];
-        EXPECT_EQ(c.Termination[1], Complex(50.0 * source, 0.0));
+        EXPECT_TRUE(ui.Messages().empty());
+        // The synthesis is exact: only pi to ten digits and the 1e-15 losses remain.
+        EXPECT_LT(WorstDeviationDb(row.order, std::stod(row.ratio), 60.0), 0.01);
     }
-    // Equal terminations of an even order: both ends at g0 although g3 is not 1
-    // (0.1 dB, N = 2: g3 = 1.3554, Matthaei-Young-Jones table 4.05-2(a)).
+    // The measured case: 0.1 dB, N = 3, r = 0.5, series input. The last element is
+    // series, so port 1 is Zsys / g4 = 50 / 0.5.
     ui.OnDialog("BandStop", [](QDialog& d) {
-        Type(d, "T", "1");
-        Type(d, "N", "2");
+        Type(d, "N", "3");
+        Type(d, "T", "0.5");
+        Combo(d, "DK")->setCurrentIndex(0);
         d.findChild<QPushButton*>("Calc")->click();
         return Outcome(d);
     });
     ASSERT_EQ(RunBandStopSpec(nullptr), IdOk);
-    EXPECT_NEAR(SpecBlock->GValue[3], 1.3554, 1e-4);
-    EXPECT_EQ(CircuitBlock->Termination[1], Complex(50.0, 0.0));
+    EXPECT_NEAR(SpecBlock->GValue[4], 0.5, 1e-12);
+    EXPECT_EQ(CircuitBlock->Branch[3].Series, 1);
+    EXPECT_NEAR(CircuitBlock->Termination[1].real(), 100.0, 1e-9);
+    EXPECT_EQ(CircuitBlock->Termination[2], Complex(50.0, 0.0));
 }
 
 TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
@@ -399,11 +453,13 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
         const char* ripple;
         const char* message;
         const char* caption;
+        const char* impedance = "50";
     };
     const Row rows[] = {
         {"ripple above the cut-off level", 27, "3", "0.5", BandStopRippleMessage, "Corvane"},
         {"order beyond the prototype tables", 27, "30", "0.1", "Error in one or more values", "System Message"},
         {"ceramic order", 30, "12", "0.1", CeramicMaxOrderMessage, "Corvane"},
+        {"ceramic band-pass ends beyond matching", 16, "3", "0.1", CavityTooLowMessage, "System Message", "5000"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -416,6 +472,7 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
         ui.OnDialog("BandStop", [&row](QDialog& d) {
             Type(d, "N", row.order);
             Type(d, "RP", row.ripple);
+            Type(d, "ZE", row.impedance);
             d.findChild<QPushButton*>("Calc")->click();
             EXPECT_EQ(Outcome(d), IdCancel);      // the refusal does not accept the dialog
             EXPECT_EQ(Text(d, "RP"), row.ripple); // the user's entries are still there
@@ -432,40 +489,165 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     }
 }
 
-TEST_F(BandStopSpecTest, MissingRealisationsStopWithTheirMessage)
+// Each notch construction designed through the dialog and swept through the solver
+// against the mapped prototype: the stop band's edges at the 0.1 dB cut-off, the depth
+// at fg and the pass band beyond. Each construction is exact only at fg: the spacing
+// lines are quarter waves there, the embedded ladder adds its low-pass or high-pass
+// reactance, and the tapped and line resonators match the LC resonators at their
+// resonance and at the upper edge only. Below fg their reactance is flatter than the
+// LC's (the spaced LC ladder alone is within 2 % for either ratio of the ends); the
+// stop band widens downwards where the resonator's own inductance is small
+// (the 20 nH hybrid), and narrows from above where the line is taken as the inductance
+// it has at fr (ceramic and loaded line). The tolerances are the errors of each
+// construction at a 3 % stop band (0.5 % for unequal ends) with a margin of a third.
+struct NotchCase {
+    const char* what;
+    int type;
+    int order;
+    void (*choose)(QDialog&);
+    double lowerTolerance; // of the bandwidth
+    double upperTolerance;
+    const char* ratio = "1";
+    double bwMHz = 30.0;
+};
+
+class BandStopEndToEndTest : public BandStopSpecTest, public ::testing::WithParamInterface<NotchCase> {};
+
+// Where the prototype's loss falls to levelDb on one side of fg (bisection between fg
+// and twice the distance of its edge).
+double MappedCrossing(const StopBand& band, int n, double ratio, double direction, double levelDb)
 {
-    struct Row {
-        int type;
-        const char* message;
-    };
-    const Row rows[] = {
-        {16, CeramicBandpassUnavailableMessage}, {28, EmbeddedNotchUnavailableMessage},
-        {29, HybridNotchUnavailableMessage},     {30, CeramicNotchUnavailableMessage},
-        {31, CapLoadedNotchUnavailableMessage},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
-        ui.ClearMessages();
-        SpecBlock->DesignType = row.type;
-        SpecBlock->LoadingType = 0;
-        SpecBlock->FirstElement = 'P';
-        const auto spec = Bytes(*SpecBlock);
-        const auto circuit = Bytes(*CircuitBlock);
-        const auto tem = Bytes(*TemBlock);
-        ui.OnDialog("BandStop", [](QDialog& d) {
-            d.findChild<QPushButton*>("Calc")->click();
-            const int outcome = Outcome(d);
-            d.findChild<QPushButton*>("Cancel")->click();
-            return outcome;
-        });
-        EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
-        ASSERT_EQ(ui.Messages().size(), 1u);
-        EXPECT_EQ(ui.LastMessage(), row.message);
-        EXPECT_EQ(Bytes(*SpecBlock), spec);
-        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
-        EXPECT_EQ(Bytes(*TemBlock), tem);
+    double inside = band.fg;
+    double outside = band.fg + 2.0 * (band.MappedEdge(direction) - band.fg);
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (inside + outside);
+        (ChebyshevBandstopLossDb(mid, n, Ripple, band.fg, band.bw, ratio) > levelDb ? inside : outside) = mid;
     }
+    return 0.5 * (inside + outside);
 }
+
+TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
+{
+    const NotchCase& c = GetParam();
+    const double bw = c.bwMHz * 1e6;
+    const StopBand band{std::sqrt((F0 - bw / 2) * (F0 + bw / 2)), bw};
+    SpecBlock->DesignType = c.type;
+    SpecBlock->FirstElement = 'S';
+    ui.OnDialog("BandStop", [&c](QDialog& d) {
+        Type(d, "N", std::to_string(c.order).c_str());
+        Type(d, "BW", std::to_string(c.bwMHz).c_str());
+        Type(d, "T", c.ratio);
+        c.choose(d);
+        d.findChild<QPushButton*>("Calc")->click();
+        return Outcome(d);
+    });
+    if (c.type == 28) {
+        ui.TypeNext("0"); // keep the balanced cut-off
+    }
+    ASSERT_EQ(RunBandStopSpec(nullptr), IdOk) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    EXPECT_TRUE(ui.Messages().size() == (c.type == 28 ? 1u : 0u)) << ui.LastMessage();
+    if (c.type == 30) {
+        // The ceramic resonators carry the estimated unloaded Q, the capacitors their own.
+        EXPECT_GT(SpecBlock->UnloadedQ, 0.0);
+        EXPECT_EQ(AnaBlock->TLineQ, SpecBlock->UnloadedQ);
+        EXPECT_EQ(AnaBlock->IndQ, SpecBlock->UnloadedQ);
+        EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    }
+    // Between equal ends the edges lie at the cut-off level. Between unequal ends the
+    // pass band sits at the mismatch loss, which the spacing lines, quarter waves only
+    // at fg, reproduce less well: the skirt is compared at 10 dB there.
+    const double ratio = std::stod(c.ratio);
+    const double level = ratio == 1.0 ? Ripple : 10.0;
+    for (double side : {-1.0, 1.0}) {
+        SCOPED_TRACE(side);
+        const double mapped = MappedCrossing(band, c.order, ratio, side, level);
+        EXPECT_NEAR(band.SweptEdge(side, level), mapped, (side < 0 ? c.lowerTolerance : c.upperTolerance) * bw);
+        // Two bandwidths outside the edges the prototype ripples below the cut-off level;
+        // the constructions lift those ripples by up to 0.15 dB.
+        const double f = band.MappedEdge(side) + side * 2 * bw;
+        EXPECT_LT(Analyse(f).lossDb, ChebyshevBandstopLossDb(f, c.order, Ripple, band.fg, bw, ratio) + 0.15) << f;
+    }
+    EXPECT_GT(Analyse(band.fg).lossDb, 60.0); // lossless resonators: a deep notch at fg
+}
+
+// The ceramic band-pass: the material's line impedance, resonators of 0.05 pF at f0,
+// the cavity network matched at both ends. Swept like the TEM cavity: a narrow-band
+// design, its edges held to 4 % of the bandwidth and its ripple peak to 0.1 +- 0.1 dB
+// (the cavity network's own stated error).
+TEST_F(BandStopSpecTest, CeramicBandpassSweepsToThePrototypeRippleAndEdges)
+{
+    SpecBlock->DesignType = 16;
+    ui.OnDialog("BandStop", [](QDialog& d) {
+        Type(d, "N", "5");
+        Type(d, "BW", "30");
+        Combo(d, "DK")->setCurrentIndex(3);      // 38
+        Combo(d, "Profile")->setCurrentIndex(3); // 4 mm
+        d.findChild<QPushButton*>("Calc")->click();
+        return Outcome(d);
+    });
+    ASSERT_EQ(RunBandStopSpec(nullptr), IdOk) << ui.LastMessage();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    const SPECDAT& s = *SpecBlock;
+    EXPECT_EQ(TemBlock->dielectricConstant, 38.0);
+    EXPECT_NEAR(s.InternalImpedance, 68.77 / std::sqrt(38.0), 1e-12);
+    // A line of that impedance resonating with 0.05 pF at 1 GHz.
+    EXPECT_NEAR(std::tan(s.ResonatorLengthDeg * M_PI / 180) * 2 * M_PI * 1e9 * 5e-14 * s.InternalImpedance, 1.0, 1e-6);
+    EXPECT_EQ(s.CoaxTab, 0);
+    EXPECT_GT(s.UnloadedQ, 0.0);
+    EXPECT_EQ(AnaBlock->TLineQ, s.UnloadedQ);
+    EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);
+
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    constexpr double bw = 30e6;
+    const auto band = testing::MeasureBand(F0 - 2 * bw, F0 + 2 * bw, 8001, Ripple * 1.0001);
+    EXPECT_TRUE(band.analysed);
+    EXPECT_NEAR(band.lowerEdge, F0 - bw / 2, 0.04 * bw);
+    EXPECT_NEAR(band.upperEdge, F0 + bw / 2, 0.04 * bw);
+    EXPECT_NEAR(band.peakLossDb, Ripple, 0.1);
+    EXPECT_GT(testing::SweptLossDb(F0 - 1.5 * bw), 20.0);
+    EXPECT_GT(testing::SweptLossDb(F0 + 1.5 * bw), 20.0);
+}
+
+void ChooseLowpassSeries(QDialog& d)
+{
+    Combo(d, "DK")->setCurrentIndex(0);
+    Combo(d, "Profile")->setCurrentIndex(0);
+}
+void ChooseHighpassShunt(QDialog& d)
+{
+    Combo(d, "DK")->setCurrentIndex(1);
+    Combo(d, "Profile")->setCurrentIndex(1);
+}
+void ChooseInductor(QDialog& d) { Combo(d, "DK")->setEditText("20"); }
+void ChooseNoInductor(QDialog& d) { Combo(d, "DK")->setEditText("0"); }
+void ChooseCeramic(QDialog& d)
+{
+    Combo(d, "DK")->setCurrentIndex(3);      // 38
+    Combo(d, "Profile")->setCurrentIndex(3); // 4 mm
+}
+void ChooseLoadedLine(QDialog& d)
+{
+    Combo(d, "DK")->setEditText("60");
+    Combo(d, "Profile")->setEditText("40");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notches, BandStopEndToEndTest,
+    ::testing::Values(NotchCase{"embedded low-pass", 28, 3, ChooseLowpassSeries, 0.11, 0.09},
+                      NotchCase{"embedded low-pass", 28, 4, ChooseLowpassSeries, 0.11, 0.09},
+                      NotchCase{"embedded high-pass", 28, 3, ChooseHighpassShunt, 0.09, 0.11},
+                      NotchCase{"embedded high-pass", 28, 4, ChooseHighpassShunt, 0.09, 0.11},
+                      NotchCase{"spaced LC", 29, 3, ChooseNoInductor, 0.025, 0.025, "0.5", 5},
+                      NotchCase{"spaced LC", 29, 4, ChooseNoInductor, 0.025, 0.025, "0.5", 5},
+                      NotchCase{"hybrid", 29, 3, ChooseInductor, 0.075, 0.025},
+                      NotchCase{"hybrid", 29, 4, ChooseInductor, 0.075, 0.025},
+                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.08, 0.29},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.08, 0.29},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.15, 0.29, "0.5", 5},
+                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.035, 0.135},
+                      NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.035, 0.135}));
 
 TEST_F(BandStopSpecTest, CancelKeepsTheDesignButTheLoadingReset)
 {

@@ -24,6 +24,9 @@
 #include "resonators/TemBlock.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "circuit/AnalysisBlock.h"
+#include "synthesis/CavityNetwork.h"
+#include "synthesis/EmbeddedNotch.h"
+#include "synthesis/NotchResonators.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandstopSpecDialog.h"
 
@@ -156,30 +159,44 @@ const char* HelpPageOf(int designType)
     }
 }
 
-// The realisation of the design type; 0 built, 1 failed or not available.
-int RealiseDesign(int type)
+// The ceramic band-pass: resonators of the material's line impedance, each a line
+// that resonates with 0.05 pF at f0, no coaxial tab.
+bool BuildCeramicBandpass()
 {
-    switch (type) {
-    case LumpedBandstop: return SynthesizeLC();
-    case CeramicBandpass: ShowSystemMessage(CeramicBandpassUnavailableMessage); return 1;
-    case EmbeddedNotch: ShowSystemMessage(EmbeddedNotchUnavailableMessage); return 1;
-    case HybridNotch: ShowSystemMessage(HybridNotchUnavailableMessage); return 1;
-    case CeramicNotch: ShowSystemMessage(CeramicNotchUnavailableMessage); return 1;
-    case CapLoadedNotch: ShowSystemMessage(CapLoadedNotchUnavailableMessage); return 1;
-    default: return 0;
-    }
+    constexpr double LoadingCap = 5e-14;
+    SPECDAT& spec = *SpecBlock;
+    TemBlock->dielectricConstant = std::fabs(spec.CeramicEr);
+    spec.InternalImpedance = CeramicResonatorZFactor / std::sqrt(TemBlock->dielectricConstant);
+    spec.ResonatorLengthDeg =
+        std::atan(1.0 / (6.283185308 * spec.CenterFrequency * LoadingCap * spec.InternalImpedance)) *
+        57.29577950560105;
+    spec.CoaxTab = 0;
+    return BuildCavityNetwork();
 }
 
-// Source at g0 (or g(N+1) for unequal terminations), load at g0, both times the
-// system impedance.
-void SetPortTerminations(const SPECDAT& spec, CIRCUIT& circuit)
+// Geometric centre of the stop band f0 +- B/2.
+double GeometricCentre(const SPECDAT& spec)
 {
-    const double g0 = spec.GValue[0];
-    const int last = spec.Order + 1;
-    const double gLast = last >= 0 && last < static_cast<int>(std::size(spec.GValue)) ? spec.GValue[last] : g0;
-    const double source = spec.TerminationRatio == 1.0 ? g0 : gLast;
-    circuit.Termination[1] = Complex(spec.SystemImpedance * source, 0.0);
-    circuit.Termination[2] = Complex(spec.SystemImpedance * g0, 0.0);
+    const double half = spec.Bandwidth / 2.0;
+    return std::sqrt((spec.CenterFrequency - half) * (spec.CenterFrequency + half));
+}
+
+// The realisation of the design type, each with its own terminations; 0 built, 1
+// refused after the engine's message.
+int RealiseDesign(int type)
+{
+    const double fg = GeometricCentre(*SpecBlock);
+    switch (type) {
+    case LumpedBandstop: return SynthesizeLC();
+    case CeramicBandpass: return BuildCeramicBandpass() ? 0 : 1;
+    case EmbeddedNotch: return DesignHiLoEmbedded(fg);
+    case HybridNotch: return DesignLcDistributedHybrid(fg);
+    case CeramicNotch: return DesignCeramicCoaxBandStop(fg);
+    case CapLoadedNotch:
+        TemBlock->dielectricConstant = 1.0;
+        return DesignCapLoadedStub(fg);
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -437,9 +454,6 @@ void TBandStop::CalcClick()
         return;
     }
     const SPECDAT& spec = *SpecBlock;
-    if (type != CeramicBandpass) {
-        SetPortTerminations(spec, *CircuitBlock);
-    }
     if (Ceramic(type) && EstimateUnloadedQ()) {
         // The resonators carry the ceramic's Q; the coupling capacitors their own.
         AnaBlock->TLineQ = spec.UnloadedQ;

@@ -21,18 +21,6 @@ inline constexpr const char* CeramicBandwidthMessage = "Max Bandwidth for this p
 inline constexpr const char* CeramicMinOrderMessage = "Minimum filter order is 2 poles!";
 inline constexpr const char* CeramicMaxOrderMessage = "Filter order too high!\n Call factory for assistance.";
 
-// Realisations that are not part of this build yet; shown after the prototype is made.
-inline constexpr const char* CeramicBandpassUnavailableMessage =
-    "Ceramic coaxial band-pass synthesis is not available in this version!";
-inline constexpr const char* EmbeddedNotchUnavailableMessage =
-    "Low-pass/high-pass embedded notch synthesis is not available in this version!";
-inline constexpr const char* HybridNotchUnavailableMessage =
-    "Lumped/distributed hybrid notch synthesis is not available in this version!";
-inline constexpr const char* CeramicNotchUnavailableMessage =
-    "Ceramic resonator notch synthesis is not available in this version!";
-inline constexpr const char* CapLoadedNotchUnavailableMessage =
-    "Capacitor-loaded TEM notch synthesis is not available in this version!";
-
 class TBandStop : public QDialog {
     Q_OBJECT
 public:

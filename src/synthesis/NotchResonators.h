@@ -1,0 +1,31 @@
+#pragma once
+// Band-stop filters whose resonators hang off a through line: the LC band-stop ladder
+// with every series arm turned into a shunt resonator, 90-degree lines of the system
+// impedance between them, and each resonator rebuilt as a tapped inductor (hybrid
+// notch), a capacitor-loaded TEM line or a ceramic coaxial resonator.
+
+#include "app/Blocks.h"
+
+namespace corvane {
+
+inline constexpr const char* CeramicTransformErrorMessage = "Transformation Error!\nUse shorter Resonators";
+inline constexpr const char* TapTransformErrorMessage = "Transformation Error! <* Any Key *>";
+
+// Impedance of a ceramic coaxial resonator line times the root of its dielectric constant.
+inline constexpr double CeramicResonatorZFactor = 68.77;
+
+// The three designs work on SpecBlock, CircuitBlock and TemBlock; fg is the geometric
+// centre of the stop band (Hz). Each returns 0 when a circuit was built (a resonator the
+// transformation cannot realise stays a series LC after its message) and 1 when the
+// order was refused before anything changed.
+int DesignLcDistributedHybrid(double fg);
+int DesignCapLoadedStub(double fg);
+int DesignCeramicCoaxBandStop(double fg);
+
+// A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
+// capacitor Ca in series with Cb parallel to lt, resonant where the LC is and of its
+// impedance at the upper stop-band edge of SpecBlock. Without a realisable pair the
+// record comes back unchanged after TapTransformErrorMessage.
+BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt);
+
+} // namespace corvane

@@ -1,0 +1,473 @@
+// The notch constructions built on the LC band-stop ladder: the embedded-notch merge
+// and its cut-off dialogue, the tapped resonator, and the spaced hybrid, ceramic and
+// capacitor-loaded notches. Impedances are checked against the element formulas
+// written out here and against the test's own chain-matrix analysis.
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "approximation/Prototype.h"
+#include "support/DesignState.h"
+#include "support/LadderCascade.h"
+#include "synthesis/BandstopLC.h"
+#include "synthesis/EmbeddedNotch.h"
+#include "synthesis/LadderSynthesis.h"
+#include "synthesis/NotchResonators.h"
+#include "resonators/TemBlock.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::DesignStateTest;
+using Cx = std::complex<double>;
+
+constexpr double Pi = std::numbers::pi;
+constexpr double F0 = 1e9;
+constexpr double Bw = 100e6;
+const double Fg = std::sqrt((F0 - Bw / 2) * (F0 + Bw / 2));
+
+Cx Zc(double c, double f) { return 1.0 / Cx(0.0, 2 * Pi * f * c); }
+Cx Zl(double l, double f) { return Cx(0.0, 2 * Pi * f * l); }
+Cx Par(Cx a, Cx b) { return a * b / (a + b); }
+// A shorted line of impedance z, `degrees` long at fRef.
+Cx Zstub(double z, double degrees, double f, double fRef) { return Cx(0.0, z * std::tan(degrees * Pi / 180 * f / fRef)); }
+
+double Resonance(const BranchRecord& b) { return 1.0 / (2 * Pi * std::sqrt(b.Value1 * b.Value2)); }
+
+// Shunt branches count positive kinds, series branches negative ones.
+std::vector<int> Kinds(const CIRCUIT& c)
+{
+    std::vector<int> kinds;
+    for (int b = 1; b <= c.BranchCount; ++b) {
+        kinds.push_back(c.Branch[b].Kind * (c.Branch[b].Series != 0 ? -1 : 1));
+    }
+    return kinds;
+}
+
+class NotchTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        SPECDAT& s = *SpecBlock;
+        s.CenterFrequency = F0;
+        s.Bandwidth = Bw;
+        s.SystemImpedance = 50.0;
+        s.InternalImpedance = 75.0;
+        s.CeramicEr = 20.0;
+        s.FirstElement = 'S';
+        s.SectionLetter = 'L';
+        Chebyshev(3);
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    }
+    static void Chebyshev(int n, double ratio = 1.0)
+    {
+        SPECDAT& s = *SpecBlock;
+        s.Order = n;
+        s.RippleDb = 0.1;
+        s.BandwidthLevelDb = 0.1;
+        s.TerminationRatio = ratio;
+        s.TransferType = TransferChebyshev;
+        ASSERT_EQ(ChebyshevGValues(), 0);
+    }
+};
+
+// ------------------------------------------------------------ merges
+
+TEST_F(NotchTest, MergedBranchHasTheImpedanceOfThePairItReplaces)
+{
+    // A band-stop resonator tuned a little off fg, so that fg is not its pole; ladder
+    // element of either kind.
+    const double b = 2.2e-12, c = 1.0 / (std::pow(2 * Pi * 1.02 * Fg, 2) * b);
+    struct Row {
+        const char* what;
+        BranchRecord (*merge)(double, double, double);
+        double a;
+        bool series;
+        Cx (*pair)(double a, double b, double c, double f); // series: Z, shunt: Y
+    };
+    const Row rows[] = {
+        {"shunt C", MakeHybridFromShuntC, 3e-12, false,
+         [](double a, double b, double c, double f) { return 1.0 / Zc(a, f) + 1.0 / (Zc(b, f) + Zl(c, f)); }},
+        {"series C", MakeHybridFromSeriesC, 4e-12, true,
+         [](double a, double b, double c, double f) { return Zc(a, f) + Par(Zc(b, f), Zl(c, f)); }},
+        {"shunt L", MakeHybridFromShuntL, 9e-9, false,
+         [](double a, double b, double c, double f) { return 1.0 / Zl(a, f) + 1.0 / (Zc(b, f) + Zl(c, f)); }},
+        {"series L", MakeHybridFromSeriesL, 7e-9, true,
+         [](double a, double b, double c, double f) { return Zl(a, f) + Par(Zc(b, f), Zl(c, f)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CIRCUIT merged{};
+        merged.BranchCount = 1;
+        merged.Branch[1] = row.merge(row.a, b, c);
+        EXPECT_EQ(merged.Branch[1].Series, row.series ? 1 : 0);
+        // The design frequency and well away from it on both sides.
+        for (double f : {Fg, 0.2 * Fg, 0.93 * Fg, 1.07 * Fg, 4.0 * Fg}) {
+            const testing::Abcd m = testing::BranchAbcd(merged, 1, f);
+            const Cx got = row.series ? m.B : m.C;
+            const Cx want = row.pair(row.a, b, c, f);
+            EXPECT_LT(std::abs(got - want), 1e-9 * std::abs(want)) << f;
+        }
+    }
+}
+
+// The merged embedded-notch ladder is the two ladders' arms joined at each place:
+// series arms add, shunt arms add their admittances. The test builds both ladders and
+// joins them itself, then compares the chains.
+TEST_F(NotchTest, EmbeddedNotchIsBothLaddersJoinedArmByArm)
+{
+    struct Row {
+        char section, first;
+        int order;
+    };
+    for (const Row row : {Row{'L', 'S', 3}, Row{'L', 'P', 4}, Row{'H', 'S', 4}, Row{'H', 'P', 3}}) {
+        SCOPED_TRACE(::testing::Message() << row.section << row.first << row.order);
+        Chebyshev(row.order);
+        SPECDAT& s = *SpecBlock;
+        s.SectionLetter = row.section;
+        s.FirstElement = row.first;
+        const double r = row.section == 'L' ? 3.0 : 0.3;
+
+        SPECDAT spec = s;
+        spec.InternalImpedance = spec.SystemImpedance;
+        CIRCUIT ladder{}, notch{}, joined{};
+        if (row.section == 'L') {
+            SynthesizeLowpassLadder(&ladder, &spec, Fg * r);
+        } else {
+            SynthesizeHighpassLadder(&ladder, &spec, Fg * r);
+        }
+        SynthesizeBandstopLC(&notch, &spec, Bw, Fg);
+        ASSERT_EQ(ladder.BranchCount, row.order);
+        ASSERT_EQ(notch.BranchCount, row.order);
+        for (int k = 1; k <= row.order; ++k) {
+            joined.Branch[2 * k - 1] = ladder.Branch[k];
+            joined.Branch[2 * k] = notch.Branch[k];
+        }
+        joined.BranchCount = 2 * row.order;
+        joined.Termination[1] = ladder.Termination[1];
+        joined.Termination[2] = ladder.Termination[2];
+
+        BuildHiLoCircuit(Fg, r);
+        const CIRCUIT& c = *CircuitBlock;
+        EXPECT_EQ(s.InternalImpedance, 75.0); // kept
+        EXPECT_EQ(c.RefFrequency, Fg);
+        ASSERT_EQ(c.BranchCount, row.order);
+        for (int k = 1; k <= row.order; ++k) {
+            EXPECT_TRUE(c.Branch[k].Kind >= BranchKind::CLC && c.Branch[k].Kind <= BranchKind::CCL);
+            EXPECT_EQ(c.Branch[k].Value4, Fg);
+        }
+        EXPECT_EQ(c.Termination[1], ladder.Termination[1]);
+        for (double f : {0.3 * Fg, 0.95 * Fg, Fg * 1.001, 1.04 * Fg, 2.5 * Fg}) {
+            const auto want = testing::CascadeResponse(joined, f);
+            const auto got = testing::CascadeResponse(c, f);
+            EXPECT_NEAR(std::abs(got.S21), std::abs(want.S21), 1e-9) << f;
+            EXPECT_NEAR(std::abs(got.S11), std::abs(want.S11), 1e-9) << f;
+        }
+    }
+}
+
+// The automatic balance makes the last two capacitors equal; the value box then shows
+// the spread of the first two and the cut-off in display units.
+TEST_F(NotchTest, EmbeddedNotchBalancesThenAsksUntilAnsweredWithZero)
+{
+    ui.TypeNext("0");
+    ASSERT_EQ(DesignHiLoEmbedded(Fg), 0);
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, 3);
+    EXPECT_NEAR(c.Branch[3].Value2 / c.Branch[2].Value2, 1.0, 1e-5);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const double v1 = c.Branch[1].Value2, v2 = c.Branch[2].Value2;
+    char spread[64];
+    std::snprintf(spread, sizeof spread, "Value Spread = %-6.3f", std::max(v1 / v2, v2 / v1));
+    EXPECT_EQ(ui.Messages()[0].caption, spread);
+    EXPECT_TRUE(ui.Messages()[0].text.starts_with("Current LowPass Freq = ")) << ui.Messages()[0].text;
+    EXPECT_TRUE(ui.Messages()[0].text.ends_with(", 0 to continue"));
+    EXPECT_EQ(SpecBlock->InternalImpedance, 50.0);
+}
+
+// What each answer does with the cut-off fc: a low-pass one is kept at or above fg and a
+// high-pass one at or below, by mirroring to fg^2 / answer; 0, negative, blank and
+// Cancel end the design with the circuit of the last question.
+TEST_F(NotchTest, EmbeddedNotchAnswersMoveTheCutoffOrEnd)
+{
+    struct Row {
+        const char* what;
+        char section;
+        std::optional<std::string> answer;
+        double cutoffMHz; // 0: the answer ends the design
+    };
+    const double fgMHz = Fg / 1e6;
+    const Row rows[] = {
+        {"low-pass above fg", 'L', "3000", 3000.0},
+        {"low-pass below fg is mirrored", 'L', "500", fgMHz * fgMHz / 500.0},
+        {"low-pass at fg stays", 'L', std::to_string(fgMHz), std::stod(std::to_string(fgMHz))},
+        {"high-pass above fg is mirrored", 'H', "2000", fgMHz * fgMHz / 2000.0},
+        {"high-pass below fg", 'H', "300", 300.0},
+        {"negative", 'L', "-5", 0.0},
+        {"blank", 'L', " ", 0.0},
+        {"no number", 'H', "abc", 0.0},
+        {"cancelled", 'H', std::nullopt, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ui.ClearMessages();
+        SpecBlock->SectionLetter = row.section;
+        ui.TypeNext(row.answer);
+        if (row.cutoffMHz > 0.0) {
+            ui.TypeNext("0");
+        }
+        ASSERT_EQ(DesignHiLoEmbedded(Fg), 0);
+        EXPECT_TRUE(ui.ScriptUsedUp());
+        const CIRCUIT designed = *CircuitBlock;
+        if (row.cutoffMHz == 0.0) {
+            EXPECT_EQ(ui.Messages().size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(ui.Messages().size(), 2u);
+        char prompt[96];
+        std::snprintf(prompt, sizeof prompt, "Current %s Freq = %6.3f, 0 to continue",
+                      row.section == 'L' ? "LowPass" : "HighPass", row.cutoffMHz);
+        EXPECT_EQ(ui.Messages()[1].text, prompt);
+        // The design keeps the circuit of that cut-off (to the rounding of the mirror
+        // and of the typed text).
+        BuildHiLoCircuit(Fg, row.cutoffMHz * 1e6 / Fg);
+        ASSERT_EQ(CircuitBlock->BranchCount, designed.BranchCount);
+        for (int k = 1; k <= designed.BranchCount; ++k) {
+            const BranchRecord& want = CircuitBlock->Branch[k];
+            const BranchRecord& got = designed.Branch[k];
+            EXPECT_EQ(got.Kind, want.Kind);
+            for (auto value : {&BranchRecord::Value1, &BranchRecord::Value2, &BranchRecord::Value3}) {
+                EXPECT_NEAR(got.*value, want.*value, 1e-8 * std::fabs(want.*value)) << k;
+            }
+        }
+    }
+}
+
+TEST_F(NotchTest, EmbeddedNotchBalanceIsBoundedAndZerosAreRefused)
+{
+    // No stop band: every resonator value is infinite or zero and no balance exists.
+    SpecBlock->Bandwidth = 0.0;
+    ui.TypeNext("0");
+    ASSERT_EQ(DesignHiLoEmbedded(Fg), 0);
+    EXPECT_TRUE(ui.Showed(EmbeddedNotchUnbalancedMessage));
+
+    SpecBlock->Bandwidth = Bw;
+    SpecBlock->GValueZero[2] = 0.2;
+    ui.ClearMessages();
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(DesignHiLoEmbedded(Fg), 1);
+    EXPECT_EQ(ui.LastMessage(), EmbeddedNotchZerosMessage);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+// ------------------------------------------------------------ tapped resonator
+
+TEST_F(NotchTest, TappedResonatorResonatesAtTheLcsFrequencyWithItsEdgeImpedance)
+{
+    BranchRecord lc{};
+    lc.Kind = BranchKind::SLC;
+    lc.Value2 = 40e-9;
+    lc.Value1 = 1.0 / (std::pow(2 * Pi * Fg, 2) * lc.Value2);
+    const double fr = Resonance(lc);
+    for (double lt : {2e-9, 10e-9, 39e-9}) {
+        SCOPED_TRACE(lt);
+        const BranchRecord t = TransformLcToTappedResonator(lc, lt);
+        ASSERT_EQ(t.Kind, BranchKind::CCL);
+        EXPECT_EQ(t.Series, 0);
+        EXPECT_EQ(t.Value3, lt);
+        EXPECT_GT(t.Value1, 0.0);
+        EXPECT_GT(t.Value2, 0.0);
+        const auto z = [&](double f) { return Zc(t.Value1, f) + Par(Zc(t.Value2, f), Zl(lt, f)); };
+        // Series resonance: the reactance passes through zero at fr.
+        EXPECT_LT(z(fr * (1 - 1e-6)).imag(), 0.0);
+        EXPECT_GT(z(fr * (1 + 1e-6)).imag(), 0.0);
+        // The upper edge as the engine takes it, with 2 pi to ten digits.
+        const double fh = (F0 + Bw / 2) * 6.283185308 / (2 * Pi);
+        const Cx want = Zc(lc.Value1, fh) + Zl(lc.Value2, fh);
+        EXPECT_LT(std::abs(z(fh) - want), 1e-9 * std::abs(want));
+    }
+    EXPECT_TRUE(ui.Messages().empty());
+    // An inductor at or above the LC's own would need a negative tap capacitor.
+    const BranchRecord same = TransformLcToTappedResonator(lc, 45e-9);
+    EXPECT_EQ(Bytes(same), Bytes(lc));
+    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+}
+
+// ------------------------------------------------------------ spaced notches
+
+// Every resonator a shunt arm, one 90-degree line of the system impedance between
+// neighbours and none outside the end resonators.
+void ExpectSpacedLadder(int order, int resonatorKind, double tag)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    std::vector<int> expected;
+    for (int k = 1; k <= order; ++k) {
+        expected.push_back(resonatorKind);
+        if (k < order) {
+            expected.push_back(-BranchKind::TLine);
+        }
+    }
+    EXPECT_EQ(Kinds(c), expected);
+    for (int k = 2; k <= c.BranchCount; k += 2) {
+        const BranchRecord& line = c.Branch[k];
+        EXPECT_EQ(line.Value1, 50.0);
+        EXPECT_EQ(line.Value2, 90.0);
+        EXPECT_EQ(line.Value6, tag);
+        EXPECT_EQ(line.RefFrequency, Fg);
+    }
+}
+
+TEST_F(NotchTest, HybridNotchWithoutInductorIsTheSpacedLcLadder)
+{
+    for (int order : {3, 4}) {
+        SCOPED_TRACE(order);
+        Chebyshev(order);
+        SpecBlock->DesignType = 29;
+        SpecBlock->InternalImpedance = 0.0;
+        ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+        EXPECT_EQ(SpecBlock->FirstElement, order == 3 ? 'S' : 'P');
+        EXPECT_EQ(SpecBlock->InternalImpedance, 0.0);
+        ExpectSpacedLadder(order, BranchKind::SLC, 2.1);
+        for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
+            EXPECT_NEAR(Resonance(CircuitBlock->Branch[k]), Fg, 1e-8 * Fg);
+        }
+    }
+    // With an inductor every resonator is tapped around it.
+    SpecBlock->InternalImpedance = 3e-9;
+    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    ExpectSpacedLadder(4, BranchKind::CCL, 2.1);
+    EXPECT_EQ(CircuitBlock->Branch[1].Value3, 3e-9);
+    EXPECT_EQ(SpecBlock->InternalImpedance, 3e-9);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+// An elliptic prototype's zero section splits into two resonators at the band-stop
+// images of the zero; they stay side by side at one place of the spaced ladder and
+// each still notches at its own frequency.
+TEST_F(NotchTest, ZeroSectionsStayTogetherBetweenTheLines)
+{
+    SPECDAT& s = *SpecBlock;
+    s.Order = 3;
+    const double g[] = {1, 1.31702, 1.29661, 1.31702, 1}; // shunt zero at 2.0669
+    for (int i = 0; i <= 4; ++i) {
+        s.GValue[i] = g[i];
+    }
+    s.GValueZero[2] = 0.18054;
+    s.TransferType = TransferElliptic;
+    s.DesignType = 29;
+    s.InternalImpedance = 0.0;
+    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    const CIRCUIT& c = *CircuitBlock;
+    const std::vector<int> expected = {BranchKind::SLC, -BranchKind::TLine, BranchKind::SLC,
+                                       BranchKind::SLC, -BranchKind::TLine, BranchKind::SLC};
+    EXPECT_EQ(Kinds(c), expected);
+    const double zero = Bw * std::sqrt(1.29661 * 0.18054);
+    const double upper = (zero + std::sqrt(zero * zero + 4 * Fg * Fg)) / 2;
+    for (double f : {upper, Fg * Fg / upper, Fg}) {
+        EXPECT_LT(std::abs(testing::CascadeResponse(c, f).S21), 1e-3) << f; // 60 dB
+    }
+}
+
+// The loaded line and the ceramic notch: C1 in series with C2 across a shorted line;
+// the element notches where the LC it replaces did.
+void ExpectNotchAtFg(const BranchRecord& b, double fRef)
+{
+    EXPECT_EQ(b.Kind, BranchKind::NotchStub);
+    EXPECT_EQ(b.RefFrequency, fRef);
+    const auto z = [&](double f) { return Zc(b.Value1, f) + Par(Zc(b.Value2, f), Zstub(b.Value3, b.Value4, f, fRef)); };
+    EXPECT_LT(z(Fg * (1 - 1e-6)).imag(), 0.0);
+    EXPECT_GT(z(Fg * (1 + 1e-6)).imag(), 0.0);
+}
+
+TEST_F(NotchTest, CeramicNotchSpacesCeramicResonators)
+{
+    for (int order : {3, 4}) {
+        SCOPED_TRACE(order);
+        Chebyshev(order);
+        SpecBlock->CeramicEr = -20.0; // a user material: its magnitude counts
+        ASSERT_EQ(DesignCeramicCoaxBandStop(Fg), 0);
+        const SPECDAT& s = *SpecBlock;
+        EXPECT_EQ(s.FirstElement, order == 3 ? 'S' : 'P');
+        EXPECT_EQ(s.ResonatorLengthDeg, 60.0);
+        EXPECT_EQ(s.OutlineResonators, order);
+        EXPECT_EQ(TemBlock->dielectricConstant, 20.0);
+        EXPECT_NEAR(s.InternalImpedance, 15.377, 5e-4); // 68.77 / sqrt(20)
+        ExpectSpacedLadder(order, BranchKind::NotchStub, 4.3);
+        for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
+            const BranchRecord& b = CircuitBlock->Branch[k];
+            EXPECT_EQ(b.Value3, s.InternalImpedance);
+            EXPECT_EQ(b.Value4, 60.0);
+            ExpectNotchAtFg(b, F0);
+        }
+    }
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrKeepsTheLcItCannotTransform)
+{
+    Chebyshev(3);
+    SpecBlock->DesignType = 31;
+    SpecBlock->InternalImpedance = 60.0;
+    SpecBlock->ResonatorLengthDeg = 40.0;
+    ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
+    EXPECT_TRUE(ui.Messages().empty());
+    ExpectSpacedLadder(3, BranchKind::NotchStub, 2.1);
+    for (int k = 1; k <= 5; k += 2) {
+        const BranchRecord& b = CircuitBlock->Branch[k];
+        EXPECT_EQ(b.Value3, 60.0);
+        EXPECT_EQ(b.Value4, 40.0);
+        EXPECT_EQ(b.Value6, 1.0);
+        ExpectNotchAtFg(b, F0);
+    }
+
+    // Lines past a quarter wave are capacitive: no tap exists and every resonator
+    // stays the series LC of the spaced ladder.
+    SpecBlock->DesignType = 29;
+    SpecBlock->InternalImpedance = 0.0;
+    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    const CIRCUIT spaced = *CircuitBlock;
+    SpecBlock->DesignType = 31;
+    SpecBlock->InternalImpedance = 60.0;
+    SpecBlock->ResonatorLengthDeg = 100.0;
+    ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
+    EXPECT_EQ(Bytes(*CircuitBlock), Bytes(spaced));
+    ASSERT_EQ(ui.Messages().size(), 3u);
+    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+}
+
+TEST_F(NotchTest, CeramicNotchStopsAtTheFirstResonatorItCannotRealise)
+{
+    // A material so soft that the 60-degree line is more inductive than the LC.
+    Chebyshev(3);
+    SpecBlock->CeramicEr = 1.0;
+    SpecBlock->Bandwidth = 50e6;
+    SpecBlock->SystemImpedance = 5.0;
+    ASSERT_EQ(DesignCeramicCoaxBandStop(Fg), 0);
+    EXPECT_EQ(ui.LastMessage(), CeramicTransformErrorMessage);
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::SLC);
+    EXPECT_EQ(CircuitBlock->Branch[5].Kind, BranchKind::SLC);
+}
+
+TEST_F(NotchTest, SpacedNotchesRefuseAnOrderOutsideTheTables)
+{
+    SpecBlock->Order = 30;
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(DesignLcDistributedHybrid(Fg), 1);
+    EXPECT_EQ(DesignCapLoadedStub(Fg), 1);
+    EXPECT_EQ(DesignCeramicCoaxBandStop(Fg), 1);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+}
+
+} // namespace
+} // namespace corvane
