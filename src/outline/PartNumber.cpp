@@ -14,8 +14,9 @@ namespace {
 // gives an absurd number rather than undefined behaviour.
 int WholePart(double value)
 {
-    if (!(std::fabs(value) < 1e9))
-        return std::isnan(value) ? 0 : (value > 0 ? 1'000'000'000 : -1'000'000'000);
+    constexpr double Limit = 1e7; // a hundred times it still fits
+    if (!(std::fabs(value) < Limit))
+        return std::isnan(value) ? 0 : static_cast<int>(value > 0 ? Limit : -Limit);
     return static_cast<int>(value);
 }
 
