@@ -32,10 +32,22 @@ void FinishPackageSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     DrawScaleTitleBox(canvas, sheet.Scale);
 }
 
-// A paint must never open a box: a material without a known Q is not asked about here.
-void EstimateQuietly()
+// A paint must never open a box: a material without a known Q is not asked about
+// here; the sheet says the estimate is missing instead.
+void EstimateQuietly(OutlineCanvas& canvas)
 {
-    EstimateUnloadedQ(MaterialQuestion::DoNotAsk);
+    if (EstimateUnloadedQ(MaterialQuestion::DoNotAsk))
+        return;
+    const TextAlign align = canvas.GetTextAlign();
+    const int height = canvas.FontHeight();
+    const QColor color = canvas.FontColor();
+    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetFontHeight(200);
+    canvas.SetFontColor(ColorFromBgr(255));
+    canvas.TextOut(250, 6950, UnknownMaterialNoticeText);
+    canvas.SetFontColor(color);
+    canvas.SetFontHeight(height);
+    canvas.SetTextAlign(align);
 }
 
 } // namespace
@@ -55,21 +67,21 @@ void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas)
     const int32_t type = SpecBlock->DesignType;
     if (IsOneOf(type, {6, 7, 8})) {
         DrawCavityPackage(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
         if (!sheet.PartNumberEdited)
             BuildPartNumber(sheet);
         DrawScaleTitleBox(canvas, sheet.Scale);
     } else if (IsOneOf(type, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37})) {
         DrawLcPackage(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
     } else if (IsOneOf(type, {16, 30, 38})) {
         DrawCeramicPackage(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
     } else if (type == 35) {
         DrawPuckResonatorSheet(sheet, canvas);
     } else if (type == 36) {
         DrawCoaxResonatorSheet(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
     } else {
         DrawSheetNotice(canvas, OutlineNotCompletedText);
     }

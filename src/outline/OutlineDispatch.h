@@ -48,6 +48,8 @@ std::optional<std::string> PackageChoiceRefusal(const PackageChoice& choice);
 
 inline constexpr const char* RefusedDesignText = "Auto-Outline not available for this design\nConsult Factory";
 inline constexpr const char* OddFoldText = "Only even number of resonators can be folded";
+inline constexpr const char* UnknownMaterialNoticeText =
+    "Unknown Material: its Qd is not known, the unloaded Q was not estimated";
 inline constexpr const char* OutlineNotCompletedText = "Outline for this design is not completed, Contact Factory";
 
 } // namespace corvane
