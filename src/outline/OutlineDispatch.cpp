@@ -67,10 +67,8 @@ void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas)
     const int32_t type = SpecBlock->DesignType;
     if (IsOneOf(type, {6, 7, 8})) {
         DrawCavityPackage(sheet, canvas);
-        EstimateQuietly(canvas);
-        if (!sheet.PartNumberEdited)
-            BuildPartNumber(sheet);
-        DrawScaleTitleBox(canvas, sheet.Scale);
+        EstimateQuietly(canvas); // the cavity's part number reads the fresh Q
+        FinishPackageSheet(sheet, canvas);
     } else if (IsOneOf(type, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37})) {
         DrawLcPackage(sheet, canvas);
         EstimateQuietly(canvas);

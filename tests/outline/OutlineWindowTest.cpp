@@ -14,11 +14,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/ColorSet.h"
 #include "app/forms/MainWindow.h"
@@ -28,8 +25,9 @@
 #include "outline/forms/OutlineWindow.h"
 #include "platform/Printer.h"
 #include "support/DesignState.h"
+#include "support/PdfPages.h"
 #include "support/ReferenceImage.h"
-#include "SheetTexts.h"
+#include "OutlineTestKit.h"
 
 namespace corvane {
 namespace {
@@ -41,15 +39,9 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.LengthFactor = 1.0;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.LengthUnit, "in");
+        testing::UseSheetTestUnits();
         SPECDAT& spec = *SpecBlock;
-        spec.CenterFrequency = 1880e6;
         spec.Bandwidth = 50e6;
-        spec.CeramicEr = 9.93;
         spec.CeramicSizeMm = 12.0;
         spec.CoaxLength = 1.0;
         spec.ResonatorLengthDeg = 90.0;
@@ -239,29 +231,6 @@ TEST_F(OutlineWindow, CoaxWindowMatchesTheReviewedDrawing)
     EXPECT_TRUE(testing::MatchesReferenceImage(image, "outline_window_coax"));
 }
 
-struct PdfFacts {
-    int pages = 0;
-    double width = 0;
-    double height = 0;
-};
-
-PdfFacts ReadPdf(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const QString text = QString::fromLatin1(buffer.str());
-    PdfFacts facts;
-    facts.pages = static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page(?![s\\w])")));
-    const QRegularExpressionMatch box =
-        QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
-    if (box.hasMatch()) {
-        facts.width = box.captured(1).toDouble();
-        facts.height = box.captured(2).toDouble();
-    }
-    return facts;
-}
-
 TEST_F(OutlineWindow, PrintingWithoutAPrinterWritesOneLandscapePdfPage)
 {
     if (HasDefaultPrinter())
@@ -279,7 +248,7 @@ TEST_F(OutlineWindow, PrintingWithoutAPrinterWritesOneLandscapePdfPage)
     ASSERT_TRUE(std::filesystem::exists(pdf));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.LastMessage().find(pdf.filename().string()), std::string::npos);
-    const PdfFacts facts = ReadPdf(pdf);
+    const testing::PdfFacts facts = testing::ReadPdfFacts(pdf);
     EXPECT_EQ(facts.pages, 1);
     EXPECT_GT(facts.width, facts.height) << "landscape";
 }
@@ -392,7 +361,7 @@ TEST_F(OutlineCommands, FilePrintPrintsTheActiveOutline)
     w.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(MechOutline->parentWidget()));
     ui.OnDialog("PrintDialog1", [](QDialog&) { return IdOk; });
     w.PrintExecute();
-    EXPECT_EQ(ReadPdf(WorkFile("corvane-print-1.pdf")).pages, 1);
+    EXPECT_EQ(testing::ReadPdfFacts(WorkFile("corvane-print-1.pdf")).pages, 1);
 }
 
 TEST_F(OutlineCommands, OpeningACoaxResonatorDesignOpensItsOutline)

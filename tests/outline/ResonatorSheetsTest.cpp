@@ -11,7 +11,7 @@
 #include "outline/ResonatorSheets.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
-#include "SheetTexts.h"
+#include "OutlineTestKit.h"
 
 namespace corvane {
 namespace {
@@ -23,15 +23,8 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.LengthFactor = 1.0;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.LengthUnit, "in");
-        SPECDAT& spec = *SpecBlock;
-        spec.CenterFrequency = 1880e6;
-        spec.CeramicEr = 9.93;
-        spec.UnloadedQ = 350;
+        testing::UseSheetTestUnits();
+        SpecBlock->UnloadedQ = 350;
     }
 
     static void Coax(double sizeMm, double lengthInch, double tolerance, int32_t tab, double degrees = 90.0)

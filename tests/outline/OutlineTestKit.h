@@ -1,6 +1,7 @@
 #pragma once
-// The texts a sheet draws, recorded by a paint device that keeps every text item and
-// draws nothing: what a drawing writes can be checked as text, not as pixels.
+// What the outline tests share: the texts a sheet draws, recorded by a paint device
+// that keeps every text item and draws nothing (so what a drawing writes is checked as
+// text, not as pixels), and the display units and design the sheets are tested in.
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "app/Blocks.h"
 
 namespace corvane::testing {
 
@@ -68,5 +71,17 @@ public:
 private:
     std::vector<std::string> texts_;
 };
+
+// Inches, MHz, and a 1880 MHz design in K = 9.93 material.
+inline void UseSheetTestUnits()
+{
+    DIMSET& dim = *DimBlock;
+    dim.FrequencyFactor = 1e6;
+    dim.LengthFactor = 1.0;
+    CopyText(dim.FrequencyUnit, "MHz");
+    CopyText(dim.LengthUnit, "in");
+    SpecBlock->CenterFrequency = 1880e6;
+    SpecBlock->CeramicEr = 9.93;
+}
 
 } // namespace corvane::testing
