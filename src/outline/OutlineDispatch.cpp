@@ -1,6 +1,7 @@
 #include "outline/OutlineDispatch.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "app/Blocks.h"
 #include "outline/CavityPackage.h"
@@ -31,10 +32,22 @@ void FinishPackageSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     DrawScaleTitleBox(canvas, sheet.Scale);
 }
 
-// A paint must never open a box: a material without a known Q is not asked about here.
-void EstimateQuietly()
+// A paint must never open a box: a material without a known Q is not asked about
+// here; the sheet says the estimate is missing instead.
+void EstimateQuietly(OutlineCanvas& canvas)
 {
-    EstimateUnloadedQ(MaterialQuestion::DoNotAsk);
+    if (EstimateUnloadedQ(MaterialQuestion::DoNotAsk))
+        return;
+    const TextAlign align = canvas.GetTextAlign();
+    const int height = canvas.FontHeight();
+    const QColor color = canvas.FontColor();
+    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetFontHeight(200);
+    canvas.SetFontColor(ColorFromBgr(255));
+    canvas.TextOut(250, 6950, UnknownMaterialNoticeText);
+    canvas.SetFontColor(color);
+    canvas.SetFontHeight(height);
+    canvas.SetTextAlign(align);
 }
 
 } // namespace
@@ -54,23 +67,21 @@ void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas)
     const int32_t type = SpecBlock->DesignType;
     if (IsOneOf(type, {6, 7, 8})) {
         DrawCavityPackage(sheet, canvas);
-        EstimateQuietly();
-        if (!sheet.PartNumberEdited)
-            BuildPartNumber(sheet);
-        DrawScaleTitleBox(canvas, sheet.Scale);
+        EstimateQuietly(canvas); // the cavity's part number reads the fresh Q
+        FinishPackageSheet(sheet, canvas);
     } else if (IsOneOf(type, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37})) {
         DrawLcPackage(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
     } else if (IsOneOf(type, {16, 30, 38})) {
         DrawCeramicPackage(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
     } else if (type == 35) {
         DrawPuckResonatorSheet(sheet, canvas);
     } else if (type == 36) {
         DrawCoaxResonatorSheet(sheet, canvas);
-        EstimateQuietly();
+        EstimateQuietly(canvas);
     } else {
-        DrawSheetNotice(canvas, "Outline for this design is not completed, Contact Factory");
+        DrawSheetNotice(canvas, OutlineNotCompletedText);
     }
 }
 
@@ -100,9 +111,159 @@ void DrawLcPackage(OutlineSheet& sheet, OutlineCanvas& canvas)
     FinishPackageSheet(sheet, canvas);
 }
 
+namespace {
+
+// Sheet units of a length in floating point, truncated toward zero; in double so that
+// absurd design data cannot overflow an int on the way.
+double Truncated(double value) { return std::trunc(value); }
+
+// Largest starting scale of a tiny puck: the doubling stops there (a power of two
+// within the 100 the user may set).
+constexpr double MaxStartScale = 64.0;
+
+double PuckSheetScale(const SPECDAT& spec)
+{
+    const double sum = Truncated(1000.0 * spec.PuckDiameter) + Truncated(1000.0 * spec.PuckHeight);
+    if (!std::isfinite(sum))
+        return 1.0;
+    double scale = 1.0;
+    double extent = sum + 3000.0;
+    for (int step = 0; step < 80 && extent >= 8000.0; ++step) {
+        scale *= 0.5;
+        extent = Truncated(sum * scale + 3000.0);
+    }
+    // A puck of no size would double without end: stop at the largest sheet scale.
+    while (extent <= 4000.0 && scale * 2.0 <= MaxStartScale) {
+        scale *= 2.0;
+        extent = Truncated(sum * scale + 3000.0);
+    }
+    return scale;
+}
+
+double CoaxSheetScale(const SPECDAT& spec)
+{
+    double scale = spec.CeramicSizeMm == 12.0 ? 2.0 : 5.0;
+    const auto extent = [&spec](double s) {
+        return Truncated(s * spec.CoaxLength * 1000.0) + 2.0 * Truncated(s * spec.CeramicSizeMm * 1000.0 / 25.4) +
+               4000.0;
+    };
+    for (int step = 0; step < 80 && !(extent(scale) < 10000.0); ++step)
+        scale *= 0.5;
+    return scale;
+}
+
+} // namespace
+
 void ComputeResonatorSheetScale(OutlineSheet& sheet)
 {
-    (void)sheet; // the resonator sheets fit their own scale when they land
+    const SPECDAT& spec = *SpecBlock;
+    if (spec.DesignType == 35)
+        sheet.Scale = PuckSheetScale(spec);
+    else if (spec.DesignType == 36)
+        sheet.Scale = CoaxSheetScale(spec);
+}
+
+PackageGroup PackageGroupOf(int32_t designType)
+{
+    // Type 18 is an LC construction: it is drawn and numbered with the LC packages.
+    if (IsOneOf(designType, {6, 7, 8, 9, 10}))
+        return PackageGroup::Cavity;
+    if (IsOneOf(designType, {11, 15, 21, 22, 23, 25, 26, 29, 31}))
+        return PackageGroup::CavityRefused;
+    if (IsOneOf(designType, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37}))
+        return PackageGroup::Lc;
+    if (IsOneOf(designType, {16, 30, 32, 33, 34, 38}))
+        return PackageGroup::Ceramic;
+    return PackageGroup::None;
+}
+
+namespace {
+
+struct PackageItem {
+    const char* name;
+    int32_t package;
+};
+
+// The list of each group in item order. The item standing for an unlisted package
+// is the first for cavities and the surface-mount open frame for the others.
+std::vector<PackageItem> PackageItemsOf(PackageGroup group)
+{
+    switch (group) {
+    case PackageGroup::Cavity:
+    case PackageGroup::CavityRefused:
+        return {{"InLine", 24}, {"Folded", 25}};
+    case PackageGroup::Lc:
+        return {{"Open Frame Thru Hole", 19},   {"Open Frame Surface Mnt", 20}, {"Sealed Thru Hole", 22},
+                {"Sealed Surface Mnt", 21},     {"Miniture Connectorized", 23}, {"Standard Connectorized", 24},
+                {"Low Loss Connectorized", 25}};
+    case PackageGroup::Ceramic:
+        return {{"Open Frame Thru Hole", 19},
+                {"Open Frame Surface Mnt", 20},
+                {"Sealed Thru Hole", 22},
+                {"Sealed Surface Mnt", 21},
+                {"Connectorized", 24}};
+    case PackageGroup::None:
+        break;
+    }
+    return {};
+}
+
+int FallbackItem(PackageGroup group)
+{
+    return group == PackageGroup::Cavity || group == PackageGroup::CavityRefused ? 0 : 1;
+}
+
+} // namespace
+
+PackageList PackageListFor(PackageGroup group, int32_t packageType)
+{
+    PackageList list;
+    const std::vector<PackageItem> items = PackageItemsOf(group);
+    for (const PackageItem& item : items) {
+        if (item.package == packageType)
+            list.selected = static_cast<int>(list.items.size());
+        list.items.emplace_back(item.name);
+    }
+    if (!items.empty() && list.selected < 0)
+        list.selected = FallbackItem(group);
+    return list;
+}
+
+std::optional<int32_t> PackageOfItem(PackageGroup group, int item)
+{
+    const std::vector<PackageItem> items = PackageItemsOf(group);
+    if (items.empty() || group == PackageGroup::CavityRefused)
+        return std::nullopt;
+    if (item < 0 || item >= static_cast<int>(items.size()))
+        item = FallbackItem(group);
+    return items[static_cast<size_t>(item)].package;
+}
+
+std::optional<std::string> PackageChoiceRefusal(const PackageChoice& choice)
+{
+    const SPECDAT& spec = *SpecBlock;
+    const PackageGroup group = PackageGroupOf(choice.designType);
+    if (group == PackageGroup::CavityRefused)
+        return std::string(RefusedDesignText);
+    if (group == PackageGroup::Cavity && choice.packageType == 25 && TemBlock->rodCount % 2 != 0)
+        return std::string(OddFoldText);
+    const int32_t type = choice.designType;
+    const int32_t package = choice.packageType;
+    const double size = spec.CeramicSizeMm;
+    const bool ceramicFilter = type == 16 || type == 38;
+    if (type == 16 && size <= 4.0 && package == 19)
+        return std::string("Resonators are too small for Drop In Package");
+    if (ceramicFilter && size == 12.0 && package == 20 && spec.Order > 4)
+        return std::string("Due mass of parts, SMT package is not recommended for greater than 4 12mm Resonators, "
+                           "consult factory.");
+    if (ceramicFilter && size == 18.0 && package == 20 && spec.Order > 3)
+        return std::string("Due mass of parts, SMT package is not recommended for greater than 3 18mm Resonators, "
+                           "consult factory.");
+    if (ceramicFilter && package == 19 && spec.Bandwidth / spec.CenterFrequency > 0.075)
+        return std::string("Bandwidth too wide for this package type");
+    if (type == 38 && package == 19)
+        return std::string("Drop In packages are not applicable to this type of design");
+    return std::nullopt;
 }
 
 } // namespace corvane

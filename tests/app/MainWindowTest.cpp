@@ -467,7 +467,7 @@ TEST_F(MainWindow, OpenOfAResonatorDesignClearsTheAnalysis)
     EXPECT_EQ(AnaListing, nullptr);
 }
 
-TEST_F(MainWindow, OpenOfAPuckDesignShowsItInItsDesigner)
+TEST_F(MainWindow, OpenOfAPuckDesignShowsItsOutlineSheet)
 {
     SaveSet("puck35", [] { SpecBlock->DesignType = 35; });
     TMain& w = Start();
@@ -478,7 +478,8 @@ TEST_F(MainWindow, OpenOfAPuckDesignShowsItInItsDesigner)
     });
     ui.ChooseFileNext(WorkFile("puck35.spc").string());
     w.FileOpen1Execute();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, 0); // the designer opens only where no outline window can
+    EXPECT_NE(MechOutline, nullptr);
     EXPECT_EQ(SpecBlock->DesignType, 35);
     EXPECT_FALSE(Allowed(w.ViewCircuit));
 }

@@ -53,6 +53,8 @@
 #include "circuit/forms/SweepSetupDialog.h"
 #include "circuit/forms/TouchstoneReaderDialog.h"
 #include "files/DesignFiles.h"
+#include "outline/forms/OutlineWindow.h"
+#include "outline/forms/PackageSelectDialog.h"
 #include "platform/MdiChild.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "power/forms/PowerPlotWindow.h"
@@ -94,9 +96,9 @@ void PlainMessage(std::string_view text) { CurrentUi().MessageBox(PlainCaption, 
 
 // The windows of the later subsystems. Each returns the new window, or null while
 // that window does not exist in this build.
-QWidget* CreateMechOutline() { return nullptr; }
-// The package dialog of a filter outline: true when accepted.
-bool RunPackageSelect(QWidget* /*owner*/) { return false; }
+QWidget* CreateMechOutline() { return NewMechOutline(); }
+// The package dialog of a filter outline, offering SMA: true when a package was stored.
+bool RunPackageSelect(QWidget* owner) { return RunPackageSelectDialog(owner, 0); }
 // Prints a plot, schematic, outline, pulse or power view with its own printing.
 void PrintViewWindow(QWidget* view)
 {
@@ -106,6 +108,8 @@ void PrintViewWindow(QWidget* view)
         powerPlot->PrintPlot();
     else if (view == PulseTrainView || view == PulseSpectrumView)
         PrintPulseView(view);
+    else if (view == MechOutline)
+        PrintMechOutline(view);
     else
         PrintSchematicWindow(view);
 }
@@ -834,7 +838,7 @@ void TMain::ViewCircuitExecute() { OpenOrRefreshSchematic(*mdiArea_); }
 void TMain::ViewMechExecute()
 {
     const int32_t type = SpecBlock->DesignType;
-    if (type < 6 || type > 36) {
+    if (type < FirstOutlineDesignType || type > LastOutlineDesignType) {
         ShowSystemMessage("Automatic package design not available for active circuit\ncontact factory");
         return;
     }
@@ -842,13 +846,11 @@ void TMain::ViewMechExecute()
         ShowSystemMessage("Calculate Spacings first at Utilites->TEM Dimensions");
         return;
     }
-    if (!IsResonatorDesign()) {
-        SpecBlock->ConnectorType = 0;
-        if (!RunPackageSelect(this))
-            return;
-    }
+    // The dialog offers SMA; the stored connector changes only with an accepted choice.
+    if (!IsResonatorDesign() && !RunPackageSelect(this))
+        return;
     if (MechOutline) {
-        MechOutline->update();
+        RedrawMechOutline(MechOutline);
         return;
     }
     if (QWidget* outline = CreateMechOutline())

@@ -1,0 +1,87 @@
+#pragma once
+// What the outline tests share: the texts a sheet draws, recorded by a paint device
+// that keeps every text item and draws nothing (so what a drawing writes is checked as
+// text, not as pixels), and the display units and design the sheets are tested in.
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QTextItem>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Blocks.h"
+
+namespace corvane::testing {
+
+class TextRecordingEngine final : public QPaintEngine {
+public:
+    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts.push_back(item.text().toStdString()); }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<std::string> texts;
+};
+
+// A 1050 x 800 pixel page at 96 dpi, the size of the reference renders.
+class SheetTexts final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<std::string>& Texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 1050;
+        case PdmHeight: return 800;
+        case PdmWidthMM: return 278;
+        case PdmHeightMM: return 212;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    mutable TextRecordingEngine engine_;
+};
+
+// The texts a drawing wrote, in drawing order.
+class TextList {
+public:
+    explicit TextList(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+    bool Has(const std::string& text) const { return std::find(texts_.begin(), texts_.end(), text) != texts_.end(); }
+    bool HasStart(const std::string& start) const
+    {
+        return std::any_of(texts_.begin(), texts_.end(),
+                           [&start](const std::string& text) { return text.rfind(start, 0) == 0; });
+    }
+    const std::vector<std::string>& Texts() const { return texts_; }
+
+private:
+    std::vector<std::string> texts_;
+};
+
+// Inches, MHz, and a 1880 MHz design in K = 9.93 material.
+inline void UseSheetTestUnits()
+{
+    DIMSET& dim = *DimBlock;
+    dim.FrequencyFactor = 1e6;
+    dim.LengthFactor = 1.0;
+    CopyText(dim.FrequencyUnit, "MHz");
+    CopyText(dim.LengthUnit, "in");
+    SpecBlock->CenterFrequency = 1880e6;
+    SpecBlock->CeramicEr = 9.93;
+}
+
+} // namespace corvane::testing
