@@ -209,11 +209,11 @@ public:
         Rect(x0, y0, x0 + L_, y0 + H_);
         Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + H_ - In(0.050));
         RowScrews(y0, false);
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, y0 + H_ / 2 + In(0.025), "LABEL");
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 + H_ / 2 + In(0.025), "LABEL");
         SideConnectors(y0);
         DrawDimensionLine(canvas_, x0, y0 - 50, Sheet(x0 + L_), y0 - 50, 2, 5);
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, y0 - 350, Length("%-6.3f", g_.length));
-        Text(TextAlign::CentreTop, x0 + L_ / 2, y0 + H_ + 50, "Top View");
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 - 350, Length("%-6.3f", g_.length));
+        Text(SheetTextAlign::CentreTop, x0 + L_ / 2, y0 + H_ + 50, "Top View");
     }
 
     void EndView()
@@ -234,10 +234,10 @@ public:
         Line(xE, y0 + H_ + 50, xE, y0 + H_ + 450);
         Line(xE + W_, y0 + H_ + 50, xE + W_, y0 + H_ + 450);
         DrawDimensionLine(canvas_, xE, Sheet(y0 + H_ + 300), Sheet(xE + W_), Sheet(y0 + H_ + 300), 3, 4);
-        Text(TextAlign::RightBaseline, xE - 350, y0 + H_ + 750, Length("%-6.3f", g_.width));
+        Text(SheetTextAlign::RightBaseline, xE - 350, y0 + H_ + 750, Length("%-6.3f", g_.width));
         DrawDimensionLine(canvas_, xE - 100, y0, xE - 100, Sheet(y0 + H_), 2, 0);
-        Text(TextAlign::RightBaseline, xE - 350, y0 + H_ / 2 + 100, Length("%-6.3f", g_.height));
-        Text(TextAlign::CentreTop, xE + W_ / 2, y0 + H_ + 750, "End View");
+        Text(SheetTextAlign::RightBaseline, xE - 350, y0 + H_ / 2 + 100, Length("%-6.3f", g_.height));
+        Text(SheetTextAlign::CentreTop, xE + W_ / 2, y0 + H_ + 750, "End View");
     }
 
     void BottomView()
@@ -267,17 +267,17 @@ public:
         canvas_.LineTo(Sheet(x0 + ex + 1.5 * d), Sheet(leaderY));
         canvas_.LineTo(Sheet(x0 + ex + 1.5 * d), Sheet(yB + H_ + 250));
         canvas_.LineTo(Sheet(x0 + In(0.650)), Sheet(yB + H_ + 250));
-        Text(TextAlign::LeftBaseline, x0 + In(0.650), yB + H_ + 300, std::string(holes.callout));
+        Text(SheetTextAlign::LeftBaseline, x0 + In(0.650), yB + H_ + 300, std::string(holes.callout));
 
         const char* repeated = holes.count == 4 ? "%-6.3f 4 pls" : "%-6.3f 2 pls";
         DrawDimensionLine(canvas_, x0, yB - 50, x0 + ex, yB - 50, 3, 5);
-        Text(TextAlign::LeftBaseline, x0 + ex + 350, yB - 350, Length(repeated, holes.insetX));
+        Text(SheetTextAlign::LeftBaseline, x0 + ex + 350, yB - 350, Length(repeated, holes.insetX));
         const double xDim = x0 + L_ + In(0.300);
         Line(x0 + L_ + 50, yB + H_, xDim, yB + H_);
         DrawDimensionLine(canvas_, Sheet(xDim), Sheet(yB + H_ - ey), Sheet(xDim), Sheet(yB + H_), 3, 1);
         const double shownInsetY = holes.count == 2 ? g_.height / 2 : holes.insetY;
-        Text(TextAlign::LeftBaseline, xDim + 350, yB + H_ - ey - 350, Length(repeated, shownInsetY));
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, yB + H_ + 500, "Bottom View");
+        Text(SheetTextAlign::LeftBaseline, xDim + 350, yB + H_ - ey - 350, Length(repeated, shownInsetY));
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yB + H_ + 500, "Bottom View");
     }
 
 private:
@@ -294,7 +294,7 @@ private:
         canvas_.MoveTo(Sheet(x1), Sheet(y1));
         canvas_.LineTo(Sheet(x2), Sheet(y2));
     }
-    void Text(TextAlign align, double x, double y, const std::string& text)
+    void Text(SheetTextAlign align, double x, double y, const std::string& text)
     {
         canvas_.SetTextAlign(align);
         canvas_.TextOut(Sheet(x), Sheet(y), text);

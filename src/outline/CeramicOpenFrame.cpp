@@ -234,7 +234,7 @@ void PackageSketch::HalfCircle(double x, double y, double radius, Edge edge)
                 SheetCoordinate(endX), SheetCoordinate(endY));
 }
 
-void PackageSketch::Text(double x, double y, TextAlign align, std::string_view text)
+void PackageSketch::Text(double x, double y, SheetTextAlign align, std::string_view text)
 {
     canvas_.SetTextAlign(align);
     canvas_.TextOut(SheetCoordinate(x), SheetCoordinate(y), text);
@@ -321,28 +321,28 @@ void DrawCeramicSmtTopView(PackageSketch& k, const CeramicSmtGeometry& g, const 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     const double labelRight = extra ? extraEnd + in(0.030) : x0 + m + A - in(0.030);
     k.Rect(x0 + m + in(0.030), y0 + in(0.160), labelRight, y0 + W - in(0.050));
-    k.Text(extra ? x0 + ((n + 1) * s + in(0.060) + m) / 2 : x0 + (A + m) / 2, y0 + W / 2, TextAlign::CentreTop,
+    k.Text(extra ? x0 + ((n + 1) * s + in(0.060) + m) / 2 : x0 + (A + m) / 2, y0 + W / 2, SheetTextAlign::CentreTop,
            "LABEL");
 
     k.Dim(x0, y0 - 50, x0 + L, y0 - 50, 2, 5);
-    k.Text(extra ? x0 + ((n + 1) * s + in(0.060)) / 2 : x0 + L / 2, y0 - 250, TextAlign::CentreBaseline,
+    k.Text(extra ? x0 + ((n + 1) * s + in(0.060)) / 2 : x0 + L / 2, y0 - 250, SheetTextAlign::CentreBaseline,
            k.Length("%-6.3f", g.packageLength));
     k.Dim(x0, y0 + W + 50, x0 + L / 2, y0 + W + 50, 2, 4);
-    k.Text(x0 + L / 4, y0 + W + 500, TextAlign::CentreBaseline, k.Length("%-6.3f", g.packageLength / 2));
+    k.Text(x0 + L / 4, y0 + W + 500, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.packageLength / 2));
 
     const double xd = extra ? extraEnd + in(0.110) : x0 + A + in(0.100);
     k.Dim(xd, y0, xd, y0 + in(0.125), 3, 1);
-    k.Text(extra ? extraEnd + in(0.160) : x0 + A + in(0.100) + 100, y0 - 455, TextAlign::LeftBaseline,
+    k.Text(extra ? extraEnd + in(0.160) : x0 + A + in(0.100) + 100, y0 - 455, SheetTextAlign::LeftBaseline,
            k.Length(g.tenCastellations ? "%-6.3f 8 pls" : "%-6.3f 4 pls", 0.125));
     const double xa = extra ? extraEnd + in(0.160) : x0 + A + in(0.100);
     const double ya = y0 + W - in(0.125);
     k.Arrow(xa, ya, xa + 325, ya);
-    k.Text(xa + 350, ya + 250, TextAlign::LeftBaseline, k.Length("%-6.3f Rad", 0.03));
-    k.Text(xa + 350, ya, TextAlign::LeftBaseline, g.tenCastellations ? "10 pls" : "6 pls");
+    k.Text(xa + 350, ya + 250, SheetTextAlign::LeftBaseline, k.Length("%-6.3f Rad", 0.03));
+    k.Text(xa + 350, ya, SheetTextAlign::LeftBaseline, g.tenCastellations ? "10 pls" : "6 pls");
 
-    k.Text(x0 + g.places * s / 2, y0 + W + 750, TextAlign::CentreTop, "Top View");
+    k.Text(x0 + g.places * s / 2, y0 + W + 750, SheetTextAlign::CentreTop, "Top View");
     k.Dim(x0 - 100, y0, x0 - 100, y0 + W, 2, 0);
-    k.Text(x0 - 250, y0 + W / 2, TextAlign::RightBaseline, k.Length("%-6.3f", g.packageWidth));
+    k.Text(x0 - 250, y0 + W / 2, SheetTextAlign::RightBaseline, k.Length("%-6.3f", g.packageWidth));
 }
 
 void DrawCeramicSmtEndView(PackageSketch& k, const CeramicSmtGeometry& g, const PackageViewLayout& v)
@@ -371,12 +371,12 @@ void DrawCeramicSmtEndView(PackageSketch& k, const CeramicSmtGeometry& g, const 
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Dim(xE + s, y0 + W + 50, xE + s + t, y0 + W + 50, 3, 4);
-    k.Text(xE + s + t + 325, y0 + W + 500, TextAlign::LeftBaseline, k.Length("%-4.2f", g.boardThickness));
+    k.Text(xE + s + t + 325, y0 + W + 500, SheetTextAlign::LeftBaseline, k.Length("%-4.2f", g.boardThickness));
     k.Line(xE - in(0.010), y0 + W + 50, xE - in(0.010), y0 + W + 450);
     k.Line(xE + s + t, y0 + W + 50, xE + s + t, y0 + W + 450);
     k.Dim(xE - in(0.010), y0 + W + 300, xE + s + t, y0 + W + 300, 3, 4);
-    k.Text(xE + s + t + 325, y0 + W + 750, TextAlign::LeftBaseline, k.Length("%-4.2f", g.heightText));
-    k.Text(xE + (s + in(0.040)) / 2, y0 + W + 750, TextAlign::CentreTop, "End View");
+    k.Text(xE + s + t + 325, y0 + W + 750, SheetTextAlign::LeftBaseline, k.Length("%-4.2f", g.heightText));
+    k.Text(xE + (s + in(0.040)) / 2, y0 + W + 750, SheetTextAlign::CentreTop, "End View");
 }
 
 void DrawCeramicSmtBottomView(PackageSketch& k, const CeramicSmtGeometry& g, const PackageViewLayout& v)
@@ -404,23 +404,23 @@ void DrawCeramicSmtBottomView(PackageSketch& k, const CeramicSmtGeometry& g, con
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Dim(x0 - 100, yB + in(0.041), x0 - 100, yB + in(0.209), 3, 0);
-    k.Text(x0 - 100, yB + in(0.209) + 500, TextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.168));
+    k.Text(x0 - 100, yB + in(0.209) + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.168));
     k.Dim(x0, yB - 100, x0 + in(0.115), yB - 100, 3, 5);
-    k.Text(x0 - 300, yB - 500, TextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.115));
+    k.Text(x0 - 300, yB - 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.115));
     const std::string padWidth = k.Length("%-6.3f 2 pls", 0.04);
     const std::string padLength = k.Length("%-6.3f 2 pls", 0.075);
     if (extra) {
         k.Dim(x0 + L + 100, yB + W - in(0.145), x0 + L + 100, yB + W - in(0.105), 3, 1);
-        k.Text(x0 + L + 150, yB + W - in(0.300), TextAlign::LeftBaseline, padWidth);
+        k.Text(x0 + L + 150, yB + W - in(0.300), SheetTextAlign::LeftBaseline, padWidth);
         k.Dim(x0 + L - in(0.075), yB + W + 50, x0 + L, yB + W + 50, 3, 4);
-        k.Text(x0 + L + 350, yB + W + 500, TextAlign::LeftBaseline, padLength);
+        k.Text(x0 + L + 350, yB + W + 500, SheetTextAlign::LeftBaseline, padLength);
     } else {
         k.Dim(x0 + L + 100, yB + in(0.105), x0 + L + 100, yB + in(0.145), 3, 1);
-        k.Text(x0 + L + 50, yB + in(0.350), TextAlign::LeftBaseline, padWidth);
+        k.Text(x0 + L + 50, yB + in(0.350), SheetTextAlign::LeftBaseline, padWidth);
         k.Dim(x0 + L - in(0.075), yB - 100, x0 + L, yB - 100, 3, 5);
-        k.Text(x0 + L + 350, yB - 500, TextAlign::LeftBaseline, padLength);
+        k.Text(x0 + L + 350, yB - 500, SheetTextAlign::LeftBaseline, padLength);
     }
-    k.Text(x0 + (A + in(0.100)) / 2, yB + W + 500, TextAlign::CentreBaseline, "Bottom View");
+    k.Text(x0 + (A + in(0.100)) / 2, yB + W + 500, SheetTextAlign::CentreBaseline, "Bottom View");
 }
 
 // ---- thru-hole -----------------------------------------------------------------
@@ -442,7 +442,7 @@ void DrawCeramicThruHoleSideView(PackageSketch& k, const CeramicThruHoleGeometry
     k.Rect(x0, y0 + l - in(0.125), x0 + L, yb);
     for (int i = 1; i <= n; ++i)
         k.RoundRect(x0 + i * P - 0.9 * s, y0 + l - in(0.105), x0 + i * P - 0.1 * s, y0 + l + in(0.030), s / 3, s / 3);
-    k.Text(x0 + L / 2, yd + 1200, TextAlign::CentreBaseline, "Side View");
+    k.Text(x0 + L / 2, yd + 1200, SheetTextAlign::CentreBaseline, "Side View");
 
     k.Pen(PackageSketch::White);
     k.Line(x0, yb, x0 + L, yb);
@@ -465,12 +465,12 @@ void DrawCeramicThruHoleSideView(PackageSketch& k, const CeramicThruHoleGeometry
     // The lead spacings exist only between inner leads: one resonator has none.
     if (n >= 2) {
         k.Dim(x0, yd + 400, x0 + P - a / 2, yd + 400, 3, 4);
-        k.Text(x0 + P - a / 2 + 350, yd + 850, TextAlign::LeftBaseline,
+        k.Text(x0 + P - a / 2 + 350, yd + 850, SheetTextAlign::LeftBaseline,
                k.Length("%-6.2f 4 pls", g.pitch - g.leadWidth / 2));
     }
     if (g.innerPitchCount > 0) {
         k.Dim(x0 + P - a / 2, yd + 100, x0 + 2 * P - a / 2, yd + 100, 3, 4);
-        k.Text(x0 + 2 * P - a / 2 + 350, yd + 550, TextAlign::LeftBaseline,
+        k.Text(x0 + 2 * P - a / 2 + 350, yd + 550, SheetTextAlign::LeftBaseline,
                k.Length("%-6.2f %d pls", g.pitch, g.innerPitchCount));
     }
     // The lead width is shown on the second inner lead; a row without one shows it
@@ -479,15 +479,15 @@ void DrawCeramicThruHoleSideView(PackageSketch& k, const CeramicThruHoleGeometry
     k.Line(lead + a / 2, yd + 100, lead + a / 2, yd + 300);
     k.Arrow(lead - a / 2, yd + 225, lead - a / 2 - 300, yd + 225);
     k.Arrow(lead + a / 2, yd + 225, lead + a / 2 + 300, yd + 225);
-    k.Text(lead + a / 2 + 350, yd + 275, TextAlign::LeftBaseline,
+    k.Text(lead + a / 2 + 350, yd + 275, SheetTextAlign::LeftBaseline,
            k.Length("%-6.2f %d pls", g.leadWidth, g.leadCount));
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     if (n >= 2) // the label spans the joints; a lone resonator has none
         k.Rect(x0 + L / 2 - (n - 1) * s / 2, y0, x0 + L / 2 + (n - 1) * s / 2, y0 + l);
-    k.Text(x0 + L / 2, y0 + l / 2, TextAlign::CentreBaseline, "LABEL");
+    k.Text(x0 + L / 2, y0 + l / 2, SheetTextAlign::CentreBaseline, "LABEL");
     k.Dim(x0 - 100, yb, x0 - 100, y0, 3, 0);
-    k.Text(x0 - 500, y0 + l / 2 + 200, TextAlign::CentreBaseline, k.Length("%-6.2f", g.length + 0.05));
+    k.Text(x0 - 500, y0 + l / 2 + 200, SheetTextAlign::CentreBaseline, k.Length("%-6.2f", g.length + 0.05));
 }
 
 void DrawCeramicThruHoleEndView(PackageSketch& k, const CeramicThruHoleGeometry& g, const PackageViewLayout& v)
@@ -511,12 +511,12 @@ void DrawCeramicThruHoleEndView(PackageSketch& k, const CeramicThruHoleGeometry&
     k.Rect(xE, y0 + l + in(0.040), xE + s, yb);
     k.Rect(xE + s / 6, y0 + l, xE + 5 * s / 6, y0 + l + in(0.040));
 
-    k.Text(xE + s + 400, yPin + 600, TextAlign::CentreBaseline, pinText);
+    k.Text(xE + s + 400, yPin + 600, SheetTextAlign::CentreBaseline, pinText);
     k.Dim(xE - in(0.010) - 100, yb, xE - in(0.010) - 100, yb + b, 3, 0);
-    k.Text(xE - 600, y0 + l - 250, TextAlign::CentreBaseline, k.Length("%-4.2f", g.leadLength));
+    k.Text(xE - 600, y0 + l - 250, SheetTextAlign::CentreBaseline, k.Length("%-4.2f", g.leadLength));
     k.Dim(xE - in(0.010), yb + b + 100, xE + s + in(0.010), yb + b + 100, 3, 4);
-    k.Text(xE + s + 750, yb + b + 500, TextAlign::CentreBaseline, k.Length("%-6.3f", g.sizeMm * InchPerMm + 0.023));
-    k.Text(xE + (s + gap + in(0.020)) / 2, y0 + l + 1.5 * b + 1200, TextAlign::CentreBaseline, "End View");
+    k.Text(xE + s + 750, yb + b + 500, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.sizeMm * InchPerMm + 0.023));
+    k.Text(xE + (s + gap + in(0.020)) / 2, y0 + l + 1.5 * b + 1200, SheetTextAlign::CentreBaseline, "End View");
 }
 
 void DrawCeramicThruHoleBottomView(PackageSketch& k, const CeramicThruHoleGeometry& g, const PackageViewLayout& v)
@@ -546,19 +546,19 @@ void DrawCeramicThruHoleBottomView(PackageSketch& k, const CeramicThruHoleGeomet
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Dim(x0 - 100, yB, x0 - 100, yB + Wb, 2, 0);
-    k.Text(x0 - 550, yB + 0.75 * s, TextAlign::CentreBaseline, k.Length("%-6.3f", g.sizeMm * InchPerMm + 0.023));
+    k.Text(x0 - 550, yB + 0.75 * s, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.sizeMm * InchPerMm + 0.023));
     k.Dim(x0, yB + Wf + gap / 2 + in(0.020) + 200, x0 + L, yB + Wf + gap / 2 + in(0.020) + 200, 2, 4);
-    k.Text(x0 + L / 2, yB + Wf + gap + in(0.020) + 650, TextAlign::CentreBaseline,
+    k.Text(x0 + L / 2, yB + Wf + gap + in(0.020) + 650, SheetTextAlign::CentreBaseline,
            k.Length("%-6.3f", g.packageLength));
     k.Dim(x0 + L + 100, yB + s / 2, x0 + L + 100, yB + Wf, 3, 1);
-    k.Text(x0 + L + 600, yB + 0.75 * Wf, TextAlign::CentreBaseline,
+    k.Text(x0 + L + 600, yB + 0.75 * Wf, SheetTextAlign::CentreBaseline,
            k.Length("%-6.3f", g.sizeMm * InchPerMm / 2 + 0.01));
     // The hole spacing needs two resonators.
     if (n >= 2) {
         k.Dim(x0 + s / 2, yB + Wf + in(0.010) + 100, x0 + L - s / 2, yB + Wf + in(0.010) + 100, 2, 4);
-        k.Text(x0 + L / 2, yB + Wf + 500, TextAlign::CentreBaseline, k.Length("%-6.3f", (n - 1) * g.pitch));
+        k.Text(x0 + L / 2, yB + Wf + 500, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", (n - 1) * g.pitch));
     }
-    k.Text(x0 + L / 2, yB + Wf + 1000, TextAlign::CentreBaseline, "Bottom View");
+    k.Text(x0 + L / 2, yB + Wf + 1000, SheetTextAlign::CentreBaseline, "Bottom View");
 }
 
 template <typename Geometry>

@@ -102,7 +102,7 @@ public:
     // Half of the circle round (x, y) that lies on the board side given.
     enum class Edge { Left, Right, Top, Bottom };
     void HalfCircle(double x, double y, double radius, Edge edge);
-    void Text(double x, double y, TextAlign align, std::string_view text);
+    void Text(double x, double y, SheetTextAlign align, std::string_view text);
     // A part length in inches shown in the display unit with a printf format.
     std::string Length(const char* format, double inches) const;
     std::string Length(const char* format, double inches, int count) const;

@@ -202,7 +202,7 @@ public:
 private:
     static int U(double value) { return ClampedSheetUnits(value); }
 
-    void Text(TextAlign align, double x, double y, const std::string& text)
+    void Text(SheetTextAlign align, double x, double y, const std::string& text)
     {
         canvas_.SetTextAlign(align);
         canvas_.TextOut(U(x), U(y), text);
@@ -237,12 +237,12 @@ private:
         const double ws = layout_.widthUnits;
         Box(x0, top, x0 + ls, top + ws);
         Box(x0 + 50 * scale_, top + 50 * scale_, x0 + ls - 50 * scale_, top + ws - 50 * scale_);
-        Text(TextAlign::CentreBaseline, x0 + ls / 2, top + ws / 2 + 25 * scale_, "LABEL");
+        Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, top + ws / 2 + 25 * scale_, "LABEL");
         Connector(x0, top + ws / 2, ConnectorSideLeft);
         Connector(x0 + ls, top + ws / 2, ConnectorSideRight);
         DrawDimensionLine(canvas_, U(x0), 1450, U(x0 + ls), 1450, 2, 5);
-        Text(TextAlign::CentreBaseline, x0 + ls / 2, 1150, Shown("%-6.3f", box_.length));
-        Text(TextAlign::CentreTop, x0 + ls / 2, top + ws + 50, "Top View");
+        Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, 1150, Shown("%-6.3f", box_.length));
+        Text(SheetTextAlign::CentreTop, x0 + ls / 2, top + ws + 50, "Top View");
     }
 
     void DrawEndView()
@@ -256,10 +256,10 @@ private:
         Line(xe, top + ws + 50, xe, top + ws + 450);
         Line(xe + ts, top + ws + 50, xe + ts, top + ws + 450);
         DrawDimensionLine(canvas_, U(xe), U(top + ws + 300), U(xe + ts), U(top + ws + 300), 3, 4);
-        Text(TextAlign::LeftBaseline, xe + ts + 350, top + ws + 750, Shown("%-4.2f", box_.height));
+        Text(SheetTextAlign::LeftBaseline, xe + ts + 350, top + ws + 750, Shown("%-4.2f", box_.height));
         DrawDimensionLine(canvas_, U(xe - 100), U(top), U(xe - 100), U(top + ws), 2, 0);
-        Text(TextAlign::RightBaseline, xe - 350, top + ws / 2 + 100, Shown("%-6.3f", box_.width));
-        Text(TextAlign::CentreTop, xe + ts / 2, top + ws + 750, "End View");
+        Text(SheetTextAlign::RightBaseline, xe - 350, top + ws / 2 + 100, Shown("%-6.3f", box_.width));
+        Text(SheetTextAlign::CentreTop, xe + ts / 2, top + ws + 750, "End View");
     }
 
     void DrawHoles(const ConnectorizedHoles& holes, double x0, double yb)
@@ -297,18 +297,18 @@ private:
         Line(x0 + hx + 1.1 * d, yb + ws - hy, x0 + hx + 1.5 * d, yb + ws - hy);
         canvas_.LineTo(U(x0 + hx + 1.5 * d), U(yb + ws + 250));
         canvas_.LineTo(U(x0 + 650 * scale_), U(yb + ws + 250));
-        Text(TextAlign::LeftBaseline, x0 + 650 * scale_, yb + ws + 300, holes.callout);
+        Text(SheetTextAlign::LeftBaseline, x0 + 650 * scale_, yb + ws + 300, holes.callout);
 
         const char* insetFormat = holes.fourHoles ? "%-6.3f 4 pls" : "%-6.3f 2 pls";
         DrawDimensionLine(canvas_, U(x0), U(yb - 50), U(x0 + hx), U(yb - 50), 3, 5);
-        Text(TextAlign::LeftBaseline, x0 + hx + 350, yb - 350, Shown(insetFormat, hx / (1000 * scale_)));
+        Text(SheetTextAlign::LeftBaseline, x0 + hx + 350, yb - 350, Shown(insetFormat, hx / (1000 * scale_)));
 
         const double side = x0 + ls + 300 * scale_;
         Line(x0 + ls + 50, yb + ws, side, yb + ws);
         DrawDimensionLine(canvas_, U(side), U(yb + ws), U(side), U(yb + ws - hy), 3, 1);
-        Text(TextAlign::LeftBaseline, x0 + ls + 350 + 300 * scale_, yb + ws - hy - 350,
+        Text(SheetTextAlign::LeftBaseline, x0 + ls + 350 + 300 * scale_, yb + ws - hy - 350,
              Shown(insetFormat, hy / (1000 * scale_)));
-        Text(TextAlign::CentreBaseline, x0 + ls / 2, yb + ws + 500, "Bottom View");
+        Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, yb + ws + 500, "Bottom View");
     }
 
     // The chosen connector does not fit this package: a note above the views, never
@@ -317,7 +317,7 @@ private:
     {
         const QColor colour = canvas_.FontColor();
         canvas_.SetFontColor(ColorFromBgr(255));
-        Text(TextAlign::CentreBaseline, 6100, 800, "Package too small for connector type, drawn with SMA");
+        Text(SheetTextAlign::CentreBaseline, 6100, 800, "Package too small for connector type, drawn with SMA");
         canvas_.SetFontColor(colour);
     }
 

@@ -131,23 +131,23 @@ public:
         Colours(Qt::black, Qt::white);
         Rect(x0 + In(0.025), y0 + In(0.025), x0 + L_ - In(0.025), y0 + W_ - In(0.025));
         Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + W_ - In(0.050));
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
         Dim(x0, y0 - 50, x0 + L_, y0 - 50, 2, 5);
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, y0 - 250, Length("%-6.3f", g_.length));
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 - 250, Length("%-6.3f", g_.length));
         Dim(x0, y0 + W_ + 50, x0 + L_ / 2, y0 + W_ + 50, 2, 4);
-        Text(TextAlign::CentreBaseline, x0 + L_ / 4, y0 + W_ + 500, Length("%-6.3f", g_.length / 2));
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 4, y0 + W_ + 500, Length("%-6.3f", g_.length / 2));
         Dim(x0 - 100, y0, x0 - 100, y0 + W_, 2, 0);
-        Text(TextAlign::RightBaseline, x0 - 250, yc + In(0.050), Length("%-6.3f", g_.width));
+        Text(SheetTextAlign::RightBaseline, x0 - 250, yc + In(0.050), Length("%-6.3f", g_.width));
 
         const double xDim = x0 + L_ + In(0.100);
         const double padEdge = m_ + In(0.025);
         Dim(xDim, y0, xDim, y0 + padEdge, 3, 1);
-        Text(TextAlign::LeftBaseline, xDim + 100, y0 - 455,
+        Text(SheetTextAlign::LeftBaseline, xDim + 100, y0 - 455,
              Length(g_.longPackage ? "%-6.3f 8 pls" : "%-6.3f 4 pls", g_.castellationInset + 0.025));
-        Text(TextAlign::LeftBaseline, xDim, y0 + W_ - m_,
+        Text(SheetTextAlign::LeftBaseline, xDim, y0 + W_ - m_,
              Length(g_.longPackage ? "%-6.3f Rad 12 pls" : "%-6.3f Rad 8 pls", 0.025));
         DrawArrowLine(canvas_, Sheet(x0 + L_), Sheet(y0 + W_ - padEdge), Sheet(xDim), Sheet(y0 + W_ - padEdge));
-        Text(TextAlign::CentreTop, x0 + L_ / 2, y0 + W_ + 500, "Top View");
+        Text(SheetTextAlign::CentreTop, x0 + L_ / 2, y0 + W_ + 500, "Top View");
     }
 
     void SmtEndView()
@@ -168,7 +168,7 @@ public:
         Rect(board, y0 + m_, face, y0 + m_ + In(0.050));
         Colours(Qt::black, Qt::white);
         Dim(board, y0 + W_ + 50, face, y0 + W_ + 50, 3, 4);
-        Text(TextAlign::LeftBaseline, face + 325, y0 + W_ + 500, Length("%-4.2f", 0.03));
+        Text(SheetTextAlign::LeftBaseline, face + 325, y0 + W_ + 500, Length("%-4.2f", 0.03));
         HeightDimension(xE - In(0.010), 325);
     }
 
@@ -186,14 +186,14 @@ public:
         CastellationCuts(yB);
         Colours(Qt::black, Qt::white);
         Dim(x0 - 100, ycB - In(0.060), x0 - 100, ycB + In(0.060), 3, 0);
-        Text(TextAlign::RightBaseline, x0 - 100, yB + In(0.250) + 500, Length("%-6.3f 2 pls", 0.12));
+        Text(SheetTextAlign::RightBaseline, x0 - 100, yB + In(0.250) + 500, Length("%-6.3f 2 pls", 0.12));
         Dim(x0, yB - 100, x0 + In(0.115), yB - 100, 3, 5);
-        Text(TextAlign::RightBaseline, x0 - 300, yB - 500, Length("%-6.3f 2 pls", 0.115));
+        Text(SheetTextAlign::RightBaseline, x0 - 300, yB - 500, Length("%-6.3f 2 pls", 0.115));
         Dim(x0 + L_ + 100, ycB - In(0.020), x0 + L_ + 100, ycB + In(0.020), 3, 1);
-        Text(TextAlign::LeftBaseline, x0 + L_ + 100, ycB + 500, Length("%-6.3f 2 pls", 0.04));
+        Text(SheetTextAlign::LeftBaseline, x0 + L_ + 100, ycB + 500, Length("%-6.3f 2 pls", 0.04));
         Dim(x0 + L_ - In(0.075), yB - 100, x0 + L_, yB - 100, 3, 5);
-        Text(TextAlign::LeftBaseline, x0 + L_ + 350, yB - 500, Length("%-6.3f 2 pls", 0.075));
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, yB + W_ + 500, "Bottom View");
+        Text(SheetTextAlign::LeftBaseline, x0 + L_ + 350, yB - 500, Length("%-6.3f 2 pls", 0.075));
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yB + W_ + 500, "Bottom View");
     }
 
     void ThruHoleTopView()
@@ -205,12 +205,12 @@ public:
         Rect(x0 + In(0.025), y0 + In(0.025), x0 + L_ - In(0.025), y0 + W_ - In(0.025));
         Colours(Qt::black, Qt::white);
         Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + W_ - In(0.050));
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
         Dim(x0, y0 - 50, x0 + L_, y0 - 50, 2, 5);
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, y0 - 350, Length("%-6.3f", g_.length));
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 - 350, Length("%-6.3f", g_.length));
         Dim(x0 - 100, y0, x0 - 100, y0 + W_, 2, 0);
-        Text(TextAlign::RightBaseline, x0 - 250, yc, Length("%-6.3f", g_.width));
-        Text(TextAlign::CentreTop, x0 + L_ / 2, y0 + W_ + 50, "Top View");
+        Text(SheetTextAlign::RightBaseline, x0 - 250, yc, Length("%-6.3f", g_.width));
+        Text(SheetTextAlign::CentreTop, x0 + L_ / 2, y0 + W_ + 50, "Top View");
     }
 
     void ThruHoleEndView()
@@ -228,9 +228,9 @@ public:
         Colours(Qt::black, Qt::white);
         const double xDim = face + p_ + 100;
         Dim(xDim, y0 + e_ + d_ / 2, xDim, yc, 3, 1);
-        Text(TextAlign::LeftBaseline, xDim, y0 - 350, Length("%-6.3f 4 pls", g_.width / 2 - g_.pinInset));
+        Text(SheetTextAlign::LeftBaseline, xDim, y0 - 350, Length("%-6.3f 4 pls", g_.width / 2 - g_.pinInset));
         Dim(face, y0 + W_ + 50, face + p_, y0 + W_ + 50, 3, 4);
-        Text(TextAlign::LeftBaseline, face + p_ + 350, y0 + W_ + 500, Length("%-4.2f", g_.pinLength));
+        Text(SheetTextAlign::LeftBaseline, face + p_ + 350, y0 + W_ + 500, Length("%-4.2f", g_.pinLength));
         HeightDimension(xE, 350);
     }
 
@@ -254,18 +254,18 @@ public:
             Disc(x0 + L_ / 2, yB + W_ - e_, d_ / 2);
         }
         Colours(Qt::black, Qt::white);
-        Text(TextAlign::RightBaseline, x0 - 100, ycB + 500,
+        Text(SheetTextAlign::RightBaseline, x0 - 100, ycB + 500,
              Length(g_.longPackage ? "%-6.3f 8 pls" : "%-6.3f 6 pls", g_.pinDiameter));
         Dim(x0, yB - 100, x0 + e_ + 1.5 * d_, yB - 100, 3, 5);
-        Text(TextAlign::RightBaseline, x0 - 300, yB - 500,
+        Text(SheetTextAlign::RightBaseline, x0 - 300, yB - 500,
              Length("%-6.3f 2 pls", g_.pinInset + 1.5 * g_.pinDiameter));
         Dim(x0, yB + W_ + 100, x0 + e_, yB + W_ + 100, 3, 4);
-        Text(TextAlign::RightBaseline, x0 - 300, yB + W_ + 500, Length("%-6.3f 4 pls", g_.pinInset));
+        Text(SheetTextAlign::RightBaseline, x0 - 300, yB + W_ + 500, Length("%-6.3f 4 pls", g_.pinInset));
         Dim(x0 + L_ + 100, ycB - d_, x0 + L_ + 100, ycB + d_, 3, 1);
-        Text(TextAlign::LeftBaseline, x0 + L_ + 100, ycB + 500, Length("%-6.3f 2 pls", 2 * g_.pinDiameter));
+        Text(SheetTextAlign::LeftBaseline, x0 + L_ + 100, ycB + 500, Length("%-6.3f 2 pls", 2 * g_.pinDiameter));
         Dim(x0 + L_ / 2, yB - 100, x0 + L_, yB - 100, 3, 5);
-        Text(TextAlign::CentreBaseline, x0 + 3 * L_ / 4, yB - 500, Length("%-6.3f", g_.length / 2));
-        Text(TextAlign::CentreBaseline, x0 + L_ / 2, yB + W_ + 500, "Bottom View");
+        Text(SheetTextAlign::CentreBaseline, x0 + 3 * L_ / 4, yB - 500, Length("%-6.3f", g_.length / 2));
+        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yB + W_ + 500, "Bottom View");
     }
 
 private:
@@ -286,7 +286,7 @@ private:
     {
         DrawDimensionLine(canvas_, Sheet(x1), Sheet(y1), Sheet(x2), Sheet(y2), arrowStyle, direction);
     }
-    void Text(TextAlign align, double x, double y, const std::string& text)
+    void Text(SheetTextAlign align, double x, double y, const std::string& text)
     {
         canvas_.SetTextAlign(align);
         canvas_.TextOut(Sheet(x), Sheet(y), text);
@@ -303,8 +303,8 @@ private:
             canvas_.LineTo(Sheet(x), Sheet(y0 + W_ + 450));
         }
         Dim(left, y0 + W_ + 300, face, y0 + W_ + 300, 3, 4);
-        Text(TextAlign::LeftBaseline, face + textOffset, y0 + W_ + 750, Length("%-4.2f", g_.height));
-        Text(TextAlign::CentreTop, xE + H_ / 2, y0 + W_ + 750, "End View");
+        Text(SheetTextAlign::LeftBaseline, face + textOffset, y0 + W_ + 750, Length("%-4.2f", g_.height));
+        Text(SheetTextAlign::CentreTop, xE + H_ / 2, y0 + W_ + 750, "End View");
     }
 
     std::vector<Castellation> Castellations(double top) const

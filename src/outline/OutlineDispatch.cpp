@@ -32,22 +32,9 @@ void FinishPackageSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     DrawScaleTitleBox(canvas, sheet.Scale);
 }
 
-// A paint must never open a box: a material without a known Q is not asked about
-// here; the sheet says the estimate is missing instead.
-void EstimateQuietly(OutlineCanvas& canvas)
+bool IsLcOutlineType(int32_t type)
 {
-    if (EstimateUnloadedQ(MaterialQuestion::DoNotAsk))
-        return;
-    const TextAlign align = canvas.GetTextAlign();
-    const int height = canvas.FontHeight();
-    const QColor color = canvas.FontColor();
-    canvas.SetTextAlign(TextAlign::LeftBottom);
-    canvas.SetFontHeight(200);
-    canvas.SetFontColor(ColorFromBgr(255));
-    canvas.TextOut(250, 6950, UnknownMaterialNoticeText);
-    canvas.SetFontColor(color);
-    canvas.SetFontHeight(height);
-    canvas.SetTextAlign(align);
+    return IsOneOf(type, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37});
 }
 
 } // namespace
@@ -67,22 +54,25 @@ void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas)
     const int32_t type = SpecBlock->DesignType;
     if (IsOneOf(type, {6, 7, 8})) {
         DrawCavityPackage(sheet, canvas);
-        EstimateQuietly(canvas); // the cavity's part number reads the fresh Q
         FinishPackageSheet(sheet, canvas);
-    } else if (IsOneOf(type, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37})) {
+    } else if (IsLcOutlineType(type)) {
         DrawLcPackage(sheet, canvas);
-        EstimateQuietly(canvas);
     } else if (IsOneOf(type, {16, 30, 38})) {
         DrawCeramicPackage(sheet, canvas);
-        EstimateQuietly(canvas);
     } else if (type == 35) {
         DrawPuckResonatorSheet(sheet, canvas);
     } else if (type == 36) {
         DrawCoaxResonatorSheet(sheet, canvas);
-        EstimateQuietly(canvas);
     } else {
         DrawSheetNotice(canvas, OutlineNotCompletedText);
     }
+}
+
+bool RefreshOutlineEstimates()
+{
+    const int32_t type = SpecBlock->DesignType;
+    const bool drawnWithEstimate = IsOneOf(type, {6, 7, 8, 16, 30, 36, 38}) || IsLcOutlineType(type);
+    return !drawnWithEstimate || EstimateUnloadedQ(MaterialQuestion::Ask);
 }
 
 void DrawCeramicPackage(OutlineSheet& sheet, OutlineCanvas& canvas)

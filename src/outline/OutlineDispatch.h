@@ -18,6 +18,11 @@ void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas);
 void DrawCeramicPackage(OutlineSheet& sheet, OutlineCanvas& canvas);
 void DrawLcPackage(OutlineSheet& sheet, OutlineCanvas& canvas);
 
+// The unloaded-Q and element-Q estimate the sheet and its part number read. Run by
+// the commands that open or re-choose an outline, never by a paint: a paint changes
+// no design data and asks nothing (an unknown material is asked about here).
+bool RefreshOutlineEstimates();
+
 // Starting scale of the puck (35) and coaxial resonator (36) sheets; other design
 // types leave the scale as it is.
 void ComputeResonatorSheetScale(OutlineSheet& sheet);
@@ -48,8 +53,6 @@ std::optional<std::string> PackageChoiceRefusal(const PackageChoice& choice);
 
 inline constexpr const char* RefusedDesignText = "Auto-Outline not available for this design\nConsult Factory";
 inline constexpr const char* OddFoldText = "Only even number of resonators can be folded";
-inline constexpr const char* UnknownMaterialNoticeText =
-    "Unknown Material: its Qd is not known, the unloaded Q was not estimated";
 inline constexpr const char* OutlineNotCompletedText = "Outline for this design is not completed, Contact Factory";
 
 } // namespace corvane

@@ -146,20 +146,20 @@ void OutlineCanvas::TextOut(int x, int y, std::string_view text)
     double left = x;
     double baseline = y;
     switch (align_) {
-    case TextAlign::CentreTop: case TextAlign::CentreBaseline: case TextAlign::CentreBottom:
+    case SheetTextAlign::CentreTop: case SheetTextAlign::CentreBaseline: case SheetTextAlign::CentreBottom:
         left = x - width / 2.0;
         break;
-    case TextAlign::RightTop: case TextAlign::RightBaseline: case TextAlign::RightBottom:
+    case SheetTextAlign::RightTop: case SheetTextAlign::RightBaseline: case SheetTextAlign::RightBottom:
         left = x - width;
         break;
     default:
         break;
     }
     switch (align_) {
-    case TextAlign::LeftTop: case TextAlign::CentreTop: case TextAlign::RightTop:
+    case SheetTextAlign::LeftTop: case SheetTextAlign::CentreTop: case SheetTextAlign::RightTop:
         baseline = y + metrics.ascent();
         break;
-    case TextAlign::LeftBottom: case TextAlign::CentreBottom: case TextAlign::RightBottom:
+    case SheetTextAlign::LeftBottom: case SheetTextAlign::CentreBottom: case SheetTextAlign::RightBottom:
         baseline = y - metrics.descent();
         break;
     default:
@@ -278,7 +278,7 @@ void DrawNotesBox(OutlineCanvas& canvas)
     const std::string company = maker.shortName + " " + maker.companyForm;
     canvas.Rectangle(10, 10, 2400, 950);
     canvas.SetFontHeight(110);
-    canvas.SetTextAlign(TextAlign::LeftTop);
+    canvas.SetTextAlign(SheetTextAlign::LeftTop);
     DrawTextLines(canvas, 50, {30, 140, 250, 360, 470, 580, 690, 800},
                   {"This document is intended for conceptual use only",
                    "and is not intended to be used in the layout of",
@@ -296,7 +296,7 @@ void DrawMakerBox(OutlineCanvas& canvas)
     canvas.Rectangle(8100, 7200, 10490, 7990);
     DrawMakerLogo(canvas.Painter(), 8600, 7550, 1000);
     canvas.SetFontHeight(150);
-    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.SetTextAlign(SheetTextAlign::CentreTop);
     DrawTextLines(canvas, 9800, {7220, 7370, 7520, 7670, 7820},
                   {maker.street, maker.cityPostal, maker.telephone, maker.fax, maker.webAddress});
 }
@@ -312,7 +312,7 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.Rectangle(7000, 7100, 10490, 7990);
 
     canvas.Rectangle(6500, 7200, 6900, 7990);
-    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.SetTextAlign(SheetTextAlign::CentreTop);
     canvas.SetFontHeight(200);
     canvas.TextOut(6700, 7250, "SIZE");
     canvas.Rectangle(6900, 7200, 8100, 7990);
@@ -326,12 +326,12 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     DrawProjectionSymbol(canvas);
     DrawNotesBox(canvas);
 
-    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     canvas.SetFontHeight(200);
     canvas.SetFontColor(ColorFromBgr(255));
     canvas.TextOut(5250, 6700, "For Reference Only, Not Accurate Enough For Layout");
     canvas.SetFontColor(Qt::black);
-    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.SetTextAlign(SheetTextAlign::CentreTop);
 
     canvas.Rectangle(9790, 10, 10490, 200);
     canvas.SetFontHeight(150);
@@ -350,7 +350,7 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     canvas.SetPenColor(Qt::black);
     canvas.Rectangle(6500, 6700, 10490, 7200);
     canvas.SetFontHeight(150);
-    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.SetTextAlign(SheetTextAlign::CentreTop);
     canvas.TextOut(6775, 6710, "SCALE");
     char text[64];
     std::snprintf(text, sizeof text, "%-3.2f:1", scale);
@@ -371,10 +371,10 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
 
 void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text)
 {
-    const TextAlign align = canvas.GetTextAlign();
+    const SheetTextAlign align = canvas.GetTextAlign();
     const int height = canvas.FontHeight();
     const QColor color = canvas.FontColor();
-    canvas.SetTextAlign(TextAlign::CentreBaseline);
+    canvas.SetTextAlign(SheetTextAlign::CentreBaseline);
     canvas.SetFontHeight(250);
     canvas.SetFontColor(ColorFromBgr(255));
     int y = 3500;

@@ -34,7 +34,7 @@ struct OutlineSheet {
 };
 
 // Reference point of a text relative to the point given to TextOut.
-enum class TextAlign {
+enum class SheetTextAlign {
     LeftTop, CentreTop, RightTop,
     LeftBaseline, CentreBaseline, RightBaseline,
     LeftBottom, CentreBottom, RightBottom,
@@ -69,8 +69,8 @@ public:
     int TextWidth(std::string_view text) const;
     int TextHeight(std::string_view text) const;
 
-    void SetTextAlign(TextAlign align) { align_ = align; }
-    TextAlign GetTextAlign() const { return align_; }
+    void SetTextAlign(SheetTextAlign align) { align_ = align; }
+    SheetTextAlign GetTextAlign() const { return align_; }
     void SetFontHeight(int height);
     int FontHeight() const { return fontHeight_; }
     void SetFontColor(const QColor& color) { fontColor_ = color; }
@@ -89,7 +89,7 @@ public:
 private:
     QPainter& painter_;
     QPoint position_;
-    TextAlign align_ = TextAlign::CentreTop;
+    SheetTextAlign align_ = SheetTextAlign::CentreTop;
     int fontHeight_ = 200;
     QColor fontColor_ = Qt::black;
 };

@@ -5,6 +5,8 @@
 
 #include "app/Blocks.h"
 #include "app/TextFormat.h"
+#include "outline/CavityPackage.h"
+#include "outline/ConnectorizedPackage.h"
 
 namespace corvane {
 
@@ -222,10 +224,41 @@ bool ToleranceOfCode(char code, double& tolerance)
     return false;
 }
 
+namespace {
+
+// The connector the sheet draws: a package too small for the chosen one is drawn
+// (and so numbered) with SMA, while the stored choice stays as the user made it.
+int32_t DrawnConnector(const OutlineSheet& sheet)
+{
+    const int32_t type = SpecBlock->DesignType;
+    if (IsOneOf(type, {6, 7, 8})) {
+        const CavityPackageGeometry cavity = ComputeCavityPackageGeometry(sheet);
+        return cavity.notice.empty() ? cavity.connector : SpecBlock->ConnectorType;
+    }
+    const bool lc = IsOneOf(type, {12, 13, 14, 17, 18, 19, 20, 24, 27, 28, 37});
+    const bool ceramic = IsOneOf(type, {16, 30, 38});
+    const int32_t package = SpecBlock->PackageType;
+    std::optional<ConnectorizedPackage> connectorized;
+    if ((lc || ceramic) && package == 24)
+        connectorized = ConnectorizedPackage::Standard;
+    else if (lc && package == 23)
+        connectorized = ConnectorizedPackage::Miniature;
+    else if (lc && package == 25)
+        connectorized = ConnectorizedPackage::LowLoss;
+    if (connectorized) {
+        const ConnectorizedGeometry box = ComputeConnectorizedGeometry(*connectorized, *SpecBlock, *CircuitBlock);
+        if (box.sized)
+            return box.connectorType;
+    }
+    return SpecBlock->ConnectorType;
+}
+
+} // namespace
+
 std::optional<std::string> PartNumberText(OutlineSheet& sheet)
 {
     const int32_t type = SpecBlock->DesignType;
-    const char connector = ConnectorLetter(SpecBlock->ConnectorType);
+    const char connector = ConnectorLetter(DrawnConnector(sheet));
     if (const char letter = ClassLetterOf(type))
         sheet.ClassLetter = letter;
     if (IsOneOf(type, {6, 7, 8}))

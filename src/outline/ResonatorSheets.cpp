@@ -69,7 +69,7 @@ void DrawPartNumberKey(OutlineCanvas& canvas, int fontHeight, std::span<const Ke
 {
     const std::string number = FieldText(SpecBlock->PartNumber);
     UseFixedPitchFont(canvas, fontHeight);
-    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     canvas.TextOut(5000, 500, number);
     const int cw = canvas.TextWidth(number) / 25;
     canvas.SetFontHeight(fontHeight);
@@ -80,14 +80,14 @@ void DrawPartNumberKey(OutlineCanvas& canvas, int fontHeight, std::span<const Ke
         canvas.LineTo(xk, row.y);
     }
     canvas.SetFontHeight(150);
-    canvas.SetTextAlign(TextAlign::RightBaseline);
+    canvas.SetTextAlign(SheetTextAlign::RightBaseline);
     for (const KeyRow& row : rows)
         canvas.TextOut(4990, row.y, row.label);
 }
 
 void DrawToleranceCodeTable(OutlineCanvas& canvas, const std::array<const char*, 6>& rows)
 {
-    canvas.SetTextAlign(TextAlign::LeftBaseline);
+    canvas.SetTextAlign(SheetTextAlign::LeftBaseline);
     canvas.TextOut(9350, 800, "Tolerance Codes");
     canvas.MoveTo(9350, 830);
     canvas.LineTo(10250, 830);
@@ -131,13 +131,13 @@ void DrawCoaxTab(OutlineCanvas& canvas, const CoaxSheetGeometry& g, double scale
         canvas.Polyline(outline);
     }
     const double perInch = scale * 1000.0;
-    canvas.SetTextAlign(TextAlign::CentreBaseline);
+    canvas.SetTextAlign(SheetTextAlign::CentreBaseline);
     DrawDimensionLine(canvas, g.X0 + g.W / 2 - g.G / 2, bottom + 100, g.X0 + g.W / 2 + g.G / 2, bottom + 100, 3, 4);
     canvas.TextOut(g.X0 + g.W / 2, bottom + 750, FormatText("%-6.3f", LengthShown(g.G / perInch)));
     canvas.MoveTo(g.X1 - g.TB, bottom + 100);
     canvas.LineTo(g.X1 - g.TB, bottom + 400);
     DrawDimensionLine(canvas, g.X1 - g.TB, bottom + 400, g.X1, bottom + 400, 3, 4);
-    canvas.SetTextAlign(TextAlign::LeftBaseline);
+    canvas.SetTextAlign(SheetTextAlign::LeftBaseline);
     canvas.TextOut(g.X1 + 400, bottom + 800, FormatText("%-6.3f", LengthShown(g.TB / perInch)));
     DrawDimensionLine(canvas, g.X1 - g.TC, bottom + 100, g.X1, bottom + 100, 3, 4);
     canvas.TextOut(g.X1 + 400, bottom + 500, FormatText("%-6.3f", LengthShown(g.TC / perInch)));
@@ -145,7 +145,7 @@ void DrawCoaxTab(OutlineCanvas& canvas, const CoaxSheetGeometry& g, double scale
 
 void DrawDataLines(OutlineCanvas& canvas, int firstY, std::span<const std::string> lines)
 {
-    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     int y = firstY;
     for (const std::string& line : lines) {
         canvas.TextOut(250, y, line);
@@ -217,7 +217,7 @@ void DrawCoaxResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     const QColor pen = canvas.PenColor();
 
     canvas.SetFontHeight(200);
-    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     canvas.SetPenColor(Qt::black);
     canvas.SetBrushStyle(Qt::SolidPattern);
     canvas.SetBrushColor(Silver);
@@ -248,14 +248,14 @@ void DrawCoaxResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     if (spec.CoaxTab != 0 && !coated && g.tabSized)
         DrawCoaxTab(canvas, g, scale);
 
-    canvas.SetTextAlign(TextAlign::LeftTop);
+    canvas.SetTextAlign(SheetTextAlign::LeftTop);
     canvas.TextOut(8500, 6250, "Silver Coated");
     canvas.TextOut(8500, 5850, "UnCoated");
     const double sizeInch = spec.CeramicSizeMm / 25.4;
     DrawDimensionLine(canvas, g.X1 + g.L + 100, top, g.X1 + g.L + 100, bottom, 2, 1);
     canvas.TextOut(g.X1 + g.L + 500, g.Yc - 100, FormatText("%-6.3f ", LengthShown(sizeInch)));
 
-    canvas.SetTextAlign(TextAlign::CentreTop);
+    canvas.SetTextAlign(SheetTextAlign::CentreTop);
     const std::string hole = FormatText("%-6.3f", LengthShown(sizeInch / 3.0));
     DrawDimensionLine(canvas, g.X0 + g.W + 100, top + g.W / 3, g.X0 + g.W + 100, top + 2 * g.W / 3, 3, 1);
     canvas.TextOut(g.X0 + g.W + 400, 3250, hole);
@@ -334,13 +334,13 @@ void DrawPuckResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
         DrawHiddenLine(canvas, g.XS, g.H, g.Yc + g.h / 2);
         DrawHiddenLine(canvas, g.XS, g.H, g.Yc - g.h / 2);
         DrawDimensionLine(canvas, g.X0 - 100, g.Yc - g.h / 2, g.X0 - 100, g.Yc + g.h / 2, 3, 0);
-        canvas.SetTextAlign(TextAlign::RightBottom);
+        canvas.SetTextAlign(SheetTextAlign::RightBottom);
         canvas.TextOut(g.X0 - 100, g.Yc + g.h / 2 + 550, FormatText("%-10.4f", LengthShown(spec.PuckHoleDiameter)));
     }
-    canvas.SetTextAlign(TextAlign::LeftBottom);
+    canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     DrawDimensionLine(canvas, g.X0 + g.D / 2 + 500, top, g.X0 + g.D / 2 + 500, top + g.D, 3, 1);
     canvas.TextOut(g.X0 + g.D / 2 + 500, top + g.D + 550, FormatText("%-6.3f", LengthShown(spec.PuckDiameter)));
-    canvas.SetTextAlign(TextAlign::CentreBottom);
+    canvas.SetTextAlign(SheetTextAlign::CentreBottom);
     DrawDimensionLine(canvas, g.XS, top + g.D + 100, g.XS + g.H, top + g.D + 100, 3, 4);
     canvas.TextOut(g.XS + g.H / 2, top + g.D + 750, FormatText("%-6.3f", LengthShown(spec.PuckHeight)));
 

@@ -108,18 +108,18 @@ void DrawSealedSmtTopView(PackageSketch& k, const SealedPackageGeometry& g, cons
     k.Rect(x0 + L, yc - in(0.0075), x0 + L + in(0.100), yc + in(0.0075));
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Rect(x0 + in(0.030), y0 + in(0.030), x0 + L - in(0.030), y0 + W - in(0.030));
-    k.Text(x0 + L / 2, yc + in(0.025), TextAlign::CentreBaseline, "LABEL");
+    k.Text(x0 + L / 2, yc + in(0.025), SheetTextAlign::CentreBaseline, "LABEL");
 
     k.Dim(x0, y0 - 50, x0 + L, y0 - 50, 2, 5);
-    k.Text(x0 + L / 2, y0 - 350, TextAlign::CentreBaseline, k.Length("%-6.3f", g.length));
+    k.Text(x0 + L / 2, y0 - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.length));
     k.Dim(x0 - t - 100, y0, x0 - t - 100, y0 + W, 2, 0);
-    k.Text(x0 - 600, yc, TextAlign::RightBaseline, k.Length("%-6.3f", g.width));
+    k.Text(x0 - 600, yc, SheetTextAlign::RightBaseline, k.Length("%-6.3f", g.width));
     const std::string tabText = k.Length("%-6.3f 4 pls", g.tab);
     k.Dim(x0 - t, y0 + W + 50, x0, y0 + W + 50, 3, 4);
-    k.Text(x0 + 450, y0 + W + 450, TextAlign::LeftBaseline, tabText);
+    k.Text(x0 + 450, y0 + W + 450, SheetTextAlign::LeftBaseline, tabText);
     k.Dim(x0 + L + t + 100, y0 + W - t, x0 + L + t + 100, y0 + W, 3, 1);
-    k.Text(x0 + L + t + 350, y0 + W + 350, TextAlign::CentreTop, tabText);
-    k.Text(x0 + L / 2, y0 + W + 500, TextAlign::CentreTop, "Top View");
+    k.Text(x0 + L + t + 350, y0 + W + 350, SheetTextAlign::CentreTop, tabText);
+    k.Text(x0 + L / 2, y0 + W + 500, SheetTextAlign::CentreTop, "Top View");
 }
 
 void DrawSealedSmtEndView(PackageSketch& k, const SealedPackageGeometry& g, const PackageViewLayout& v)
@@ -138,10 +138,10 @@ void DrawSealedSmtEndView(PackageSketch& k, const SealedPackageGeometry& g, cons
 
     k.Brush(PackageSketch::White);
     k.Dim(xE, y0 + W + 50, xE + H, y0 + W + 50, 3, 4);
-    k.Text(xE - 325, y0 + W + 500, TextAlign::RightBaseline, k.Length("%-4.2f", g.height));
+    k.Text(xE - 325, y0 + W + 500, SheetTextAlign::RightBaseline, k.Length("%-4.2f", g.height));
     k.Dim(xE + H + 50, yc - in(0.0075), xE + H + 50, yc + in(0.0075), 3, 1);
-    k.Text(xE + H + 500, yc + 300, TextAlign::CentreTop, k.Length("%-4.2f 2 pls", 0.015));
-    k.Text(xE + H / 2, y0 + W + 750, TextAlign::CentreTop, "End View");
+    k.Text(xE + H + 500, yc + 300, SheetTextAlign::CentreTop, k.Length("%-4.2f 2 pls", 0.015));
+    k.Text(xE + H / 2, y0 + W + 750, SheetTextAlign::CentreTop, "End View");
 }
 
 void DrawSealedSmtBottomView(PackageSketch& k, const SealedPackageGeometry& g, const PackageViewLayout& v)
@@ -170,12 +170,12 @@ void DrawSealedSmtBottomView(PackageSketch& k, const SealedPackageGeometry& g, c
 
     k.Pen(PackageSketch::Black);
     k.Dim(x0 + L - in(0.100), yB + W + 100, x0 + L, yB + W + 100, 3, 4);
-    k.Text(x0 + L + 350, yB + W + 500, TextAlign::LeftBaseline, k.Length("%-6.3f 2 pls", 0.1));
+    k.Text(x0 + L + 350, yB + W + 500, SheetTextAlign::LeftBaseline, k.Length("%-6.3f 2 pls", 0.1));
     k.Dim(x0, yB + W + 100, x0 + in(0.170), yB + W + 100, 3, 4);
-    k.Text(x0 - 350, yB + W + 500, TextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.17));
+    k.Text(x0 - 350, yB + W + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.17));
     k.Dim(x0 - t - 100, ycB - in(0.070), x0 - t - 100, ycB + in(0.070), 3, 0);
-    k.Text(x0 - t - 350, ycB - in(0.070) - 350, TextAlign::CentreBaseline, k.Length("%-6.3f 2 pls", 0.14));
-    k.Text(x0 + L / 2, yB + W + 500, TextAlign::CentreBaseline, "Bottom View");
+    k.Text(x0 - t - 350, ycB - in(0.070) - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f 2 pls", 0.14));
+    k.Text(x0 + L / 2, yB + W + 500, SheetTextAlign::CentreBaseline, "Bottom View");
 }
 
 // ---- thru-hole -----------------------------------------------------------------
@@ -190,12 +190,12 @@ void DrawSealedThruHoleTopView(PackageSketch& k, const SealedPackageGeometry& g,
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Rect(x0, y0, x0 + L, y0 + W);
     k.Rect(x0 + in(0.050), y0 + in(0.050), x0 + L - in(0.050), y0 + W - in(0.050));
-    k.Text(x0 + L / 2, yc + in(0.025), TextAlign::CentreBaseline, "LABEL");
+    k.Text(x0 + L / 2, yc + in(0.025), SheetTextAlign::CentreBaseline, "LABEL");
     k.Dim(x0, y0 - 50, x0 + L, y0 - 50, 2, 5);
-    k.Text(x0 + L / 2, y0 - 350, TextAlign::CentreBaseline, k.Length("%-6.3f", g.length));
+    k.Text(x0 + L / 2, y0 - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.length));
     k.Dim(x0 - 100, y0, x0 - 100, y0 + W, 2, 0);
-    k.Text(x0 - 250, yc, TextAlign::RightBaseline, k.Length("%-6.3f", g.width));
-    k.Text(x0 + L / 2, y0 + W + 50, TextAlign::CentreTop, "Top View");
+    k.Text(x0 - 250, yc, SheetTextAlign::RightBaseline, k.Length("%-6.3f", g.width));
+    k.Text(x0 + L / 2, y0 + W + 50, SheetTextAlign::CentreTop, "Top View");
 }
 
 void DrawSealedThruHoleEndView(PackageSketch& k, const SealedPackageGeometry& g, const PackageViewLayout& v)
@@ -215,14 +215,14 @@ void DrawSealedThruHoleEndView(PackageSketch& k, const SealedPackageGeometry& g,
 
     k.Brush(PackageSketch::White);
     k.Dim(xE + H + p + 100, y0 + e + d / 2, xE + H + p + 100, yc, 3, 1);
-    k.Text(xE + H + p + 100, y0 - 350, TextAlign::LeftBaseline, k.Length("%-6.3f 4 pls", g.width / 2 - g.pinInset));
+    k.Text(xE + H + p + 100, y0 - 350, SheetTextAlign::LeftBaseline, k.Length("%-6.3f 4 pls", g.width / 2 - g.pinInset));
     k.Dim(xE + H, y0 + W + 50, xE + H + p, y0 + W + 50, 3, 4);
-    k.Text(xE + H + p + 350, y0 + W + 500, TextAlign::LeftBaseline, k.Length("%-4.2f", g.pinLength));
+    k.Text(xE + H + p + 350, y0 + W + 500, SheetTextAlign::LeftBaseline, k.Length("%-4.2f", g.pinLength));
     k.Line(xE, y0 + W + 50, xE, y0 + W + 450);
     k.Line(xE + H, y0 + W + 50, xE + H, y0 + W + 450);
     k.Dim(xE, y0 + W + 300, xE + H, y0 + W + 300, 3, 4);
-    k.Text(xE + H + 350, y0 + W + 750, TextAlign::LeftBaseline, k.Length("%-4.2f", g.height));
-    k.Text(xE + H / 2, y0 + W + 750, TextAlign::CentreTop, "End View");
+    k.Text(xE + H + 350, y0 + W + 750, SheetTextAlign::LeftBaseline, k.Length("%-4.2f", g.height));
+    k.Text(xE + H / 2, y0 + W + 750, SheetTextAlign::CentreTop, "End View");
 }
 
 void DrawSealedThruHoleBottomView(PackageSketch& k, const SealedPackageGeometry& g, const PackageViewLayout& v)
@@ -244,9 +244,9 @@ void DrawSealedThruHoleBottomView(PackageSketch& k, const SealedPackageGeometry&
         k.Disc(x0 + L - in(0.050), ycB, d / 2);
         k.Brush(PackageSketch::White);
         k.Dim(x0, yB - 100, x0 + in(0.100), yB - 100, 3, 5);
-        k.Text(x0 - 300, yB - 500, TextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.1));
+        k.Text(x0 - 300, yB - 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.1));
         k.Dim(x0, yB + W + 100, x0 + e, yB + W + 100, 3, 4);
-        k.Text(x0 - 300, yB + W + 500, TextAlign::RightBaseline, k.Length("%-6.3f 4 pls", g.pinInset));
+        k.Text(x0 - 300, yB + W + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 4 pls", g.pinInset));
     } else {
         k.Colours(PackageSketch::Grey, PackageSketch::Grey);
         k.Disc(x0 + e, ycB, in(0.050));
@@ -256,7 +256,7 @@ void DrawSealedThruHoleBottomView(PackageSketch& k, const SealedPackageGeometry&
         k.Disc(x0 + L - e, ycB, d / 2);
         k.Brush(PackageSketch::White);
         k.Dim(x0, yB + W + 100, x0 + e, yB + W + 100, 3, 4);
-        k.Text(x0 - 300, yB + W + 500, TextAlign::RightBaseline, k.Length("%-6.3f 6 pls", g.pinInset));
+        k.Text(x0 - 300, yB + W + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 6 pls", g.pinInset));
     }
     k.Colours(PackageSketch::Black, PackageSketch::Black);
     k.Disc(x0 + e, yB + e, d / 2);
@@ -271,13 +271,13 @@ void DrawSealedThruHoleBottomView(PackageSketch& k, const SealedPackageGeometry&
         k.Disc(x0 + L / 2, yB + W - e, d / 2);
         k.Brush(PackageSketch::White);
         k.Dim(x0 + L / 2, yB - 100, x0 + L, yB - 100, 3, 5);
-        k.Text(x0 + 3 * L / 4, yB - 350, TextAlign::CentreBaseline, k.Length("%-6.3f", g.length / 2));
+        k.Text(x0 + 3 * L / 4, yB - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.length / 2));
     }
-    k.Text(x0 - 100, ycB + 500, TextAlign::RightBaseline,
+    k.Text(x0 - 100, ycB + 500, SheetTextAlign::RightBaseline,
            k.Length(g.longerThanHalfInch ? "%-6.3f 8 pls" : "%-6.3f 6 pls", g.pinDiameter));
     k.Dim(x0 + L + 100, ycB - 2.5 * d, x0 + L + 100, ycB + 2.5 * d, 3, 1);
-    k.Text(x0 + L + 100, ycB + 500, TextAlign::LeftBaseline, k.Length("%-6.3f 2 pls", 5 * g.pinDiameter));
-    k.Text(x0 + L / 2, yB + W + 500, TextAlign::CentreBaseline, "Bottom View");
+    k.Text(x0 + L + 100, ycB + 500, SheetTextAlign::LeftBaseline, k.Length("%-6.3f 2 pls", 5 * g.pinDiameter));
+    k.Text(x0 + L / 2, yB + W + 500, SheetTextAlign::CentreBaseline, "Bottom View");
 }
 
 void DrawSealedPackage(OutlineSheet& sheet, OutlineCanvas& canvas, SealedMount mount)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outline/CavityPackage.h"
+#include "outline/PartNumber.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
@@ -173,6 +174,12 @@ TEST_F(CavityPackageTest, NarrowPackageRaisesWidthAndHeightAndDrawsSmaWithoutTou
     EXPECT_EQ(RedPixels(fitting), 0);
     SpecBlock->ConnectorType = 1;
     EXPECT_TRUE(SameDesign(before, DesignSnapshot::Take()));
+
+    // The catalogue number names the connector drawn, SMA ('O'), not the N chosen.
+    BuildPartNumber(sheet);
+    const std::string number(SpecBlock->PartNumber);
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(number.back(), 'O') << number;
 }
 
 TEST_F(CavityPackageTest, HolePatternFollowsThePartsHeightAtEveryScale)

@@ -65,7 +65,7 @@ protected:
     {
         return testing::RenderOutlineDrawing(sheet, [&](OutlineCanvas& canvas) {
             canvas.SetFontHeight(150);
-            canvas.SetTextAlign(TextAlign::CentreTop);
+            canvas.SetTextAlign(SheetTextAlign::CentreTop);
             draw(sheet, canvas);
         });
     }

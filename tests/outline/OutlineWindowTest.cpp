@@ -202,15 +202,28 @@ TEST_F(OutlineWindow, PaintsOfDesignsWithoutADrawingNeverOpenABox)
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 }
 
-TEST_F(OutlineWindow, AnUnknownMaterialIsNotAskedAboutDuringAPaint)
+TEST_F(OutlineWindow, APaintAsksNothingAndChangesNoDesignData)
 {
-    SpecBlock->CeramicEr = 7.0; // no listed material Q
-    Open(36);
-    const testing::TextList texts = PaintedTexts();
-    EXPECT_TRUE(texts.Has(UnknownMaterialNoticeText));
-    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
-    SpecBlock->CeramicEr = 9.93;
-    EXPECT_FALSE(PaintedTexts().Has(UnknownMaterialNoticeText));
+    // An LC design (the element Q's of the sweep) and a coaxial resonator of a
+    // material whose Q is not listed: neither may be touched or asked about by a paint.
+    // The part number is the sheet's own: the first paint may write it, the next no more.
+    for (int32_t type : {12, 36}) {
+        SpecBlock->CeramicEr = 7.0;
+        AnaBlock->IndQ = 123.0;
+        AnaBlock->TLineQ = 456.0;
+        TemBlock->groundPlaneSpacing = 0.3;
+        Open(type);
+        const auto ana = testing::Bytes(*AnaBlock);
+        const auto tem = testing::Bytes(*TemBlock);
+        PaintedTexts();
+        const auto spec = testing::Bytes(*SpecBlock);
+        window_->resize(1050, 800);
+        window_->grab();
+        EXPECT_EQ(testing::Bytes(*SpecBlock), spec) << type;
+        EXPECT_EQ(testing::Bytes(*AnaBlock), ana) << type;
+        EXPECT_EQ(testing::Bytes(*TemBlock), tem) << type;
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    }
 }
 
 TEST_F(OutlineWindow, NoticeSheetMatchesTheReviewedDrawing)
@@ -347,6 +360,19 @@ TEST_F(OutlineCommands, ASecondChoiceRedrawsTheOpenWindowAnew)
     EXPECT_EQ(MechOutline, outline);
     EXPECT_FALSE(outline->Sheet().PartNumberEdited);
     EXPECT_EQ(Children(), 1);
+}
+
+TEST_F(OutlineCommands, TheCommandEstimatesTheQsAndAsksForAnUnknownMaterial)
+{
+    TMain& w = Start();
+    SpecBlock->DesignType = 36;
+    SpecBlock->CenterFrequency = 1e9;
+    SpecBlock->CeramicEr = -7.0; // a user material: its Q at 1 GHz is asked for once
+    ui.TypeNext("1800");
+    w.ViewMechExecute();
+    ASSERT_NE(MechOutline, nullptr);
+    EXPECT_DOUBLE_EQ(SpecBlock->Qd, 1800.0);
+    EXPECT_TRUE(ui.ScriptUsedUp());
 }
 
 TEST_F(OutlineCommands, FilePrintPrintsTheActiveOutline)

@@ -110,13 +110,20 @@ TEST_F(PartNumber, ConnectorLetters)
     SpecBlock->DesignType = 24; // high-pass
     SpecBlock->OutlineResonators = 6;
     SpecBlock->PackageType = 24;
+    SpecBlock->CenterFrequency = 600e6; // a standard box with a 500-mil flange carries them all
     sheet.SizeClass = 2;
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "6H??2-1880-O"}, {1, "6H??2-1880-N"}, {2, "6H??2-1880-B"}, {3, "6H??2-1880-T"}, {7, "6H??2-1880-O"}};
+        {0, "6H??2-600-O"}, {1, "6H??2-600-N"}, {2, "6H??2-600-B"}, {3, "6H??2-600-T"}, {7, "6H??2-600-O"}};
     for (const auto& [connector, number] : cases) {
         SpecBlock->ConnectorType = connector;
         EXPECT_EQ(Build(), number) << connector;
     }
+    // At 1880 MHz the box's 375-mil flange takes only SMA: the sheet draws SMA and
+    // the number says what is drawn, while the stored choice stays N.
+    SpecBlock->CenterFrequency = 1880e6;
+    SpecBlock->ConnectorType = 1;
+    EXPECT_EQ(Build(), "6H??2-1880-O");
+    EXPECT_EQ(SpecBlock->ConnectorType, 1);
 }
 
 TEST_F(PartNumber, LcBandPassCountsResonatorsFromTheCircuit)

@@ -53,6 +53,7 @@
 #include "circuit/forms/SweepSetupDialog.h"
 #include "circuit/forms/TouchstoneReaderDialog.h"
 #include "files/DesignFiles.h"
+#include "outline/OutlineDispatch.h"
 #include "outline/forms/OutlineWindow.h"
 #include "outline/forms/PackageSelectDialog.h"
 #include "platform/MdiChild.h"
@@ -849,6 +850,7 @@ void TMain::ViewMechExecute()
     // The dialog offers SMA; the stored connector changes only with an accepted choice.
     if (!IsResonatorDesign() && !RunPackageSelect(this))
         return;
+    RefreshOutlineEstimates();
     if (MechOutline) {
         RedrawMechOutline(MechOutline);
         return;

@@ -172,8 +172,10 @@ void TMechOutline::SetTolerance1Click()
 
 void TMechOutline::SelectPackage1Click()
 {
-    if (IsResonatorSheet() || RunPackageSelectDialog(this))
+    if (IsResonatorSheet() || RunPackageSelectDialog(this)) {
         sheet_->PartNumberEdited = false;
+        RefreshOutlineEstimates();
+    }
     update();
 }
 
