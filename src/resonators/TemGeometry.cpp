@@ -141,8 +141,18 @@ void TemRodAdmittances(const double* S, const double* M, double* Y)
         }
         return;
     }
-    // An end rod sees its neighbour's coupling in series with the neighbour's own
-    // capacitance to ground, and the neighbour sees the end rod's likewise.
+    if (SpecBlock->LoadingType != LoadingTransformer) {
+        // Every rod is a grounded resonator: its line is its whole capacitance, self
+        // plus both couplings (the walls included), and that is what its loading
+        // capacitor must resonate.
+        for (int i = 1; i <= n; ++i) {
+            Y[i] = NormCapFactor * (S[i] + M[i - 1] + M[i]);
+        }
+        return;
+    }
+    // The transformer's end rods are coupling lines, not resonators: an end rod sees
+    // its neighbour's coupling in series with the neighbour's own capacitance to
+    // ground, and the neighbour sees the end rod's likewise.
     const double a = S[1] + M[0];
     const double c = S[2] + M[2];
     const double m = M[1];

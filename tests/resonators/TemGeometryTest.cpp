@@ -77,7 +77,9 @@ TEST_F(TemGeometryTest, TappedPartRodsAddNoCouplingAndSeriesStubsDo)
 
 TEST_F(TemGeometryTest, EndRodsSeeTheirNeighbourInSeries)
 {
-    // Two rods S = 7.5, walls 0.075, coupling 1: Y = K (a c + a m + c m) / (c + m).
+    // Two rods S = 7.5, walls 0.075, coupling 1: Y = K (a c + a m + c m) / (c + m),
+    // where the end rods are the transformer's coupling lines.
+    SpecBlock->LoadingType = LoadingTransformer;
     TemBlock->rodCount = 2;
     const double S[3] = {0, 7.5, 7.5};
     const double M[3] = {0.075, 1.0, 0.075};
@@ -222,19 +224,16 @@ protected:
         t.rodMutualZ[0] = t.rodMutualZ[3] = UncoupledMutualZ;
         t.rodMutualZ[1] = t.rodMutualZ[2] = 400.0;
     }
+    // Grounded resonator rods: each rod's line is its whole capacitance, self plus
+    // both couplings, walls included.
     static std::array<double, 5> Admittances()
     {
-        RodCaps S{}, M{};
         const TEMDAT& t = *TemBlock;
-        for (int i = 1; i <= t.rodCount; ++i) {
-            S[static_cast<size_t>(i)] = 1 / (K * t.rodSelfZ[i]);
+        std::array<double, 5> y{};
+        for (int i = 1; i <= 3; ++i) {
+            y[static_cast<size_t>(i)] = K * (1 / (K * t.rodSelfZ[i]) + 1 / (K * t.rodMutualZ[i - 1]) + 1 / (K * t.rodMutualZ[i]));
         }
-        for (int i = 0; i <= t.rodCount; ++i) {
-            M[static_cast<size_t>(i)] = 1 / (K * t.rodMutualZ[i]);
-        }
-        RodCaps Y{};
-        TemRodAdmittances(S.data(), M.data(), Y.data());
-        return {Y[0], Y[1], Y[2], Y[3], Y[4]};
+        return y;
     }
 };
 

@@ -1,0 +1,167 @@
+// The TEM dimension stage through the main window: a combline design from its dialog,
+// Utilities > TEM Dimensions > Round Rod, Calc, Close; the spacings are applied, the
+// circuit is rebuilt with its wall couplings, the four commands refuse until the design
+// is recalculated, the spacing listing shows the rods, and the rebuilt circuit swept
+// through the solver still has the designed pass band.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DefaultDesign.h"
+#include "app/forms/MainWindow.h"
+#include "reports/DimensionReport.h"
+#include "reports/TextPage.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+using testing::MeasureBand;
+using testing::SweptLossDb;
+
+constexpr const char* AlreadyApplied = "Spacings already calculated\n Design needs to be recalculated!";
+
+class TemDimensionsRoad : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign();
+        window_ = std::make_unique<TMain>();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        DesignStateTest::TearDown();
+    }
+
+    // Design > Modify Specs on a combline band-pass: order 5, 1 GHz, 50 MHz, 45 degrees, tapped.
+    void DesignCombline()
+    {
+        SpecBlock->DesignType = 7;
+        ui.OnDialog("CavDes", [](QDialog& d) {
+            d.findChild<QLineEdit*>("N")->setText("5");
+            d.findChild<QLineEdit*>("FO")->setText("1000");
+            d.findChild<QLineEdit*>("BW")->setText("50");
+            d.findChild<QLineEdit*>("DEG")->setText("45");
+            d.findChild<QRadioButton*>("TAP")->setChecked(true);
+            d.findChild<QPushButton*>("Calc")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        window_->ModSpecExecute();
+        ASSERT_EQ(SpecBlock->DesignType, 7);
+        ASSERT_EQ(TemBlock->spacingsApplied, 0) << ui.LastMessage();
+    }
+
+    static void Lossless()
+    {
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    }
+
+    static std::vector<std::string> Listing()
+    {
+        const auto page = NewTextPage();
+        DimensionReport(*page);
+        std::vector<std::string> lines;
+        for (int i = 0; i <= page->LastLine; ++i) {
+            lines.emplace_back(page->Line[i]);
+        }
+        return lines;
+    }
+
+    std::unique_ptr<TMain> window_;
+};
+
+TEST_F(TemDimensionsRoad, CalcCloseAppliesTheRodsAndKeepsThePassBand)
+{
+    DesignCombline();
+    Lossless();
+    const int branchesBefore = CircuitBlock->BranchCount;
+    std::vector<double> before;
+    for (int k = -10; k <= 10; ++k) {
+        before.push_back(SweptLossDb(1e9 + k * 5e6));
+    }
+
+    std::string memo;
+    ui.OnDialog("TEMDimens", [&](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        memo = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+        d.findChild<QPushButton*>("Close")->click();
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    window_->RoundRod->trigger();
+    ASSERT_EQ(ui.ShownDialogs().back(), "TEMDimens");
+    const TEMDAT& t = *TemBlock;
+    EXPECT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
+    EXPECT_EQ(t.medium, TemMedium::RoundRod);
+    EXPECT_NE(memo.find(" <** Round Resonators **>"), std::string::npos) << memo;
+    // Rebuilt: each end rod now couples to its wall through a shorted stub.
+    EXPECT_EQ(CircuitBlock->BranchCount, branchesBefore + 2);
+    EXPECT_NEAR(t.rodMutualZ[0], t.rodMutualZ[5], 1e-6 * t.rodMutualZ[0]);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_GT(t.width[i], 0.0) << i;
+        EXPECT_GT(t.gap[i], 0.0) << i;
+    }
+    EXPECT_TRUE(std::isfinite(t.inTapAngle));
+
+    // The four commands refuse and open nothing until the design is recalculated.
+    const size_t shown = ui.ShownDialogs().size();
+    for (QAction* command : {window_->RoundRod, window_->RecBar, window_->Stripline, window_->Microstrip}) {
+        ui.ClearMessages();
+        command->trigger();
+        EXPECT_EQ(ui.LastMessage(), AlreadyApplied);
+    }
+    EXPECT_EQ(ui.ShownDialogs().size(), shown);
+
+    // The listing: five rod rows plus the far wall, the gaps as solved.
+    window_->ViewTEM();
+    EXPECT_NE(TemSpacingListing, nullptr);
+    const std::vector<std::string> lines = Listing();
+    int rows = 0;
+    for (const std::string& line : lines) {
+        rows += line.size() > 2 && line[0] == ' ' && std::isdigit(static_cast<unsigned char>(line[1])) &&
+                line.find('\t') != std::string::npos;
+    }
+    EXPECT_EQ(rows, 6);
+
+    // The dimensioned rods are the same resonators and couplings: the pass band stays.
+    // Edges at the design's cut-off level within 4 % of the bandwidth and the ripple
+    // within 0.1 dB, as the designed circuit's own sweep is held (narrow-band design of
+    // exact TEM lines); the loss curve itself within 0.1 dB + 1 % of the value (the
+    // builder's 376.7 and the block's 1/0.002655 = 376.65 differ by 1.3e-4).
+    Lossless();
+    const double level = SpecBlock->BandwidthLevelDb;
+    const auto band = MeasureBand(0.9e9, 1.1e9, 4001, level * 1.0001);
+    EXPECT_TRUE(band.analysed);
+    EXPECT_NEAR(band.lowerEdge, 1e9 - 25e6, 0.04 * 50e6);
+    EXPECT_NEAR(band.upperEdge, 1e9 + 25e6, 0.04 * 50e6);
+    for (int k = -8; k <= 8; ++k) {
+        EXPECT_LT(SweptLossDb(1e9 + k * 2.5e6), SpecBlock->RippleDb + 0.1) << k; // inner 80 % of the band
+    }
+    for (int k = -10; k <= 10; ++k) {
+        const double was = before[static_cast<size_t>(k + 10)];
+        EXPECT_NEAR(SweptLossDb(1e9 + k * 5e6), was, 0.1 + 0.01 * was) << k;
+    }
+
+    // Accepting the design again clears the flag and the commands work again.
+    DesignCombline();
+    ui.OnDialog("TEMDimens", [](QDialog&) { return IdCancel; });
+    ui.ClearMessages();
+    const size_t designed = ui.ShownDialogs().size();
+    window_->RoundRod->trigger();
+    EXPECT_EQ(ui.ShownDialogs().size(), designed + 1);
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+}
+
+} // namespace
+} // namespace corvane
