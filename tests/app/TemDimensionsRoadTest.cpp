@@ -4,6 +4,7 @@
 // is recalculated, the spacing listing shows the rods, and the rebuilt circuit swept
 // through the solver still has the designed pass band.
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,22 +46,44 @@ protected:
         DesignStateTest::TearDown();
     }
 
-    // Design > Modify Specs on a combline band-pass: order 5, 1 GHz, 50 MHz, 45 degrees, tapped.
-    void DesignCombline()
+    // Design > Modify Specs on a rod band-pass: order 5, 1 GHz, 50 MHz, tapped unless said.
+    void DesignRods(int type = 7, const char* loading = "TAP", const char* degrees = "45")
     {
-        SpecBlock->DesignType = 7;
-        ui.OnDialog("CavDes", [](QDialog& d) {
+        SpecBlock->DesignType = type;
+        ui.OnDialog("CavDes", [=](QDialog& d) {
             d.findChild<QLineEdit*>("N")->setText("5");
             d.findChild<QLineEdit*>("FO")->setText("1000");
             d.findChild<QLineEdit*>("BW")->setText("50");
-            d.findChild<QLineEdit*>("DEG")->setText("45");
-            d.findChild<QRadioButton*>("TAP")->setChecked(true);
+            d.findChild<QLineEdit*>("DEG")->setText(degrees);
+            d.findChild<QRadioButton*>(loading)->setChecked(true);
             d.findChild<QPushButton*>("Calc")->click();
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });
         window_->ModSpecExecute();
-        ASSERT_EQ(SpecBlock->DesignType, 7);
+        ASSERT_EQ(SpecBlock->DesignType, type);
         ASSERT_EQ(TemBlock->spacingsApplied, 0) << ui.LastMessage();
+    }
+    void DesignCombline() { DesignRods(); }
+
+    // Calc then Close in the window of `command`.
+    void CalcAndClose(QAction* command, bool equalRods = false)
+    {
+        ui.OnDialog("TEMDimens", [=](QDialog& d) {
+            d.findChild<QComboBox*>("EqualT")->setCurrentIndex(equalRods ? 0 : 1);
+            d.findChild<QPushButton*>("Calc")->click();
+            d.findChild<QPushButton*>("Close")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        command->trigger();
+    }
+
+    static std::vector<double> LossCurve()
+    {
+        std::vector<double> loss;
+        for (int k = -10; k <= 10; ++k) {
+            loss.push_back(SweptLossDb(1e9 + k * 5e6));
+        }
+        return loss;
     }
 
     static void Lossless()
@@ -162,6 +185,54 @@ TEST_F(TemDimensionsRoad, CalcCloseAppliesTheRodsAndKeepsThePassBand)
     EXPECT_EQ(ui.ShownDialogs().size(), designed + 1);
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 }
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+struct RodRoad {
+    int type;
+    const char* loading;
+    const char* degrees;
+    const char* medium; // the command's action name
+    bool equalRods = false;
+};
+
+class TemDimensionsRoads : public TemDimensionsRoad, public ::testing::WithParamInterface<RodRoad> {};
+
+// Applying the solved cross-section keeps every resonator's total capacitance and every
+// coupling: the rebuilt network sweeps as the designed one did, within 0.1 dB + 1 %.
+TEST_P(TemDimensionsRoads, AppliedSpacingsSweepAsTheDesign)
+{
+    const RodRoad& r = GetParam();
+    DesignRods(r.type, r.loading, r.degrees);
+    Lossless();
+    const std::vector<double> before = LossCurve();
+    QAction* command = window_->findChild<QAction*>(r.medium);
+    ASSERT_NE(command, nullptr);
+    CalcAndClose(command, r.equalRods);
+    ASSERT_EQ(TemBlock->spacingsApplied, 1) << ui.LastMessage();
+    if (r.equalRods) {
+        // One diameter for every resonator rod.
+        for (int i = 2; i <= 5; ++i) {
+            EXPECT_NEAR(TemBlock->width[i], TemBlock->width[1], 1e-6) << i;
+        }
+    }
+    Lossless();
+    const std::vector<double> after = LossCurve();
+    for (size_t k = 0; k < before.size(); ++k) {
+        EXPECT_NEAR(after[k], before[k], 0.1 + 0.01 * before[k]) << r.type << r.loading << ' ' << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, TemDimensionsRoads,
+                         ::testing::Values(RodRoad{7, "CAPL", "45", "RoundRod"}, RodRoad{7, "TRFR", "45", "RoundRod"},
+                                           RodRoad{7, "TAP", "45", "RecBar"}, RodRoad{7, "TAP", "45", "Stripline"},
+                                           RodRoad{8, "TAP", "60", "RoundRod"}, RodRoad{8, "CAPL", "60", "RoundRod"},
+                                           RodRoad{8, "TRFR", "60", "RoundRod"},
+                                           RodRoad{7, "TAP", "45", "RoundRod", true}));
 
 } // namespace
 } // namespace corvane
