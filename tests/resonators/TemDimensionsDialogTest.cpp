@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "app/Blocks.h"
@@ -273,6 +274,21 @@ TEST_F(TemDialogTest, NoFrequencyIsRefusedBeforeAnythingDividesByIt)
     TTEMDimens d;
     EXPECT_EQ(d.ReadDimensionEdits(), 1);
     EXPECT_EQ(ui.LastMessage(), NoFrequencyMessage);
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(TemDialogTest, HelpOpensItsPage)
+{
+    TTEMDimens d;
+    C<QPushButton>(d, "CallHelp")->click();
+    ASSERT_FALSE(ui.OpenedUrls().empty());
+    EXPECT_TRUE(ui.OpenedUrls().back().ends_with("/html/corv5bcd.htm")) << ui.OpenedUrls().back();
+    EXPECT_TRUE(std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/data/html/corv5bcd.htm"));
 }
 
 } // namespace
