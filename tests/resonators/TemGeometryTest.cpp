@@ -405,16 +405,38 @@ TEST_F(TemArrayTest, FarWallPinsATenthOfAPercentAndSkipsThePasses)
     EXPECT_GT(TemBlock->width[3], 0.0);
 }
 
-TEST_F(TemArrayTest, WallThatCannotBeReachedStopsAfterTheLimitWithAMessage)
+TEST_F(TemArrayTest, ResultsThatAreNoNumberStopTheSolverWithAMessage)
 {
-    // A wall far closer than the end rod's coupling can follow makes the wall
-    // correction overshoot back and forth.
+    // A stripline without metal thickness: the width formula takes log(0); the gap
+    // routine or the final check stops it, each with its message.
+    ThreeRods(TemMedium::Stripline, 0.3);
+    TemBlock->metalThickness = 0.0;
+    RodCaps S{}, M{};
+    EXPECT_EQ(TemSpacingSolve(S, M), 1);
+    EXPECT_FALSE(ui.Messages().empty());
+
+    // A negative line impedance gives a negative wall coupling the chart cannot read.
+    *CircuitBlock = CIRCUIT{};
+    CircuitBlock->RefFrequency = 1e9;
+    ui.ClearMessages();
+    Add(BranchKind::ShortStub, 0, -70.0);
+    Add(BranchKind::ShortStub, 1, 300.0);
+    Add(BranchKind::ShortStub, 0, 70.0);
+    TemBlock->rodCount = 2;
+    TemBlock->medium = TemMedium::RoundRod;
+    RodCaps s{}, m{};
+    EXPECT_EQ(TemSpacingSolve(s, m), 1);
+    EXPECT_TRUE(ui.Showed(NotANumberMessage)) << ui.LastMessage();
+}
+
+TEST_F(TemArrayTest, WallCloserThanTheChartsReachIsPinned)
+{
+    // The wall correction runs the coupling past anything the chart holds; the
+    // coupling is then pinned at 0.1 % and the gap is the wall distance.
     ThreeRods(TemMedium::RoundRod, 0.004);
     RodCaps S{}, M{};
-    const int result = TemSpacingSolve(S, M);
-    if (result != 0) {
-        EXPECT_TRUE(ui.Showed(WallPassesMessage) || ui.Showed(NotANumberMessage));
-    }
+    ASSERT_EQ(TemSpacingSolve(S, M), 0) << ui.LastMessage();
+    EXPECT_NEAR(TemBlock->gap[1], 0.004 * 1.005, 1e-12);
     for (int i = 1; i <= 4; ++i) {
         EXPECT_TRUE(std::isfinite(TemBlock->gap[i])) << i;
     }
