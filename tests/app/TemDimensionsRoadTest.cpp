@@ -47,13 +47,13 @@ protected:
     }
 
     // Design > Modify Specs on a rod band-pass: order 5, 1 GHz, 50 MHz, tapped unless said.
-    void DesignRods(int type = 7, const char* loading = "TAP", const char* degrees = "45")
+    void DesignRods(int type = 7, const char* loading = "TAP", const char* degrees = "45", const char* bw = "50")
     {
         SpecBlock->DesignType = type;
         ui.OnDialog("CavDes", [=](QDialog& d) {
             d.findChild<QLineEdit*>("N")->setText("5");
             d.findChild<QLineEdit*>("FO")->setText("1000");
-            d.findChild<QLineEdit*>("BW")->setText("50");
+            d.findChild<QLineEdit*>("BW")->setText(bw);
             d.findChild<QLineEdit*>("DEG")->setText(degrees);
             d.findChild<QRadioButton*>(loading)->setChecked(true);
             d.findChild<QPushButton*>("Calc")->click();
@@ -77,11 +77,11 @@ protected:
         command->trigger();
     }
 
-    static std::vector<double> LossCurve()
+    static std::vector<double> LossCurve(double bwHz = 50e6)
     {
         std::vector<double> loss;
         for (int k = -10; k <= 10; ++k) {
-            loss.push_back(SweptLossDb(1e9 + k * 5e6));
+            loss.push_back(SweptLossDb(1e9 + k * bwHz / 10));
         }
         return loss;
     }
@@ -198,6 +198,7 @@ struct RodRoad {
     const char* degrees;
     const char* medium; // the command's action name
     bool equalRods = false;
+    const char* bw = "50";
 };
 
 class TemDimensionsRoads : public TemDimensionsRoad, public ::testing::WithParamInterface<RodRoad> {};
@@ -207,9 +208,10 @@ class TemDimensionsRoads : public TemDimensionsRoad, public ::testing::WithParam
 TEST_P(TemDimensionsRoads, AppliedSpacingsSweepAsTheDesign)
 {
     const RodRoad& r = GetParam();
-    DesignRods(r.type, r.loading, r.degrees);
+    DesignRods(r.type, r.loading, r.degrees, r.bw);
     Lossless();
-    const std::vector<double> before = LossCurve();
+    const double bwHz = std::atof(r.bw) * 1e6;
+    const std::vector<double> before = LossCurve(bwHz);
     QAction* command = window_->findChild<QAction*>(r.medium);
     ASSERT_NE(command, nullptr);
     CalcAndClose(command, r.equalRods);
@@ -221,7 +223,7 @@ TEST_P(TemDimensionsRoads, AppliedSpacingsSweepAsTheDesign)
         }
     }
     Lossless();
-    const std::vector<double> after = LossCurve();
+    const std::vector<double> after = LossCurve(bwHz);
     for (size_t k = 0; k < before.size(); ++k) {
         EXPECT_NEAR(after[k], before[k], 0.1 + 0.01 * before[k]) << r.type << r.loading << ' ' << k;
     }
@@ -232,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Designs, TemDimensionsRoads,
                                            RodRoad{7, "TAP", "45", "RecBar"}, RodRoad{7, "TAP", "45", "Stripline"},
                                            RodRoad{8, "TAP", "60", "RoundRod"}, RodRoad{8, "CAPL", "60", "RoundRod"},
                                            RodRoad{8, "TRFR", "60", "RoundRod"},
-                                           RodRoad{7, "TAP", "45", "RoundRod", true}));
+                                           RodRoad{7, "TAP", "45", "RoundRod", true},
+                                           RodRoad{8, "OSTUB", "60", "RoundRod", false, "150"}));
 
 } // namespace
 } // namespace corvane
