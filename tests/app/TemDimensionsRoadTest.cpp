@@ -192,6 +192,35 @@ TEST_F(TemDimensionsRoad, CalcCloseAppliesTheRodsAndKeepsThePassBand)
 namespace corvane {
 namespace {
 
+// Cancel after a Calc, or the window's close box, leaves the combline as designed: no
+// rebuilt circuit, no new rod tables, no applied flag, Za as it was.
+TEST_F(TemDimensionsRoad, CancelAfterCalcLeavesTheDesign)
+{
+    DesignCombline();
+    TemBlock->medium = TemMedium::RoundRod; // what the command itself sets
+    const auto circuit = testing::Bytes(*CircuitBlock);
+    const auto tem = testing::Bytes(*TemBlock);
+    const double za = SpecBlock->InternalImpedance;
+    for (bool closeBox : {false, true}) {
+        ui.OnDialog("TEMDimens", [closeBox, this](QDialog& d) {
+            // Rods of 2.5 inch between planes half a wavelength (5.9 inch) apart: Za 66 ohm.
+            d.findChild<QLineEdit*>("BarDiaT")->setText(QString::number(2.5 * DimBlock->LengthFactor));
+            d.findChild<QPushButton*>("Calc")->click();
+            EXPECT_GT(TemBlock->width[1], 0.0) << ui.LastMessage(); // solved, not yet applied
+            if (closeBox) {
+                d.reject(); // what the close box and Escape do
+            } else {
+                d.findChild<QPushButton*>("BitBtn1")->click();
+            }
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        window_->RoundRod->trigger();
+        EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit) << closeBox;
+        EXPECT_EQ(testing::Bytes(*TemBlock), tem) << closeBox;
+        EXPECT_EQ(SpecBlock->InternalImpedance, za) << closeBox;
+    }
+}
+
 struct RodRoad {
     int type;
     const char* loading;
