@@ -174,7 +174,7 @@ TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
         Type(d, c.edit, c.text);
         ui.ClearMessages();
         EXPECT_EQ(d.ReadDimensionEdits(), 1) << c.medium << ' ' << c.edit << ' ' << c.text;
-        EXPECT_EQ(ui.LastMessage(), OutOfRangeMessage) << c.medium << ' ' << c.edit;
+        EXPECT_EQ(ui.LastMessage(), ParametersOutOfRangeMessage) << c.medium << ' ' << c.edit;
         EXPECT_TRUE(std::isfinite(SpecBlock->InternalImpedance));
     }
 }

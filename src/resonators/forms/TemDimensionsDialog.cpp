@@ -241,7 +241,7 @@ int TTEMDimens::CheckDimensionRanges()
     default: error = false; break;
     }
     if (error) {
-        ShowSystemMessage(OutOfRangeMessage);
+        ShowSystemMessage(ParametersOutOfRangeMessage);
         return 1;
     }
     return 0;
@@ -318,7 +318,7 @@ int TTEMDimens::ReadDimensionEdits()
     if (!std::isfinite(Za())) {
         // The line model gave no impedance for these dimensions.
         Za() = keptZa;
-        ShowSystemMessage(OutOfRangeMessage);
+        ShowSystemMessage(ParametersOutOfRangeMessage);
         return 1;
     }
     tem.resonatorLength = (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 /
