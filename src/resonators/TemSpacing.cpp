@@ -410,10 +410,12 @@ int EdgeCoupledSpacingSolve()
             za = z2;
             zb = z1;
         } else {
-            // A coupled pair of modes Ze, Zo: M = (1/Zo - 1/Ze) / (2 x 0.002655).
+            // A coupled pair of modes Ze, Zo: self S = 1/(0.002655 Ze), mutual
+            // M = (1/Zo - 1/Ze) / (2 x 0.002655); each conductor is sized for its whole
+            // capacitance S + M, a line of 2 Ze Zo / (Ze + Zo), as the rods of an array are.
             const double ze = r.Value1, zo = r.Value2;
             m = (ze - zo) / (2.0 * ze * zo * NormCapFactor);
-            za = zb = zo;
+            za = zb = 2.0 * ze * zo / (ze + zo);
         }
         const int slot = 2 * k - 1;
         int code = 0;

@@ -481,10 +481,13 @@ TEST_F(TemGeometryTest, EdgeCoupledInnerSectionsUseTheirOwnModes)
     Add(BranchKind::CoupledLines, 1, 62.0, 56.0);
     Add(BranchKind::StubLineStub, 1, 60.0, 120.0, 60.0);
     ASSERT_EQ(EdgeCoupledSpacingSolve(), 0);
-    // Section 2: rods d(Zo), chart gap for M = (1/Zo - 1/Ze) / (2 K).
+    // Inner sections: S = 1/(K Ze), M = (1/Zo - 1/Ze) / (2 K); rods sized for S + M
+    // (the pair checked against the field solver in TemPairFieldCheckTest), the chart
+    // gap for M.
     for (const auto& [k, ze, zo] : {std::tuple{2, 70.0, 50.0}, std::tuple{3, 62.0, 56.0}}) {
         const double m = (1 / zo - 1 / ze) / (2 * K);
-        const double d = RodDiameterForImpedance(zo, 1.0, 1.0);
+        const double s = 1 / (K * ze);
+        const double d = RodDiameterForImpedance(1 / (K * (s + m)), 1.0, 1.0);
         double y = 0.0;
         RoundRodChartLookup(d, m, y);
         EXPECT_NEAR(t.width[2 * k - 1], d, 1e-12);
