@@ -147,7 +147,8 @@ TEST_F(TemDimensionsRoad, CalcCloseAppliesTheRodsAndKeepsThePassBand)
     EXPECT_EQ(ui.ShownDialogs().size(), shown);
 
     // The listing: five rod rows plus the far wall, the gaps as solved.
-    window_->ViewTEM();
+    EXPECT_TRUE(window_->ViewTEMSpc->isEnabled());
+    window_->ViewTEMSpc->trigger();
     EXPECT_NE(TemSpacingListing, nullptr);
     const std::vector<std::string> lines = Listing();
     int rows = 0;

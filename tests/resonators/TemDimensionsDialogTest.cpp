@@ -166,6 +166,9 @@ TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
         {TemMedium::Microstrip, "BarThkT", "0"},     // no metal
         {TemMedium::Microstrip, "SpacWallT", "0.02"}, // cover below the board
         {TemMedium::RectBar, "BarThkT", "0.05"},     // thinner than 0.1 b
+        {TemMedium::Stripline, "GPST", "0"},         // no ground-plane spacing
+        {TemMedium::Microstrip, "GPST", "-0.031"},   // a negative board
+        {TemMedium::Stripline, "BarDiaT", "0"},      // no strip
     };
     for (const Case& c : cases) {
         SetUp();

@@ -255,6 +255,7 @@ int TTEMDimens::ReadDimensionEdits()
         ShowSystemMessage(NoFrequencyMessage);
         return 1;
     }
+    const double zaBefore = Za();
     tem.equalRods = ui_->EqualT->currentText() == "Yes" ? 1 : 0;
     double& b = tem.groundPlaneSpacing;
     double& w = tem.nominalWidth;
@@ -282,6 +283,12 @@ int TTEMDimens::ReadDimensionEdits()
             w = b * ratio;
         }
         Za() = RodImpedance(w);
+    }
+    if (!std::isfinite(Za())) {
+        // A width of 0 or wider than the planes has no rod impedance.
+        Za() = zaBefore;
+        ShowSystemMessage(ParametersOutOfRangeMessage);
+        return 1;
     }
     tem.wallDistance = ReadLength(ui_->SpacWallT, tem.wallDistance);
     tem.coverHeight = tem.wallDistance;
