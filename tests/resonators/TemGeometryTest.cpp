@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "app/Blocks.h"
+#include "reports/DimensionReport.h"
+#include "reports/TextPage.h"
 #include "resonators/CoupledLineModels.h"
 #include "resonators/LineModels.h"
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
 #include "support/DesignState.h"
+#include "synthesis/CoupledLineNetwork.h"
 
 namespace corvane {
 namespace {
@@ -513,6 +516,41 @@ TEST_F(TemGeometryTest, HairPinSectionsNeedANeighbourOnEachSide)
     EXPECT_GT(t.gap[1], 0.0);
     EXPECT_EQ(t.gap[2], 0.0);
     EXPECT_EQ(t.width[3], 0.0);
+}
+
+} // namespace
+} // namespace corvane
+
+
+namespace corvane {
+namespace {
+
+// The input tap sits on rod 1, whose tap stub is the network's first branch (the
+// source end); the report's input location must be that stub's share of the rod.
+TEST_F(TemGeometryTest, InputTapLocationIsTheFirstRodsTapStub)
+{
+    SpecBlock->LoadingType = LoadingTapped;
+    SpecBlock->Order = 3;
+    SpecBlock->SystemImpedance = 50.0;
+    SpecBlock->GValue[0] = SpecBlock->GValue[4] = 1.0;
+    DimBlock->LengthFactor = 1.0;
+    TEMDAT& t = *TemBlock;
+    t.rodCount = 3;
+    for (int i = 1; i <= 3; ++i) {
+        t.rodSelfZ[i] = 70.0;
+    }
+    t.rodMutualZ[1] = t.rodMutualZ[2] = 300.0;
+    t.inTapAngle = 10.0 * std::numbers::pi / 180; // input and output taps differ
+    t.outTapAngle = 15.0 * std::numbers::pi / 180;
+    t.resonatorLength = 2.0;
+    BuildCoupledLineNetwork();
+    const BranchRecord& first = CircuitBlock->Branch[1];
+    ASSERT_EQ(first.Kind, BranchKind::ShortStub);
+    const auto page = NewTextPage();
+    DimensionReport(*page);
+    EXPECT_NEAR(t.inTapLocation, first.Value2 / 45.0 * 2.0, 1e-9);
+    const BranchRecord& last = CircuitBlock->Branch[CircuitBlock->BranchCount];
+    EXPECT_NEAR(t.outTapLocation, last.Value2 / 45.0 * 2.0, 1e-9);
 }
 
 } // namespace
