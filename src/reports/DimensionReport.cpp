@@ -73,8 +73,8 @@ double WriteCrossSection(Context& c, double refFrequency, double lineQ)
     }
 }
 
-// The tap points along the resonator become inches. The location fields
-// pair crosswise with the angles: the input location comes from the first tap angle.
+// The tap points along the resonator become inches: the input tap sits on the first
+// rod at inTapAngle (the network's first stub), the output tap on the last rod.
 void WriteTapPoints(Context& c)
 {
     TEMDAT& tem = c.tem;
@@ -82,8 +82,8 @@ void WriteTapPoints(Context& c)
     // A resonator without an electrical length has no tap points to place.
     // The block keeps the tap angles in radians.
     constexpr double radToDeg = 57.29577950560105;
-    tem.inTapLocation = degrees != 0 ? tem.outTapAngle * radToDeg / degrees * tem.resonatorLength : 0;
-    tem.outTapLocation = degrees != 0 ? tem.inTapAngle * radToDeg / degrees * tem.resonatorLength : 0;
+    tem.inTapLocation = degrees != 0 ? tem.inTapAngle * radToDeg / degrees * tem.resonatorLength : 0;
+    tem.outTapLocation = degrees != 0 ? tem.outTapAngle * radToDeg / degrees * tem.resonatorLength : 0;
     c.Line(" %s %-6.4g", "In Tap Loc. =", c.Shown(tem.inTapLocation));
     c.Line(" %s %-6.4g", "Out Tap Loc. =", c.Shown(tem.outTapLocation));
 }

@@ -171,8 +171,8 @@ TEST_F(DimensionReportTest, UnknownCrossSectionHasNoLinesAndNoCorrection)
 }
 
 // Tap points: 9 of 45 degrees and 13.5 of 45 along a 1-inch resonator, kept in radians
-// in the block. The input location comes from the first tap angle, the output location
-// from the second.
+// in the block. The input location comes from the input tap angle (the first rod's tap
+// stub in the network), the output location from the output one.
 TEST_F(DimensionReportTest, TappedDesignPlacesItsTaps)
 {
     FiveRods();
@@ -181,8 +181,8 @@ TEST_F(DimensionReportTest, TappedDesignPlacesItsTaps)
     spec.LoadingType = LoadingTapped;
     spec.ResonatorLengthDeg = 45;
     tem.resonatorLength = 1.0;
-    tem.outTapAngle = 9 * std::numbers::pi / 180;
-    tem.inTapAngle = 13.5 * std::numbers::pi / 180;
+    tem.inTapAngle = 9 * std::numbers::pi / 180;
+    tem.outTapAngle = 13.5 * std::numbers::pi / 180;
     const std::vector<std::string> lines = Build();
     EXPECT_EQ(lines[12], " Resonator Length = 1000  ");
     EXPECT_EQ(lines[13], " In Tap Loc. = 200   ");

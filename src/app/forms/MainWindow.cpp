@@ -69,6 +69,7 @@
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
 #include "resonators/forms/PuckResonatorDialog.h"
+#include "resonators/forms/TemDimensionsDialog.h"
 #include "resonators/forms/UnloadedQCalculator.h"
 #include "synthesis/forms/MultiplexerJoinDialog.h"
 #include "views/forms/AnalysisPlotWindow.h"
@@ -412,6 +413,10 @@ void TMain::BindHandlers()
     Bind(ViewSmith, &TMain::ViewSmithExecute);
     Bind(ViewKQData, &TMain::ViewKQDataExecute);
     Bind(ViewTEMSpc, &TMain::ViewTEM);
+    Bind(RoundRod, &TMain::RoundRod1Click);
+    Bind(RecBar, &TMain::RectBar1Click);
+    Bind(Stripline, &TMain::StripLine1Click);
+    Bind(Microstrip, &TMain::Microstrip1Click);
     Bind(Dimen, &TMain::DimenExecute);
     Bind(WebSearch, &TMain::WebSearchExecute);
     Bind(SetColors, &TMain::SetColorsExecute);
@@ -835,6 +840,24 @@ void TMain::ViewTEM()
 }
 
 void TMain::ViewCircuitExecute() { OpenOrRefreshSchematic(*mdiArea_); }
+
+void TMain::RoundRod1Click() { TemDimensions(TemMedium::RoundRod); }
+
+void TMain::RectBar1Click() { TemDimensions(TemMedium::RectBar); }
+
+void TMain::StripLine1Click() { TemDimensions(TemMedium::Stripline); }
+
+void TMain::Microstrip1Click() { TemDimensions(TemMedium::Microstrip); }
+
+void TMain::TemDimensions(int32_t medium)
+{
+    if (!RunTemDimensions(medium))
+        return;
+    Allow(ViewTEMSpc, TemBlock->spacingsApplied != 0);
+    if (TemSpacingListing)
+        TemSpacingListing->update();
+    ViewCircuitExecute();
+}
 
 void TMain::ViewMechExecute()
 {

@@ -71,6 +71,11 @@ public slots:
     void ViewKQDataExecute();
     void ViewTEM();
     // Utilities
+    void RoundRod1Click();
+    void RectBar1Click();
+    void StripLine1Click();
+    void Microstrip1Click();
+    void TemDimensions(int32_t medium);
     void DimenExecute();
     void WebSearchExecute();
     void SetColorsExecute();

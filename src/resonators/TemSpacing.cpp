@@ -1,0 +1,521 @@
+#include "resonators/TemSpacing.h"
+
+#include <cmath>
+
+#include "app/Blocks.h"
+#include "app/TextFormat.h"
+#include "platform/Ui.h"
+#include "resonators/CoupledLineModels.h"
+#include "resonators/LineModels.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int FailedCode = 99; // a code above this stops a solver
+constexpr double GapWidening = 1.005;
+constexpr double SmallestGap = 1e-12;
+constexpr double LargestGap = 1e12;
+constexpr int LastWidthSlot = 31;
+constexpr int LastGapSlot = 30;
+constexpr const char* TooManySectionsMessage = "Too many coupled sections for the dimension solver: at most %d.";
+
+// The cross-section routines with the medium's parameters bound.
+struct CrossSection {
+    TEMDAT& tem;
+    double er, s, b, t, h, fref;
+
+    CrossSection()
+        : tem(*TemBlock), er(tem.dielectricConstant), s(std::sqrt(er)), b(tem.groundPlaneSpacing),
+          t(tem.metalThickness), h(tem.coverHeight), fref(CircuitBlock->RefFrequency)
+    {
+    }
+
+    int Medium() const { return tem.medium; }
+    double Rod(double z) const { return 1.2732395445689122 * b / std::pow(10.0, z * s * 0.007246376811594203); }
+    int StripWidth(double z, double& w) const { return StriplineWidthFromZ(er, t, b, z, w); }
+    int MicroWidth(double z, double& w) const
+    {
+        return MicrostripWidthFromZ(er, t, b, h, z, fref, w, tem.effectiveDielectric);
+    }
+    // The width routine of the strip media.
+    int Width(double z, double& w) const
+    {
+        return Medium() == TemMedium::Microstrip ? MicroWidth(z, w) : StripWidth(z, w);
+    }
+    // Half the gap of two rods of diameter `width` with the coupling m (over b).
+    int RodChart(double width, double m, double& y) const { return RoundRodChartLookup(width / b, m / s, y); }
+    int BarChart(double m, double& y) const { return RectBarChartLookup(t / b, m / s, y); }
+    // Each adds half the gap of two strips of width `width` to acc.
+    int StripGap(double width, double m, double& acc) const { return CoupledStriplineSpacing(er, t, b, width, m, acc); }
+    int MicroGap(double width, double m, double& acc) const
+    {
+        // The microstrip routine adds the whole gap: one call per neighbouring strip
+        // adds half of it, as the stripline routine does.
+        double whole = 0.0;
+        const int code = CoupledMicrostripSpacing(er, t, b, h, width, fref, m, whole);
+        if (code <= FailedCode) {
+            acc += whole / 2.0;
+        }
+        return code;
+    }
+    int Gap(double width, double m, double& acc) const
+    {
+        return Medium() == TemMedium::Microstrip ? MicroGap(width, m, acc) : StripGap(width, m, acc);
+    }
+};
+
+bool Strips(int medium) { return medium == TemMedium::Stripline || medium == TemMedium::Microstrip; }
+
+bool ResultsFinite(const TEMDAT& tem, int lastWidth, int lastGap)
+{
+    for (int i = 1; i <= lastWidth; ++i) {
+        if (!std::isfinite(tem.width[i])) {
+            return false;
+        }
+    }
+    for (int i = 1; i <= lastGap; ++i) {
+        if (!std::isfinite(tem.gap[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int NotANumber()
+{
+    ShowSystemMessage(NotANumberMessage);
+    return 1;
+}
+
+// ------------------------------------------------------------ coupled rods
+
+class RodArraySolve {
+public:
+    RodArraySolve(RodCaps& S, RodCaps& M) : S_(S), M_(M), x_(), n_(x_.tem.rodCount) {}
+
+    int Run()
+    {
+        if (RefuseRodCountAbove(n_, MaxSolvedRods) != 0) {
+            return 1;
+        }
+        TemSelfCapacitances(S_.data(), M_.data());
+        M_[0] = 0.01 * S_[1];
+        M_[Un()] = 0.01 * S_[Un()];
+        S_[1] -= M_[0];
+        S_[Un()] -= M_[Un()];
+        bool leftAtWall = false;
+        bool settled = false;
+        for (int pass = 0; pass < MaxWallPasses && !settled; ++pass) {
+            if (x_.tem.equalRods != 0 && EqualRodSolve(S_.data(), M_.data()) != 0) {
+                return 1;
+            }
+            for (int i = 1; i <= n_ + 1; ++i) {
+                x_.tem.gap[i] = 0.0;
+                x_.tem.errorCode[i] = 0;
+            }
+            if (2.0 * x_.b < x_.tem.wallDistance) {
+                PinWall(0, 1, 1);
+                PinWall(n_, n_, n_ + 1);
+                leftAtWall = true;
+                settled = true;
+                break;
+            }
+            Admittances();
+            if (EndGaps() != 0) {
+                return 1;
+            }
+            const bool firstMoved = CorrectWall(0, 1, 1);
+            const bool lastMoved = CorrectWall(n_, n_, n_ + 1);
+            if (!CapsFinite()) {
+                return NotANumber();
+            }
+            settled = !(firstMoved || lastMoved);
+            if (!settled) {
+                RestoreInnerRods();
+            }
+        }
+        if (!settled) {
+            ShowSystemMessage(WallPassesMessage);
+            return 1;
+        }
+        Admittances();
+        if (FinalDimensions(leftAtWall) != 0) {
+            return 1;
+        }
+        if (x_.Medium() == TemMedium::RoundRod || x_.Medium() == TemMedium::RectBar) {
+            for (int i = 1; i <= n_ + 1; ++i) {
+                x_.tem.gap[i] *= GapWidening;
+            }
+        }
+        return ResultsFinite(x_.tem, n_, n_ + 1) && CapsFinite() ? 0 : NotANumber();
+    }
+
+private:
+    size_t Un() const { return static_cast<size_t>(n_); }
+    static size_t U(int i) { return static_cast<size_t>(i); }
+    double& Width(int i) { return x_.tem.width[i]; }
+    double& Gap(int i) { return x_.tem.gap[i]; }
+    int32_t& Code(int i) { return x_.tem.errorCode[i]; }
+    double RodZ(int i) const { return 1.0 / Y_[U(i)]; }
+
+    void Admittances() { TemRodAdmittances(S_.data(), M_.data(), Y_.data()); }
+
+    bool CapsFinite() const
+    {
+        for (int i = 0; i <= n_; ++i) {
+            if (!std::isfinite(S_[U(i)]) || !std::isfinite(M_[U(i)])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A far wall: 0.1 % of the end rod's capacitance couples to it, the gap is the wall distance.
+    void PinWall(int wall, int rod, int gap)
+    {
+        const double old = M_[U(wall)];
+        M_[U(wall)] = 0.001 * S_[U(rod)];
+        S_[U(rod)] = S_[U(rod)] - M_[U(wall)] + old;
+        Gap(gap) = x_.tem.wallDistance;
+    }
+
+    // Scales the wall coupling toward the gap that gives the wall distance; true when
+    // another pass is wanted.
+    bool CorrectWall(int wall, int rod, int gap)
+    {
+        const double wd = x_.tem.wallDistance;
+        const double e = std::fabs(Gap(gap) - wd) * 100.0 / wd;
+        if (!(e > 0.001)) {
+            return false;
+        }
+        const double old = M_[U(wall)];
+        bool again = false;
+        if (M_[U(wall)] / S_[U(rod)] < 0.001) {
+            M_[U(wall)] = 0.001 * S_[U(rod)];
+            Gap(gap) = wd;
+        } else {
+            M_[U(wall)] = M_[U(wall)] * Gap(gap) / wd;
+            again = true;
+        }
+        S_[U(rod)] = S_[U(rod)] - M_[U(wall)] + old;
+        return again;
+    }
+
+    void RestoreInnerRods()
+    {
+        const TEMDAT& tem = x_.tem;
+        for (int i = 2; i <= n_ - 1; ++i) {
+            S_[U(i)] = NormCapOfImpedance(tem.rodSelfZ[i]);
+        }
+        for (int i = 1; i <= n_ - 1; ++i) {
+            M_[U(i)] = NormCapOfImpedance(tem.rodMutualZ[i]);
+        }
+    }
+
+    // The two wall gaps of this pass; 1 when a gap routine failed.
+    int EndGaps()
+    {
+        switch (x_.Medium()) {
+        case TemMedium::RoundRod: {
+            for (int i = 1; i <= n_; ++i) {
+                Width(i) = x_.Rod(RodZ(i));
+            }
+            double y = 0.0;
+            x_.RodChart(Width(1), M_[0], y);
+            Gap(1) = x_.b * y;
+            x_.RodChart(Width(n_), M_[Un()], y);
+            Gap(n_ + 1) = x_.b * y;
+            return 0;
+        }
+        case TemMedium::RectBar: {
+            double y = 0.0;
+            x_.BarChart(M_[0], y);
+            Gap(1) = x_.b * y;
+            x_.BarChart(M_[Un()], y);
+            Gap(n_ + 1) = x_.b * y;
+            return 0;
+        }
+        case TemMedium::Stripline:
+        case TemMedium::Microstrip: {
+            Code(1) = x_.Width(RodZ(1), Width(1));
+            Code(1) = x_.Gap(Width(1), M_[0], Gap(1));
+            if (Code(1) > FailedCode) {
+                return 1;
+            }
+            Code(n_) = x_.Width(RodZ(n_), Width(n_));
+            Code(n_) = x_.Gap(Width(n_), M_[Un()], Gap(n_ + 1));
+            return Code(n_) > FailedCode ? 1 : 0;
+        }
+        default: return 0;
+        }
+    }
+
+    int FinalDimensions(bool leftAtWall)
+    {
+        switch (x_.Medium()) {
+        case TemMedium::RoundRod:
+            if (leftAtWall) {
+                for (int i = 1; i <= n_; ++i) {
+                    Width(i) = x_.Rod(RodZ(i));
+                }
+            }
+            for (int i = 1; i <= n_ - 1; ++i) {
+                double ya = 0.0, yb = 0.0;
+                Code(i) = x_.RodChart(Width(i), M_[U(i)], ya) + x_.RodChart(Width(i + 1), M_[U(i)], yb);
+                Gap(i + 1) = (ya + yb) * x_.b;
+                const double size = std::fabs(Gap(i + 1));
+                if (size > LargestGap || size < SmallestGap) {
+                    Gap(i + 1) = 0.0;
+                    break;
+                }
+            }
+            x_.tem.effectiveDielectric = x_.er;
+            return 0;
+        case TemMedium::RectBar:
+            for (int i = 1; i <= n_; ++i) {
+                Code(i) = x_.StripWidth(RodZ(i), Width(i));
+            }
+            for (int i = 1; i <= n_ - 1; ++i) {
+                double y = 0.0;
+                Code(i) = x_.BarChart(M_[U(i)], y);
+                Gap(i + 1) = y * x_.b;
+            }
+            x_.tem.effectiveDielectric = x_.er;
+            return 0;
+        case TemMedium::Stripline:
+        case TemMedium::Microstrip:
+            for (int i = 1; i <= n_; ++i) {
+                Code(i) = x_.Width(RodZ(i), Width(i));
+            }
+            for (int i = 1; i <= n_ - 1; ++i) {
+                Gap(i + 1) = 0.0;
+                Code(i + 1) = x_.Gap(Width(i), M_[U(i)], Gap(i + 1));
+                if (Code(i + 1) > FailedCode) {
+                    return 1;
+                }
+                Code(i + 1) = x_.Gap(Width(i + 1), M_[U(i)], Gap(i + 1));
+                if (Code(i + 1) > FailedCode) {
+                    return 1;
+                }
+            }
+            if (x_.Medium() == TemMedium::Stripline) {
+                x_.tem.effectiveDielectric = x_.er;
+            }
+            return 0;
+        default: return 0;
+        }
+    }
+
+    RodCaps& S_;
+    RodCaps& M_;
+    RodCaps Y_{};
+    CrossSection x_;
+    int n_;
+};
+
+// ------------------------------------------------------------ coupled sections
+
+// One coupled section of two conductors (impedances za into `first`, zb into
+// `first + 1`) and its gap for the coupling m; the section's summed range code.
+int PairSection(const CrossSection& x, double za, double zb, double m, int first, int gapSlot)
+{
+    TEMDAT& tem = x.tem;
+    double& wa = tem.width[first];
+    double& wb = tem.width[first + 1];
+    double& gap = tem.gap[gapSlot];
+    gap = 0.0;
+    switch (x.Medium()) {
+    case TemMedium::RoundRod: {
+        wa = x.Rod(za);
+        wb = x.Rod(zb);
+        double ya = 0.0, yb = 0.0;
+        const int code = x.RodChart(wa, m, ya) + x.RodChart(wb, m, yb);
+        gap = (ya + yb) * x.b;
+        return code;
+    }
+    case TemMedium::RectBar: {
+        double y = 0.0;
+        const int code = x.StripWidth(za, wa) + x.StripWidth(zb, wb) + x.BarChart(m, y);
+        gap = y * x.b;
+        return code;
+    }
+    case TemMedium::Stripline:
+    case TemMedium::Microstrip: {
+        int code = x.Width(za, wa) + x.Width(zb, wb);
+        code += x.Gap(wa, m, gap);
+        if (code > FailedCode) {
+            return code;
+        }
+        return code + x.Gap(wb, m, gap);
+    }
+    default: return 0;
+    }
+}
+
+} // namespace
+
+double RodDiameterForImpedance(double z, double b, double er)
+{
+    return 1.2732395445689122 * b / std::pow(10.0, z * std::sqrt(er) * 0.007246376811594203);
+}
+
+int TemSpacingSolve(RodCaps& S, RodCaps& M) { return RodArraySolve(S, M).Run(); }
+
+int TemCavityRods()
+{
+    TEMDAT& tem = *TemBlock;
+    if (tem.medium != TemMedium::RoundRod) {
+        return 0;
+    }
+    const int n = tem.rodCount;
+    if (RefuseRodCountAbove(n, MaxTemRods) != 0) {
+        return 1;
+    }
+    const double za = SpecBlock->InternalImpedance;
+    for (int i = 1; i <= n; ++i) {
+        tem.width[i] = RodDiameterForImpedance(za, tem.groundPlaneSpacing, tem.dielectricConstant);
+    }
+    tem.gap[1] = tem.wallDistance;
+    tem.gap[n + 1] = tem.wallDistance;
+    tem.errorCode[1] = tem.errorCode[n + 1] = 0;
+    for (int i = 2; i <= n; ++i) {
+        // Rods stand b + 0.1 inch apart centre to centre.
+        tem.gap[i] = tem.groundPlaneSpacing + 0.1 - tem.nominalWidth;
+        tem.errorCode[i] = 0;
+    }
+    return ResultsFinite(tem, n, n + 1) ? 0 : NotANumber();
+}
+
+int EdgeCoupledSpacingSolve()
+{
+    const CrossSection x;
+    TEMDAT& tem = x.tem;
+    const CIRCUIT& c = *CircuitBlock;
+    const int sections = c.BranchCount;
+    constexpr int MaxSections = LastWidthSlot / 2;
+    if (sections < 2 || sections > MaxSections) {
+        ShowSystemMessage(FormatText(TooManySectionsMessage, MaxSections));
+        return 1;
+    }
+    for (int k = 1; k <= sections; ++k) {
+        const BranchRecord& r = c.Branch[k];
+        double m = 0.0;
+        double za = 0.0, zb = 0.0;
+        if (k == 1 || k == sections) {
+            const double z1 = r.Value1, z12 = r.Value2, z2 = r.Value3;
+            const double p = 2.0 * z12 + (k == 1 ? z2 : z1);
+            const double q = 2.0 * z12 + (k == 1 ? z1 : z2);
+            m = k == 1 ? (p - z1) / ((p * z2 + q * z1) * NormCapFactor) : (p - z2) / ((p * z1 + q * z2) * NormCapFactor);
+            za = z2;
+            zb = z1;
+        } else {
+            // A coupled pair of modes Ze, Zo: self S = 1/(0.002655 Ze), mutual
+            // M = (1/Zo - 1/Ze) / (2 x 0.002655); each conductor is sized for its whole
+            // capacitance S + M, a line of 2 Ze Zo / (Ze + Zo), as the rods of an array are.
+            const double ze = r.Value1, zo = r.Value2;
+            m = (ze - zo) / (2.0 * ze * zo * NormCapFactor);
+            za = zb = 2.0 * ze * zo / (ze + zo);
+        }
+        const int slot = 2 * k - 1;
+        int code = 0;
+        if (k != 1 && k != sections && x.Medium() == TemMedium::RectBar) {
+            double y = 0.0;
+            code = x.StripWidth(za, tem.width[slot]) + x.BarChart(m, y);
+            tem.gap[k] = y * x.b;
+            tem.width[slot + 1] = tem.width[slot];
+        } else if (k != 1 && k != sections && x.Medium() == TemMedium::Microstrip) {
+            tem.gap[k] = 0.0;
+            code = x.MicroWidth(za, tem.width[slot]);
+            code += x.MicroGap(tem.width[slot], m, tem.gap[k]);
+            tem.gap[k] = 2.0 * tem.gap[k];
+            tem.width[slot + 1] = tem.width[slot];
+        } else {
+            code = PairSection(x, za, zb, m, slot, k);
+        }
+        tem.errorCode[k] = code;
+        if (code > FailedCode) {
+            return 1;
+        }
+    }
+    return ResultsFinite(tem, 2 * sections, sections) ? 0 : NotANumber();
+}
+
+int HairpinSpacingSolve()
+{
+    const CrossSection x;
+    TEMDAT& tem = x.tem;
+    const CIRCUIT& c = *CircuitBlock;
+    const int branches = c.BranchCount;
+    int j = 1;
+    int g = 1;
+    for (int k = 1; k <= branches; ++k) {
+        const BranchRecord& r = c.Branch[k];
+        const bool pair = r.Kind == BranchKind::TLine;
+        const bool single = r.Kind == BranchKind::StubTriple;
+        // A section needs a neighbour on each side.
+        if (!(pair || single) || k - 1 < 1 || k + 1 > branches) {
+            continue;
+        }
+        if (g > LastGapSlot || j + (pair ? 1 : 0) > LastWidthSlot) {
+            ShowSystemMessage(FormatText(TooManySectionsMessage, LastGapSlot));
+            return 1;
+        }
+        tem.gap[g] = 0.0;
+        tem.errorCode[g] = 0;
+        const double z12 = r.Value1;
+        const bool firstHalf = k < branches / 2;
+        const double za = firstHalf ? c.Branch[k - 1].Value1 : c.Branch[k + 1].Value1;
+        const double zb = firstHalf ? c.Branch[k + 1].Value1 : c.Branch[k - 1].Value1;
+        const double m = (2.0 * z12 + zb - za) / (((2.0 * z12 + zb) * zb + (2.0 * z12 + za) * za) * NormCapFactor);
+        int code = 0;
+        if (pair) {
+            code = PairSection(x, zb, za, m, j, g);
+            j += 2;
+        } else {
+            switch (x.Medium()) {
+            case TemMedium::RoundRod: {
+                const double wa = x.Rod(zb);
+                const double wb = x.Rod(za);
+                tem.width[j] = x.Rod(zb);
+                double ya = 0.0, yb = 0.0;
+                code = x.RodChart(wa, m, ya) + x.RodChart(wb, m, yb);
+                tem.gap[g] = (ya + yb) * x.b;
+                break;
+            }
+            case TemMedium::RectBar: {
+                double y = 0.0;
+                code = x.StripWidth(za, tem.width[j]) + x.BarChart(m, y);
+                tem.gap[g] = y * x.b;
+                break;
+            }
+            case TemMedium::Stripline:
+            case TemMedium::Microstrip: {
+                double wa = 0.0, wb = 0.0;
+                x.Width(zb, wa);
+                x.Width(za, wb);
+                // The stripline keeps the zB rod's width, the microstrip the zA rod's.
+                code = x.Width(x.Medium() == TemMedium::Stripline ? zb : za, tem.width[j]);
+                code += x.Gap(wa, m, tem.gap[g]);
+                if (code <= FailedCode) {
+                    code += x.Gap(wb, m, tem.gap[g]);
+                }
+                break;
+            }
+            default: break;
+            }
+            j += 1;
+        }
+        tem.errorCode[g] = code;
+        if (code > FailedCode && Strips(x.Medium())) {
+            return 1;
+        }
+        g += 1;
+    }
+    if (j >= 3) {
+        std::swap(tem.width[j - 2], tem.width[j - 1]);
+    }
+    return ResultsFinite(tem, j - 1, g - 1) ? 0 : NotANumber();
+}
+
+} // namespace corvane

@@ -1,0 +1,33 @@
+#pragma once
+// Mechanical cross-sections of the TEM filters: rod diameters or bar and strip widths,
+// edge-to-edge gaps and a range code per slot, for round rods, bars, stripline and
+// covered microstrip (TEMDAT::medium). Each solver writes TEMDAT's width, gap and
+// errorCode; the caller has zeroed them.
+//
+// Every solver returns 0 when it solved the cross-section (range codes 1..99 are
+// warnings, not failures) and 1 when it stopped after a message: a gap routine that
+// failed, equal rods that would not settle, wall passes that would not settle, too many
+// rods, or a result that is not a number. A stopped solve is never applied.
+
+#include "resonators/TemGeometry.h"
+
+namespace corvane {
+
+inline constexpr int MaxWallPasses = 200;
+inline constexpr const char* WallPassesMessage = "The end gaps do not settle on the wall distance: change the dimensions!";
+inline constexpr const char* NotANumberMessage = "The dimensions came out as no number: change the dimensions!";
+
+// Round rod of impedance z between ground planes b apart in a dielectric er.
+double RodDiameterForImpedance(double z, double b, double er);
+
+// Coupled-rod band-passes (combline, interdigital and the rest): from the circuit's
+// lines through normalised capacitances; S and M hold the final ones on return.
+int TemSpacingSolve(RodCaps& S, RodCaps& M);
+// TEM cavities: every rod d(Za) in a cavity of its own (round rods only).
+int TemCavityRods();
+// Edge-coupled half-wave: one pair of widths and one gap per coupled section.
+int EdgeCoupledSpacingSolve();
+// Hair-pin: the coupled line and stub-triple sections of the circuit.
+int HairpinSpacingSolve();
+
+} // namespace corvane

@@ -1,0 +1,435 @@
+#include "resonators/forms/TemDimensionsDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "app/EditNumbers.h"
+#include "app/Helpers.h"
+#include "app/TextFormat.h"
+#include "platform/Ui.h"
+#include "reports/DimensionReport.h"
+#include "reports/TextPage.h"
+#include "resonators/LineModels.h"
+#include "resonators/TemSpacing.h"
+#include "resonators/UnloadedQEstimate.h"
+#include "ui_TemDimensionsDialog.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double PiValue = 3.141592654;
+constexpr double DeadBand = 0.002;
+constexpr int ClearedSlots = 30;
+constexpr int TemCavityType = 6;
+constexpr int EdgeCoupledType = 9;
+constexpr int HairPinType = 10;
+
+TEMDAT& Tem() { return *TemBlock; }
+SPECDAT& Spec() { return *SpecBlock; }
+double& Za() { return SpecBlock->InternalImpedance; }
+double L() { return DimBlock->LengthFactor; }
+double Zf() { return DimBlock->ImpedanceFactor; }
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Shown(double inches) { return Text(FormatText("%6.3f", inches * L())); }
+
+bool SectionsDesign() { return Spec().DesignType == EdgeCoupledType || Spec().DesignType == HairPinType; }
+bool OwnGeometryDesign() { return SectionsDesign() || Spec().DesignType == TemCavityType; }
+
+double HalfWavelength(double er)
+{
+    return 0.5 * 39.37007874015748 * 299792458.0 / (std::sqrt(er) * Spec().CenterFrequency);
+}
+
+// Round-rod law between ground planes b apart.
+double RodDiameter(double z) { return Tem().groundPlaneSpacing / (0.25 * PiValue * std::pow(10.0, std::sqrt(Tem().dielectricConstant) * z / 138.0)); }
+double RodImpedance(double w)
+{
+    return 138.0 * std::log10(4.0 * Tem().groundPlaneSpacing / (PiValue * w)) / std::sqrt(Tem().dielectricConstant);
+}
+
+// A length edit in display units; a text without a number keeps `inches`.
+double ReadLength(const QLineEdit* edit, double inches)
+{
+    double shown = inches * L();
+    return ReadEditNumber(*edit, shown) ? shown / L() : inches;
+}
+
+} // namespace
+
+TTEMDimens::TTEMDimens(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTEMDimens>())
+{
+    ui_->setupUi(this);
+    savedTem_ = Tem();
+    savedInternalZ_ = Za();
+    TEMDAT& tem = Tem();
+    tem.groundPlaneMax = HalfWavelength(tem.dielectricConstant);
+    if (std::isfinite(tem.groundPlaneMax) &&
+        (tem.groundPlaneSpacing == 0.0 || tem.groundPlaneSpacing > tem.groundPlaneMax)) {
+        tem.groundPlaneSpacing = tem.groundPlaneMax;
+    }
+    ui_->Dimen->setText(Text(FormatText("Dimensions are expressed in %s's and %s's",
+                                        FieldText(DimBlock->FrequencyUnit).c_str(),
+                                        FieldText(DimBlock->LengthUnit).c_str())));
+    ShowMediumDefaults();
+    ShowDimensionLimits();
+    ShowDimensionLabels();
+    for (QLineEdit* edit : {ui_->GPST, ui_->BarDiaT, ui_->BarThkT, ui_->SpacWallT, ui_->DielKT}) {
+        connect(edit, &QLineEdit::editingFinished, this, &TTEMDimens::UpdateData);
+    }
+    connect(ui_->EqualT, &QComboBox::activated, this, &TTEMDimens::UpdateData);
+    connect(ui_->Calc, &QPushButton::clicked, this, &TTEMDimens::CalcClick);
+    connect(ui_->Close, &QPushButton::clicked, this, &TTEMDimens::CloseClick);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TTEMDimens::reject);
+    connect(ui_->CallHelp, &QPushButton::clicked, this, &TTEMDimens::CallHelpClick);
+}
+
+TTEMDimens::~TTEMDimens() = default;
+
+void TTEMDimens::ShowMediumDefaults()
+{
+    TEMDAT& tem = Tem();
+    double& b = tem.groundPlaneSpacing;
+    switch (tem.medium) {
+    case TemMedium::RoundRod:
+        setWindowTitle("Round Rod Mechanical Dimension");
+        tem.nominalWidth = RodDiameter(Za());
+        tem.wallDistance = tem.nominalWidth;
+        break;
+    case TemMedium::RectBar:
+        setWindowTitle("Rectangular Bar Mechanical Dimension");
+        tem.metalThickness = 0.2 * b;
+        tem.wallDistance = 0.5 * b;
+        tem.nominalWidth = 0.5 * b;
+        break;
+    case TemMedium::Stripline:
+        setWindowTitle("Stripline Mechanical Dimension");
+        b = 0.062;
+        tem.metalThickness = 0.0014;
+        tem.coverHeight = 0.25;
+        tem.wallDistance = 0.062;
+        tem.nominalWidth = b / 3.0;
+        break;
+    case TemMedium::Microstrip:
+        setWindowTitle("Microstrip Mechanical Dimension");
+        tem.dielectricConstant = 2.1;
+        b = 0.031;
+        tem.metalThickness = 0.0014;
+        tem.coverHeight = 0.2;
+        tem.wallDistance = 0.2;
+        tem.nominalWidth = b / 3.0;
+        break;
+    default: break;
+    }
+}
+
+void TTEMDimens::ShowDimensionLimits()
+{
+    TEMDAT& tem = Tem();
+    tem.groundPlaneMax = HalfWavelength(tem.dielectricConstant);
+    const double b = tem.groundPlaneSpacing;
+    const double w = tem.nominalWidth;
+    const double s = std::sqrt(tem.dielectricConstant);
+    const std::string lengthUnit = FieldText(DimBlock->LengthUnit);
+    const std::string zUnit = FieldText(DimBlock->ImpedanceUnit);
+    const int medium = tem.medium;
+    if (medium < TemMedium::RoundRod || medium > TemMedium::Microstrip) {
+        return;
+    }
+    const char* spacing = medium == TemMedium::Microstrip ? "Board Height < %6.3f %s" : "Ground Plane Spacing < %6.3f %s";
+    ui_->Limit1->setText(Text(FormatText(spacing, tem.groundPlaneMax * L(), lengthUnit.c_str())));
+    ui_->Limit2->setText(Text(FormatText("Impedance: %6.3f%s< Z < %6.3f%s", 5.0 / (s * Zf()), zUnit.c_str(),
+                                         150.0 / (s * Zf()), zUnit.c_str())));
+    switch (medium) {
+    case TemMedium::RoundRod:
+        ui_->Limit3->setText(Text(FormatText("Diameter: %6.3f < Dia. < %6.3f", 0.04 * b * L(), 0.9 * b * L())));
+        ui_->Limit4->setText(Text(FormatText("Distance to wall > %6.3f", (b - w) * L() * 0.25)));
+        ui_->Limit5->setText(" ");
+        ui_->Limit6->setText(" ");
+        break;
+    case TemMedium::RectBar:
+        ui_->Limit3->setText(Text(FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L())));
+        ui_->Limit4->setText(
+            Text(FormatText("Bar Thickness: %6.3f < Thickness < %6.3f", 0.1 * b * L(), 0.75 * b * L())));
+        ui_->Limit5->setText(Text(FormatText("Distance to wall > %6.3f", 0.5 * w * L())));
+        ui_->Limit6->setText(" ");
+        break;
+    case TemMedium::Stripline:
+        ui_->Limit3->setText(Text(FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L())));
+        ui_->Limit4->setText(
+            Text(FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L())));
+        ui_->Limit5->setText(Text(FormatText("Distance to wall > %6.3f", 0.5 * w * L())));
+        ui_->Limit6->setText(" ");
+        break;
+    default:
+        ui_->Limit3->setText(Text(FormatText("Strip Width: %6.3f < Width < %6.3f", tem.metalThickness * L(), 10.0 * b * L())));
+        ui_->Limit4->setText(
+            Text(FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L())));
+        ui_->Limit5->setText(Text(FormatText("Cover Height > %-6.3f", b * L())));
+        ui_->Limit6->setText(Text(FormatText("Distance to wall > %6.3f", 0.5 * w * L())));
+        break;
+    }
+}
+
+void TTEMDimens::ShowDimensionLabels()
+{
+    const TEMDAT& tem = Tem();
+    const int medium = tem.medium;
+    if (medium < TemMedium::RoundRod || medium > TemMedium::Microstrip) {
+        return;
+    }
+    const double zShown = Za() / Zf();
+    const bool micro = medium == TemMedium::Microstrip;
+    ui_->GPSL->setText(micro ? "Board Height:" : "Ground Plane Spacing:");
+    ui_->GPST->setText(Shown(tem.groundPlaneSpacing));
+    const char* width = medium == TemMedium::RoundRod  ? "Rod Diameter, Za= %6.3f:"
+                        : medium == TemMedium::RectBar ? "Rod Width, Za= %6.3f:"
+                                                       : "Strip Width, Za= %6.3f:";
+    ui_->BarDiaL->setText(Text(FormatText(width, zShown)));
+    ui_->BarDiaT->setText(Shown(tem.nominalWidth));
+    if (medium != TemMedium::RoundRod) {
+        ui_->BarThkL->setText(medium == TemMedium::RectBar ? Text(FormatText("Rod Thickness, Za= %6.3f:", zShown))
+                                                           : QString("Metal Thickness:"));
+        ui_->BarThkT->setText(Shown(tem.metalThickness));
+    }
+    ui_->SpacWallL->setText(micro ? "Cover Height:" : "Spacing, end rod to wall:");
+    ui_->SpacWallT->setText(Shown(micro ? tem.coverHeight : tem.wallDistance));
+    ui_->EqualT->setCurrentIndex(tem.equalRods != 0 ? 0 : 1);
+    ui_->DielKT->setText(Text(FormatText("%6.3f", tem.dielectricConstant)));
+}
+
+int TTEMDimens::CheckDimensionRanges()
+{
+    TEMDAT& tem = Tem();
+    const double b = tem.groundPlaneSpacing;
+    double& w = tem.nominalWidth;
+    const double t = tem.metalThickness;
+    const bool wallChecked = !SectionsDesign();
+    const bool given = w != -1.0; // a width of -1 is exempt from the lower bounds
+    bool error = !(Za() >= 2.0 && Za() <= 150.0); // also refuses an impedance that is no number
+    switch (tem.medium) {
+    case TemMedium::RoundRod:
+        error = error || !(b > 0.0) || b > tem.groundPlaneMax;
+        if (!error && (w > 0.9 * b || w < 0.04 * b)) {
+            w = RodDiameter(Za());
+            ui_->BarDiaT->setText(Shown(w));
+        }
+        if (wallChecked && tem.wallDistance < (b - w) * 0.25) {
+            tem.wallDistance = b;
+        }
+        break;
+    case TemMedium::RectBar:
+    case TemMedium::Stripline: {
+        const bool bar = tem.medium == TemMedium::RectBar;
+        // No strip without a spacing, a thickness and a width.
+        error = error || !(b > 0.0) || !(t > 0.0) || (given && !(w > 0.0));
+        error = error || (given && w < 0.1 * b) || w > 2.0 * b || (given && w < t);
+        error = error || (bar ? (t < 0.1 * b || t > 0.75 * b) : t > 0.1 * b);
+        error = error || (wallChecked && tem.wallDistance < 0.5 * w);
+        break;
+    }
+    case TemMedium::Microstrip:
+        error = error || !(b > 0.0) || !(t > 0.0) || (given && !(w > 0.0));
+        error = error || (given && w < 0.1 * b) || (given && w < 2.0 * t) || t > 0.1 * b || tem.coverHeight < b;
+        error = error || (wallChecked && tem.wallDistance < w);
+        break;
+    default: error = false; break;
+    }
+    if (error) {
+        ShowSystemMessage(ParametersOutOfRangeMessage);
+        return 1;
+    }
+    return 0;
+}
+
+int TTEMDimens::ReadDimensionEdits()
+{
+    TEMDAT& tem = Tem();
+    const double fref = CircuitBlock->RefFrequency;
+    if (!(Spec().CenterFrequency > 0.0) || !(fref > 0.0)) {
+        ShowSystemMessage(NoFrequencyMessage);
+        return 1;
+    }
+    const double zaBefore = Za();
+    tem.equalRods = ui_->EqualT->currentText() == "Yes" ? 1 : 0;
+    double& b = tem.groundPlaneSpacing;
+    double& w = tem.nominalWidth;
+    double& er = tem.dielectricConstant;
+    const double newB = ReadLength(ui_->GPST, b);
+    const double newW = ReadLength(ui_->BarDiaT, w);
+    double newEr = er;
+    ReadEditNumber(*ui_->DielKT, newEr);
+    if (std::fabs(b - newB) > DeadBand) {
+        b = newB;
+        w = RodDiameter(Za());
+    } else if (std::fabs(w - newW) > DeadBand) {
+        w = newW;
+        Za() = RodImpedance(w);
+    } else if (std::fabs(er - newEr) > DeadBand) {
+        if (!(newEr > 0.0)) {
+            ShowSystemMessage(NoFrequencyMessage);
+            return 1;
+        }
+        const double ratio = w / b;
+        er = newEr;
+        tem.groundPlaneMax = HalfWavelength(er);
+        if (b == 0.0 || b > tem.groundPlaneMax) {
+            b = tem.groundPlaneMax;
+            w = b * ratio;
+        }
+        Za() = RodImpedance(w);
+    }
+    if (!std::isfinite(Za())) {
+        // A width of 0 or wider than the planes has no rod impedance.
+        Za() = zaBefore;
+        ShowSystemMessage(ParametersOutOfRangeMessage);
+        return 1;
+    }
+    tem.wallDistance = ReadLength(ui_->SpacWallT, tem.wallDistance);
+    tem.coverHeight = tem.wallDistance;
+    const double keptZa = Za();
+    switch (tem.medium) {
+    case TemMedium::RoundRod:
+        if (CheckDimensionRanges() != 0) {
+            return 1;
+        }
+        Za() = RodImpedance(w);
+        tem.effectiveDielectric = er;
+        if (tem.wallDistance > 2.0 * b) {
+            tem.wallDistance = 2.0 * b;
+        }
+        break;
+    case TemMedium::RectBar:
+    case TemMedium::Stripline:
+        tem.metalThickness = ReadLength(ui_->BarThkT, tem.metalThickness);
+        if (CheckDimensionRanges() != 0) {
+            return 1;
+        }
+        tem.effectiveDielectric = er;
+        Za() = StriplineImpedance(w, er, b, tem.metalThickness);
+        break;
+    case TemMedium::Microstrip:
+        tem.metalThickness = ReadLength(ui_->BarThkT, tem.metalThickness);
+        if (CheckDimensionRanges() != 0) {
+            return 1;
+        }
+        Za() = MicrostripImpedance(w, er, b, tem.metalThickness, tem.coverHeight, fref, tem.effectiveDielectric);
+        break;
+    default: break;
+    }
+    if (!std::isfinite(Za())) {
+        // The line model gave no impedance for these dimensions.
+        Za() = keptZa;
+        ShowSystemMessage(ParametersOutOfRangeMessage);
+        return 1;
+    }
+    tem.resonatorLength = (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 /
+                          (2.54 * fref * std::sqrt(tem.effectiveDielectric));
+    return 0;
+}
+
+void TTEMDimens::UpdateData()
+{
+    if (ReadDimensionEdits() == 0) {
+        ShowDimensionLimits();
+        ShowDimensionLabels();
+    }
+}
+
+int TTEMDimens::RunSolver()
+{
+    switch (Spec().DesignType) {
+    case EdgeCoupledType: return EdgeCoupledSpacingSolve();
+    case HairPinType: return HairpinSpacingSolve();
+    case TemCavityType: return TemCavityRods();
+    default: return TemSpacingSolve(selfCaps_, mutualCaps_);
+    }
+}
+
+void TTEMDimens::CalcClick()
+{
+    BusyCursor hourglass;
+    // A refused reading stops here: nothing would be solved from what the user sees.
+    if (ReadDimensionEdits() != 0) {
+        return;
+    }
+    ShowDimensionLimits();
+    ShowDimensionLabels();
+    TEMDAT& tem = Tem();
+    for (int i = 0; i < ClearedSlots; ++i) {
+        tem.width[i] = 0.0;
+        tem.gap[i] = 0.0;
+        tem.errorCode[i] = 0;
+    }
+    solved_ = RunSolver() == 0;
+    EstimateUnloadedQ(MaterialQuestion::DoNotAsk);
+    calculated_ = true;
+    const auto page = NewTextPage();
+    DimensionReport(*page);
+    ui_->Memo1->clear();
+    for (int line = 0; line <= page->LastLine && line < TextPageLines; ++line) {
+        ui_->Memo1->appendPlainText(QString::fromLatin1(page->Line[line]));
+    }
+}
+
+void TTEMDimens::ApplyResult()
+{
+    if (OwnGeometryDesign()) {
+        Tem().spacingsApplied = 1;
+        return;
+    }
+    ApplySolvedCapacitances(selfCaps_, mutualCaps_);
+}
+
+void TTEMDimens::CloseClick()
+{
+    if (!(calculated_ && solved_)) {
+        reject();
+        return;
+    }
+    ApplyResult();
+    if (Tem().spacingsApplied != 1) {
+        return; // the apply step refused after its message; the window stays open
+    }
+    accept();
+}
+
+void TTEMDimens::RestoreOpening()
+{
+    Tem() = savedTem_;
+    Za() = savedInternalZ_;
+}
+
+void TTEMDimens::reject()
+{
+    RestoreOpening();
+    QDialog::reject();
+}
+
+void TTEMDimens::CallHelpClick() { OpenHelpPage("\\corv5bcd.htm"); }
+
+void TTEMDimens::paintEvent(QPaintEvent* event)
+{
+    QPainter canvas(this);
+    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
+    QDialog::paintEvent(event);
+}
+
+bool RunTemDimensions(int32_t medium)
+{
+    if (TemBlock->spacingsApplied == 1) {
+        ShowSystemMessage(SpacingsAlreadyMessage);
+        return false;
+    }
+    TemBlock->medium = medium;
+    TTEMDimens dialog;
+    CurrentUi().RunModal(dialog);
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+// The TEM mechanical dimensions window: the cross-section of a cavity, combline,
+// interdigital, edge-coupled or hair-pin design (rods, bars, stripline, microstrip),
+// solved by Calc and applied to the design by Close.
+
+#include <QDialog>
+#include <memory>
+
+#include "app/Blocks.h"
+#include "resonators/TemGeometry.h"
+
+namespace Ui {
+class TTEMDimens;
+}
+
+namespace corvane {
+
+inline constexpr const char* ParametersOutOfRangeMessage = "One or More Paramters are out of Range!";
+inline constexpr const char* SpacingsAlreadyMessage = "Spacings already calculated\n Design needs to be recalculated!";
+inline constexpr const char* NoFrequencyMessage =
+    "The design has no frequency or the dielectric constant is not above 0: recalculate the design!";
+
+class TTEMDimens : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTEMDimens(QWidget* owner = nullptr);
+    ~TTEMDimens() override;
+
+    // 0 accepted, 1 rejected (after the message).
+    int ReadDimensionEdits();
+    int CheckDimensionRanges();
+    void ShowDimensionLimits();
+    void ShowDimensionLabels();
+
+    bool Calculated() const { return calculated_; }
+    bool Solved() const { return solved_; }
+    const RodCaps& SelfCaps() const { return selfCaps_; }
+    const RodCaps& MutualCaps() const { return mutualCaps_; }
+
+public slots:
+    void UpdateData();
+    void CalcClick();
+    void CloseClick();
+    void CallHelpClick();
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowMediumDefaults();
+    int RunSolver();
+    void ApplyResult();
+    void RestoreOpening();
+
+    std::unique_ptr<::Ui::TTEMDimens> ui_;
+    bool calculated_ = false;
+    bool solved_ = false;
+    double savedInternalZ_ = 0.0;
+    TEMDAT savedTem_{};
+    RodCaps selfCaps_{};
+    RodCaps mutualCaps_{};
+};
+
+// The four TEM dimension commands: refuse while the spacings are applied, else set
+// the medium and show the window. True when the window was shown.
+bool RunTemDimensions(int32_t medium);
+
+} // namespace corvane

@@ -1,0 +1,298 @@
+// The TEM mechanical dimensions window, driven by its control names: medium defaults
+// and limit lines, the one-change-per-reading rule with its dead band, the dielectric
+// clamp, the range checks, and what Calc, Close and Cancel leave in the design.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "app/Blocks.h"
+#include "resonators/LineModels.h"
+#include "resonators/forms/TemDimensionsDialog.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::DesignStateTest;
+
+constexpr double Pi = 3.141592654;
+
+// Round-rod law between planes b apart in air.
+double D(double z, double b) { return b / (0.25 * Pi * std::pow(10.0, z / 138.0)); }
+double Z(double w, double b) { return 138.0 * std::log10(4.0 * b / (Pi * w)); }
+
+class TemDialogTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DIMSET& d = *DimBlock;
+        d.LengthFactor = 1.0;
+        d.ImpedanceFactor = 1.0;
+        d.FrequencyFactor = 1e6;
+        CopyText(d.LengthUnit, "in");
+        CopyText(d.ImpedanceUnit, "Ohm");
+        CopyText(d.FrequencyUnit, "MHz");
+        SPECDAT& s = *SpecBlock;
+        s.DesignType = 6; // the cavity: every rod d(Za), no circuit needed
+        s.CenterFrequency = 1e9;
+        s.InternalImpedance = 60.0;
+        s.ResonatorLengthDeg = 45.0;
+        CircuitBlock->RefFrequency = 1e9;
+        TEMDAT& t = *TemBlock;
+        t.dielectricConstant = 1.0;
+        t.groundPlaneSpacing = 1.0;
+        t.rodCount = 3;
+        t.medium = TemMedium::RoundRod;
+    }
+    template <typename T = QLineEdit>
+    static T* C(QDialog& d, const char* name)
+    {
+        return d.findChild<T*>(name);
+    }
+    static void Type(QDialog& d, const char* name, const char* text) { C(d, name)->setText(text); }
+    static std::string Label(QDialog& d, const char* name) { return C<QLabel>(d, name)->text().toStdString(); }
+};
+
+TEST_F(TemDialogTest, RoundRodOpensOnTheRodLawAndItsLimits)
+{
+    TTEMDimens d;
+    EXPECT_EQ(d.windowTitle(), "Round Rod Mechanical Dimension");
+    const TEMDAT& t = *TemBlock;
+    EXPECT_NEAR(t.nominalWidth, D(60.0, 1.0), 1e-12);
+    EXPECT_EQ(t.wallDistance, t.nominalWidth);
+    // Half a wavelength at 1 GHz in air: 5.9014 in.
+    EXPECT_NEAR(t.groundPlaneMax, 0.5 * 299792458.0 / 1e9 / 0.0254, 1e-9);
+    EXPECT_EQ(Label(d, "Limit1"), "Ground Plane Spacing <  5.901 in");
+    EXPECT_EQ(Label(d, "Limit2"), "Impedance:  5.000Ohm< Z < 150.000Ohm");
+    EXPECT_EQ(Label(d, "Limit3"), "Diameter:  0.040 < Dia. <  0.900");
+    EXPECT_EQ(Label(d, "BarDiaL"), "Rod Diameter, Za= 60.000:");
+    EXPECT_EQ(Label(d, "Dimen"), "Dimensions are expressed in MHz's and in's");
+    EXPECT_EQ(C(d, "GPST")->text(), " 1.000");
+}
+
+TEST_F(TemDialogTest, StripMediaStartFromTheirFixedDefaults)
+{
+    TemBlock->medium = TemMedium::Microstrip;
+    TTEMDimens d;
+    EXPECT_EQ(d.windowTitle(), "Microstrip Mechanical Dimension");
+    const TEMDAT& t = *TemBlock;
+    EXPECT_EQ(t.dielectricConstant, 2.1);
+    EXPECT_EQ(t.groundPlaneSpacing, 0.031);
+    EXPECT_EQ(t.metalThickness, 0.0014);
+    EXPECT_EQ(t.coverHeight, 0.2);
+    EXPECT_NEAR(t.nominalWidth, 0.031 / 3, 1e-15);
+    EXPECT_EQ(Label(d, "GPSL"), "Board Height:");
+    EXPECT_EQ(Label(d, "SpacWallL"), "Cover Height:");
+    EXPECT_EQ(Label(d, "Limit5"), "Cover Height > 0.031 ");
+}
+
+// One change per reading: spacing before width before dielectric constant; 0.002 or
+// less is no change.
+TEST_F(TemDialogTest, ReadingTakesTheFirstChangeBeyondTheDeadBand)
+{
+    struct Case {
+        const char* gps;
+        const char* dia;
+        const char* er;
+        double b, w, er_;
+    };
+    const double w0 = D(60.0, 1.0); // 0.46787
+    const Case cases[] = {
+        {"1.2", "0.3", "2.0", 1.2, D(60.0, 1.2), 1.0},            // spacing wins, width by the rod law
+        {"1.0015", "0.3", "2.0", 1.0, 0.3, 1.0},                  // spacing in the dead band: width
+        {"1.0", " 0.4695", "2.0", 1.0, w0, 2.0},                   // width in the dead band: er
+        {"1.0", "0.4665", "1.0019", 1.0, w0, 1.0},                // all in the dead band
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TTEMDimens d;
+        Type(d, "GPST", c.gps);
+        Type(d, "BarDiaT", c.dia);
+        Type(d, "DielKT", c.er);
+        EXPECT_EQ(d.ReadDimensionEdits(), 0) << c.gps << ' ' << c.dia << ' ' << c.er << ui.LastMessage();
+        const TEMDAT& t = *TemBlock;
+        EXPECT_NEAR(t.groundPlaneSpacing, c.b, 1e-12) << c.gps;
+        EXPECT_NEAR(t.nominalWidth, c.w, 1e-4) << c.dia;
+        EXPECT_NEAR(t.dielectricConstant, c.er_, 1e-12) << c.er;
+    }
+}
+
+TEST_F(TemDialogTest, HigherDielectricClampsTheSpacingAndScalesTheWidth)
+{
+    TemBlock->groundPlaneSpacing = 5.0;
+    TTEMDimens d;
+    const double w = TemBlock->nominalWidth;
+    Type(d, "DielKT", "2.0");
+    ASSERT_EQ(d.ReadDimensionEdits(), 0) << ui.LastMessage();
+    const TEMDAT& t = *TemBlock;
+    const double half = 0.5 * 39.37007874015748 * 299792458.0 / (std::sqrt(2.0) * 1e9);
+    EXPECT_NEAR(t.groundPlaneSpacing, half, 1e-9);
+    EXPECT_NEAR(t.nominalWidth, w * half / 5.0, 1e-9);
+    EXPECT_NEAR(SpecBlock->InternalImpedance, Z(t.nominalWidth, half) / std::sqrt(2.0), 1e-9);
+}
+
+TEST_F(TemDialogTest, RodOutsideItsRangeIsRedrawnFromTheImpedanceSilently)
+{
+    TTEMDimens d;
+    Type(d, "BarDiaT", "0.95"); // 0.95 b
+    ASSERT_EQ(d.ReadDimensionEdits(), 0);
+    // The width edit made Za = Z(0.95) = 39.8 ohm; the rod drawn again from it.
+    const double za = Z(0.95, 1.0);
+    EXPECT_NEAR(TemBlock->nominalWidth, D(za, 1.0), 1e-9);
+    EXPECT_EQ(C(d, "BarDiaT")->text().toStdString(), " 0.950");
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
+{
+    struct Case {
+        int medium;
+        const char* edit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TemMedium::RoundRod, "BarDiaT", "0.001"},   // Za = 428 ohm
+        {TemMedium::RoundRod, "GPST", "7.0"},        // beyond half a wavelength
+        {TemMedium::Stripline, "BarThkT", "0"},      // no metal
+        {TemMedium::Stripline, "BarThkT", "0.01"},   // thicker than 0.1 b
+        {TemMedium::Microstrip, "BarThkT", "0"},     // no metal
+        {TemMedium::Microstrip, "SpacWallT", "0.02"}, // cover below the board
+        {TemMedium::RectBar, "BarThkT", "0.05"},     // thinner than 0.1 b
+        {TemMedium::Stripline, "GPST", "0"},         // no ground-plane spacing
+        {TemMedium::Microstrip, "GPST", "-0.031"},   // a negative board
+        {TemMedium::Stripline, "BarDiaT", "0"},      // no strip
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TemBlock->medium = c.medium;
+        TTEMDimens d;
+        Type(d, c.edit, c.text);
+        ui.ClearMessages();
+        EXPECT_EQ(d.ReadDimensionEdits(), 1) << c.medium << ' ' << c.edit << ' ' << c.text;
+        EXPECT_EQ(ui.LastMessage(), ParametersOutOfRangeMessage) << c.medium << ' ' << c.edit;
+        EXPECT_TRUE(std::isfinite(SpecBlock->InternalImpedance));
+    }
+}
+
+TEST_F(TemDialogTest, EdgeCoupledAndHairPinNeverFailOnTheWall)
+{
+    TemBlock->medium = TemMedium::Microstrip;
+    for (int type : {9, 10}) {
+        SpecBlock->DesignType = type;
+        TTEMDimens d;
+        // A wall (cover) 0.04 away from a strip 0.05 wide: too close for a rod array.
+        TemBlock->wallDistance = 0.04;
+        TemBlock->nominalWidth = 0.05;
+        EXPECT_EQ(d.CheckDimensionRanges(), 0) << type;
+    }
+    SpecBlock->DesignType = 7;
+    TTEMDimens d;
+    TemBlock->nominalWidth = 0.05;
+    TemBlock->wallDistance = 0.04;
+    EXPECT_EQ(d.CheckDimensionRanges(), 1);
+}
+
+TEST_F(TemDialogTest, CalcStopsOnARefusedReading)
+{
+    TTEMDimens d;
+    Type(d, "BarDiaT", "0.001");
+    C<QPushButton>(d, "Calc")->click();
+    EXPECT_FALSE(d.Calculated());
+    EXPECT_TRUE(C<QPlainTextEdit>(d, "Memo1")->toPlainText().isEmpty());
+    EXPECT_EQ(TemBlock->width[1], 0.0);
+}
+
+// Close or Cancel, with or without Calc: only Close after a solved Calc changes the
+// design; everything else gives back Za and TEMDAT as they were.
+TEST_F(TemDialogTest, OnlyCloseAfterASolvedCalcApplies)
+{
+    struct Case {
+        bool calc;
+        const char* button;
+        bool applied;
+    };
+    const Case cases[] = {{false, "Close", false}, {true, "Close", true}, {false, "BitBtn1", false}, {true, "BitBtn1", false}};
+    for (const Case& c : cases) {
+        SetUp();
+        const auto temBefore = Bytes(*TemBlock);
+        TTEMDimens d;
+        Type(d, "BarDiaT", "0.4"); // Za follows the width
+        if (c.calc) {
+            C<QPushButton>(d, "Calc")->click();
+            ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+            EXPECT_NEAR(TemBlock->gap[2], 1.1 - 0.4, 1e-9); // b + 0.1 - w
+        } else {
+            ASSERT_EQ(d.ReadDimensionEdits(), 0);
+        }
+        EXPECT_NE(SpecBlock->InternalImpedance, 60.0);
+        C<QPushButton>(d, c.button)->click();
+        if (c.applied) {
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(TemBlock->spacingsApplied, 1);
+            EXPECT_NEAR(SpecBlock->InternalImpedance, Z(0.4, 1.0), 1e-9);
+        } else {
+            EXPECT_EQ(d.result(), QDialog::Rejected) << c.button << c.calc;
+            EXPECT_EQ(Bytes(*TemBlock), temBefore) << c.button << c.calc;
+            EXPECT_EQ(SpecBlock->InternalImpedance, 60.0) << c.button << c.calc;
+        }
+    }
+}
+
+TEST_F(TemDialogTest, CloseAfterAFailedSolveAppliesNothing)
+{
+    SpecBlock->DesignType = 7;
+    TemBlock->rodCount = 40; // more rods than the arrays hold
+    const auto before = Bytes(*TemBlock);
+    TTEMDimens d;
+    C<QPushButton>(d, "Calc")->click();
+    EXPECT_TRUE(d.Calculated());
+    EXPECT_FALSE(d.Solved());
+    EXPECT_TRUE(ui.Showed("Too many rods for the dimension solver: at most 28 rods."));
+    C<QPushButton>(d, "Close")->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(Bytes(*TemBlock), before);
+    EXPECT_EQ(TemBlock->spacingsApplied, 0);
+}
+
+TEST_F(TemDialogTest, CommandRefusesOnceSpacingsAreApplied)
+{
+    TemBlock->spacingsApplied = 1;
+    EXPECT_FALSE(RunTemDimensions(TemMedium::Stripline));
+    EXPECT_EQ(ui.LastMessage(), SpacingsAlreadyMessage);
+    EXPECT_TRUE(ui.ShownDialogs().empty());
+    EXPECT_EQ(TemBlock->medium, TemMedium::RoundRod);
+}
+
+TEST_F(TemDialogTest, NoFrequencyIsRefusedBeforeAnythingDividesByIt)
+{
+    CircuitBlock->RefFrequency = 0.0;
+    TTEMDimens d;
+    EXPECT_EQ(d.ReadDimensionEdits(), 1);
+    EXPECT_EQ(ui.LastMessage(), NoFrequencyMessage);
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(TemDialogTest, HelpOpensItsPage)
+{
+    TTEMDimens d;
+    C<QPushButton>(d, "CallHelp")->click();
+    ASSERT_FALSE(ui.OpenedUrls().empty());
+    EXPECT_TRUE(ui.OpenedUrls().back().ends_with("/html/corv5bcd.htm")) << ui.OpenedUrls().back();
+    EXPECT_TRUE(std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/data/html/corv5bcd.htm"));
+}
+
+} // namespace
+} // namespace corvane
