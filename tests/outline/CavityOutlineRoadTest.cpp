@@ -82,13 +82,14 @@ protected:
 TEST_F(CavityOutlineRoad, RodsDimensionedThenTheHousingIsDrawnAndNumbered)
 {
     DesignCombline();
-    window_->ViewMechExecute();
+    ASSERT_TRUE(window_->ViewMech->isEnabled());
+    window_->ViewMech->trigger();
     EXPECT_TRUE(ui.Showed(SpacingsFirst));
     EXPECT_EQ(MechOutline, nullptr);
 
     DimensionRoundRods();
     ChooseInLine();
-    window_->ViewMechExecute();
+    window_->ViewMech->trigger();
     auto* outline = qobject_cast<TMechOutline*>(MechOutline);
     ASSERT_NE(outline, nullptr) << ui.LastMessage();
     EXPECT_EQ(SpecBlock->PackageType, 24);

@@ -412,6 +412,7 @@ void TMain::BindHandlers()
     Bind(ViewSmithChart1, &TMain::ViewSmithExecute);
     Bind(ViewSmith, &TMain::ViewSmithExecute);
     Bind(ViewKQData, &TMain::ViewKQDataExecute);
+    Bind(ViewMech, &TMain::ViewMechExecute);
     Bind(ViewTEMSpc, &TMain::ViewTEM);
     Bind(RoundRod, &TMain::RoundRod1Click);
     Bind(RecBar, &TMain::RectBar1Click);
