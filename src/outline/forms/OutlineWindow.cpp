@@ -24,8 +24,10 @@ namespace corvane {
 
 namespace {
 
-constexpr int InitialClientWidth = 505;
-constexpr int InitialClientHeight = 368;
+// The sheet's title block and notes are small print: open large enough to read them,
+// in the sheet's own proportions (10500 x 8000).
+constexpr int InitialClientWidth = 840;
+constexpr int InitialClientHeight = 640;
 // Answers of the scale and tolerance boxes are read from their first characters only.
 constexpr size_t MaxAnswerLength = 131;
 
