@@ -479,10 +479,10 @@ TEST_F(TemGeometryTest, EdgeCoupledInnerSectionsUseTheirOwnModes)
 {
     TEMDAT& t = *TemBlock;
     t.medium = TemMedium::RoundRod;
-    Add(BranchKind::StubLineStub, 1, 60.0, 120.0, 60.0);
+    Add(BranchKind::StubLineStub, 1, 60.0, 20.0, 60.0);
     Add(BranchKind::CoupledLines, 1, 70.0, 50.0);
     Add(BranchKind::CoupledLines, 1, 62.0, 56.0);
-    Add(BranchKind::StubLineStub, 1, 60.0, 120.0, 60.0);
+    Add(BranchKind::StubLineStub, 1, 60.0, 20.0, 60.0);
     ASSERT_EQ(EdgeCoupledSpacingSolve(), 0);
     // Inner sections: S = 1/(K Ze), M = (1/Zo - 1/Ze) / (2 K); rods sized for S + M
     // (the pair checked against the field solver in TemPairFieldCheckTest), the chart

@@ -1,0 +1,196 @@
+// The edge-coupled spacing solver against field theory: the strips and gaps it solves in
+// stripline, put back through Cohn's exact zero-thickness coupled-strip solution, give
+// the mode impedances the network asked for; the end sections' impedance matrix is
+// read as the open-circuit matrix the network and the solver's element model use.
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "app/Blocks.h"
+#include "circuit/Netlist.h"
+#include "resonators/TemGeometry.h"
+#include "resonators/TemSpacing.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double Eta0 = 376.730313668;
+
+// K(k')/K(k) by the arithmetic-geometric mean: K(k) = pi / (2 AGM(1, k')).
+double Agm(double a, double b)
+{
+    for (int i = 0; i < 60 && std::abs(a - b) > 1e-16 * a; ++i) {
+        const double m = (a + b) / 2.0;
+        b = std::sqrt(a * b);
+        a = m;
+    }
+    return a;
+}
+double EllipticRatio(double k)
+{
+    const double kp = std::sqrt(1.0 - k * k);
+    return Agm(1.0, kp) / Agm(1.0, k);
+}
+
+struct Modes {
+    double even;
+    double odd;
+};
+
+// S. B. Cohn, "Shielded coupled-strip transmission line", IRE Trans. MTT-3 (1955):
+// the exact conformal-mapping solution for two strips of zero thickness, width w and
+// gap s, midway between ground planes b apart: Z = 30 pi / sqrt(er) K(k')/K(k) with
+// ke = tanh(pi w / 2b) tanh(pi (w + s) / 2b), ko = tanh(pi w / 2b) coth(pi (w + s) / 2b).
+Modes CohnExact(double er, double b, double w, double s)
+{
+    const double a = std::tanh(Pi * w / (2.0 * b));
+    const double c = std::tanh(Pi * (w + s) / (2.0 * b));
+    const double z = 30.0 * Pi / std::sqrt(er);
+    return {z * EllipticRatio(a * c), z * EllipticRatio(a / c)};
+}
+
+// One isolated strip (s to infinity): k = tanh(pi w / 2b).
+double CohnExactSingle(double er, double b, double w)
+{
+    return 30.0 * Pi / std::sqrt(er) * EllipticRatio(std::tanh(Pi * w / (2.0 * b)));
+}
+
+TEST(CohnExactReference, MatchesPublishedValues)
+{
+    // Pozar, Microwave Engineering, example 3.5: a 50 ohm stripline on er 2.20 with
+    // b = 0.32 cm is 0.266 cm wide (by a fit he gives as about 1 % accurate).
+    EXPECT_NEAR(CohnExactSingle(2.2, 0.32, 0.266), 50.0, 0.5);
+    // Far apart, both modes tend to the single strip.
+    const Modes far = CohnExact(1.0, 1.0, 0.8, 20.0);
+    EXPECT_NEAR(far.even, CohnExactSingle(1.0, 1.0, 0.8), 1e-6);
+    EXPECT_NEAR(far.odd, CohnExactSingle(1.0, 1.0, 0.8), 1e-6);
+}
+
+// Stripline of b = 0.2 inch on er 2.2 with a foil of t = 0.0002 inch (t/b = 0.001).
+class EdgeCoupledSpacingTest : public DesignStateTest {
+protected:
+    static constexpr double Er = 2.2;
+    static constexpr double B = 0.2;
+    static constexpr double T = 0.0002;
+
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        SpecBlock->DesignType = 9;
+        TEMDAT& t = *TemBlock;
+        t.medium = TemMedium::Stripline;
+        t.dielectricConstant = Er;
+        t.groundPlaneSpacing = B;
+        t.metalThickness = T;
+        t.coverHeight = 0.25;
+        CircuitBlock->RefFrequency = 2.4e9;
+    }
+    static void Add(int kind, double v1, double v2, double v3)
+    {
+        CIRCUIT& c = *CircuitBlock;
+        BranchRecord& r = c.Branch[++c.BranchCount];
+        r.Kind = kind;
+        r.Series = 1;
+        r.Value1 = v1;
+        r.Value2 = v2;
+        r.Value3 = v3;
+        r.Value4 = 90.0;
+    }
+    static void EndSection(double z1, double z12, double z2) { Add(BranchKind::StubLineStub, z1, z12, z2); }
+    static void InnerSection(double ze, double zo) { Add(BranchKind::CoupledLines, ze, zo, 2.4e9); }
+};
+
+// Mode impedances of the solved inner strips, by Cohn's exact solution. Tolerance 2 %:
+// the solver sizes with Cohn's thick-strip formulas, which he states accurate to
+// 1.24 % for w/(b - t) >= 0.35; the 0.001 b foil the exact solution leaves out moves
+// the impedances by a few tenths of a percent (fringing change and, in the odd mode,
+// the gap's parallel-plate part 2t/s of the capacitance).
+TEST_F(EdgeCoupledSpacingTest, InnerStripsAndGapsGiveTheAskedModeImpedances)
+{
+    struct Pair {
+        double ze, zo;
+    };
+    const Pair inner[] = {{70.0, 38.0}, {60.0, 42.0}, {56.0, 45.5}, {53.0, 47.3}};
+    EndSection(50.0, 16.0, 45.0);
+    for (const Pair& p : inner) {
+        InnerSection(p.ze, p.zo);
+    }
+    EndSection(45.0, 16.0, 50.0);
+    ASSERT_EQ(EdgeCoupledSpacingSolve(), 0) << ui.LastMessage();
+    const TEMDAT& t = *TemBlock;
+    for (int k = 2; k <= 5; ++k) {
+        const Pair& p = inner[k - 2];
+        const double w = t.width[2 * k - 1];
+        const double s = t.gap[k];
+        EXPECT_EQ(t.width[2 * k], w) << k;
+        ASSERT_GT(s, 0.0) << k;
+        ASSERT_GE(w / (B - T), 0.35) << k; // inside the stated range of the sizing formulas
+        const Modes m = CohnExact(Er, B, w, s);
+        EXPECT_NEAR(m.even / p.ze, 1.0, 0.02) << "section " << k << " w " << w << " s " << s;
+        EXPECT_NEAR(m.odd / p.zo, 1.0, 0.02) << "section " << k << " w " << w << " s " << s;
+    }
+}
+
+// The end sections hold the open-circuit impedance matrix of the pair: Z11 = z1 coth,
+// Z12 = z12 csch, Z22 = z2 coth, so the per-length impedance matrix is
+// [[z1, z12], [z12, z2]] and its inverse (over the wave impedance) the capacitances.
+// A symmetric end section (z1 = z2) is therefore the pair of Ze = z1 + z12 and
+// Zo = z1 - z12: it must come out as the inner section of those mode impedances.
+TEST_F(EdgeCoupledSpacingTest, SymmetricEndSectionIsTheEqualModePair)
+{
+    EndSection(51.0, 9.0, 51.0);
+    InnerSection(60.0, 42.0);
+    EndSection(51.0, 9.0, 51.0);
+    ASSERT_EQ(EdgeCoupledSpacingSolve(), 0) << ui.LastMessage();
+    const TEMDAT& t = *TemBlock;
+    for (int k : {1, 3}) {
+        EXPECT_NEAR(t.width[2 * k - 1], t.width[3], 1e-9 * t.width[3]) << k;
+        EXPECT_NEAR(t.width[2 * k], t.width[3], 1e-9 * t.width[3]) << k;
+        EXPECT_NEAR(t.gap[k], t.gap[2], 1e-9 * t.gap[2]) << k;
+    }
+}
+
+// An unequal end pair: the capacitance matrix is the inverse of [[z1, z12], [z12, z2]]
+// over eta = 376.73 / sqrt(er): C1g = (z2 - z12) / D, C2g = (z1 - z12) / D and
+// Cm = z12 / D (D = z1 z2 - z12^2). For wide strips (w/b >= 0.35) each edge fringes on
+// its own, so each strip's ground capacitance is that of a symmetric pair of its own
+// width at the solved gap in the even mode, and the mutual one half the difference of
+// that pair's odd- and even-mode capacitances: both from Cohn's exact solution, within
+// the 2 % of the sizing formulas.
+TEST_F(EdgeCoupledSpacingTest, UnequalEndSectionHasTheCapacitancesOfItsImpedanceMatrix)
+{
+    struct End {
+        double z1, z12, z2;
+    };
+    for (const End& e : {End{50.0, 20.0, 62.0}, End{50.0, 12.0, 54.0}, End{50.0, 16.0, 45.0}}) {
+        CircuitBlock->BranchCount = 0;
+        EndSection(e.z1, e.z12, e.z2);
+        InnerSection(60.0, 42.0);
+        EndSection(e.z2, e.z12, e.z1);
+        ASSERT_EQ(EdgeCoupledSpacingSolve(), 0) << ui.LastMessage();
+        const TEMDAT& t = *TemBlock;
+        const double d = e.z1 * e.z2 - e.z12 * e.z12;
+        const double eta = Eta0 / std::sqrt(Er);
+        const double w1 = t.width[1], w2 = t.width[2], s = t.gap[1];
+        ASSERT_GE(std::min(w1, w2) / (B - T), 0.35);
+        const Modes p1 = CohnExact(Er, B, w1, s);
+        const Modes p2 = CohnExact(Er, B, w2, s);
+        const double c1g = eta / p1.even;
+        const double c2g = eta / p2.even;
+        const double cm = (eta / p1.odd - eta / p1.even + eta / p2.odd - eta / p2.even) / 4.0;
+        EXPECT_NEAR(c1g / ((e.z2 - e.z12) / d * eta), 1.0, 0.02) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
+        EXPECT_NEAR(c2g / ((e.z1 - e.z12) / d * eta), 1.0, 0.02) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
+        EXPECT_NEAR(cm / (e.z12 / d * eta), 1.0, 0.02) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
+        // The mirrored output section is the mirrored cross-section.
+        EXPECT_NEAR(t.width[5], w2, 1e-12);
+        EXPECT_NEAR(t.width[6], w1, 1e-12);
+        EXPECT_NEAR(t.gap[3], s, 1e-12);
+    }
+}
+
+} // namespace
+} // namespace corvane
