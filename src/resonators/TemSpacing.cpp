@@ -373,6 +373,12 @@ struct SectionMatrix {
     double WholeImpedance2() const { return Det() / self1; }
 };
 
+bool RealPair(const SectionMatrix& z)
+{
+    return std::isfinite(z.self1) && std::isfinite(z.self2) && std::isfinite(z.mutual) && z.mutual > 0.0 &&
+           z.self1 > z.mutual && z.self2 > z.mutual && z.Det() > 0.0;
+}
+
 // End sections hold (self1, mutual, self2), inner ones the equal pair's (Ze, Zo); a pair
 // of real lines has a positive definite matrix with a positive mutual impedance.
 std::optional<SectionMatrix> ReadSection(const BranchRecord& r)
@@ -385,9 +391,7 @@ std::optional<SectionMatrix> ReadSection(const BranchRecord& r)
     } else {
         return std::nullopt;
     }
-    const bool real = std::isfinite(z.self1) && std::isfinite(z.self2) && std::isfinite(z.mutual) &&
-                      z.mutual > 0.0 && z.self1 > z.mutual && z.self2 > z.mutual && z.Det() > 0.0;
-    return real ? std::optional<SectionMatrix>(z) : std::nullopt;
+    return RealPair(z) ? std::optional<SectionMatrix>(z) : std::nullopt;
 }
 
 // Width of a strip whose even-mode impedance beside its neighbour at gap s is zGround,
@@ -433,6 +437,17 @@ int StriplineSection(const CrossSection& x, const SectionMatrix& z, int first, i
         return code;
     }
     return code + StripForGroundImpedance(x, z.GroundImpedance2(), gap, guess, tem.width[first + 1]);
+}
+
+// A coupled section's two conductors into slots `first` and `first + 1` (self1's strip
+// first) and its gap into `gapSlot`: stripline by Cohn's coupled strips, the other
+// media from each conductor's whole capacitance and the mutual one.
+int SolveSection(const CrossSection& x, const SectionMatrix& z, int first, int gapSlot)
+{
+    if (x.Medium() == TemMedium::Stripline) {
+        return StriplineSection(x, z, first, gapSlot);
+    }
+    return PairSection(x, z.WholeImpedance1(), z.WholeImpedance2(), z.MutualCap(), first, gapSlot);
 }
 
 } // namespace
@@ -487,25 +502,7 @@ int EdgeCoupledSpacingSolve()
             ShowSystemMessage(NotASectionChainMessage);
             return 1;
         }
-        const int slot = 2 * k - 1;
-        const bool equalPair = r.Kind == BranchKind::CoupledLines;
-        int code = 0;
-        if (x.Medium() == TemMedium::Stripline) {
-            code = StriplineSection(x, *z, slot, k);
-        } else if (equalPair && x.Medium() == TemMedium::RectBar) {
-            double y = 0.0;
-            code = x.StripWidth(z->WholeImpedance1(), tem.width[slot]) + x.BarChart(z->MutualCap(), y);
-            tem.gap[k] = y * x.b;
-            tem.width[slot + 1] = tem.width[slot];
-        } else if (equalPair && x.Medium() == TemMedium::Microstrip) {
-            tem.gap[k] = 0.0;
-            code = x.MicroWidth(z->WholeImpedance1(), tem.width[slot]);
-            code += x.MicroGap(tem.width[slot], z->MutualCap(), tem.gap[k]);
-            tem.gap[k] = 2.0 * tem.gap[k];
-            tem.width[slot + 1] = tem.width[slot];
-        } else {
-            code = PairSection(x, z->WholeImpedance1(), z->WholeImpedance2(), z->MutualCap(), slot, k);
-        }
+        const int code = SolveSection(x, *z, 2 * k - 1, k);
         tem.errorCode[k] = code;
         if (code > FailedCode) {
             return 1;
@@ -543,12 +540,19 @@ int HairpinSpacingSolve()
         const bool firstHalf = k < branches / 2;
         const double za = firstHalf ? c.Branch[k - 1].Value1 : c.Branch[k + 1].Value1;
         const double zb = firstHalf ? c.Branch[k + 1].Value1 : c.Branch[k - 1].Value1;
-        const double m = (2.0 * z12 + zb - za) / (((2.0 * z12 + zb) * zb + (2.0 * z12 + za) * za) * NormCapFactor);
         int code = 0;
         if (pair) {
-            code = PairSection(x, zb, za, m, j, g);
+            // Stub, line, stub: the stubs are the self impedances beyond the mutual one.
+            const SectionMatrix zm{zb + z12, z12, za + z12};
+            if (!RealPair(zm)) {
+                ShowSystemMessage(NotASectionChainMessage);
+                return 1;
+            }
+            code = SolveSection(x, zm, j, g);
             j += 2;
         } else {
+            // The fold between the two arms of one resonator.
+            const double m = (2.0 * z12 + zb - za) / (((2.0 * z12 + zb) * zb + (2.0 * z12 + za) * za) * NormCapFactor);
             switch (x.Medium()) {
             case TemMedium::RoundRod: {
                 const double wa = x.Rod(zb);

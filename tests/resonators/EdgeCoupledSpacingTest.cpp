@@ -1,4 +1,4 @@
-// The edge-coupled spacing solver against field theory: the strips and gaps it solves in
+// The edge-coupled spacing solver against field theory (tests/support/CoupledStripField): the strips and gaps it solves in
 // stripline, put back through Cohn's exact zero-thickness coupled-strip solution, give
 // the mode impedances the network asked for; the end sections' impedance matrix is
 // read as the open-circuit matrix the network and the solver's element model use.
@@ -10,6 +10,7 @@
 #include "circuit/Netlist.h"
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
+#include "support/CoupledStripField.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -17,47 +18,11 @@ namespace {
 
 using testing::DesignStateTest;
 
-constexpr double Pi = 3.14159265358979323846;
+using testing::CohnExactModes;
+using testing::CohnExactSingle;
+using testing::StripModes;
+
 constexpr double Eta0 = 376.730313668;
-
-// K(k')/K(k) by the arithmetic-geometric mean: K(k) = pi / (2 AGM(1, k')).
-double Agm(double a, double b)
-{
-    for (int i = 0; i < 60 && std::abs(a - b) > 1e-16 * a; ++i) {
-        const double m = (a + b) / 2.0;
-        b = std::sqrt(a * b);
-        a = m;
-    }
-    return a;
-}
-double EllipticRatio(double k)
-{
-    const double kp = std::sqrt(1.0 - k * k);
-    return Agm(1.0, kp) / Agm(1.0, k);
-}
-
-struct Modes {
-    double even;
-    double odd;
-};
-
-// S. B. Cohn, "Shielded coupled-strip transmission line", IRE Trans. MTT-3 (1955):
-// the exact conformal-mapping solution for two strips of zero thickness, width w and
-// gap s, midway between ground planes b apart: Z = 30 pi / sqrt(er) K(k')/K(k) with
-// ke = tanh(pi w / 2b) tanh(pi (w + s) / 2b), ko = tanh(pi w / 2b) coth(pi (w + s) / 2b).
-Modes CohnExact(double er, double b, double w, double s)
-{
-    const double a = std::tanh(Pi * w / (2.0 * b));
-    const double c = std::tanh(Pi * (w + s) / (2.0 * b));
-    const double z = 30.0 * Pi / std::sqrt(er);
-    return {z * EllipticRatio(a * c), z * EllipticRatio(a / c)};
-}
-
-// One isolated strip (s to infinity): k = tanh(pi w / 2b).
-double CohnExactSingle(double er, double b, double w)
-{
-    return 30.0 * Pi / std::sqrt(er) * EllipticRatio(std::tanh(Pi * w / (2.0 * b)));
-}
 
 TEST(CohnExactReference, MatchesPublishedValues)
 {
@@ -65,7 +30,7 @@ TEST(CohnExactReference, MatchesPublishedValues)
     // b = 0.32 cm is 0.266 cm wide (by a fit he gives as about 1 % accurate).
     EXPECT_NEAR(CohnExactSingle(2.2, 0.32, 0.266), 50.0, 0.5);
     // Far apart, both modes tend to the single strip.
-    const Modes far = CohnExact(1.0, 1.0, 0.8, 20.0);
+    const StripModes far = CohnExactModes(1.0, 1.0, 0.8, 20.0);
     EXPECT_NEAR(far.even, CohnExactSingle(1.0, 1.0, 0.8), 1e-6);
     EXPECT_NEAR(far.odd, CohnExactSingle(1.0, 1.0, 0.8), 1e-6);
 }
@@ -129,7 +94,7 @@ TEST_F(EdgeCoupledSpacingTest, InnerStripsAndGapsGiveTheAskedModeImpedances)
         EXPECT_EQ(t.width[2 * k], w) << k;
         ASSERT_GT(s, 0.0) << k;
         ASSERT_GE(w / (B - T), 0.35) << k; // inside the stated range of the sizing formulas
-        const Modes m = CohnExact(Er, B, w, s);
+        const StripModes m = CohnExactModes(Er, B, w, s);
         EXPECT_NEAR(m.even / p.ze, 1.0, 0.02) << "section " << k << " w " << w << " s " << s;
         EXPECT_NEAR(m.odd / p.zo, 1.0, 0.02) << "section " << k << " w " << w << " s " << s;
     }
@@ -177,8 +142,8 @@ TEST_F(EdgeCoupledSpacingTest, UnequalEndSectionHasTheCapacitancesOfItsImpedance
         const double eta = Eta0 / std::sqrt(Er);
         const double w1 = t.width[1], w2 = t.width[2], s = t.gap[1];
         ASSERT_GE(std::min(w1, w2) / (B - T), 0.35);
-        const Modes p1 = CohnExact(Er, B, w1, s);
-        const Modes p2 = CohnExact(Er, B, w2, s);
+        const StripModes p1 = CohnExactModes(Er, B, w1, s);
+        const StripModes p2 = CohnExactModes(Er, B, w2, s);
         const double c1g = eta / p1.even;
         const double c2g = eta / p2.even;
         const double cm = (eta / p1.odd - eta / p1.even + eta / p2.odd - eta / p2.even) / 4.0;
@@ -190,6 +155,64 @@ TEST_F(EdgeCoupledSpacingTest, UnequalEndSectionHasTheCapacitancesOfItsImpedance
         EXPECT_NEAR(t.width[6], w1, 1e-12);
         EXPECT_NEAR(t.gap[3], s, 1e-12);
     }
+}
+
+// A hair-pin coupled section is stub, line, stub: open-circuit impedances
+// (stub + z12) coth and z12 csch, the pair of Ze = stub + 2 z12 and Zo = stub for
+// equal stubs. Its strips and gap must be those of the edge-coupled pair of those
+// modes, and give them back through the field solution (2 %, as above).
+TEST_F(EdgeCoupledSpacingTest, HairPinPairIsTheEdgeCoupledPairOfItsModes)
+{
+    struct Triple {
+        double stub, line;
+    };
+    for (const Triple& p : {Triple{40.0, 5.0}, Triple{44.4, 2.2}, Triple{37.0, 12.0}}) {
+        CircuitBlock->BranchCount = 0;
+        EndSection(50.0, 16.0, 45.0);
+        InnerSection(p.stub + 2.0 * p.line, p.stub);
+        EndSection(45.0, 16.0, 50.0);
+        ASSERT_EQ(EdgeCoupledSpacingSolve(), 0) << ui.LastMessage();
+        const double w = TemBlock->width[3], s = TemBlock->gap[2];
+
+        SpecBlock->DesignType = 10;
+        CircuitBlock->BranchCount = 0;
+        Add(BranchKind::OpenStub, p.stub, 90.0, 2.4e9);
+        Add(BranchKind::TLine, p.line, 90.0, 2.4e9);
+        Add(BranchKind::OpenStub, p.stub, 90.0, 2.4e9);
+        ASSERT_EQ(HairpinSpacingSolve(), 0) << ui.LastMessage();
+        EXPECT_NEAR(TemBlock->width[1], w, 1e-9 * w) << p.stub;
+        EXPECT_NEAR(TemBlock->width[2], w, 1e-9 * w) << p.stub;
+        EXPECT_NEAR(TemBlock->gap[1], s, 1e-9 * s) << p.stub;
+        const StripModes m = CohnExactModes(Er, B, w, s);
+        EXPECT_NEAR(m.even / (p.stub + 2.0 * p.line), 1.0, 0.02) << p.stub;
+        EXPECT_NEAR(m.odd / p.stub, 1.0, 0.02) << p.stub;
+        SpecBlock->DesignType = 9;
+    }
+}
+
+// Sections that no pair of lines can make (a mutual impedance above a self one, a
+// kind that is no coupled section) are refused with a message.
+TEST_F(EdgeCoupledSpacingTest, UnrealSectionsAreRefused)
+{
+    EndSection(60.0, 120.0, 60.0);
+    InnerSection(60.0, 42.0);
+    EndSection(50.0, 16.0, 45.0);
+    EXPECT_EQ(EdgeCoupledSpacingSolve(), 1);
+    EXPECT_EQ(ui.LastMessage(), NotASectionChainMessage);
+
+    ui.ClearMessages();
+    CircuitBlock->Branch[1].Kind = BranchKind::TLine;
+    CircuitBlock->Branch[1].Value2 = 10.0;
+    EXPECT_EQ(EdgeCoupledSpacingSolve(), 1);
+    EXPECT_EQ(ui.LastMessage(), NotASectionChainMessage);
+
+    ui.ClearMessages();
+    CircuitBlock->BranchCount = 0;
+    Add(BranchKind::OpenStub, 40.0, 90.0, 2.4e9);
+    Add(BranchKind::TLine, -5.0, 90.0, 2.4e9);
+    Add(BranchKind::OpenStub, 40.0, 90.0, 2.4e9);
+    EXPECT_EQ(HairpinSpacingSolve(), 1);
+    EXPECT_EQ(ui.LastMessage(), NotASectionChainMessage);
 }
 
 } // namespace

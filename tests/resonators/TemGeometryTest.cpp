@@ -510,8 +510,9 @@ TEST_F(TemGeometryTest, HairPinSectionsNeedANeighbourOnEachSide)
     Add(BranchKind::OpenStub, 0, 60.0);
     Add(BranchKind::TLine, 1, 100.0); // no branch after it
     ASSERT_EQ(HairpinSpacingSolve(), 0);
-    // One section (branch 3): two widths, one gap, then swapped (equal here).
-    EXPECT_NEAR(t.width[1], RodDiameterForImpedance(60.0, 1.0, 1.0), 1e-12);
+    // One section (branch 3): two widths, one gap, then swapped (equal here). Each rod
+    // carries its whole capacitance: self 160, mutual 100, (160^2 - 100^2) / 160 ohm.
+    EXPECT_NEAR(t.width[1], RodDiameterForImpedance(97.5, 1.0, 1.0), 1e-12);
     EXPECT_NEAR(t.width[2], t.width[1], 1e-12);
     EXPECT_GT(t.gap[1], 0.0);
     EXPECT_EQ(t.gap[2], 0.0);
