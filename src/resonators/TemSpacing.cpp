@@ -508,9 +508,6 @@ int EdgeCoupledSpacingSolve()
             return 1;
         }
     }
-    if (x.Medium() == TemMedium::Stripline) {
-        tem.effectiveDielectric = x.er;
-    }
     return ResultsFinite(tem, 2 * sections, sections) ? 0 : NotANumber();
 }
 

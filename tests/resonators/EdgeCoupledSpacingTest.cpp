@@ -4,10 +4,13 @@
 // read as the open-circuit matrix the network and the solver's element model use.
 
 #include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "app/Blocks.h"
+#include "circuit/ElementModels.h"
 #include "circuit/Netlist.h"
+#include "circuit/TwoPort.h"
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
 #include "support/CoupledStripField.h"
@@ -69,11 +72,13 @@ protected:
     static void InnerSection(double ze, double zo) { Add(BranchKind::CoupledLines, ze, zo, 2.4e9); }
 };
 
-// Mode impedances of the solved inner strips, by Cohn's exact solution. Tolerance 2 %:
+// Mode impedances of the solved inner strips, by Cohn's exact solution. Tolerance 1.5 %:
 // the solver sizes with Cohn's thick-strip formulas, which he states accurate to
 // 1.24 % for w/(b - t) >= 0.35; the 0.001 b foil the exact solution leaves out moves
-// the impedances by a few tenths of a percent (fringing change and, in the odd mode,
-// the gap's parallel-plate part 2t/s of the capacitance).
+// the impedances by about 0.2 % (fringing change and, in the odd mode, the gap's
+// parallel-plate part 2t/s of the capacitance). Found: 0.3 % even, 0.4..0.7 % odd;
+// sizing each strip as a lone line of its whole capacitance, as the rods are, was off
+// by up to 17 %.
 TEST_F(EdgeCoupledSpacingTest, InnerStripsAndGapsGiveTheAskedModeImpedances)
 {
     struct Pair {
@@ -95,8 +100,8 @@ TEST_F(EdgeCoupledSpacingTest, InnerStripsAndGapsGiveTheAskedModeImpedances)
         ASSERT_GT(s, 0.0) << k;
         ASSERT_GE(w / (B - T), 0.35) << k; // inside the stated range of the sizing formulas
         const StripModes m = CohnExactModes(Er, B, w, s);
-        EXPECT_NEAR(m.even / p.ze, 1.0, 0.02) << "section " << k << " w " << w << " s " << s;
-        EXPECT_NEAR(m.odd / p.zo, 1.0, 0.02) << "section " << k << " w " << w << " s " << s;
+        EXPECT_NEAR(m.even / p.ze, 1.0, 0.015) << "section " << k << " w " << w << " s " << s;
+        EXPECT_NEAR(m.odd / p.zo, 1.0, 0.015) << "section " << k << " w " << w << " s " << s;
     }
 }
 
@@ -160,7 +165,7 @@ TEST_F(EdgeCoupledSpacingTest, UnequalEndSectionHasTheCapacitancesOfItsImpedance
 // A hair-pin coupled section is stub, line, stub: open-circuit impedances
 // (stub + z12) coth and z12 csch, the pair of Ze = stub + 2 z12 and Zo = stub for
 // equal stubs. Its strips and gap must be those of the edge-coupled pair of those
-// modes, and give them back through the field solution (2 %, as above).
+// modes, and give them back through the field solution (1.5 %, as above).
 TEST_F(EdgeCoupledSpacingTest, HairPinPairIsTheEdgeCoupledPairOfItsModes)
 {
     struct Triple {
@@ -184,9 +189,32 @@ TEST_F(EdgeCoupledSpacingTest, HairPinPairIsTheEdgeCoupledPairOfItsModes)
         EXPECT_NEAR(TemBlock->width[2], w, 1e-9 * w) << p.stub;
         EXPECT_NEAR(TemBlock->gap[1], s, 1e-9 * s) << p.stub;
         const StripModes m = CohnExactModes(Er, B, w, s);
-        EXPECT_NEAR(m.even / (p.stub + 2.0 * p.line), 1.0, 0.02) << p.stub;
-        EXPECT_NEAR(m.odd / p.stub, 1.0, 0.02) << p.stub;
+        EXPECT_NEAR(m.even / (p.stub + 2.0 * p.line), 1.0, 0.015) << p.stub;
+        EXPECT_NEAR(m.odd / p.stub, 1.0, 0.015) << p.stub;
         SpecBlock->DesignType = 9;
+    }
+}
+
+// What the solver's element models make of the two readings: the hair-pin's series
+// open stub, line, series open stub sweeps as the end-section record of self
+// impedances stub + line and mutual impedance line, at any frequency. So both records
+// are the impedance matrix the spacing solvers invert.
+TEST_F(EdgeCoupledSpacingTest, StubLineStubTripleIsTheSectionOfSelfImpedances)
+{
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    Add(BranchKind::OpenStub, 37.4, 90.0, 2.4e9);
+    Add(BranchKind::TLine, 12.6, 90.0, 2.4e9);
+    Add(BranchKind::OpenStub, 31.0, 90.0, 2.4e9);
+    EndSection(37.4 + 12.6, 12.6, 31.0 + 12.6);
+    CircuitBlock->Branch[4].Value5 = 2.4e9;
+    for (double f : {1.1e9, 2.0e9, 2.4e9, 3.3e9}) {
+        TwoPortMatrix triple = IdentityTwoPort(), section = IdentityTwoPort();
+        CascadeElementRun(triple, CircuitBlock->Branch, 1, 3, f, 2.4e9);
+        CascadeElementRun(section, CircuitBlock->Branch, 4, 4, f, 2.4e9);
+        for (const auto& [a, b] : {std::pair{triple.M11, section.M11}, std::pair{triple.M12, section.M12},
+                                   std::pair{triple.M21, section.M21}, std::pair{triple.M22, section.M22}}) {
+            EXPECT_NEAR(std::abs(a - b), 0.0, 1e-9 * (1.0 + std::abs(b))) << f;
+        }
     }
 }
 
