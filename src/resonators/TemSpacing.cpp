@@ -1,6 +1,7 @@
 #include "resonators/TemSpacing.h"
 
 #include <cmath>
+#include <optional>
 
 #include "app/Blocks.h"
 #include "app/TextFormat.h"
@@ -18,6 +19,7 @@ constexpr double SmallestGap = 1e-12;
 constexpr double LargestGap = 1e12;
 constexpr int LastWidthSlot = 31;
 constexpr int LastGapSlot = 30;
+constexpr double MinCohnWidth = 0.35;
 constexpr const char* TooManySectionsMessage = "Too many coupled sections for the dimension solver: at most %d.";
 
 // The cross-section routines with the medium's parameters bound.
@@ -353,6 +355,101 @@ int PairSection(const CrossSection& x, double za, double zb, double m, int first
     }
 }
 
+// A coupled section as its per-length impedance matrix [[self1, mutual], [mutual, self2]]:
+// the open-circuit impedances of the quarter-wave pair are self coth and mutual csch.
+// Its inverse is the capacitance matrix; the Maxwell form gives each strip's capacitance
+// to ground and the mutual one between the strips.
+struct SectionMatrix {
+    double self1, mutual, self2;
+
+    double Det() const { return self1 * self2 - mutual * mutual; }
+    // The lines of each strip's capacitance to ground alone (its even-mode impedance
+    // beside an equal neighbour), and the normalised mutual capacitance.
+    double GroundImpedance1() const { return Det() / (self2 - mutual); }
+    double GroundImpedance2() const { return Det() / (self1 - mutual); }
+    double MutualCap() const { return NormCapOfImpedance(Det() / mutual); }
+    // The line of each strip's whole capacitance, ground and mutual together.
+    double WholeImpedance1() const { return Det() / self2; }
+    double WholeImpedance2() const { return Det() / self1; }
+};
+
+bool RealPair(const SectionMatrix& z)
+{
+    return std::isfinite(z.self1) && std::isfinite(z.self2) && std::isfinite(z.mutual) && z.mutual > 0.0 &&
+           z.self1 > z.mutual && z.self2 > z.mutual && z.Det() > 0.0;
+}
+
+// End sections hold (self1, mutual, self2), inner ones the equal pair's (Ze, Zo); a pair
+// of real lines has a positive definite matrix with a positive mutual impedance.
+std::optional<SectionMatrix> ReadSection(const BranchRecord& r)
+{
+    SectionMatrix z{};
+    if (r.Kind == BranchKind::StubLineStub) {
+        z = {r.Value1, r.Value2, r.Value3};
+    } else if (r.Kind == BranchKind::CoupledLines) {
+        z = {(r.Value1 + r.Value2) / 2.0, (r.Value1 - r.Value2) / 2.0, (r.Value1 + r.Value2) / 2.0};
+    } else {
+        return std::nullopt;
+    }
+    return RealPair(z) ? std::optional<SectionMatrix>(z) : std::nullopt;
+}
+
+// Width of a strip whose even-mode impedance beside its neighbour at gap s is zGround,
+// the impedance of its capacitance to ground alone. Cohn's thick-strip even mode is
+// 1/Ze linear in w (parallel plates plus fringes fixed by s and t), so two points of
+// the line give the width exactly.
+int StripForGroundImpedance(const CrossSection& x, double zGround, double s, double guess, double& w)
+{
+    const auto inverseEven = [&](double width) {
+        double zoo = 0.0, zoe = 0.0;
+        CoupledStriplineModes(x.er, x.t, x.b, width, s, zoo, zoe);
+        return 1.0 / zoe;
+    };
+    const double w0 = guess > 0.0 ? guess : x.b;
+    const double w1 = w0 + x.b;
+    const double slope = (inverseEven(w1) - inverseEven(w0)) / (w1 - w0);
+    w = w0 + (1.0 / zGround - inverseEven(w0)) / slope;
+    if (!(std::isfinite(w) && w > 0.0)) {
+        ShowSystemMessage(SpacingRoutineError);
+        return LineRange::Failed;
+    }
+    // Cohn's formulas hold for w/(b - t) >= 0.35; wider than 10 b is off the charts.
+    return (w < MinCohnWidth * (x.b - x.t) || w > 10.0 * x.b) ? LineRange::WidthOutOfRange : LineRange::InRange;
+}
+
+// A stripline section sized as Cohn's coupled strips: the gap from the mutual
+// capacitance, then each strip's width from its own capacitance to ground at that gap.
+int StriplineSection(const CrossSection& x, const SectionMatrix& z, int first, int gapSlot)
+{
+    TEMDAT& tem = x.tem;
+    // One start for both strips, so that a mirrored section solves to the mirror image.
+    double guess = 0.0;
+    x.StripWidth(2.0 * z.Det() / (z.self1 + z.self2), guess);
+    double half = 0.0;
+    int code = x.StripGap(guess, z.MutualCap(), half);
+    if (code > FailedCode) {
+        return code;
+    }
+    const double gap = 2.0 * half;
+    tem.gap[gapSlot] = gap;
+    code += StripForGroundImpedance(x, z.GroundImpedance1(), gap, guess, tem.width[first]);
+    if (code > FailedCode) {
+        return code;
+    }
+    return code + StripForGroundImpedance(x, z.GroundImpedance2(), gap, guess, tem.width[first + 1]);
+}
+
+// A coupled section's two conductors into slots `first` and `first + 1` (self1's strip
+// first) and its gap into `gapSlot`: stripline by Cohn's coupled strips, the other
+// media from each conductor's whole capacitance and the mutual one.
+int SolveSection(const CrossSection& x, const SectionMatrix& z, int first, int gapSlot)
+{
+    if (x.Medium() == TemMedium::Stripline) {
+        return StriplineSection(x, z, first, gapSlot);
+    }
+    return PairSection(x, z.WholeImpedance1(), z.WholeImpedance2(), z.MutualCap(), first, gapSlot);
+}
+
 } // namespace
 
 double RodDiameterForImpedance(double z, double b, double er)
@@ -400,39 +497,12 @@ int EdgeCoupledSpacingSolve()
     }
     for (int k = 1; k <= sections; ++k) {
         const BranchRecord& r = c.Branch[k];
-        double m = 0.0;
-        double za = 0.0, zb = 0.0;
-        if (k == 1 || k == sections) {
-            const double z1 = r.Value1, z12 = r.Value2, z2 = r.Value3;
-            const double p = 2.0 * z12 + (k == 1 ? z2 : z1);
-            const double q = 2.0 * z12 + (k == 1 ? z1 : z2);
-            m = k == 1 ? (p - z1) / ((p * z2 + q * z1) * NormCapFactor) : (p - z2) / ((p * z1 + q * z2) * NormCapFactor);
-            za = z2;
-            zb = z1;
-        } else {
-            // A coupled pair of modes Ze, Zo: self S = 1/(0.002655 Ze), mutual
-            // M = (1/Zo - 1/Ze) / (2 x 0.002655); each conductor is sized for its whole
-            // capacitance S + M, a line of 2 Ze Zo / (Ze + Zo), as the rods of an array are.
-            const double ze = r.Value1, zo = r.Value2;
-            m = (ze - zo) / (2.0 * ze * zo * NormCapFactor);
-            za = zb = 2.0 * ze * zo / (ze + zo);
+        const auto z = ReadSection(r);
+        if (!z) {
+            ShowSystemMessage(NotASectionChainMessage);
+            return 1;
         }
-        const int slot = 2 * k - 1;
-        int code = 0;
-        if (k != 1 && k != sections && x.Medium() == TemMedium::RectBar) {
-            double y = 0.0;
-            code = x.StripWidth(za, tem.width[slot]) + x.BarChart(m, y);
-            tem.gap[k] = y * x.b;
-            tem.width[slot + 1] = tem.width[slot];
-        } else if (k != 1 && k != sections && x.Medium() == TemMedium::Microstrip) {
-            tem.gap[k] = 0.0;
-            code = x.MicroWidth(za, tem.width[slot]);
-            code += x.MicroGap(tem.width[slot], m, tem.gap[k]);
-            tem.gap[k] = 2.0 * tem.gap[k];
-            tem.width[slot + 1] = tem.width[slot];
-        } else {
-            code = PairSection(x, za, zb, m, slot, k);
-        }
+        const int code = SolveSection(x, *z, 2 * k - 1, k);
         tem.errorCode[k] = code;
         if (code > FailedCode) {
             return 1;
@@ -467,12 +537,19 @@ int HairpinSpacingSolve()
         const bool firstHalf = k < branches / 2;
         const double za = firstHalf ? c.Branch[k - 1].Value1 : c.Branch[k + 1].Value1;
         const double zb = firstHalf ? c.Branch[k + 1].Value1 : c.Branch[k - 1].Value1;
-        const double m = (2.0 * z12 + zb - za) / (((2.0 * z12 + zb) * zb + (2.0 * z12 + za) * za) * NormCapFactor);
         int code = 0;
         if (pair) {
-            code = PairSection(x, zb, za, m, j, g);
+            // Stub, line, stub: the stubs are the self impedances beyond the mutual one.
+            const SectionMatrix zm{zb + z12, z12, za + z12};
+            if (!RealPair(zm)) {
+                ShowSystemMessage(NotASectionChainMessage);
+                return 1;
+            }
+            code = SolveSection(x, zm, j, g);
             j += 2;
         } else {
+            // The fold between the two arms of one resonator.
+            const double m = (2.0 * z12 + zb - za) / (((2.0 * z12 + zb) * zb + (2.0 * z12 + za) * za) * NormCapFactor);
             switch (x.Medium()) {
             case TemMedium::RoundRod: {
                 const double wa = x.Rod(zb);

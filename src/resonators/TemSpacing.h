@@ -15,6 +15,8 @@ namespace corvane {
 
 inline constexpr int MaxWallPasses = 200;
 inline constexpr const char* WallPassesMessage = "The end gaps do not settle on the wall distance: change the dimensions!";
+inline constexpr const char* NotASectionChainMessage =
+    "The circuit is not a chain of real coupled sections: recalculate the design!";
 inline constexpr const char* NotANumberMessage = "The dimensions came out as no number: change the dimensions!";
 
 // Round rod of impedance z between ground planes b apart in a dielectric er.

@@ -479,10 +479,10 @@ TEST_F(TemGeometryTest, EdgeCoupledInnerSectionsUseTheirOwnModes)
 {
     TEMDAT& t = *TemBlock;
     t.medium = TemMedium::RoundRod;
-    Add(BranchKind::StubLineStub, 1, 60.0, 120.0, 60.0);
+    Add(BranchKind::StubLineStub, 1, 60.0, 20.0, 60.0);
     Add(BranchKind::CoupledLines, 1, 70.0, 50.0);
     Add(BranchKind::CoupledLines, 1, 62.0, 56.0);
-    Add(BranchKind::StubLineStub, 1, 60.0, 120.0, 60.0);
+    Add(BranchKind::StubLineStub, 1, 60.0, 20.0, 60.0);
     ASSERT_EQ(EdgeCoupledSpacingSolve(), 0);
     // Inner sections: S = 1/(K Ze), M = (1/Zo - 1/Ze) / (2 K); rods sized for S + M
     // (the pair checked against the field solver in TemPairFieldCheckTest), the chart
@@ -510,8 +510,9 @@ TEST_F(TemGeometryTest, HairPinSectionsNeedANeighbourOnEachSide)
     Add(BranchKind::OpenStub, 0, 60.0);
     Add(BranchKind::TLine, 1, 100.0); // no branch after it
     ASSERT_EQ(HairpinSpacingSolve(), 0);
-    // One section (branch 3): two widths, one gap, then swapped (equal here).
-    EXPECT_NEAR(t.width[1], RodDiameterForImpedance(60.0, 1.0, 1.0), 1e-12);
+    // One section (branch 3): two widths, one gap, then swapped (equal here). Each rod
+    // carries its whole capacitance: self 160, mutual 100, (160^2 - 100^2) / 160 ohm.
+    EXPECT_NEAR(t.width[1], RodDiameterForImpedance(97.5, 1.0, 1.0), 1e-12);
     EXPECT_NEAR(t.width[2], t.width[1], 1e-12);
     EXPECT_GT(t.gap[1], 0.0);
     EXPECT_EQ(t.gap[2], 0.0);
