@@ -211,7 +211,7 @@ TEST_F(TemDialogTest, CalcStopsOnARefusedReading)
 }
 
 // Close or Cancel, with or without Calc: only Close after a solved Calc changes the
-// design; everything else gives back Za and TEMDAT as they were.
+// design; everything else gives back Za, TEMDAT and the Q estimate as they were.
 TEST_F(TemDialogTest, OnlyCloseAfterASolvedCalcApplies)
 {
     struct Case {
@@ -223,6 +223,8 @@ TEST_F(TemDialogTest, OnlyCloseAfterASolvedCalcApplies)
     for (const Case& c : cases) {
         SetUp();
         const auto temBefore = Bytes(*TemBlock);
+        const SPECDAT spec = *SpecBlock;
+        const auto anaBefore = Bytes(*AnaBlock);
         TTEMDimens d;
         Type(d, "BarDiaT", "0.4"); // Za follows the width
         if (c.calc) {
@@ -242,6 +244,11 @@ TEST_F(TemDialogTest, OnlyCloseAfterASolvedCalcApplies)
             EXPECT_EQ(d.result(), QDialog::Rejected) << c.button << c.calc;
             EXPECT_EQ(Bytes(*TemBlock), temBefore) << c.button << c.calc;
             EXPECT_EQ(SpecBlock->InternalImpedance, 60.0) << c.button << c.calc;
+            // The report names the design in its title; the Q estimate is put back.
+            EXPECT_EQ(SpecBlock->UnloadedQ, spec.UnloadedQ) << c.button << c.calc;
+            EXPECT_EQ(SpecBlock->Qc, spec.Qc) << c.button << c.calc;
+            EXPECT_EQ(SpecBlock->Qd, spec.Qd) << c.button << c.calc;
+            EXPECT_EQ(Bytes(*AnaBlock), anaBefore) << c.button << c.calc;
         }
     }
 }
@@ -251,6 +258,7 @@ TEST_F(TemDialogTest, CloseAfterAFailedSolveAppliesNothing)
     SpecBlock->DesignType = 7;
     TemBlock->rodCount = 40; // more rods than the arrays hold
     const auto before = Bytes(*TemBlock);
+    const auto anaBefore = Bytes(*AnaBlock);
     TTEMDimens d;
     C<QPushButton>(d, "Calc")->click();
     EXPECT_TRUE(d.Calculated());
@@ -259,6 +267,7 @@ TEST_F(TemDialogTest, CloseAfterAFailedSolveAppliesNothing)
     C<QPushButton>(d, "Close")->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(Bytes(*TemBlock), before);
+    EXPECT_EQ(Bytes(*AnaBlock), anaBefore); // no Q's of an unsolved geometry
     EXPECT_EQ(TemBlock->spacingsApplied, 0);
 }
 

@@ -67,6 +67,8 @@ TTEMDimens::TTEMDimens(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::
     ui_->setupUi(this);
     savedTem_ = Tem();
     savedInternalZ_ = Za();
+    savedQ_ = {AnaBlock->IndQ, AnaBlock->CapQ, AnaBlock->TLineQ, SpecBlock->Qc,
+               SpecBlock->Qd, SpecBlock->UnloadedQ, SpecBlock->CoaxLength};
     TEMDAT& tem = Tem();
     tem.groundPlaneMax = HalfWavelength(tem.dielectricConstant);
     if (std::isfinite(tem.groundPlaneMax) &&
@@ -367,7 +369,9 @@ void TTEMDimens::CalcClick()
         tem.errorCode[i] = 0;
     }
     solved_ = RunSolver() == 0;
-    EstimateUnloadedQ(MaterialQuestion::DoNotAsk);
+    // Q's of a geometry that was not solved would be meaningless.
+    if (solved_)
+        EstimateUnloadedQ(MaterialQuestion::DoNotAsk);
     calculated_ = true;
     const auto page = NewTextPage();
     DimensionReport(*page);
@@ -403,6 +407,13 @@ void TTEMDimens::RestoreOpening()
 {
     Tem() = savedTem_;
     Za() = savedInternalZ_;
+    AnaBlock->IndQ = savedQ_.indQ;
+    AnaBlock->CapQ = savedQ_.capQ;
+    AnaBlock->TLineQ = savedQ_.tLineQ;
+    SpecBlock->Qc = savedQ_.qc;
+    SpecBlock->Qd = savedQ_.qd;
+    SpecBlock->UnloadedQ = savedQ_.unloadedQ;
+    SpecBlock->CoaxLength = savedQ_.coaxLength;
 }
 
 void TTEMDimens::reject()

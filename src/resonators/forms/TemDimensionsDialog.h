@@ -58,6 +58,11 @@ private:
     bool solved_ = false;
     double savedInternalZ_ = 0.0;
     TEMDAT savedTem_{};
+    // What the unloaded-Q estimate of Calc writes, put back by Cancel.
+    struct QEstimate {
+        double indQ, capQ, tLineQ, qc, qd, unloadedQ, coaxLength;
+    };
+    QEstimate savedQ_{};
     RodCaps selfCaps_{};
     RodCaps mutualCaps_{};
 };
