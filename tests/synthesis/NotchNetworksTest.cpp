@@ -373,6 +373,52 @@ TEST_F(NotchTest, HybridNotchWithoutInductorIsTheSpacedLcLadder)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// The spacing lines are quarter waves at fg. With each taken as the ideal inverter it
+// is there, [0, jZ; j/Z, 0] at every frequency, a series arm between two inverters is
+// the shunt arm's dual, and an end arm turned into a shunt arm behind one inverter
+// shows its source Z^2 / R: the spaced ladder with the inverted end terminations must
+// then be the lumped band-stop ladder exactly, for any ratio of the ends.
+CIRCUIT SpacedLcLadder();
+
+TEST_F(NotchTest, SpacedLadderWithIdealInvertersIsTheLumpedLadder)
+{
+    struct Row {
+        int order;
+        double ratio;
+    };
+    for (const Row row : {Row{3, 1.0}, Row{3, 0.5}, Row{4, 1.0}, Row{4, 0.5}}) {
+        SCOPED_TRACE(::testing::Message() << "N=" << row.order << " r=" << row.ratio);
+        Chebyshev(row.order, row.ratio);
+        SPECDAT& s = *SpecBlock;
+        s.FirstElement = row.order % 2 == 1 ? 'S' : 'P';
+        SPECDAT spec = s;
+        spec.InternalImpedance = spec.SystemImpedance;
+        CIRCUIT lumped{};
+        SynthesizeBandstopLC(&lumped, &spec, Bw, Fg);
+        ASSERT_EQ(lumped.BranchCount, row.order);
+
+        const CIRCUIT spaced = SpacedLcLadder();
+        ASSERT_EQ(spaced.BranchCount, 2 * row.order - 1);
+        for (double f : {0.5 * Fg, 0.97 * Fg, Fg * (1 - 3e-3), Fg * (1 + 3e-3), 1.03 * Fg, 2.0 * Fg}) {
+            testing::Abcd m;
+            for (int k = 1; k <= spaced.BranchCount; ++k) {
+                testing::Abcd b;
+                if (spaced.Branch[k].Kind == BranchKind::TLine) {
+                    const double z = spaced.Branch[k].Value1;
+                    b = {0.0, Cx(0.0, z), Cx(0.0, 1.0 / z), 0.0};
+                } else {
+                    b = testing::BranchAbcd(spaced, k, f);
+                }
+                m = {m.A * b.A + m.B * b.C, m.A * b.B + m.B * b.D, m.C * b.A + m.D * b.C, m.C * b.B + m.D * b.D};
+            }
+            const Cx z2 = spaced.Termination[2], z1 = spaced.Termination[1];
+            const Cx s21 = 2.0 * std::sqrt(z1.real() * z2.real()) / (m.A * z1 + m.B + m.C * z2 * z1 + m.D * z2);
+            const Cx want = testing::CascadeResponse(lumped, f).S21;
+            EXPECT_NEAR(std::abs(s21), std::abs(want), 1e-9) << f;
+        }
+    }
+}
+
 // An elliptic prototype's zero section splits into two resonators at the band-stop
 // images of the zero; they stay side by side at one place of the spaced ladder and
 // each still notches at its own frequency.
