@@ -44,8 +44,8 @@ struct ElementAtResonance {
 // Ca + Cb resonates the element at the LC's resonance, and Ca gives the branch the
 // LC's reactance slope there, which with the resonance decides the response near the
 // stop band. With p = Ca / (Ca + Cb) the branch has dX/dw = (inductance + slope) / p^2
-// at wr and the LC 2 L, so p = sqrt((inductance + slope) / (2 L)). An element at or above the LC's own
-// inductance, or a line past a quarter wave, leaves no positive pair.
+// at wr and the LC 2 L, so p = sqrt((inductance + slope) / (2 L)). An element at or
+// above the LC's own inductance, or a line past a quarter wave, leaves no positive pair.
 std::optional<TapCapacitors> SolveTap(const BranchRecord& lc, const ElementAtResonance& element)
 {
     const double wr = TwoPi * ResonanceHz(lc);
