@@ -32,36 +32,41 @@ struct TapCapacitors {
 
 double ResonanceHz(const BranchRecord& lc) { return 1.0 / (TwoPi * std::sqrt(lc.Value2 * lc.Value1)); }
 
-double UpperEdgeRadPerSec(const SPECDAT& s) { return (s.CenterFrequency + s.Bandwidth / 2.0) * TwoPi; }
+// What a tap needs to know of the element it is built around, at the LC's resonance
+// wr: its reactance as an inductance X/wr, and its reactance slope dX/dw. A lumped
+// inductor has both equal to its inductance; a shorted line has a steeper slope than
+// the inductance it shows at one frequency.
+struct ElementAtResonance {
+    double inductance;
+    double slope;
+};
 
-// Ca + Cb resonates lt at the LC's resonance; Ca is the root that gives the element
-// the LC's reactance at the upper edge wh. A negative Cb (lt at or above the LC's own
-// inductance) cannot be built.
-std::optional<TapCapacitors> SolveInductorTap(const BranchRecord& lc, double lt, double wh)
+// Ca + Cb resonates the element at the LC's resonance, and Ca gives the branch the
+// LC's reactance slope there, which with the resonance decides the response near the
+// stop band. With p = Ca / (Ca + Cb) the branch has dX/dw = (inductance + slope) / p^2
+// at wr and the LC 2 L, so p = sqrt((inductance + slope) / (2 L)). An element at or
+// above the LC's own inductance, or a line past a quarter wave, leaves no positive pair.
+std::optional<TapCapacitors> SolveTap(const BranchRecord& lc, const ElementAtResonance& element)
 {
     const double wr = TwoPi * ResonanceHz(lc);
-    const double cx = 1.0 / (wr * wr * lt);
-    const double b = 1.0 / (lt * wh * wh) - cx;
-    const double c = -cx / (lc.Value2 * wh * wh);
-    const double d = b * b - 4.0 * c;
-    if (!(d > 0.0)) {
-        return std::nullopt;
-    }
-    const double ca = (-b + std::sqrt(d)) * 0.5;
-    const double cb = cx - ca;
-    if (!(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb)) {
+    const double ceq = 1.0 / (wr * wr * element.inductance);
+    const double ca = ceq * std::sqrt((element.inductance + element.slope) / (2.0 * lc.Value2));
+    const double cb = ceq - ca;
+    if (!(element.inductance > 0.0) || !(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb)) {
         return std::nullopt;
     }
     return TapCapacitors{ca, cb};
 }
 
-// A shorted line of impedance zr, `degrees` long at f0, taken as the inductance it
-// has at the LC's resonance.
-std::optional<TapCapacitors> SolveLineTap(const BranchRecord& lc, double zr, double degrees, double f0, double wh)
+// A shorted line of impedance zr, `degrees` long at f0, at the LC's resonance:
+// X = zr tan(theta), dX/dw = zr theta / (w cos^2 theta), theta scaled to fr.
+ElementAtResonance LineAtResonance(const BranchRecord& lc, double zr, double degrees, double f0)
 {
     const double fr = ResonanceHz(lc);
-    const double leq = std::tan((fr / f0) * degrees * DegToRad) * zr / (TwoPi * fr);
-    return SolveInductorTap(lc, leq, wh);
+    const double wr = TwoPi * fr;
+    const double theta = (fr / f0) * degrees * DegToRad;
+    const double cosine = std::cos(theta);
+    return {std::tan(theta) * zr / wr, zr * theta / (wr * cosine * cosine)};
 }
 
 // The shunt resonator record (kind 21 or 22), nodes left to the renumbering.
@@ -122,14 +127,13 @@ void LoadLineResonators(const SPECDAT& s, double zr, double degrees, double tag,
                         OnFailure onFailure)
 {
     CIRCUIT* c = CircuitBlock;
-    const double wh = UpperEdgeRadPerSec(s);
     const double f0 = s.CenterFrequency;
     for (int k = 1; k <= c->BranchCount; ++k) {
         const BranchRecord& lc = c->Branch[k];
         if (lc.Kind != BranchKind::SLC) {
             continue;
         }
-        const auto tap = SolveLineTap(lc, zr, degrees, f0, wh);
+        const auto tap = SolveTap(lc, LineAtResonance(lc, zr, degrees, f0));
         if (!tap) {
             ShowSystemMessage(failure);
             if (onFailure == OnFailure::Stop) {
@@ -147,7 +151,7 @@ void LoadLineResonators(const SPECDAT& s, double zr, double degrees, double tag,
 
 BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
 {
-    const auto tap = SolveInductorTap(lc, lt, UpperEdgeRadPerSec(*SpecBlock));
+    const auto tap = SolveTap(lc, ElementAtResonance{lt, lt});
     if (!tap) {
         ShowSystemMessage(TapTransformErrorMessage);
         return lc;

@@ -23,9 +23,9 @@ int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);
 
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
-// capacitor Ca in series with Cb parallel to lt, resonant where the LC is and of its
-// impedance at the upper stop-band edge of SpecBlock. Without a realisable pair the
-// record comes back unchanged after TapTransformErrorMessage.
+// capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its
+// reactance slope there. Without a realisable pair the record comes back unchanged
+// after TapTransformErrorMessage.
 BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt);
 
 } // namespace corvane

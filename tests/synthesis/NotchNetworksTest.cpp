@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -110,8 +111,9 @@ TEST_F(NotchTest, MergedBranchHasTheImpedanceOfThePairItReplaces)
         merged.BranchCount = 1;
         merged.Branch[1] = row.merge(row.a, b, c);
         EXPECT_EQ(merged.Branch[1].Series, row.series ? 1 : 0);
-        // The design frequency and well away from it on both sides.
-        for (double f : {Fg, 0.2 * Fg, 0.93 * Fg, 1.07 * Fg, 4.0 * Fg}) {
+        // The design frequency, close by on either side (so also the reactance slope
+        // there) and well away from it.
+        for (double f : {Fg, Fg * (1 - 1e-4), Fg * (1 + 1e-4), 0.2 * Fg, 0.93 * Fg, 1.07 * Fg, 4.0 * Fg}) {
             const testing::Abcd m = testing::BranchAbcd(merged, 1, f);
             const Cx got = row.series ? m.B : m.C;
             const Cx want = row.pair(row.a, b, c, f);
@@ -272,14 +274,41 @@ TEST_F(NotchTest, EmbeddedNotchBalanceIsBoundedAndZerosAreRefused)
 
 // ------------------------------------------------------------ tapped resonator
 
-TEST_F(NotchTest, TappedResonatorResonatesAtTheLcsFrequencyWithItsEdgeImpedance)
+// A shunt branch stands in for a series-LC arm near the notch when it resonates where
+// the LC does and has its reactance slope there, the slope parameter x = (f/2) dX/df
+// (for the LC, 2 pi fr L). Both are taken here from the branch's reactance written out
+// in the test, the slope by a central difference over fr (1 +- 1e-5): its error, of
+// the order of (1e-5 fr / distance to the branch's next pole)^2, and pi to ten digits
+// in the engine stay below 1e-6.
+struct ArmAtResonance {
+    double reactance; // X at fr over the slope parameter
+    double slope;     // x = (f/2) dX/df at fr
+};
+
+ArmAtResonance AtResonance(const std::function<Cx(double)>& z, double fr)
+{
+    const double h = 1e-5 * fr;
+    const double slope = fr / 2 * (z(fr + h).imag() - z(fr - h).imag()) / (2 * h);
+    return {z(fr).imag() / slope, slope};
+}
+
+void ExpectSameResonanceAndSlope(const BranchRecord& lc, const std::function<Cx(double)>& built)
+{
+    const double fr = Resonance(lc);
+    const ArmAtResonance want = AtResonance([&](double f) { return Zc(lc.Value1, f) + Zl(lc.Value2, f); }, fr);
+    EXPECT_NEAR(want.slope, 2 * Pi * fr * lc.Value2, 1e-6 * want.slope); // the difference itself
+    const ArmAtResonance got = AtResonance(built, fr);
+    EXPECT_LT(std::fabs(got.reactance), 1e-6);
+    EXPECT_NEAR(got.slope / want.slope, 1.0, 1e-6);
+}
+
+TEST_F(NotchTest, TappedResonatorHasTheLcsResonanceAndReactanceSlope)
 {
     BranchRecord lc{};
     lc.Kind = BranchKind::SLC;
     lc.Value2 = 40e-9;
     lc.Value1 = 1.0 / (std::pow(2 * Pi * Fg, 2) * lc.Value2);
-    const double fr = Resonance(lc);
-    for (double lt : {2e-9, 10e-9, 39e-9}) {
+    for (double lt : {2e-9, 10e-9, 20e-9, 39e-9}) {
         SCOPED_TRACE(lt);
         const BranchRecord t = TransformLcToTappedResonator(lc, lt);
         ASSERT_EQ(t.Kind, BranchKind::CCL);
@@ -287,14 +316,7 @@ TEST_F(NotchTest, TappedResonatorResonatesAtTheLcsFrequencyWithItsEdgeImpedance)
         EXPECT_EQ(t.Value3, lt);
         EXPECT_GT(t.Value1, 0.0);
         EXPECT_GT(t.Value2, 0.0);
-        const auto z = [&](double f) { return Zc(t.Value1, f) + Par(Zc(t.Value2, f), Zl(lt, f)); };
-        // Series resonance: the reactance passes through zero at fr.
-        EXPECT_LT(z(fr * (1 - 1e-6)).imag(), 0.0);
-        EXPECT_GT(z(fr * (1 + 1e-6)).imag(), 0.0);
-        // The upper edge as the engine takes it, with 2 pi to ten digits.
-        const double fh = (F0 + Bw / 2) * 6.283185308 / (2 * Pi);
-        const Cx want = Zc(lc.Value1, fh) + Zl(lc.Value2, fh);
-        EXPECT_LT(std::abs(z(fh) - want), 1e-9 * std::abs(want));
+        ExpectSameResonanceAndSlope(lc, [&](double f) { return Zc(t.Value1, f) + Par(Zc(t.Value2, f), Zl(lt, f)); });
     }
     EXPECT_TRUE(ui.Messages().empty());
     // An inductor at or above the LC's own would need a negative tap capacitor.
@@ -351,6 +373,52 @@ TEST_F(NotchTest, HybridNotchWithoutInductorIsTheSpacedLcLadder)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// The spacing lines are quarter waves at fg. With each taken as the ideal inverter it
+// is there, [0, jZ; j/Z, 0] at every frequency, a series arm between two inverters is
+// the shunt arm's dual, and an end arm turned into a shunt arm behind one inverter
+// shows its source Z^2 / R: the spaced ladder with the inverted end terminations must
+// then be the lumped band-stop ladder exactly, for any ratio of the ends.
+CIRCUIT SpacedLcLadder();
+
+TEST_F(NotchTest, SpacedLadderWithIdealInvertersIsTheLumpedLadder)
+{
+    struct Row {
+        int order;
+        double ratio;
+    };
+    for (const Row row : {Row{3, 1.0}, Row{3, 0.5}, Row{4, 1.0}, Row{4, 0.5}}) {
+        SCOPED_TRACE(::testing::Message() << "N=" << row.order << " r=" << row.ratio);
+        Chebyshev(row.order, row.ratio);
+        SPECDAT& s = *SpecBlock;
+        s.FirstElement = row.order % 2 == 1 ? 'S' : 'P';
+        SPECDAT spec = s;
+        spec.InternalImpedance = spec.SystemImpedance;
+        CIRCUIT lumped{};
+        SynthesizeBandstopLC(&lumped, &spec, Bw, Fg);
+        ASSERT_EQ(lumped.BranchCount, row.order);
+
+        const CIRCUIT spaced = SpacedLcLadder();
+        ASSERT_EQ(spaced.BranchCount, 2 * row.order - 1);
+        for (double f : {0.5 * Fg, 0.97 * Fg, Fg * (1 - 3e-3), Fg * (1 + 3e-3), 1.03 * Fg, 2.0 * Fg}) {
+            testing::Abcd m;
+            for (int k = 1; k <= spaced.BranchCount; ++k) {
+                testing::Abcd b;
+                if (spaced.Branch[k].Kind == BranchKind::TLine) {
+                    const double z = spaced.Branch[k].Value1;
+                    b = {0.0, Cx(0.0, z), Cx(0.0, 1.0 / z), 0.0};
+                } else {
+                    b = testing::BranchAbcd(spaced, k, f);
+                }
+                m = {m.A * b.A + m.B * b.C, m.A * b.B + m.B * b.D, m.C * b.A + m.D * b.C, m.C * b.B + m.D * b.D};
+            }
+            const Cx z2 = spaced.Termination[2], z1 = spaced.Termination[1];
+            const Cx s21 = 2.0 * std::sqrt(z1.real() * z2.real()) / (m.A * z1 + m.B + m.C * z2 * z1 + m.D * z2);
+            const Cx want = testing::CascadeResponse(lumped, f).S21;
+            EXPECT_NEAR(std::abs(s21), std::abs(want), 1e-9) << f;
+        }
+    }
+}
+
 // An elliptic prototype's zero section splits into two resonators at the band-stop
 // images of the zero; they stay side by side at one place of the spaced ladder and
 // each still notches at its own frequency.
@@ -378,15 +446,36 @@ TEST_F(NotchTest, ZeroSectionsStayTogetherBetweenTheLines)
     }
 }
 
-// The loaded line and the ceramic notch: C1 in series with C2 across a shorted line;
-// the element notches where the LC it replaces did.
-void ExpectNotchAtFg(const BranchRecord& b, double fRef)
+// The spaced LC ladder the line resonators are built from (type 29 without inductor).
+CIRCUIT SpacedLcLadder()
 {
-    EXPECT_EQ(b.Kind, BranchKind::NotchStub);
-    EXPECT_EQ(b.RefFrequency, fRef);
-    const auto z = [&](double f) { return Zc(b.Value1, f) + Par(Zc(b.Value2, f), Zstub(b.Value3, b.Value4, f, fRef)); };
-    EXPECT_LT(z(Fg * (1 - 1e-6)).imag(), 0.0);
-    EXPECT_GT(z(Fg * (1 + 1e-6)).imag(), 0.0);
+    SPECDAT& s = *SpecBlock;
+    const SPECDAT kept = s;
+    s.DesignType = 29;
+    s.InternalImpedance = 0.0;
+    EXPECT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    s = kept;
+    return *CircuitBlock;
+}
+
+// The loaded line and the ceramic notch: Ca in series with Cb across a shorted line,
+// its length given at fRef; each stands in for the LC it replaces, a shorted line's
+// reactance zr tan(theta) rising faster than any inductance it equals at fr.
+void ExpectLineResonatorsStandInFor(const CIRCUIT& spaced, double zr, double degrees, double fRef)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    ASSERT_EQ(c.BranchCount, spaced.BranchCount);
+    for (int k = 1; k <= c.BranchCount; k += 2) {
+        SCOPED_TRACE(k);
+        const BranchRecord& b = c.Branch[k];
+        EXPECT_EQ(b.Kind, BranchKind::NotchStub);
+        EXPECT_EQ(b.RefFrequency, fRef);
+        EXPECT_EQ(b.Value3, zr);
+        EXPECT_EQ(b.Value4, degrees);
+        ExpectSameResonanceAndSlope(spaced.Branch[k], [&](double f) {
+            return Zc(b.Value1, f) + Par(Zc(b.Value2, f), Zstub(zr, degrees, f, fRef));
+        });
+    }
 }
 
 TEST_F(NotchTest, CeramicNotchSpacesCeramicResonators)
@@ -395,6 +484,7 @@ TEST_F(NotchTest, CeramicNotchSpacesCeramicResonators)
         SCOPED_TRACE(order);
         Chebyshev(order);
         SpecBlock->CeramicEr = -20.0; // a user material: its magnitude counts
+        const CIRCUIT spaced = SpacedLcLadder();
         ASSERT_EQ(DesignCeramicCoaxBandStop(Fg), 0);
         const SPECDAT& s = *SpecBlock;
         EXPECT_EQ(s.FirstElement, order == 3 ? 'S' : 'P');
@@ -403,12 +493,7 @@ TEST_F(NotchTest, CeramicNotchSpacesCeramicResonators)
         EXPECT_EQ(TemBlock->dielectricConstant, 20.0);
         EXPECT_NEAR(s.InternalImpedance, 15.377, 5e-4); // 68.77 / sqrt(20)
         ExpectSpacedLadder(order, BranchKind::NotchStub, 4.3);
-        for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
-            const BranchRecord& b = CircuitBlock->Branch[k];
-            EXPECT_EQ(b.Value3, s.InternalImpedance);
-            EXPECT_EQ(b.Value4, 60.0);
-            ExpectNotchAtFg(b, F0);
-        }
+        ExpectLineResonatorsStandInFor(spaced, s.InternalImpedance, 60.0, F0);
     }
     EXPECT_TRUE(ui.Messages().empty());
 }
@@ -416,27 +501,25 @@ TEST_F(NotchTest, CeramicNotchSpacesCeramicResonators)
 TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrKeepsTheLcItCannotTransform)
 {
     Chebyshev(3);
+    const CIRCUIT spaced = SpacedLcLadder();
     SpecBlock->DesignType = 31;
-    SpecBlock->InternalImpedance = 60.0;
-    SpecBlock->ResonatorLengthDeg = 40.0;
-    ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
-    EXPECT_TRUE(ui.Messages().empty());
-    ExpectSpacedLadder(3, BranchKind::NotchStub, 2.1);
-    for (int k = 1; k <= 5; k += 2) {
-        const BranchRecord& b = CircuitBlock->Branch[k];
-        EXPECT_EQ(b.Value3, 60.0);
-        EXPECT_EQ(b.Value4, 40.0);
-        EXPECT_EQ(b.Value6, 1.0);
-        ExpectNotchAtFg(b, F0);
+    // Short to long lines: the longer the line, the more its
+    // slope exceeds that of the inductance it shows at fr.
+    for (double degrees : {15.0, 40.0, 60.0}) {
+        SCOPED_TRACE(degrees);
+        SpecBlock->InternalImpedance = 60.0;
+        SpecBlock->ResonatorLengthDeg = degrees;
+        ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
+        EXPECT_TRUE(ui.Messages().empty());
+        ExpectSpacedLadder(3, BranchKind::NotchStub, 2.1);
+        ExpectLineResonatorsStandInFor(spaced, 60.0, degrees, F0);
+        for (int k = 1; k <= 5; k += 2) {
+            EXPECT_EQ(CircuitBlock->Branch[k].Value6, 1.0);
+        }
     }
 
     // Lines past a quarter wave are capacitive: no tap exists and every resonator
     // stays the series LC of the spaced ladder.
-    SpecBlock->DesignType = 29;
-    SpecBlock->InternalImpedance = 0.0;
-    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
-    const CIRCUIT spaced = *CircuitBlock;
-    SpecBlock->DesignType = 31;
     SpecBlock->InternalImpedance = 60.0;
     SpecBlock->ResonatorLengthDeg = 100.0;
     ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
