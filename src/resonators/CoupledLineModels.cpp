@@ -106,7 +106,6 @@ int ChartLookup(const DesignChart<Curves, Points>& chart, double p, double q, do
     return count;
 }
 
-
 } // namespace
 
 double LogInterpolate(double x1, double y1, double x2, double y2, double x)

@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-TColors::TColors(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TColors>())
+TColors::TColors(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TColors>())
 {
     ui_->setupUi(this);
     ColorDialog1 = new QColorDialog(this);
@@ -65,12 +65,6 @@ uint32_t TColors::SwatchColor(const QObject* swatch) const
     if (swatch == ui_->Shadow)
         return PlotShadowColor;
     return HatchColor;
-}
-
-void TColors::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
 }
 
 // Each swatch is one rectangle in its colour over its whole client area.

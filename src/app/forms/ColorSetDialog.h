@@ -2,7 +2,7 @@
 // "Define Colors": picks the four colours of the colour set. A picked colour takes
 // effect at once; only an accepted dialog is written to "colors.dat" (by the caller).
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +15,7 @@ class TColors;
 
 namespace corvane {
 
-class TColors : public QDialog {
+class TColors : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TColors(QWidget* owner = nullptr);
@@ -31,7 +31,6 @@ public slots:
     void CallHelpClick();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -65,7 +65,7 @@ void ForEachList(::Ui::TDimens& ui, Action action)
 
 } // namespace
 
-TDimens::TDimens(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TDimens>())
+TDimens::TDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TDimens>())
 {
     ui_->setupUi(this);
     connect(ui_->OK, &QPushButton::clicked, this, &TDimens::OKClick);
@@ -88,11 +88,5 @@ void TDimens::OKClick()
 }
 
 void TDimens::CallHelpClick() { OpenHelpPage("\\corv7gs4.htm"); }
-
-void TDimens::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-}
 
 } // namespace corvane

@@ -2,7 +2,7 @@
 // Display units dialog: picks the shown unit of each of the six quantities of DIMSET.
 // The blocks keep base units; only DimBlock's factors and names change.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -11,7 +11,7 @@ class TDimens;
 
 namespace corvane {
 
-class TDimens : public QDialog {
+class TDimens : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TDimens(QWidget* owner = nullptr);
@@ -24,9 +24,6 @@ public slots:
     // Stores the selected item of every list that has one, then closes with OK.
     void OKClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<::Ui::TDimens> ui_;

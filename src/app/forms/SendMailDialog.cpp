@@ -101,7 +101,7 @@ std::vector<MailAttachment> SetAttachments(const char* baseName)
 
 } // namespace
 
-TEmail::TEmail(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TEmail>())
+TEmail::TEmail(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TEmail>())
 {
     ui_->setupUi(this);
     ui_->TypeQuote->setChecked(true);
@@ -224,12 +224,6 @@ void TEmail::done(int result)
 {
     SaveUserData();
     QDialog::done(result);
-}
-
-void TEmail::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
 }
 
 void SendDesignByMail(QWidget* owner)

@@ -3,7 +3,7 @@
 // design attached as its five files for the first two kinds. The sender's details
 // are kept in "user.dat" of the working folder.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 #include <string>
 
@@ -15,7 +15,7 @@ namespace corvane {
 
 enum MailKind : int { MailQuoteRequest = 0, MailBugReport = 1, MailComment = 2 };
 
-class TEmail : public QDialog {
+class TEmail : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TEmail(QWidget* owner = nullptr);
@@ -35,7 +35,6 @@ public slots:
 protected:
     // Every way of closing saves the sender's details.
     void done(int result) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SaveUserData() const;

@@ -108,7 +108,7 @@ int RunAttenSpec(QWidget* owner)
     return CurrentUi().RunModal(dialog);
 }
 
-TATTEN_Spec::TATTEN_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TATTEN_Spec>())
+TATTEN_Spec::TATTEN_Spec(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TATTEN_Spec>())
 {
     ui_->setupUi(this);
     connect(ui_->Calc, &QPushButton::clicked, this, &TATTEN_Spec::CalcClick);
@@ -167,12 +167,5 @@ void TATTEN_Spec::CalcClick()
 }
 
 void TATTEN_Spec::CallHelpClick() { OpenHelpPage(HelpPage); }
-
-void TATTEN_Spec::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

@@ -3,7 +3,7 @@
 // matches the system impedance Z1 to Z2 = Z1 / termination ratio with the attenuation
 // asked for. Calc reads the fields into SPECDAT and rebuilds CIRCUIT as the pad.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -21,7 +21,7 @@ inline constexpr const char* PadImpedanceMessage = "External Impedance must be a
 inline constexpr const char* PadRatioMessage = "Term. Ratio must be above 0 and not above 1!";
 inline constexpr const char* PadAttenuationMessage = "Attenuation must be above 0 dB!";
 
-class TATTEN_Spec : public QDialog {
+class TATTEN_Spec : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TATTEN_Spec(QWidget* owner = nullptr);
@@ -32,9 +32,6 @@ public:
 public slots:
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<::Ui::TATTEN_Spec> ui_;

@@ -53,7 +53,7 @@ int RunAutoSelect(QWidget* owner, SpecDialogAvailable available)
 }
 
 TAutoSelct::TAutoSelct(QWidget* owner, SpecDialogAvailable available)
-    : QDialog(owner), ui_(std::make_unique<::Ui::TAutoSelct>()), available_(available)
+    : HatchedDialog(owner), ui_(std::make_unique<::Ui::TAutoSelct>()), available_(available)
 {
     ui_->setupUi(this);
     setWindowTitle(Text(FieldText(SpecBlock->Title)));
@@ -250,12 +250,5 @@ void TAutoSelct::SelectClick()
 }
 
 void TAutoSelct::CallHelpClick() { OpenHelpPage("\\corv656c.htm"); }
-
-void TAutoSelct::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

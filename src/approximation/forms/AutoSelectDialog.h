@@ -3,7 +3,7 @@
 // rejection points and lists the constructions that can meet it; a click on one makes
 // it the design type and closes with OK.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/AutoSelect.h"
@@ -17,7 +17,7 @@ namespace corvane {
 // Whether the construction of a design type has its specification dialog in this build.
 using SpecDialogAvailable = bool (*)(int designType);
 
-class TAutoSelct : public QDialog {
+class TAutoSelct : public HatchedDialog {
     Q_OBJECT
 public:
     TAutoSelct(QWidget* owner, SpecDialogAvailable available);
@@ -33,9 +33,6 @@ public slots:
     void UnQdelta();
     void SelectClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetData();

@@ -14,7 +14,7 @@
 namespace corvane {
 
 TBPSelect::TBPSelect(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), ui_(std::make_unique<::Ui::TBPSelect>())
+    : HatchedDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), ui_(std::make_unique<::Ui::TBPSelect>())
 {
     ui_->setupUi(this);
     items_ = new QButtonGroup(this);
@@ -57,13 +57,6 @@ void TBPSelect::OKClick()
 }
 
 void TBPSelect::CallHelpClick() { OpenHelpPage("\\corv40j8.htm"); }
-
-void TBPSelect::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 bool RunBandpassChoice(QWidget* owner)
 {

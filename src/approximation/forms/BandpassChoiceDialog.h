@@ -3,7 +3,7 @@
 // design. On OK it writes the design type, the filter class 'B' and a fresh two-port
 // header of the netlist; branches, terminations and the prototype stay as they were.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "circuit/Netlist.h"
@@ -32,7 +32,7 @@ inline void WriteTwoPortHeader(CIRCUIT& circuit)
     circuit.NetworkOutPort[1] = 2;
 }
 
-class TBPSelect : public QDialog {
+class TBPSelect : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TBPSelect(QWidget* owner = nullptr);
@@ -45,9 +45,6 @@ public:
 public slots:
     void OKClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FormCreate();

@@ -80,7 +80,7 @@ int RunBPPlacer(QWidget* owner)
     return CurrentUi().RunModal(placer);
 }
 
-TBPPlacer::TBPPlacer(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TBPPlacer>())
+TBPPlacer::TBPPlacer(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TBPPlacer>())
 {
     ui_->setupUi(this);
     setWindowTitle(BandpassPlacerCaption);
@@ -255,13 +255,6 @@ void TBPPlacer::closeEvent(QCloseEvent* event)
 {
     run_->Close();
     QDialog::closeEvent(event);
-}
-
-void TBPPlacer::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane

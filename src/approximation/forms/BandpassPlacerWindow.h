@@ -3,7 +3,7 @@
 // command chosen by radio button and answered with Run. The run machine it drives
 // is BandpassPlacerRun; the window only moves texts and button states.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/BandpassPlacer.h"
@@ -16,7 +16,7 @@ class QRadioButton;
 
 namespace corvane {
 
-class TBPPlacer : public QDialog {
+class TBPPlacer : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TBPPlacer(QWidget* owner = nullptr);
@@ -34,7 +34,6 @@ public slots:
     void reject() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -102,7 +102,7 @@ int SynthesizeDesign(int type)
 
 } // namespace
 
-TLCB_Spec::TLCB_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TLCB_Spec>())
+TLCB_Spec::TLCB_Spec(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TLCB_Spec>())
 {
     ui_->setupUi(this);
     setWindowTitle(FieldText(SpecBlock->Title));
@@ -295,13 +295,6 @@ void TLCB_Spec::CallHelpClick()
     default:
         break;
     }
-}
-
-void TLCB_Spec::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 int RunLCBSpec(QWidget* owner)

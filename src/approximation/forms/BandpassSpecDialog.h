@@ -3,7 +3,7 @@
 // band-pass (12) designs: shows SPECDAT in display units, reads it back, builds the
 // low-pass prototype and runs the synthesis of the design type.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace corvane {
 
-class TLCB_Spec : public QDialog {
+class TLCB_Spec : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TLCB_Spec(QWidget* owner = nullptr);
@@ -29,9 +29,6 @@ public slots:
     void CalcClick();
     void GVALClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Setup();

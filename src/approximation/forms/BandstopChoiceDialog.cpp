@@ -16,7 +16,7 @@
 namespace corvane {
 
 TBSSelect::TBSSelect(QWidget* owner)
-    : QDialog(owner, Qt::Dialog), ui_(std::make_unique<::Ui::TBSSelect>())
+    : HatchedDialog(owner, Qt::Dialog), ui_(std::make_unique<::Ui::TBSSelect>())
 {
     ui_->setupUi(this);
     items_ = new QButtonGroup(this);
@@ -56,13 +56,6 @@ void TBSSelect::OKClick()
 }
 
 void TBSSelect::CallHelpClick() { OpenHelpPage("\\corv4kok.htm"); }
-
-void TBSSelect::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 bool RunBandstopChoice(QWidget* owner)
 {

@@ -3,7 +3,7 @@
 // design. On OK it writes the design type, the filter class 'N' and a fresh two-port
 // header of the netlist; branches, terminations and the prototype stay as they were.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -17,7 +17,7 @@ namespace corvane {
 // Design type written by each item of the band-stop list, in item order.
 inline constexpr int BandstopChoiceTypes[] = {4, 27, 28, 29, 30, 31};
 
-class TBSSelect : public QDialog {
+class TBSSelect : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TBSSelect(QWidget* owner = nullptr);
@@ -30,9 +30,6 @@ public:
 public slots:
     void OKClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FormCreate();

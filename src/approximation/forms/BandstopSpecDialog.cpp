@@ -229,7 +229,7 @@ int RunBandStopSpec(QWidget* owner)
     return CurrentUi().RunModal(dialog);
 }
 
-TBandStop::TBandStop(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TBandStop>())
+TBandStop::TBandStop(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TBandStop>())
 {
     ui_->setupUi(this);
     QFont face(QStringLiteral("Arial"));
@@ -473,13 +473,6 @@ void TBandStop::CallHelpClick()
     if (const char* page = HelpPageOf(SpecBlock->DesignType)) {
         OpenHelpPage(page);
     }
-}
-
-void TBandStop::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane

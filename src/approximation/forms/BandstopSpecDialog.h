@@ -5,7 +5,7 @@
 // resonator impedance and length) and the transfer function. Calc reads the values,
 // checks the ceramic limits, makes the prototype and runs the type's realisation.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -21,7 +21,7 @@ inline constexpr const char* CeramicBandwidthMessage = "Max Bandwidth for this p
 inline constexpr const char* CeramicMinOrderMessage = "Minimum filter order is 2 poles!";
 inline constexpr const char* CeramicMaxOrderMessage = "Filter order too high!\n Call factory for assistance.";
 
-class TBandStop : public QDialog {
+class TBandStop : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TBandStop(QWidget* owner = nullptr);
@@ -35,9 +35,6 @@ public:
 public slots:
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetupCeramic();

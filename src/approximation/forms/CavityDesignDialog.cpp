@@ -81,7 +81,7 @@ int FewestResonators(const SPECDAT& s)
 
 } // namespace
 
-TCavDes::TCavDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TCavDes>())
+TCavDes::TCavDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TCavDes>())
 {
     ui_->setupUi(this);
     SPECDAT& spec = *SpecBlock;
@@ -259,13 +259,6 @@ void TCavDes::CallHelpClick()
     default:
         break;
     }
-}
-
-void TCavDes::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 int RunCavDes(QWidget* owner)

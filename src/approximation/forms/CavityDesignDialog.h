@@ -3,7 +3,7 @@
 // 8 interdigital): shows SPECDAT in display units, reads it back, checks it, builds the
 // low-pass prototype and the rod network of the type.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -22,7 +22,7 @@ inline constexpr const char* LengthRangeMessage = "Resonator length must be abov
 inline constexpr const char* CapLoadedLengthMessage = "Cap Loaded resonators must be < 90 degrees long!";
 inline constexpr const char* ResonatorCountMessage = "Number of resonators must be from %d to %d!";
 
-class TCavDes : public QDialog {
+class TCavDes : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TCavDes(QWidget* owner = nullptr);
@@ -34,9 +34,6 @@ public:
 public slots:
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Setup();

@@ -34,7 +34,7 @@ int RunDSBSpec(QWidget* owner)
     return CurrentUi().RunModal(dialog);
 }
 
-TDSB_Spec::TDSB_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TDSB_Spec>())
+TDSB_Spec::TDSB_Spec(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TDSB_Spec>())
 {
     ui_->setupUi(this);
     setWindowTitle("Direct Synthesized LC Bandpass");
@@ -102,12 +102,5 @@ void TDSB_Spec::CalcClick()
 }
 
 void TDSB_Spec::CallHelpClick() { OpenHelpPage(HelpPage); }
-
-void TDSB_Spec::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

@@ -4,7 +4,7 @@
 // then sets the end g-values from the synthesised terminations and, for an equally
 // terminated design, offers the end matching.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -13,7 +13,7 @@ class TDSB_Spec;
 
 namespace corvane {
 
-class TDSB_Spec : public QDialog {
+class TDSB_Spec : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TDSB_Spec(QWidget* owner = nullptr);
@@ -25,9 +25,6 @@ public:
 public slots:
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<::Ui::TDSB_Spec> ui_;

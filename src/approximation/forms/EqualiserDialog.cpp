@@ -95,7 +95,7 @@ int RunEqualiserDesigner(QWidget* owner)
     return CurrentUi().RunModal(*dialog);
 }
 
-TEQ_DES::TEQ_DES(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TEQ_DES>())
+TEQ_DES::TEQ_DES(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TEQ_DES>())
 {
     ui_->setupUi(this);
     design_.DesignType = SpecBlock->DesignType == AmplitudeEqualizerType ? AmplitudeEqualizerType : DelayEqualizerType;
@@ -558,13 +558,6 @@ void TEQ_DES::FinishedClick()
 void TEQ_DES::BitBtn2Click()
 {
     OpenHelpPage(design_.DesignType == DelayEqualizerType ? DelayHelpPage : AmplitudeHelpPage);
-}
-
-void TEQ_DES::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 // ---------------------------------------------------------------- plot

@@ -5,7 +5,7 @@
 // the sections into branches in front of the current network or as a new network.
 // Nothing reaches the design blocks before Finished after a successful Calc.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/Equaliser.h"
@@ -16,7 +16,7 @@ class TEQ_DES;
 
 namespace corvane {
 
-class TEQ_DES : public QDialog {
+class TEQ_DES : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TEQ_DES(QWidget* owner = nullptr);
@@ -45,9 +45,6 @@ public slots:
     void DeleteClick();
     void FinishedClick();
     void BitBtn2Click();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     int LoadAnalysis(bool prompt);

@@ -109,7 +109,7 @@ int RunLCLHSpec(QWidget* owner)
     return CurrentUi().RunModal(dialog);
 }
 
-TLCLH_Spec::TLCLH_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TLCLH_Spec>())
+TLCLH_Spec::TLCLH_Spec(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TLCLH_Spec>())
 {
     ui_->setupUi(this);
     const SPECDAT& spec = *SpecBlock;
@@ -300,13 +300,6 @@ void TLCLH_Spec::CallHelpClick()
     if (const char* page = HelpPageOf(SpecBlock->DesignType)) {
         OpenHelpPage(page);
     }
-}
-
-void TLCLH_Spec::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane

@@ -6,7 +6,7 @@
 // accepted only when the design was made, otherwise it stays open over the design as
 // it was.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -19,7 +19,7 @@ namespace corvane {
 
 inline constexpr const char* LowHighRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 
-class TLCLH_Spec : public QDialog {
+class TLCLH_Spec : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TLCLH_Spec(QWidget* owner = nullptr);
@@ -33,9 +33,6 @@ public slots:
     void GVALClick();
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetupLineRows(int designType);

@@ -29,7 +29,7 @@ void StoreDesignChoice(std::span<const int> codes, int item, char filterClass)
 
 DesignChoiceDialog::DesignChoiceDialog(QWidget* owner, std::span<const int> codes, char filterClass,
                                        std::string_view helpPage)
-    : QDialog(owner), codes_(codes), filterClass_(filterClass), helpPage_(helpPage)
+    : HatchedDialog(owner), codes_(codes), filterClass_(filterClass), helpPage_(helpPage)
 {
 }
 
@@ -64,13 +64,6 @@ void DesignChoiceDialog::OKClick()
 }
 
 void DesignChoiceDialog::CallHelpClick() { OpenHelpPage(helpPage_); }
-
-void DesignChoiceDialog::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 TLPSelect::TLPSelect(QWidget* owner)
     : DesignChoiceDialog(owner, LowpassChoiceTypes, 'L', "\\corv3et0.htm"), ui_(std::make_unique<::Ui::TLPSelect>())

@@ -4,7 +4,7 @@
 // netlist; the branch list stays as it was. The high-pass and all-pass choices
 // (HPSLCT.h, APSLCT.h) share DesignChoiceDialog below.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 #include <span>
 #include <string_view>
@@ -22,7 +22,7 @@ namespace corvane {
 void StoreDesignChoice(std::span<const int> codes, int item, char filterClass);
 
 // A radio list RadioGroup1Item0.. with OK, Cancel and help buttons; item 0 selected.
-class DesignChoiceDialog : public QDialog {
+class DesignChoiceDialog : public HatchedDialog {
     Q_OBJECT
 public:
     // Selected item of RadioGroup1, -1 when none.
@@ -37,7 +37,6 @@ protected:
     DesignChoiceDialog(QWidget* owner, std::span<const int> codes, char filterClass, std::string_view helpPage);
     // Called by the derived form once its controls exist.
     void FormCreate();
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::span<const int> codes_;

@@ -78,7 +78,7 @@ void SplitShuntInductors(CIRCUIT* c)
 
 } // namespace
 
-TNBB_Spec::TNBB_Spec(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TNBB_Spec>())
+TNBB_Spec::TNBB_Spec(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TNBB_Spec>())
 {
     ui_->setupUi(this);
     setWindowTitle(QString::fromStdString(FieldText(SpecBlock->Title)));
@@ -287,13 +287,6 @@ void TNBB_Spec::CallHelpClick()
     default:
         break;
     }
-}
-
-void TNBB_Spec::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 int RunNBBSpec(QWidget* owner)

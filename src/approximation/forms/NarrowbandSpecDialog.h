@@ -4,7 +4,7 @@
 // 18 coaxial tubular): shows SPECDAT in display units, reads it back, builds the
 // low-pass prototype and realises the design of the type.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -15,7 +15,7 @@ class QButtonGroup;
 
 namespace corvane {
 
-class TNBB_Spec : public QDialog {
+class TNBB_Spec : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TNBB_Spec(QWidget* owner = nullptr);
@@ -30,7 +30,6 @@ public slots:
     void CallHelpClick();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

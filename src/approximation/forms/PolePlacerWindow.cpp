@@ -44,7 +44,7 @@ QPixmap ElementPicture(int width, const char* text)
 
 } // namespace
 
-TPlacer::TPlacer(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TPlacer>())
+TPlacer::TPlacer(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TPlacer>())
 {
     ui_->setupUi(this);
     setWindowTitle(QString::fromLatin1(PlacerCaption));
@@ -99,13 +99,6 @@ void TPlacer::Setup()
     ui_->Image2->setPixmap(ElementPicture(64, "C"));
     ui_->Image3->setPixmap(ElementPicture(128, "L  |  L - C"));
     ui_->Image4->setPixmap(ElementPicture(64, "L"));
-}
-
-void TPlacer::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width(), height());
-    QDialog::paintEvent(event);
 }
 
 bool TPlacer::eventFilter(QObject* watched, QEvent* event)

@@ -4,7 +4,7 @@
 // Placer Mode buttons and confirms each with Run; the run itself (PolePlacerRun)
 // writes its listings into the Progress list and ends with the ladder codes.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/PolePlacer.h"
@@ -17,7 +17,7 @@ class QButtonGroup;
 
 namespace corvane {
 
-class TPlacer : public QDialog, private PlacerConsole {
+class TPlacer : public HatchedDialog, private PlacerConsole {
     Q_OBJECT
 public:
     explicit TPlacer(QWidget* owner = nullptr);
@@ -34,7 +34,6 @@ public slots:
     void reject() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -33,7 +33,6 @@ constexpr int LastFoldLine = static_cast<int>(sizeof(SPECDAT::FoldFlags)) - 1;
 // skipped as one word of at most 79 ("%79s").
 constexpr size_t LineLimit = 255;
 
-
 const char* CaptionOf(int code)
 {
     switch (code) {
@@ -157,7 +156,7 @@ int RunProtoInputDialog()
 }
 
 TProtoInput::TProtoInput(QWidget* owner)
-    : QDialog(owner), ui_(std::make_unique<::Ui::TProtoInput>()), code_(SpecBlock->TransferType)
+    : HatchedDialog(owner), ui_(std::make_unique<::Ui::TProtoInput>()), code_(SpecBlock->TransferType)
 {
     ui_->setupUi(this);
     setWindowTitle(QString::fromLatin1(CaptionOf(code_)));
@@ -193,12 +192,5 @@ void TProtoInput::CalcClick()
 }
 
 void TProtoInput::CallHelpClick() { OpenHelpPage("\\corv0ju7.htm"); }
-
-void TProtoInput::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

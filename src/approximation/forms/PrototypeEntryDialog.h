@@ -4,7 +4,7 @@
 // 5 g-values with their second values, 6 K and Q values, -1 high-impedance line
 // diameters, 0 fold flags. RunProtoInputDialog (spec/ProtoChoice.h) runs it.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -13,7 +13,7 @@ class TProtoInput;
 
 namespace corvane {
 
-class TProtoInput : public QDialog {
+class TProtoInput : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TProtoInput(QWidget* owner = nullptr);
@@ -24,9 +24,6 @@ public:
 public slots:
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<::Ui::TProtoInput> ui_;

@@ -67,7 +67,7 @@ int RunForceValDialog()
     return CurrentUi().RunModal(dialog);
 }
 
-TTForceVal::TTForceVal(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTForceVal>())
+TTForceVal::TTForceVal(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTForceVal>())
 {
     ui_->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -180,13 +180,6 @@ void TTForceVal::Apply(Choice choice, double shown)
 void TTForceVal::CallHelpClick()
 {
     OpenHelpPage("\\corv9odo.htm");
-}
-
-void TTForceVal::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 void TTForceVal::ShowValue(double shown)

@@ -3,7 +3,7 @@
 // circuit towards one value, or moves the circuit to another impedance level, and
 // leaves what it forced in Branch[0] for its caller.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -12,7 +12,7 @@ class TTForceVal;
 
 namespace corvane {
 
-class TTForceVal : public QDialog {
+class TTForceVal : public HatchedDialog {
     Q_OBJECT
 public:
     // Items of the Calcval group, in their order.
@@ -28,9 +28,6 @@ public slots:
     void SetVal();
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowValue(double shown);

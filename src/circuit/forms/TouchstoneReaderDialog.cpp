@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-TS_PReader::TS_PReader(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TS_PReader>())
+TS_PReader::TS_PReader(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TS_PReader>())
 {
     ui_->setupUi(this);
     connect(ui_->OK, &QPushButton::clicked, this, &TS_PReader::OKClick);
@@ -76,15 +76,6 @@ void TS_PReader::Apply(const TouchstoneData& data)
 }
 
 void TS_PReader::CallHelpClick() { OpenHelpPage("\\corv44aa.htm"); }
-
-void TS_PReader::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter canvas(this);
-        PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    }
-    QDialog::paintEvent(event);
-}
 
 bool RunSPReader(QWidget* owner)
 {

@@ -2,7 +2,7 @@
 // S-parameter reader dialog: picks the views to open and reads a Touchstone file of
 // 2 to 4 ports into the analysis block in place of a sweep.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -13,7 +13,7 @@ namespace corvane {
 
 struct TouchstoneData;
 
-class TS_PReader : public QDialog {
+class TS_PReader : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TS_PReader(QWidget* owner = nullptr);
@@ -28,9 +28,6 @@ public:
 public slots:
     void OKClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Apply(const TouchstoneData& data);

@@ -15,7 +15,7 @@
 namespace corvane {
 
 TPack_Select::TPack_Select(QWidget* owner, std::optional<int32_t> connector)
-    : QDialog(owner), ui_(std::make_unique<::Ui::TPack_Select>())
+    : HatchedDialog(owner), ui_(std::make_unique<::Ui::TPack_Select>())
 {
     ui_->setupUi(this);
     connectors_ = new QButtonGroup(this);
@@ -62,13 +62,6 @@ void TPack_Select::OKClick()
 }
 
 void TPack_Select::CallHelpClick() { OpenHelpPage("\\corv9i9j.htm"); }
-
-void TPack_Select::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width(), height());
-    QDialog::paintEvent(event);
-}
 
 bool RunPackageSelectDialog(QWidget* owner, std::optional<int32_t> connector)
 {

@@ -3,7 +3,7 @@
 // offers the packages of the design's construction group and stores the choice in
 // SPECDAT only when the factory builds it; a refused choice says why and stores nothing.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 #include <optional>
 
@@ -15,7 +15,7 @@ class TPack_Select;
 
 namespace corvane {
 
-class TPack_Select : public QDialog {
+class TPack_Select : public HatchedDialog {
     Q_OBJECT
 public:
     // `connector` preselects a connector instead of the stored one.
@@ -25,9 +25,6 @@ public:
 public slots:
     void OKClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetUp(std::optional<int32_t> connector);

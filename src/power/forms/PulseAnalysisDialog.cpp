@@ -221,7 +221,7 @@ bool ComputePulseAnalysis(For_Tran& block, double z0, uint32_t noiseSeed, const 
 
 // ---- Dialog --------------------------------------------------------------------------
 
-TFourAna::TFourAna(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TFourAna>())
+TFourAna::TFourAna(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TFourAna>())
 {
     ui_->setupUi(this);
     for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5})
@@ -356,13 +356,6 @@ void TFourAna::ShowProgressSteps(int steps)
 void TFourAna::DataChange() { PulseBlock->PulseValid = 0; }
 
 void TFourAna::CallHelpClick() { OpenHelpPage("\\corv0gj4.htm"); }
-
-void TFourAna::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 bool RunPulseAnalysis(QWidget* owner)
 {

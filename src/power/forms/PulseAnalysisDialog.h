@@ -4,7 +4,7 @@
 // back into the envelopes of the unfiltered and the filtered train. The "Fourier
 // Analysis" dialog reads the settings and runs the computation on Calc.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +50,7 @@ bool ComputePulseAnalysis(For_Tran& block, double z0, uint32_t noiseSeed, const 
 // The settings in the block as a run would record them.
 PulseRunSettings CurrentPulseSettings(const For_Tran& block, double z0);
 
-class TFourAna : public QDialog {
+class TFourAna : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TFourAna(QWidget* owner = nullptr);
@@ -63,9 +63,6 @@ public slots:
     void CalcClick();
     void DataChange();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void LoadDefaultsWhenUnset();

@@ -62,7 +62,7 @@ void RunCapIndCalculator(QWidget* owner, int designMode)
     CurrentUi().RunModal(dialog);
 }
 
-TCapIndDes::TCapIndDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TCapIndDes>())
+TCapIndDes::TCapIndDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TCapIndDes>())
 {
     ui_->setupUi(this);
     connect(ui_->Select1, &QRadioButton::clicked, this, &TCapIndDes::SetupData);
@@ -209,13 +209,6 @@ void TCapIndDes::showEvent(QShowEvent* event)
         FormPaint();
     }
     QDialog::showEvent(event);
-}
-
-void TCapIndDes::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane

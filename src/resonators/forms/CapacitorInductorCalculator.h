@@ -3,7 +3,7 @@
 // capacitor, or one air coil or straight-wire inductor. Every value lives in the
 // dialog; nothing is written back to the design.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <array>
 #include <memory>
 
@@ -16,7 +16,7 @@ namespace corvane {
 inline constexpr int CapacitorMode = 2;
 inline constexpr int InductorMode = 3;
 
-class TCapIndDes : public QDialog {
+class TCapIndDes : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TCapIndDes(QWidget* owner = nullptr);
@@ -39,7 +39,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool Capacitor() const { return DesignMode != InductorMode; }

@@ -70,7 +70,7 @@ int RunCoaxResonator(QWidget* owner)
     return CurrentUi().RunModal(dialog);
 }
 
-TCoax::TCoax(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TCoax>()), before_(*SpecBlock)
+TCoax::TCoax(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TCoax>()), before_(*SpecBlock)
 {
     ui_->setupUi(this);
     connect(ui_->Calc, &QPushButton::clicked, this, &TCoax::CalcClick);
@@ -230,12 +230,5 @@ void TCoax::reject()
 }
 
 void TCoax::CallHelpClick() { OpenHelpPage("\\corv9wvn.htm"); }
-
-void TCoax::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

@@ -3,7 +3,7 @@
 // of frequency, physical length and dielectric constant it computes the one chosen
 // from the other two and shows the unloaded-Q estimate. Stays open after each Calc.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "app/Blocks.h"
@@ -14,7 +14,7 @@ class TCoax;
 
 namespace corvane {
 
-class TCoax : public QDialog {
+class TCoax : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TCoax(QWidget* owner = nullptr);
@@ -29,9 +29,6 @@ public slots:
     void CalcClick();
     void CallHelpClick();
     void reject() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetUp();

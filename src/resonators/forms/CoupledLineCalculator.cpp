@@ -196,7 +196,7 @@ void RunClineCalculator(QWidget* owner)
     CurrentUi().RunModal(dialog);
 }
 
-TClineDes::TClineDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TClineDes>())
+TClineDes::TClineDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TClineDes>())
 {
     ui_->setupUi(this);
     for (QRadioButton* item : {ui_->SelectRod, ui_->SelectBar, ui_->SelectStripline, ui_->SelectMicrostrip}) {
@@ -464,12 +464,5 @@ void TClineDes::CalcClick()
 }
 
 void TClineDes::CallHelpClick() { OpenHelpPage("\\corv7q98.htm"); }
-
-void TClineDes::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

@@ -3,7 +3,7 @@
 // dielectric constant and conductor Q of one pair of coupled TEM lines. A pure
 // calculator: it reads the design blocks for its starting values and writes nothing.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 #include <string>
 
@@ -41,7 +41,7 @@ std::string CheckClineInputs(ClineStructure structure, bool inputModeZ, const Cl
 // The calculation; the inputs must have passed CheckClineInputs.
 void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v);
 
-class TClineDes : public QDialog {
+class TClineDes : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TClineDes(QWidget* owner = nullptr);
@@ -58,7 +58,6 @@ public slots:
     void CallHelpClick();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

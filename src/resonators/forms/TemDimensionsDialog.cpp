@@ -62,7 +62,7 @@ double ReadLength(const QLineEdit* edit, double inches)
 
 } // namespace
 
-TTEMDimens::TTEMDimens(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTEMDimens>())
+TTEMDimens::TTEMDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTEMDimens>())
 {
     ui_->setupUi(this);
     savedTem_ = Tem();
@@ -423,13 +423,6 @@ void TTEMDimens::reject()
 }
 
 void TTEMDimens::CallHelpClick() { OpenHelpPage("\\corv5bcd.htm"); }
-
-void TTEMDimens::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 bool RunTemDimensions(int32_t medium)
 {

@@ -3,7 +3,7 @@
 // interdigital, edge-coupled or hair-pin design (rods, bars, stripline, microstrip),
 // solved by Calc and applied to the design by Close.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 #include "app/Blocks.h"
@@ -20,7 +20,7 @@ inline constexpr const char* SpacingsAlreadyMessage = "Spacings already calculat
 inline constexpr const char* NoFrequencyMessage =
     "The design has no frequency or the dielectric constant is not above 0: recalculate the design!";
 
-class TTEMDimens : public QDialog {
+class TTEMDimens : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TTEMDimens(QWidget* owner = nullptr);
@@ -43,9 +43,6 @@ public slots:
     void CloseClick();
     void CallHelpClick();
     void reject() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowMediumDefaults();

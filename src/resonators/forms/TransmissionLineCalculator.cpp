@@ -108,7 +108,7 @@ void RunTLineCalculator(QWidget* owner)
     CurrentUi().RunModal(dialog);
 }
 
-TTLineDes::TTLineDes(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTLineDes>())
+TTLineDes::TTLineDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTLineDes>())
 {
     ui_->setupUi(this);
     auto* group = new QButtonGroup(this);
@@ -348,13 +348,6 @@ void TTLineDes::CalcClick()
 void TTLineDes::CallHelpClick()
 {
     OpenHelpPage("\\corv86i6.htm");
-}
-
-void TTLineDes::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane

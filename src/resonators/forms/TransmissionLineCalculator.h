@@ -3,7 +3,7 @@
 // dielectric constant and conductor Q of five TEM line structures. Every value lives
 // in the dialog; nothing is written back to the design.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 class QLineEdit;
@@ -36,7 +36,7 @@ struct TLineValues {
 // The calculation of one structure; fills the five results of `v` from its inputs.
 void CalculateTLine(TLineStructure structure, TLineValues& v);
 
-class TTLineDes : public QDialog {
+class TTLineDes : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TTLineDes(QWidget* owner = nullptr);
@@ -51,7 +51,6 @@ public slots:
     void CallHelpClick();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -48,7 +48,7 @@ void RecomputeSlugImpedance()
 
 } // namespace
 
-TTubeDimens::TTubeDimens(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTubeDimens>())
+TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTubeDimens>())
 {
     ui_->setupUi(this);
     // The spacing listing would show dimensions this dialog is about to replace.
@@ -219,13 +219,6 @@ void TTubeDimens::CalcClick()
 }
 
 void TTubeDimens::CallHelpClick() { OpenHelpPage("\\corv6jzm.htm"); }
-
-void TTubeDimens::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 int RunTubeDimens()
 {

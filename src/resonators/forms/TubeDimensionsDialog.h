@@ -3,7 +3,7 @@
 // of a coaxial tubular band-pass (18) or low-pass (21); Calc solves every slug, gap,
 // rod and coil and lists the dimension report.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -14,7 +14,7 @@ namespace corvane {
 
 inline constexpr const char* TubeNotCalculatedMessage = "Tubular dimensions were not calculated!";
 
-class TTubeDimens : public QDialog {
+class TTubeDimens : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TTubeDimens(QWidget* owner = nullptr);
@@ -29,9 +29,6 @@ public slots:
     void CalcClick();
     void UpdateData();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowTubeLimits();

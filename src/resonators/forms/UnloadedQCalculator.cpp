@@ -44,7 +44,7 @@ void RunUnloadedQCalculator(QWidget* owner)
     CurrentUi().RunModal(dialog);
 }
 
-TUnloadedQCalc::TUnloadedQCalc(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TUnloadedQCalc>())
+TUnloadedQCalc::TUnloadedQCalc(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TUnloadedQCalc>())
 {
     ui_->setupUi(this);
     connect(ui_->Calc, &QPushButton::clicked, this, &TUnloadedQCalc::CalcClick);
@@ -109,13 +109,6 @@ void TUnloadedQCalc::CalcUnloadedQ()
 void TUnloadedQCalc::CallHelpClick()
 {
     OpenHelpPage("\\corv1h7n.htm");
-}
-
-void TUnloadedQCalc::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
 }
 
 } // namespace corvane

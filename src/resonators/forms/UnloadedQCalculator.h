@@ -2,7 +2,7 @@
 // "Unloaded Q Calculation": evaluates a one-port reflection measurement of a
 // resonator. Touches no design block; stays open after each Calc.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -11,7 +11,7 @@ class TUnloadedQCalc;
 
 namespace corvane {
 
-class TUnloadedQCalc : public QDialog {
+class TUnloadedQCalc : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TUnloadedQCalc(QWidget* owner = nullptr);
@@ -20,9 +20,6 @@ public:
 public slots:
     void CalcClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FormCreate();

@@ -110,7 +110,7 @@ bool RunMultiplexJoin(QWidget* owner)
     return result == IdOk && dialog.Joined();
 }
 
-TMultiplexJoin::TMultiplexJoin(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TMultiplexJoin>())
+TMultiplexJoin::TMultiplexJoin(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TMultiplexJoin>())
 {
     ui_->setupUi(this);
     lastFileName_.clear();
@@ -273,12 +273,5 @@ void TMultiplexJoin::OKButtClick()
 }
 
 void TMultiplexJoin::CallHelpClick() { OpenHelpPage("\\corv02sy.htm"); }
-
-void TMultiplexJoin::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 } // namespace corvane

@@ -4,7 +4,7 @@
 // opened by a multiplexer junction record, with a port pair per channel from the
 // connection table the user edits.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <array>
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ inline constexpr const char* TooFewPortsMessage = "A Multiplexer needs at least 
 // joined multiplexer; a refused join leaves the circuit as it was and returns false.
 bool RunMultiplexJoin(QWidget* owner);
 
-class TMultiplexJoin : public QDialog {
+class TMultiplexJoin : public HatchedDialog {
     Q_OBJECT
 public:
     explicit TMultiplexJoin(QWidget* owner = nullptr);
@@ -38,9 +38,6 @@ public slots:
     void load();
     void OKButtClick();
     void CallHelpClick();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ReadCounts();

@@ -164,7 +164,7 @@ void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>
 
 int RunSeriesMatchDialog(double zr) { return RunMatchDialog<TSeries_Match>(zr); }
 
-MatchDialog::MatchDialog(QWidget* owner, double referenceImpedance) : QDialog(owner), zr_(referenceImpedance) {}
+MatchDialog::MatchDialog(QWidget* owner, double referenceImpedance) : HatchedDialog(owner), zr_(referenceImpedance) {}
 
 bool MatchDialog::Offers(int choice) const
 {
@@ -190,13 +190,6 @@ void MatchDialog::Choose(int choice)
 }
 
 void MatchDialog::CallHelpClick() { OpenHelpPage("\\corv6js8.htm"); }
-
-void MatchDialog::paintEvent(QPaintEvent* event)
-{
-    QPainter canvas(this);
-    PaintHatchedBackground(canvas, 0, 0, width() - 1, height() - 1);
-    QDialog::paintEvent(event);
-}
 
 TSeries_Match::TSeries_Match(QWidget* owner) : TSeries_Match(owner, SpecBlock->SystemImpedance) {}
 

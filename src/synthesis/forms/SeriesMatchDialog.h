@@ -3,7 +3,7 @@
 // that begins with a series branch (shunt capacitor, shunt inductor or transformer),
 // each alternative shown as a small schematic with the values it would give.
 
-#include <QDialog>
+#include "app/forms/HatchedDialog.h"
 #include <QPixmap>
 #include <memory>
 #include <vector>
@@ -43,7 +43,7 @@ void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>
 
 // What the two match dialogs share: the reference impedance, the previews, the
 // alternative pressed and the hatched form with its help page.
-class MatchDialog : public QDialog {
+class MatchDialog : public HatchedDialog {
     Q_OBJECT
 public:
     // Code of the alternative pressed; 0 while none was.
@@ -57,7 +57,6 @@ public slots:
 protected:
     MatchDialog(QWidget* owner, double referenceImpedance);
     void Choose(int choice);
-    void paintEvent(QPaintEvent* event) override;
 
     double zr_;
     std::vector<MatchPreview> previews_;
