@@ -14,6 +14,7 @@
 
 #include "app/Blocks.h"
 #include "app/EditNumbers.h"
+#include "app/forms/FormFields.h"
 #include "app/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
@@ -42,37 +43,6 @@ QString FieldText(const char (&field)[N])
 {
     return QString::fromLatin1(field, static_cast<int>(strnlen(field, N)));
 }
-
-QString Fixed10_5(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%10.5f", v);
-    return QString::fromLatin1(text);
-}
-
-// An edit's text as the dialog reads it: at most 255 characters.
-std::string EditText(const QLineEdit* edit) { return edit->text().left(255).toStdString(); }
-
-// A field shown in display units: read back times `factor`; a text that does not
-// parse leaves `value` as it was.
-void ScanScaled(const QLineEdit* edit, double& value, double factor)
-{
-    double shown = 0.0;
-    if (ReadEditNumber(*edit, shown)) {
-        value = shown * factor;
-    }
-}
-
-void ScanInt(const QLineEdit* edit, int32_t& value)
-{
-    int parsed = 0;
-    if (std::sscanf(EditText(edit).c_str(), "%d", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
-// "<caption> (<unit>):" from the label's own caption.
-void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
 
 // Saved copies of the blocks a failed calculation puts back.
 struct DesignSnapshot {
@@ -188,27 +158,12 @@ void TLCB_Spec::Setup()
     GVALClick();
 }
 
-void TLCB_Spec::ShowTransferType(int code)
-{
-    transfer_->setExclusive(false);
-    for (QAbstractButton* button : transfer_->buttons()) {
-        button->setChecked(false);
-    }
-    transfer_->setExclusive(true);
-    if (QAbstractButton* button = transfer_->button(code)) {
-        button->setChecked(true);
-    }
-}
+void TLCB_Spec::ShowTransferType(int code) { ShowCheckedButton(*transfer_, code); }
 
+// None of the other codes checked means Chebyshev or Butterworth.
 int TLCB_Spec::CheckedTransferType() const
 {
-    // The first checked of codes 2 .. 8; none of them means Chebyshev or Butterworth.
-    for (int code = 2; code <= 8; ++code) {
-        if (transfer_->button(code)->isChecked()) {
-            return code;
-        }
-    }
-    return 1;
+    return FirstCheckedId(*transfer_, TransferBessel, TransferPolePlaced, TransferChebyshev);
 }
 
 void TLCB_Spec::GVALClick()

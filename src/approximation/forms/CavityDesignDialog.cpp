@@ -11,6 +11,7 @@
 
 #include "app/Blocks.h"
 #include "app/EditNumbers.h"
+#include "app/forms/FormFields.h"
 #include "app/Helpers.h"
 #include "app/TextFormat.h"
 #include "approximation/ProtoChoice.h"
@@ -32,26 +33,6 @@ constexpr const char* PlainCaption = "Corvane";
 constexpr double DefaultInternalZ = 80.32;
 constexpr double ComblineDefaultLength = 45.0;
 constexpr int MaxResonators = 23;
-
-QString Fixed10_5(double v) { return QString::fromStdString(FormatText("%10.5f", v)); }
-
-void ScanScaled(const QLineEdit* edit, double& value, double factor)
-{
-    double shown = 0.0;
-    if (ReadEditNumber(*edit, shown)) {
-        value = shown * factor;
-    }
-}
-
-void ScanInt(const QLineEdit* edit, int32_t& value)
-{
-    int parsed = 0;
-    if (std::sscanf(edit->text().left(255).toStdString().c_str(), "%d", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
-void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
 

@@ -14,6 +14,7 @@
 #include "app/Blocks.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "app/EditNumbers.h"
+#include "app/forms/FormFields.h"
 #include "app/Helpers.h"
 #include "app/TextFormat.h"
 #include "approximation/ProtoChoice.h"
@@ -43,26 +44,6 @@ constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 constexpr const char* NotApplicable = "N/A";
 // Message boxes without a caption of their own carry the program's name.
 constexpr const char* PlainCaption = "Corvane";
-
-QString Fixed10_5(double v) { return QString::fromStdString(FormatText("%10.5f", v)); }
-
-void ScanScaled(const QLineEdit* edit, double& value, double factor)
-{
-    double shown = 0.0;
-    if (ReadEditNumber(*edit, shown)) {
-        value = shown * factor;
-    }
-}
-
-void ScanInt(const QLineEdit* edit, int32_t& value)
-{
-    int parsed = 0;
-    if (std::sscanf(edit->text().left(255).toStdString().c_str(), "%d", &parsed) == 1) {
-        value = parsed;
-    }
-}
-
-void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
 
 bool DiffersFromSystem(const Complex& z, double zsys) { return z.real() != zsys || z.imag() != 0.0; }
 
@@ -146,26 +127,12 @@ void TNBB_Spec::Setup()
     GVALClick();
 }
 
-void TNBB_Spec::ShowTransferType(int code)
-{
-    transfer_->setExclusive(false);
-    for (QAbstractButton* button : transfer_->buttons()) {
-        button->setChecked(false);
-    }
-    transfer_->setExclusive(true);
-    if (QAbstractButton* button = transfer_->button(code)) {
-        button->setChecked(true);
-    }
-}
+void TNBB_Spec::ShowTransferType(int code) { ShowCheckedButton(*transfer_, code); }
 
+// None of the other codes checked means Chebyshev or Butterworth.
 int TNBB_Spec::CheckedTransferType() const
 {
-    for (int code = TransferBessel; code <= TransferPolePlaced; ++code) {
-        if (transfer_->button(code)->isChecked()) {
-            return code;
-        }
-    }
-    return TransferChebyshev;
+    return FirstCheckedId(*transfer_, TransferBessel, TransferPolePlaced, TransferChebyshev);
 }
 
 void TNBB_Spec::GVALClick()

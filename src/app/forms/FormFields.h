@@ -1,0 +1,33 @@
+#pragma once
+// Reading and showing the number fields and radio groups of the design dialogs.
+
+#include <QString>
+#include <cstdint>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+
+namespace corvane {
+
+// A value as the dialogs show it: "%10.5f".
+QString Fixed10_5(double value);
+
+// A field shown in display units read back times `factor`; a text that does not parse
+// leaves `value` as it was.
+void ScanScaled(const QLineEdit* edit, double& value, double factor);
+
+// A whole number from the start of the field's first 255 characters; otherwise
+// `value` stays as it was.
+void ScanInt(const QLineEdit* edit, int32_t& value);
+
+// "Caption:" becomes "Caption (unit):".
+void AddUnit(QLabel* label, const QString& unit);
+
+// Checks only the button of `id`; with no such button none stays checked.
+void ShowCheckedButton(QButtonGroup& group, int id);
+
+// The first checked id of first .. last, else `none`.
+int FirstCheckedId(const QButtonGroup& group, int first, int last, int none);
+
+} // namespace corvane
