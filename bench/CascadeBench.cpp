@@ -7,7 +7,7 @@
 #include <complex>
 #include <vector>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "BenchRatio.h"
 #include "HandCascade.h"
 #include "circuit/ElementModels.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/EllipticApprox.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"

@@ -2,7 +2,7 @@
 // test fixture and the start of the program pay.
 #include <benchmark/benchmark.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 static void BM_AllocateDesignBlocks(benchmark::State& state)
 {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "BenchRatio.h"
 #include "HandCascade.h"
 #include "circuit/Sweep.h"

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "FuzzSupport.h"
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
+#include "design/Blocks.h"
+#include "files/ColorSetFile.h"
 
 using namespace corvane;
 

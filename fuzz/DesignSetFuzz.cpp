@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "FuzzSupport.h"
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "files/DesignFiles.h"
 
 using namespace corvane;

@@ -12,8 +12,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
+#include "design/Blocks.h"
+#include "design/ColorSet.h"
 #include "files/DesignFiles.h"
 #include "platform/Ui.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "FuzzSupport.h"
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/GValFile.h"
 
 using namespace corvane;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
-#include "app/DefaultDesign.h"
-#include "app/UserData.h"
+#include "design/Blocks.h"
+#include "files/ColorSetFile.h"
+#include "design/DefaultDesign.h"
+#include "desktop/UserData.h"
 #include "circuit/Sweep.h"
 #include "circuit/Touchstone.h"
 #include "files/DesignFiles.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/forms/TouchstoneReaderDialog.h"
 
 using namespace corvane;

@@ -2,7 +2,7 @@
 // and free of line breaks, whatever the file holds.
 
 #include "FuzzSupport.h"
-#include "app/UserData.h"
+#include "desktop/UserData.h"
 
 using namespace corvane;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/forms/MainWindow.h"
+#include "desktop/forms/MainWindow.h"
 #include "platform/QtUi.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace corvane {

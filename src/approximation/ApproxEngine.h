@@ -29,7 +29,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "approximation/PlaceBlock.h"
+#include "design/PlaceBlock.h"
 #include "reports/TextPage.h"
 
 namespace corvane {

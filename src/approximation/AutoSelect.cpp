@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/DesignTypes.h"
+#include "design/DesignTypes.h"
 #include "approximation/Prototype.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/AnalysisBlock.h"
 #include "platform/Ui.h"
 
 namespace corvane {

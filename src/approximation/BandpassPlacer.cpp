@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/LadderPass.h"
 #include "platform/Ui.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"
 

@@ -7,7 +7,7 @@
 // K and Q values, both normalised edges and the ripple found), scaled so that the
 // cut-off level falls at the normalised frequency 1.
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/ApproxEngine.h"
 
 namespace corvane {

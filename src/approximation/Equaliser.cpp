@@ -4,8 +4,8 @@
 #include <complex>
 #include <limits>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace corvane {

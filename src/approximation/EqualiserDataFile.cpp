@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/Equaliser.h"
 
 namespace corvane {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Helpers.h"
+#include "design/forms/Helpers.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"
 

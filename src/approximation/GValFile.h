@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/EllipticApprox.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"

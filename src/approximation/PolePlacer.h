@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/ApproxEngine.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #include "approximation/ProtoChoice.h"
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "approximation/EllipticApprox.h"
 #include "approximation/GValFile.h"
 #include "approximation/PolePlacer.h"

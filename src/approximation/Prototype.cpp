@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace corvane {

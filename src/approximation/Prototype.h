@@ -4,7 +4,7 @@
 // loss at the normalised frequency 1 is the cut-off level, and the K and Q values derived
 // from any set of g-values.
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

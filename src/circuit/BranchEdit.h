@@ -4,7 +4,7 @@
 // node numbers consistent and reports a refusal only by its own message. A position
 // outside the circuit changes nothing (it is never read or written).
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 

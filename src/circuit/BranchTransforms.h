@@ -3,7 +3,7 @@
 // buildable one. w0 is 2 pi times the circuit's RefFrequency; R0 is the real part
 // of Termination[2], the termination at the branch-1 end.
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 

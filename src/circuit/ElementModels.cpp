@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

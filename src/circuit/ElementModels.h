@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "circuit/TwoPort.h"
 
 namespace corvane {

@@ -2,7 +2,7 @@
 // models, and the series, shunt and constant-resistance amplitude sections.
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/ElementModels.h"
 
 namespace corvane {

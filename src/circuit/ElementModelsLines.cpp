@@ -2,7 +2,7 @@
 // a lossy line whose attenuation is its phase divided by 2Q.
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/ElementModels.h"
 
 namespace corvane {

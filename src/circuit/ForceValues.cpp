@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"

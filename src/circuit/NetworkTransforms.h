@@ -2,7 +2,7 @@
 // Transformations that change the structure of a ladder: tee to pi, lumped element
 // to line, Norton equivalent of a branch, and an absorbed impedance inverter.
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/ElementModels.h"
 #include "platform/Ui.h"
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "circuit/TwoPort.h"
 
 namespace corvane {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "platform/Ui.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "circuit/AnalysisBlock.h"
-#include "circuit/Netlist.h"
+#include "design/AnalysisBlock.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 

@@ -6,7 +6,7 @@
 
 #include <complex>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 

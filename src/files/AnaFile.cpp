@@ -10,7 +10,7 @@
 #include "circuit/TwoPort.h"
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 

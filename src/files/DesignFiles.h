@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "outline/ConnectorViews.h"
 
 namespace corvane {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "outline/CavityPackage.h"
 
 namespace corvane {

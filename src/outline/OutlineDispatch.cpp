@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "outline/CavityPackage.h"
 #include "outline/CeramicOpenFrame.h"
 #include "outline/ConnectorizedPackage.h"

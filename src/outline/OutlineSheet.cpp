@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
-#include "app/MakerSettings.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
+#include "design/MakerSettings.h"
 
 namespace corvane {
 

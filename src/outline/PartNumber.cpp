@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "outline/CavityPackage.h"
 #include "outline/ConnectorizedPackage.h"
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "outline/PartNumber.h"
 
 namespace corvane {

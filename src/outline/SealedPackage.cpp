@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/ElementModels.h"
 #include "circuit/Solver.h"
 #include "circuit/TwoPort.h"

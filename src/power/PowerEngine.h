@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "reports/TextPage.h"
 
 namespace corvane {

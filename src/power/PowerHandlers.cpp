@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/ElementModels.h"
 #include "circuit/TwoPort.h"
 #include "power/PowerEngine.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/Blocks.h"
-#include "app/DesignTypes.h"
+#include "design/Blocks.h"
+#include "design/DesignTypes.h"
 #include "files/DesignFiles.h"
 #include "platform/Ui.h"
 #include "reports/ReportNotice.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/DesignTypes.h"
+#include "design/Blocks.h"
+#include "design/DesignTypes.h"
 #include "reports/ReportNotice.h"
 
 namespace corvane {

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "app/Blocks.h"
-#include "app/MakerSettings.h"
+#include "design/Blocks.h"
+#include "design/MakerSettings.h"
 #include "reports/CircuitExport.h"
 #include "reports/DimensionReport.h"
 #include "reports/KQReport.h"

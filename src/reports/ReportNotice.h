@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "reports/TextPage.h"
 
 namespace corvane {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "reports/ReportNotice.h"
 #include "reports/ReportRegistry.h"
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
-#include "synthesis/CoupledLineNetwork.h"
 
 namespace corvane {
 
@@ -374,7 +373,6 @@ int ApplySolvedCapacitances(const RodCaps& S, const RodCaps& M)
     next.spacingsApplied = 1;
     tem = next;
     TemTapData();
-    BuildCoupledLineNetwork();
     return 0;
 }
 

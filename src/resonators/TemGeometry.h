@@ -47,9 +47,9 @@ int EqualRodSolve(double* S, double* M);
 // after the message TEMDAT's tap data stays as it was.
 int TemTapData();
 
-// The apply step: per-rod impedances from the solved capacitances, spacingsApplied,
-// tap data and the circuit rebuilt. 0 applied; 1 refused after a message (a value
-// that is not a number), nothing changed.
+// The apply step: per-rod impedances from the solved capacitances, spacingsApplied
+// and tap data; the caller rebuilds the circuit from them. 0 applied; 1 refused
+// after a message (a value that is not a number), nothing changed.
 int ApplySolvedCapacitances(const RodCaps& S, const RodCaps& M);
 
 } // namespace corvane

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "resonators/CoupledLineModels.h"
 #include "resonators/LineModels.h"

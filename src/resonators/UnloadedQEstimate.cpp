@@ -5,12 +5,12 @@
 #include <map>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
+#include "design/AnalysisBlock.h"
 #include "platform/Ui.h"
 #include "resonators/LineModels.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 
 namespace corvane {
 

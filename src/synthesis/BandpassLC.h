@@ -3,7 +3,7 @@
 // turned into a resonator at the centre frequency; for the lumped band-pass design
 // (type 12) the equal-inductor or the parasitic-capacitance realisation follows.
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 // Lumped LC band-stop filter: the high-pass ladder at the stop-band width, each
 // element turned into a resonator at the centre frequency.
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/EndMatch.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "platform/Ui.h"
 #include "synthesis/CoupledLineNetwork.h"
 #include "synthesis/TemNetworkParts.h"

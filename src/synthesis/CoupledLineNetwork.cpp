@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/TemNetworkParts.h"

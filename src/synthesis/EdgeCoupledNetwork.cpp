@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/ProtoChoice.h"
 #include "approximation/Prototype.h"
 #include "circuit/BranchEdit.h"

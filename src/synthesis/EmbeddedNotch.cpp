@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/BandstopLC.h"

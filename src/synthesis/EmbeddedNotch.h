@@ -4,7 +4,7 @@
 // element into three-element branches. The cut-off ratio is first balanced so that the
 // last two capacitors are equal, then offered to the user until answered with 0.
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -4,7 +4,7 @@
 // element values whose response is the designer's own.
 
 #include "approximation/Equaliser.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 

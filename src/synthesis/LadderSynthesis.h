@@ -3,7 +3,7 @@
 // branch-1 end faces port 2 (terminated by Zint); the branch-N end faces port 1,
 // terminated by Zint scaled with g(N+1).
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

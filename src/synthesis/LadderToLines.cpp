@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/ProtoChoice.h"
 #include "approximation/Prototype.h"
 #include "circuit/BranchEdit.h"

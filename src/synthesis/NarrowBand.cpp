@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"
 #include "circuit/BranchEdit.h"

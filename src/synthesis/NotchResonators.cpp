@@ -6,7 +6,7 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/TemNetworkParts.h"

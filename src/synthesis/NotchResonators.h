@@ -4,7 +4,7 @@
 // impedance between them, and each resonator rebuilt as a tapped inductor (hybrid
 // notch), a capacitor-loaded TEM line or a ceramic coaxial resonator.
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/Prototype.h"
 #include "circuit/TwoPort.h"
 #include "synthesis/BandpassLC.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane {
 

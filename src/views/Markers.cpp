@@ -5,10 +5,10 @@
 #include <complex>
 #include <cstdio>
 
-#include "app/Blocks.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

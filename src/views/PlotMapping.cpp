@@ -10,8 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
+#include "design/Blocks.h"
+#include "design/ColorSet.h"
 
 namespace corvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <complex>
 #include <cstdint>
 
-#include "views/TraceRecord.h"
+#include "design/TraceRecord.h"
 
 namespace corvane {
 

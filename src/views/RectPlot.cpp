@@ -4,10 +4,10 @@
 #include <cmath>
 #include <functional>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "views/PlotMapping.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

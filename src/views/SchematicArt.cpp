@@ -6,10 +6,10 @@
 #include <QPainterPath>
 #include <QPolygon>
 
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
-#include "app/Helpers.h"
-#include "app/MakerSettings.h"
+#include "design/Blocks.h"
+#include "design/ColorSet.h"
+#include "design/forms/Helpers.h"
+#include "design/MakerSettings.h"
 
 namespace corvane {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/DesignTypes.h"
-#include "app/TextFormat.h"
-#include "circuit/Netlist.h"
+#include "design/DesignTypes.h"
+#include "design/TextFormat.h"
+#include "design/Netlist.h"
 
 namespace corvane {
 namespace {

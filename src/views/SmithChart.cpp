@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "views/RectPlot.h"
 
 namespace corvane {

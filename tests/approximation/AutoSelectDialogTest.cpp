@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/DefaultDesign.h"
+#include "design/DefaultDesign.h"
 #include "approximation/forms/AutoSelectDialog.h"
 #include "support/DesignState.h"
 

@@ -7,10 +7,10 @@
 #include <complex>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/AutoSelect.h"
 #include "approximation/Prototype.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/AnalysisBlock.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/BandpassPlacer.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/AnalysisBlock.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 

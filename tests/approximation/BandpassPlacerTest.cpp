@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/BandpassPlacer.h"
 #include "support/DesignState.h"
 

@@ -18,7 +18,7 @@
 
 #include "approximation/forms/BandstopSpecDialog.h"
 #include "circuit/Solver.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"

@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/forms/BandpassSpecDialog.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 

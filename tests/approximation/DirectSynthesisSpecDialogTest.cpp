@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/BandpassPlacer.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "approximation/forms/DirectSynthesisSpecDialog.h"

@@ -15,7 +15,7 @@
 
 #include "approximation/EllipticApprox.h"
 #include "approximation/Prototype.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/AnalysisBlock.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"

@@ -14,11 +14,11 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/ProtoChoice.h"
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/AnalysisBlock.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
 

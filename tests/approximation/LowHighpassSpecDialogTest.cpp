@@ -17,7 +17,7 @@
 #include "approximation/Prototype.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "resonators/forms/TubeDimensionsDialog.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "synthesis/LadderToLines.h"
 #include "support/DesignState.h"
 

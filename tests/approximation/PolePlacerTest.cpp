@@ -11,7 +11,7 @@
 #include <sstream>
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/PolePlacer.h"
 #include "support/DesignState.h"
 

@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/PolePlacer.h"
 #include "approximation/ProtoChoice.h"
 #include "approximation/forms/PolePlacerWindow.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/GValFile.h"
 #include "approximation/ProtoChoice.h"
 #include "support/DesignState.h"

@@ -11,8 +11,8 @@
 
 #include "circuit/forms/TouchstoneReaderDialog.h"
 #include "support/DesignState.h"
-#include "views/TraceRecord.h"
-#include "views/Traces.h"
+#include "design/TraceRecord.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DefaultDesign.h"
+#include "design/DefaultDesign.h"
 #include "circuit/Sweep.h"
 #include "support/DesignState.h"
 

@@ -12,7 +12,7 @@
 #include "platform/Ui.h"
 #include "support/DesignState.h"
 #include "support/ProgressInterval.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

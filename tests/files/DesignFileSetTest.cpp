@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/DefaultDesign.h"
+#include "design/DefaultDesign.h"
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

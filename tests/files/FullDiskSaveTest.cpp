@@ -13,10 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
-#include "app/DefaultDesign.h"
-#include "app/UserData.h"
+#include "design/Blocks.h"
+#include "design/ColorSet.h"
+#include "files/ColorSetFile.h"
+#include "design/DefaultDesign.h"
+#include "desktop/UserData.h"
 #include "circuit/Sweep.h"
 #include "circuit/Touchstone.h"
 #include "files/DesignFiles.h"

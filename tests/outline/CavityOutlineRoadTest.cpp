@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/DefaultDesign.h"
-#include "app/forms/MainWindow.h"
+#include "design/DefaultDesign.h"
+#include "desktop/forms/MainWindow.h"
 #include "outline/CavityPackage.h"
 #include "outline/OutlineDispatch.h"
 #include "outline/forms/OutlineWindow.h"

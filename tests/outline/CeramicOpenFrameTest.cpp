@@ -7,8 +7,8 @@
 #include <QImage>
 #include <cmath>
 
-#include "app/Blocks.h"
-#include "app/DefaultDesign.h"
+#include "design/Blocks.h"
+#include "design/DefaultDesign.h"
 #include "outline/CeramicOpenFrame.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "outline/ConnectorizedPackage.h"
 #include "outline/SealedPackage.h"
 #include "outline/OutlineDispatch.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace corvane::testing {
 

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/ColorSet.h"
-#include "app/forms/MainWindow.h"
+#include "design/ColorSet.h"
+#include "desktop/forms/MainWindow.h"
 #include "files/DesignFiles.h"
 #include "outline/OutlineDispatch.h"
 #include "outline/OutlineSheet.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Blocks.h"
-#include "app/DefaultDesign.h"
+#include "design/Blocks.h"
+#include "design/DefaultDesign.h"
 #include "outline/SealedPackage.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "power/PowerEngine.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "support/DesignState.h"

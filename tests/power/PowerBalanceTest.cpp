@@ -11,7 +11,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "power/PowerEngine.h"
 #include "support/DesignState.h"
 

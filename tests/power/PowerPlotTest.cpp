@@ -5,7 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "power/PowerEngine.h"
 #include "power/forms/PowerPlotWindow.h"
 #include "support/DesignState.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "power/forms/PulseAnalysisDialog.h"
 #include "support/DesignState.h"
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "power/forms/PulseAnalysisDialog.h"
 #include "support/DesignState.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "platform/Printer.h"
 #include "power/forms/PulseAnalysisDialog.h"
 #include "power/forms/PulseViewWindow.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DefaultDesign.h"
+#include "design/DefaultDesign.h"
 #include "circuit/Sweep.h"
 #include "reports/SweepTableReport.h"
 #include "reports/forms/TextReportWindow.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "app/DefaultDesign.h"
+#include "design/DefaultDesign.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "resonators/forms/CoaxResonatorDialog.h"
 #include "support/DesignState.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "resonators/CoupledLineModels.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "support/DesignState.h"
 

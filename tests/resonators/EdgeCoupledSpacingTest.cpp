@@ -7,9 +7,9 @@
 #include <utility>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/ElementModels.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "circuit/TwoPort.h"
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"

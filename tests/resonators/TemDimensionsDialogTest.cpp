@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "resonators/LineModels.h"
 #include "resonators/forms/TemDimensionsDialog.h"
 #include "support/DesignState.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
 #include "resonators/CoupledLineModels.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
 #include "support/DesignState.h"
 

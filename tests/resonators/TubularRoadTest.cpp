@@ -15,9 +15,9 @@
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
-#include "circuit/Netlist.h"
-#include "resonators/TemBlock.h"
-#include "resonators/TubularDesign.h"
+#include "design/Netlist.h"
+#include "design/TemBlock.h"
+#include "synthesis/TubularDesign.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/Blocks.h"
+#include "design/AnalysisBlock.h"
 #include "platform/Ui.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "support/DesignState.h"
 

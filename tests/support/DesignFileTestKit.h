@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "support/DesignState.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane::testing {
 

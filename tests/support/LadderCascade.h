@@ -14,7 +14,7 @@
 #include <complex>
 #include <initializer_list>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace corvane::testing {
 

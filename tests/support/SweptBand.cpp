@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "circuit/Solver.h"
 
 namespace corvane::testing {

@@ -14,10 +14,10 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/ProtoChoice.h"
 #include "approximation/forms/CavityDesignDialog.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "circuit/Solver.h"
 #include "files/DesignFiles.h"
 #include "support/DesignState.h"

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/ProtoChoice.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/EdgeCoupledNetwork.h"

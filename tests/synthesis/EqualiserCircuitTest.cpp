@@ -12,7 +12,7 @@
 #include <complex>
 #include <gtest/gtest.h>
 
-#include "app/TextFormat.h"
+#include "design/TextFormat.h"
 #include "approximation/Equaliser.h"
 #include "approximation/forms/EqualiserDialog.h"
 #include "circuit/Solver.h"

@@ -18,7 +18,7 @@
 
 #include "approximation/ProtoChoice.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/EndMatch.h"

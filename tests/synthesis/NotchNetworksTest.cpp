@@ -20,7 +20,7 @@
 #include "synthesis/EmbeddedNotch.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/NotchResonators.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 
 namespace corvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/DesignState.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 #include "views/forms/GridDialog.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 
 #include "support/DesignState.h"
 #include "views/Markers.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 #include "views/forms/AnalysisPlotWindow.h"
 #include "views/forms/MarkerDialog.h"
 

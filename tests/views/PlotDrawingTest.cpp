@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DefaultDesign.h"
-#include "app/Helpers.h"
+#include "design/DefaultDesign.h"
+#include "design/forms/Helpers.h"
 #include "circuit/Sweep.h"
 #include "support/DesignState.h"
 #include "views/RectPlot.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DefaultDesign.h"
-#include "circuit/Netlist.h"
+#include "design/DefaultDesign.h"
+#include "design/Netlist.h"
 #include "support/DesignState.h"
 #include "views/SchematicLayout.h"
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/DefaultDesign.h"
+#include "design/DefaultDesign.h"
 #include "platform/Printer.h"
 #include "support/DesignState.h"
 #include "views/SchematicArt.h"

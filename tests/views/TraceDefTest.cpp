@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/DesignState.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 #include "views/forms/GridDialog.h"
 #include "views/forms/TraceDialog.h"
 

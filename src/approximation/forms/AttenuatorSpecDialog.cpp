@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "ui_AttenuatorSpecDialog.h"

@@ -3,7 +3,7 @@
 // matches the system impedance Z1 to Z2 = Z1 / termination ratio with the attenuation
 // asked for. Calc reads the fields into SPECDAT and rebuilds CIRCUIT as the pad.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

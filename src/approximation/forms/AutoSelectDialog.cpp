@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "ui_AutoSelectDialog.h"
 

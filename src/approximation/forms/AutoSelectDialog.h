@@ -3,7 +3,7 @@
 // rejection points and lists the constructions that can meet it; a click on one makes
 // it the design type and closes with OK.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/AutoSelect.h"

@@ -3,10 +3,10 @@
 // design. On OK it writes the design type, the filter class 'B' and a fresh two-port
 // header of the netlist; branches, terminations and the prototype stay as they were.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 namespace Ui {
 class TBPSelect;

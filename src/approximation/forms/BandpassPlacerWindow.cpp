@@ -8,8 +8,8 @@
 #include <array>
 #include <utility>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_BandpassPlacerWindow.h"
 

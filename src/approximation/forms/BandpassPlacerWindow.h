@@ -3,7 +3,7 @@
 // command chosen by radio button and answered with Run. The run machine it drives
 // is BandpassPlacerRun; the window only moves texts and button states.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/BandpassPlacer.h"

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/forms/FormFields.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
+#include "design/forms/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
 #include "synthesis/EdgeCoupledNetwork.h"

@@ -3,7 +3,7 @@
 // band-pass (12) designs: shows SPECDAT in display units, reads it back, builds the
 // low-pass prototype and runs the synthesis of the design type.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

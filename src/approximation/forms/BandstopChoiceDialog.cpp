@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <iterator>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_BandstopChoiceDialog.h"
 

@@ -3,7 +3,7 @@
 // design. On OK it writes the design type, the filter class 'N' and a fresh two-port
 // header of the netlist; branches, terminations and the prototype stay as they were.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

@@ -16,14 +16,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/forms/DesignSnapshot.h"
-#include "app/Helpers.h"
+#include "design/forms/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "resonators/UnloadedQEstimate.h"
-#include "circuit/AnalysisBlock.h"
+#include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EmbeddedNotch.h"
 #include "synthesis/NotchResonators.h"

@@ -5,7 +5,7 @@
 // resonator impedance and length) and the transfer function. Calc reads the values,
 // checks the ceramic limits, makes the prototype and runs the type's realisation.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

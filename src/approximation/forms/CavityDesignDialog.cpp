@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/forms/FormFields.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "ui_CavityDesignDialog.h"

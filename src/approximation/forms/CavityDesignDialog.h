@@ -3,7 +3,7 @@
 // 8 interdigital): shows SPECDAT in display units, reads it back, checks it, builds the
 // low-pass prototype and the rod network of the type.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

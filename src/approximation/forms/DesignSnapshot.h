@@ -2,8 +2,8 @@
 // The design blocks a specification dialog puts back when a calculation is refused or
 // fails, so that the dialog stays open over the design as it was.
 
-#include "app/Blocks.h"
-#include "resonators/TemBlock.h"
+#include "design/Blocks.h"
+#include "design/TemBlock.h"
 
 namespace corvane {
 

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "approximation/BandpassPlacer.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "platform/Ui.h"

@@ -4,7 +4,7 @@
 // then sets the end g-values from the synthesised terminations and, for an equally
 // terminated design, offers the end matching.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "approximation/EqualiserDataFile.h"
 #include "circuit/BranchEdit.h"
 #include "synthesis/EqualiserCircuit.h"

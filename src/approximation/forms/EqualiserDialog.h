@@ -5,7 +5,7 @@
 // the sections into branches in front of the current network or as a new network.
 // Nothing reaches the design blocks before Finished after a successful Calc.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/Equaliser.h"

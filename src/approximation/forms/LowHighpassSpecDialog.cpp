@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "approximation/forms/DesignSnapshot.h"
-#include "app/Helpers.h"
+#include "design/forms/Helpers.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
-#include "resonators/TemBlock.h"
+#include "design/TemBlock.h"
 #include "resonators/forms/TubeDimensionsDialog.h"
 #include "synthesis/LadderToLines.h"
 #include "synthesis/SynthesizeLC.h"

@@ -6,7 +6,7 @@
 // accepted only when the design was made, otherwise it stays open over the design as
 // it was.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

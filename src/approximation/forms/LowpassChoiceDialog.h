@@ -4,7 +4,7 @@
 // netlist; the branch list stays as it was. The high-pass and all-pass choices
 // (HPSLCT.h, APSLCT.h) share DesignChoiceDialog below.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 #include <span>
 #include <string_view>

@@ -4,7 +4,7 @@
 // 18 coaxial tubular): shows SPECDAT in display units, reads it back, builds the
 // low-pass prototype and realises the design of the type.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

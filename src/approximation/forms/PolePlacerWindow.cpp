@@ -9,8 +9,8 @@
 #include <QPixmap>
 #include <QStringList>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_PolePlacerWindow.h"
 

@@ -4,7 +4,7 @@
 // Placer Mode buttons and confirms each with Run; the run itself (PolePlacerRun)
 // writes its listings into the Progress list and ends with the ladder codes.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 #include "approximation/PolePlacer.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "approximation/ProtoChoice.h"
 #include "platform/Ui.h"
 #include "ui_PrototypeEntryDialog.h"

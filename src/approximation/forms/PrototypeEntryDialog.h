@@ -4,7 +4,7 @@
 // 5 g-values with their second values, 6 K and Q values, -1 high-impedance line
 // diameters, 0 fold flags. RunProtoInputDialog (spec/ProtoChoice.h) runs it.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

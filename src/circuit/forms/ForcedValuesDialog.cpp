@@ -8,8 +8,8 @@
 #include <charconv>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/ForceValues.h"
 #include "platform/Ui.h"

@@ -3,7 +3,7 @@
 // circuit towards one value, or moves the circuit to another impedance level, and
 // leaves what it forced in Branch[0] for its caller.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

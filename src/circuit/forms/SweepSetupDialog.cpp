@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "circuit/Sweep.h"
 #include "circuit/Touchstone.h"
 #include "platform/Ui.h"

@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "circuit/Touchstone.h"
 #include "platform/Ui.h"
 #include "ui_TouchstoneReaderDialog.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 // S-parameter reader dialog: picks the views to open and reads a Touchstone file of
 // 2 to 4 ports into the analysis block in place of a sweep.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

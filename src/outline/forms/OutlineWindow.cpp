@@ -10,9 +10,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "outline/OutlineDispatch.h"
 #include "outline/OutlineSheet.h"
 #include "outline/PartNumber.h"

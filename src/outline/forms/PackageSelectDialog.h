@@ -3,7 +3,7 @@
 // offers the packages of the design's construction group and stores the choice in
 // SPECDAT only when the factory builds it; a refused choice says why and stores nothing.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 #include <optional>
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
 #include "platform/Ui.h"
 #include "power/PowerEngine.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 
 class QLineEdit;
 

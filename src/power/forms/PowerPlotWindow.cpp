@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"

@@ -11,8 +11,8 @@
 #include <array>
 #include <cmath>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/MdiChild.h"
 #include "platform/Printer.h"
 #include "power/forms/PulseAnalysisDialog.h"

@@ -3,8 +3,8 @@
 #include <QMdiArea>
 #include <filesystem>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/MdiChild.h"
 #include "platform/Ui.h"
 #include "reports/CircuitExport.h"

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Printer.h"
 #include "ui_TextReportWindow.h"
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/CapacitorInductor.h"
 #include "ui_CapacitorInductorCalculator.h"

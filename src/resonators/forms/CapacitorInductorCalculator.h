@@ -3,7 +3,7 @@
 // capacitor, or one air coil or straight-wire inductor. Every value lives in the
 // dialog; nothing is written back to the design.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <array>
 #include <memory>
 

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "ui_CoaxResonatorDialog.h"

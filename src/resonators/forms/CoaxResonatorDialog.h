@@ -3,10 +3,10 @@
 // of frequency, physical length and dielectric constant it computes the one chosen
 // from the other two and shows the unloaded-Q estimate. Stays open after each Calc.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 
 namespace Ui {
 class TCoax;

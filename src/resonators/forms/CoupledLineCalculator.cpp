@@ -10,13 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/CoupledLineModels.h"
 #include "resonators/LineModels.h"
-#include "resonators/TemBlock.h"
+#include "resonators/forms/LineCalculatorForm.h"
+#include "design/TemBlock.h"
 #include "ui_CoupledLineCalculator.h"
 
 namespace corvane {
@@ -26,7 +27,6 @@ namespace {
 constexpr double Pi = 3.141592654;
 constexpr double SpeedOfLight = 299792458.0;      // m/s
 constexpr double InchesPerMetre = 39.37007874015748;
-constexpr double DefaultMetalThickness = 0.0014;   // inch: 1 oz copper
 constexpr double WaveImpedance = 376.65;           // ohms, as the coupling charts were drawn
 
 constexpr const char* BadBaseInputs = "Ground plane spacing, dielectric K and frequency must be greater than 0!";
@@ -36,21 +36,25 @@ constexpr const char* BadLength = "Coupling can not be realised at this electric
 constexpr const char* BadStripThickness = "Thickness must be greater than 0 and less than ground plane spacing!";
 constexpr const char* BadMicrostrip = "Thickness must not be negative and cover height must be greater than 0!";
 
-std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+using linecalc::Fixed;
 
-template <typename... Args>
-QString Format(const char* pattern, Args... args)
+linecalc::Section SectionOf(ClineStructure structure)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return QString::fromLatin1(buffer);
+    switch (structure) {
+    case ClineStructure::RoundRod:
+        return linecalc::Section::Round;
+    case ClineStructure::Bar:
+        return linecalc::Section::Bar;
+    case ClineStructure::Stripline:
+        return linecalc::Section::Stripline;
+    case ClineStructure::Microstrip:
+        break;
+    }
+    return linecalc::Section::Microstrip;
 }
-
-QString Fixed(double v) { return Format("%-6.3f", v); }
 
 double Sq(double x) { return x * x; }
 
-// "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
 struct ModeImpedances {
     double zoo;
     double zoe;
@@ -215,9 +219,7 @@ TClineDes::TClineDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_uniqu
 
     ui_->SelectRod->setChecked(true);
     ui_->Edit4->setCurrentIndex(0);
-    const DIMSET& dim = *DimBlock;
-    ui_->Dimen->setText(Format("Dimensions are expressed as %ss, %s, and %ss", UnitName(dim.ImpedanceUnit).c_str(),
-                               UnitName(dim.FrequencyUnit).c_str(), UnitName(dim.LengthUnit).c_str()));
+    ui_->Dimen->setText(linecalc::DimensionsCaption(*DimBlock));
     values_.b = TemBlock->groundPlaneSpacing;
     values_.er = TemBlock->dielectricConstant;
     values_.f = SpecBlock->CenterFrequency;
@@ -271,34 +273,21 @@ void TClineDes::Edit4Change() { ApplyInputMode(); }
 
 void TClineDes::ReadClineEdits()
 {
-    const DIMSET& dim = *DimBlock;
-    double shown = values_.b * dim.LengthFactor;
-    ReadEditNumber(*ui_->Edit1, shown);
-    values_.b = shown / dim.LengthFactor;
+    linecalc::ReadLength(*ui_->Edit1, values_.b);
     ReadEditNumber(*ui_->Edit2, values_.er);
-    shown = values_.f / dim.FrequencyFactor;
-    ReadEditNumber(*ui_->Edit3, shown);
-    values_.f = shown * dim.FrequencyFactor;
-    shown = values_.input1 / dim.ImpedanceFactor;
-    ReadEditNumber(*ui_->Edit5, shown);
-    values_.input1 = shown * dim.ImpedanceFactor;
+    linecalc::ReadFrequency(*ui_->Edit3, values_.f);
+    linecalc::ReadImpedance(*ui_->Edit5, values_.input1);
     if (inputModeZ_) {
-        shown = values_.input2 / dim.ImpedanceFactor;
-        ReadEditNumber(*ui_->Edit6, shown);
-        values_.input2 = shown * dim.ImpedanceFactor;
+        linecalc::ReadImpedance(*ui_->Edit6, values_.input2);
     } else {
         ReadEditNumber(*ui_->Edit6, values_.input2);
     }
     ReadEditNumber(*ui_->Edit7, values_.degrees);
     if (Selected() != ClineStructure::RoundRod) {
-        shown = values_.t * dim.LengthFactor;
-        ReadEditNumber(*ui_->Edit8, shown);
-        values_.t = shown / dim.LengthFactor;
+        linecalc::ReadLength(*ui_->Edit8, values_.t);
     }
     if (Selected() == ClineStructure::Microstrip) {
-        shown = values_.hc * dim.LengthFactor;
-        ReadEditNumber(*ui_->Edit9, shown);
-        values_.hc = shown / dim.LengthFactor;
+        linecalc::ReadLength(*ui_->Edit9, values_.hc);
     }
 }
 
@@ -324,7 +313,6 @@ void TClineDes::SetupData()
 
 void TClineDes::ApplyStructureRows()
 {
-    const double lengthFactor = DimBlock->LengthFactor;
     switch (Selected()) {
     case ClineStructure::RoundRod:
         setWindowTitle("Round Rod Coupled Line");
@@ -332,39 +320,17 @@ void TClineDes::ApplyStructureRows()
         break;
     case ClineStructure::Bar:
         setWindowTitle("Rectangular Bar Coupled Line");
-        ui_->Panel8->setText(" Bar Thickness:");
-        if (values_.t == 0.0) {
-            values_.t = 0.1 * values_.b;
-        }
-        ui_->Edit8->setText(Fixed(values_.t * lengthFactor));
-        ui_->Edit8->setEnabled(true);
         break;
     case ClineStructure::Stripline:
         setWindowTitle("Stripline Coupled Line");
-        ui_->Panel8->setText(" Line Thickness:");
-        if (values_.t == 0.0) {
-            values_.t = DefaultMetalThickness;
-        }
-        ui_->Edit8->setText(Fixed(values_.t * lengthFactor));
-        ui_->Edit8->setEnabled(true);
         break;
     case ClineStructure::Microstrip:
         setWindowTitle("Covered Microstrip Coupled Line");
         ui_->Panel1->setText(" Substrate Height:");
-        ui_->Panel8->setText(" Line Thickness:");
-        if (values_.t == 0.0) {
-            values_.t = DefaultMetalThickness;
-        }
-        ui_->Edit8->setText(Fixed(values_.t * lengthFactor));
-        ui_->Edit8->setEnabled(true);
-        ui_->Panel9->setText(" Cover Height:");
-        if (values_.hc == 0.0) {
-            values_.hc = 2.0 * values_.b;
-        }
-        ui_->Edit9->setText(Fixed(values_.hc * lengthFactor));
-        ui_->Edit9->setEnabled(true);
         break;
     }
+    linecalc::ShowThicknessRows(SectionOf(Selected()), values_.b, values_.t, values_.hc,
+                                {ui_->Panel8, ui_->Edit8, ui_->Panel9, ui_->Edit9});
 }
 
 void TClineDes::ApplyInputMode()
@@ -415,38 +381,11 @@ void TClineDes::ShowInputs()
 
 void TClineDes::ShowClineLimits()
 {
-    const DIMSET& dim = *DimBlock;
-    const double lf = dim.LengthFactor;
-    const double b = values_.b * lf;
-    const double rootEr = std::sqrt(values_.er);
-    // Half a wavelength in the dielectric: above it the cross-section carries modes
-    // other than TEM.
-    const double halfWave = 0.5 * InchesPerMetre * SpeedOfLight * lf / (rootEr * values_.f);
-    ui_->Para4->setText(" ");
-    ui_->Para5->setText(" ");
-    ui_->Para1->setText(Format(" %-6.3g <  Z  < %-6.3g", 5.0 / (rootEr * dim.ImpedanceFactor),
-                               200.0 / (rootEr * dim.ImpedanceFactor)));
-    switch (Selected()) {
-    case ClineStructure::RoundRod:
-        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Dia. < %-6.3f", 0.04 * b, 0.9 * b));
-        break;
-    case ClineStructure::Bar:
-        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
-        ui_->Para4->setText(Format(" %-6.3f < Bar Thick. < %-6.3f", 0.1 * b, 0.75 * b));
-        break;
-    case ClineStructure::Stripline:
-        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
-        ui_->Para4->setText(Format(" %-6.3f < Metal Thick. < %-6.3f", 0.005 * lf, 0.1 * b));
-        break;
-    case ClineStructure::Microstrip:
-        ui_->Para2->setText(Format(" Board Height < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", values_.t * lf, 10.0 * b));
-        ui_->Para4->setText(Format(" Metal Thick. < %-6.3f", 0.1 * b));
-        ui_->Para5->setText(Format(" Cover Height > %-6.3f", b));
-        break;
+    const auto texts = linecalc::LimitTexts(SectionOf(Selected()), values_.b, values_.er, values_.f, values_.t,
+                                            *DimBlock);
+    QLabel* rows[] = {ui_->Para1, ui_->Para2, ui_->Para3, ui_->Para4, ui_->Para5};
+    for (size_t k = 0; k < texts.size(); ++k) {
+        rows[k]->setText(texts[k]);
     }
 }
 

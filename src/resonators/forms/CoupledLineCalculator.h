@@ -3,7 +3,7 @@
 // dielectric constant and conductor Q of one pair of coupled TEM lines. A pure
 // calculator: it reads the design blocks for its starting values and writes nothing.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 #include <string>
 

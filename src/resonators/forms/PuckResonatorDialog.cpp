@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "ui_PuckResonatorDialog.h"
 

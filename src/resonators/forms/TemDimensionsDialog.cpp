@@ -7,15 +7,16 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
 #include "resonators/LineModels.h"
 #include "resonators/TemSpacing.h"
 #include "resonators/UnloadedQEstimate.h"
+#include "synthesis/CoupledLineNetwork.h"
 #include "ui_TemDimensionsDialog.h"
 
 namespace corvane {
@@ -387,7 +388,8 @@ void TTEMDimens::ApplyResult()
         Tem().spacingsApplied = 1;
         return;
     }
-    ApplySolvedCapacitances(selfCaps_, mutualCaps_);
+    if (ApplySolvedCapacitances(selfCaps_, mutualCaps_) == 0)
+        BuildCoupledLineNetwork();
 }
 
 void TTEMDimens::CloseClick()

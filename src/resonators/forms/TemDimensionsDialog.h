@@ -3,10 +3,10 @@
 // interdigital, edge-coupled or hair-pin design (rods, bars, stripline, microstrip),
 // solved by Calc and applied to the design by Close.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "app/Blocks.h"
+#include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
 
 namespace Ui {

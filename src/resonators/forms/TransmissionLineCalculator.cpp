@@ -9,12 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/LineModels.h"
-#include "resonators/TemBlock.h"
+#include "resonators/forms/LineCalculatorForm.h"
+#include "design/TemBlock.h"
 #include "ui_TransmissionLineCalculator.h"
 
 namespace corvane {
@@ -24,22 +25,25 @@ namespace {
 constexpr double Pi = 3.141592654;
 constexpr double SpeedOfLight = 299792458.0;      // m/s
 constexpr double InchesPerMetre = 39.37007874015748;
-constexpr double DefaultMetalThickness = 0.0014;   // inch: 1 oz copper
 
-// Unit names are up to five characters and need not end in a zero.
-std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+using linecalc::Fixed;
 
-template <typename... Args>
-QString Format(const char* pattern, Args... args)
+linecalc::Section SectionOf(TLineStructure structure)
 {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return QString::fromLatin1(buffer);
+    switch (structure) {
+    case TLineStructure::Coax:
+    case TLineStructure::RoundRod:
+        return linecalc::Section::Round;
+    case TLineStructure::Bar:
+        return linecalc::Section::Bar;
+    case TLineStructure::Stripline:
+        return linecalc::Section::Stripline;
+    case TLineStructure::Microstrip:
+        break;
+    }
+    return linecalc::Section::Microstrip;
 }
 
-QString Fixed(double v) { return Format("%-6.3f", v); }
-
-// "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
 // Coaxial line: Z0 = (138 / sqrt(er)) log10(D/d) (Ramo-Whinnery; 138 for 60 ln 10).
 // Round rod centred between planes b apart: Z0 = (138 / sqrt(er)) log10(4b / (pi d))
 // (Wheeler's image approximation, good for d/b below about 0.5).
@@ -126,9 +130,7 @@ TTLineDes::TTLineDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_uniqu
     connect(ui_->CallHelp, &QPushButton::clicked, this, &TTLineDes::CallHelpClick);
 
     ui_->SelectCoax->setChecked(true);
-    const DIMSET& dim = *DimBlock;
-    ui_->Dimen->setText(Format("Dimensions are expressed as %ss, %s, and %ss", UnitName(dim.ImpedanceUnit).c_str(),
-                               UnitName(dim.FrequencyUnit).c_str(), UnitName(dim.LengthUnit).c_str()));
+    ui_->Dimen->setText(linecalc::DimensionsCaption(*DimBlock));
     values_.b = TemBlock->groundPlaneSpacing;
     values_.er = TemBlock->dielectricConstant;
     values_.f = SpecBlock->CenterFrequency;
@@ -178,27 +180,16 @@ void TTLineDes::UpdateData()
 
 void TTLineDes::ReadTLineEdits()
 {
-    const DIMSET& dim = *DimBlock;
-    double shown = values_.b * dim.LengthFactor;
-    ReadEditNumber(*ui_->Edit1, shown);
-    values_.b = shown / dim.LengthFactor;
+    linecalc::ReadLength(*ui_->Edit1, values_.b);
     ReadEditNumber(*ui_->Edit2, values_.er);
-    shown = values_.f / dim.FrequencyFactor;
-    ReadEditNumber(*ui_->Edit3, shown);
-    values_.f = shown * dim.FrequencyFactor;
-    shown = values_.z / dim.ImpedanceFactor;
-    ReadEditNumber(*ui_->Edit4, shown);
-    values_.z = shown * dim.ImpedanceFactor;
+    linecalc::ReadFrequency(*ui_->Edit3, values_.f);
+    linecalc::ReadImpedance(*ui_->Edit4, values_.z);
     ReadEditNumber(*ui_->Edit5, values_.degrees);
     if (Selected() != TLineStructure::Coax) {
-        shown = values_.t * dim.LengthFactor;
-        ReadEditNumber(*ui_->Edit6, shown);
-        values_.t = shown / dim.LengthFactor;
+        linecalc::ReadLength(*ui_->Edit6, values_.t);
     }
     if (Selected() == TLineStructure::Microstrip) {
-        shown = values_.hc * dim.LengthFactor;
-        ReadEditNumber(*ui_->Edit7, shown);
-        values_.hc = shown / dim.LengthFactor;
+        linecalc::ReadLength(*ui_->Edit7, values_.hc);
     }
 }
 
@@ -224,7 +215,6 @@ void TTLineDes::SetupData()
 
 void TTLineDes::ApplyStructureCaptions()
 {
-    const double lengthFactor = DimBlock->LengthFactor;
     switch (Selected()) {
     case TLineStructure::Coax:
         setWindowTitle("Coaxial Round Rod Transmission Line");
@@ -237,39 +227,17 @@ void TTLineDes::ApplyStructureCaptions()
         break;
     case TLineStructure::Bar:
         setWindowTitle("Rectangular Bar Transmission Line");
-        ui_->Panel6->setText(" Bar Thickness:");
-        if (values_.t == 0.0) {
-            values_.t = 0.1 * values_.b;
-        }
-        ui_->Edit6->setText(Fixed(values_.t * lengthFactor));
-        ui_->Edit6->setEnabled(true);
         break;
     case TLineStructure::Stripline:
         setWindowTitle("Stripline Transmission Line");
-        ui_->Panel6->setText(" Line Thickness:");
-        if (values_.t == 0.0) {
-            values_.t = DefaultMetalThickness;
-        }
-        ui_->Edit6->setText(Fixed(values_.t * lengthFactor));
-        ui_->Edit6->setEnabled(true);
         break;
     case TLineStructure::Microstrip:
         setWindowTitle("Covered Microstrip Transmission Line");
         ui_->Panel1->setText(" Substrate Height:");
-        ui_->Panel6->setText(" Line Thickness:");
-        ui_->Panel7->setText(" Cover Height:");
-        if (values_.t == 0.0) {
-            values_.t = DefaultMetalThickness;
-        }
-        if (values_.hc == 0.0) {
-            values_.hc = 2.0 * values_.b;
-        }
-        ui_->Edit6->setText(Fixed(values_.t * lengthFactor));
-        ui_->Edit7->setText(Fixed(values_.hc * lengthFactor));
-        ui_->Edit6->setEnabled(true);
-        ui_->Edit7->setEnabled(true);
         break;
     }
+    linecalc::ShowThicknessRows(SectionOf(Selected()), values_.b, values_.t, values_.hc,
+                                {ui_->Panel6, ui_->Edit6, ui_->Panel7, ui_->Edit7});
 }
 
 void TTLineDes::ShowResults()
@@ -298,43 +266,11 @@ void TTLineDes::ShowInputs()
 
 void TTLineDes::ShowTLineLimits()
 {
-    const DIMSET& dim = *DimBlock;
-    const double lf = dim.LengthFactor;
-    const double b = values_.b * lf;
-    const double rootEr = std::sqrt(values_.er);
-    // Half a wavelength in the dielectric: above it the cross-section carries modes
-    // other than TEM.
-    const double halfWave = SpeedOfLight * InchesPerMetre * 0.5 / (rootEr * values_.f) * lf;
-    ui_->Para4->setText(" ");
-    ui_->Para5->setText(" ");
-    ui_->Para1->setText(Format(" %-6.3g <  Z  < %-6.3g", 5.0 / rootEr / dim.ImpedanceFactor,
-                               200.0 / rootEr / dim.ImpedanceFactor));
-    switch (Selected()) {
-    case TLineStructure::Coax:
-    case TLineStructure::RoundRod:
-        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Dia. < %-6.3f", 0.04 * b, 0.9 * b));
-        ui_->Para4->setText(" ");
-        ui_->Para5->setText(" ");
-        break;
-    case TLineStructure::Bar:
-        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
-        ui_->Para4->setText(Format(" %-6.3f < Bar Thick. < %-6.3f", 0.1 * b, 0.75 * b));
-        ui_->Para5->setText(" ");
-        break;
-    case TLineStructure::Stripline:
-        ui_->Para2->setText(Format(" GPS < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", 0.1 * b, 2.0 * b));
-        ui_->Para4->setText(Format(" %-6.3f < Metal Thick. < %-6.3f", 0.005 * lf, 0.1 * b));
-        ui_->Para5->setText(" ");
-        break;
-    case TLineStructure::Microstrip:
-        ui_->Para2->setText(Format(" Board Height < %-6.3g", halfWave));
-        ui_->Para3->setText(Format(" %-6.3f < Width < %-6.3f", values_.width * lf, 10.0 * b));
-        ui_->Para4->setText(Format(" Metal Thick. < %-6.3f", 0.1 * b));
-        ui_->Para5->setText(Format(" Cover Height > %-6.3f", b));
-        break;
+    const auto texts = linecalc::LimitTexts(SectionOf(Selected()), values_.b, values_.er, values_.f, values_.width,
+                                            *DimBlock);
+    QLabel* rows[] = {ui_->Para1, ui_->Para2, ui_->Para3, ui_->Para4, ui_->Para5};
+    for (size_t k = 0; k < texts.size(); ++k) {
+        rows[k]->setText(texts[k]);
     }
 }
 

@@ -3,7 +3,7 @@
 // dielectric constant and conductor Q of five TEM line structures. Every value lives
 // in the dialog; nothing is written back to the design.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 class QLineEdit;

@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "app/Blocks.h"
-#include "app/EditNumbers.h"
-#include "app/Helpers.h"
-#include "app/TextFormat.h"
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/Helpers.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
-#include "resonators/TemBlock.h"
-#include "resonators/TubularDesign.h"
+#include "design/TemBlock.h"
+#include "synthesis/TubularDesign.h"
 #include "ui_TubeDimensionsDialog.h"
 
 namespace corvane {

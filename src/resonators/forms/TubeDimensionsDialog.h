@@ -3,7 +3,7 @@
 // of a coaxial tubular band-pass (18) or low-pass (21); Calc solves every slug, gap,
 // rod and coil and lists the dimension report.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Helpers.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/UnloadedQ.h"
 #include "ui_UnloadedQCalculator.h"

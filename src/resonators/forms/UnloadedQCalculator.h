@@ -2,7 +2,7 @@
 // "Unloaded Q Calculation": evaluates a one-port reflection measurement of a
 // resonator. Touches no design block; stays open after each Calc.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <memory>
 
 namespace Ui {

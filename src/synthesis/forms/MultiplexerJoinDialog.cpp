@@ -7,10 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "circuit/BranchEdit.h"
-#include "circuit/Netlist.h"
+#include "design/Netlist.h"
 #include "circuit/Sweep.h"
 #include "files/DesignFiles.h"
 #include "platform/Ui.h"

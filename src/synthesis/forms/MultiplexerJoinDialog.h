@@ -4,7 +4,7 @@
 // opened by a multiplexer junction record, with a port pair per channel from the
 // connection table the user edits.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <array>
 #include <memory>
 #include <string>

@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_SeriesMatchDialog.h"
 

@@ -3,7 +3,7 @@
 // that begins with a series branch (shunt capacitor, shunt inductor or transformer),
 // each alternative shown as a small schematic with the values it would give.
 
-#include "app/forms/HatchedDialog.h"
+#include "design/forms/HatchedDialog.h"
 #include <QPixmap>
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "synthesis/forms/SeriesMatchDialog.h"
 #include "ui_ShuntMatchDialog.h"

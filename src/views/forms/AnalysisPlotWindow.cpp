@@ -13,8 +13,8 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/MdiChild.h"
 #include "platform/Printer.h"
 #include "views/Markers.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_GridDialog.h"
 #include "views/Markers.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_MarkerDialog.h"
 #include "views/Markers.h"

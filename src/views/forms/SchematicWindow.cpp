@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/Blocks.h"
-#include "app/DesignTypes.h"
+#include "design/Blocks.h"
+#include "design/DesignTypes.h"
 #include "platform/MdiChild.h"
 #include "views/SchematicArt.h"
 

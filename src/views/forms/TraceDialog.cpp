@@ -7,12 +7,12 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "app/Blocks.h"
-#include "app/ColorSet.h"
-#include "app/Helpers.h"
+#include "design/Blocks.h"
+#include "design/ColorSet.h"
+#include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_TraceDialog.h"
-#include "views/Traces.h"
+#include "circuit/Traces.h"
 
 namespace corvane {
 namespace {

@@ -1,0 +1,50 @@
+#include "design/forms/FormFields.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <cstdio>
+
+#include "design/forms/EditNumbers.h"
+#include "design/TextFormat.h"
+
+namespace corvane {
+
+QString Fixed10_5(double value) { return QString::fromStdString(FormatText("%10.5f", value)); }
+
+void ScanScaled(const QLineEdit* edit, double& value, double factor)
+{
+    double shown = 0.0;
+    if (ReadEditNumber(*edit, shown))
+        value = shown * factor;
+}
+
+void ScanInt(const QLineEdit* edit, int32_t& value)
+{
+    int parsed = 0;
+    if (std::sscanf(edit->text().left(255).toStdString().c_str(), "%d", &parsed) == 1)
+        value = parsed;
+}
+
+void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }
+
+void ShowCheckedButton(QButtonGroup& group, int id)
+{
+    group.setExclusive(false);
+    for (QAbstractButton* button : group.buttons())
+        button->setChecked(false);
+    group.setExclusive(true);
+    if (QAbstractButton* button = group.button(id))
+        button->setChecked(true);
+}
+
+int FirstCheckedId(const QButtonGroup& group, int first, int last, int none)
+{
+    for (int id = first; id <= last; ++id)
+        if (const QAbstractButton* button = group.button(id); button && button->isChecked())
+            return id;
+    return none;
+}
+
+} // namespace corvane

@@ -1,0 +1,104 @@
+#include "resonators/forms/LineCalculatorForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+
+namespace corvane::linecalc {
+namespace {
+
+constexpr double SpeedOfLight = 299792458.0; // m/s
+constexpr double InchesPerMetre = 39.37007874015748;
+constexpr double DefaultMetalThickness = 0.0014; // inch: 1 oz copper
+
+// Unit names are up to five characters and need not end in a zero.
+std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
+
+} // namespace
+
+QString DimensionsCaption(const DIMSET& dim)
+{
+    return Format("Dimensions are expressed as %ss, %s, and %ss", UnitName(dim.ImpedanceUnit).c_str(),
+                  UnitName(dim.FrequencyUnit).c_str(), UnitName(dim.LengthUnit).c_str());
+}
+
+void ReadLength(const QLineEdit& edit, double& inches)
+{
+    double shown = inches * DimBlock->LengthFactor;
+    ReadEditNumber(edit, shown);
+    inches = shown / DimBlock->LengthFactor;
+}
+
+void ReadFrequency(const QLineEdit& edit, double& hertz)
+{
+    double shown = hertz / DimBlock->FrequencyFactor;
+    ReadEditNumber(edit, shown);
+    hertz = shown * DimBlock->FrequencyFactor;
+}
+
+void ReadImpedance(const QLineEdit& edit, double& ohms)
+{
+    double shown = ohms / DimBlock->ImpedanceFactor;
+    ReadEditNumber(edit, shown);
+    ohms = shown * DimBlock->ImpedanceFactor;
+}
+
+void ShowThicknessRows(Section section, double b, double& t, double& hc, const ThicknessRows& rows)
+{
+    if (section == Section::Round)
+        return;
+    const double lengthFactor = DimBlock->LengthFactor;
+    rows.thicknessCaption->setText(section == Section::Bar ? " Bar Thickness:" : " Line Thickness:");
+    if (t == 0.0)
+        t = section == Section::Bar ? 0.1 * b : DefaultMetalThickness;
+    rows.thickness->setText(Fixed(t * lengthFactor));
+    rows.thickness->setEnabled(true);
+    if (section != Section::Microstrip)
+        return;
+    rows.coverCaption->setText(" Cover Height:");
+    if (hc == 0.0)
+        hc = 2.0 * b;
+    rows.cover->setText(Fixed(hc * lengthFactor));
+    rows.cover->setEnabled(true);
+}
+
+std::array<QString, 5> LimitTexts(Section section, double b, double er, double f, double microstripMinWidth,
+                                  const DIMSET& dim)
+{
+    const double lf = dim.LengthFactor;
+    const double shownB = b * lf;
+    const double rootEr = std::sqrt(er);
+    // Half a wavelength in the dielectric: above it the cross-section carries modes
+    // other than TEM.
+    const double halfWave = 0.5 * InchesPerMetre * SpeedOfLight * lf / (rootEr * f);
+    std::array<QString, 5> texts{" ", " ", " ", " ", " "};
+    texts[0] = Format(" %-6.3g <  Z  < %-6.3g", 5.0 / (rootEr * dim.ImpedanceFactor),
+                      200.0 / (rootEr * dim.ImpedanceFactor));
+    texts[1] = Format(section == Section::Microstrip ? " Board Height < %-6.3g" : " GPS < %-6.3g", halfWave);
+    switch (section) {
+    case Section::Round:
+        texts[2] = Format(" %-6.3f < Dia. < %-6.3f", 0.04 * shownB, 0.9 * shownB);
+        break;
+    case Section::Bar:
+        texts[2] = Format(" %-6.3f < Width < %-6.3f", 0.1 * shownB, 2.0 * shownB);
+        texts[3] = Format(" %-6.3f < Bar Thick. < %-6.3f", 0.1 * shownB, 0.75 * shownB);
+        break;
+    case Section::Stripline:
+        texts[2] = Format(" %-6.3f < Width < %-6.3f", 0.1 * shownB, 2.0 * shownB);
+        texts[3] = Format(" %-6.3f < Metal Thick. < %-6.3f", 0.005 * lf, 0.1 * shownB);
+        break;
+    case Section::Microstrip:
+        texts[2] = Format(" %-6.3f < Width < %-6.3f", microstripMinWidth * lf, 10.0 * shownB);
+        texts[3] = Format(" Metal Thick. < %-6.3f", 0.1 * shownB);
+        texts[4] = Format(" Cover Height > %-6.3f", shownB);
+        break;
+    }
+    return texts;
+}
+
+} // namespace corvane::linecalc

@@ -1,0 +1,554 @@
+#include "synthesis/TubularDesign.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
+#include "approximation/ProtoChoice.h"
+#include "circuit/BranchEdit.h"
+#include "circuit/BranchTransforms.h"
+#include "circuit/ForceValues.h"
+#include "circuit/NetworkTransforms.h"
+#include "platform/Ui.h"
+#include "design/TemBlock.h"
+#include "synthesis/EndMatch.h"
+#include "synthesis/NarrowBand.h"
+#include "synthesis/SynthesizeLC.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double Pi = 3.141592654;
+constexpr double TwoPi = 6.283185308;
+constexpr int CoaxialTubular = 18;
+constexpr int LcTubular = 17;
+constexpr int CoaxialLowpass = 21;
+constexpr int MaxEqualisePasses = 250;
+// The impedance passes settle in two or three; more means they never will.
+constexpr int MaxImpedancePasses = 50;
+constexpr int MaxGapIterations = 200;
+// Free-space permittivity in pF per inch.
+constexpr double Epsilon0PfPerInch = 0.2246;
+constexpr int LastHiZEntry = static_cast<int>(sizeof(SPECDAT::SteppedLineValues) / sizeof(double)) - 1;
+
+double Dim(int k) { return SpecBlock->TubularDim[k]; }
+
+double V(const CIRCUIT& c, int k) { return k >= 1 && k <= c.BranchCount ? c.Branch[k].Value1 : 0.0; }
+
+double Omega(const CIRCUIT& c) { return TwoPi * c.RefFrequency; }
+
+// Free-space length of one electrical degree at the reference frequency (inches).
+double InchesPerDegree(const CIRCUIT& c) { return 11811000000.0 / (360.0 * c.RefFrequency); }
+
+bool SlugGeometryValid(double id, double sd) { return id > 0.0 && sd > 0.0 && sd < id; }
+
+enum class Forced { None, Capacitance, Inductance, Impedance };
+
+struct Target {
+    Forced kind = Forced::None;
+    double value = 0.0; // F, H or ohms
+};
+
+// What the force-value dialog left in record 0; a dialog closed without Calc forced nothing.
+Target ForcedByDialog()
+{
+    const int result = RunForceValDialog();
+    const BranchRecord& r = CircuitBlock->Branch[0];
+    const DIMSET& dims = *DimBlock;
+    if (result != IdOk) {
+        return {};
+    }
+    switch (r.Kind) {
+    case BranchKind::C:
+        return {Forced::Capacitance, r.Value1 / dims.CapacitanceFactor};
+    case BranchKind::L:
+        return {Forced::Inductance, r.Value1 / dims.InductanceFactor};
+    case BranchKind::R:
+        return {Forced::Impedance, r.Value1 * dims.ImpedanceFactor};
+    default:
+        return {};
+    }
+}
+
+void EndMatchCapacitive(CIRCUIT* c, SPECDAT* spec)
+{
+    int side = 0;
+    do {
+        side = ComputeEndMatch(side, MatchChoice::ShuntCap, c, spec);
+    } while (side != -1);
+}
+
+// Series resonator capacitors into halves around the coupling, then tees to pis.
+void RearrangeIntoPis(CIRCUIT* c)
+{
+    const int n = c->BranchCount;
+    for (int i = n - 5; i >= 5; i -= 3) {
+        SplitBranch(i, 0.5, c);
+        SwapBranches(i + 1, i + 2, c);
+    }
+    SwapBranches(2, 3, c);
+    for (int i = 4; i <= c->BranchCount - 3; i += 4) {
+        TeeToPi(i, c);
+    }
+}
+
+// Norton transformations until the first and the last resonator capacitor agree; the
+// last Norton ratio through `ratio`. False after NoConvergenceMessage.
+bool EqualiseCapacitors(CIRCUIT* c, double& ratio)
+{
+    for (int pass = 0;; ++pass) {
+        if (pass >= MaxEqualisePasses) {
+            ShowSystemMessage(NoConvergenceMessage);
+            return false;
+        }
+        const int n = c->BranchCount;
+        for (int i = n - 3; i >= 4; --i) {
+            if (c->Branch[i].Series == 0) {
+                continue;
+            }
+            double r = V(*c, i - 1) / V(*c, i + 1);
+            if (r == 1.0 || !(r > 0.0)) {
+                continue;
+            }
+            r = std::sqrt(r);
+            if (c->Branch[i].Kind == BranchKind::C) {
+                NortonTransform(i, r, c);
+                CombineBranches(i, i - 1, c);
+                CombineBranches(i + 1, i + 2, c);
+                ratio = r;
+            } else if (c->Branch[i].Kind == BranchKind::L) {
+                NortonTransform(i, r, c);
+                ConvertReactance(i, c);
+                CombineBranches(i, i - 1, c);
+                ConvertReactance(i + 1, c);
+                CombineBranches(i + 1, i + 2, c);
+                ratio = r;
+            }
+        }
+        const int last = c->BranchCount - 2;
+        if (std::fabs(V(*c, 3) - V(*c, last)) / V(*c, 3) < 1e-6) {
+            return true;
+        }
+    }
+}
+
+// Each pass: ladder, capacitive end match, pi sections, equal capacitors. Returns 0
+// with the circuit complete, 1 after a message.
+int BuildTubularPass(int couplingType, const Target& target)
+{
+    CIRCUIT* c = CircuitBlock;
+    SPECDAT* spec = SpecBlock;
+    if (NarrowbandCouplingTransform(couplingType) != 0) {
+        return 1;
+    }
+    EndMatchCapacitive(c, spec);
+    RearrangeIntoPis(c);
+    if (target.kind != Forced::Capacitance) {
+        return 0;
+    }
+    double ratio = 1.0;
+    if (!EqualiseCapacitors(c, ratio)) {
+        return 1;
+    }
+    // Only rods are lines with end capacitance; a coil stays the inductor it was designed as.
+    if (spec->DesignType == CoaxialTubular && spec->RealisationLetter == 'R' && CheckSlugRange() != 0) {
+        return 1;
+    }
+    ScaleImpedance(1, c->BranchCount, ratio, c);
+    return 0;
+}
+
+double AirLineImpedance(double outer, double inner) { return 138.0 * std::log10(outer / inner); }
+
+// Rod impedance of an inductor's line that gives it its reactance; false after a message
+// when no line of that impedance can.
+bool RodLineFits(double reactance, double z)
+{
+    const double x = reactance / z;
+    return x >= -1.0 && x <= 1.0;
+}
+
+// Solves for the gap whose face capacitance less the remaining fringe is twice the
+// coupling capacitor. False after a message.
+bool CouplingGap(double capacitance, double fringe, double& gap)
+{
+    const double id = Dim(TubeDim::InnerDiameter);
+    const double sd = Dim(TubeDim::SlugDiameter);
+    const double er = Dim(TubeDim::SleeveEr);
+    double x = 1.0;
+    double cs = 2.0 * capacitance;
+    for (int step = 0; step < MaxGapIterations; ++step) {
+        cs /= x;
+        gap = er * Epsilon0PfPerInch * Pi * (sd / 2.0) * (sd / 2.0) / (cs * 1e12);
+        const double remaining = (1.0 - std::exp(-4.0 * gap / id)) * fringe;
+        if (remaining > cs) {
+            ShowSystemMessage(LargerSlugsMessage);
+            return false;
+        }
+        x = std::sqrt((cs - remaining) / (2.0 * capacitance));
+        if (std::fabs(x - 1.0) <= 1e-6) {
+            return true;
+        }
+    }
+    ShowSystemMessage(LargerSlugsMessage);
+    return false;
+}
+
+// A coil wound at a pitch of two wire diameters: turns for L microhenries.
+double Turns(double microhenries, double windingDiameter, double wire)
+{
+    const double a = 40.0 * microhenries * wire / (windingDiameter * windingDiameter);
+    return a + std::sqrt(a * a + 18.0 * microhenries / windingDiameter);
+}
+
+// Winds the inductor of branch i on its coil form; the wire length into gap[i]. The
+// record is rewritten in place as a fresh inductor. False after a message.
+bool WindCoil(int i, int n)
+{
+    CIRCUIT* c = CircuitBlock;
+    const double id = Dim(TubeDim::InnerDiameter);
+    const double fd = Dim(TubeDim::FormDiameter);
+    const double form = (i == 2 || i == n - 1) ? Dim(TubeDim::EndForm) : Dim(TubeDim::CentreForm);
+    const double microhenries = 1e6 * c->Branch[i].Value1;
+    const double wire = 0.324916 * std::exp(-0.115957 * Dim(TubeDim::GaugeOrRod));
+    if ((id - fd) / 2.0 <= wire) {
+        ShowSystemMessage(GaugeTooLargeMessage);
+        return false;
+    }
+    const double d = fd + wire;
+    const double length = (2.0 * Turns(microhenries, d, wire) - 1.0) * wire;
+    const double spare = (form - length) * 1000.0;
+    if (spare <= 1.0) {
+        ShowSystemMessage(FormsTooShortMessage);
+        return false;
+    }
+    const double lead = 5.08e-6 * spare * (std::log(4.0 * spare / (1000.0 * wire)) - 1.0);
+    const double wound = (microhenries - lead) * TubeCurveInterpolate(d / id, length / d);
+    if (wound <= 0.0) {
+        ShowSystemMessage(FormsTooLongMessage);
+        return false;
+    }
+    TemBlock->gap[i] = Pi * d * Turns(wound, d, wire);
+    const BranchRecord old = c->Branch[i];
+    BranchRecord coil;
+    coil.Kind = BranchKind::L;
+    coil.Node1 = old.Node1;
+    coil.Node2 = old.Node2;
+    coil.Series = 1;
+    coil.Value1 = old.Value1;
+    coil.Value3 = c->RefFrequency;
+    coil.Value5 = old.Value5;
+    c->Branch[i] = coil;
+    return true;
+}
+
+// Slug and rod lines share their end effects: a short line of impedance Z and length
+// theta is a series reactance with a shunt susceptance theta / 2Z at each end.
+void CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches + 1>& slugC)
+{
+    CIRCUIT* c = CircuitBlock;
+    const SPECDAT& spec = *SpecBlock;
+    const int n = c->BranchCount;
+    const double za = spec.LoZ;
+    const double k = InchesPerDegree(*c);
+    const double sleeve = std::sqrt(Dim(TubeDim::SleeveEr));
+    const auto neighbours = [&](int i, auto term) {
+        double sum = 0.0;
+        if (i > 1) {
+            sum += term(c->Branch[i - 1]);
+        }
+        if (i < n) {
+            sum += term(c->Branch[i + 1]);
+        }
+        return sum;
+    };
+    if (spec.DesignType == CoaxialLowpass) {
+        for (int i = 1; i <= n; ++i) {
+            BranchRecord& b = c->Branch[i];
+            if (b.Kind != BranchKind::TLine || b.Value1 != za) {
+                continue;
+            }
+            const double phi = b.Value5 - neighbours(i, [](const BranchRecord& r) { return r.Value2 * Pi / (r.Value1 * 360.0); });
+            b.Value2 = 180.0 * za * phi / Pi;
+            TemBlock->gap[i] = (1.0 - 2.0 * fringe / slugC[static_cast<size_t>(i)]) * b.Value2 * k / sleeve;
+        }
+    }
+    for (int i = 1; i <= n; ++i) {
+        BranchRecord& b = c->Branch[i];
+        if (b.Kind != BranchKind::TLine || b.Value1 == za) {
+            continue;
+        }
+        const double phi = b.Value5 - neighbours(i, [](const BranchRecord& r) { return r.Value1 * r.Value2 * Pi / 360.0; });
+        if (!RodLineFits(phi, b.Value1)) {
+            continue; // keeps its first-pass length rather than a NaN
+        }
+        b.Value2 = std::asin(phi / b.Value1) * 180.0 / Pi;
+        if (spec.DesignType == CoaxialLowpass || i == 1 || i == n) {
+            TemBlock->gap[i] = k * b.Value2;
+        }
+    }
+}
+
+} // namespace
+
+double CoaxImpedance(double outer, double inner, double er) { return AirLineImpedance(outer, inner) / std::sqrt(er); }
+
+double SlugFringeCapacitance(double innerDiameter, double slugDiameter)
+{
+    const double x = (innerDiameter - slugDiameter) / innerDiameter;
+    return (0.0562 - 0.0678 * x + 0.0115 / x) * 1e-12;
+}
+
+double SlugCapacitance(double innerDiameter, double slugDiameter, double slugLength, double er)
+{
+    // Coaxial capacitance 2 pi e0 er / ln(D/d): 0.6133 er / log10(D/d) pF per inch.
+    const double coaxPf = 0.613333 * slugLength * er / std::log10(innerDiameter / slugDiameter);
+    return 2.0 * SlugFringeCapacitance(innerDiameter, slugDiameter) + coaxPf * 1e-12;
+}
+
+double GapCapacitance(double innerDiameter, double slugDiameter, double gap, double er)
+{
+    const double face = er * Epsilon0PfPerInch * Pi * (slugDiameter / 2.0) * (slugDiameter / 2.0) / gap * 1e-12;
+    const double remaining = (1.0 - std::exp(-4.0 * gap / innerDiameter)) * SlugFringeCapacitance(innerDiameter, slugDiameter);
+    return (face - remaining) / 2.0;
+}
+
+int CheckSlugRange()
+{
+    CIRCUIT* c = CircuitBlock;
+    const SPECDAT& spec = *SpecBlock;
+    const double w = Omega(*c);
+    const int last = std::min(static_cast<int>(spec.SteppedLineValues[0]), LastHiZEntry);
+    int j = 1;
+    const auto lineEnd = [&](int neighbour, bool advance, double& b) {
+        if (c->Branch[neighbour].Kind != BranchKind::L) {
+            return true;
+        }
+        const double z = j <= last ? spec.SteppedLineValues[j] : 0.0;
+        if (advance) {
+            ++j;
+        }
+        const double x = w * c->Branch[neighbour].Value1 / z;
+        if (!(x >= -1.0 && x <= 1.0)) {
+            ShowSystemMessage(OutOfRangeMessage);
+            return false;
+        }
+        const double theta = std::asin(x) * 180.0 / Pi;
+        b -= theta * Pi / (z * 360.0);
+        return true;
+    };
+    for (int i = 1; i <= c->BranchCount; ++i) {
+        BranchRecord& r = c->Branch[i];
+        if (r.Kind != BranchKind::C || r.Series != 0) {
+            continue;
+        }
+        double b = w * r.Value1;
+        if (i > 1 && !lineEnd(i - 1, true, b)) {
+            return 1;
+        }
+        if (i < c->BranchCount && !lineEnd(i + 1, false, b)) {
+            return 1;
+        }
+        r.Value1 = b / w;
+    }
+    return 0;
+}
+
+int DesignTubularElements(int couplingType)
+{
+    SPECDAT* spec = SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    TemBlock->spacingsApplied = 0;
+    if (!(spec->InternalImpedance < spec->SystemImpedance)) {
+        ShowSystemMessage(FormatText("Internal Impedance Must Less than %5.1f ohms!", spec->SystemImpedance));
+        return 1;
+    }
+    spec->FirstElement = 'T';
+    if (NarrowbandCouplingTransform(couplingType) != 0) {
+        return 1;
+    }
+    Target target;
+    if (spec->DesignType == LcTubular) {
+        target = ForcedByDialog();
+    } else {
+        const double id = Dim(TubeDim::InnerDiameter);
+        const double sd = Dim(TubeDim::SlugDiameter);
+        if (!SlugGeometryValid(id, sd)) {
+            ShowSystemMessage(SlugGeometryMessage);
+            return 1;
+        }
+        target = {Forced::Capacitance,
+                  SlugCapacitance(id, sd, Dim(TubeDim::SlugLength), Dim(TubeDim::SleeveEr))};
+    }
+    double& zint = spec->InternalImpedance;
+    switch (target.kind) {
+    case Forced::Impedance:
+        zint = target.value;
+        break;
+    case Forced::Capacitance:
+        zint *= V(*c, 1) / target.value;
+        if (zint > spec->SystemImpedance) {
+            ShowSystemMessage(SmallCapacitanceMessage);
+            return 1;
+        }
+        break;
+    case Forced::Inductance:
+        zint *= target.value / V(*c, 2);
+        break;
+    case Forced::None:
+        break;
+    }
+    bool final = false;
+    for (int pass = 0; pass < MaxImpedancePasses; ++pass) {
+        if (BuildTubularPass(couplingType, target) != 0) {
+            return 1;
+        }
+        if (target.kind == Forced::Impedance || target.kind == Forced::None || final) {
+            return 0;
+        }
+        const double r = target.kind == Forced::Capacitance ? V(*c, 3) / target.value : target.value / V(*c, 2);
+        if (!(r > 0.0) || !(zint * r < spec->SystemImpedance)) {
+            ShowSystemMessage(DesignFailMessage);
+            return 1;
+        }
+        zint *= r;
+        final = std::fabs(r - 1.0) / r < 1e-5;
+    }
+    ShowSystemMessage(DesignFailMessage);
+    return 1;
+}
+
+void SetResonatorImpedances()
+{
+    SPECDAT& spec = *SpecBlock;
+    const double count = spec.DesignType == CoaxialLowpass ? spec.Order / 2.0 + (spec.FirstElement == 'S' ? 1.0 : 0.0)
+                                                           : static_cast<double>(spec.Order);
+    spec.SteppedLineValues[0] = count;
+    const int last = std::min(static_cast<int>(std::floor(count)), LastHiZEntry);
+    double* values = spec.SteppedLineValues;
+    if (spec.RealisationLetter != 'R') {
+        std::fill(values + 1, values + last + 1, 1000.0);
+        return;
+    }
+    if (spec.HiZ != 0.0) {
+        std::fill(values + 1, values + last + 1, spec.HiZ);
+        return;
+    }
+    const double lengthFactor = DimBlock->LengthFactor;
+    const double id = Dim(TubeDim::InnerDiameter);
+    const double proposal = 0.1 * Dim(TubeDim::SlugDiameter);
+    std::fill(values + 1, values + last + 1, proposal * lengthFactor);
+    const int32_t savedTransfer = spec.TransferType;
+    spec.TransferType = -1;
+    RunProtoInputDialog();
+    spec.TransferType = savedTransfer;
+    for (int j = 1; j <= last; ++j) {
+        const double d = values[j] / lengthFactor;
+        // A rod must fit in the tube; an impossible diameter keeps the proposal.
+        values[j] = AirLineImpedance(id, d > 0.0 && d < id ? d : proposal);
+    }
+}
+
+double TubeCurveInterpolate(double x, double y)
+{
+    struct Fit {
+        double at, a, b, c;
+    };
+    static constexpr Fit fits[] = {
+        {0.1, -0.436454946754064, 2.96875, 1.002517423300453},  {0.4, -0.9195366967088068, 3.30625, 0.9992899159666382},
+        {1.0, -0.9470787381431598, 2.71875, 1.007479742301246}, {3.0, -0.9973799595881236, 2.28125, 1.011113243634371},
+        {8.0, -1.005960603519071, 2.09375, 1.00626672653575},   {40.0, -0.9152973185723243, 1.80625, 1.012867545288767},
+    };
+    int k = 0;
+    for (int i = 0; i <= 4; ++i) {
+        if (fits[i].at < y) {
+            k = i;
+        }
+    }
+    const Fit& lo = fits[k];
+    const Fit& hi = fits[k + 1];
+    const double p = lo.a * std::pow(x, lo.b) + lo.c;
+    const double q = hi.a * std::pow(x, hi.b) + hi.c;
+    return p + (p - q) * std::log(y / lo.at) / std::log(lo.at / hi.at);
+}
+
+int SolveTubeDimensions(int couplingType)
+{
+    SPECDAT& spec = *SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    const double id = Dim(TubeDim::InnerDiameter);
+    const double sd = Dim(TubeDim::SlugDiameter);
+    if (!SlugGeometryValid(id, sd)) {
+        ShowSystemMessage(SlugGeometryMessage);
+        return 1;
+    }
+    const double fringe = SlugFringeCapacitance(id, sd);
+    SetResonatorImpedances();
+    const int built = spec.DesignType == CoaxialTubular ? DesignTubularElements(couplingType) : SynthesizeLC();
+    if (built != 0) {
+        return 1;
+    }
+    const int n = c->BranchCount;
+    if (n > MaxTubularBranches) {
+        ShowSystemMessage(TooManyTubularBranchesMessage);
+        return 1;
+    }
+    const double w = Omega(*c);
+    const double k = InchesPerDegree(*c);
+    const double er = Dim(TubeDim::SleeveEr);
+    const double za = spec.LoZ;
+    const bool rods = spec.RealisationLetter == 'R';
+    const int lastZ = std::min(static_cast<int>(spec.SteppedLineValues[0]), LastHiZEntry);
+    std::array<double, MaxTubularBranches + 1> slugC{};
+    int nextRod = 1;
+    TEMDAT& tem = *TemBlock;
+    for (int i = 1; i <= n; ++i) {
+        BranchRecord& b = c->Branch[i];
+        if (b.Kind == BranchKind::C && b.Series == 0) {
+            const double cap = b.Value1;
+            slugC[static_cast<size_t>(i)] = cap;
+            b.Value5 = w * cap;
+            LumpedToLine(i, za, 1, c);
+            b.Value4 = AnaBlock->CapQ;
+            b.Value6 = er;
+            tem.width[i] = sd;
+            // The slug's electrical length is counted in its sleeve dielectric.
+            tem.gap[i] = (1.0 - 2.0 * fringe / cap) * b.Value2 * k / std::sqrt(er);
+            if (spec.DesignType == CoaxialTubular && i != 1 && i != n) {
+                tem.gap[i] = Dim(TubeDim::SlugLength);
+            }
+        } else if (b.Kind == BranchKind::C) {
+            if (!CouplingGap(b.Value1, fringe, tem.gap[i])) {
+                return 1;
+            }
+        } else {
+            b.Value5 = w * b.Value1;
+            if (rods) {
+                if (b.Kind != BranchKind::L) {
+                    continue;
+                }
+                const double z = nextRod <= lastZ ? spec.SteppedLineValues[nextRod] : 0.0;
+                ++nextRod;
+                if (!(z > 0.0) || !RodLineFits(b.Value5, z)) {
+                    ShowSystemMessage(RodOutOfRangeMessage);
+                    return 1;
+                }
+                LumpedToLine(i, z, 1, c);
+                b.Value6 = 1.0;
+                tem.width[i] = id / std::pow(10.0, b.Value1 / 138.0);
+                tem.gap[i] = k * b.Value2;
+            } else if (!WindCoil(i, n)) {
+                return 1;
+            }
+        }
+    }
+    if (rods) {
+        CorrectRodLines(fringe, slugC);
+    }
+    return 0;
+}
+
+} // namespace corvane

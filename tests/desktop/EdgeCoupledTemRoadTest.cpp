@@ -1,0 +1,232 @@
+// The TEM dimension stage of the coupled-line band-passes through the main window: an
+// edge-coupled half-wave or hair-pin design (5 poles, 0.1 dB ripple, 100 MHz at
+// 2400 MHz) from the band-pass dialog, Utilities > TEM Dimensions > Stripline or
+// Microstrip, Calc, Close.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/DefaultDesign.h"
+#include "desktop/forms/MainWindow.h"
+#include "design/Netlist.h"
+#include "reports/DimensionReport.h"
+#include "reports/TextPage.h"
+#include "support/CoupledStripField.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+using testing::MeasureBand;
+using testing::SweptLossDb;
+
+class EdgeCoupledTemRoad : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign();
+        window_ = std::make_unique<TMain>();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        DesignStateTest::TearDown();
+    }
+
+    void DesignCoupled(int type)
+    {
+        SpecBlock->DesignType = type;
+        ui.OnDialog("LCB_Spec", [](QDialog& d) {
+            d.findChild<QLineEdit*>("N")->setText("5");
+            d.findChild<QLineEdit*>("FO")->setText("2400");
+            d.findChild<QLineEdit*>("BW")->setText("100");
+            d.findChild<QLineEdit*>("BWC")->setText("0.1");
+            d.findChild<QLineEdit*>("RP")->setText("0.1");
+            d.findChild<QLineEdit*>("ZE")->setText("50");
+            if (d.findChild<QLineEdit*>("ZI")->isEnabled()) {
+                d.findChild<QLineEdit*>("ZI")->setText("15");
+            }
+            d.findChild<QPushButton*>("Calc")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        window_->ModSpecExecute();
+        ASSERT_EQ(SpecBlock->DesignType, type);
+        ASSERT_EQ(TemBlock->spacingsApplied, 0) << ui.LastMessage();
+    }
+
+    static void Lossless() { AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; }
+
+    // Calc then Close in the window of `command`, the ground plane spacing (or board
+    // height) typed in mil first; the window's report.
+    std::string CalcAndClose(QAction* command, const char* spacingMil)
+    {
+        std::string memo;
+        ui.OnDialog("TEMDimens", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("GPST")->setText(spacingMil);
+            d.findChild<QPushButton*>("Calc")->click();
+            memo = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        command->trigger();
+        return memo;
+    }
+
+    // The section chain made again from the solved strips and gaps through the exact
+    // field solution: what the etched board is, as far as the TEM modes go.
+    static void RebuildFromGeometry(const TEMDAT& t)
+    {
+        CIRCUIT& c = *CircuitBlock;
+        for (int k = 1; k <= c.BranchCount; ++k) {
+            BranchRecord& r = c.Branch[k];
+            const double w1 = t.width[2 * k - 1], w2 = t.width[2 * k], s = t.gap[k];
+            if (r.Kind == BranchKind::CoupledLines) {
+                const testing::StripModes m = testing::CohnExactModes(t.dielectricConstant, t.groundPlaneSpacing, w1, s);
+                r.Value1 = m.even;
+                r.Value2 = m.odd;
+            } else {
+                const testing::StripPairMatrix z =
+                    testing::UnequalStripPair(t.dielectricConstant, t.groundPlaneSpacing, w1, w2, s);
+                r.Value1 = z.z1;
+                r.Value2 = z.z12;
+                r.Value3 = z.z2;
+            }
+        }
+    }
+
+    // The four TEM commands refuse and open nothing until the design is recalculated.
+    void ExpectCommandsRefuse()
+    {
+        const size_t shown = ui.ShownDialogs().size();
+        for (QAction* command : {window_->RoundRod, window_->RecBar, window_->Stripline, window_->Microstrip}) {
+            ui.ClearMessages();
+            command->trigger();
+            EXPECT_EQ(ui.LastMessage(), "Spacings already calculated\n Design needs to be recalculated!");
+        }
+        EXPECT_EQ(ui.ShownDialogs().size(), shown);
+    }
+
+    // Rows of the spacing listing (View > TEM/Tube Spacing): "%2d\t..." lines.
+    int ListingRows()
+    {
+        EXPECT_TRUE(window_->ViewTEMSpc->isEnabled());
+        window_->ViewTEMSpc->trigger();
+        EXPECT_NE(TemSpacingListing, nullptr);
+        const auto page = NewTextPage();
+        DimensionReport(*page);
+        int rows = 0;
+        for (int i = 0; i <= page->LastLine; ++i) {
+            const std::string line = page->Line[i];
+            rows += line.size() > 2 && (line[0] == ' ' || std::isdigit(static_cast<unsigned char>(line[0]))) &&
+                    std::isdigit(static_cast<unsigned char>(line[1])) && line.find('\t') != std::string::npos;
+        }
+        return rows;
+    }
+
+    std::unique_ptr<TMain> window_;
+};
+
+// Edge-coupled half-wave in air stripline: Calc and Close set the spacings-applied flag
+// and leave the circuit as designed (the sections are the geometry's source, nothing
+// is rebuilt), the four commands refuse, the listing shows every section's strips and
+// gap, and the board those dimensions describe, put back into sections through the
+// exact field solution and swept through the solver, has the designed pass band.
+TEST_F(EdgeCoupledTemRoad, StriplineSectionsKeepTheDesignedPassBand)
+{
+    DesignCoupled(9);
+    Lossless();
+    const auto designed = testing::Bytes(*CircuitBlock);
+    const auto designedBand = MeasureBand(2.2e9, 2.6e9, 4001, 3.0);
+    ASSERT_TRUE(designedBand.analysed);
+
+    const std::string memo = CalcAndClose(window_->Stripline, "250");
+    ASSERT_EQ(ui.ShownDialogs().back(), "TEMDimens");
+    const TEMDAT& t = *TemBlock;
+    ASSERT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
+    EXPECT_NE(memo.find(" <** StripLine Resonators **>"), std::string::npos) << memo;
+    EXPECT_EQ(testing::Bytes(*CircuitBlock), designed);
+    ExpectCommandsRefuse();
+    EXPECT_EQ(ListingRows(), CircuitBlock->BranchCount);
+    for (int k = 1; k <= CircuitBlock->BranchCount; ++k) {
+        EXPECT_GT(t.width[2 * k - 1], 0.0) << k;
+        EXPECT_GT(t.width[2 * k], 0.0) << k;
+        EXPECT_GT(t.gap[k], 5.0 * t.metalThickness) << k;
+        EXPECT_EQ(t.errorCode[k], 0) << k;
+    }
+
+    // The board's sections: the solver's sizing formulas hold the mode impedances
+    // within 2 % of the asked ones (EdgeCoupledSpacingTest); that error in the
+    // couplings shows as a ripple a few tenths of a dB above the designed 0.1 dB and
+    // band edges moved by about 1 % of the bandwidth. Held: the 3 dB edges within 2 %
+    // of the 100 MHz bandwidth of the designed circuit's, and no more than 0.3 dB of
+    // loss over the inner 80 % of the band.
+    RebuildFromGeometry(t);
+    Lossless();
+    const auto band = MeasureBand(2.2e9, 2.6e9, 4001, 3.0);
+    ASSERT_TRUE(band.analysed);
+    EXPECT_NEAR(band.lowerEdge, designedBand.lowerEdge, 0.02 * 100e6);
+    EXPECT_NEAR(band.upperEdge, designedBand.upperEdge, 0.02 * 100e6);
+    for (int k = -40; k <= 40; ++k) {
+        EXPECT_LT(SweptLossDb(2.4e9 + k * 1e6), 0.3) << k;
+    }
+}
+
+// Microstrip and the hair-pin (stripline and microstrip): solved, applied, listed,
+// the commands refused, the designed circuit kept.
+struct CoupledRoad {
+    int type;
+    const char* medium;  // the command's action name
+    const char* spacing; // ground plane spacing or board height, mil
+    int rows;            // listing rows
+};
+
+class CoupledTemRoads : public EdgeCoupledTemRoad, public ::testing::WithParamInterface<CoupledRoad> {};
+
+TEST_P(CoupledTemRoads, SolvedAppliedAndListed)
+{
+    const CoupledRoad& r = GetParam();
+    if (r.type == 10) {
+        ui.OnDialog("ProtoInput", [](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("Memo1")->setPlainText("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
+            d.findChild<QPushButton*>("Calc")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+    }
+    DesignCoupled(r.type);
+    const auto designed = testing::Bytes(*CircuitBlock);
+    QAction* command = window_->findChild<QAction*>(r.medium);
+    ASSERT_NE(command, nullptr);
+    CalcAndClose(command, r.spacing);
+    const TEMDAT& t = *TemBlock;
+    ASSERT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
+    EXPECT_EQ(testing::Bytes(*CircuitBlock), designed);
+    ExpectCommandsRefuse();
+    EXPECT_EQ(ListingRows(), r.rows);
+    for (int i = 1; i <= r.rows; ++i) {
+        EXPECT_GT(t.gap[i], 0.0) << i;
+        EXPECT_EQ(t.errorCode[i], 0) << i;
+    }
+    for (int i = 1; i <= 2 * r.rows; ++i) {
+        if (t.width[i] != 0.0) {
+            EXPECT_TRUE(std::isfinite(t.width[i]) && t.width[i] > 0.0) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, CoupledTemRoads,
+                         ::testing::Values(CoupledRoad{9, "Microstrip", "62", 6}, CoupledRoad{10, "Stripline", "250", 11},
+                                           CoupledRoad{10, "Microstrip", "62", 11}));
+
+} // namespace
+} // namespace corvane
