@@ -300,5 +300,36 @@ TEST_F(BandpassPlacerOptimumTest, OptimizeReachesOneMarginPerSideAndTheLadderHas
     }
 }
 
+// Auto Solve from no zeros on the first table mask: its upper margin at one zero a
+// side is below -10 dB, so it adds a second upper zero; after Optimize the placement
+// is the reference's for one zero below and two above (case table1_auto).
+TEST_F(BandpassPlacerOptimumTest, AutoSolveStartReachesTheSamePlacement)
+{
+    const std::vector<OptimumCase> cases = ReadCases();
+    ASSERT_FALSE(cases.empty());
+    const auto found =
+        std::find_if(cases.begin(), cases.end(), [](const OptimumCase& c) { return c.name == "table1_auto"; });
+    ASSERT_NE(found, cases.end());
+    const OptimumCase& c = *found;
+    Specify(c);
+    run = std::make_unique<BandpassPlacerRun>(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run->Run(PlacerLoad);
+    Press(PlacerAutoSolve);
+    ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command);
+    Press(PlacerOptimize);
+    Press(PlacerOptimize);
+    const PLACEDAT& p = *PlaceBlock;
+    ASSERT_EQ(p.FiniteZeroCount, static_cast<int>(c.placed.size()));
+    EXPECT_EQ(p.ZerosAtDc, c.dc);
+    for (int k = 1; k <= p.FiniteZeroCount; ++k)
+        EXPECT_NEAR(p.FiniteZeros[k] / 1e6, c.placed[static_cast<size_t>(k - 1)], 1e-4 * c.f0) << k;
+    const SideMargins m = PlacerMargins();
+    for (const double v : m.below)
+        EXPECT_NEAR(v, c.below, MarginTolerance);
+    for (const double v : m.above)
+        EXPECT_NEAR(v, c.above, MarginTolerance);
+}
+
 } // namespace
 } // namespace corvane
