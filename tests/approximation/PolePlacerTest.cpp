@@ -621,7 +621,8 @@ namespace {
 // The elliptic function is the equal-margin optimum of a flat mask (every stop-band
 // minimum at As, tests/data/lowpass_elliptic_flat.txt from the degree equation).
 // Started 3 % or 5 % off it, or with the lowest zero below the mask step, Optimize
-// reaches it; the cut-off search afterwards finds the 3 dB edge above 1.
+// reaches it; the cut-off search afterwards finds the 3 dB edge above 1, and the
+// ladder has no negative element.
 TEST_F(PolePlacerTest, OffsetStartsReachTheEllipticOptimumOfAFlatMask)
 {
     std::ifstream in(testing::DataFile("lowpass_elliptic_flat.txt"));
@@ -670,6 +671,9 @@ TEST_F(PolePlacerTest, OffsetStartsReachTheEllipticOptimumOfAFlatMask)
             ASSERT_EQ(Press(PlacerKeyContinue), PlacerWait::ElementCodes);
             EXPECT_GT(SpecBlock->NormEdge3dB, 1.0);
             EXPECT_LT(SpecBlock->NormEdge3dB, ws);
+            ui.ClearMessages();
+            ASSERT_EQ(run->FeedCodeChoice(1), PlacerWait::Ended);
+            EXPECT_FALSE(ui.Showed(PlacerNegativeMessage));
         }
     }
     EXPECT_EQ(cases, 3);
