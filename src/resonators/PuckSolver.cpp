@@ -56,10 +56,14 @@ double OuterPhase(bool tm, double q, double h, double kz, double erOuter, double
 {
     const double pi = std::numbers::pi;
     if (q > 0.0) {
-        const double k = std::sqrt(q), x = k * h, turns = pi * RoundHalfUp(x / pi);
-        if (!tm) return std::atan(kz * std::tan(x) / k) + turns;
-        if (kz == 0.0) return pi * (RoundHalfUp(x / pi) + 0.5);
-        return std::atan(erMid * k * std::tan(x) / (erOuter * kz)) + turns;
+        // atan(a tan x) on the branch of x: reduced to |r| <= pi/2 with the cosine held
+        // non-negative, so the phase stays continuous where the layer holds an odd
+        // number of quarter waves (tan x there is +-1e16 by rounding, either sign).
+        const double k = std::sqrt(q), x = k * h, half = RoundHalfUp(x / pi), turns = pi * half;
+        const double r = x - turns, sine = std::sin(r), cosine = std::max(std::cos(r), 0.0);
+        if (!tm) return std::atan2(kz * sine, k * cosine) + turns;
+        if (kz == 0.0) return pi * (half + 0.5);
+        return std::atan2(erMid * k * sine, erOuter * kz * cosine) + turns;
     }
     if (q < 0.0) {
         const double k = std::sqrt(-q), x = k * h;

@@ -299,6 +299,20 @@ TEST(PuckSolver, CoreColumnGeometry)
     EXPECT_EQ(status, PuckCoreTooLarge);
 }
 
+TEST(PuckSolver, AxialModesStayPlainWhereALayerHoldsAnOddNumberOfQuarterWaves)
+{
+    // Gaps of 4 and 6 mm around a 4 mm puck in a 14 mm cavity: at kz = pi/4, a step of
+    // the search, the 6 mm layer holds three quarter waves; the air region's modes must
+    // still be p pi/14 (a phase that jumps there adds a false mode, which moved
+    // TE01delta of a 10 mm puck in a 24 mm cavity by 0.7 %).
+    PuckSolverState s;
+    PreparePuckState(CavityPuck(10, 4, 38, 24, 14, 4, 16), s);
+    s.FreqGHz = 5.44;
+    ASSERT_EQ(UpdatePuckGeometry(s), 0);
+    ASSERT_EQ(SolveTeAxialModes(s, 3), 0);
+    for (int p = 1; p <= 16; ++p) EXPECT_NEAR(s.modes[3][p - 1].kz, p * std::numbers::pi / 14.0, 1e-10) << p;
+}
+
 TEST(PuckSolver, HomogeneousRegionHasPlainAxialModes)
 {
     // The outer air region: TE kz = p pi/H, TM kz = (p - 1) pi/H; the first TM mode is
