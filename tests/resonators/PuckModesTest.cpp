@@ -71,7 +71,7 @@ std::vector<FemGeometry> ReadFixture()
 
 double SkinDepthMm(double fGHz) { return 5.0 / (std::numbers::pi * std::sqrt(SilverK * fGHz)); }
 
-TEST(PuckModes, LowestModesOfEachFamilyInOrderWithTheirNames)
+TEST(PuckModes, LowestModesOfEachFamilyInOrderWithTheirNamesAndConductorQ)
 {
     // Tolerances: the fundamentals 0.5 % (TE) and 1 % (TM), the field's corners at the
     // puck's edges converge slowest in TM; the finite elements are extrapolated to about
@@ -79,6 +79,7 @@ TEST(PuckModes, LowestModesOfEachFamilyInOrderWithTheirNames)
     // higher modes (1 % allowed).
     const std::vector<FemGeometry> geometries = ReadFixture();
     ASSERT_GE(geometries.size(), 3u);
+    int conductorQChecks = 0;
     for (const FemGeometry& g : geometries)
         for (const bool tm : {false, true}) {
             const auto& reference = g.modes.at(tm ? "TM" : "TE");
@@ -100,35 +101,21 @@ TEST(PuckModes, LowestModesOfEachFamilyInOrderWithTheirNames)
                 const double tolerance = k == first ? (tm ? 0.01 : 0.005) : 0.01;
                 EXPECT_NEAR(f, reference[k].fGHz, tolerance * reference[k].fGHz);
                 EXPECT_EQ(s.ModeName, reference[k].name);
+                if (reference[k].qTimesSkinDepth > 0.0) {
+                    // Conductor Q: the reference integrates |H_t|^2 over side wall, floor
+                    // and lid of its own field; the two fields agree to well under 1 %,
+                    // the wall integrals to a few per cent (mode matching's field near
+                    // the puck's corners), so 10 %.
+                    const double q = PuckConductorQ(s, SilverK);
+                    const double expected = reference[k].qTimesSkinDepth / SkinDepthMm(f);
+                    EXPECT_NEAR(q, expected, 0.1 * expected);
+                    ++conductorQChecks;
+                }
                 s.FreqGHz = f;
                 status = SolvePuckNextMode(s);
             }
         }
-}
-
-TEST(PuckModes, ConductorQIsTheWallLossOfTheField)
-{
-    // The reference integrates |H_t|^2 over side wall, floor and lid of its own field;
-    // the two fields agree to well under 1 %, the wall integrals to a few per cent
-    // (mode matching's field near the puck's corners), so 10 %.
-    for (const FemGeometry& g : ReadFixture()) {
-        if (g.in.courtney) continue;
-        for (const bool tm : {false, true}) {
-            SCOPED_TRACE(g.name + (tm ? " TM" : " TE"));
-            const FemMode& reference = g.modes.at(tm ? "TM" : "TE").front();
-            ASSERT_GT(reference.qTimesSkinDepth, 0.0);
-            PuckInputs in = g.in;
-            in.tm = tm;
-            PuckSolverState s;
-            PreparePuckState(in, s);
-            int status = SolvePuckLowestMode(s);
-            ASSERT_EQ(status, PuckConverged);
-            NamePuckMode(s, status);
-            const double q = PuckConductorQ(s, SilverK);
-            const double expected = reference.qTimesSkinDepth / SkinDepthMm(s.FreqGHz);
-            EXPECT_NEAR(q, expected, 0.1 * expected);
-        }
-    }
+    EXPECT_GE(conductorQChecks, 6);  // TE01delta and TM01delta of every cavity
 }
 
 } // namespace
