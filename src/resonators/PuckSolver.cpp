@@ -458,35 +458,6 @@ PuckField SolvedField(const PuckSolverState& s)
     return f;
 }
 
-// Values (component Q, the azimuthal field) or axial factors supplied per term.
-struct FieldSample {
-    double Q = 0.0, P = 0.0;
-};
-
-// Sum of a region's terms at radius r, each term's axial factor from `axial`.
-template <class Axial>
-FieldSample SumTerms(const PuckSolverState& s, const PuckField& f, int region, double r, Axial axial)
-{
-    FieldSample sum;
-    for (std::size_t j = 0; j < f.used.size(); ++j) {
-        const PuckAxialMode& m = s.modes[region][f.used[j] - 1];
-        const double z = axial(m);
-        auto add = [&](double amplitude, bool secondKind) {
-            if (amplitude == 0.0) return;
-            const Radial v = RadialTerm(s, region, secondKind, m.s2, r);
-            sum.Q += amplitude * v.Q * z;
-            sum.P += amplitude * v.P * z;
-        };
-        if (region == 1) add(f.inner[j], false);
-        else if (region == 3) add(f.outer[j], false);
-        else {
-            add(f.first[j], false);
-            add(f.second[j], true);
-        }
-    }
-    return sum;
-}
-
 // Slope of a TE axial shape at the floor (top false) or the lid: the outer layers'
 // shapes sn(q, .) leave the metal with unit slope.
 double TeShapeSlopeAtWall(const LayerStack& st, const PuckAxialMode& m, bool top)
