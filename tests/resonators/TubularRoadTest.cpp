@@ -159,6 +159,62 @@ TEST_F(TubularRoadTest, CoaxialTubularBandpassSweepsToItsPrototype)
     }
 }
 
+// An ordinary design, 5 poles at 1880 MHz and 60 MHz wide, Calc on the frame the
+// dialog proposes. With rods every slug, gap and rod is dimensioned, each coupling gap
+// giving its capacitor (face capacitance less the fringe it leaves, twice the
+// capacitor); coils of under one turn are refused with the frequency that limits them.
+TEST_F(TubularRoadTest, TheProposedFrameSolvesAnOrdinaryDesign)
+{
+    for (const char* mode : {"Rod", "Induc"}) {
+        SCOPED_TRACE(mode);
+        ui.ClearMessages();
+        std::string messages;
+        ui.OnDialog("TubeDimens", [this, mode, &messages](QDialog& d) {
+            d.findChild<QComboBox*>("RL")->setCurrentText(mode);
+            d.findChild<QPushButton*>("Calc")->click();
+            for (const auto& m : ui.Messages())
+                messages += m.text + "\n";
+            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+        SpecBlock->DesignType = 18;
+        ui.OnDialog("NBB_Spec", [](QDialog& d) {
+            Edit(d, "N")->setText("5");
+            Edit(d, "FO")->setText("1880");
+            Edit(d, "BW")->setText("60");
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            Edit(d, "ZI")->setText("5");
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+        RunNBBSpec(nullptr);
+        EXPECT_EQ(listing_.find("nan"), std::string::npos) << listing_;
+        if (std::string(mode) == "Induc") {
+            EXPECT_NE(messages.find("needs less than one turn at 1880.239 MHz"), std::string::npos) << messages;
+            continue;
+        }
+        EXPECT_EQ(messages, "") << listing_;
+        const double id = SpecBlock->TubularDim[TubeDim::InnerDiameter];
+        const double sd = SpecBlock->TubularDim[TubeDim::SlugDiameter];
+        const double er = SpecBlock->TubularDim[TubeDim::SleeveEr];
+        int gaps = 0;
+        for (int i = 1; i <= CircuitBlock->BranchCount; ++i) {
+            const BranchRecord& b = CircuitBlock->Branch[i];
+            if (b.Kind == BranchKind::C && b.Series != 0) {
+                ++gaps;
+                EXPECT_GT(TemBlock->gap[i], 0.0) << "gap " << i;
+                EXPECT_NEAR(GapCapacitance(id, sd, TemBlock->gap[i], er), b.Value1, 1e-6 * b.Value1) << "gap " << i;
+            } else {
+                EXPECT_GT(TemBlock->gap[i], 0.0) << "slug or rod " << i;
+            }
+        }
+        EXPECT_GT(gaps, 0);
+    }
+}
+
 TEST_F(TubularRoadTest, AFailedTubeSolveKeepsTheSpecificationDialogOpen)
 {
     // A slug wider than the tube cannot be dimensioned: the solver's message, no
