@@ -98,11 +98,11 @@ protected:
         });
     }
 
-    int DesignBandpass(int type, const char* f0, const char* bw)
+    int DesignBandpass(int type, const char* f0, const char* bw, const char* order = "3")
     {
         SpecBlock->DesignType = type;
         ui.OnDialog("NBB_Spec", [=](QDialog& d) {
-            Edit(d, "N")->setText("3");
+            Edit(d, "N")->setText(order);
             Edit(d, "FO")->setText(f0);
             Edit(d, "BW")->setText(bw);
             Edit(d, "BWC")->setText("0.1");
@@ -178,19 +178,7 @@ TEST_F(TubularRoadTest, TheProposedFrameSolvesAnOrdinaryDesign)
             d.findChild<QPushButton*>("Close")->click();
             return Outcome(d);
         });
-        SpecBlock->DesignType = 18;
-        ui.OnDialog("NBB_Spec", [](QDialog& d) {
-            Edit(d, "N")->setText("5");
-            Edit(d, "FO")->setText("1880");
-            Edit(d, "BW")->setText("60");
-            Edit(d, "BWC")->setText("0.1");
-            Edit(d, "RP")->setText("0.1");
-            Edit(d, "ZE")->setText("50");
-            Edit(d, "ZI")->setText("5");
-            d.findChild<QPushButton*>("Calc")->click();
-            return Outcome(d);
-        });
-        RunNBBSpec(nullptr);
+        DesignBandpass(18, "1880", "60", "5");
         EXPECT_EQ(listing_.find("nan"), std::string::npos) << listing_;
         if (std::string(mode) == "Induc") {
             EXPECT_NE(messages.find("needs less than one turn at 1880.239 MHz"), std::string::npos) << messages;
