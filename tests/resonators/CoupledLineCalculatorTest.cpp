@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +107,14 @@ TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
     EXPECT_EQ(Text(dialog, "Edit7"), "90.000");
     EXPECT_EQ(Text(dialog, "Edit8"), "0.0");
     EXPECT_FALSE(Edit(dialog, "Edit8")->isEnabled());
+    // Nothing clipped: every caption has at least the room it asks for.
+    dialog.show();
+    dialog.layout()->activate();
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w)) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+        }
+    }
     // Results read in full ink: read-only, not disabled.
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox2")->isEnabled());

@@ -2,10 +2,14 @@
 // low-pass dialog (type 21), the tubular dimensions dialog with Calc, then a sweep
 // through the solver against the prototype's ripple and edges.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QScrollBar>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,7 +178,16 @@ TEST_F(TubularRoadTest, TheProposedFrameSolvesAnOrdinaryDesign)
             d.findChild<QPushButton*>("Calc")->click();
             for (const auto& m : ui.Messages())
                 messages += m.text + "\n";
-            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            auto* memo = d.findChild<QPlainTextEdit*>("Memo1");
+            listing_ = memo->toPlainText().toStdString();
+            // The listing reads without scrolling sideways at the window's opening size.
+            d.show();
+            d.layout()->activate();
+            QCoreApplication::processEvents();
+            int widest = 0;
+            for (const QString& line : memo->toPlainText().split('\n'))
+                widest = std::max(widest, memo->fontMetrics().horizontalAdvance(line));
+            EXPECT_LE(widest, memo->width() - 2 * memo->frameWidth() - 8) << memo->width();
             d.findChild<QPushButton*>("Close")->click();
             return Outcome(d);
         });
