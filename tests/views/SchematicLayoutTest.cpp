@@ -293,7 +293,7 @@ TEST_F(SchematicLayoutTest, KindsWithoutAPictureStillTakeAColumn)
 TEST_F(SchematicLayoutTest, DerivedLabels)
 {
     // Resonance of 1 pF with 1 nH: 1 / (2 pi sqrt(1e-21)) = 5.03292 GHz.
-    const auto labels = [this](const BranchRecord& b) { return BranchLabels(b, *CircuitBlock, *DimBlock, *SpecBlock); };
+    const auto labels = [](const BranchRecord& b) { return BranchLabels(b, *CircuitBlock, *DimBlock, *SpecBlock); };
     EXPECT_EQ(labels(Branch(BranchKind::PLC, 0, 1e-12, 1e-9))[2], " 5032.92 MHz");
     EXPECT_EQ(labels(Branch(BranchKind::SLC, 0, 0, 1e-9))[2], ""); // no resonance without C
 
