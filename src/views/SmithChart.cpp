@@ -153,8 +153,16 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
         for (const std::vector<PageSegment>* side : {&arc.lower, &arc.upper})
             for (const PageSegment& s : *side)
                 canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
-        for (const PageLabel& label : arc.labels)
-            canvas.Text(label.at.x, label.at.y, label.text, label.align, label.side);
+        // Each reactance label stays inside the grid: set smaller where the room
+        // between its exit point and the grid's edge is short.
+        for (const PageLabel& label : arc.labels) {
+            const int quarter = chart.Width() / 4;
+            const int left = label.align == TextAlign::Right ? grid.left : label.align == TextAlign::Left ? label.at.x
+                                                                                                            : label.at.x - quarter;
+            const int right = label.align == TextAlign::Right ? label.at.x : label.align == TextAlign::Left ? grid.right
+                                                                                                              : label.at.x + quarter;
+            canvas.SpanText(left, right, label.at.y, label.text, label.align, label.side);
+        }
     }
     DrawResistanceLabels(canvas, chart, ResistanceLabels(chart, z0));
 

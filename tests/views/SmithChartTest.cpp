@@ -253,6 +253,12 @@ TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
         for (size_t k = 0; k + 1 < row.size(); ++k)
             EXPECT_LE(box(row[k]).right(), box(row[k + 1]).left())
                 << row[k] << " runs into " << row[k + 1] << " at " << window.width() << "x" << window.height();
+        // Reactance labels stay inside the grid.
+        const QRectF grid = painter.combinedTransform().mapRect(QRectF(Grid.left, Grid.top, Grid.Width(), Grid.Height()));
+        for (const char* x : {"X=25.0", "X=50.0", "X=100.0", "X=-25.0", "X=-50.0", "X=-100.0"}) {
+            EXPECT_GE(box(x).left(), grid.left() - 1) << x << " at " << window.width();
+            EXPECT_LE(box(x).right(), grid.right() + 1) << x << " at " << window.width();
+        }
         EXPECT_LE(box("Start=  1780 MHz").right(), box("Stop=  1980 MHz").left()) << window.width();
         EXPECT_GE(box("Start=  1780 MHz").left(), 0);
         EXPECT_LE(box("Stop=  1980 MHz").right(), window.width());
