@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +96,19 @@ TEST_F(LCLHSpecTest, ShowsTheSpecificationInDisplayUnits)
         EXPECT_EQ(d.findChild<QLabel*>("HIZL")->text(), "************");
         EXPECT_TRUE(Radio(d, "ELLIP")->isEnabled());
         EXPECT_TRUE(Radio(d, "POLE")->isEnabled());
+        return IdCancel;
+    });
+    EXPECT_EQ(RunLCLHSpec(nullptr), IdCancel);
+}
+
+// A cut-off of four figures and five decimals ("1880.00000" MHz) shows in full.
+TEST_F(LCLHSpecTest, CutoffFieldShowsItsWholeText)
+{
+    ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+        d.show();
+        d.layout()->activate();
+        QLineEdit* fc = Edit(d, "FC");
+        EXPECT_LE(fc->fontMetrics().horizontalAdvance("18800.00000"), fc->width() - 10) << fc->width();
         return IdCancel;
     });
     EXPECT_EQ(RunLCLHSpec(nullptr), IdCancel);

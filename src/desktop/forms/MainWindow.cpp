@@ -554,6 +554,21 @@ QWidget* TMain::HostChild(QWidget* content)
     return content;
 }
 
+void TMain::BringToFront(QWidget* content)
+{
+    if (content == nullptr)
+        return;
+    for (QMdiSubWindow* frame : mdiArea_->subWindowList()) {
+        if (frame->widget() != content)
+            continue;
+        if (frame->isMinimized())
+            frame->showNormal();
+        mdiArea_->setActiveSubWindow(frame);
+        frame->raise();
+        return;
+    }
+}
+
 QWidget* TMain::OpenTextReport(QWidget*& pointer, int32_t kind)
 {
     ReportKind = kind;
@@ -796,7 +811,7 @@ void TMain::ShowPlot(const QAction* menuItem, uint8_t showFlag, int32_t plotKind
         PlainMessage(InvalidAnalysisText);
         return;
     }
-    OpenOrRepaintPlot(plotKind, *mdiArea_);
+    BringToFront(OpenOrRepaintPlot(plotKind, *mdiArea_));
 }
 
 void TMain::ViewRet_AttenExecute() { ShowPlot(ReturnLossAtten1, AnaBlock->ShowRetLoss, PlotReturnLoss); }
@@ -818,13 +833,15 @@ void TMain::ViewAnaTabularExecute()
     ReportKind = ReportSweepTable; // the page is built for the kind in ReportKind
     static_cast<TTabOut*>(AnaListing)->LoadReport();
     AnaListing->update();
+    BringToFront(AnaListing);
 }
 
 void TMain::ViewKQDataExecute()
 {
-    if (KQListing)
+    if (KQListing) {
         KQListing->update();
-    else
+        BringToFront(KQListing);
+    } else
         OpenTextReport(KQListing, ReportKQValues);
 }
 
@@ -834,13 +851,14 @@ void TMain::ViewTEM()
         PlainMessage("Spacings are not Valid, Not Calculated or not applicable");
         return;
     }
-    if (TemSpacingListing)
+    if (TemSpacingListing) {
         TemSpacingListing->update();
-    else
+        BringToFront(TemSpacingListing);
+    } else
         OpenTextReport(TemSpacingListing, ReportTemSpacing);
 }
 
-void TMain::ViewCircuitExecute() { OpenOrRefreshSchematic(*mdiArea_); }
+void TMain::ViewCircuitExecute() { BringToFront(OpenOrRefreshSchematic(*mdiArea_)); }
 
 void TMain::RoundRod1Click() { TemDimensions(TemMedium::RoundRod); }
 
