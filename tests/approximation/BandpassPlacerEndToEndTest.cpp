@@ -123,6 +123,55 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
             EXPECT_GE(SweptLossDb(m.mhz * 1e6), m.db - MaskTolerance) << m.mhz;
 }
 
+// Typed codes with one zero at DC and one at infinity: every code list the check
+// passes either builds a ladder that keeps the designed ripple and has its notches
+// at the finite zeros, or is refused with a message; it is never a wrong ladder.
+TEST_F(BandpassPlacerEndToEndTest, TypedCodesWithSingleExtremeZerosKeepTheRipple)
+{
+    SpecBlock->Bandwidth = 20e6;
+    SetMask({{975, 30}}, {{1025, 30}});
+    const std::vector<double> zeros = {983.0, 1013.0}; // MHz, one each side
+    int built = 0;
+    for (int code = 0; code < 8 * 8 * 8 * 8; ++code) {
+        std::string codes;
+        for (int c = code, i = 0; i < 4; ++i, c /= 8)
+            codes += FormatText("%d ", c % 8 + 1);
+        int error = 0;
+        if (CheckZeroOrder(1, 1, 1, 1, 1, error, "-+", codes) != 0)
+            continue;
+        SCOPED_TRACE(codes);
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        run.SetMode(1);
+        BandpassPlacerInputs& in = run.Inputs();
+        in.edit1 = "2";
+        in.edit2 = "1,1";
+        in.memo = "1) 983\n2) 1013\n";
+        ui.TypeNext(std::string("1 2"));
+        run.Run(PlacerLoad);
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
+        CircuitBlock->BranchCount = 0;
+        ui.TypeNext(codes);
+        run.ChooseCodes(2);
+        if (run.Waiting() != BandpassPlacerWait::Finished) {
+            EXPECT_FALSE(ui.LastMessage().empty());
+            EXPECT_EQ(CircuitBlock->BranchCount, 0);
+            continue;
+        }
+        ++built;
+        EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
+        const PLACEDAT& p = *PlaceBlock;
+        double worst = 0.0;
+        for (int k = 0; k <= 200; ++k)
+            worst = std::max(worst, SweptLossDb(p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0));
+        EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
+        }
+        for (const double z : zeros)
+            EXPECT_GE(SweptLossDb(z * 1e6), 80.0) << z; // a notch, not a slope
+    }
+    EXPECT_GE(built, 2); // "4 5 8 1" and "3 6 7 2" at least are realisable
+}
+
 // The placer reaches the placement it is built for: from typed zeros within about
 // 5 % of the answer (or from Auto Solve), Optimize equalises the stop-band margins,
 // one margin below the pass band and one above, and the ladder it writes has them.
