@@ -26,4 +26,22 @@ LadderPass ExtractLadder(const PLACEDAT& place, bool doubleTermination, const in
 // of the pass from the other end.
 double LoadTermination(const LadderPass& first, const LadderPass& second, int n);
 
+// Largest insertion loss (dB) in the pass band of the ladder one pass built, between
+// a unit source at position 1 and `loadRatio` at the far end, from the element values
+// alone (frequency normalised to the upper pass-band edge, the lower at W). A ladder
+// that realises its equal-ripple function stays within the ripple; an extraction that
+// failed for the code order shows here.
+double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W);
+
+// A realised function stays within the ripple to the extraction's round-off (about
+// 1e-5 dB); far more means the extraction failed.
+inline constexpr double RealisedRippleTolerance = 1e-3;
+
+// Shown instead of a ladder whose element values do not realise the function.
+inline constexpr const char* UnrealisedCodesFormat =
+    " These codes cannot realise this set of zeros by extraction in this order: their ladder loses %.3g dB"
+    " in the pass band against the %.3g dB ripple. A code 1 to 4 placed before another code that shares its"
+    " zero at DC or infinity, or an order that turns the ladder's ends, gives no ladder; try the automatic"
+    " codes or another order.";
+
 } // namespace corvane

@@ -123,53 +123,74 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
             EXPECT_GE(SweptLossDb(m.mhz * 1e6), m.db - MaskTolerance) << m.mhz;
 }
 
-// Typed codes with one zero at DC and one at infinity: every code list the check
+// Typed codes for a pair of finite zeros, one each side: every code list the check
 // passes either builds a ladder that keeps the designed ripple and has its notches
 // at the finite zeros, or is refused with a message; it is never a wrong ladder.
-TEST_F(BandpassPlacerEndToEndTest, TypedCodesWithSingleExtremeZerosKeepTheRipple)
+// One zero at DC and one at infinity share each of them between two elements.
+TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
 {
+    struct Case {
+        int dc, inf;
+        const char* sequence; // order of the zeros 983 (1) and 1013 MHz (2)
+        const char* signs;
+        std::vector<std::string> realisable;
+    };
+    const Case cases[] = {
+        {1, 1, "1 2", "-+", {"5 1 7 3", "6 2 8 4"}},
+        {1, 1, "2 1", "+-", {"7 3 5 1", "8 4 6 2"}},
+        {2, 2, "1 2", "-+", {"3 5 8 1 4 2"}},
+    };
     SpecBlock->Bandwidth = 20e6;
     SetMask({{975, 30}}, {{1025, 30}});
-    const std::vector<double> zeros = {983.0, 1013.0}; // MHz, one each side
-    int built = 0;
-    for (int code = 0; code < 8 * 8 * 8 * 8; ++code) {
-        std::string codes;
-        for (int c = code, i = 0; i < 4; ++i, c /= 8)
-            codes += FormatText("%d ", c % 8 + 1);
-        int error = 0;
-        if (CheckZeroOrder(1, 1, 1, 1, 1, error, "-+", codes) != 0)
-            continue;
-        SCOPED_TRACE(codes);
-        ui.ClearMessages();
-        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
-        run.SetMode(1);
-        BandpassPlacerInputs& in = run.Inputs();
-        in.edit1 = "2";
-        in.edit2 = "1,1";
-        in.memo = "1) 983\n2) 1013\n";
-        ui.TypeNext(std::string("1 2"));
-        run.Run(PlacerLoad);
-        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
-        CircuitBlock->BranchCount = 0;
-        ui.TypeNext(codes);
-        run.ChooseCodes(2);
-        if (run.Waiting() != BandpassPlacerWait::Finished) {
-            EXPECT_FALSE(ui.LastMessage().empty());
-            EXPECT_EQ(CircuitBlock->BranchCount, 0);
-            continue;
+    for (const Case& c : cases) {
+        const int length = 2 + c.dc + c.inf;
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 8;
+        int built = 0;
+        for (int code = 0; code < combinations; ++code) {
+            std::string codes;
+            for (int rest = code, i = 0; i < length; ++i, rest /= 8)
+                codes += FormatText("%d ", rest % 8 + 1);
+            int error = 0;
+            if (CheckZeroOrder(c.dc, c.inf, 1, 1, 1, error, c.signs, codes) != 0)
+                continue;
+            SCOPED_TRACE(codes);
+            ui.ClearMessages();
+            BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+            run.SetMode(1);
+            BandpassPlacerInputs& in = run.Inputs();
+            in.edit1 = "2";
+            in.edit2 = FormatText("%d,%d", c.dc, c.inf);
+            in.memo = "1) 983\n2) 1013\n";
+            ui.TypeNext(std::string(c.sequence));
+            run.Run(PlacerLoad);
+            ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
+            CircuitBlock->BranchCount = 0;
+            ui.TypeNext(codes);
+            run.ChooseCodes(2);
+            const bool listed = std::find(c.realisable.begin(), c.realisable.end(), codes.substr(0, codes.size() - 1)) !=
+                                c.realisable.end();
+            if (run.Waiting() != BandpassPlacerWait::Finished) {
+                EXPECT_FALSE(listed);
+                EXPECT_FALSE(ui.LastMessage().empty());
+                EXPECT_EQ(CircuitBlock->BranchCount, 0);
+                continue;
+            }
+            ++built;
+            EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
+            const PLACEDAT& p = *PlaceBlock;
+            double worst = 0.0;
+            for (int k = 0; k <= 200; ++k)
+                worst = std::max(worst, SweptLossDb(p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0));
+            if (std::getenv("LADDER_DEBUG"))
+                std::fprintf(stderr, "CASE %d%d%s [%s] worst %.5f\n", c.dc, c.inf, c.signs, codes.c_str(), worst);
+            EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
+            for (const double mhz : {983.0, 1013.0})
+                EXPECT_GE(SweptLossDb(mhz * 1e6), 80.0) << mhz; // a notch, not a slope
         }
-        ++built;
-        EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
-        const PLACEDAT& p = *PlaceBlock;
-        double worst = 0.0;
-        for (int k = 0; k <= 200; ++k)
-            worst = std::max(worst, SweptLossDb(p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0));
-        EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
-        }
-        for (const double z : zeros)
-            EXPECT_GE(SweptLossDb(z * 1e6), 80.0) << z; // a notch, not a slope
+        EXPECT_GE(built, static_cast<int>(c.realisable.size()));
     }
-    EXPECT_GE(built, 2); // "4 5 8 1" and "3 6 7 2" at least are realisable
 }
 
 // The placer reaches the placement it is built for: from typed zeros within about
