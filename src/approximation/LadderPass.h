@@ -39,9 +39,7 @@ inline constexpr double RealisedRippleTolerance = 1e-3;
 
 // Shown instead of a ladder whose element values do not realise the function.
 inline constexpr const char* UnrealisedCodesFormat =
-    " These codes cannot realise this set of zeros by extraction in this order: their ladder loses %.3g dB"
-    " in the pass band against the %.3g dB ripple. A code 1 to 4 placed before another code that shares its"
-    " zero at DC or infinity, or an order that turns the ladder's ends, gives no ladder; try the automatic"
-    " codes or another order.";
+    " These codes cannot realise this set of zeros: the ladder extracted in this order loses %.3g dB in the"
+    " pass band against the %.3g dB ripple. Try the automatic codes or another order.";
 
 } // namespace corvane

@@ -139,6 +139,7 @@ TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
         {1, 1, "1 2", "-+", {"5 1 7 3", "6 2 8 4"}},
         {1, 1, "2 1", "+-", {"7 3 5 1", "8 4 6 2"}},
         {2, 2, "1 2", "-+", {"3 5 8 1 4 2"}},
+        {2, 2, "2 1", "+-", {"3 8 5 4 1 2"}},
     };
     SpecBlock->Bandwidth = 20e6;
     SetMask({{975, 30}}, {{1025, 30}});
@@ -173,7 +174,10 @@ TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
                                 c.realisable.end();
             if (run.Waiting() != BandpassPlacerWait::Finished) {
                 EXPECT_FALSE(listed);
-                EXPECT_FALSE(ui.LastMessage().empty());
+                const std::string said = ui.LastMessage(); // the rule, or the loss it would have
+                EXPECT_TRUE(said.find("shares its zero at") != std::string::npos ||
+                            said.find("cannot realise this set of zeros") != std::string::npos)
+                    << said;
                 EXPECT_EQ(CircuitBlock->BranchCount, 0);
                 continue;
             }
@@ -183,8 +187,6 @@ TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
             double worst = 0.0;
             for (int k = 0; k <= 200; ++k)
                 worst = std::max(worst, SweptLossDb(p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0));
-            if (std::getenv("LADDER_DEBUG"))
-                std::fprintf(stderr, "CASE %d%d%s [%s] worst %.5f\n", c.dc, c.inf, c.signs, codes.c_str(), worst);
             EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
             for (const double mhz : {983.0, 1013.0})
                 EXPECT_GE(SweptLossDb(mhz * 1e6), 80.0) << mhz; // a notch, not a slope
