@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
@@ -893,6 +894,41 @@ std::string ZeroOrderFault(int dcCount, int infCount, int belowCount, int aboveC
                       " between series-first and shunt-first codes of their family).",
                       counts.substr(0, counts.size() - 1).c_str(), w.dc, w.inf, w.below, w.above, dcCount, infCount,
                       belowCount, aboveCount);
+}
+
+std::string SharedZeroOrderFault(std::string_view order)
+{
+    struct Shared {
+        int code, position, family, group;
+    };
+    std::vector<Shared> walked;
+    int group[2] = {0, 0};
+    int form[2] = {0, 0};
+    int position = 0;
+    for (const char ch : order) {
+        if (ch < '1' || ch > '8')
+            continue;
+        const int code = ch - '0';
+        const int family = CodeFamily(code);
+        const int thisForm = SeriesFirstForm(code) ? 1 : 2;
+        if (form[family] != thisForm)
+            ++group[family]; // a change of form starts another zero of the family
+        form[family] = thisForm;
+        walked.push_back({code, ++position, family, group[family]});
+    }
+    for (size_t i = 0; i < walked.size(); ++i) {
+        if (walked[i].code > 4)
+            continue;
+        for (size_t j = i + 1; j < walked.size(); ++j) {
+            if (walked[j].family != walked[i].family || walked[j].group != walked[i].group)
+                continue;
+            return FormatText(" Code %d at position %d shares its zero at %s with code %d at position %d: a code 1"
+                              " to 4 takes the whole zero, so it must come after every code that shares it.",
+                              walked[i].code, walked[i].position, walked[i].family == 0 ? "DC" : "infinity",
+                              walked[j].code, walked[j].position);
+        }
+    }
+    return {};
 }
 
 void PrintLadderElement(ApproxState& state, TextPage& page, double val1, double val2, double val3, int kind,

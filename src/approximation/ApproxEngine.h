@@ -145,6 +145,11 @@ ZeroOrderWalk WalkZeroOrder(std::string_view signs, std::string_view order);
 // counts: what the codes name against what the zeros need); empty when it passes.
 std::string ZeroOrderFault(int dcCount, int infCount, int belowCount, int aboveCount, std::string_view signs,
                            std::string_view order);
+// A code 1 to 4 followed by another code that shares its zero at DC or at infinity
+// (same family and form with no change of form between): the extraction takes the
+// whole zero at the first, so the later element has none left. The refusal naming
+// both positions; empty when there is none.
+std::string SharedZeroOrderFault(std::string_view order);
 // One ladder element as text lines from page line `line` (advanced): kind 1 R, 2 shunt
 // element, 3 series element, 4 resonant branch, 5 resonant section.
 void PrintLadderElement(ApproxState& state, TextPage& page, double val1, double val2, double val3, int kind,

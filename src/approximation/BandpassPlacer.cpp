@@ -1019,8 +1019,13 @@ bool BandpassPlacerRun::ChooseCodeText(int item, std::string& text)
         ShowSystemMessage(BadCodesMessage);
         return false;
     }
-    if (CheckZeroOrder(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, 1, error, signs_, text) == 0)
-        return true;
+    if (CheckZeroOrder(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, 1, error, signs_, text) == 0) {
+        const std::string shared = SharedZeroOrderFault(text);
+        if (shared.empty())
+            return true;
+        ShowSystemMessage(shared);
+        return false;
+    }
     // Every refusal says which code and which rule (the check alone is silent on some).
     ShowSystemMessage(ZeroOrderFault(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, signs_, text));
     return false;
@@ -1041,14 +1046,15 @@ void BandpassPlacerRun::ChooseCodes(int item)
         ShowSystemMessage(FormatText(CodeCountFormat, expected));
         return;
     }
+    if (!LadderFromCodes(codes))
+        return; // choose again
     if (item == 2)
         WriteBandcode(bandcodePath_, text);
-    LadderFromCodes(codes);
     wait_ = BandpassPlacerWait::Finished;
     running_ = false;
 }
 
-void BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
+bool BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
 {
     PLACEDAT& p = place_;
     const bool doubly = DoublyTerminated(spec_);
@@ -1076,6 +1082,13 @@ void BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
         }
         const LadderPass second = ExtractLadder(p, doubly, codes2, count2, p.EdgeRatio);
         load = spec_.SystemImpedance * LoadTermination(first, second, positions);
+        // Some code orders extract values that do not realise the function: refuse them.
+        const double loss = LadderPassbandLossDb(first, codes, count, load / spec_.SystemImpedance, p.EdgeRatio);
+        if (!(loss <= spec_.RippleDb + RealisedRippleTolerance)) {
+            std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1); // as the codes found it
+            ShowSystemMessage(FormatText(UnrealisedCodesFormat, loss, spec_.RippleDb));
+            return false;
+        }
     } else {
         const int c = codes[1];
         load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;
@@ -1086,6 +1099,7 @@ void BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
     circuit_.Termination[1] = Complex(load, 0.0);
     circuit_.Termination[2] = Complex(spec_.SystemImpedance, 0.0);
     spec_.FirstElement = (codes[1] == 4 || codes[1] == 8) ? 'P' : 'S';
+    return true;
 }
 
 void BandpassPlacerRun::BuildCircuit(const LadderPass& pass, const std::vector<int>& codes, double load)

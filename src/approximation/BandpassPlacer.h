@@ -165,7 +165,8 @@ private:
     void ZeroSequence();
     void LadderBegin();
     bool ChooseCodeText(int item, std::string& text);
-    void LadderFromCodes(const std::vector<int>& codes);
+    // False, with a message, when the codes give a ladder that does not realise the function.
+    bool LadderFromCodes(const std::vector<int>& codes);
     void BuildCircuit(const LadderPass& pass, const std::vector<int>& codes, double load);
     void ShowPage(const TextPage& page, int last);
 

@@ -123,6 +123,78 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
             EXPECT_GE(SweptLossDb(m.mhz * 1e6), m.db - MaskTolerance) << m.mhz;
 }
 
+// Typed codes for a pair of finite zeros, one each side: every code list the check
+// passes either builds a ladder that keeps the designed ripple and has its notches
+// at the finite zeros, or is refused with a message; it is never a wrong ladder.
+// One zero at DC and one at infinity share each of them between two elements.
+TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
+{
+    struct Case {
+        int dc, inf;
+        const char* sequence; // order of the zeros 983 (1) and 1013 MHz (2)
+        const char* signs;
+        std::vector<std::string> realisable;
+    };
+    const Case cases[] = {
+        {1, 1, "1 2", "-+", {"5 1 7 3", "6 2 8 4"}},
+        {1, 1, "2 1", "+-", {"7 3 5 1", "8 4 6 2"}},
+        {2, 2, "1 2", "-+", {"3 5 8 1 4 2"}},
+        {2, 2, "2 1", "+-", {"3 8 5 4 1 2"}},
+    };
+    SpecBlock->Bandwidth = 20e6;
+    SetMask({{975, 30}}, {{1025, 30}});
+    for (const Case& c : cases) {
+        const int length = 2 + c.dc + c.inf;
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 8;
+        int built = 0;
+        for (int code = 0; code < combinations; ++code) {
+            std::string codes;
+            for (int rest = code, i = 0; i < length; ++i, rest /= 8)
+                codes += FormatText("%d ", rest % 8 + 1);
+            int error = 0;
+            if (CheckZeroOrder(c.dc, c.inf, 1, 1, 1, error, c.signs, codes) != 0)
+                continue;
+            SCOPED_TRACE(codes);
+            ui.ClearMessages();
+            BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+            run.SetMode(1);
+            BandpassPlacerInputs& in = run.Inputs();
+            in.edit1 = "2";
+            in.edit2 = FormatText("%d,%d", c.dc, c.inf);
+            in.memo = "1) 983\n2) 1013\n";
+            ui.TypeNext(std::string(c.sequence));
+            run.Run(PlacerLoad);
+            ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
+            CircuitBlock->BranchCount = 0;
+            ui.TypeNext(codes);
+            run.ChooseCodes(2);
+            const bool listed = std::find(c.realisable.begin(), c.realisable.end(), codes.substr(0, codes.size() - 1)) !=
+                                c.realisable.end();
+            if (run.Waiting() != BandpassPlacerWait::Finished) {
+                EXPECT_FALSE(listed);
+                const std::string said = ui.LastMessage(); // the rule, or the loss it would have
+                EXPECT_TRUE(said.find("shares its zero at") != std::string::npos ||
+                            said.find("cannot realise this set of zeros") != std::string::npos)
+                    << said;
+                EXPECT_EQ(CircuitBlock->BranchCount, 0);
+                continue;
+            }
+            ++built;
+            EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
+            const PLACEDAT& p = *PlaceBlock;
+            double worst = 0.0;
+            for (int k = 0; k <= 200; ++k)
+                worst = std::max(worst, SweptLossDb(p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0));
+            EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
+            for (const double mhz : {983.0, 1013.0})
+                EXPECT_GE(SweptLossDb(mhz * 1e6), 80.0) << mhz; // a notch, not a slope
+        }
+        EXPECT_GE(built, static_cast<int>(c.realisable.size()));
+    }
+}
+
 // The placer reaches the placement it is built for: from typed zeros within about
 // 5 % of the answer (or from Auto Solve), Optimize equalises the stop-band margins,
 // one margin below the pass band and one above, and the ladder it writes has them.

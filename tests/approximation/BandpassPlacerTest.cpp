@@ -437,6 +437,7 @@ TEST_F(BandpassPlacerTest, RefusedTypedCodesSayWhichPositionAndRule)
         {"4 5 7 8 2", {"Code 8 at position 4 cannot follow code 7", "shunt", "infinity"}},
         {"3 5 8 8 1", {"Inf.= 2", "<-error", "the codes name 1 zero(s) at DC, 2 at infinity", "the design has 1, 1, 1"}},
         {"4 7 8 5 1", {"Code 7 at position 2 removes a zero above", "zero 1 of the order lies below"}},
+        {"4 5 8 8 1", {"Code 4 at position 1 shares its zero at infinity with code 8 at position 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codes);
@@ -455,7 +456,7 @@ TEST_F(BandpassPlacerTest, RefusedTypedCodesSayWhichPositionAndRule)
     // A code list that fits is taken.
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ManualToCodes(run, 1, 1, {900.0, 1100.0, 1200.0}, std::string("1 2 3"));
-    ui.TypeNext(std::string("4 5 8 8 1"));
+    ui.TypeNext(std::string("5 1 7 7 3"));
     run.ChooseCodes(2);
     EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
 }
