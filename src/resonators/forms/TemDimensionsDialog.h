@@ -8,6 +8,7 @@
 
 #include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
+#include "resonators/TemSpacing.h"
 
 namespace Ui {
 class TTEMDimens;
@@ -15,7 +16,6 @@ class TTEMDimens;
 
 namespace corvane {
 
-inline constexpr const char* ParametersOutOfRangeMessage = "One or More Paramters are out of Range!";
 inline constexpr const char* SpacingsAlreadyMessage = "Spacings already calculated\n Design needs to be recalculated!";
 inline constexpr const char* NoFrequencyMessage =
     "The design has no frequency or the dielectric constant is not above 0: recalculate the design!";
