@@ -151,24 +151,26 @@ TEST_F(TemDialogTest, RodOutsideItsRangeIsRedrawnFromTheImpedanceSilently)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// Each refusal names the parameter by its limit line.
 TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
 {
     struct Case {
         int medium;
         const char* edit;
         const char* text;
+        const char* named;
     };
     const Case cases[] = {
-        {TemMedium::RoundRod, "BarDiaT", "0.001"},   // Za = 428 ohm
-        {TemMedium::RoundRod, "GPST", "7.0"},        // beyond half a wavelength
-        {TemMedium::Stripline, "BarThkT", "0"},      // no metal
-        {TemMedium::Stripline, "BarThkT", "0.01"},   // thicker than 0.1 b
-        {TemMedium::Microstrip, "BarThkT", "0"},     // no metal
-        {TemMedium::Microstrip, "SpacWallT", "0.02"}, // cover below the board
-        {TemMedium::RectBar, "BarThkT", "0.05"},     // thinner than 0.1 b
-        {TemMedium::Stripline, "GPST", "0"},         // no ground-plane spacing
-        {TemMedium::Microstrip, "GPST", "-0.031"},   // a negative board
-        {TemMedium::Stripline, "BarDiaT", "0"},      // no strip
+        {TemMedium::RoundRod, "BarDiaT", "0.001", "Za = 428"},                     // Za = 428 ohm
+        {TemMedium::RoundRod, "GPST", "7.0", "Ground Plane Spacing < "},           // beyond half a wavelength
+        {TemMedium::Stripline, "BarThkT", "0", "Metal Thickness < "},              // no metal
+        {TemMedium::Stripline, "BarThkT", "0.01", "Metal Thickness <  0.006"},     // thicker than 0.1 b
+        {TemMedium::Microstrip, "BarThkT", "0", "Metal Thickness < "},             // no metal
+        {TemMedium::Microstrip, "SpacWallT", "0.02", "Cover Height > 0.031"},      // cover below the board
+        {TemMedium::RectBar, "BarThkT", "0.05", "Bar Thickness:  0.100 < Thickness"}, // thinner than 0.1 b
+        {TemMedium::Stripline, "GPST", "0", "Ground Plane Spacing > 0"},           // no ground-plane spacing
+        {TemMedium::Microstrip, "GPST", "-0.031", "Board Height > 0"},             // a negative board
+        {TemMedium::Stripline, "BarDiaT", "0", "Width"},                           // no strip
     };
     for (const Case& c : cases) {
         SetUp();
@@ -177,7 +179,9 @@ TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
         Type(d, c.edit, c.text);
         ui.ClearMessages();
         EXPECT_EQ(d.ReadDimensionEdits(), 1) << c.medium << ' ' << c.edit << ' ' << c.text;
-        EXPECT_EQ(ui.LastMessage(), ParametersOutOfRangeMessage) << c.medium << ' ' << c.edit;
+        const std::string message = ui.LastMessage();
+        EXPECT_EQ(message.rfind(std::string(ParametersOutOfRangeMessage) + "\n", 0), 0u) << message;
+        EXPECT_NE(message.find(c.named), std::string::npos) << c.medium << ' ' << c.edit << ": " << message;
         EXPECT_TRUE(std::isfinite(SpecBlock->InternalImpedance));
     }
 }

@@ -4,7 +4,9 @@
 // solved by Calc and applied to the design by Close.
 
 #include "design/forms/HatchedDialog.h"
+#include <array>
 #include <memory>
+#include <string>
 
 #include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
@@ -45,6 +47,7 @@ public slots:
     void reject() override;
 
 private:
+    std::array<std::string, 6> LimitLines() const;
     void ShowMediumDefaults();
     int RunSolver();
     void ApplyResult();
