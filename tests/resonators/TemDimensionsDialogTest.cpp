@@ -15,6 +15,9 @@
 #include "resonators/LineModels.h"
 #include "resonators/forms/TemDimensionsDialog.h"
 #include "support/DesignState.h"
+#include "approximation/ProtoChoice.h"
+#include "synthesis/EdgeCoupledNetwork.h"
+#include "TemFieldCheck.h"
 
 namespace corvane {
 namespace {
@@ -305,6 +308,48 @@ TEST_F(TemDialogTest, HelpOpensItsPage)
     ASSERT_FALSE(ui.OpenedUrls().empty());
     EXPECT_TRUE(ui.OpenedUrls().back().ends_with("/html/corv5bcd.htm")) << ui.OpenedUrls().back();
     EXPECT_TRUE(std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/data/html/corv5bcd.htm"));
+}
+
+// An ordinary edge-coupled design (5 poles, 1880/60 MHz): the stripline window solves
+// it from the defaults it proposes, and at a ground-plane spacing of 250 mil, and every
+// section's strips have their modes in a finer field within 1 %; the coupled
+// stripline formula's own limit (gaps of five thicknesses) no longer refuses it.
+TEST_F(TemDialogTest, StriplineSolvesAnEdgeCoupledDesignFromItsDefaults)
+{
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = 9;
+    s.FilterClass = 'B';
+    s.CenterFrequency = 1.88e9;
+    s.SystemImpedance = 50.0;
+    s.InternalImpedance = 50.0;
+    s.TransferType = TransferChebyshev;
+    s.Order = 5;
+    s.RippleDb = 0.1;
+    s.BandwidthLevelDb = 0.1;
+    s.Bandwidth = 60e6;
+    s.TerminationRatio = 1.0;
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    ASSERT_EQ(BuildEdgeCoupledNetwork(), 0);
+    TemBlock->medium = TemMedium::Stripline;
+    for (const char* spacing : {"", "0.25"}) {
+        TTEMDimens d;
+        if (*spacing != '\0') {
+            Type(d, "GPST", spacing);
+        }
+        ui.ClearMessages();
+        d.CalcClick();
+        ASSERT_TRUE(d.Solved()) << spacing << ' ' << ui.LastMessage();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        const CIRCUIT& c = *CircuitBlock;
+        for (int k = 2; k < c.BranchCount; ++k) { // the inner sections: their own modes
+            const RowCaps f = testing::SectionField(2 * k - 1, k);
+            ASSERT_TRUE(f.ok) << k;
+            EXPECT_NEAR(ImpedanceOfNormCap(f.even[0]) / c.Branch[k].Value1, 1.0, 0.01) << spacing << ' ' << k;
+            EXPECT_NEAR(ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]) / c.Branch[k].Value2, 1.0, 0.01)
+                << spacing << ' ' << k;
+        }
+        d.reject();
+    }
 }
 
 } // namespace
