@@ -27,6 +27,9 @@ constexpr const char* TooManySectionsMessage = "Too many coupled sections for th
 struct CrossSection {
     TEMDAT& tem;
     double er, s, b, t, h, fref;
+    // Microstrip sections: the sum of their mean-mode effective constants, and how many.
+    mutable double eeffSum = 0.0;
+    mutable int eeffCount = 0;
 
     CrossSection()
         : tem(*TemBlock), er(tem.dielectricConstant), s(std::sqrt(er)), b(tem.groundPlaneSpacing),
@@ -559,8 +562,10 @@ int FitPair(const CrossSection& x, double ground1, double ground2, double mutual
     w1 = layout.widths[0];
     w2 = layout.widths[1];
     tem.gap[gapSlot] = layout.gaps[0];
-    if (x.Medium() == TemMedium::Microstrip) {
-        tem.effectiveDielectric = MeanModeDielectric(fit.caps);
+    if (x.Medium() == TemMedium::Microstrip && self) {
+        x.eeffSum += MeanModeDielectric(fit.caps);
+        x.eeffCount += 1;
+        tem.effectiveDielectric = x.eeffSum / x.eeffCount;
     }
     return code;
 }

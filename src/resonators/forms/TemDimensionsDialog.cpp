@@ -49,6 +49,12 @@ double HalfWavelength(double er)
     return 0.5 * 39.37007874015748 * 299792458.0 / (std::sqrt(er) * Spec().CenterFrequency);
 }
 
+// The resonators' physical length in a medium of effective constant eeff, inches.
+double ResonatorLength(double eeff)
+{
+    return (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 / (2.54 * CircuitBlock->RefFrequency * std::sqrt(eeff));
+}
+
 // Round-rod law between ground planes b apart.
 double RodDiameter(double z) { return Tem().groundPlaneSpacing / (0.25 * PiValue * std::pow(10.0, std::sqrt(Tem().dielectricConstant) * z / 138.0)); }
 double RodImpedance(double w)
@@ -356,8 +362,7 @@ int TTEMDimens::ReadDimensionEdits()
         ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
         return 1;
     }
-    tem.resonatorLength = (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 /
-                          (2.54 * fref * std::sqrt(tem.effectiveDielectric));
+    tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
     return 0;
 }
 
@@ -395,6 +400,10 @@ void TTEMDimens::CalcClick()
         tem.errorCode[i] = 0;
     }
     solved_ = RunSolver() == 0;
+    if (solved_ && tem.medium == TemMedium::Microstrip) {
+        // Coupled microstrip: the length follows the solved lines' own even and odd modes.
+        tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
+    }
     // Q's of a geometry that was not solved would be meaningless.
     if (solved_)
         EstimateUnloadedQ(MaterialQuestion::DoNotAsk);
