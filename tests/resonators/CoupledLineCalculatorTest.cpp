@@ -48,6 +48,20 @@ void CohnModes(double er, double b, double w, double s, double& zoo, double& zoe
     zoo = 30.0 * Pi / std::sqrt(er) * EllipticRatio(a / c);
 }
 
+// The pair the dialog shows, in a field finer than the dialog's.
+RowCaps ShownPairField(int medium, const ClineValues& v)
+{
+    RowLayout r;
+    r.medium = medium;
+    r.b = v.b;
+    r.t = v.t;
+    r.er = v.er;
+    r.cover = v.hc;
+    r.widths = {v.width, v.width};
+    r.gaps = {v.gap};
+    return SolveRowCaps(r, 1.5);
+}
+
 class ClineDialogTest : public DesignStateTest {
 protected:
     void SetUp() override
@@ -230,14 +244,7 @@ TEST_F(ClineDialogTest, StriplinePairHasTheAskedModesInTheField)
     Calc(dialog);
     const ClineValues& v = dialog.Values();
     ASSERT_LT(v.code, 100.0) << ui.LastMessage();
-    RowLayout r;
-    r.medium = TemMedium::Stripline;
-    r.b = 0.125;
-    r.t = 0.0014;
-    r.er = 2.2;
-    r.widths = {v.width, v.width};
-    r.gaps = {v.gap};
-    const RowCaps f = SolveRowCaps(r, 1.5);
+    const RowCaps f = ShownPairField(TemMedium::Stripline, v);
     ASSERT_TRUE(f.ok);
     EXPECT_NEAR(ImpedanceOfNormCap(f.even[0]) / 62.5, 1.0, 0.01);
     EXPECT_NEAR(ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]) / 40.0, 1.0, 0.01);
@@ -367,15 +374,7 @@ TEST_F(ClineDialogTest, CoveredMicrostripCouplersSpreadTheirGaps)
             ASSERT_EQ(v.code, 0.0) << cover << " " << coupling << " " << ui.LastMessage();
             EXPECT_GT(v.gap, 1.3 * previousGap) << cover << " " << coupling;
             previousGap = v.gap;
-            RowLayout r;
-            r.medium = TemMedium::Microstrip;
-            r.b = v.b;
-            r.t = v.t;
-            r.er = 10.0;
-            r.cover = v.hc;
-            r.widths = {v.width, v.width};
-            r.gaps = {v.gap};
-            const RowCaps f = SolveRowCaps(r, 1.5);
+            const RowCaps f = ShownPairField(TemMedium::Microstrip, v);
             ASSERT_TRUE(f.ok);
             const double zoe = ImpedanceOfNormCap(f.even[0]);
             const double zoo = ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]);
