@@ -219,7 +219,7 @@ public:
             if (v.kind == Var::Gap) {
                 lo = std::log(MinFitGapRatio * layout_.b);
             } else if (v.kind == Var::Width) {
-                lo = std::log(MinFitGapRatio * layout_.b);
+                lo = std::log(MinFitWidthRatio * layout_.b);
                 hi = std::log((layout_.medium == TemMedium::RoundRod ? MaxRodRatio : MaxStripRatio) * layout_.b);
             }
             if (x(k) < lo || x(k) > hi) {
@@ -473,10 +473,10 @@ std::string FitRangeText(const RowFit& fit, double b, int firstConductor, int fi
                           firstGap + fit.limitIndex, MinFitGapRatio * b * L, unit.c_str(), MinFitGapRatio);
     case RowFit::Limit::Width:
         return rods ? FormatText("Rod %d: the impedance needs a diameter outside %.4f to %.4f %s.",
-                                 firstConductor + fit.limitIndex, MinFitGapRatio * b * L, MaxRodRatio * b * L,
+                                 firstConductor + fit.limitIndex, MinFitWidthRatio * b * L, MaxRodRatio * b * L,
                                  unit.c_str())
                     : FormatText("Width %d: the impedance needs a width outside %.4f to %.4f %s.",
-                                 firstConductor + fit.limitIndex, MinFitGapRatio * b * L, MaxStripRatio * b * L,
+                                 firstConductor + fit.limitIndex, MinFitWidthRatio * b * L, MaxStripRatio * b * L,
                                  unit.c_str());
     default: return "The field solution finds no cross-section for these impedances.";
     }

@@ -84,6 +84,7 @@ std::string FitRangeText(const RowFit& fit, double b, int firstConductor, int fi
 
 // Smallest gap and largest conductor the fit will go to, over b.
 inline constexpr double MinFitGapRatio = 0.002;
+inline constexpr double MinFitWidthRatio = 1e-4; // a wire: end rods of some interdigital designs
 inline constexpr double MaxRodRatio = 0.95;
 inline constexpr double MaxStripRatio = 20.0;
 

@@ -184,9 +184,7 @@ public:
 
 private:
     // From the charts' dimensions onto the field: every rod's even and odd mode as the
-    // capacitances ask, the end gaps held at the wall distance. S and M then hold the
-    // field's own values (an end rod's split between self and wall capacitance is the
-    // field's).
+    // capacitances ask, the end gaps held at the wall distance.
     int FieldFit()
     {
         const int medium = x_.Medium();
@@ -225,20 +223,24 @@ private:
             Gap(i) = layout.gaps[U(i - 2)];
         }
         Gap(1) = Gap(n_ + 1) = x_.tem.wallDistance;
-        const RowCaps& caps = fit.caps;
-        for (int i = 1; i <= n_; ++i) {
-            S_[U(i)] = caps.even[U(i - 1)] - caps.wall[U(i - 1)];
-        }
-        M_[0] = caps.wall.front();
-        M_[Un()] = caps.wall.back();
-        if (n_ == 1) {
-            M_[0] = M_[1] = caps.wall[0] / 2.0; // one rod: both walls in one share
-        }
+        // The capacitances the field now has: the model's, each rod under its scale
+        // (equal rods), the couplings under both their rods' scales; an end rod keeps
+        // its split between self and wall capacitance.
+        const std::vector<double>& r = fit.scale;
+        const auto scale = [&](int i) { return r[U(i - 1)]; };
+        RodCaps s2 = S_, m2 = M_;
+        m2[0] = scale(1) * scale(1) * M_[0];
+        m2[Un()] = scale(n_) * scale(n_) * M_[Un()];
         for (int i = 1; i < n_; ++i) {
-            M_[U(i)] = caps.mutual[U(i - 1)];
+            m2[U(i)] = scale(i) * scale(i + 1) * M_[U(i)];
         }
+        for (int i = 1; i <= n_; ++i) {
+            s2[U(i)] = scale(i) * scale(i) * (S_[U(i)] + M_[U(i - 1)] + M_[U(i)]) - m2[U(i - 1)] - m2[U(i)];
+        }
+        S_ = s2;
+        M_ = m2;
         if (medium == TemMedium::Microstrip) {
-            x_.tem.effectiveDielectric = MeanModeDielectric(caps);
+            x_.tem.effectiveDielectric = MeanModeDielectric(fit.caps);
         }
         return ResultsFinite(x_.tem, n_, n_ + 1) && CapsFinite() ? 0 : NotANumber();
     }

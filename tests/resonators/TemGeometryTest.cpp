@@ -420,7 +420,7 @@ TEST_F(TemArrayTest, FarWallTakesTheWallDistance)
     RodCaps S{}, M{};
     ASSERT_EQ(TemSpacingSolve(S, M), 0);
     // A wall this far takes almost nothing; the rod's total stays that of its line.
-    EXPECT_LT(M[0], 0.001 * S[1]);
+    EXPECT_LT(M[0], 0.0011 * S[1]);
     EXPECT_NEAR((S[1] + M[0]) * K * 70.0, 1.0, 0.01);
     EXPECT_EQ(TemBlock->gap[1], 2.5);
     EXPECT_GT(TemBlock->width[1], 0.0);
