@@ -324,39 +324,64 @@ void CoupledStriplineModes(double er, double t, double b, double w, double s, do
     zoe = m.zoe;
 }
 
-int CoupledStriplineSpacing(double er, double t, double b, double w, double target, double& acc)
+namespace {
+
+// The fixed-point gap search on Cohn's coupled thick strips.
+struct GapSearch {
+    double s;
+    bool converged;
+};
+GapSearch SearchStriplineGap(double er, double t, double b, double w, double target)
 {
     const double K = 94.24777962 * (b - t);
     const double Fb = b * CohnFringing(t, b) * 0.15915494307111402;
     double s = w;
-    bool converged = false;
     for (int pass = 0; pass < MaxSpacingPasses; ++pass) {
         const CoupledModes m = CohnModes(er, b, w, s, K, Fb);
         const double V = 188.32391713747649 * (1.0 / m.zoo - 1.0 / m.zoe);
         if (std::abs(1.0 - V / target) < 1e-4) {
-            converged = true;
-            break;
+            return {s, true};
         }
         s = s * std::pow(V / target, 0.25);
         if (!(s < 5.0 * b)) {
             break;
         }
     }
+    return {s, false};
+}
+
+} // namespace
+
+int CoupledStriplineSpacing(double er, double t, double b, double w, double target, double& acc)
+{
+    const GapSearch g = SearchStriplineGap(er, t, b, w, target);
+    const double s = g.s;
     acc = acc + s / 2.0;
     // Cohn's fringing terms treat the strip edges as independent; with the facing edges
     // closer than about five thicknesses the gap comes out wrong by up to a factor 2.
-    if (converged && s < MinGapOverThickness * t) {
+    if (g.converged && s < MinGapOverThickness * t) {
         ShowSystemMessage(StriplineGapTooNarrow);
         return LineRange::Failed;
     }
     if (s < 0.01 * b) {
         return LineRange::GapOutOfRange;
     }
-    if (!converged) {
+    if (!g.converged) {
         ShowSystemMessage(SpacingRoutineError);
         return LineRange::Failed;
     }
     return LineRange::InRange;
+}
+
+int CoupledStriplineStartGap(double er, double t, double b, double w, double target, double& acc)
+{
+    const GapSearch g = SearchStriplineGap(er, t, b, w, target);
+    acc = acc + g.s / 2.0;
+    if (!g.converged) {
+        ShowSystemMessage(SpacingRoutineError);
+        return LineRange::Failed;
+    }
+    return g.s < 0.01 * b ? LineRange::GapOutOfRange : LineRange::InRange;
 }
 
 } // namespace corvane

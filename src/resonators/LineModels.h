@@ -51,5 +51,7 @@ void CoupledStriplineModes(double er, double t, double b, double w, double s, do
 // 0 in range, 2 gap below 0.01 b, 100 no gap below 5 b or a gap under five strip
 // thicknesses, where the thick-strip formula does not hold (after telling the user).
 int CoupledStriplineSpacing(double er, double t, double b, double w, double target, double& acc);
+// The same search as the start of a field-solved section: any gap, the thin ones too.
+int CoupledStriplineStartGap(double er, double t, double b, double w, double target, double& acc);
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 #include "resonators/CoupledLineModels.h"
 #include "resonators/LineModels.h"
+#include "resonators/TemFieldFit.h"
 
 namespace corvane {
 
@@ -26,6 +27,9 @@ constexpr const char* TooManySectionsMessage = "Too many coupled sections for th
 struct CrossSection {
     TEMDAT& tem;
     double er, s, b, t, h, fref;
+    // Microstrip sections: the sum of their mean-mode effective constants, and how many.
+    mutable double eeffSum = 0.0;
+    mutable int eeffCount = 0;
 
     CrossSection()
         : tem(*TemBlock), er(tem.dielectricConstant), s(std::sqrt(er)), b(tem.groundPlaneSpacing),
@@ -49,7 +53,8 @@ struct CrossSection {
     int RodChart(double width, double m, double& y) const { return RoundRodChartLookup(width / b, m / s, y); }
     int BarChart(double m, double& y) const { return RectBarChartLookup(t / b, m / s, y); }
     // Each adds half the gap of two strips of width `width` to acc.
-    int StripGap(double width, double m, double& acc) const { return CoupledStriplineSpacing(er, t, b, width, m, acc); }
+    // The field fit follows, so any gap Cohn's search finds is a start.
+    int StripGap(double width, double m, double& acc) const { return CoupledStriplineStartGap(er, t, b, width, m, acc); }
     int MicroGap(double width, double m, double& acc) const
     {
         // The microstrip routine adds the whole gap: one call per neighbouring strip
@@ -67,7 +72,28 @@ struct CrossSection {
     }
 };
 
-bool Strips(int medium) { return medium == TemMedium::Stripline || medium == TemMedium::Microstrip; }
+// ------------------------------------------------------------ field fit
+
+RowLayout LayoutOf(const CrossSection& x)
+{
+    RowLayout r;
+    r.medium = x.Medium();
+    r.b = x.b;
+    r.t = x.t;
+    r.er = x.er;
+    r.cover = x.h;
+    return r;
+}
+
+// A start the field fit can take: a positive, finite length or a fraction of b.
+double StartLength(double v, double b) { return std::isfinite(v) && v > 0.0 ? v : 0.1 * b; }
+
+// The range message of a fit that could not reach its targets.
+void ShowOutOfReach(const CrossSection& x, const RowFit& fit, int firstConductor, int firstGap, bool rods)
+{
+    ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" +
+                      FitRangeText(fit, x.b, firstConductor, firstGap, rods));
+}
 
 bool ResultsFinite(const TEMDAT& tem, int lastWidth, int lastGap)
 {
@@ -150,10 +176,75 @@ public:
                 x_.tem.gap[i] *= GapWidening;
             }
         }
-        return ResultsFinite(x_.tem, n_, n_ + 1) && CapsFinite() ? 0 : NotANumber();
+        if (!(ResultsFinite(x_.tem, n_, n_ + 1) && CapsFinite())) {
+            return NotANumber();
+        }
+        return FieldFit();
     }
 
 private:
+    // From the charts' dimensions onto the field: every rod's even and odd mode as the
+    // capacitances ask, the end gaps held at the wall distance.
+    int FieldFit()
+    {
+        const int medium = x_.Medium();
+        if (medium < TemMedium::RoundRod || medium > TemMedium::Microstrip) {
+            return 0;
+        }
+        RowLayout layout = LayoutOf(x_);
+        layout.wall = x_.tem.wallDistance;
+        RowTargets targets;
+        for (int i = 1; i <= n_; ++i) {
+            layout.widths.push_back(StartLength(Width(i), x_.b));
+            targets.self.push_back(S_[U(i)]);
+        }
+        for (int i = 2; i <= n_; ++i) {
+            layout.gaps.push_back(StartLength(Gap(i), x_.b));
+        }
+        for (int i = 0; i <= n_; ++i) {
+            targets.mutual.push_back(M_[U(i)]);
+        }
+        targets.equalWidths = x_.tem.equalRods != 0;
+        const SPECDAT& spec = *SpecBlock;
+        const bool endsKept = spec.LoadingType == LoadingTransformer || spec.LoadingType == LoadingOpenStub;
+        targets.keepScale.assign(static_cast<size_t>(n_), false);
+        if (endsKept) {
+            targets.keepScale.front() = targets.keepScale.back() = true;
+        }
+        const RowFit fit = FitRow(layout, targets);
+        if (!fit.reached) {
+            ShowOutOfReach(x_, fit, 1, 2, medium == TemMedium::RoundRod);
+            return 1;
+        }
+        for (int i = 1; i <= n_; ++i) {
+            Width(i) = layout.widths[U(i - 1)];
+        }
+        for (int i = 2; i <= n_; ++i) {
+            Gap(i) = layout.gaps[U(i - 2)];
+        }
+        Gap(1) = Gap(n_ + 1) = x_.tem.wallDistance;
+        // The capacitances the field now has: the model's, each rod under its scale
+        // (equal rods), the couplings under both their rods' scales; an end rod keeps
+        // its split between self and wall capacitance.
+        const std::vector<double>& r = fit.scale;
+        const auto scale = [&](int i) { return r[U(i - 1)]; };
+        RodCaps s2 = S_, m2 = M_;
+        m2[0] = scale(1) * scale(1) * M_[0];
+        m2[Un()] = scale(n_) * scale(n_) * M_[Un()];
+        for (int i = 1; i < n_; ++i) {
+            m2[U(i)] = scale(i) * scale(i + 1) * M_[U(i)];
+        }
+        for (int i = 1; i <= n_; ++i) {
+            s2[U(i)] = scale(i) * scale(i) * (S_[U(i)] + M_[U(i - 1)] + M_[U(i)]) - m2[U(i - 1)] - m2[U(i)];
+        }
+        S_ = s2;
+        M_ = m2;
+        if (medium == TemMedium::Microstrip) {
+            x_.tem.effectiveDielectric = MeanModeDielectric(fit.caps);
+        }
+        return ResultsFinite(x_.tem, n_, n_ + 1) && CapsFinite() ? 0 : NotANumber();
+    }
+
     size_t Un() const { return static_cast<size_t>(n_); }
     static size_t U(int i) { return static_cast<size_t>(i); }
     double& Width(int i) { return x_.tem.width[i]; }
@@ -442,12 +533,64 @@ int StriplineSection(const CrossSection& x, const SectionMatrix& z, int first, i
 // A coupled section's two conductors into slots `first` and `first + 1` (self1's strip
 // first) and its gap into `gapSlot`: stripline by Cohn's coupled strips, the other
 // media from each conductor's whole capacitance and the mutual one.
-int SolveSection(const CrossSection& x, const SectionMatrix& z, int first, int gapSlot)
+int StartSection(const CrossSection& x, const SectionMatrix& z, int first, int gapSlot)
 {
     if (x.Medium() == TemMedium::Stripline) {
         return StriplineSection(x, z, first, gapSlot);
     }
     return PairSection(x, z.WholeImpedance1(), z.WholeImpedance2(), z.MutualCap(), first, gapSlot);
+}
+
+// Moves a pair's widths (when `self`) and gap onto the field: each conductor's
+// capacitance to ground and the mutual one. `code` is the start's summed range code,
+// returned unless the field cannot reach the targets (then Failed after the message).
+int FitPair(const CrossSection& x, double ground1, double ground2, double mutual, int first, int gapSlot, bool self,
+            double& w1, double& w2, int code)
+{
+    TEMDAT& tem = x.tem;
+    RowLayout layout = LayoutOf(x);
+    layout.widths = {StartLength(w1, x.b), StartLength(w2, x.b)};
+    layout.gaps = {StartLength(tem.gap[gapSlot], x.b)};
+    RowTargets targets;
+    targets.self = {ground1, ground2};
+    targets.mutual = {0.0, mutual, 0.0};
+    targets.fitSelf = self;
+    targets.mirroredPair = ground1 == ground2 && layout.widths[0] == layout.widths[1];
+    const RowFit fit = FitRow(layout, targets);
+    if (!fit.reached) {
+        ShowOutOfReach(x, fit, first, gapSlot, x.Medium() == TemMedium::RoundRod);
+        return LineRange::Failed;
+    }
+    w1 = layout.widths[0];
+    w2 = layout.widths[1];
+    tem.gap[gapSlot] = layout.gaps[0];
+    if (x.Medium() == TemMedium::Microstrip && self) {
+        x.eeffSum += MeanModeDielectric(fit.caps);
+        x.eeffCount += 1;
+        tem.effectiveDielectric = x.eeffSum / x.eeffCount;
+    }
+    return code;
+}
+
+int SolveSection(const CrossSection& x, const SectionMatrix& z, int first, int gapSlot)
+{
+    const int code = StartSection(x, z, first, gapSlot);
+    if (code > FailedCode) {
+        return code;
+    }
+    TEMDAT& tem = x.tem;
+    return FitPair(x, NormCapOfImpedance(z.GroundImpedance1()), NormCapOfImpedance(z.GroundImpedance2()),
+                   z.MutualCap(), first, gapSlot, true, tem.width[first], tem.width[first + 1], code);
+}
+
+// The fold between a hair-pin's two arms: the arms as their sections size them, the gap
+// onto the coupling m.
+int FitFold(const CrossSection& x, double wa, double wb, double m, int gapSlot, int code)
+{
+    if (code > FailedCode) {
+        return code;
+    }
+    return FitPair(x, 1.0, 1.0, m, gapSlot, gapSlot, false, wa, wb, code);
 }
 
 } // namespace
@@ -558,12 +701,15 @@ int HairpinSpacingSolve()
                 double ya = 0.0, yb = 0.0;
                 code = x.RodChart(wa, m, ya) + x.RodChart(wb, m, yb);
                 tem.gap[g] = (ya + yb) * x.b;
+                code = FitFold(x, wa, wb, m, g, code);
                 break;
             }
             case TemMedium::RectBar: {
-                double y = 0.0;
+                double y = 0.0, wa = 0.0;
+                x.StripWidth(zb, wa);
                 code = x.StripWidth(za, tem.width[j]) + x.BarChart(m, y);
                 tem.gap[g] = y * x.b;
+                code = FitFold(x, wa, tem.width[j], m, g, code);
                 break;
             }
             case TemMedium::Stripline:
@@ -577,6 +723,7 @@ int HairpinSpacingSolve()
                 if (code <= FailedCode) {
                     code += x.Gap(wb, m, tem.gap[g]);
                 }
+                code = FitFold(x, wa, wb, m, g, code);
                 break;
             }
             default: break;
@@ -584,7 +731,7 @@ int HairpinSpacingSolve()
             j += 1;
         }
         tem.errorCode[g] = code;
-        if (code > FailedCode && Strips(x.Medium())) {
+        if (code > FailedCode) {
             return 1;
         }
         g += 1;

@@ -4,6 +4,11 @@
 // covered microstrip (TEMDAT::medium). Each solver writes TEMDAT's width, gap and
 // errorCode; the caller has zeroed them.
 //
+// The rods, bars and strips of the coupled-rod arrays and of the edge-coupled and
+// hair-pin sections start from the charts and closed forms and are then moved onto the
+// field-solved capacitances (TemFieldFit.h); a coupling no buildable gap reaches stops
+// the solver with the range message naming the gap or conductor.
+//
 // Every solver returns 0 when it solved the cross-section (range codes 1..99 are
 // warnings, not failures) and 1 when it stopped after a message: a gap routine that
 // failed, equal rods that would not settle, wall passes that would not settle, too many
@@ -18,6 +23,8 @@ inline constexpr const char* WallPassesMessage = "The end gaps do not settle on 
 inline constexpr const char* NotASectionChainMessage =
     "The circuit is not a chain of real coupled sections: recalculate the design!";
 inline constexpr const char* NotANumberMessage = "The dimensions came out as no number: change the dimensions!";
+// The dimensions window's range message; the dimension solvers add what left its range.
+inline constexpr const char* ParametersOutOfRangeMessage = "One or More Paramters are out of Range!";
 
 // Round rod of impedance z between ground planes b apart in a dielectric er.
 double RodDiameterForImpedance(double z, double b, double er);

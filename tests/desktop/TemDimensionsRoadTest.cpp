@@ -130,7 +130,8 @@ TEST_F(TemDimensionsRoad, CalcCloseAppliesTheRodsAndKeepsThePassBand)
     EXPECT_NE(memo.find(" <** Round Resonators **>"), std::string::npos) << memo;
     // Rebuilt: each end rod now couples to its wall through a shorted stub.
     EXPECT_EQ(CircuitBlock->BranchCount, branchesBefore + 2);
-    EXPECT_NEAR(t.rodMutualZ[0], t.rodMutualZ[5], 1e-6 * t.rodMutualZ[0]);
+    // Mirror images to the field fit's tolerance (its panels are not laid out mirrored).
+    EXPECT_NEAR(t.rodMutualZ[0], t.rodMutualZ[5], 1e-4 * t.rodMutualZ[0]);
     for (int i = 1; i <= 5; ++i) {
         EXPECT_GT(t.width[i], 0.0) << i;
         EXPECT_GT(t.gap[i], 0.0) << i;

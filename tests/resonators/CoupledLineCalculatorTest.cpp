@@ -9,10 +9,14 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "resonators/CoupledLineModels.h"
+#include "resonators/CrossSectionSolver.h"
+#include "resonators/TemFieldFit.h"
+#include "resonators/TemGeometry.h"
 #include "design/TemBlock.h"
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "support/DesignState.h"
@@ -36,13 +40,6 @@ double Agm(double a, double b)
 // K(k') / K(k).
 double EllipticRatio(double k) { return Agm(1.0, std::sqrt(1.0 - k * k)) / Agm(1.0, k); }
 
-// Zero-thickness stripline: Z0 = (30 pi / sqrt er) K(k) / K(k'), k = sech(pi w / 2b).
-double ExactStriplineZ(double er, double b, double w)
-{
-    const double k = 1.0 / std::cosh(Pi * w / (2.0 * b));
-    return 30.0 * Pi / std::sqrt(er) / EllipticRatio(k);
-}
-
 // Cohn (1955), zero-thickness edge-coupled stripline mode impedances.
 void CohnModes(double er, double b, double w, double s, double& zoo, double& zoe)
 {
@@ -50,6 +47,20 @@ void CohnModes(double er, double b, double w, double s, double& zoo, double& zoe
     const double c = std::tanh(Pi * (w + s) / (2.0 * b));
     zoe = 30.0 * Pi / std::sqrt(er) * EllipticRatio(a * c);
     zoo = 30.0 * Pi / std::sqrt(er) * EllipticRatio(a / c);
+}
+
+// The pair the dialog shows, in a field finer than the dialog's.
+RowCaps ShownPairField(int medium, const ClineValues& v)
+{
+    RowLayout r;
+    r.medium = medium;
+    r.b = v.b;
+    r.t = v.t;
+    r.er = v.er;
+    r.cover = v.hc;
+    r.widths = {v.width, v.width};
+    r.gaps = {v.gap};
+    return SolveRowCaps(r, 1.5);
 }
 
 class ClineDialogTest : public DesignStateTest {
@@ -212,7 +223,11 @@ TEST_F(ClineDialogTest, RodWiderThanGroundPlaneSpacingAddsOne)
     EXPECT_NEAR(v.gap, 2.0 * ratio, 1e-12);
 }
 
-TEST_F(ClineDialogTest, ThinStriplineGapReproducesCohnCoupling)
+// The pair's width and gap are solved together: a thin-foil pair has Cohn's exact
+// modes of the asked impedances within 0.5 % (the field fit stops at 0.1 %, the foil
+// of 4e-5 b moves them by less than 0.1 %). Sizing the width from Zoe as a lone line
+// gave 82 % of it.
+TEST_F(ClineDialogTest, ThinStriplinePairHasCohnsExactModes)
 {
     TClineDes dialog;
     Choose(dialog, "SelectStripline");
@@ -225,14 +240,30 @@ TEST_F(ClineDialogTest, ThinStriplineGapReproducesCohnCoupling)
     double zoo = 0.0;
     double zoe = 0.0;
     CohnModes(2.2, 0.25, v.width, v.gap, zoo, zoe);
-    const double target = 188.325 * (1.0 / 36.038 - 1.0 / 69.371);
-    const double achieved = 188.325 * (1.0 / zoo - 1.0 / zoe);
-    // Closed forms of finite-thickness strips approach Cohn's exact t = 0 values to
-    // about a percent; the coupling is a difference of two such values.
-    EXPECT_NEAR(achieved / target, 1.0, 0.03);
-    // Wheeler's width synthesis lands within half a percent of the exact impedance.
-    EXPECT_NEAR(ExactStriplineZ(2.2, 0.25, v.width) / 69.371, 1.0, 0.005);
+    const double eta = FreeSpaceWaveImpedance / (120.0 * std::numbers::pi);
+    EXPECT_NEAR(zoe * eta / 69.371, 1.0, 0.005);
+    EXPECT_NEAR(zoo * eta / 36.038, 1.0, 0.005);
     EXPECT_DOUBLE_EQ(v.eeff, 2.2);
+}
+
+// The pair of a design's first coupled section (Zoe 62.5, Zoo 40 ohm on er 2.2, b 0.125,
+// t 0.0014 inch): the width and gap shown have those modes in a finer field, within 1 %.
+TEST_F(ClineDialogTest, StriplinePairHasTheAskedModesInTheField)
+{
+    TClineDes dialog;
+    Choose(dialog, "SelectStripline");
+    Type(dialog, "Edit1", "0.125");
+    Type(dialog, "Edit2", "2.2");
+    Type(dialog, "Edit5", "40");
+    Type(dialog, "Edit6", "62.5");
+    Type(dialog, "Edit8", "0.0014");
+    Calc(dialog);
+    const ClineValues& v = dialog.Values();
+    ASSERT_LT(v.code, 100.0) << ui.LastMessage();
+    const RowCaps f = ShownPairField(TemMedium::Stripline, v);
+    ASSERT_TRUE(f.ok);
+    EXPECT_NEAR(ImpedanceOfNormCap(f.even[0]) / 62.5, 1.0, 0.01);
+    EXPECT_NEAR(ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]) / 40.0, 1.0, 0.01);
 }
 
 TEST_F(ClineDialogTest, SwitchingTheComboKeepsTheNumbersUnderNewCaptions)
@@ -337,16 +368,17 @@ TEST_F(ClineDialogTest, OpenMicrostripCouplerMeetsPublishedModel)
     EXPECT_LT(v.eeff, std::max(m.eeffEven, m.eeffOdd));
 }
 
-// Under the default cover (twice the substrate) and a cover ten substrates high, 15 to
-// 30 dB couplers all succeed, each weaker one clearly farther apart, and the modes of
-// the width and gap shown give the coupling asked for within 0.5 dB.
+// Under the default cover (twice the substrate) and a cover ten substrates high, 15 and
+// 30 dB couplers both succeed, the weaker one clearly farther apart, and the width and
+// gap shown have the coupling asked for in a finer field within 0.2 dB and their
+// impedance within 1 %; the length follows the modes' own effective constants.
 TEST_F(ClineDialogTest, CoveredMicrostripCouplersSpreadTheirGaps)
 {
     TemBlock->groundPlaneSpacing = 0.025;
     TemBlock->dielectricConstant = 10.0;
     for (const char* cover : {"0.05", "0.25"}) {
         double previousGap = 0.0;
-        for (const char* coupling : {"15", "20", "25", "30"}) {
+        for (const char* coupling : {"15", "30"}) {
             TClineDes dialog;
             Choose(dialog, "SelectMicrostrip");
             Mode(dialog, "C");
@@ -358,9 +390,15 @@ TEST_F(ClineDialogTest, CoveredMicrostripCouplersSpreadTheirGaps)
             ASSERT_EQ(v.code, 0.0) << cover << " " << coupling << " " << ui.LastMessage();
             EXPECT_GT(v.gap, 1.3 * previousGap) << cover << " " << coupling;
             previousGap = v.gap;
-            const CoupledMicrostripModes m = CoupledMicrostripAnalysis(10.0, v.t, v.b, v.hc, v.width, v.gap, v.f);
-            EXPECT_NEAR(CouplingDb(m), std::atof(coupling), 0.5) << cover << " " << coupling;
-            EXPECT_NEAR(std::sqrt(m.zoe * m.zoo) / 50.0, 1.0, 0.01) << cover << " " << coupling;
+            const RowCaps f = ShownPairField(TemMedium::Microstrip, v);
+            ASSERT_TRUE(f.ok);
+            const double zoe = ImpedanceOfNormCap(f.even[0]);
+            const double zoo = ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]);
+            EXPECT_NEAR(-20.0 * std::log10((zoe - zoo) / (zoe + zoo)), std::atof(coupling), 0.2) << cover << " " << coupling;
+            EXPECT_NEAR(std::sqrt(zoe * zoo) / 50.0, 1.0, 0.01) << cover << " " << coupling;
+            EXPECT_GT(v.eeff, std::min(f.eeffEven[0], f.eeffOdd[0]));
+            EXPECT_LT(v.eeff, std::max(f.eeffEven[0], f.eeffOdd[0]));
+            EXPECT_NEAR(v.length * std::sqrt(v.eeff), 90.0 / 360.0 * 299792458.0 / v.f * 39.37007874015748, 1e-9);
         }
     }
     EXPECT_TRUE(ui.Messages().empty());

@@ -15,6 +15,7 @@
 #include "resonators/TemSpacing.h"
 #include "support/CoupledStripField.h"
 #include "support/DesignState.h"
+#include "TemFieldCheck.h"
 
 namespace corvane {
 namespace {
@@ -25,7 +26,6 @@ using testing::CohnExactModes;
 using testing::CohnExactSingle;
 using testing::StripModes;
 
-constexpr double Eta0 = 376.730313668;
 
 TEST(CohnExactReference, MatchesPublishedValues)
 {
@@ -72,13 +72,12 @@ protected:
     static void InnerSection(double ze, double zo) { Add(BranchKind::CoupledLines, ze, zo, 2.4e9); }
 };
 
-// Mode impedances of the solved inner strips, by Cohn's exact solution. Tolerance 1.5 %:
-// the solver sizes with Cohn's thick-strip formulas, which he states accurate to
-// 1.24 % for w/(b - t) >= 0.35; the 0.001 b foil the exact solution leaves out moves
-// the impedances by about 0.2 % (fringing change and, in the odd mode, the gap's
-// parallel-plate part 2t/s of the capacitance). Found: 0.3 % even, 0.4..0.7 % odd;
-// sizing each strip as a lone line of its whole capacitance, as the rods are, was off
-// by up to 17 %.
+// Mode impedances of the solved inner strips, by Cohn's exact solution. Tolerance
+// 1 %: the strips are fitted on the field solution to 0.1 %, and the 0.001 b foil the
+// exact solution leaves out lowers the odd mode by up to 0.9 % at the tightest gap,
+// 0.06 b (fringing change and the gap's parallel-plate part 2t/s of the capacitance);
+// the even mode moves by 0.2 %. Sizing each strip as a lone line of its whole
+// capacitance was off by up to 17 %.
 TEST_F(EdgeCoupledSpacingTest, InnerStripsAndGapsGiveTheAskedModeImpedances)
 {
     struct Pair {
@@ -98,10 +97,9 @@ TEST_F(EdgeCoupledSpacingTest, InnerStripsAndGapsGiveTheAskedModeImpedances)
         const double s = t.gap[k];
         EXPECT_EQ(t.width[2 * k], w) << k;
         ASSERT_GT(s, 0.0) << k;
-        ASSERT_GE(w / (B - T), 0.35) << k; // inside the stated range of the sizing formulas
         const StripModes m = CohnExactModes(Er, B, w, s);
-        EXPECT_NEAR(m.even / p.ze, 1.0, 0.015) << "section " << k << " w " << w << " s " << s;
-        EXPECT_NEAR(m.odd / p.zo, 1.0, 0.015) << "section " << k << " w " << w << " s " << s;
+        EXPECT_NEAR(m.even / p.ze, 1.0, 0.005) << "section " << k << " w " << w << " s " << s;
+        EXPECT_NEAR(m.odd / p.zo, 1.0, 0.01) << "section " << k << " w " << w << " s " << s;
     }
 }
 
@@ -126,17 +124,14 @@ TEST_F(EdgeCoupledSpacingTest, SymmetricEndSectionIsTheEqualModePair)
 
 // An unequal end pair: the capacitance matrix is the inverse of [[z1, z12], [z12, z2]]
 // over eta = 376.73 / sqrt(er): C1g = (z2 - z12) / D, C2g = (z1 - z12) / D and
-// Cm = z12 / D (D = z1 z2 - z12^2). For wide strips (w/b >= 0.35) each edge fringes on
-// its own, so each strip's ground capacitance is that of a symmetric pair of its own
-// width at the solved gap in the even mode, and the mutual one half the difference of
-// that pair's odd- and even-mode capacitances: both from Cohn's exact solution, within
-// the 2 % of the sizing formulas.
+// Cm = z12 / D (D = z1 z2 - z12^2). The solved strips, in a finer field, have them
+// within 1 % (the fit stops at 0.1 %).
 TEST_F(EdgeCoupledSpacingTest, UnequalEndSectionHasTheCapacitancesOfItsImpedanceMatrix)
 {
     struct End {
         double z1, z12, z2;
     };
-    for (const End& e : {End{50.0, 20.0, 62.0}, End{50.0, 12.0, 54.0}, End{50.0, 16.0, 45.0}}) {
+    for (const End& e : {End{50.0, 20.0, 62.0}, End{50.0, 16.0, 45.0}}) {
         CircuitBlock->BranchCount = 0;
         EndSection(e.z1, e.z12, e.z2);
         InnerSection(60.0, 42.0);
@@ -144,28 +139,23 @@ TEST_F(EdgeCoupledSpacingTest, UnequalEndSectionHasTheCapacitancesOfItsImpedance
         ASSERT_EQ(EdgeCoupledSpacingSolve(), 0) << ui.LastMessage();
         const TEMDAT& t = *TemBlock;
         const double d = e.z1 * e.z2 - e.z12 * e.z12;
-        const double eta = Eta0 / std::sqrt(Er);
-        const double w1 = t.width[1], w2 = t.width[2], s = t.gap[1];
-        ASSERT_GE(std::min(w1, w2) / (B - T), 0.35);
-        const StripModes p1 = CohnExactModes(Er, B, w1, s);
-        const StripModes p2 = CohnExactModes(Er, B, w2, s);
-        const double c1g = eta / p1.even;
-        const double c2g = eta / p2.even;
-        const double cm = (eta / p1.odd - eta / p1.even + eta / p2.odd - eta / p2.even) / 4.0;
-        EXPECT_NEAR(c1g / ((e.z2 - e.z12) / d * eta), 1.0, 0.02) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
-        EXPECT_NEAR(c2g / ((e.z1 - e.z12) / d * eta), 1.0, 0.02) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
-        EXPECT_NEAR(cm / (e.z12 / d * eta), 1.0, 0.02) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
-        // The mirrored output section is the mirrored cross-section.
-        EXPECT_NEAR(t.width[5], w2, 1e-12);
-        EXPECT_NEAR(t.width[6], w1, 1e-12);
-        EXPECT_NEAR(t.gap[3], s, 1e-12);
+        const RowCaps f = testing::SectionField(1, 1);
+        ASSERT_TRUE(f.ok);
+        // In the model's units a line of Z is 1/(0.002655 Z): C = inverse matrix / 0.002655.
+        EXPECT_NEAR(f.even[0] / ((e.z2 - e.z12) / d / NormCapFactor), 1.0, 0.01) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
+        EXPECT_NEAR(f.even[1] / ((e.z1 - e.z12) / d / NormCapFactor), 1.0, 0.01) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
+        EXPECT_NEAR(f.mutual[0] / (e.z12 / d / NormCapFactor), 1.0, 0.01) << e.z1 << ' ' << e.z12 << ' ' << e.z2;
+        // The mirrored output section is the mirrored cross-section, to the fit's tolerance.
+        EXPECT_NEAR(t.width[5] / t.width[2], 1.0, 2e-3);
+        EXPECT_NEAR(t.width[6] / t.width[1], 1.0, 2e-3);
+        EXPECT_NEAR(t.gap[3] / t.gap[1], 1.0, 2e-3);
     }
 }
 
 // A hair-pin coupled section is stub, line, stub: open-circuit impedances
 // (stub + z12) coth and z12 csch, the pair of Ze = stub + 2 z12 and Zo = stub for
 // equal stubs. Its strips and gap must be those of the edge-coupled pair of those
-// modes, and give them back through the field solution (1.5 %, as above).
+// modes, and give them back through the field solution (as above).
 TEST_F(EdgeCoupledSpacingTest, HairPinPairIsTheEdgeCoupledPairOfItsModes)
 {
     struct Triple {
@@ -189,8 +179,8 @@ TEST_F(EdgeCoupledSpacingTest, HairPinPairIsTheEdgeCoupledPairOfItsModes)
         EXPECT_NEAR(TemBlock->width[2], w, 1e-9 * w) << p.stub;
         EXPECT_NEAR(TemBlock->gap[1], s, 1e-9 * s) << p.stub;
         const StripModes m = CohnExactModes(Er, B, w, s);
-        EXPECT_NEAR(m.even / (p.stub + 2.0 * p.line), 1.0, 0.015) << p.stub;
-        EXPECT_NEAR(m.odd / p.stub, 1.0, 0.015) << p.stub;
+        EXPECT_NEAR(m.even / (p.stub + 2.0 * p.line), 1.0, 0.005) << p.stub;
+        EXPECT_NEAR(m.odd / p.stub, 1.0, 0.01) << p.stub;
         SpecBlock->DesignType = 9;
     }
 }

@@ -15,6 +15,9 @@
 #include "resonators/LineModels.h"
 #include "resonators/forms/TemDimensionsDialog.h"
 #include "support/DesignState.h"
+#include "approximation/ProtoChoice.h"
+#include "synthesis/EdgeCoupledNetwork.h"
+#include "TemFieldCheck.h"
 
 namespace corvane {
 namespace {
@@ -151,24 +154,26 @@ TEST_F(TemDialogTest, RodOutsideItsRangeIsRedrawnFromTheImpedanceSilently)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// Each refusal names the parameter by its limit line.
 TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
 {
     struct Case {
         int medium;
         const char* edit;
         const char* text;
+        const char* named;
     };
     const Case cases[] = {
-        {TemMedium::RoundRod, "BarDiaT", "0.001"},   // Za = 428 ohm
-        {TemMedium::RoundRod, "GPST", "7.0"},        // beyond half a wavelength
-        {TemMedium::Stripline, "BarThkT", "0"},      // no metal
-        {TemMedium::Stripline, "BarThkT", "0.01"},   // thicker than 0.1 b
-        {TemMedium::Microstrip, "BarThkT", "0"},     // no metal
-        {TemMedium::Microstrip, "SpacWallT", "0.02"}, // cover below the board
-        {TemMedium::RectBar, "BarThkT", "0.05"},     // thinner than 0.1 b
-        {TemMedium::Stripline, "GPST", "0"},         // no ground-plane spacing
-        {TemMedium::Microstrip, "GPST", "-0.031"},   // a negative board
-        {TemMedium::Stripline, "BarDiaT", "0"},      // no strip
+        {TemMedium::RoundRod, "BarDiaT", "0.001", "Za = 428"},                     // Za = 428 ohm
+        {TemMedium::RoundRod, "GPST", "7.0", "Ground Plane Spacing < "},           // beyond half a wavelength
+        {TemMedium::Stripline, "BarThkT", "0", "Metal Thickness < "},              // no metal
+        {TemMedium::Stripline, "BarThkT", "0.01", "Metal Thickness <  0.006"},     // thicker than 0.1 b
+        {TemMedium::Microstrip, "BarThkT", "0", "Metal Thickness < "},             // no metal
+        {TemMedium::Microstrip, "SpacWallT", "0.02", "Cover Height > 0.031"},      // cover below the board
+        {TemMedium::RectBar, "BarThkT", "0.05", "Bar Thickness:  0.100 < Thickness"}, // thinner than 0.1 b
+        {TemMedium::Stripline, "GPST", "0", "Ground Plane Spacing > 0"},           // no ground-plane spacing
+        {TemMedium::Microstrip, "GPST", "-0.031", "Board Height > 0"},             // a negative board
+        {TemMedium::Stripline, "BarDiaT", "0", "Width"},                           // no strip
     };
     for (const Case& c : cases) {
         SetUp();
@@ -177,7 +182,9 @@ TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
         Type(d, c.edit, c.text);
         ui.ClearMessages();
         EXPECT_EQ(d.ReadDimensionEdits(), 1) << c.medium << ' ' << c.edit << ' ' << c.text;
-        EXPECT_EQ(ui.LastMessage(), ParametersOutOfRangeMessage) << c.medium << ' ' << c.edit;
+        const std::string message = ui.LastMessage();
+        EXPECT_EQ(message.rfind(std::string(ParametersOutOfRangeMessage) + "\n", 0), 0u) << message;
+        EXPECT_NE(message.find(c.named), std::string::npos) << c.medium << ' ' << c.edit << ": " << message;
         EXPECT_TRUE(std::isfinite(SpecBlock->InternalImpedance));
     }
 }
@@ -301,6 +308,48 @@ TEST_F(TemDialogTest, HelpOpensItsPage)
     ASSERT_FALSE(ui.OpenedUrls().empty());
     EXPECT_TRUE(ui.OpenedUrls().back().ends_with("/html/corv5bcd.htm")) << ui.OpenedUrls().back();
     EXPECT_TRUE(std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/data/html/corv5bcd.htm"));
+}
+
+// An ordinary edge-coupled design (5 poles, 1880/60 MHz): the stripline window solves
+// it from the defaults it proposes, and at a ground-plane spacing of 250 mil, and every
+// section's strips have their modes in a finer field within 1 %; the coupled
+// stripline formula's own limit (gaps of five thicknesses) no longer refuses it.
+TEST_F(TemDialogTest, StriplineSolvesAnEdgeCoupledDesignFromItsDefaults)
+{
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = 9;
+    s.FilterClass = 'B';
+    s.CenterFrequency = 1.88e9;
+    s.SystemImpedance = 50.0;
+    s.InternalImpedance = 50.0;
+    s.TransferType = TransferChebyshev;
+    s.Order = 5;
+    s.RippleDb = 0.1;
+    s.BandwidthLevelDb = 0.1;
+    s.Bandwidth = 60e6;
+    s.TerminationRatio = 1.0;
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    ASSERT_EQ(BuildEdgeCoupledNetwork(), 0);
+    TemBlock->medium = TemMedium::Stripline;
+    for (const char* spacing : {"", "0.25"}) {
+        TTEMDimens d;
+        if (*spacing != '\0') {
+            Type(d, "GPST", spacing);
+        }
+        ui.ClearMessages();
+        d.CalcClick();
+        ASSERT_TRUE(d.Solved()) << spacing << ' ' << ui.LastMessage();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        const CIRCUIT& c = *CircuitBlock;
+        for (int k = 2; k < c.BranchCount; ++k) { // the inner sections: their own modes
+            const RowCaps f = testing::SectionField(2 * k - 1, k);
+            ASSERT_TRUE(f.ok) << k;
+            EXPECT_NEAR(ImpedanceOfNormCap(f.even[0]) / c.Branch[k].Value1, 1.0, 0.01) << spacing << ' ' << k;
+            EXPECT_NEAR(ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]) / c.Branch[k].Value2, 1.0, 0.01)
+                << spacing << ' ' << k;
+        }
+        d.reject();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
 #include "support/DesignState.h"
+#include "TemFieldCheck.h"
 #include "synthesis/CoupledLineNetwork.h"
 
 namespace corvane {
@@ -366,45 +367,63 @@ protected:
     }
 };
 
-TEST_F(TemArrayTest, RodAndBarGapsAreTheChartsWidenedByHalfAPercent)
+// Three 70-ohm rods coupled by 300-ohm lines, rods and bars: the charts' dimensions
+// moved onto the field. In a finer field every rod has its capacitance to ground (the
+// end rods with their wall's) and every pair its coupling within 1 %, the end gaps are
+// the wall distance, and the solver hands back the field's own capacitances.
+TEST_F(TemArrayTest, RodAndBarArraysHaveTheirCapacitancesInTheField)
 {
     for (int medium : {TemMedium::RoundRod, TemMedium::RectBar}) {
         ThreeRods(medium, 0.3);
         RodCaps S{}, M{};
         ASSERT_EQ(TemSpacingSolve(S, M), 0) << ui.LastMessage();
         const TEMDAT& t = *TemBlock;
-        double chart = 0.0;
-        if (medium == TemMedium::RoundRod) {
-            double ya = 0.0, yb = 0.0;
-            RoundRodChartLookup(t.width[1], M[1], ya);
-            RoundRodChartLookup(t.width[2], M[1], yb);
-            chart = ya + yb;
-        } else {
-            RectBarChartLookup(0.2, M[1], chart);
-        }
-        EXPECT_NEAR(t.gap[2], 1.005 * chart, 1e-12) << medium;
-        // The walls were iterated onto the wall distance, then widened too.
-        EXPECT_NEAR(t.gap[1] / 1.005, 0.3, 0.3e-5) << medium;
-        EXPECT_NEAR(t.gap[4] / 1.005, 0.3, 0.3e-5) << medium;
-        // Each rod keeps its total capacitance: the wall coupling came off the self one.
-        EXPECT_NEAR(S[1] + M[0] + M[1], 1 / (K * 70.0) + 1 / (K * 300.0), 1e-9) << medium;
+        EXPECT_EQ(t.gap[1], 0.3) << medium;
+        EXPECT_EQ(t.gap[4], 0.3) << medium;
+        const RowCaps f = testing::ArrayField(3);
+        ASSERT_TRUE(f.ok);
+        const double rod = 1 / (K * 70.0), coupling = 1 / (K * 300.0);
+        // Every rod's line to ground, the end rods' wall part included.
+        EXPECT_NEAR(f.even[0] / rod, 1.0, 0.01) << medium;
+        EXPECT_NEAR(f.even[1] / rod, 1.0, 0.01) << medium;
+        EXPECT_NEAR(f.mutual[0] / coupling, 1.0, 0.01) << medium;
+        EXPECT_NEAR(f.mutual[1] / coupling, 1.0, 0.01) << medium;
+        EXPECT_NEAR((S[1] + M[0]) / f.even[0], 1.0, 0.01) << medium;
+        EXPECT_NEAR(M[1] / coupling, 1.0, 0.01) << medium;
+        EXPECT_NEAR(t.width[1] / t.width[3], 1.0, 2e-3) << medium; // the mirror image
         EXPECT_EQ(t.effectiveDielectric, 1.0);
         *CircuitBlock = CIRCUIT{};
         CircuitBlock->RefFrequency = 1e9;
     }
 }
 
-TEST_F(TemArrayTest, FarWallPinsATenthOfAPercentAndSkipsThePasses)
+// Equal rods: one diameter for all three, each rod's capacitances scaled instead.
+TEST_F(TemArrayTest, EqualRodsKeepOneDiameter)
+{
+    SpecBlock->InternalImpedance = 60.0;
+    ThreeRods(TemMedium::RoundRod, 0.3);
+    TemBlock->equalRods = 1;
+    RodCaps S{}, M{};
+    ASSERT_EQ(TemSpacingSolve(S, M), 0) << ui.LastMessage();
+    const TEMDAT& t = *TemBlock;
+    EXPECT_NEAR(t.width[1] / t.width[2], 1.0, 1e-6);
+    EXPECT_NEAR(t.width[2] / t.width[3], 1.0, 1e-6);
+    const RowCaps f = testing::ArrayField(3);
+    ASSERT_TRUE(f.ok);
+    EXPECT_NEAR(f.even[1] / S[2], 1.0, 0.01);
+    EXPECT_NEAR(f.mutual[0] / M[1], 1.0, 0.01);
+}
+
+TEST_F(TemArrayTest, FarWallTakesTheWallDistance)
 {
     ThreeRods(TemMedium::RoundRod, 2.5); // beyond 2 b
     RodCaps S{}, M{};
     ASSERT_EQ(TemSpacingSolve(S, M), 0);
-    // 0.1 % of the end rod's self capacitance (99 % of the line's after the first 1 %
-    // went to the wall); the rod's total stays that of its 70-ohm line.
-    EXPECT_NEAR(M[0], 0.001 * 0.99 / (K * 70.0), 1e-12);
-    EXPECT_NEAR(S[1] + M[0], 1 / (K * 70.0), 1e-12);
-    EXPECT_NEAR(TemBlock->gap[1], 2.5 * 1.005, 1e-12);
-    EXPECT_GT(TemBlock->width[1], 0.0); // widths made after leaving the passes
+    // A wall this far takes almost nothing; the rod's total stays that of its line.
+    EXPECT_LT(M[0], 0.0011 * S[1]);
+    EXPECT_NEAR((S[1] + M[0]) * K * 70.0, 1.0, 0.01);
+    EXPECT_EQ(TemBlock->gap[1], 2.5);
+    EXPECT_GT(TemBlock->width[1], 0.0);
     EXPECT_GT(TemBlock->width[3], 0.0);
 }
 
@@ -432,45 +451,49 @@ TEST_F(TemArrayTest, ResultsThatAreNoNumberStopTheSolverWithAMessage)
     EXPECT_TRUE(ui.Showed(NotANumberMessage)) << ui.LastMessage();
 }
 
-TEST_F(TemArrayTest, WallCloserThanTheChartsReachIsPinned)
+TEST_F(TemArrayTest, WallTooCloseForTheRodsIsNamedInTheRangeMessage)
 {
-    // The wall correction runs the coupling past anything the chart holds; the
-    // coupling is then pinned at 0.1 % and the gap is the wall distance.
+    // A wall 0.004 b from the end rods: the field either sizes rods for it or says
+    // which dimension left its range; never a silent result.
     ThreeRods(TemMedium::RoundRod, 0.004);
     RodCaps S{}, M{};
-    ASSERT_EQ(TemSpacingSolve(S, M), 0) << ui.LastMessage();
-    EXPECT_NEAR(TemBlock->gap[1], 0.004 * 1.005, 1e-12);
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_TRUE(std::isfinite(TemBlock->gap[i])) << i;
+    if (TemSpacingSolve(S, M) == 0) {
+        EXPECT_EQ(TemBlock->gap[1], 0.004);
+        const RowCaps f = testing::ArrayField(3);
+        EXPECT_NEAR(f.mutual[0] * K * 300.0, 1.0, 0.01);
+    } else {
+        EXPECT_EQ(ui.LastMessage().rfind(ParametersOutOfRangeMessage, 0), 0u) << ui.LastMessage();
+        EXPECT_GT(ui.LastMessage().size(), std::string(ParametersOutOfRangeMessage).size() + 10);
     }
 }
 
-TEST_F(TemArrayTest, StripAndMicrostripGapsAreOneGapNotTwo)
+TEST_F(TemArrayTest, StripAndMicrostripArraysHaveTheirCouplingsInTheField)
 {
-    // Stripline: two half-gap calls, one per neighbouring strip width, make the gap;
-    // the inner gap must couple the strips as the coupled-strip model says.
     ThreeRods(TemMedium::Stripline, 0.3);
     TemBlock->metalThickness = 0.01;
     RodCaps S{}, M{};
     ASSERT_EQ(TemSpacingSolve(S, M), 0) << ui.LastMessage();
-    double zoo = 0.0, zoe = 0.0;
-    const TEMDAT& t = *TemBlock;
-    CoupledStriplineModes(1.0, 0.01, 1.0, t.width[2], t.gap[2], zoo, zoe);
-    EXPECT_NEAR(188.32391713747649 * (1 / zoo - 1 / zoe) / M[1], 1.0, 2e-3);
+    RowCaps f = testing::ArrayField(3);
+    ASSERT_TRUE(f.ok);
+    EXPECT_NEAR(f.mutual[0] * K * 300.0, 1.0, 0.01);
+    EXPECT_NEAR(f.even[1] * K * 70.0, 1.0, 0.01);
 
     *CircuitBlock = CIRCUIT{};
     CircuitBlock->RefFrequency = 1e9;
     ThreeRods(TemMedium::Microstrip, 0.3);
     TemBlock->groundPlaneSpacing = 0.031;
-    TemBlock->metalThickness = 0.0014;
+    TemBlock->metalThickness = 0.0005; // a foil: solved as a sheet, as it is thin
     TemBlock->coverHeight = 0.3;
     TemBlock->dielectricConstant = 2.2;
     RodCaps s{}, m{};
     ASSERT_EQ(TemSpacingSolve(s, m), 0) << ui.LastMessage();
-    // The gap the coupled-microstrip routine gives for the mean width, not twice it.
-    const CoupledMicrostripModes modes =
-        CoupledMicrostripAnalysis(2.2, 0.0014, 0.031, 0.3, 0.5 * (t.width[1] + t.width[2]), t.gap[2], 1e9);
-    EXPECT_NEAR(188.32391713747649 * (1 / modes.zoo - 1 / modes.zoe) / m[1], 1.0, 0.03);
+    f = testing::ArrayField(3);
+    ASSERT_TRUE(f.ok);
+    EXPECT_NEAR(f.mutual[0] * K * 300.0, 1.0, 0.01);
+    EXPECT_NEAR(f.mutual[1] * K * 300.0, 1.0, 0.01);
+    // The length follows the modes: between the substrate's constant and 1.
+    EXPECT_GT(TemBlock->effectiveDielectric, 1.0);
+    EXPECT_LT(TemBlock->effectiveDielectric, 2.2);
 }
 
 // ------------------------------------------------------------ coupled sections
@@ -484,18 +507,14 @@ TEST_F(TemGeometryTest, EdgeCoupledInnerSectionsUseTheirOwnModes)
     Add(BranchKind::CoupledLines, 1, 62.0, 56.0);
     Add(BranchKind::StubLineStub, 1, 60.0, 20.0, 60.0);
     ASSERT_EQ(EdgeCoupledSpacingSolve(), 0);
-    // Inner sections: S = 1/(K Ze), M = (1/Zo - 1/Ze) / (2 K); rods sized for S + M
-    // (the pair checked against the field solver in TemPairFieldCheckTest), the chart
-    // gap for M.
+    // Inner sections: equal rods whose even and odd modes, in a finer field, are the
+    // section's within 1 %.
     for (const auto& [k, ze, zo] : {std::tuple{2, 70.0, 50.0}, std::tuple{3, 62.0, 56.0}}) {
-        const double m = (1 / zo - 1 / ze) / (2 * K);
-        const double s = 1 / (K * ze);
-        const double d = RodDiameterForImpedance(1 / (K * (s + m)), 1.0, 1.0);
-        double y = 0.0;
-        RoundRodChartLookup(d, m, y);
-        EXPECT_NEAR(t.width[2 * k - 1], d, 1e-12);
-        EXPECT_NEAR(t.width[2 * k], d, 1e-12);
-        EXPECT_NEAR(t.gap[k], 2 * y, 1e-12) << k;
+        EXPECT_EQ(t.width[2 * k - 1], t.width[2 * k]);
+        const RowCaps f = testing::SectionField(2 * k - 1, k);
+        ASSERT_TRUE(f.ok);
+        EXPECT_NEAR(1 / (K * f.even[0]) / ze, 1.0, 0.01) << k;
+        EXPECT_NEAR(1 / (K * (f.even[0] + 2 * f.mutual[0])) / zo, 1.0, 0.01) << k;
     }
     EXPECT_GT(t.gap[3], t.gap[2]); // the weaker coupling stands further apart
 }
@@ -510,10 +529,13 @@ TEST_F(TemGeometryTest, HairPinSectionsNeedANeighbourOnEachSide)
     Add(BranchKind::OpenStub, 0, 60.0);
     Add(BranchKind::TLine, 1, 100.0); // no branch after it
     ASSERT_EQ(HairpinSpacingSolve(), 0);
-    // One section (branch 3): two widths, one gap, then swapped (equal here). Each rod
-    // carries its whole capacitance: self 160, mutual 100, (160^2 - 100^2) / 160 ohm.
-    EXPECT_NEAR(t.width[1], RodDiameterForImpedance(97.5, 1.0, 1.0), 1e-12);
-    EXPECT_NEAR(t.width[2], t.width[1], 1e-12);
+    // One section (branch 3): two widths, one gap, then swapped (equal here): stub
+    // 60, line 100 is the pair of Ze = 260 and Zo = 60 ohm, in the field within 1 %.
+    EXPECT_EQ(t.width[2], t.width[1]);
+    const RowCaps f = testing::SectionField(1, 1);
+    ASSERT_TRUE(f.ok);
+    EXPECT_NEAR(1 / (K * f.even[0]) / 260.0, 1.0, 0.01);
+    EXPECT_NEAR(1 / (K * (f.even[0] + 2 * f.mutual[0])) / 60.0, 1.0, 0.01);
     EXPECT_GT(t.gap[1], 0.0);
     EXPECT_EQ(t.gap[2], 0.0);
     EXPECT_EQ(t.width[3], 0.0);

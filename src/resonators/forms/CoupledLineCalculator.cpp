@@ -16,6 +16,9 @@
 #include "platform/Ui.h"
 #include "resonators/CoupledLineModels.h"
 #include "resonators/LineModels.h"
+#include "resonators/TemFieldFit.h"
+#include "resonators/TemGeometry.h"
+#include "resonators/TemSpacing.h"
 #include "resonators/forms/LineCalculatorForm.h"
 #include "design/TemBlock.h"
 #include "ui_CoupledLineCalculator.h"
@@ -107,29 +110,70 @@ void CalculateBar(ClineValues& v, double zoe, double x)
     v.code = code;
 }
 
-void CalculateStripline(ClineValues& v, double zoe, double x)
+// Equal strips whose even and odd modes, field-solved, are zoe and zoo: width and gap
+// moved from their start together. Returns `code`, or Failed after the range message.
+int FitCoupledPair(int medium, ClineValues& v, double zoe, double zoo, int code)
 {
-    int code = StriplineWidthFromZ(v.er, v.t, v.b, zoe, v.width);
-    v.q = StriplineLoss(v.width, v.er, v.b, v.t, zoe, v.f);
-    double acc = 0.0;
-    code += CoupledStriplineSpacing(v.er, v.t, v.b, v.width, x, acc);
-    v.gap = 2.0 * acc;
+    RowLayout layout;
+    layout.medium = medium;
+    layout.b = v.b;
+    layout.t = v.t;
+    layout.er = v.er;
+    layout.cover = v.hc;
+    layout.widths = {v.width, v.width};
+    layout.gaps = {v.gap};
+    const double self = NormCapOfImpedance(zoe);
+    RowTargets targets;
+    targets.self = {self, self};
+    targets.mutual = {0.0, (NormCapOfImpedance(zoo) - self) / 2.0, 0.0};
+    targets.mirroredPair = true;
+    const RowFit fit = FitRow(layout, targets);
+    if (!fit.reached) {
+        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + FitRangeText(fit, v.b, 1, 1, false));
+        return LineRange::Failed;
+    }
+    v.width = 0.5 * (layout.widths[0] + layout.widths[1]);
+    v.gap = layout.gaps[0];
+    if (medium == TemMedium::Microstrip) {
+        v.eeff = MeanModeDielectric(fit.caps);
+    }
+    return code;
+}
+
+// Start: each strip as a lone line of its whole capacitance (self and mutual), the gap
+// from Cohn's coupled-strip search; then the field.
+void CalculateStripline(ClineValues& v, double zoe, double zoo)
+{
+    const double self = NormCapOfImpedance(zoe);
+    const double mutual = (NormCapOfImpedance(zoo) - self) / 2.0;
+    int code = StriplineWidthFromZ(v.er, v.t, v.b, ImpedanceOfNormCap(self + mutual), v.width);
+    double half = 0.0;
+    code += CoupledStriplineStartGap(v.er, v.t, v.b, v.width, mutual, half);
+    v.gap = 2.0 * half;
     v.eeff = v.er;
+    if (code < LineRange::Failed) {
+        code = FitCoupledPair(TemMedium::Stripline, v, zoe, zoo, code);
+    }
+    v.q = StriplineLoss(v.width, v.er, v.b, v.t, zoe, v.f);
     v.code = code;
 }
 
-// Width and gap together: the pair's even and odd modes, not a single line of Zoe,
-// must meet the request. Er Eff is the mean of the two modes' phase constants.
+// Start from the published coupled-microstrip model's synthesis, then the field. Er Eff
+// is the mean of the two modes' phase constants.
 void CalculateMicrostrip(ClineValues& v, double zoe, double zoo)
 {
     double gap = 0.0;
-    const int code = CoupledMicrostripSynthesis(v.er, v.t, v.b, v.hc, v.f, zoe, zoo, v.width, gap);
+    int code = CoupledMicrostripSynthesis(v.er, v.t, v.b, v.hc, v.f, zoe, zoo, v.width, gap);
+    v.gap = gap;
     const CoupledMicrostripModes m = CoupledMicrostripAnalysis(v.er, v.t, v.b, v.hc, v.width, gap, v.f);
     v.eeff = Sq(0.5 * (std::sqrt(m.eeffEven) + std::sqrt(m.eeffOdd)));
+    if (code != LineRange::Failed) {
+        code = FitCoupledPair(TemMedium::Microstrip, v, zoe, zoo, code);
+    }
     double singleEeff = 0.0;
     const double single = MicrostripImpedance(v.width, v.er, v.b, v.t, v.hc, v.f, singleEeff);
     v.q = MicrostripLoss(v.width, v.b, v.t, single, singleEeff, v.f);
-    v.gap = code == LineRange::Failed ? 0.0 : gap;
+    v.gap = code == LineRange::Failed ? 0.0 : v.gap;
     v.code = code;
 }
 
@@ -176,7 +220,7 @@ void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v)
         CalculateBar(v, m.zoe, x);
         break;
     case ClineStructure::Stripline:
-        CalculateStripline(v, m.zoe, x);
+        CalculateStripline(v, m.zoe, m.zoo);
         break;
     case ClineStructure::Microstrip:
         CalculateMicrostrip(v, m.zoe, m.zoo);

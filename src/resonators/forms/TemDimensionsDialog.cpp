@@ -1,10 +1,12 @@
 #include "resonators/forms/TemDimensionsDialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <array>
 #include <cmath>
 
 #include "design/forms/EditNumbers.h"
@@ -45,6 +47,12 @@ bool OwnGeometryDesign() { return SectionsDesign() || Spec().DesignType == TemCa
 double HalfWavelength(double er)
 {
     return 0.5 * 39.37007874015748 * 299792458.0 / (std::sqrt(er) * Spec().CenterFrequency);
+}
+
+// The resonators' physical length in a medium of effective constant eeff, inches.
+double ResonatorLength(double eeff)
+{
+    return (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 / (2.54 * CircuitBlock->RefFrequency * std::sqrt(eeff));
 }
 
 // Round-rod law between ground planes b apart.
@@ -131,51 +139,60 @@ void TTEMDimens::ShowMediumDefaults()
     }
 }
 
-void TTEMDimens::ShowDimensionLimits()
+// The six limit lines of the medium, from the values as they stand.
+std::array<std::string, 6> TTEMDimens::LimitLines() const
 {
-    TEMDAT& tem = Tem();
-    tem.groundPlaneMax = HalfWavelength(tem.dielectricConstant);
+    const TEMDAT& tem = Tem();
     const double b = tem.groundPlaneSpacing;
     const double w = tem.nominalWidth;
     const double s = std::sqrt(tem.dielectricConstant);
     const std::string lengthUnit = FieldText(DimBlock->LengthUnit);
     const std::string zUnit = FieldText(DimBlock->ImpedanceUnit);
     const int medium = tem.medium;
-    if (medium < TemMedium::RoundRod || medium > TemMedium::Microstrip) {
-        return;
-    }
+    std::array<std::string, 6> line{};
     const char* spacing = medium == TemMedium::Microstrip ? "Board Height < %6.3f %s" : "Ground Plane Spacing < %6.3f %s";
-    ui_->Limit1->setText(Text(FormatText(spacing, tem.groundPlaneMax * L(), lengthUnit.c_str())));
-    ui_->Limit2->setText(Text(FormatText("Impedance: %6.3f%s< Z < %6.3f%s", 5.0 / (s * Zf()), zUnit.c_str(),
-                                         150.0 / (s * Zf()), zUnit.c_str())));
+    line[0] = FormatText(spacing, tem.groundPlaneMax * L(), lengthUnit.c_str());
+    line[1] = FormatText("Impedance: %6.3f%s< Z < %6.3f%s", 5.0 / (s * Zf()), zUnit.c_str(), 150.0 / (s * Zf()),
+                         zUnit.c_str());
     switch (medium) {
     case TemMedium::RoundRod:
-        ui_->Limit3->setText(Text(FormatText("Diameter: %6.3f < Dia. < %6.3f", 0.04 * b * L(), 0.9 * b * L())));
-        ui_->Limit4->setText(Text(FormatText("Distance to wall > %6.3f", (b - w) * L() * 0.25)));
-        ui_->Limit5->setText(" ");
-        ui_->Limit6->setText(" ");
+        line[2] = FormatText("Diameter: %6.3f < Dia. < %6.3f", 0.04 * b * L(), 0.9 * b * L());
+        line[3] = FormatText("Distance to wall > %6.3f", (b - w) * L() * 0.25);
+        line[4] = line[5] = " ";
         break;
     case TemMedium::RectBar:
-        ui_->Limit3->setText(Text(FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L())));
-        ui_->Limit4->setText(
-            Text(FormatText("Bar Thickness: %6.3f < Thickness < %6.3f", 0.1 * b * L(), 0.75 * b * L())));
-        ui_->Limit5->setText(Text(FormatText("Distance to wall > %6.3f", 0.5 * w * L())));
-        ui_->Limit6->setText(" ");
+        line[2] = FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L());
+        line[3] = FormatText("Bar Thickness: %6.3f < Thickness < %6.3f", 0.1 * b * L(), 0.75 * b * L());
+        line[4] = FormatText("Distance to wall > %6.3f", 0.5 * w * L());
+        line[5] = " ";
         break;
     case TemMedium::Stripline:
-        ui_->Limit3->setText(Text(FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L())));
-        ui_->Limit4->setText(
-            Text(FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L())));
-        ui_->Limit5->setText(Text(FormatText("Distance to wall > %6.3f", 0.5 * w * L())));
-        ui_->Limit6->setText(" ");
+        line[2] = FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L());
+        line[3] = FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L());
+        line[4] = FormatText("Distance to wall > %6.3f", 0.5 * w * L());
+        line[5] = " ";
         break;
     default:
-        ui_->Limit3->setText(Text(FormatText("Strip Width: %6.3f < Width < %6.3f", tem.metalThickness * L(), 10.0 * b * L())));
-        ui_->Limit4->setText(
-            Text(FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L())));
-        ui_->Limit5->setText(Text(FormatText("Cover Height > %-6.3f", b * L())));
-        ui_->Limit6->setText(Text(FormatText("Distance to wall > %6.3f", 0.5 * w * L())));
+        line[2] = FormatText("Strip Width: %6.3f < Width < %6.3f", tem.metalThickness * L(), 10.0 * b * L());
+        line[3] = FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L());
+        line[4] = FormatText("Cover Height > %-6.3f", b * L());
+        line[5] = FormatText("Distance to wall > %6.3f", 0.5 * w * L());
         break;
+    }
+    return line;
+}
+
+void TTEMDimens::ShowDimensionLimits()
+{
+    TEMDAT& tem = Tem();
+    tem.groundPlaneMax = HalfWavelength(tem.dielectricConstant);
+    if (tem.medium < TemMedium::RoundRod || tem.medium > TemMedium::Microstrip) {
+        return;
+    }
+    const std::array<std::string, 6> line = LimitLines();
+    QLabel* labels[] = {ui_->Limit1, ui_->Limit2, ui_->Limit3, ui_->Limit4, ui_->Limit5, ui_->Limit6};
+    for (size_t k = 0; k < line.size(); ++k) {
+        labels[k]->setText(Text(line[k]));
     }
 }
 
@@ -214,11 +231,22 @@ int TTEMDimens::CheckDimensionRanges()
     const double t = tem.metalThickness;
     const bool wallChecked = !SectionsDesign();
     const bool given = w != -1.0; // a width of -1 is exempt from the lower bounds
-    bool error = !(Za() >= 2.0 && Za() <= 150.0); // also refuses an impedance that is no number
+    const std::array<std::string, 6> line = LimitLines();
+    const std::string noSpacing = tem.medium == TemMedium::Microstrip ? "Board Height > 0" : "Ground Plane Spacing > 0";
+    // The first parameter out of range, named by its limit line.
+    std::string reason;
+    const auto check = [&reason](bool out, const std::string& why) {
+        if (out && reason.empty()) {
+            reason = why;
+        }
+    };
+    check(!(Za() >= 2.0 && Za() <= 150.0), // also refuses an impedance that is no number
+          FormatText("Za = %.3f %s: 2 < Za < 150 Ohm", Za() / Zf(), FieldText(DimBlock->ImpedanceUnit).c_str()));
     switch (tem.medium) {
     case TemMedium::RoundRod:
-        error = error || !(b > 0.0) || b > tem.groundPlaneMax;
-        if (!error && (w > 0.9 * b || w < 0.04 * b)) {
+        check(!(b > 0.0), noSpacing);
+        check(b > tem.groundPlaneMax, line[0]);
+        if (reason.empty() && (w > 0.9 * b || w < 0.04 * b)) {
             w = RodDiameter(Za());
             ui_->BarDiaT->setText(Shown(w));
         }
@@ -230,21 +258,24 @@ int TTEMDimens::CheckDimensionRanges()
     case TemMedium::Stripline: {
         const bool bar = tem.medium == TemMedium::RectBar;
         // No strip without a spacing, a thickness and a width.
-        error = error || !(b > 0.0) || !(t > 0.0) || (given && !(w > 0.0));
-        error = error || (given && w < 0.1 * b) || w > 2.0 * b || (given && w < t);
-        error = error || (bar ? (t < 0.1 * b || t > 0.75 * b) : t > 0.1 * b);
-        error = error || (wallChecked && tem.wallDistance < 0.5 * w);
+        check(!(b > 0.0), noSpacing);
+        check(!(t > 0.0) || (bar ? (t < 0.1 * b || t > 0.75 * b) : t > 0.1 * b), line[3]);
+        check((given && !(w > 0.0)) || (given && w < 0.1 * b) || w > 2.0 * b, line[2]);
+        check(given && w < t, line[2] + FormatText(", above the thickness %6.3f", t * L()));
+        check(wallChecked && tem.wallDistance < 0.5 * w, line[4]);
         break;
     }
     case TemMedium::Microstrip:
-        error = error || !(b > 0.0) || !(t > 0.0) || (given && !(w > 0.0));
-        error = error || (given && w < 0.1 * b) || (given && w < 2.0 * t) || t > 0.1 * b || tem.coverHeight < b;
-        error = error || (wallChecked && tem.wallDistance < w);
+        check(!(b > 0.0), noSpacing);
+        check(!(t > 0.0) || t > 0.1 * b, line[3]);
+        check((given && !(w > 0.0)) || (given && w < 0.1 * b) || (given && w < 2.0 * t), line[2]);
+        check(tem.coverHeight < b, line[4]);
+        check(wallChecked && tem.wallDistance < w, FormatText("Distance to wall > %6.3f", w * L()));
         break;
-    default: error = false; break;
+    default: reason.clear(); break;
     }
-    if (error) {
-        ShowSystemMessage(ParametersOutOfRangeMessage);
+    if (!reason.empty()) {
+        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + reason);
         return 1;
     }
     return 0;
@@ -290,7 +321,7 @@ int TTEMDimens::ReadDimensionEdits()
     if (!std::isfinite(Za())) {
         // A width of 0 or wider than the planes has no rod impedance.
         Za() = zaBefore;
-        ShowSystemMessage(ParametersOutOfRangeMessage);
+        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
         return 1;
     }
     tem.wallDistance = ReadLength(ui_->SpacWallT, tem.wallDistance);
@@ -328,11 +359,10 @@ int TTEMDimens::ReadDimensionEdits()
     if (!std::isfinite(Za())) {
         // The line model gave no impedance for these dimensions.
         Za() = keptZa;
-        ShowSystemMessage(ParametersOutOfRangeMessage);
+        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
         return 1;
     }
-    tem.resonatorLength = (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 /
-                          (2.54 * fref * std::sqrt(tem.effectiveDielectric));
+    tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
     return 0;
 }
 
@@ -370,6 +400,10 @@ void TTEMDimens::CalcClick()
         tem.errorCode[i] = 0;
     }
     solved_ = RunSolver() == 0;
+    if (solved_ && tem.medium == TemMedium::Microstrip) {
+        // Coupled microstrip: the length follows the solved lines' own even and odd modes.
+        tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
+    }
     // Q's of a geometry that was not solved would be meaningless.
     if (solved_)
         EstimateUnloadedQ(MaterialQuestion::DoNotAsk);

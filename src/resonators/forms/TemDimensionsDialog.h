@@ -4,10 +4,13 @@
 // solved by Calc and applied to the design by Close.
 
 #include "design/forms/HatchedDialog.h"
+#include <array>
 #include <memory>
+#include <string>
 
 #include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
+#include "resonators/TemSpacing.h"
 
 namespace Ui {
 class TTEMDimens;
@@ -15,7 +18,6 @@ class TTEMDimens;
 
 namespace corvane {
 
-inline constexpr const char* ParametersOutOfRangeMessage = "One or More Paramters are out of Range!";
 inline constexpr const char* SpacingsAlreadyMessage = "Spacings already calculated\n Design needs to be recalculated!";
 inline constexpr const char* NoFrequencyMessage =
     "The design has no frequency or the dielectric constant is not above 0: recalculate the design!";
@@ -45,6 +47,7 @@ public slots:
     void reject() override;
 
 private:
+    std::array<std::string, 6> LimitLines() const;
     void ShowMediumDefaults();
     int RunSolver();
     void ApplyResult();

@@ -1,0 +1,127 @@
+// The TEM dimensions window's Calc on a ten-rod combline: the charts' start, then the
+// rods and gaps moved onto the field solution (TemSpacingSolve); and one field solution
+// of the same array, so the Calc reads as a count of solutions.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+
+#include "design/Blocks.h"
+#include "platform/Ui.h"
+#include "resonators/TemFieldFit.h"
+#include "resonators/TemSpacing.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr int Rods = 10;
+
+// Shows nothing: a benchmark that met a message would report it as an error.
+class QuietUi final : public Ui {
+public:
+    int MessageBox(std::string_view, std::string_view text, MessageButtons) override
+    {
+        last = std::string(text);
+        return IdOk;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
+    {
+        return std::nullopt;
+    }
+    int RunModal(QDialog&) override { return IdCancel; }
+    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
+    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
+    void PumpMessages() override {}
+    void ShowProgress(std::string_view) override {}
+    void SetBusy(bool) override {}
+    bool OpenUrl(std::string_view) override { return false; }
+    std::string last;
+};
+
+QuietUi quiet;
+
+void AddBranch(int kind, int series, double z)
+{
+    CIRCUIT& c = *CircuitBlock;
+    BranchRecord& r = c.Branch[++c.BranchCount];
+    r.Kind = kind;
+    r.Series = series;
+    r.Value1 = z;
+    r.Value2 = 45.0;
+}
+
+// Ten 65-ohm rods of a 5 % combline: couplings of 180 ohm at the ends, 300 inside.
+void PrepareCombline(int medium)
+{
+    AllocateDesignBlocks();
+    SetCurrentUi(&quiet);
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = 7;
+    s.LoadingType = LoadingCapLoaded;
+    s.ResonatorLengthDeg = 45.0;
+    s.InternalImpedance = 65.0;
+    CircuitBlock->RefFrequency = 1e9;
+    for (int i = 1; i <= Rods; ++i) {
+        AddBranch(BranchKind::ShortStub, 0, 65.0);
+        if (i < Rods) {
+            AddBranch(BranchKind::ShortStub, 1, i == 1 || i == Rods - 1 ? 180.0 : 300.0);
+        }
+    }
+    TEMDAT& t = *TemBlock;
+    t.rodCount = Rods;
+    t.medium = medium;
+    t.groundPlaneSpacing = 1.0;
+    t.metalThickness = 0.1;
+    t.dielectricConstant = 1.0;
+    t.wallDistance = 0.3;
+}
+
+void Solve(benchmark::State& state, int medium)
+{
+    PrepareCombline(medium);
+    for (auto _ : state) {
+        TEMDAT& t = *TemBlock;
+        for (int i = 0; i < 30; ++i) {
+            t.width[i] = t.gap[i] = 0.0;
+            t.errorCode[i] = 0;
+        }
+        RodCaps S{}, M{};
+        if (TemSpacingSolve(S, M) != 0) {
+            state.SkipWithError(quiet.last.c_str());
+            break;
+        }
+    }
+}
+
+void TemCalcTenRoundRods(benchmark::State& state) { Solve(state, TemMedium::RoundRod); }
+BENCHMARK(TemCalcTenRoundRods)->Unit(benchmark::kMillisecond);
+
+void TemCalcTenBars(benchmark::State& state) { Solve(state, TemMedium::RectBar); }
+BENCHMARK(TemCalcTenBars)->Unit(benchmark::kMillisecond);
+
+// One field solution of the solved ten-rod array.
+void TemFieldOfTenRoundRods(benchmark::State& state)
+{
+    PrepareCombline(TemMedium::RoundRod);
+    RodCaps S{}, M{};
+    if (TemSpacingSolve(S, M) != 0) {
+        state.SkipWithError(quiet.last.c_str());
+        return;
+    }
+    const TEMDAT& t = *TemBlock;
+    RowLayout layout;
+    layout.wall = t.gap[1];
+    for (int i = 1; i <= Rods; ++i) {
+        layout.widths.push_back(t.width[i]);
+    }
+    for (int i = 2; i <= Rods; ++i) {
+        layout.gaps.push_back(t.gap[i]);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SolveRowCaps(layout));
+    }
+}
+BENCHMARK(TemFieldOfTenRoundRods)->Unit(benchmark::kMillisecond);
+
+} // namespace
