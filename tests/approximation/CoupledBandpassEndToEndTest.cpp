@@ -97,13 +97,24 @@ protected:
         }
         return peak;
     }
+
+    // Reference: the equal-ripple prototype (Matthaei-Young-Jones sec. 4.05) with the
+    // cut-off level at the ripple: 0.1 dB at the band edges and at the ripple peaks.
+    // The sections are exact at the edges (0.001 dB; the edge crossing found at
+    // 0.11 dB lies 0.1 % of the band outside); the ripple peaks move with the couplings'
+    // variation over the band by an amount growing as w^2, 6 w^2 x ripple at most here.
+    static void ExpectTheDesignedPassBand()
+    {
+        EXPECT_NEAR(SweptLossDb(F0 - Bw / 2), RippleDb, 0.001);
+        EXPECT_NEAR(SweptLossDb(F0 + Bw / 2), RippleDb, 0.001);
+        const auto band = MeasureBand(F0 - Bw, F0 + Bw, 4001, RippleDb + 0.01);
+        EXPECT_NEAR(band.lowerEdge, F0 - Bw / 2, 0.005 * Bw);
+        EXPECT_NEAR(band.upperEdge, F0 + Bw / 2, 0.005 * Bw);
+        const double w = Bw / F0;
+        EXPECT_NEAR(RipplePeak(Bw), RippleDb, 6.0 * w * w * RippleDb);
+    }
 };
 
-// Reference: the equal-ripple prototype (Matthaei-Young-Jones sec. 4.05) with the
-// cut-off level at the ripple: 0.1 dB at the band edges and at the ripple peaks.
-// The sections are exact at the edges (0.001 dB; the edge crossing found at
-// 0.11 dB lies 0.1 % of the band outside); the ripple peaks move with the couplings'
-// variation over the band by an amount growing as w^2, 6 w^2 x ripple at most here.
 TEST_F(CoupledBandpassEndToEndTest, EdgeCoupledHalfWaveHasTheDesignedPassBand)
 {
     DesignThroughTheDialog(9, nullptr);
@@ -111,13 +122,7 @@ TEST_F(CoupledBandpassEndToEndTest, EdgeCoupledHalfWaveHasTheDesignedPassBand)
     EXPECT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::StubLineStub);
     EXPECT_EQ(CircuitBlock->Branch[2].Kind, BranchKind::CoupledLines);
 
-    EXPECT_NEAR(SweptLossDb(F0 - Bw / 2), RippleDb, 0.001);
-    EXPECT_NEAR(SweptLossDb(F0 + Bw / 2), RippleDb, 0.001);
-    const auto band = MeasureBand(F0 - Bw, F0 + Bw, 4001, RippleDb + 0.01);
-    EXPECT_NEAR(band.lowerEdge, F0 - Bw / 2, 0.005 * Bw);
-    EXPECT_NEAR(band.upperEdge, F0 + Bw / 2, 0.005 * Bw);
-    const double w = Bw / F0;
-    EXPECT_NEAR(RipplePeak(Bw), RippleDb, 6.0 * w * w * RippleDb);
+    ExpectTheDesignedPassBand();
 }
 
 // A hair-pin is the edge-coupled chain of the asked band; a folded resonator makes up
@@ -146,13 +151,7 @@ TEST_F(CoupledBandpassEndToEndTest, HairPinFoldedOrNotHasTheAskedPassBand)
         });
         DesignThroughTheDialog(10, row.couplingDb);
         EXPECT_EQ(CircuitBlock->BranchCount, 3 * Order + 3 + row.foldCount);
-        EXPECT_NEAR(SweptLossDb(F0 - Bw / 2), RippleDb, 0.001);
-        EXPECT_NEAR(SweptLossDb(F0 + Bw / 2), RippleDb, 0.001);
-        const auto band = MeasureBand(F0 - Bw, F0 + Bw, 4001, RippleDb + 0.01);
-        EXPECT_NEAR(band.lowerEdge, F0 - Bw / 2, 0.005 * Bw);
-        EXPECT_NEAR(band.upperEdge, F0 + Bw / 2, 0.005 * Bw);
-        const double w = Bw / F0;
-        EXPECT_NEAR(RipplePeak(Bw), RippleDb, 6.0 * w * w * RippleDb);
+        ExpectTheDesignedPassBand();
     }
 }
 

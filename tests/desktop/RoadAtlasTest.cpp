@@ -72,7 +72,7 @@ void Click(QDialog& d, const char* name)
 void Pick(QDialog& d, const char* name) { Click(d, name); }
 void Calc(QDialog& d) { Click(d, "Calc"); }
 
-enum class Shape { Bandpass, Bandstop, Lowpass, Highpass, Pad, DelayEqualiser, AmplitudeEqualiser };
+enum class Shape { Bandpass, Bandstop, Lowpass, Highpass, EllipticLowpass, Pad, DelayEqualiser, AmplitudeEqualiser };
 
 // What the user asked: a Chebyshev response of `order` and `rippleDb` whose cut-off
 // level is the ripple, centred on f0 with `width` (band-pass and band-stop), or with
@@ -265,13 +265,15 @@ protected:
 
 // ------------------------------------------------------------------ the roads
 
-void LumpedBandpass(RoadAtlas& a, const Row&)
+void LumpedBandpass(RoadAtlas& a, const Row& row)
 {
+    const std::string order = std::to_string(row.asked.order);
+    const std::string bw = std::to_string(row.asked.width / 1e6);
     a.Script().AnswerNext(IdNo); // "Equal Inductors?"
-    a.Script().OnDialog("LCB_Spec", [](QDialog& d) {
-        Type(d, {{"N", "5"}, {"FO", "1000"}, {"BW", "100"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"},
-                 {"ZI", "50"}});
-        Pick(d, "CHEBBUT");
+    a.Script().OnDialog("LCB_Spec", [order, bw](QDialog& d) {
+        Pick(d, "CHEBBUT"); // first: a click in the group shows the stored order again
+        Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"},
+                 {"ZE", "50"}, {"ZI", "50"}});
         Calc(d);
         return Outcome(d);
     });
@@ -282,11 +284,11 @@ void CoupledLines(RoadAtlas& a, const Row& row)
 {
     const bool hairpin = row.type == 10;
     a.Script().OnDialog("LCB_Spec", [hairpin](QDialog& d) {
+        Pick(d, "CHEBBUT");
         Type(d, {{"N", "5"}, {"FO", "2400"}, {"BW", "200"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
         if (hairpin) {
             Type(d, {{"ZI", "15"}});
         }
-        Pick(d, "CHEBBUT");
         Calc(d);
         return Outcome(d);
     });
@@ -300,9 +302,9 @@ void CoupledLines(RoadAtlas& a, const Row& row)
 void NarrowBand(RoadAtlas& a, const Row&)
 {
     a.Script().OnDialog("NBB_Spec", [](QDialog& d) {
+        Pick(d, "CHEBBUT");
         Type(d, {{"N", "5"}, {"FO", "100"}, {"BW", "4"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"},
                  {"ZE", "50"}, {"ZI", "50"}});
-        Pick(d, "CHEBBUT");
         if (auto* coupling = d.findChild<QRadioButton*>("CoupTypeItem1"); coupling->isEnabled()) {
             coupling->click();
         }
@@ -376,10 +378,10 @@ struct CavityCase {
 void Cavity(RoadAtlas& a, const CavityCase& c)
 {
     a.Script().OnDialog("CavDes", [c](QDialog& d) {
+        Pick(d, "CHEBBUT");
         Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"DEG", c.degrees},
                  {"ZI", c.ohms}, {"ZE", "50"}, {"T", "1"}});
         Pick(d, c.loading);
-        Pick(d, "CHEBBUT");
         Calc(d);
         return Outcome(d);
     });
@@ -397,8 +399,8 @@ struct BandStopCase {
 void BandStopRoad(RoadAtlas& a, const Row& row, const BandStopCase& c)
 {
     a.Script().OnDialog("BandStop", [c](QDialog& d) {
-        Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
         Pick(d, "CHEBBUT");
+        Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
         auto* dk = d.findChild<QComboBox*>("DK");
         auto* profile = d.findChild<QComboBox*>("Profile");
         if (c.dk >= 0) {
@@ -429,15 +431,30 @@ void LadderRoad(RoadAtlas& a, const Row& row, const LadderCase& c)
 {
     const bool lowpass = row.asked.shape == Shape::Lowpass;
     a.Script().OnDialog("LCLH_Spec", [c, lowpass](QDialog& d) {
+        Pick(d, "CHEBBUT");
         Type(d, {{"N", "5"}, {"FC", lowpass ? "500" : "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
         d.findChild<QComboBox*>("INPUT")->setCurrentIndex(std::stoi(c.input));
-        Pick(d, "CHEBBUT");
         if (c.hiz != nullptr) {
             Type(d, {{"HIZ", c.hiz}});
         }
         if (c.loz != nullptr) {
             Type(d, {{"LOZ", c.loz}});
         }
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// An elliptic low-pass of order 5 from a shape factor of 2 and 50 dB, its 3-dB point
+// at 500 MHz; the design reports the ripple it reaches.
+void EllipticLowpass(RoadAtlas& a, const Row&)
+{
+    a.Script().AnswerNext(IdYes); // "New Reference Lowpass?"
+    a.Script().TypeNext("2, 50");  // shape factor, attenuation
+    a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
+        Pick(d, "ELLIP");
+        Type(d, {{"N", "5"}, {"FC", "500"}, {"BWC", "3"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
         Calc(d);
         return Outcome(d);
     });
@@ -517,10 +534,9 @@ constexpr const char* WideStubCause =
     "20 % band: the rods' tan-slope mapping softens the lower skirt (5 dB under the lumped "
     "mapping at twice the width)";
 constexpr const char* ShortStubCause =
-    "below 90 deg the capacitor-loaded end elements are swept as quarter-wave stubs of their "
-    "impedance, whose slope the design does not assume: at a 20 % band the ripple peak rises "
-    "to 0.15, 0.22 and 0.35 dB at 80, 70 and 60 deg, and the upper edge moves in by up to 3 % "
-    "of the width";
+    "below 90 deg the first and last resonators are loaded as if coupling lines stood "
+    "beside them, where the end transformers stand: at a 20 % band the ripple peak is 0.15, "
+    "0.22 and 0.35 dB at 80, 70 and 60 deg, the upper edge up to 3 % of the width in";
 constexpr const char* InverterStubCause =
     "the 40-deg lines of the system impedance are inverters of Zsys sin 40 deg with a shunt "
     "susceptance of -1.19 / Zsys at each end, which the one stub factor 2 tan 55 deg does "
@@ -530,6 +546,10 @@ constexpr const char* InverterStubCause =
 const Row Atlas[] = {
     // ---- band-pass
     {"lumped LC", 12, {Shape::Bandpass, 1e9, 100e6, 5, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the low-pass to band-pass mapping", LumpedBandpass},
+    {"lumped LC, N 9, 40 % band", 12, {Shape::Bandpass, 1e9, 400e6, 9, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the low-pass to band-pass mapping", LumpedBandpass},
+    {"lumped LC, N 3, 1 % band", 12, {Shape::Bandpass, 1e9, 10e6, 3, 0.1}, {Exact, ExactEdge, Exact},
      "exact: the low-pass to band-pass mapping", LumpedBandpass},
     {"narrow-band coupled resonators", 13, {Shape::Bandpass, 100e6, 4e6, 5, 0.1}, {Exact, ExactEdge, 3.0},
      NarrowBandCause, NarrowBand},
@@ -588,6 +608,8 @@ const Row Atlas[] = {
     // ---- low-pass
     {"lumped ladder low-pass", 20, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {Exact, ExactEdge, Exact},
      "exact: the prototype ladder", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, LumpedLadder); }},
+    {"lumped elliptic low-pass", 20, {Shape::EllipticLowpass, 500e6, 1000e6, 5, 50.0}, {0.001, 0.011, 0.03},
+     "exact: the elliptic ladder; its gaps equalised to 0.03 dB of the attenuation", EllipticLowpass},
     {"coaxial low-pass", 21, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {0.1, 0.02, 3.0},
      "slugs of 10 to 20 deg stand for capacitors to first order: the cut-off moves by up to 2 %", Tubular},
     {"stepped-impedance low-pass", 22, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {0.1, 0.04, 10.0},
@@ -698,6 +720,20 @@ void ExpectAskedResponse(const Asked& a, const Tolerance& t)
         EXPECT_NEAR(peak, a.rippleDb, t.rippleDb) << "ripple";
         break;
     }
+    case Shape::EllipticLowpass: {
+        // Width: the stop-band edge; ripple: the asked attenuation; the cut-off level 3 dB.
+        EXPECT_NEAR(SweptLossDb(a.f0), 3.0, t.edge) << "3-dB point";
+        // The ripple band ends at the 3-dB point over the normalised 3-dB edge.
+        const double rippleEdge = a.f0 / SpecBlock->NormEdge3dB;
+        double passPeak = 0.0, stopFloor = 1e9;
+        for (int k = 0; k <= 2000; ++k) {
+            passPeak = std::max(passPeak, SweptLossDb(rippleEdge * (0.01 + 0.99 * k / 2000.0)));
+            stopFloor = std::min(stopFloor, SweptLossDb(a.width * (1.0 + 4.0 * k / 2000.0)));
+        }
+        EXPECT_LT(passPeak, SpecBlock->RippleDb + t.rippleDb) << "ripple the design reported";
+        EXPECT_GT(stopFloor, a.rippleDb - t.stopDb) << "stop band";
+        return;
+    }
     case Shape::Pad:
         for (double f : {0.01 * a.f0, a.f0, 10.0 * a.f0}) {
             EXPECT_NEAR(SweptLossDb(f), a.rippleDb, t.rippleDb) << f;
@@ -727,8 +763,10 @@ TEST_P(RoadAtlas, SweepsToWhatWasAsked)
     ASSERT_EQ(SpecBlock->DesignType, row.type) << ui.LastMessage();
     EXPECT_TRUE(ui.ScriptUsedUp());
     // No notice on the way (questions and value boxes are answered by the road).
+    // The elliptic design reports the ripple it reaches.
     for (const auto& m : ui.Messages()) {
-        EXPECT_TRUE(m.caption != "System Message" && m.caption != "Corvane") << m.text;
+        EXPECT_TRUE(row.asked.shape == Shape::EllipticLowpass || (m.caption != "System Message" && m.caption != "Corvane"))
+            << m.text;
     }
     ASSERT_GT(CircuitBlock->BranchCount, 0);
     AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
