@@ -6,6 +6,7 @@
 #include <utility>
 #include <numbers>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "design/TemBlock.h"
 #include "synthesis/LadderToLines.h"
 #include "support/DesignState.h"
+#include "support/DialogFocus.h"
 
 namespace corvane {
 namespace {
@@ -327,6 +329,26 @@ TEST_F(LCLHSpecTest, PolePlacerHidesTheOrder)
     EXPECT_EQ(SpecBlock->TransferType, TransferPolePlaced);
     EXPECT_EQ(SpecBlock->Order, 3);
     EXPECT_EQ(ui.Messages().at(0).text, NewReferenceQuestion);
+}
+
+// Leaving the transfer-function group without a new choice shows the stored order
+// again, replacing one typed but not yet read.
+TEST_F(LCLHSpecTest, LeavingTheTransferGroupRestoresTheStoredOrder)
+{
+    TLCLH_Spec d;
+    if (!testing::ShowWithFocus(d)) {
+        GTEST_SKIP() << "this platform gives the offscreen dialog no focus";
+    }
+    Radio(d, "CHEBBUT")->setFocus();
+    Edit(d, "N")->setText("9");
+    Edit(d, "FC")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Edit(d, "N")->text(), "3");
+    // Moving about outside the group leaves what is typed.
+    Edit(d, "N")->setText("8");
+    Edit(d, "RP")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Edit(d, "N")->text(), "8");
 }
 
 } // namespace

@@ -633,8 +633,7 @@ void TMain::FillWindowList()
 
 bool TMain::WriteDesignSet(const std::string& baseName)
 {
-    CopyText(DesignBaseName, baseName);
-    if (DesignFileSetIO(FileWrite))
+    if (WriteDesignFileSetAs(baseName))
         return true;
     ShowSystemMessage("File set " + baseName + ".* could not be saved");
     return false;
