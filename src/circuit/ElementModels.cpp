@@ -225,7 +225,7 @@ bool BranchChainMatrix(TwoPortMatrix& out, const BranchRecord& r, double f, doub
         StubLineStubMatrix(out, r.Value1, r.Value2, r.Value3, r.Value4, f, fq, r.Value6);
         return true;
     case BranchKind::StubTriple:
-        StubTripleMatrix(out, r.Value1, r.Value2, r.Value4, f, r.Value5, r.Value6);
+        StubTripleMatrix(out, r.Value3, r.Value4, f, r.Value5, r.Value6);
         return true;
     case BranchKind::InverterPi: InverterPiMatrix(out, r.Value1, f, fq); return true;
     case BranchKind::InverterTee: InverterTeeMatrix(out, r.Value1, f, fq); return true;

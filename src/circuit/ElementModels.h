@@ -117,7 +117,7 @@ void CoupledLinesMatrix(TwoPortMatrix& out, double zoe, double zoo, double lengt
 void StubLineStubMatrix(TwoPortMatrix& out, double z1, double z12, double z2, double length, double f,
                         double fRef, double q);
 // fr is the frequency at which `length` holds (the record's Value5).
-void StubTripleMatrix(TwoPortMatrix& out, double z1, double z2, double length, double f, double fr, double q);
+void StubTripleMatrix(TwoPortMatrix& out, double zFold, double length, double f, double fr, double q);
 
 // ---- All-pass and amplitude sections ------------------------------------------------
 // Loss |X|/Q at every frequency (Q frequency = f). Each returns out.

@@ -33,7 +33,6 @@ Hyperbolic LineHyperbolic(double fRef, double f, double length, double q)
 
 inline Complex Tanh(const Hyperbolic& h) { return ComplexQuotient(h.sinh, h.cosh); }
 
-constexpr double StubTripleLineLength = 0.01; // degrees: short, but not a zero-length line
 constexpr double TLineCLength = 90.0;
 
 } // namespace
@@ -125,12 +124,11 @@ void StubLineStubMatrix(TwoPortMatrix& out, double z1, double z12, double z2, do
     out.M22 = ComplexQuotient(zz22, zz12);
 }
 
-void StubTripleMatrix(TwoPortMatrix& out, double z1, double z2, double length, double f, double fr, double q)
+// The fold of a hair-pin: the coupling between its two arms adds the reactance of a
+// series open stub of zFold to the resonator (the hair-pin builder states why).
+void StubTripleMatrix(TwoPortMatrix& out, double zFold, double length, double f, double fr, double q)
 {
-    TwoPortMatrix stub, line;
-    ShortStubMatrix(stub, z1, length, f, fr, q, 1);
-    TLineMatrix(line, z2, StubTripleLineLength, f, fr, q);
-    ConnectInParallel(out, stub, line);
+    OpenStubMatrix(out, zFold, length, f, fr, q, 1);
 }
 
 } // namespace corvane

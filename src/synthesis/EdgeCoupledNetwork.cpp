@@ -1,6 +1,7 @@
 #include "synthesis/EdgeCoupledNetwork.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,6 @@ namespace corvane {
 namespace {
 
 constexpr double HalfPi = 1.570796327;
-constexpr double Pi = 3.141592654;
-constexpr double FourOverPi = 1.2732395445689122;
 constexpr double QuarterWaveDeg = 90.0;
 constexpr int FoldFlagList = 0; // TransferType that makes the value dialog ask for fold flags
 
@@ -193,9 +192,36 @@ void AskFoldFlags(SPECDAT& s)
     }
 }
 
+// The arm coupling of a folded resonator: its arm pair has the mode impedances S' rho
+// and S' / rho (S' the arms' mean self impedance), which scales the resonator's own
+// reactance -2S' cot(theta) by rho and narrows its band to
+// tan(pi phi / 4) = tan(pi w / 4) / rho. The analysis takes the coupling as a series
+// open stub of 2S'(rho - 1) (value 3 of the hair-pin element). The two arm stubs give
+// up 2S(1 - 1/rho), S the straight resonator's mean self impedance, so that
+// S' = S / rho and the folded resonator keeps the straight one's reactance, and with
+// it the asked band. False when the arm stubs cannot give that much up.
+bool FoldResonator(int i, double rho, double f0, CIRCUIT* c)
+{
+    BranchRecord* b = c->Branch;
+    const double straight = (b[i - 1].Value1 + b[i].Value1 + b[i + 1].Value1 + b[i + 2].Value1) / 2.0;
+    const double givenUp = 2.0 * straight * (1.0 - 1.0 / rho);
+    const double stubs = b[i].Value1 + b[i + 1].Value1;
+    if (!(stubs - givenUp > 0.0)) {
+        return false;
+    }
+    b[i].Value1 *= 1.0 - givenUp / stubs;
+    b[i + 1].Value1 *= 1.0 - givenUp / stubs;
+    const double folded = straight / rho;
+    const double zh = (folded * rho - folded / rho) / 2.0;
+    const double zg = std::sqrt(b[i].Value1 * b[i + 1].Value1);
+    InsertBranch(i, SeriesRecord(BranchKind::StubTriple, zh, zg, givenUp, QuarterWaveDeg, f0), c);
+    return true;
+}
+
 // A hair-pin element between the two stubs of every folded resonator, walking from
-// the output end so that the records still to visit keep their places.
-void InsertFolds(const SPECDAT& s, double rho, CIRCUIT* c)
+// the output end so that the records still to visit keep their places; false when a
+// fold cannot be made up for.
+bool InsertFolds(const SPECDAT& s, double rho, CIRCUIT* c)
 {
     const int n = s.Order;
     for (int j = n; j >= 1; --j) {
@@ -205,11 +231,11 @@ void InsertFolds(const SPECDAT& s, double rho, CIRCUIT* c)
             !FoldAnswer(s.FoldFlags[n + 1 - j])) {
             continue;
         }
-        const double around = (b[i - 1].Value1 + b[i].Value1 + b[i + 1].Value1 + b[i + 2].Value1) / 2.0;
-        const double zh = (around * rho - around / rho) / 2.0;
-        const double zg = std::sqrt(b[i].Value1 * b[i + 1].Value1);
-        InsertBranch(i, SeriesRecord(BranchKind::StubTriple, zh, zg, 0.0, QuarterWaveDeg, s.CenterFrequency), c);
+        if (!FoldResonator(i, rho, s.CenterFrequency, c)) {
+            return false;
+        }
     }
+    return true;
 }
 
 } // namespace
@@ -228,17 +254,6 @@ int BuildEdgeCoupledNetwork()
     return 0;
 }
 
-double HairpinDesignBandwidth(double bandwidth, double centerFrequency, double couplingDb)
-{
-    const double k = ArmCoupling(couplingDb);
-    if (!(couplingDb > 0.0) || !(k < 1.0)) {
-        return std::nan("");
-    }
-    const double w = bandwidth / centerFrequency;
-    const double narrowed = FourOverPi * std::atan(std::tan(w * Pi / 4.0) / ArmRatio(k));
-    return bandwidth * w / narrowed;
-}
-
 int BuildHairpinNetwork()
 {
     SPECDAT& s = *SpecBlock;
@@ -252,7 +267,9 @@ int BuildHairpinNetwork()
         ShowSystemMessage(CoupledBandwidthMessage);
         return 1;
     }
-    const auto chain = DesignSections(s, HairpinDesignBandwidth(s.Bandwidth, s.CenterFrequency, s.HairpinCouplingDb));
+    // Every resonator is designed for the asked band; a folded one makes up for its arm
+    // coupling itself (FoldResonator), a straight one has none.
+    const auto chain = DesignSections(s, s.Bandwidth);
     if (!chain) {
         return 1;
     }
@@ -260,13 +277,19 @@ int BuildHairpinNetwork()
         ShowSystemMessage(CoupledImpedanceMessage);
         return 1;
     }
-    CIRCUIT* c = CircuitBlock;
-    StartChain(*chain, s, *TemBlock, c);
-    for (const CoupledSection& x : *chain) {
-        AppendTriple(x, s.CenterFrequency, c);
-    }
     AskFoldFlags(s);
-    InsertFolds(s, ArmRatio(ArmCoupling(s.HairpinCouplingDb)), c);
+    auto work = std::make_unique<CIRCUIT>(*CircuitBlock);
+    TEMDAT tem = *TemBlock;
+    StartChain(*chain, s, tem, work.get());
+    for (const CoupledSection& x : *chain) {
+        AppendTriple(x, s.CenterFrequency, work.get());
+    }
+    if (!InsertFolds(s, ArmRatio(ArmCoupling(s.HairpinCouplingDb)), work.get())) {
+        ShowSystemMessage(HairpinFoldMessage);
+        return 1;
+    }
+    *CircuitBlock = *work;
+    *TemBlock = tem;
     TemBlock->rodCount = 2 * s.Order + 2;
     return 0;
 }

@@ -12,19 +12,17 @@ inline constexpr const char* CoupledPrototypeMessage =
 inline constexpr const char* CoupledImpedanceMessage =
     "Bandwidth too wide for coupled lines: a line impedance comes out zero or negative!";
 inline constexpr const char* HairpinCouplingMessage = "Inter-Rod Coupling must be above 0 dB!";
+inline constexpr const char* HairpinFoldMessage =
+    "Hair-Pin arms too closely coupled to fold: raise the Inter-Rod Coupling in dB or fold fewer lines!";
 
 // Builds the N + 1 section chain from SpecBlock into CircuitBlock and TemBlock.
 // 0 built; 1 refused after its message, with every block untouched.
 int BuildEdgeCoupledNetwork();
 
-// The edge-coupled chain of a band widened for the arm coupling of the hair-pins,
-// rewritten as stub-line-stub triples, with a hair-pin element at every folded
-// resonator (the fold flags are asked for). 0 built; 1 refused after its message.
+// The edge-coupled chain of the asked band rewritten as stub-line-stub triples, with a
+// hair-pin element at every folded resonator (the fold flags are asked for first); a
+// folded resonator's arm stubs make up for the coupling between its arms. 0 built; 1
+// refused after its message, with the circuit and TEMDAT untouched.
 int BuildHairpinNetwork();
-
-// Design bandwidth of the straight lines that the arm coupling of `couplingDb` narrows
-// back to `bandwidth` (first-order inverse of the fold narrowing). NaN when the
-// coupling is not above 0 dB.
-double HairpinDesignBandwidth(double bandwidth, double centerFrequency, double couplingDb);
 
 } // namespace corvane

@@ -22,8 +22,11 @@ constexpr double DegToRad = Pi / 180.0;
 constexpr double RadToDeg = 180.0 * 0.31830988614222805;
 constexpr int InverterHighpassType = 26;
 constexpr double InverterLineDeg = 40.0;
-// Slope factor of the stubs: 2 tan(95 - 40 degrees), 40 degrees being the inverter line.
-const double StubSlopeFactor = 2.0 * std::tan((95.0 - InverterLineDeg) * DegToRad);
+// Slope factor of the stubs between inverter lines: 2 tan(95 - 40 degrees), 40 degrees
+// being the line. Plain stubs take none: a stub of length thetaS at f0 has the
+// element's reactance there, and its cot(theta) follows 1/f as Richards' mapping
+// f' = f0 tan(theta) / tan(thetaS), so the high-pass keeps its ripple and cut-off.
+const double InverterStubFactor = 2.0 * std::tan((95.0 - InverterLineDeg) * DegToRad);
 constexpr int LastTableEntry = static_cast<int>(sizeof(SPECDAT::SteppedLineValues) / sizeof(double)) - 1;
 
 // The ladder builders refuse an order outside the tables and leave the circuit as it
@@ -169,12 +172,12 @@ BranchRecord InverterLine(double zsys, double refFrequency)
 }
 
 // A capacitor becomes an open stub and an inductor a shorted stub of length thetaS
-// whose reactance slope is StubSlopeFactor times that of the element.
-void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequency)
+// whose reactance at f0 is `factor` times that of the element.
+void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequency, double factor)
 {
     const double t = std::tan(thetaSDeg * DegToRad);
     const bool capacitor = r.Kind == BranchKind::C;
-    const double slope = StubSlopeFactor * w0 * r.Value1;
+    const double slope = factor * w0 * r.Value1;
     r.Kind = capacitor ? BranchKind::OpenStub : BranchKind::ShortStub;
     r.Series = r.Node1 != 0 && r.Node2 != 0 ? 1 : 0;
     r.Value1 = capacitor ? t / slope : slope / t;
@@ -247,7 +250,8 @@ void LadderToStubs()
         ShowSystemMessage(LinesNeedPlainLadderMessage);
         return;
     }
-    if (spec.DesignType == InverterHighpassType) {
+    const bool inverters = spec.DesignType == InverterHighpassType;
+    if (inverters) {
         const int n = circuit.BranchCount;
         for (int i = n - 1; i >= 1; --i) {
             InsertBranch(i, InverterLine(spec.SystemImpedance, circuit.RefFrequency), &circuit);
@@ -258,7 +262,7 @@ void LadderToStubs()
     for (int i = 1; i <= circuit.BranchCount; ++i) {
         BranchRecord& r = circuit.Branch[i];
         if (r.Kind == BranchKind::C || r.Kind == BranchKind::L) {
-            ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency);
+            ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency, inverters ? InverterStubFactor : 1.0);
         }
     }
 }

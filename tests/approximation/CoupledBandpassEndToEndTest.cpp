@@ -26,7 +26,6 @@ using testing::DesignStateTest;
 using testing::MeasureBand;
 using testing::SweptLossDb;
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr double F0 = 2.4e9;
 constexpr double Bw = 200e6;
 constexpr double RippleDb = 0.1;
@@ -98,13 +97,24 @@ protected:
         }
         return peak;
     }
+
+    // Reference: the equal-ripple prototype (Matthaei-Young-Jones sec. 4.05) with the
+    // cut-off level at the ripple: 0.1 dB at the band edges and at the ripple peaks.
+    // The sections are exact at the edges (0.001 dB; the edge crossing found at
+    // 0.11 dB lies 0.1 % of the band outside); the ripple peaks move with the couplings'
+    // variation over the band by an amount growing as w^2, 6 w^2 x ripple at most here.
+    static void ExpectTheDesignedPassBand()
+    {
+        EXPECT_NEAR(SweptLossDb(F0 - Bw / 2), RippleDb, 0.001);
+        EXPECT_NEAR(SweptLossDb(F0 + Bw / 2), RippleDb, 0.001);
+        const auto band = MeasureBand(F0 - Bw, F0 + Bw, 4001, RippleDb + 0.01);
+        EXPECT_NEAR(band.lowerEdge, F0 - Bw / 2, 0.005 * Bw);
+        EXPECT_NEAR(band.upperEdge, F0 + Bw / 2, 0.005 * Bw);
+        const double w = Bw / F0;
+        EXPECT_NEAR(RipplePeak(Bw), RippleDb, 6.0 * w * w * RippleDb);
+    }
 };
 
-// Reference: the equal-ripple prototype (Matthaei-Young-Jones sec. 4.05) with the
-// cut-off level at the ripple: 0.1 dB at the band edges and at the ripple peaks.
-// The sections are exact at the edges (0.001 dB; the edge crossing found at
-// 0.11 dB lies 0.1 % of the band outside); the ripple peaks move with the couplings'
-// variation over the band by an amount growing as w^2, 6 w^2 x ripple at most here.
 TEST_F(CoupledBandpassEndToEndTest, EdgeCoupledHalfWaveHasTheDesignedPassBand)
 {
     DesignThroughTheDialog(9, nullptr);
@@ -112,49 +122,37 @@ TEST_F(CoupledBandpassEndToEndTest, EdgeCoupledHalfWaveHasTheDesignedPassBand)
     EXPECT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::StubLineStub);
     EXPECT_EQ(CircuitBlock->Branch[2].Kind, BranchKind::CoupledLines);
 
-    EXPECT_NEAR(SweptLossDb(F0 - Bw / 2), RippleDb, 0.001);
-    EXPECT_NEAR(SweptLossDb(F0 + Bw / 2), RippleDb, 0.001);
-    const auto band = MeasureBand(F0 - Bw, F0 + Bw, 4001, RippleDb + 0.01);
-    EXPECT_NEAR(band.lowerEdge, F0 - Bw / 2, 0.005 * Bw);
-    EXPECT_NEAR(band.upperEdge, F0 + Bw / 2, 0.005 * Bw);
-    const double w = Bw / F0;
-    EXPECT_NEAR(RipplePeak(Bw), RippleDb, 6.0 * w * w * RippleDb);
+    ExpectTheDesignedPassBand();
 }
 
-// The arm coupling of each folded hair-pin narrows its band: with k = 10^(-C/20) and
-// rho^2 = (1 + k) / (1 - k) the ratio of the arm pair's mode impedances, a straight
-// band w' shrinks to phi with tan(pi phi / 4) = tan(pi w' / 4) / rho. The straight
-// lines are therefore designed for the w' that this narrowing takes to the asked w;
-// the solver's hair-pin element leaves the straight-line response in place, so the
-// sweep shows the band w', found here by inverting the narrowing exactly. The program
-// inverts it to first order: 0.1 % of the band at w = 0.083 and 15 dB; the edge
-// tolerance of 0.5 % covers that and the 0.11 dB crossing level.
-TEST_F(CoupledBandpassEndToEndTest, HairPinHasTheDesignedPassBandBeforeItsFolds)
+// A hair-pin is the edge-coupled chain of the asked band; a folded resonator makes up
+// for the coupling between its arms itself, so the sweep shows the asked band folded
+// or not, exact at the edges as the edge-coupled half-wave is.
+TEST_F(CoupledBandpassEndToEndTest, HairPinFoldedOrNotHasTheAskedPassBand)
 {
-    ui.OnDialog("ProtoInput", [](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("Memo1")->setPlainText("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
-        d.findChild<QPushButton*>("Calc")->click();
-        return Outcome(d);
-    });
-    DesignThroughTheDialog(10, "15");
-    EXPECT_TRUE(ui.ScriptUsedUp());
-    EXPECT_EQ(CircuitBlock->BranchCount, 3 * Order + 3 + Order);
-
-    const double k = std::pow(10.0, -15.0 / 20.0);
-    const double rho = std::sqrt((1.0 + k) / (1.0 - k));
-    const double w = Bw / F0;
-    double lo = w, hi = 2.0 * w;
-    for (int i = 0; i < 100; ++i) {
-        const double mid = (lo + hi) / 2.0;
-        (4.0 / Pi * std::atan(std::tan(Pi * mid / 4.0) / rho) < w ? lo : hi) = mid;
+    struct Row {
+        const char* couplingDb;
+        const char* folds; // nullptr: the fold question cancelled
+        int foldCount;
+    };
+    const Row rows[] = {{"15", "Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n", 5},
+                        {"10", "Line#1= Y\nLine#2= N\nLine#3= Y\nLine#4= N\nLine#5= N\n", 2},
+                        {"15", nullptr, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.couplingDb) + " dB, " + std::to_string(row.foldCount) + " folds");
+        ui.OnDialog("ProtoInput", [&row](QDialog& d) {
+            if (row.folds == nullptr) {
+                d.findChild<QPushButton*>("Cancel")->click();
+            } else {
+                d.findChild<QPlainTextEdit*>("Memo1")->setPlainText(row.folds);
+                d.findChild<QPushButton*>("Calc")->click();
+            }
+            return Outcome(d);
+        });
+        DesignThroughTheDialog(10, row.couplingDb);
+        EXPECT_EQ(CircuitBlock->BranchCount, 3 * Order + 3 + row.foldCount);
+        ExpectTheDesignedPassBand();
     }
-    const double straight = lo * F0;
-
-    const auto band = MeasureBand(F0 - straight, F0 + straight, 4001, RippleDb + 0.01);
-    EXPECT_NEAR(band.lowerEdge, F0 - straight / 2, 0.005 * straight);
-    EXPECT_NEAR(band.upperEdge, F0 + straight / 2, 0.005 * straight);
-    const double ws = straight / F0;
-    EXPECT_NEAR(RipplePeak(band.upperEdge - band.lowerEdge), RippleDb, 6.0 * ws * ws * RippleDb);
 }
 
 } // namespace

@@ -249,34 +249,25 @@ TEST_F(LineModelTest, SymmetricStubLineStubIsALine)
     ExpectChainNear(m, std::cos(theta), J * z0 * std::sin(theta), J * std::sin(theta) / z0, std::cos(theta), 1e-9);
 }
 
-TEST_F(LineModelTest, StubGroupIsTheParallelOfStubAndShortLineAtItsOwnFrequency)
+// A hair-pin fold adds the reactance of a series open stub of value 3, -j Z3 cot(theta),
+// with theta from its own length frequency (value 5); values 1 and 2 are the arm gap's
+// impedances for the spacing solver and do not enter.
+TEST_F(LineModelTest, HairpinFoldIsASeriesOpenStubAtItsOwnFrequency)
 {
-    // Series shorted stub jZ1 tan(theta) in parallel with a 0.01-degree line of Z2:
-    // the admittance matrices add (Pozar table 4.2), back to chain form by hand.
-    const double z1 = 70.0, z2 = 35.0, length = 30.0, fr = 2e9, f = 1.5e9;
+    const double z3 = 40.0, length = 90.0, fr = 2e9, f = 1.5e9;
     const double theta = length * Pi / 180.0 * f / fr;
-    const double phi = 0.01 * Pi / 180.0 * f / fr;
-    const Cx zs = J * z1 * std::tan(theta);
-    const Cx y11 = 1.0 / zs - J / (z2 * std::tan(phi));
-    const Cx y21 = -1.0 / zs + J / (z2 * std::sin(phi));
-    const Cx a = -y11 / y21, b = -1.0 / y21, c = -(y11 * y11 - y21 * y21) / y21;
-
     BranchRecord r;
     r.Kind = BranchKind::StubTriple;
-    r.Value1 = z1;
-    r.Value2 = z2;
+    r.Value1 = 70.0;
+    r.Value2 = 35.0;
+    r.Value3 = z3;
     r.Value4 = length;
     r.Value5 = fr;
     r.Value6 = HighQ;
     r.RefFrequency = 1e9; // not the length frequency
     TwoPortMatrix m;
     ASSERT_TRUE(BranchChainMatrix(m, r, f, 1e9));
-    ExpectNear(m.M11, a, 1e-9);
-    ExpectNear(m.M22, a, 1e-9);
-    ExpectNear(m.M12, b, 1e-9 * std::abs(b));
-    ExpectNear(m.M21, c, 1e-7 * std::abs(c));
-    // Nearly a through connection, with positive A and D.
-    EXPECT_GT(m.M11.real(), 0.99);
+    ExpectChainNear(m, 1.0, -J * z3 / std::tan(theta), 0.0, 1.0, 1e-9);
 }
 
 TEST_F(LineModelTest, CrossCouplingLineKeepsItsOwnQ)

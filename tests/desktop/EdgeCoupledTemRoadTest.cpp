@@ -224,8 +224,11 @@ TEST_P(CoupledTemRoads, SolvedAppliedAndListed)
     }
 }
 
+// A folded hair-pin's arms are wider than straight ones (they give up the reactance
+// their coupling adds), so in air stripline its 15 dB arm pairs keep a gap above five
+// strip thicknesses only with a ground-plane spacing of about 500 mil.
 INSTANTIATE_TEST_SUITE_P(Designs, CoupledTemRoads,
-                         ::testing::Values(CoupledRoad{9, "Microstrip", "62", 6}, CoupledRoad{10, "Stripline", "250", 11},
+                         ::testing::Values(CoupledRoad{9, "Microstrip", "62", 6}, CoupledRoad{10, "Stripline", "500", 11},
                                            CoupledRoad{10, "Microstrip", "62", 11}));
 
 } // namespace

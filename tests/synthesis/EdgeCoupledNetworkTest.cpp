@@ -190,7 +190,7 @@ TEST_F(CoupledBandpassTest, SweptEdgeCoupledResponseHasTheDesignedRippleAndEdges
     }
 }
 
-TEST_F(CoupledBandpassTest, HairpinWithoutFoldsIsTheEdgeCoupledNetworkOfTheWiderBand)
+TEST_F(CoupledBandpassTest, HairpinWithoutFoldsIsTheEdgeCoupledNetworkOfTheAskedBand)
 {
     AnswerFolds("");
     const SPECDAT before = *SpecBlock;
@@ -211,15 +211,8 @@ TEST_F(CoupledBandpassTest, HairpinWithoutFoldsIsTheEdgeCoupledNetworkOfTheWider
     }
     EXPECT_EQ(TemBlock->rodCount, 12);
 
-    // The arm coupling narrows a fold's band: the straight lines are designed wider,
-    // so that the narrowing brings them back to the asked band.
-    const double w = before.Bandwidth / before.CenterFrequency;
-    const double wider = HairpinDesignBandwidth(before.Bandwidth, before.CenterFrequency, 15.0);
-    EXPECT_GT(wider, before.Bandwidth);
-    EXPECT_NEAR(FoldNarrowed(wider / before.CenterFrequency, 15.0), w, 0.002 * w);
-
-    // The same chain built as coupled sections has the same response at every frequency.
-    SpecBlock->Bandwidth = wider;
+    // Straight resonators have no arm coupling to make up for: the same chain built as
+    // coupled sections of the asked band has the same response at every frequency.
     ASSERT_EQ(BuildEdgeCoupledNetwork(), 0);
     const CIRCUIT coupled = *CircuitBlock;
     for (double f = 0.6 * s.CenterFrequency; f < 1.4 * s.CenterFrequency; f += 0.0137 * s.CenterFrequency) {
@@ -228,6 +221,36 @@ TEST_F(CoupledBandpassTest, HairpinWithoutFoldsIsTheEdgeCoupledNetworkOfTheWider
         *CircuitBlock = hairpin;
         EXPECT_NEAR(SweptLossDb(f), expected, 1e-6 + 1e-6 * expected) << f;
     }
+}
+
+// The fold element narrows a resonator as the arm coupling does: with the straight arm
+// stubs left as they are, folding every resonator takes the band w towards the
+// published hair-pin narrowing phi, tan(pi phi / 4) = tan(pi w / 4) / rho. The fold
+// scales the resonator's self reactance, the formula its whole slope, of which the
+// coupling lines carry a share of about their mutual over self impedance (an eighth
+// here): the narrowing w - phi is met to that share, 3 % of phi.
+TEST_F(CoupledBandpassTest, FoldElementNarrowsTheBandAsTheArmCouplingDoes)
+{
+    AnswerFolds("");
+    ASSERT_EQ(BuildHairpinNetwork(), 0);
+    const CIRCUIT straight = *CircuitBlock;
+    AnswerFolds("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
+    ASSERT_EQ(BuildHairpinNetwork(), 0);
+    CIRCUIT unmade = *CircuitBlock;
+    // Give the arm stubs back what the folds made them give up.
+    for (int i = 1; i <= unmade.BranchCount; ++i) {
+        if (unmade.Branch[i].Kind == BranchKind::StubTriple) {
+            const int j = i - (i - 1) / 4; // the same place in the straight chain
+            unmade.Branch[i - 1].Value1 = straight.Branch[j - 1].Value1;
+            unmade.Branch[i + 1].Value1 = straight.Branch[j].Value1;
+        }
+    }
+    *CircuitBlock = unmade;
+    const double f0 = SpecBlock->CenterFrequency;
+    const double w = SpecBlock->Bandwidth / f0;
+    const double phi = FoldNarrowed(w, 15.0);
+    const auto band = MeasureBand(f0 * (1 - w), f0 * (1 + w), 4001, 0.1 * 1.0001);
+    EXPECT_NEAR((band.upperEdge - band.lowerEdge) / f0, phi, 0.03 * phi);
 }
 
 TEST_F(CoupledBandpassTest, FoldedResonatorsGetAHairpinElementBetweenTheirStubs)
@@ -262,6 +285,8 @@ TEST_F(CoupledBandpassTest, FoldedResonatorsGetAHairpinElementBetweenTheirStubs)
         const double arm = (l1.Value1 + s1.Value1 + s2.Value1 + l2.Value1) / 2.0;
         EXPECT_NEAR(h.Value1, (arm * rho - arm / rho) / 2.0, 1e-9);
         EXPECT_NEAR(h.Value2, std::sqrt(s1.Value1 * s2.Value1), 1e-9);
+        // The fold's series stub: the arm pair's reactance 2S scaled by rho.
+        EXPECT_NEAR(h.Value3, 2.0 * arm * (rho - 1.0), 1e-9);
         EXPECT_EQ(h.Value4, 90.0);
         EXPECT_EQ(h.Value5, SpecBlock->CenterFrequency);
         EXPECT_EQ(h.Series, 1);
@@ -287,7 +312,7 @@ TEST_F(CoupledBandpassTest, RefusalsLeaveEveryBlockAsItWas)
         {"no bandwidth", 9, 15.0, 0.0, 0.0, CoupledBandwidthMessage},
         {"bandwidth of twice f0", 9, 15.0, 2.0, 0.0, CoupledBandwidthMessage},
         {"hair-pin bandwidth of twice f0", 10, 15.0, 2.0, 0.0, CoupledBandwidthMessage},
-        {"hair-pin band widened past twice f0", 10, 3.0, 1.9, 0.0, CoupledBandwidthMessage},
+        {"hair-pin band too wide for real lines", 10, 3.0, 1.9, 0.0, CoupledImpedanceMessage},
         {"typed coupling of 0", 9, 15.0, 0.1, -1.0, CoupledPrototypeMessage},
         {"odd-mode impedance below 0", 9, 15.0, 1.2, 0.0, CoupledImpedanceMessage},
     };
@@ -313,12 +338,18 @@ TEST_F(CoupledBandpassTest, RefusalsLeaveEveryBlockAsItWas)
     }
 }
 
-TEST_F(CoupledBandpassTest, HairpinDesignBandwidthHasNoValueAtZeroDecibels)
+// Arms coupled so closely that the folded resonator's stubs cannot give up what the
+// coupling adds: refused with the message, the circuit and TEMDAT as they were.
+TEST_F(CoupledBandpassTest, FoldTooCloseIsRefused)
 {
-    EXPECT_TRUE(std::isnan(HairpinDesignBandwidth(1e8, 1e9, 0.0)));
-    EXPECT_TRUE(std::isnan(HairpinDesignBandwidth(1e8, 1e9, -1.0)));
-    // Weak coupling hardly narrows the band.
-    EXPECT_NEAR(HairpinDesignBandwidth(1e8, 1e9, 60.0), 1e8, 1e5);
+    SpecBlock->HairpinCouplingDb = 0.1;
+    AnswerFolds("Line#1= N\nLine#2= N\nLine#3= Y\nLine#4= N\nLine#5= N\n");
+    const auto circuit = Bytes(*CircuitBlock);
+    const auto tem = Bytes(*TemBlock);
+    EXPECT_EQ(BuildHairpinNetwork(), 1);
+    EXPECT_EQ(ui.LastMessage(), HairpinFoldMessage);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(Bytes(*TemBlock), tem);
 }
 
 } // namespace

@@ -235,42 +235,33 @@ TEST_F(LadderToLinesTest, RefusalsLeaveTheLumpedLadder)
     }
 }
 
-// Stub slope factor 2 tan(55 degrees) = 2.8563 (hand value). Type 25, N = 3 shunt
-// first high-pass: shunt L1 = Z0/(w0 g1), series C2 = 1/(w0 Z0 g2), shunt L3; a shorted
-// stub has Z = 2.8563 w0 L / tan(thetaS), an open stub Z = tan(thetaS)/(2.8563 w0 C).
-TEST_F(LadderToLinesTest, StubHighpass)
+// Type 25 is Richards' mapping of the lumped high-pass: each stub has its element's
+// reactance at the cut-off f0, and cot(theta) / cot(thetaS) takes the place of f0 / f,
+// so the sweep is the Chebyshev high-pass at f' = f0 tan(theta) / tan(thetaS), exactly,
+// up to the stubs' half-wave (Matthaei-Young-Jones sec. 10.02). Closed form:
+// 10 log10(1 + eps^2 T_N(Omega)^2), Omega = f0 / f'.
+TEST_F(LadderToLinesTest, StubHighpassIsTheRichardsMappedChebyshev)
 {
     SpecBlock->DesignType = 25;
-    SpecBlock->Order = 3;
-    ASSERT_EQ(ChebyshevGValues(), 0);
-    const double g1 = SpecBlock->GValue[1], g2 = SpecBlock->GValue[2];
-    EXPECT_NEAR(g1, 1.0316, 1e-4); // Matthaei-Young-Jones, 0.1 dB, n = 3
-    EXPECT_NEAR(g2, 1.1474, 1e-4);
-    const double slope = 2.8563;
-    const double t = std::tan(45.0 / Deg);
-    LadderToStubs();
-    const CIRCUIT& c = *CircuitBlock;
-    ASSERT_EQ(c.BranchCount, 3);
-    const struct {
-        int kind, series;
-        double z;
-    } want[] = {{BranchKind::ShortStub, 0, slope * Z0 / g1 / t},
-                {BranchKind::OpenStub, 1, t * Z0 * g2 / slope},
-                {BranchKind::ShortStub, 0, slope * Z0 / g1 / t}};
-    for (int k = 1; k <= 3; ++k) {
-        SCOPED_TRACE(k);
-        const BranchRecord& r = c.Branch[k];
-        EXPECT_EQ(r.Kind, want[k - 1].kind);
-        EXPECT_EQ(r.Series, want[k - 1].series);
-        EXPECT_NEAR(r.Value1, want[k - 1].z, 2e-4 * want[k - 1].z);
-        EXPECT_EQ(r.Value2, 45.0);
-        EXPECT_EQ(r.Value3, F0);
-        EXPECT_EQ(r.Value4, 0.0);
+    const double eps2 = std::pow(10.0, 0.01) - 1.0;
+    for (const double thetaS : {30.0, 60.0}) {
+        SCOPED_TRACE(thetaS);
+        SpecBlock->ResonatorLengthDeg = thetaS;
+        LadderToStubs();
+        const CIRCUIT& c = *CircuitBlock;
+        ASSERT_EQ(c.BranchCount, 5);
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(c.Branch[k].Kind, k % 2 == 1 ? BranchKind::ShortStub : BranchKind::OpenStub) << k;
+            EXPECT_EQ(c.Branch[k].Series, k % 2 == 1 ? 0 : 1) << k;
+        }
+        const double top = (180.0 - thetaS) / thetaS * F0;
+        for (double f = 0.3 * F0; f < 0.98 * top; f += 0.0173 * F0) {
+            const double omega = std::fabs(std::tan(thetaS / Deg) / std::tan(thetaS / Deg * f / F0));
+            const double t = omega <= 1.0 ? std::cos(5 * std::acos(omega)) : std::cosh(5 * std::acosh(omega));
+            const double expected = 10.0 * std::log10(1.0 + eps2 * t * t);
+            EXPECT_NEAR(LossDb(f), expected, 1e-3 + 1e-4 * expected) << f;
+        }
     }
-    EXPECT_EQ(c.Branch[1].Node2, 0);
-    EXPECT_EQ(c.Branch[2].Node1, 1);
-    EXPECT_EQ(c.Branch[2].Node2, 2);
-    EXPECT_NEAR(c.Branch[1].Value5, slope * Z0 / g1, 2e-4 * slope * Z0 / g1);
 }
 
 // Type 26: the series C2 is dualised once about Zsys into a shunt L = C2 Zsys^2, the

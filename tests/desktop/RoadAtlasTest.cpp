@@ -1,0 +1,783 @@
+// The road atlas: every construction the Design menu offers, designed as a user would
+// (menu, choice dialog, its own specification dialog, every question answered),
+// swept without losses through the program's solver and compared with what was asked:
+// the pass-band edges at the cut-off level, the ripple, and the stop band against the
+// closed-form Chebyshev response. One row per construction holds its tolerance and the
+// physics it comes from. Constructions exact by design are held to 0.05 dB and to 1 %
+// of the width; the others to their method's own error, stated with its cause. The
+// README's accuracy list states the same numbers.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <ostream>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "approximation/forms/AllpassChoiceDialog.h"
+#include "approximation/forms/BandpassChoiceDialog.h"
+#include "approximation/forms/BandstopChoiceDialog.h"
+#include "approximation/forms/HighpassChoiceDialog.h"
+#include "approximation/forms/LowpassChoiceDialog.h"
+#include "approximation/Equaliser.h"
+#include "circuit/Solver.h"
+#include "design/DefaultDesign.h"
+#include "desktop/forms/MainWindow.h"
+#include "synthesis/EndMatch.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+using testing::MeasureBand;
+using testing::SweptLossDb;
+
+int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
+
+using Fields = std::initializer_list<std::pair<const char*, const char*>>;
+
+void Type(QDialog& d, Fields fields)
+{
+    for (const auto& [name, text] : fields) {
+        auto* edit = d.findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setText(text);
+    }
+}
+
+void Click(QDialog& d, const char* name)
+{
+    auto* button = d.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+void Pick(QDialog& d, const char* name) { Click(d, name); }
+void Calc(QDialog& d) { Click(d, "Calc"); }
+
+enum class Shape { Bandpass, Bandstop, Lowpass, Highpass, EllipticLowpass, Pad, DelayEqualiser, AmplitudeEqualiser };
+
+// What the user asked: a Chebyshev response of `order` and `rippleDb` whose cut-off
+// level is the ripple, centred on f0 with `width` (band-pass and band-stop), or with
+// the cut-off f0 (low-pass and high-pass; `width` then equals f0); the pad's and
+// equaliser's flat loss or delay stand in `rippleDb`.
+struct Asked {
+    Shape shape;
+    double f0;
+    double width;
+    int order;
+    double rippleDb;
+    double stubDeg = 0.0; // Richards-mapped stubs: the frequency scale of their high-pass
+};
+
+// Tolerances: of the ripple (dB), of the band edges (a fraction of the width), and of
+// the stop band at twice the width (dB below the asked level; 0 takes none).
+struct Tolerance {
+    double rippleDb;
+    double edge;
+    double stopDb;
+};
+
+class RoadAtlas;
+
+struct Row {
+    const char* construction;
+    int type;
+    Asked asked;
+    Tolerance tolerance;
+    const char* cause;
+    void (*road)(RoadAtlas&, const Row&);
+};
+
+std::string Name(const Row& r) { return std::to_string(r.type) + " " + r.construction; }
+void PrintTo(const Row& r, std::ostream* out) { *out << Name(r); }
+
+// Chebyshev loss at the normalised frequency omega (1 at the cut-off).
+double ChebyshevLossDb(double omega, int n, double rippleDb)
+{
+    omega = std::fabs(omega);
+    const double t = omega <= 1.0 ? std::cos(n * std::acos(omega)) : std::cosh(n * std::acosh(omega));
+    return 10.0 * std::log10(1.0 + (std::pow(10.0, rippleDb / 10.0) - 1.0) * t * t);
+}
+
+// The frequency on the stop-band side at which the asked prototype is at omega = 2,
+// below (side -1) or above (side +1) the band.
+double StopFrequency(const Asked& a, double side)
+{
+    const double fg2 = (a.f0 - a.width / 2) * (a.f0 + a.width / 2);
+    switch (a.shape) {
+    case Shape::Bandpass: { // |f - fg^2/f| = 2 bw
+        const double d = 2.0 * a.width;
+        return (side * d + std::sqrt(d * d + 4.0 * fg2)) / 2.0;
+    }
+    case Shape::Bandstop: { // |f - fg^2/f| = bw / 2
+        const double d = a.width / 2.0;
+        return (side * d + std::sqrt(d * d + 4.0 * fg2)) / 2.0;
+    }
+    case Shape::Lowpass: return 2.0 * a.f0;
+    case Shape::Highpass:
+        if (a.stubDeg > 0.0) { // tan(theta) = tan(thetaS) / 2
+            const double t = std::tan(a.stubDeg * M_PI / 180.0);
+            return a.f0 * std::atan(t / 2.0) / (a.stubDeg * M_PI / 180.0);
+        }
+        return a.f0 / 2.0;
+    default: return 0.0;
+    }
+}
+
+// Group delay of S21 at f from the phase over +-0.1 % of f.
+double DelayAt(double f)
+{
+    const auto phase = [](double x) {
+        const CIRCUIT& c = *CircuitBlock;
+        EXPECT_EQ(AnalyzeAtFrequency(NetworkResults, x, c.Termination[2], c.Termination[1]), 0);
+        return std::arg(NetworkResults[0].M21);
+    };
+    const double df = 1e-3 * f;
+    double dphi = phase(f + df) - phase(f - df);
+    dphi = std::remainder(dphi, 2.0 * M_PI);
+    return -dphi / (2.0 * M_PI * 2.0 * df);
+}
+
+// Delay at f0 of the second-order all-pass section that the equaliser designer builds
+// for a delay tau at f0: (p^2 - w0 p / Q + w0^2) / (p^2 + w0 p / Q + w0^2) with
+// Q = pi f0 tau / 2 (so that tau is its delay 4Q / w0 at w0) and p = j s w, the
+// frequency scaled by s = sqrt(sqrt(4 - 1/Q^2) - 1) to put the delay's peak at f0.
+double ScaledAllPassDelay(double tau, double f0)
+{
+    const double q = M_PI * f0 * tau / 2.0, w0 = 2.0 * M_PI * f0;
+    const double s = std::sqrt(std::sqrt(4.0 - 1.0 / (q * q)) - 1.0);
+    const auto phase = [&](double w) {
+        const std::complex<double> p(0.0, s * w);
+        return std::arg((p * p - w0 / q * p + w0 * w0) / (p * p + w0 / q * p + w0 * w0));
+    };
+    const double dw = 1e-6 * w0;
+    return -std::remainder(phase(w0 + dw) - phase(w0 - dw), 2.0 * M_PI) / (2.0 * dw);
+}
+
+// The amplitude designer's own response (gain, dB) of the one series loss section the road asks
+// for (3 dB, 20 MHz, at 150 MHz over 100..200 MHz).
+double DesignedSectionGainDb(const Asked& a, double f)
+{
+    EqualiserDesign d;
+    d.DesignType = AmplitudeEqualizerType;
+    d.BandStart = 100e6;
+    d.BandStop = 200e6;
+    d.DataCount = 51;
+    for (int i = 1; i <= d.DataCount; ++i) {
+        d.DataFreq[i] = 100e6 + 100e6 * (i - 1) / (d.DataCount - 1);
+    }
+    d.SystemImpedance = 50.0;
+    d.SectionCount = 1;
+    d.SectionKind[1] = EqAmpKind::Series;
+    d.SectionFreq[1] = a.f0;
+    d.SectionValue[1] = a.rippleDb;
+    d.SectionBandwidth[1] = a.width;
+    return SectionResponse(d, 1, f);
+}
+
+class RoadAtlas : public DesignStateTest, public ::testing::WithParamInterface<Row> {
+public:
+    testing::ScriptedUi& Script() { return ui; }
+
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign();
+        window_ = std::make_unique<TMain>(); // starts on the built-in design and its units
+        DIMSET& dim = *DimBlock;
+        dim.FrequencyFactor = 1e6;
+        dim.ImpedanceFactor = 1.0;
+        dim.CapacitanceFactor = 1e12;
+        dim.InductanceFactor = 1e9;
+        dim.LengthFactor = 1.0;
+        dim.TimeFactor = 1e9;
+        CopyText(dim.FrequencyUnit, "MHz");
+        CopyText(dim.ImpedanceUnit, "Ohm");
+        CopyText(dim.CapacitanceUnit, "pF");
+        CopyText(dim.InductanceUnit, "nH");
+        CopyText(dim.LengthUnit, "in");
+        CopyText(dim.TimeUnit, "nSec");
+        // An even Chebyshev ladder ends in another impedance: an ideal transformer
+        // matches it without touching the response; no value is forced.
+        ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
+        ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
+        ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DesignStateTest::TearDown();
+    }
+
+    // Design > (the menu of the type) > its item in the choice dialog > its road.
+    void Design(const Row& row)
+    {
+        struct Menu {
+            void (TMain::*command)();
+            const char* form;
+            std::span<const int> codes;
+        };
+        const Menu menus[] = {{&TMain::BPFILExecute, "BPSelect", BandpassChoiceTypes},
+                              {&TMain::BSFILExecute, "BSSelect", BandstopChoiceTypes},
+                              {&TMain::LowpassExecute, "LPSelect", LowpassChoiceTypes},
+                              {&TMain::HighpassExecute, "HPSelect", HighpassChoiceTypes},
+                              {&TMain::AllpassExecute, "APSelect", AllpassChoiceTypes}};
+        for (const Menu& menu : menus) {
+            const auto at = std::find(menu.codes.begin(), menu.codes.end(), row.type);
+            if (at == menu.codes.end()) {
+                continue;
+            }
+            const int item = static_cast<int>(at - menu.codes.begin());
+            ui.OnDialog(menu.form, [item](QDialog& d) {
+                Pick(d, ("RadioGroup1Item" + std::to_string(item)).c_str());
+                d.findChild<QPushButton*>("OK")->click();
+                return Outcome(d);
+            });
+            row.road(*this, row);
+            (window_.get()->*menu.command)();
+            return;
+        }
+        FAIL() << "not on the Design menu: " << row.type;
+    }
+
+    std::unique_ptr<TMain> window_;
+};
+
+// ------------------------------------------------------------------ the roads
+
+void LumpedBandpass(RoadAtlas& a, const Row& row)
+{
+    const std::string order = std::to_string(row.asked.order);
+    const std::string bw = std::to_string(row.asked.width / 1e6);
+    a.Script().AnswerNext(IdNo); // "Equal Inductors?"
+    a.Script().OnDialog("LCB_Spec", [order, bw](QDialog& d) {
+        Pick(d, "CHEBBUT"); // first: a click in the group shows the stored order again
+        Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"},
+                 {"ZE", "50"}, {"ZI", "50"}});
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// Edge-coupled (no hair-pin coupling asked) and hair-pin (15 dB, every resonator folded).
+void CoupledLines(RoadAtlas& a, const Row& row)
+{
+    const bool hairpin = row.type == 10;
+    a.Script().OnDialog("LCB_Spec", [hairpin](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", "5"}, {"FO", "2400"}, {"BW", "200"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        if (hairpin) {
+            Type(d, {{"ZI", "15"}});
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+    a.Script().OnDialog("ProtoInput", [](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("Memo1")->setPlainText("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+void NarrowBand(RoadAtlas& a, const Row&)
+{
+    a.Script().OnDialog("NBB_Spec", [](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", "5"}, {"FO", "100"}, {"BW", "4"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"},
+                 {"ZE", "50"}, {"ZI", "50"}});
+        if (auto* coupling = d.findChild<QRadioButton*>("CoupTypeItem1"); coupling->isEnabled()) {
+            coupling->click();
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// The tubular band-passes size their slugs and coils in the tube dimensions dialog.
+void Tubular(RoadAtlas& a, const Row& row)
+{
+    // A fresh tube: every dimension comes from the dialog.
+    std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+    const bool lowpass = row.asked.shape == Shape::Lowpass;
+    a.Script().OnDialog("TubeDimens", [lowpass](QDialog& d) {
+        d.findChild<QComboBox*>("RL")->setCurrentText("Induc");
+        Type(d, {{"IDT", "1"}, {"SDT", lowpass ? "0.8" : "0.9"}, {"EFT", "1"}});
+        if (d.findChild<QLineEdit*>("SLT")->text() != "N/A") {
+            Type(d, {{"SLT", lowpass ? "0" : "0.1"}});
+        }
+        if (d.findChild<QLineEdit*>("CFT")->isEnabled()) {
+            Type(d, {{"CFT", "1"}, {"FDT", "0.3"}, {"AWGT", "24"}});
+        }
+        Calc(d);
+        d.findChild<QPushButton*>("Close")->click();
+        return Outcome(d);
+    });
+    a.Script().OnDialog(lowpass ? "LCLH_Spec" : "NBB_Spec", [lowpass](QDialog& d) {
+        if (lowpass) {
+            Type(d, {{"N", "5"}, {"FC", "500"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+        } else {
+            Type(d, {{"N", "3"}, {"FO", "200"}, {"BW", "10"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"},
+                     {"ZI", "5"}});
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// Direct synthesis without finite zeros: one zero at DC, three at infinity, typed into
+// the placer window; the end at 0.5 needs no match.
+void DirectSynthesis(RoadAtlas& a, const Row&)
+{
+    testing::ScriptedUi& ui = a.Script();
+    ui.OnDialog("BPPlacer", [&ui](QDialog& d) {
+        Pick(d, "ModeItem1");
+        Type(d, {{"Edit1", "0"}, {"Edit2", "1,3"}});
+        Click(d, "Load");
+        ui.TypeNext(""); // zero sequence: nothing to order
+        Click(d, "Run");
+        Pick(d, "ZmodeItem1");
+        Click(d, "Done");
+        return Outcome(d);
+    });
+    ui.OnDialog("DSB_Spec", [](QDialog& d) {
+        Type(d, {{"FO", "1000"}, {"BW", "100"}, {"RP", "0.1"}, {"T", "0.5"}, {"ZE", "50"}, {"ZI", "50"}});
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+struct CavityCase {
+    const char* order;
+    const char* bw;
+    const char* degrees;
+    const char* loading; // radio name
+    const char* ohms;
+};
+
+void Cavity(RoadAtlas& a, const CavityCase& c)
+{
+    a.Script().OnDialog("CavDes", [c](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"DEG", c.degrees},
+                 {"ZI", c.ohms}, {"ZE", "50"}, {"T", "1"}});
+        Pick(d, c.loading);
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+struct BandStopCase {
+    const char* order;
+    const char* bw;
+    int dk; // item, or -1 for typed text
+    const char* dkText;
+    int profile;
+    const char* profileText;
+};
+
+void BandStopRoad(RoadAtlas& a, const Row& row, const BandStopCase& c)
+{
+    a.Script().OnDialog("BandStop", [c](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        auto* dk = d.findChild<QComboBox*>("DK");
+        auto* profile = d.findChild<QComboBox*>("Profile");
+        if (c.dk >= 0) {
+            dk->setCurrentIndex(c.dk);
+        } else {
+            dk->setEditText(c.dkText);
+        }
+        if (c.profile >= 0) {
+            profile->setCurrentIndex(c.profile);
+        } else if (c.profileText != nullptr) {
+            profile->setEditText(c.profileText);
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+    if (row.type == 28) {
+        a.Script().TypeNext("0"); // keep the balanced cut-off
+    }
+}
+
+struct LadderCase {
+    const char* input; // INPUT item
+    const char* hiz;
+    const char* loz;
+};
+
+void LadderRoad(RoadAtlas& a, const Row& row, const LadderCase& c)
+{
+    const bool lowpass = row.asked.shape == Shape::Lowpass;
+    a.Script().OnDialog("LCLH_Spec", [c, lowpass](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", "5"}, {"FC", lowpass ? "500" : "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        d.findChild<QComboBox*>("INPUT")->setCurrentIndex(std::stoi(c.input));
+        if (c.hiz != nullptr) {
+            Type(d, {{"HIZ", c.hiz}});
+        }
+        if (c.loz != nullptr) {
+            Type(d, {{"LOZ", c.loz}});
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// An elliptic low-pass of order 5 from a shape factor of 2 and 50 dB, its 3-dB point
+// at 500 MHz; the design reports the ripple it reaches.
+void EllipticLowpass(RoadAtlas& a, const Row&)
+{
+    a.Script().AnswerNext(IdYes); // "New Reference Lowpass?"
+    a.Script().TypeNext("2, 50");  // shape factor, attenuation
+    a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
+        Pick(d, "ELLIP");
+        Type(d, {{"N", "5"}, {"FC", "500"}, {"BWC", "3"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+void AttenuatorPad(RoadAtlas& a, const Row&)
+{
+    a.Script().OnDialog("ATTEN_Spec", [](QDialog& d) {
+        Type(d, {{"ZE", "50"}, {"T", "1"}, {"Atten", "6"}});
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// One section over a flat 100..200 MHz band, built as a new network: a second-order
+// all-pass of 5 ns at 150 MHz, or a loss section of 3 dB at 150 MHz, 20 MHz wide.
+void Equaliser(RoadAtlas& a, const Row& row)
+{
+    testing::ScriptedUi& ui = a.Script();
+    const bool delay = row.asked.shape == Shape::DelayEqualiser;
+    ui.OnDialog("EQ_DES", [&ui, delay](QDialog& d) {
+        Pick(d, "RadioGroup1Item2");
+        ui.TypeNext("100,200");
+        Click(d, "Load");
+        if (!delay) {
+            d.findChild<QComboBox*>("Edit4")->setCurrentIndex(0); // a series loss section
+        }
+        Type(d, {{"Edit3", "50"}, {"Edit6", "150"}, {"Edit7", delay ? "5" : "3"}, {"Edit8", delay ? "2" : "20"}});
+        Calc(d);
+        d.findChild<QRadioButton*>("OutPutItem1")->setChecked(true);
+        Click(d, "Finished");
+        return Outcome(d);
+    });
+}
+
+// ------------------------------------------------------------------ the atlas
+
+constexpr double Exact = 0.05;    // dB: constructions exact by design
+constexpr double ExactEdge = 0.01; // of the width
+
+constexpr CavityCase TemCavity{"5", "30", "45", "TAP", "80.32"};
+constexpr CavityCase CombTapped{"5", "50", "45", "TAP", "80.32"};
+constexpr CavityCase CombTransformer{"5", "50", "45", "TRFR", "80.32"};
+constexpr CavityCase CombCapLoaded{"5", "50", "45", "CAPL", "80.32"};
+constexpr CavityCase CombShortTapped{"3", "50", "60", "TAP", "80"};
+constexpr CavityCase InterTapped{"5", "50", "60", "TAP", "80.32"};
+constexpr CavityCase InterCapLoaded{"5", "50", "60", "CAPL", "80.32"};
+constexpr CavityCase InterTransformer{"5", "50", "90", "TRFR", "80.32"};
+constexpr CavityCase InterStub{"7", "200", "90", "OSTUB", "80.32"};
+constexpr CavityCase InterShortStub{"7", "200", "70", "OSTUB", "80.32"};
+
+constexpr BandStopCase LumpedNotch{"3", "100", 0, nullptr, -1, nullptr};
+constexpr BandStopCase EmbeddedNotch{"3", "30", 0, nullptr, 0, nullptr};
+constexpr BandStopCase HybridNotch{"3", "30", -1, "20", -1, nullptr};
+constexpr BandStopCase CeramicNotch{"3", "30", 3, nullptr, 3, nullptr};
+constexpr BandStopCase LoadedLineNotch{"3", "30", -1, "60", -1, "40"};
+constexpr BandStopCase CeramicBandpass{"5", "30", 3, nullptr, 3, nullptr};
+
+constexpr LadderCase LumpedLadder{"1", nullptr, nullptr};
+constexpr LadderCase SteppedLines{"1", "120", "15"};
+constexpr LadderCase Stubs30{"1", "30", nullptr};
+constexpr LadderCase Stubs60{"1", "60", nullptr};
+
+// Causes of the approximate rows (ripple in dB over the asked, edges in parts of the
+// width, stop band in dB under the asked level at twice the width):
+constexpr const char* NarrowBandCause =
+    "inverters exact at the centre: the skirts lean with their slope across the 4 % band "
+    "(stop band 1.3 dB under on one side)";
+constexpr const char* CavityCause =
+    "couplings and slopes matched at the centre: edges drift by a few per cent of the "
+    "band, the ripple peak by up to 0.1 dB (Matthaei-Young-Jones ch. 8, 10)";
+constexpr const char* CombCause =
+    "couplings and slopes matched at the centre; the couplings' dispersion grows with the "
+    "rod length: N 3 at a 5 % band widens the band downwards by 1.1, 2.6 and 5.4 % of the "
+    "width at 30, 45 and 60 deg, in proportion to the band, the ripple peak rising to 0.24 dB";
+constexpr const char* WideStubCause =
+    "20 % band: the rods' tan-slope mapping softens the lower skirt (5 dB under the lumped "
+    "mapping at twice the width)";
+constexpr const char* ShortStubCause =
+    "below 90 deg the first and last resonators are loaded as if coupling lines stood "
+    "beside them, where the end transformers stand: at a 20 % band the ripple peak is 0.15, "
+    "0.22 and 0.35 dB at 80, 70 and 60 deg, the upper edge up to 3 % of the width in";
+constexpr const char* InverterStubCause =
+    "the 40-deg lines of the system impedance are inverters of Zsys sin 40 deg with a shunt "
+    "susceptance of -1.19 / Zsys at each end, which the one stub factor 2 tan 55 deg does "
+    "not absorb: 2 dB at the cut-off, the ripple reached from 1.22 f0, 15 dB at f0 / 2 "
+    "(asked 35 dB)";
+
+const Row Atlas[] = {
+    // ---- band-pass
+    {"lumped LC", 12, {Shape::Bandpass, 1e9, 100e6, 5, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the low-pass to band-pass mapping", LumpedBandpass},
+    {"lumped LC, N 9, 40 % band", 12, {Shape::Bandpass, 1e9, 400e6, 9, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the low-pass to band-pass mapping", LumpedBandpass},
+    {"lumped LC, N 3, 1 % band", 12, {Shape::Bandpass, 1e9, 10e6, 3, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the low-pass to band-pass mapping", LumpedBandpass},
+    {"narrow-band coupled resonators", 13, {Shape::Bandpass, 100e6, 4e6, 5, 0.1}, {Exact, ExactEdge, 3.0},
+     NarrowBandCause, NarrowBand},
+    {"double helix", 14, {Shape::Bandpass, 100e6, 4e6, 5, 0.1}, {Exact, ExactEdge, 3.0}, NarrowBandCause,
+     NarrowBand},
+    {"helical", 15, {Shape::Bandpass, 100e6, 4e6, 5, 0.1}, {Exact, ExactEdge, 3.0}, NarrowBandCause, NarrowBand},
+    {"LC tubular", 17, {Shape::Bandpass, 200e6, 10e6, 3, 0.1}, {Exact, ExactEdge, 3.0},
+     "slugs stand for capacitors to first order in their few degrees; the skirts lean as the narrow-band's",
+     Tubular},
+    {"coaxial tubular", 18, {Shape::Bandpass, 200e6, 10e6, 3, 0.1}, {Exact, ExactEdge, 3.0},
+     "slugs stand for capacitors to first order in their few degrees; the skirts lean as the narrow-band's",
+     Tubular},
+    {"direct synthesis", 19, {Shape::Bandpass, 1e9, 100e6, 4, 0.1}, {0.001, ExactEdge, 0.0},
+     "exact: the placed ladder itself", DirectSynthesis},
+    {"ceramic band-pass", 16, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicBandpass); }},
+    {"TEM cavity, tapped, 45 deg", 6, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity); }},
+    {"combline, tapped, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombTapped); }},
+    {"combline, transformer, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombTransformer); }},
+    {"combline, cap loaded, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombCapLoaded); }},
+    {"combline N 3, tapped, 60 deg", 7, {Shape::Bandpass, 1e9, 50e6, 3, 0.1}, {0.15, 0.06, 3.0}, CombCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombShortTapped); }},
+    {"interdigital, tapped, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterTapped); }},
+    {"interdigital, cap loaded, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterCapLoaded); }},
+    {"interdigital, transformer, 90 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer); }},
+    {"interdigital, open stub, 90 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {Exact, ExactEdge, 6.0},
+     WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub); }},
+    {"interdigital, open stub, 70 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {0.15, 0.03, 6.0},
+     ShortStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterShortStub); }},
+    {"edge-coupled half-wave", 9, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
+     "sections exact at the band edges; the couplings vary as w^2 inside (6 w^2 of the ripple)", CoupledLines},
+    {"hair-pin, every resonator folded", 10, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
+     "as the edge-coupled: each fold makes up for its arm coupling", CoupledLines},
+    // ---- band-stop
+    {"lumped LC band-stop", 27, {Shape::Bandstop, 1e9, 100e6, 3, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the low-pass to band-stop mapping", +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, LumpedNotch); }},
+    {"embedded notch", 28, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.11, 3.0},
+     "the low-pass arms add their reactance: 0.55 / r of the width, r the cut-off over the notch",
+     +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, EmbeddedNotch); }},
+    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.067, 3.0},
+     "quarter-wave spacing lines only at the centre, and the tap's own parallel resonance",
+     +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, HybridNotch); }},
+    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.22, 0.225, 6.0},
+     "the tightly tapped low-impedance line: its tap resonance moves the stop band down by 17 % of the width",
+     +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicNotch); }},
+    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.105, 3.0},
+     "the tap's own parallel resonance moves the stop band down by 8 % of the width",
+     +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, LoadedLineNotch); }},
+    // ---- low-pass
+    {"lumped ladder low-pass", 20, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the prototype ladder", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, LumpedLadder); }},
+    {"lumped elliptic low-pass", 20, {Shape::EllipticLowpass, 500e6, 1000e6, 5, 50.0}, {0.001, 0.011, 0.03},
+     "exact: the elliptic ladder; its gaps equalised to 0.03 dB of the attenuation", EllipticLowpass},
+    {"coaxial low-pass", 21, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {0.1, 0.02, 3.0},
+     "slugs of 10 to 20 deg stand for capacitors to first order: the cut-off moves by up to 2 %", Tubular},
+    {"stepped-impedance low-pass", 22, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {0.1, 0.04, 10.0},
+     "lines of 20 to 45 deg stand for L and C to first order: the cut-off 3 % high, and at 2 fc "
+     "the lines' sine reactance gives 8 dB less than the lumped ladder",
+     +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, SteppedLines); }},
+    // ---- high-pass
+    {"lumped ladder high-pass", 24, {Shape::Highpass, 1e9, 1e9, 5, 0.1}, {Exact, ExactEdge, Exact},
+     "exact: the prototype ladder", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, LumpedLadder); }},
+    {"stubs, 30 deg", 25, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 30.0}, {Exact, ExactEdge, Exact},
+     "exact: Richards' mapping of the lumped high-pass", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
+    {"stubs, 60 deg", 25, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 60.0}, {Exact, ExactEdge, Exact},
+     "exact: Richards' mapping of the lumped high-pass", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
+    {"stubs with inverters, 30 deg", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1}, {Exact, 0.25, 20.0}, InverterStubCause,
+     +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
+    // ---- attenuators and equalisers
+    {"attenuator pad", 32, {Shape::Pad, 1e9, 1e9, 0, 6.0}, {0.001, 0.0, 0.0}, "exact: resistors", AttenuatorPad},
+    {"delay equaliser", 33, {Shape::DelayEqualiser, 150e6, 100e6, 0, 5e-9}, {0.001, 0.001, 0.0},
+     "exact: a lossless all-pass section", Equaliser},
+    {"amplitude equaliser", 34, {Shape::AmplitudeEqualiser, 150e6, 20e6, 0, 3.0}, {0.01, 0.0, 0.0},
+     "exact: the loss section the designer showed", Equaliser},
+};
+
+// Every design type the Design menu leads to is a row, bar the automatic selections,
+// which lead to these constructions (tests/desktop/AutoSelectRoadTest.cpp).
+TEST(RoadAtlasCoverage, EveryConstructionOfTheDesignMenuHasARow)
+{
+    std::set<int> rows;
+    for (const Row& r : Atlas) {
+        rows.insert(r.type);
+    }
+    const std::set<int> automatic{1, 2, 3, 4};
+    for (std::span<const int> codes : {std::span<const int>(BandpassChoiceTypes), std::span<const int>(BandstopChoiceTypes),
+                                      std::span<const int>(LowpassChoiceTypes), std::span<const int>(HighpassChoiceTypes),
+                                      std::span<const int>(AllpassChoiceTypes)}) {
+        for (int code : codes) {
+            EXPECT_TRUE(rows.contains(code) || automatic.contains(code)) << code;
+        }
+    }
+}
+
+void ExpectStopBand(const Asked& a, const Tolerance& t)
+{
+    if (t.stopDb <= 0.0) {
+        return;
+    }
+    for (double side : {-1.0, 1.0}) {
+        if ((a.shape == Shape::Lowpass && side < 0) || (a.shape == Shape::Highpass && side > 0)) {
+            continue;
+        }
+        const double f = StopFrequency(a, side);
+        const double asked = ChebyshevLossDb(2.0, a.order, a.rippleDb);
+        const double swept = SweptLossDb(f);
+        EXPECT_GT(swept, asked - t.stopDb) << "stop band at " << f / 1e6 << " MHz, asked " << asked << " dB";
+        if (t.stopDb <= Exact) {
+            EXPECT_NEAR(swept, asked, t.stopDb) << "stop band at " << f / 1e6 << " MHz";
+        }
+    }
+}
+
+void ExpectAskedResponse(const Asked& a, const Tolerance& t)
+{
+    const double level = a.rippleDb * 1.0001;
+    switch (a.shape) {
+    case Shape::Bandpass: {
+        const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+        EXPECT_TRUE(band.analysed);
+        EXPECT_NEAR((band.lowerEdge - (a.f0 - a.width / 2)) / a.width, 0.0, t.edge) << "lower edge";
+        EXPECT_NEAR((band.upperEdge - (a.f0 + a.width / 2)) / a.width, 0.0, t.edge) << "upper edge";
+        EXPECT_NEAR(band.peakLossDb, a.rippleDb, t.rippleDb) << "ripple";
+        break;
+    }
+    case Shape::Bandstop: {
+        // Coming out of the stop band from the centre, the loss falls to the cut-off level.
+        const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+        double worstPass = 0.0;
+        for (double side : {-1.0, 1.0}) {
+            double f = fg, edge = 0.0;
+            const double step = side * a.width / 4000;
+            for (int k = 0; k < 12000 && edge == 0.0; ++k, f += step) {
+                if (SweptLossDb(f + step) < level) {
+                    edge = f + step;
+                }
+            }
+            const double asked = a.f0 + side * a.width / 2;
+            EXPECT_NEAR((edge - asked) / a.width, 0.0, t.edge) << "edge " << side;
+            for (double g = edge + step; std::fabs(g - fg) < 2.5 * a.width; g += 10 * step) {
+                worstPass = std::max(worstPass, SweptLossDb(g));
+            }
+        }
+        EXPECT_LT(worstPass, a.rippleDb + t.rippleDb) << "pass-band ripple";
+        break;
+    }
+    case Shape::Lowpass:
+    case Shape::Highpass: {
+        const bool low = a.shape == Shape::Lowpass;
+        const double top = a.stubDeg > 0.0 ? std::min(2.0, (180.0 - a.stubDeg) / a.stubDeg * 0.95) : 2.0;
+        const auto band = MeasureBand(low ? 0.02 * a.f0 : 0.3 * a.f0, low ? 1.8 * a.f0 : top * a.f0, 8001, level);
+        EXPECT_TRUE(band.analysed);
+        const double edge = low ? band.upperEdge : band.lowerEdge;
+        EXPECT_NEAR((edge - a.f0) / a.f0, 0.0, t.edge) << "cut-off";
+        double peak = 0.0;
+        for (int k = 0; k <= 2000; ++k) {
+            const double f = low ? 0.02 * a.f0 + (edge - 0.02 * a.f0) * k / 2000.0
+                                 : edge + (top * a.f0 - edge) * k / 2000.0;
+            peak = std::max(peak, SweptLossDb(f));
+        }
+        EXPECT_NEAR(peak, a.rippleDb, t.rippleDb) << "ripple";
+        break;
+    }
+    case Shape::EllipticLowpass: {
+        // Width: the stop-band edge; ripple: the asked attenuation; the cut-off level 3 dB.
+        EXPECT_NEAR(SweptLossDb(a.f0), 3.0, t.edge) << "3-dB point";
+        // The ripple band ends at the 3-dB point over the normalised 3-dB edge.
+        const double rippleEdge = a.f0 / SpecBlock->NormEdge3dB;
+        double passPeak = 0.0, stopFloor = 1e9;
+        for (int k = 0; k <= 2000; ++k) {
+            passPeak = std::max(passPeak, SweptLossDb(rippleEdge * (0.01 + 0.99 * k / 2000.0)));
+            stopFloor = std::min(stopFloor, SweptLossDb(a.width * (1.0 + 4.0 * k / 2000.0)));
+        }
+        EXPECT_LT(passPeak, SpecBlock->RippleDb + t.rippleDb) << "ripple the design reported";
+        EXPECT_GT(stopFloor, a.rippleDb - t.stopDb) << "stop band";
+        return;
+    }
+    case Shape::Pad:
+        for (double f : {0.01 * a.f0, a.f0, 10.0 * a.f0}) {
+            EXPECT_NEAR(SweptLossDb(f), a.rippleDb, t.rippleDb) << f;
+        }
+        return;
+    case Shape::AmplitudeEqualiser:
+        // The loss the designer showed for the section over its 100..200 MHz band.
+        for (double f = 100e6; f <= 200e6; f += 5e6) {
+            EXPECT_NEAR(SweptLossDb(f), -DesignedSectionGainDb(a, f), t.rippleDb) << f;
+        }
+        return;
+    case Shape::DelayEqualiser:
+        EXPECT_NEAR(SweptLossDb(a.f0), 0.0, t.rippleDb);
+        EXPECT_NEAR(DelayAt(a.f0) / ScaledAllPassDelay(a.rippleDb, a.f0), 1.0, t.edge) << "delay at the centre";
+        EXPECT_GT(DelayAt(a.f0), DelayAt(0.99 * a.f0)) << "peak at the centre";
+        EXPECT_GT(DelayAt(a.f0), DelayAt(1.01 * a.f0)) << "peak at the centre";
+        return;
+    }
+    ExpectStopBand(a, t);
+}
+
+TEST_P(RoadAtlas, SweepsToWhatWasAsked)
+{
+    const Row& row = GetParam();
+    SCOPED_TRACE(Name(row) + ": " + row.cause);
+    Design(row);
+    ASSERT_EQ(SpecBlock->DesignType, row.type) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    // No notice on the way (questions and value boxes are answered by the road).
+    // The elliptic design reports the ripple it reaches.
+    for (const auto& m : ui.Messages()) {
+        EXPECT_TRUE(row.asked.shape == Shape::EllipticLowpass || (m.caption != "System Message" && m.caption != "Corvane"))
+            << m.text;
+    }
+    ASSERT_GT(CircuitBlock->BranchCount, 0);
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+    ExpectAskedResponse(row.asked, row.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Constructions, RoadAtlas, ::testing::ValuesIn(Atlas),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             std::string name = std::to_string(info.index) + "_type" + std::to_string(info.param.type);
+                             return name;
+                         });
+
+} // namespace
+} // namespace corvane
