@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
@@ -756,19 +757,40 @@ void SynthesizeLadder(int n, int count, const int codes[], double P[], double Q[
     }
 }
 
-int CheckZeroOrder(int dcCount, int infCount, int belowCount, int aboveCount, int quiet, int& error,
-                   std::string_view signs, std::string_view order)
+namespace {
+
+// The element family of a code: 0 the DC codes {1, 2, 5, 6}, 1 the infinity codes.
+int CodeFamily(int code) { return (code == 1 || code == 2 || code == 5 || code == 6) ? 0 : 1; }
+
+// The code before which `code` may not stand: two series (or two shunt) elements of
+// one family would meet and merge.
+bool RepeatsSide(int previous, int code)
 {
-    int counted[2] = {1, 1}; // DC side, infinity side
+    auto follows = [previous](int a, int b) { return previous == a || previous == b; };
+    switch (code) {
+    case 1: case 5: return follows(1, 6);
+    case 2: case 6: return follows(2, 5);
+    case 3: case 7: return follows(3, 8);
+    default: return follows(4, 7);
+    }
+}
+
+} // namespace
+
+ZeroOrderWalk WalkZeroOrder(std::string_view signs, std::string_view order)
+{
+    ZeroOrderWalk w;
+    int counted[2] = {1, 1}; // DC family, infinity family
     int sideForm[2] = {0, 0};
-    int below = 0, above = 0;
     int previous = 0;
+    int position = 0;
     size_t zeroPosition = 0;
     for (const char ch : order) {
         if (ch < '1' || ch > '8')
             continue;
         const int code = ch - '0';
-        const int side = (code == 1 || code == 2 || code == 5 || code == 6) ? 0 : 1;
+        ++position;
+        const int side = CodeFamily(code);
         const int form = SeriesFirstForm(code) ? 1 : 2;
         if (sideForm[side] != 0 && sideForm[side] != form)
             ++counted[side];
@@ -778,37 +800,38 @@ int CheckZeroOrder(int dcCount, int infCount, int belowCount, int aboveCount, in
         if (code >= 5) {
             const char sign = zeroPosition < signs.size() ? signs[zeroPosition] : ' ';
             ++zeroPosition;
+            w.zeroNumber = static_cast<int>(zeroPosition);
             if (code <= 6) {
-                ++below;
+                ++w.below;
                 signError = sign == '+';
             } else {
-                ++above;
+                ++w.above;
                 signError = sign == '-';
             }
         }
-        auto follows = [previous](int a, int b) { return previous == a || previous == b; };
-        bool successionError = false;
-        switch (code) {
-        case 1: case 5: successionError = follows(1, 6); break;
-        case 2: case 6: successionError = follows(2, 5); break;
-        case 3: case 7: successionError = follows(3, 8); break;
-        default: successionError = follows(4, 7); break;
+        const bool successionError = RepeatsSide(previous, code);
+        if (successionError || signError) {
+            w.fault = successionError ? ZeroOrderWalk::Succession : ZeroOrderWalk::Sign;
+            w.position = position;
+            w.code = code;
+            w.previous = previous;
+            return w;
         }
         previous = code;
-        if (successionError)
-            return 1;
-        if (signError) {
-            if (quiet == 0)
-                ShowSystemMessage(ZeroOrderSignMessage);
-            else
-                error = 1;
-            return 1;
-        }
     }
     for (int side = 0; side < 2; ++side)
         if (sideForm[side] == 0)
             counted[side] -= 1;
+    w.dc = counted[0];
+    w.inf = counted[1];
+    return w;
+}
 
+namespace {
+
+// The check's own line for counts that differ; empty when they agree.
+std::string CountMismatch(int dcCount, int infCount, int belowCount, int aboveCount, const ZeroOrderWalk& w)
+{
     std::string message = " ";
     bool wrong = false;
     auto compare = [&](int expected, int got, const char* format) {
@@ -817,18 +840,95 @@ int CheckZeroOrder(int dcCount, int infCount, int belowCount, int aboveCount, in
             wrong = true;
         }
     };
-    compare(dcCount, counted[0], "%sDc=%2d ");
-    compare(infCount, counted[1], "%sInf.=%2d ");
-    compare(belowCount, below, "%sf-=%2d ");
-    compare(aboveCount, above, "%sf+=%2d ");
-    if (!wrong)
+    compare(dcCount, w.dc, "%sDc=%2d ");
+    compare(infCount, w.inf, "%sInf.=%2d ");
+    compare(belowCount, w.below, "%sf-=%2d ");
+    compare(aboveCount, w.above, "%sf+=%2d ");
+    return wrong ? message + "<-error " : std::string();
+}
+
+} // namespace
+
+int CheckZeroOrder(int dcCount, int infCount, int belowCount, int aboveCount, int quiet, int& error,
+                   std::string_view signs, std::string_view order)
+{
+    const ZeroOrderWalk w = WalkZeroOrder(signs, order);
+    if (w.fault == ZeroOrderWalk::Succession)
+        return 1;
+    std::string message = w.fault == ZeroOrderWalk::Sign ? std::string(ZeroOrderSignMessage)
+                                                          : CountMismatch(dcCount, infCount, belowCount, aboveCount, w);
+    if (message.empty())
         return 0;
-    message += "<-error ";
     if (quiet == 0)
         ShowSystemMessage(message);
     else
         error = 1;
     return 1;
+}
+
+std::string ZeroOrderFault(int dcCount, int infCount, int belowCount, int aboveCount, std::string_view signs,
+                           std::string_view order)
+{
+    const ZeroOrderWalk w = WalkZeroOrder(signs, order);
+    const char* family = CodeFamily(w.code) == 0 ? "DC" : "infinity";
+    switch (w.fault) {
+    case ZeroOrderWalk::Succession:
+        return FormatText(" Code %d at position %d cannot follow code %d: two %s elements of the %s codes would meet"
+                          " (1 and 5 not after 1 or 6, 2 and 6 not after 2 or 5, 3 and 7 not after 3 or 8,"
+                          " 4 and 8 not after 4 or 7).",
+                          w.code, w.position, w.previous, SeriesFirstForm(w.code) ? "series" : "shunt", family);
+    case ZeroOrderWalk::Sign:
+        return FormatText("%s Code %d at position %d removes a zero %s the pass band, but zero %d of the order lies %s it"
+                          " (5 and 6 remove a zero below, 7 and 8 one above).",
+                          ZeroOrderSignMessage, w.code, w.position, w.code <= 6 ? "below" : "above", w.zeroNumber,
+                          w.code <= 6 ? "above" : "below");
+    default:
+        break;
+    }
+    const std::string counts = CountMismatch(dcCount, infCount, belowCount, aboveCount, w);
+    if (counts.empty())
+        return counts;
+    return FormatText("%s: the codes name %d zero(s) at DC, %d at infinity, %d below and %d above the pass band;"
+                      " the design has %d, %d, %d and %d (one code 5 or 6 per zero below, 7 or 8 per zero above;"
+                      " the DC codes 1, 2 and infinity codes 3, 4 count one zero, and one more at each change"
+                      " between series-first and shunt-first codes of their family).",
+                      counts.substr(0, counts.size() - 1).c_str(), w.dc, w.inf, w.below, w.above, dcCount, infCount,
+                      belowCount, aboveCount);
+}
+
+std::string SharedZeroOrderFault(std::string_view order)
+{
+    struct Shared {
+        int code, position, family, group;
+    };
+    std::vector<Shared> walked;
+    int group[2] = {0, 0};
+    int form[2] = {0, 0};
+    int position = 0;
+    for (const char ch : order) {
+        if (ch < '1' || ch > '8')
+            continue;
+        const int code = ch - '0';
+        const int family = CodeFamily(code);
+        const int thisForm = SeriesFirstForm(code) ? 1 : 2;
+        if (form[family] != thisForm)
+            ++group[family]; // a change of form starts another zero of the family
+        form[family] = thisForm;
+        walked.push_back({code, ++position, family, group[family]});
+    }
+    for (size_t i = 0; i < walked.size(); ++i) {
+        if (walked[i].code > 4)
+            continue;
+        for (size_t j = i + 1; j < walked.size(); ++j) {
+            if (walked[j].family != walked[i].family || walked[j].group != walked[i].group)
+                continue;
+            return FormatText(" Code %d at position %d shares its zero at %s with code %d at position %d: a code 1"
+                              " to 4 takes the whole zero, so it must come after every code that shares it.",
+                              walked[i].code, walked[i].position, walked[i].family == 0 ? "DC" : "infinity",
+                              walked[j].code, walked[j].position);
+        }
+    }
+    return {};
 }
 
 void PrintLadderElement(ApproxState& state, TextPage& page, double val1, double val2, double val3, int kind,

@@ -27,6 +27,7 @@
 // (double termination) or PolyA (single), Q = PolyB to SynthesizeLadder.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "design/PlaceBlock.h"
@@ -130,6 +131,25 @@ double ExtractElementAtZero(int n, double alpha, double z, double beta, const do
 int CheckZeroOrder(int dcCount, int infCount, int belowCount, int aboveCount, int quiet, int& error,
                    std::string_view signs, std::string_view order);
 inline constexpr const char* ZeroOrderSignMessage = " Error -> Finite zero order is incorrect. ";
+// What an order text's codes name, walked in order, or the first code that breaks a
+// rule (position counted from 1 among the codes).
+struct ZeroOrderWalk {
+    enum Fault { None, Succession, Sign };
+    Fault fault = None;
+    int position = 0, code = 0, previous = 0;
+    int zeroNumber = 0; // the finite zero the last code 5 to 8 removed, from 1
+    int dc = 0, inf = 0, below = 0, above = 0;
+};
+ZeroOrderWalk WalkZeroOrder(std::string_view signs, std::string_view order);
+// Why CheckZeroOrder refuses the order text, naming the position and the rule (for
+// counts: what the codes name against what the zeros need); empty when it passes.
+std::string ZeroOrderFault(int dcCount, int infCount, int belowCount, int aboveCount, std::string_view signs,
+                           std::string_view order);
+// A code 1 to 4 followed by another code that shares its zero at DC or at infinity
+// (same family and form with no change of form between): the extraction takes the
+// whole zero at the first, so the later element has none left. The refusal naming
+// both positions; empty when there is none.
+std::string SharedZeroOrderFault(std::string_view order);
 // One ladder element as text lines from page line `line` (advanced): kind 1 R, 2 shunt
 // element, 3 series element, 4 resonant branch, 5 resonant section.
 void PrintLadderElement(ApproxState& state, TextPage& page, double val1, double val2, double val3, int kind,

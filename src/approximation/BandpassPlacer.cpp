@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "design/TextFormat.h"
@@ -439,9 +440,10 @@ std::optional<int> BandpassPlacerRun::SessionBegin()
     if (p.Resume == 1)
         return SessionLetter(SolverEnter());
     const int below = p.MaskPointsBelow;
-    // Both stop bands need a point: the solver's edges are the innermost points.
-    if (below < 1 || p.MaskPointsAbove < 1 || p.MaskFrequency[below] > p.PassbandLow ||
-        p.MaskFrequency[below + 1] < p.PassbandHigh) {
+    // The innermost points are the stop-band edges; with none below, the 0 Hz slot
+    // stands for the lower edge. The upper band needs a point of its own.
+    p.MaskFrequency[0] = 0.0;
+    if (p.MaskPointsAbove < 1 || p.MaskFrequency[below] > p.PassbandLow || p.MaskFrequency[below + 1] < p.PassbandHigh) {
         ShowSystemMessage(BadMaskMessage);
         p.Resume = 0;
         return 2;
@@ -562,15 +564,8 @@ std::optional<char> BandpassPlacerRun::SolverEnter()
         return '!';
     approx_.ApproxEps2 = std::pow(10.0, 0.1 * spec_.RippleDb) - 1.0;
     const double f1 = p.PassbandLow, f2 = p.PassbandHigh;
-    if (p.Resume == 0) {
-        for (int i = 1; i <= n; ++i) {
-            p.FiniteZeros[i] = p.WorkZeros[i];
-            if (p.FiniteZeros[i] < f1)
-                zeroSide_[i] = -1;
-            else if (p.FiniteZeros[i] > f2)
-                zeroSide_[i] = 1;
-        }
-    }
+    if (p.Resume == 0)
+        std::copy(p.WorkZeros + 1, p.WorkZeros + 1 + n, p.FiniteZeros + 1);
     page_ = NewTextPage();
     approx_.ApproxLineCursor = 0;
     Put(*page_, approx_.ApproxLineCursor, autoSolving_ ? " --- SOLVING ---  " : " - EVALUATION -  ");
@@ -593,8 +588,6 @@ std::optional<char> BandpassPlacerRun::SolverEnter()
         approx_.ApproxZeroZ[i] = PlacerZ(p.FiniteZeros[i], f1, f2);
     remaining_ = 0;
     seriesDone_ = 0;
-    weightX_ = 0.0;
-    adjust_ = false;
     EvaluateMinima();
     return SolverLoop();
 }
@@ -615,10 +608,16 @@ void BandpassPlacerRun::EvaluateMinima()
         s.ApproxAmin = ApproxLossDb(s, p, f);
         s.ApproxMargin = s.ApproxAmin - p.MaskLossDb[k];
     };
-    if (nLow_ == 0)
+    if (LowerBandFree()) {
+        // DC zeros and no lower mask: the gap is the zero at DC itself, no requirement.
+        s.ApproxFmin = 0.0;
+        s.ApproxAmin = ApproxZeroLoss;
+        s.ApproxMargin = ApproxZeroLoss - p.MaskLossDb[0];
+    } else if (nLow_ == 0) {
         atEdge(fA, below);
-    else
+    } else {
         FindStopbandMinimum(s, p, p.PassbandHigh / p.PassbandLow, z[1]);
+    }
     RecordStopbandMinimum(s, p, 1, m, 0.0, nLow_ > 0 ? F[1] : fA);
     for (int g = 2; g <= nLow_; ++g) {
         FindStopbandMinimum(s, p, z[g - 1], z[g]);
@@ -636,6 +635,10 @@ void BandpassPlacerRun::EvaluateMinima()
             RecordStopbandMinimum(s, p, j + 2, m, F[j], F[j + 1]);
         }
         FindStopbandMinimum(s, p, z[n], 1.0);
+        // The loss falls towards its one minimum in the gap: past the mask's far end
+        // the gap's smallest loss is at that end.
+        if (s.ApproxFmin > far)
+            atEdge(far, m);
         RecordStopbandMinimum(s, p, n + 2, m, F[n], far);
     }
 }
@@ -648,16 +651,6 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
         if (remaining_ > 0) {
             if (!Iterate())
                 return 'D';
-            continue;
-        }
-        const double upper = approx_.MinimaMargin[n + 2];
-        ratio_ = upper != 0.0 ? 1.0 - approx_.MinimaMargin[n + 1] / upper : 0.0;
-        if (adjust_) {
-            // Secant step on the upper-band weight: r went from p to r as X rose by 0.01.
-            if (ratio_ != previousRatio_)
-                weightX_ -= ratio_ / (100.0 * (ratio_ - previousRatio_));
-            adjust_ = false;
-            StartSeries();
             continue;
         }
         settled_ = ReportStopbandMinima(approx_, p, n + 2, *page_);
@@ -681,46 +674,140 @@ void BandpassPlacerRun::StartSeries()
     seriesDone_ = 0;
 }
 
-bool BandpassPlacerRun::Iterate()
+bool BandpassPlacerRun::LowerBandFree() const
 {
-    PLACEDAT& p = place_;
-    ApproxState& s = approx_;
-    const int n = p.FiniteZeroCount;
-    const int size = n + 1;
-    const double f1 = p.PassbandLow, f2 = p.PassbandHigh;
-    const double q = std::log(10.0) / 40.0;
-    remaining_ -= 1;
-    seriesDone_ += 1;
-    iterationsRun_ += 1;
+    return place_.MaskPointsBelow == 0 && place_.ZerosAtDc > 0 && nLow_ == 0;
+}
 
-    double a[BandpassMaxFiniteZeros + 2][BandpassMaxFiniteZeros + 2] = {};
-    double b[BandpassMaxFiniteZeros + 2] = {};
-    for (int j = 1; j <= size; ++j) {
-        const double fm = s.MinimaFreq[j];
-        const double u = (fm * fm - f2 * f2) / (fm * fm - f1 * f1);
-        const double v = std::sqrt(u);
-        for (int k = 1; k <= n; ++k) {
-            const double d = u - s.ApproxZeroZ[k] * s.ApproxZeroZ[k];
-            a[j][k] = d == 0.0 ? 1e10 : v / d;
-        }
-        a[j][size] = -q;
-        const double mj = s.MinimaMargin[j] - (fm > f2 ? weightX_ * s.MinimaMargin[n + 2] : 0.0);
-        b[j] = -q * mj;
-    }
-    // Gaussian elimination without row exchanges.
-    for (int c = 1; c <= size; ++c)
+namespace {
+
+// Half the derivative of ln|P| at the stop-band frequency fm with respect to the
+// transformed zero zk: d/dzk ln|(z + zk)/(z - zk)| = 2z/(z^2 - zk^2).
+double LossDerivative(double fm, double zk, double f1, double f2)
+{
+    const double u = (fm * fm - f2 * f2) / (fm * fm - f1 * f1);
+    const double d = u - zk * zk;
+    return d == 0.0 ? 1e10 : std::sqrt(u) / d;
+}
+
+// Gaussian elimination with row exchanges; a and b from index 1. False when a pivot
+// vanishes (two gaps with one minimum) or the result is not a number.
+template <size_t N>
+bool SolveInPlace(int size, double (&a)[N][N], double (&b)[N], double (&x)[N])
+{
+    for (int c = 1; c <= size; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r <= size; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+                pivot = r;
+        if (!(std::fabs(a[pivot][c]) > 0.0))
+            return false;
+        std::swap(a[c], a[pivot]);
+        std::swap(b[c], b[pivot]);
         for (int r = c + 1; r <= size; ++r) {
             const double f = a[r][c] / a[c][c];
             for (int k = c; k <= size; ++k)
                 a[r][k] -= f * a[c][k];
             b[r] -= f * b[c];
         }
-    double x[BandpassMaxFiniteZeros + 2] = {};
+    }
     for (int r = size; r >= 1; --r) {
         double sum = b[r];
         for (int k = r + 1; k <= size; ++k)
             sum -= a[r][k] * x[k];
         x[r] = sum / a[r][r];
+        if (!std::isfinite(x[r]))
+            return false;
+    }
+    return true;
+}
+
+constexpr int StepHalvings = 40;
+
+} // namespace
+
+bool BandpassPlacerRun::ZoneOf(double f, double& low, double& high) const
+{
+    const PLACEDAT& p = place_;
+    const double f1 = p.PassbandLow, f2 = p.PassbandHigh;
+    const double fA = p.MaskFrequency[p.MaskPointsBelow];
+    const double fB = p.MaskFrequency[p.MaskPointsBelow + 1];
+    // A zero between a stop-band edge and the pass band would share the edge's gap
+    // with its neighbour; one typed there may stay but not go further in. Above,
+    // the mask reaches ten times its highest point.
+    if (f < f1) {
+        low = f2 / f1; // DC
+        high = fA > 0.0 && f < fA ? PlacerZ(fA, f1, f2) : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (f > f2) {
+        const double far = 10.0 * p.MaskFrequency[MaskCount(p)];
+        low = f > fB ? PlacerZ(fB, f1, f2) : 0.0;   // the pass-band edge is z = 0
+        high = f < far ? PlacerZ(far, f1, f2) : 1.0; // 1 is infinity
+        return true;
+    }
+    return false;
+}
+
+int BandpassPlacerRun::StepMisfit(const double dz[], double t) const
+{
+    const PLACEDAT& p = place_;
+    const int n = p.FiniteZeroCount;
+    double f[BandpassMaxFiniteZeros + 1] = {};
+    for (int k = 1; k <= n; ++k) {
+        double low = 0.0, high = 0.0;
+        const double z = approx_.ApproxZeroZ[k] + t * dz[k];
+        // The zero keeps its side and the sign of z: (z + zk)/(z - zk) inverts with it.
+        if (!ZoneOf(p.FiniteZeros[k], low, high) || !(z > low && z < high))
+            return k;
+        f[k] = PlacerFrequency(z, p.PassbandHigh, p.PassbandLow / p.PassbandHigh);
+        for (int i = 1; i < k; ++i)
+            if (std::fabs(f[i] - f[k]) < 1e-5)
+                return k;
+    }
+    return 0;
+}
+
+bool BandpassPlacerRun::Iterate()
+{
+    PLACEDAT& p = place_;
+    ApproxState& s = approx_;
+    const int n = p.FiniteZeroCount;
+    const double f1 = p.PassbandLow, f2 = p.PassbandHigh;
+    const double q = std::log(10.0) / 40.0;
+    remaining_ -= 1;
+    seriesDone_ += 1;
+    iterationsRun_ += 1;
+
+    // One row per gap: its margin after the step is its side's level, one level below
+    // the pass band and one above (unknowns n + 1 and n + 2). With the lower band
+    // free, its gap and level drop out.
+    const bool free = LowerBandFree();
+    const int first = free ? 2 : 1;
+    const int size = n + 3 - first;
+    double a[BandpassMaxFiniteZeros + 3][BandpassMaxFiniteZeros + 3] = {};
+    double b[BandpassMaxFiniteZeros + 3] = {};
+    for (int j = 1; j <= size; ++j) {
+        const int gap = first + j - 1;
+        const bool lower = gap <= nLow_ + 1;
+        for (int k = 1; k <= n; ++k)
+            a[j][k] = LossDerivative(s.MinimaFreq[gap], s.ApproxZeroZ[k], f1, f2);
+        a[j][lower || free ? n + 1 : n + 2] = -q;
+        b[j] = -q * s.MinimaMargin[gap];
+    }
+    double x[BandpassMaxFiniteZeros + 3] = {};
+    if (!SolveInPlace(size, a, b, x)) {
+        flaggedZero_ = 0;
+        remaining_ = 0; // coinciding minima: nothing to step on
+        return true;
+    }
+
+    // A full step that would carry a zero out of its zone is shortened.
+    double t = 1.0;
+    int misfit = StepMisfit(x, t);
+    for (int h = 0; misfit != 0 && h < StepHalvings; ++h) {
+        t *= 0.5;
+        misfit = StepMisfit(x, t);
     }
 
     TextPage& page = *page_;
@@ -730,24 +817,14 @@ bool BandpassPlacerRun::Iterate()
     Put(page, s.ApproxLineCursor, "ITERATION No.= %d ", seriesDone_);
     Put(page, s.ApproxLineCursor, " ");
     WriteSolverHeading(page);
+    if (misfit != 0) {
+        flaggedZero_ = misfit;
+        return false;
+    }
     for (int k = 1; k <= n; ++k) {
-        const double z = s.ApproxZeroZ[k] + x[k];
-        s.ApproxZeroZ[k] = z;
-        const double f2z = (f2 * f2 - f1 * f1 * z * z) / (1.0 - z * z);
-        if (!(f2z >= 0.0) || !std::isfinite(f2z)) {
-            flaggedZero_ = k;
-            return false;
-        }
-        const double f = std::sqrt(f2z);
-        p.FiniteZeros[k] = f;
-        Put(page, s.ApproxLineCursor, "Fx[%d] = %4.3g %s", k, Shown(f), Unit().c_str());
-        bool clash = (zeroSide_[k] == -1 && f > f1) || (zeroSide_[k] == 1 && f < f2);
-        for (int i = 1; i <= n; ++i)
-            clash = clash || (i != k && std::fabs(p.FiniteZeros[i] - f) < 1e-5);
-        if (clash) {
-            flaggedZero_ = k;
-            return false;
-        }
+        s.ApproxZeroZ[k] += t * x[k];
+        p.FiniteZeros[k] = PlacerFrequency(s.ApproxZeroZ[k], f2, f1 / f2);
+        Put(page, s.ApproxLineCursor, "Fx[%d] = %4.3g %s", k, Shown(p.FiniteZeros[k]), Unit().c_str());
     }
     SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
     EvaluateMinima();
@@ -760,11 +837,6 @@ std::optional<char> BandpassPlacerRun::SolverCommand(char letter)
     const int n = p.FiniteZeroCount;
     switch (letter) {
     case PlacerOptimize:
-        if (settled_ == 1) {
-            previousRatio_ = ratio_;
-            weightX_ += 0.01;
-            adjust_ = true;
-        }
         StartSeries();
         return SolverLoop();
     case PlacerBandEdge: {
@@ -947,7 +1019,16 @@ bool BandpassPlacerRun::ChooseCodeText(int item, std::string& text)
         ShowSystemMessage(BadCodesMessage);
         return false;
     }
-    return CheckZeroOrder(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, 0, error, signs_, text) == 0;
+    if (CheckZeroOrder(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, 1, error, signs_, text) == 0) {
+        const std::string shared = SharedZeroOrderFault(text);
+        if (shared.empty())
+            return true;
+        ShowSystemMessage(shared);
+        return false;
+    }
+    // Every refusal says which code and which rule (the check alone is silent on some).
+    ShowSystemMessage(ZeroOrderFault(p.ZerosAtDc, p.ZerosAtInfinity, lower, upper, signs_, text));
+    return false;
 }
 
 void BandpassPlacerRun::ChooseCodes(int item)
@@ -965,14 +1046,15 @@ void BandpassPlacerRun::ChooseCodes(int item)
         ShowSystemMessage(FormatText(CodeCountFormat, expected));
         return;
     }
+    if (!LadderFromCodes(codes))
+        return; // choose again
     if (item == 2)
         WriteBandcode(bandcodePath_, text);
-    LadderFromCodes(codes);
     wait_ = BandpassPlacerWait::Finished;
     running_ = false;
 }
 
-void BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
+bool BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
 {
     PLACEDAT& p = place_;
     const bool doubly = DoublyTerminated(spec_);
@@ -1000,14 +1082,24 @@ void BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
         }
         const LadderPass second = ExtractLadder(p, doubly, codes2, count2, p.EdgeRatio);
         load = spec_.SystemImpedance * LoadTermination(first, second, positions);
+        // Some code orders extract values that do not realise the function: refuse them.
+        const double loss = LadderPassbandLossDb(first, codes, count, load / spec_.SystemImpedance, p.EdgeRatio);
+        if (!(loss <= spec_.RippleDb + RealisedRippleTolerance)) {
+            std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1); // as the codes found it
+            ShowSystemMessage(FormatText(UnrealisedCodesFormat, loss, spec_.RippleDb));
+            return false;
+        }
     } else {
         const int c = codes[1];
         load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;
     }
     BuildCircuit(first, list, load);
+    // The ladder's order is where the end values belong (ReconcileEndValues).
+    spec_.Order = positions;
     circuit_.Termination[1] = Complex(load, 0.0);
     circuit_.Termination[2] = Complex(spec_.SystemImpedance, 0.0);
     spec_.FirstElement = (codes[1] == 4 || codes[1] == 8) ? 'P' : 'S';
+    return true;
 }
 
 void BandpassPlacerRun::BuildCircuit(const LadderPass& pass, const std::vector<int>& codes, double load)
@@ -1104,10 +1196,10 @@ bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit)
     auto endValue = [&](const Complex& z) { return series ? zs / z.real() : z.real() / zs; };
     const bool first = differs(circuit.Termination[1]);
     const bool second = differs(circuit.Termination[2]);
-    if (first)
-        spec.GValue[n + 1] = endValue(circuit.Termination[1]);
-    if (second)
-        spec.GValue[0] = endValue(circuit.Termination[2]);
+    // An end at the system impedance has the end value 1 (the formula's own value);
+    // the placer window cleared both before the ladder was built.
+    spec.GValue[n + 1] = first ? endValue(circuit.Termination[1]) : 1.0;
+    spec.GValue[0] = second ? endValue(circuit.Termination[2]) : 1.0;
     return spec.TerminationRatio == 1.0 && (first || second);
 }
 

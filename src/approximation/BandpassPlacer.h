@@ -142,7 +142,14 @@ private:
     std::optional<char> SolverCommand(char letter);
     std::optional<char> SolverLoop();
     void EvaluateMinima();
-    bool Iterate(); // false: a zero left its band ('D')
+    bool Iterate(); // false: no step shorter than the Newton step kept the zeros in their zones ('D')
+    // Transformed-value zone of a zero at frequency f: its side of the pass band,
+    // outside the stop-band edge; false inside the pass band.
+    bool ZoneOf(double f, double& low, double& high) const;
+    // The first zero that t times the step dz carries out of its zone; 0 when none.
+    int StepMisfit(const double dz[], double t) const;
+    // No lower mask over zeros at DC: the lower band asks nothing.
+    bool LowerBandFree() const;
     void WriteSolverHeading(TextPage& page);
     void StartSeries();
     bool AfterSession(int r);
@@ -158,7 +165,8 @@ private:
     void ZeroSequence();
     void LadderBegin();
     bool ChooseCodeText(int item, std::string& text);
-    void LadderFromCodes(const std::vector<int>& codes);
+    // False, with a message, when the codes give a ladder that does not realise the function.
+    bool LadderFromCodes(const std::vector<int>& codes);
     void BuildCircuit(const LadderPass& pass, const std::vector<int>& codes, double load);
     void ShowPage(const TextPage& page, int last);
 
@@ -179,15 +187,10 @@ private:
     // Solver state.
     bool autoSolving_ = false;
     int flaggedZero_ = 0;
-    int zeroSide_[BandpassMaxOrder + 1] = {};
     int nLow_ = 0;
     int nHigh_ = 0;
     int remaining_ = 0;
     int seriesDone_ = 0;
-    double weightX_ = 0.0;
-    bool adjust_ = false;
-    double previousRatio_ = 0.0;
-    double ratio_ = 0.0;
     int settled_ = 0;
     int iterationsRun_ = 0;
     std::unique_ptr<TextPage> page_;

@@ -1,5 +1,9 @@
 #include "approximation/LadderPass.h"
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
 namespace corvane {
 
 LadderPass ExtractLadder(const PLACEDAT& place, bool doubleTermination, const int codes[], int count, double W)
@@ -23,6 +27,76 @@ double LoadTermination(const LadderPass& first, const LadderPass& second, int n)
                                            : second.capacitance[2] / first.capacitance[n];
     return (first.capacitance[n] == 0.0 && second.capacitance[1] == 0.0) ? first.inductance[n] / second.inductance[1]
                                                                         : first.inductance[n] / second.inductance[2];
+}
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// Chain matrix [[A, B], [C, D]] of a ladder, built up element by element.
+struct Chain {
+    Complex a{1.0}, b{0.0}, c{0.0}, d{1.0};
+    void Series(Complex z)
+    {
+        b += a * z;
+        d += c * z;
+    }
+    void Shunt(Complex y)
+    {
+        a += b * y;
+        c += d * y;
+    }
+};
+
+// Normalised ladder at frequency x (upper edge 1): positions as the codes fill them.
+Chain LadderChain(const LadderPass& pass, const int codes[], int count, double x)
+{
+    const Complex jx(0.0, x);
+    auto capacitor = [&](int k) { return jx * pass.capacitance[k]; };  // admittance
+    auto inductor = [&](int k) { return jx * pass.inductance[k]; };    // impedance
+    Chain m;
+    int k = 1;
+    for (int i = 1; i <= count; ++i) {
+        const int code = codes[i];
+        if (code < 1 || code > 8)
+            continue;
+        const bool series = code % 2 == 1;
+        const bool capacitive = code == 1 || code == 4 || code == 5 || code == 8;
+        const Complex element = capacitive ? capacitor(k) : inductor(k);
+        if (series)
+            m.Series(capacitive ? 1.0 / element : element);
+        else
+            m.Shunt(capacitive ? element : 1.0 / element);
+        ++k;
+        if (code >= 5) {
+            // The resonator behind the element: shunt series LC after a series
+            // element, series parallel LC after a shunt one.
+            if (series)
+                m.Shunt(1.0 / (inductor(k) + 1.0 / capacitor(k)));
+            else
+                m.Series(1.0 / (capacitor(k) + 1.0 / inductor(k)));
+            ++k;
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
+{
+    // Transducer loss between resistive ends r1 = 1 and r2 (chain-matrix form).
+    constexpr int Points = 400;
+    const double r2 = loadRatio;
+    double worst = 0.0;
+    for (int i = 0; i <= Points; ++i) {
+        const double x = W + (1.0 - W) * i / Points;
+        const Chain m = LadderChain(pass, codes, count, x);
+        const Complex den = m.a * r2 + m.b + m.c * r2 + m.d;
+        const double loss = 20.0 * std::log10(std::abs(den) / (2.0 * std::sqrt(r2)));
+        worst = std::max(worst, std::isfinite(loss) ? loss : 1e300);
+    }
+    return worst;
 }
 
 } // namespace corvane

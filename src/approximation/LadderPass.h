@@ -26,4 +26,20 @@ LadderPass ExtractLadder(const PLACEDAT& place, bool doubleTermination, const in
 // of the pass from the other end.
 double LoadTermination(const LadderPass& first, const LadderPass& second, int n);
 
+// Largest insertion loss (dB) in the pass band of the ladder one pass built, between
+// a unit source at position 1 and `loadRatio` at the far end, from the element values
+// alone (frequency normalised to the upper pass-band edge, the lower at W). A ladder
+// that realises its equal-ripple function stays within the ripple; an extraction that
+// failed for the code order shows here.
+double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W);
+
+// A realised function stays within the ripple to the extraction's round-off (about
+// 1e-5 dB); far more means the extraction failed.
+inline constexpr double RealisedRippleTolerance = 1e-3;
+
+// Shown instead of a ladder whose element values do not realise the function.
+inline constexpr const char* UnrealisedCodesFormat =
+    " These codes cannot realise this set of zeros: the ladder extracted in this order loses %.3g dB in the"
+    " pass band against the %.3g dB ripple. Try the automatic codes or another order.";
+
 } // namespace corvane

@@ -31,7 +31,6 @@ namespace {
 
 // ln(10)/40: the change of ln|P| per dB of loss, halved.
 const double NewtonK = 0.025 * std::log(10.0);
-constexpr int MaxUnknowns = PlacerMaxSolverZeros + 1;
 constexpr int ElementSlots = ApproxPolySize + 2;
 
 bool BandClass(const SPECDAT& spec) { return spec.FilterClass == 'B' || spec.FilterClass == 'N'; }
@@ -545,11 +544,16 @@ std::optional<int> PolePlacerRun::ActOnSolver(char r, bool& again)
         PlacerSolving = 0; // else a mask no nine zeros can meet never returns to the menu
         [[fallthrough]];
     case 'Z':
+        if (r == 'Z' && PlacerSolving != 0 && !RoomForZeros(2))
+            return std::nullopt;
         if (!AppendWorstMinimumZero(place_))
             ZeroEntry();
+        ShowOrder();
         return std::nullopt;
     case 'A':
-        ++place_.ZerosAtInfinity;
+        if (RoomForZeros(1))
+            ++place_.ZerosAtInfinity;
+        ShowOrder();
         return std::nullopt;
     case 'N':
         ShowSystemMessage(PlacerNoMaskMessage);
@@ -574,6 +578,23 @@ std::optional<int> PolePlacerRun::ActOnSolver(char r, bool& again)
     default:
         return std::nullopt;
     }
+}
+
+// The prototype holds at most MaxPrototypeOrder elements: Auto Solve adding `more`
+// of them beyond is refused at once, and solving stops.
+bool PolePlacerRun::RoomForZeros(int more)
+{
+    if (2 * place_.FiniteZeroCount + place_.ZerosAtInfinity + more <= MaxPrototypeOrder)
+        return true;
+    ShowSystemMessage(PrototypeOrderMessage);
+    PlacerSolving = 0;
+    return false;
+}
+
+// Once Auto Solve has changed the zeros, the all-pole estimate no longer describes them.
+void PolePlacerRun::ShowOrder()
+{
+    console_.SetOrderCaption(FormatText("Filter order: %d", 2 * place_.FiniteZeroCount + place_.ZerosAtInfinity));
 }
 
 // ---------------------------------------------------------------- the solver
@@ -709,10 +730,52 @@ bool PlacerCroutSolve(int size, PlacerMatrix a, const PlacerVector& b, PlacerVec
     return true;
 }
 
+namespace {
+
+constexpr int StepHalvings = 40;
+
+// The first zero that `t` times the step carries out of its place, 0 when none: the
+// zeros stay above the first mask step (the first gap is taken there), in order,
+// and below infinity (z = 1).
+int LowpassStepMisfit(int n, const double z[], const PlacerVector& step, double t, double edgeZ)
+{
+    double previous = edgeZ;
+    for (int i = 1; i <= n; ++i) {
+        const double moved = z[i] + t * step[i];
+        if (!std::isfinite(moved) || !(moved > previous && moved < 1.0))
+            return i;
+        previous = moved;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool PolePlacerRun::LiftZerosAboveEdge()
+{
+    const int n = std::min(place_.FiniteZeroCount, PlacerMaxSolverZeros);
+    double floor = place_.MaskFrequency[1];
+    bool lifted = false;
+    for (int i = 1; i <= n; ++i) {
+        floor *= 1.001; // just off the step, as Auto Solve places a zero off a minimum
+        if (place_.FiniteZeros[i] < floor) {
+            place_.FiniteZeros[i] = floor;
+            engine_.ApproxZeroZ[i] = TransformedZero(floor);
+            lifted = true;
+        }
+        floor = place_.FiniteZeros[i];
+    }
+    return lifted;
+}
+
 char PolePlacerRun::NewtonStep()
 {
     const int n = std::min(place_.FiniteZeroCount, PlacerMaxSolverZeros);
     const int size = n + 1;
+    // Zeros at or below the first mask step measure two gaps at that step: a
+    // degenerate system. They are first moved just above it.
+    if (LiftZerosAboveEdge())
+        return 0;
     PlacerMatrix a{};
     PlacerVector b{};
     for (int j = 1; j <= size; ++j) {
@@ -727,19 +790,27 @@ char PolePlacerRun::NewtonStep()
     if (!PlacerCroutSolve(size, a, b, step))
         return 'E';
 
+    // A step that would carry a zero out of its place is shortened.
+    const double edgeZ = TransformedZero(place_.MaskFrequency[1]);
+    double t = 1.0;
+    int misfit = LowpassStepMisfit(n, engine_.ApproxZeroZ, step, t, edgeZ);
+    for (int h = 0; misfit != 0 && h < StepHalvings; ++h) {
+        t *= 0.5;
+        misfit = LowpassStepMisfit(n, engine_.ApproxZeroZ, step, t, edgeZ);
+    }
+
     for (int i = 0; i <= std::min(engine_.ApproxLineCursor + 10, TextPageLines - 1); ++i)
         std::snprintf(page_->Line[i], TextLineSize, " ");
     engine_.ApproxLineCursor = 0;
     WriteLine("ITERATION No.= %d ", stepTotal_ - stepsLeft_);
     WriteLine(" ");
     WriteLine("Zeros at Inf. = %d   Ripple = %4.3g", place_.ZerosAtInfinity, spec_.RippleDb);
+    if (misfit != 0) {
+        SuspectZero = misfit;
+        return 'D';
+    }
     for (int i = 1; i <= n; ++i) {
-        const double z = engine_.ApproxZeroZ[i] + step[i];
-        // 0 < z < 1 is the stop band above the edge; z = 1 would divide by zero.
-        if (!std::isfinite(z) || !(z > 0.0 && z < 1.0)) {
-            SuspectZero = i;
-            return 'D';
-        }
+        const double z = engine_.ApproxZeroZ[i] + t * step[i];
         engine_.ApproxZeroZ[i] = z;
         place_.FiniteZeros[i] = std::sqrt(1.0 / (1.0 - z * z));
         WriteLine("Fx[%d] = %4.3g", i, place_.FiniteZeros[i]);
@@ -882,13 +953,10 @@ bool PolePlacerRun::LadderCodes(int choice)
         return false;
     }
     const std::string signs(static_cast<size_t>(std::max(n, 0)), '+');
-    // The check is silent on codes out of succession: ask it quietly first.
+    // The check is silent on codes out of succession: ask it quietly, then say why.
     int error = 0;
     if (CheckZeroOrder(0, infinite, 0, n, 1, error, signs, text) != 0) {
-        if (error == 0)
-            ShowSystemMessage(PlacerCodeOrderMessage);
-        else
-            CheckZeroOrder(0, infinite, 0, n, 0, error, signs, text);
+        ShowSystemMessage(ZeroOrderFault(0, infinite, 0, n, signs, text));
         return false;
     }
     if (static_cast<int>(codes.size()) != n + infinite) {

@@ -60,8 +60,6 @@ inline constexpr const char* PlacerCodeTextMessage = "Element codes must be 3, 4
 inline constexpr const char* PlacerSingularMessage =
     "Two stop-band minima coincide: the zeros cannot be moved, change the zeros or the mask!";
 inline constexpr const char* PlacerInfinityMessage = "At least one zero at infinity is needed!";
-inline constexpr const char* PlacerCodeOrderMessage =
-    "Element codes out of order: after 8 or 3 comes 8 or 4, after 7 or 4 comes 7 or 3!";
 inline constexpr const char* PlacerCodeFileError = "Could not write the lpcodes file!";
 
 // The key Menu returned last; it outlives the window.
@@ -187,8 +185,12 @@ private:
     std::optional<char> SolverCommand(int key);
     std::optional<char> SolverSteps();
     void Evaluate();
-    // 0 stepped, 'D' zero out of range, 'E' singular system.
+    // 0 stepped, 'D' no step short enough kept the zeros in place, 'E' singular system.
     char NewtonStep();
+    // Zeros at or below the first mask step moved just above it; true when any moved.
+    bool LiftZerosAboveEdge();
+    bool RoomForZeros(int more);
+    void ShowOrder();
     void Report();
     void ShowPage(int last);
     void WriteLine(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -22,14 +22,6 @@ struct PlacedRecord {
     int from;
 };
 
-// A coupling record and the first and last branch it bridges, by position before a
-// reversal (the solver bridges record + Node1 .. record + Node2 - 3).
-struct BridgedRun {
-    int record;
-    int first;
-    int last;
-};
-
 // 1-based position in `order` of the record that stood at `from`.
 int PositionOf(const std::vector<PlacedRecord>& order, int from)
 {
@@ -109,7 +101,7 @@ bool JoinNetlists(CIRCUIT& circuit, const CIRCUIT& second, JoinKind kind)
         InsertBranch(circuit.BranchCount, separator, &circuit);
     }
     for (int k = 1; k <= second.BranchCount; ++k) {
-        InsertBranch(circuit.BranchCount, second.Branch[k], &circuit);
+        InsertBranch(circuit.BranchCount, BranchForJoin(second, k), &circuit);
     }
     if (parallel) {
         for (int k = networks + 1; k <= networks + added; ++k) {
@@ -120,6 +112,14 @@ bool JoinNetlists(CIRCUIT& circuit, const CIRCUIT& second, JoinKind kind)
     circuit.NetworkCount = parallel ? networks + added : 1;
     circuit.Form = CircuitForm::TwoPort;
     return true;
+}
+
+BranchRecord BranchForJoin(const CIRCUIT& source, int pos)
+{
+    BranchRecord record = source.Branch[pos];
+    if (record.RefFrequency == 0.0)
+        record.RefFrequency = source.RefFrequency;
+    return record;
 }
 
 bool RoomForBranches(int extra, const CIRCUIT* circuit)
@@ -198,18 +198,9 @@ void ReverseCircuit(CIRCUIT* circuit)
     }
     // A coupling bridges the branches that follow it: turned round, the same branches
     // come in reverse order and the record must stand in front of them again.
-    std::vector<BridgedRun> bridges;
-    for (int p = 1; p <= n; ++p) {
-        const BranchRecord& record = circuit->Branch[p];
-        if (record.Kind != BranchKind::CrossCoupling) {
-            continue;
-        }
-        // A bridge cannot start before its record: the solver begins it there.
-        const BridgedRun run{p, p + std::max(record.Node1, 1), p + record.Node2 - 3};
-        if (run.first >= 1 && run.first <= run.last && run.last <= n) {
-            bridges.push_back(run);
-            MoveInFront(order, p, run.last);
-        }
+    const std::vector<BridgedRun> bridges = BridgedRuns(*circuit);
+    for (const BridgedRun& run : bridges) {
+        MoveInFront(order, run.record, run.last);
     }
     for (const BridgedRun& run : bridges) {
         const int at = PositionOf(order, run.record);
@@ -226,6 +217,24 @@ void ReverseCircuit(CIRCUIT* circuit)
     }
     std::swap(circuit->Termination[1], circuit->Termination[2]);
     OrderLCPairs(circuit);
+}
+
+std::vector<BridgedRun> BridgedRuns(const CIRCUIT& circuit)
+{
+    std::vector<BridgedRun> runs;
+    const int n = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    for (int p = 1; p <= n; ++p) {
+        const BranchRecord& record = circuit.Branch[p];
+        if (record.Kind != BranchKind::CrossCoupling) {
+            continue;
+        }
+        // A bridge cannot start before its record: the solver begins it there.
+        const BridgedRun run{p, p + std::max(record.Node1, 1), p + record.Node2 - 3};
+        if (run.first >= 1 && run.first <= run.last && run.last <= n) {
+            runs.push_back(run);
+        }
+    }
+    return runs;
 }
 
 void RenumberNodes(CIRCUIT* circuit)

@@ -4,6 +4,8 @@
 // node numbers consistent and reports a refusal only by its own message. A position
 // outside the circuit changes nothing (it is never read or written).
 
+#include <vector>
+
 #include "design/Netlist.h"
 
 namespace corvane {
@@ -22,6 +24,16 @@ int BringLikeNeighbour(int pos, CIRCUIT* circuit);
 // a cross-coupling record moves in front of the branches it bridges, which now come in
 // reverse order, so the reversed circuit is the same network seen from its other port.
 void ReverseCircuit(CIRCUIT* circuit);
+// A cross-coupling record and the first and last branch it bridges, as the solver
+// takes them (record + Node1 .. record + Node2 - 3, never before the record).
+struct BridgedRun {
+    int record;
+    int first;
+    int last;
+};
+// The bridges of the circuit that hold at least one branch, in record order.
+std::vector<BridgedRun> BridgedRuns(const CIRCUIT& circuit);
+
 // Assigns Node1 and Node2 of every branch and HighestNode.
 void RenumberNodes(CIRCUIT* circuit);
 
@@ -31,6 +43,11 @@ inline constexpr const char* TooManyBranchesMessage = "Can not complete! : Circu
 // True when `extra` more branches fit; otherwise shows the refusal and returns false.
 // Multi-step edits call it before their first change so they never stop half-done.
 bool RoomForBranches(int extra, const CIRCUIT* circuit);
+
+// A branch of `source` as it must stand in another circuit: one that states its
+// lengths and Q's at its circuit's reference frequency (RefFrequency 0) is given that
+// frequency, which the other circuit's analysis would not take.
+BranchRecord BranchForJoin(const CIRCUIT& source, int pos);
 
 enum class JoinKind { Series, Parallel };
 
@@ -48,7 +65,8 @@ inline constexpr const char* TooManyNetworksMessage = "Can not complete! : Circu
 // outermost shape, so a series join of a circuit holding parallel sub-networks (either
 // one) is refused, as is any join of a multiplexer and one beyond the branch or
 // sub-network limits: each after its message and with `circuit` unchanged. True when
-// joined; the circuit is then a two-port cascade.
+// joined; the circuit is then a two-port cascade. The branches of `second` keep its
+// reference frequency (BranchForJoin).
 bool JoinNetlists(CIRCUIT& circuit, const CIRCUIT& second, JoinKind kind);
 
 } // namespace corvane

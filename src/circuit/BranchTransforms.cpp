@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
@@ -264,7 +265,26 @@ void SplitBranch(int pos, double x, CIRCUIT* circuit)
     }
 }
 
+namespace {
+
+// A transformer of voltage ratio n (A = n, D = 1/n) shows its branch-1 side n^2 times
+// the impedance of its far side: scaling one side alone by k takes the ratio sqrt(k)
+// (branch-1 side) or 1/sqrt(k) (far side); scaling both keeps it.
+double ScaledRatio(double n, double k, bool sourceSideScaled, bool loadSideScaled)
+{
+    if (sourceSideScaled == loadSideScaled)
+        return n;
+    return sourceSideScaled ? n * std::sqrt(k) : n / std::sqrt(k);
+}
+
+} // namespace
+
 void ScaleImpedance(int first, int last, double k, CIRCUIT* circuit)
+{
+    ScaleImpedance(first, last, k, circuit, ScaledSides{first == 1, last == circuit->BranchCount});
+}
+
+void ScaleImpedance(int first, int last, double k, CIRCUIT* circuit, ScaledSides beyond)
 {
     const int from = std::max(first, 1);
     const int to = std::min(last, circuit->BranchCount);
@@ -287,7 +307,7 @@ void ScaleImpedance(int first, int last, double k, CIRCUIT* circuit)
             b.Value2 *= k;
             break;
         case BranchKind::Xformer:
-            b.Value1 *= std::sqrt(k);
+            b.Value1 = ScaledRatio(b.Value1, k, i > from || beyond.source, i < to || beyond.load);
             break;
         case BranchKind::CLC:
         case BranchKind::CCL:
@@ -326,11 +346,23 @@ void DualBranches(int first, int last, CIRCUIT* circuit)
 
 void OrderLCPairs(CIRCUIT* circuit)
 {
-    for (int k = 1; k <= circuit->BranchCount - 1; ++k) {
+    // A pair on the two sides of a bridge edge is not exchanged: the bridge would then
+    // hold the other element.
+    const int n = std::clamp(circuit->BranchCount, 0, MaxBranches);
+    std::vector<int> bridgeOf(static_cast<size_t>(n) + 1, 0);
+    for (const BridgedRun& run : BridgedRuns(*circuit)) {
+        for (int k = run.first; k <= run.last; ++k) {
+            if (bridgeOf[static_cast<size_t>(k)] == 0) {
+                bridgeOf[static_cast<size_t>(k)] = run.record;
+            }
+        }
+    }
+    for (int k = 1; k <= n - 1; ++k) {
         const BranchRecord& b = circuit->Branch[k];
         const BranchRecord& next = circuit->Branch[k + 1];
         const bool inductive = b.Kind == BranchKind::L || b.Kind == BranchKind::ShortStub;
-        if (inductive && next.Kind == BranchKind::C && b.Series == next.Series) {
+        const bool sameSide = bridgeOf[static_cast<size_t>(k)] == bridgeOf[static_cast<size_t>(k + 1)];
+        if (inductive && next.Kind == BranchKind::C && b.Series == next.Series && sameSide) {
             SwapBranches(k, k + 1, circuit);
         }
     }

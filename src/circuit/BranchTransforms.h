@@ -14,8 +14,18 @@ void CombineBranches(int first, int last, CIRCUIT* circuit);
 // Copies branch pos behind itself and shares its value in the ratio x : (1 - x).
 void SplitBranch(int pos, double x, CIRCUIT* circuit);
 // Multiplies the impedance level of branches first..last (and of the terminations at
-// an end the range reaches) by k. No renumbering.
+// an end the range reaches) by k. A transformer keeps its ratio where both its sides
+// are scaled; at an edge of the range it carries the change of level. No renumbering.
 void ScaleImpedance(int first, int last, double k, CIRCUIT* circuit);
+// Whether the impedance level beyond each end of a scaled range changes with it: the
+// branch-1 side (source) and the branch-n side (load).
+struct ScaledSides {
+    bool source;
+    bool load;
+};
+// The same, for a caller that puts the level beyond the range right itself (a Norton
+// section behind the range); terminations follow the range alone, as above.
+void ScaleImpedance(int first, int last, double k, CIRCUIT* circuit, ScaledSides beyond);
 // Replaces branches first..last by their duals about R0.
 void DualBranches(int first, int last, CIRCUIT* circuit);
 // Moves each inductor (or shorted stub) behind a following like-connected capacitor.

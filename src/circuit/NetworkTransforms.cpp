@@ -215,7 +215,9 @@ void NortonTransform(int pos, double k, CIRCUIT* circuit)
         InsertBranch(pos, back, circuit);
         InsertBranch(pos - 1, front, circuit);
     }
-    ScaleImpedance(1, pos - 1, k, circuit);
+    // The section is an ideal transformer at its front port: the front part, and what it
+    // meets at either end, moves to the level k times higher.
+    ScaleImpedance(1, pos - 1, k, circuit, ScaledSides{true, true});
     RenumberNodes(circuit);
 }
 

@@ -256,7 +256,10 @@ double FileReader::QualityLine()
 char FileReader::FirstCharLine()
 {
     const LineScanner line = NextLine();
-    return line.Whole().empty() ? '\0' : line.Whole().front();
+    // A carriage return is no letter: written back it would end the line and read as none.
+    const std::string_view text = line.Whole();
+    const size_t first = text.find_first_not_of('\r');
+    return first == std::string_view::npos ? '\0' : text[first];
 }
 
 std::string FileReader::TextLine() { return std::string(NextLine().Whole()); }

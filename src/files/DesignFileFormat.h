@@ -88,7 +88,7 @@ public:
     int32_t IntLine();
     double RealLine();
     double QualityLine();
-    char FirstCharLine();           // "%c" line: its first character, 0 for an empty line
+    char FirstCharLine();           // "%c" line: its first character but CR, 0 for none
     std::string TextLine();         // "%s" line: the whole line without its end
     void ExpectEnd();               // throws when anything but blank lines is left
     int LineNumber() const { return line_; }

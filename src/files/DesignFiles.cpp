@@ -61,6 +61,9 @@ void ReadUnitLine(FileReader& in, char (&name)[N], double& factor)
     }
     if (first.size() > 4)
         line.Fail("unit name longer than 4 characters");
+    // The writer could not put it back: a line break inside a name ends its line.
+    if (first.find('\r') != std::string::npos)
+        line.Fail("carriage return in a unit name");
     factor = line.Real();
     line.End();
     CopyText(name, first);
@@ -125,6 +128,7 @@ void ReadSpcText(std::string_view text)
     s.CeramicTolerance = in.RealLine();
     const std::string modeName = in.TextLine();
     Require(modeName.size() < sizeof s.PuckModeName, in, "mode name longer than 49 characters");
+    Require(modeName.find('\r') == std::string::npos, in, "carriage return in the mode name");
     CopyText(s.PuckModeName, modeName);
     s.UnloadedQ = in.QualityLine();
 
@@ -292,6 +296,16 @@ bool DesignFileSetIO(int mode)
         return false;
     }
     return mode == FileWrite ? WriteFileSet() : ReadFileSet();
+}
+
+bool WriteDesignFileSetAs(std::string_view baseName)
+{
+    const std::string kept(FieldText(DesignBaseName));
+    CopyText(DesignBaseName, baseName);
+    if (DesignFileSetIO(FileWrite))
+        return true;
+    CopyText(DesignBaseName, kept);
+    return false;
 }
 
 int SpcFileIO(int mode)

@@ -41,6 +41,11 @@ std::string DesignBaseNameOf(std::string_view chosenPath);
 // any file replaces none of the old files. Any other mode does nothing.
 bool DesignFileSetIO(int mode);
 
+// Writes the set under `baseName`, which becomes the design's name only when every
+// file was written: after a failure DesignBaseName keeps the name it had, so that the
+// next save goes to the design's own files again.
+bool WriteDesignFileSetAs(std::string_view baseName);
+
 // The single files, each on FileSetPath: 1 on success, 0 on failure. A missing file
 // on read shows "<KIND> file does not exist!"; a damaged one names the file and the
 // line. A write failure shows nothing. Any other mode does nothing and returns 1.

@@ -206,10 +206,12 @@ public:
     {
         const int x0 = g_.x0;
         const int y0 = g_.y0;
+        canvas_.BeginPart();
         Rect(x0, y0, x0 + L_, y0 + H_);
         Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + H_ - In(0.050));
         RowScrews(y0, false);
         Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 + H_ / 2 + In(0.025), "LABEL");
+        canvas_.EndPart();
         SideConnectors(y0);
         DrawDimensionLine(canvas_, x0, y0 - 50, Sheet(x0 + L_), y0 - 50, 2, 5);
         Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 - 350, Length("%-6.3f", g_.length));
@@ -220,6 +222,7 @@ public:
     {
         const int xE = g_.xE;
         const int y0 = g_.y0;
+        canvas_.BeginPart();
         Rect(xE, y0, xE + W_, y0 + H_);
         const std::vector<double> xs =
             g_.folded ? std::vector<double>{xE + W_ / 4, xE + 3 * W_ / 4} : std::vector<double>{xE + W_ / 2};
@@ -230,6 +233,7 @@ public:
             Screw(x, y0, true);
         for (double x : xs)
             Connector(x, y0 + H_ / 2, 3);
+        canvas_.EndPart();
 
         Line(xE, y0 + H_ + 50, xE, y0 + H_ + 450);
         Line(xE + W_, y0 + H_ + 50, xE + W_, y0 + H_ + 450);
@@ -244,9 +248,9 @@ public:
     {
         const int x0 = g_.x0;
         const int yB = g_.yB;
+        canvas_.BeginPart();
         Rect(x0, yB, x0 + L_, yB + H_);
         RowScrews(yB, true);
-        SideConnectors(yB);
 
         const CavityMountingHoles& holes = g_.holes;
         const int ex = Sheet(In(holes.insetX));
@@ -261,6 +265,8 @@ public:
                 for (double x : xs)
                     Disc(x, y, diameter / 2);
         }
+        canvas_.EndPart();
+        SideConnectors(yB);
 
         const double leaderY = yB + H_ - ey;
         canvas_.MoveTo(Sheet(x0 + ex + 1.1 * d), Sheet(leaderY));
@@ -299,7 +305,7 @@ private:
         canvas_.SetTextAlign(align);
         canvas_.TextOut(Sheet(x), Sheet(y), text);
     }
-    std::string Length(const char* format, double inches) const { return FormatText(format, inches * factor_); }
+    std::string Length(const char* format, double inches) const { return SheetLengthText(format, inches, factor_); }
 
     // A screw stands outside the view's edge at y: above an upper edge, below a lower one.
     void Screw(double x, double y, bool upperEdge)
@@ -322,11 +328,17 @@ private:
         }
     }
 
+    // Each side connector is a part of its own that texts keep off.
     void SideConnectors(int top)
     {
+        canvas_.BeginPart();
         Connector(g_.x0, top + H_ / 2, 0);
-        if (!g_.folded)
+        canvas_.EndPart();
+        if (!g_.folded) {
+            canvas_.BeginPart();
             Connector(g_.x0 + L_, top + H_ / 2, 1);
+            canvas_.EndPart();
+        }
     }
 
     void Connector(double x, double y, int view)
@@ -375,7 +387,7 @@ void DrawCavityPackage(OutlineSheet& sheet, OutlineCanvas& canvas)
     drawing.EndView();
     drawing.BottomView();
     if (g.connectorSwitched)
-        DrawSheetNotice(canvas, ConnectorTooLargeNotice);
+        DrawConnectorSwitchNote(canvas);
     canvas.SetTransparentBackground(transparent);
 }
 

@@ -11,7 +11,7 @@
 namespace corvane {
 
 inline constexpr std::string_view CavitySpacingsMissingNotice = "Calculate Spacings first at Utilites->TEM Dimensions";
-inline constexpr std::string_view ConnectorTooLargeNotice = "Package too small for connector type, switching to SMA";
+inline constexpr std::string_view ConnectorTooLargeNotice = ConnectorSwitchNote;
 inline constexpr std::string_view DrawingTooLargeNotice = "The drawing does not fit the sheet at this scale";
 
 // Sides of a view that carry a rod's tuning screw.

@@ -242,12 +242,12 @@ void PackageSketch::Text(double x, double y, SheetTextAlign align, std::string_v
 
 std::string PackageSketch::Length(const char* format, double inches) const
 {
-    return FormatText(format, inches * lengthFactor_);
+    return SheetLengthText(format, inches, lengthFactor_);
 }
 
 std::string PackageSketch::Length(const char* format, double inches, int count) const
 {
-    return FormatText(format, inches * lengthFactor_, count);
+    return SheetLengthText(format, inches, lengthFactor_, count);
 }
 
 // ---- surface-mount -------------------------------------------------------------

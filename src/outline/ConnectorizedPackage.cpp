@@ -196,7 +196,7 @@ public:
         DrawEndView();
         DrawBottomView();
         if (box_.connectorTooLarge)
-            DrawConnectorNote();
+            DrawConnectorSwitchNote(canvas_);
     }
 
 private:
@@ -214,10 +214,14 @@ private:
         canvas_.Rectangle(U(left), U(top), U(right), U(bottom));
     }
 
+    // A side connector is a part of its own that texts keep off.
     void Connector(double x, double y, int view)
     {
-        if (connector_)
-            connector_(sheet_, canvas_, U(x), U(y), box_.flangeSize, view);
+        if (!connector_)
+            return;
+        canvas_.BeginPart();
+        connector_(sheet_, canvas_, U(x), U(y), box_.flangeSize, view);
+        canvas_.EndPart();
     }
 
     void Line(double x1, double y1, double x2, double y2)
@@ -227,7 +231,7 @@ private:
     }
 
     // A length in inches in the display unit.
-    std::string Shown(const char* format, double inches) const { return FormatText(format, inches * lengthFactor_); }
+    std::string Shown(const char* format, double inches) const { return SheetLengthText(format, inches, lengthFactor_); }
 
     void DrawTopView()
     {
@@ -235,9 +239,11 @@ private:
         const double top = ConnectorizedTopY;
         const double ls = layout_.lengthUnits;
         const double ws = layout_.widthUnits;
+        canvas_.BeginPart();
         Box(x0, top, x0 + ls, top + ws);
         Box(x0 + 50 * scale_, top + 50 * scale_, x0 + ls - 50 * scale_, top + ws - 50 * scale_);
         Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, top + ws / 2 + 25 * scale_, "LABEL");
+        canvas_.EndPart();
         Connector(x0, top + ws / 2, ConnectorSideLeft);
         Connector(x0 + ls, top + ws / 2, ConnectorSideRight);
         DrawDimensionLine(canvas_, U(x0), 1450, U(x0 + ls), 1450, 2, 5);
@@ -251,8 +257,11 @@ private:
         const double top = ConnectorizedTopY;
         const double ts = layout_.heightUnits;
         const double ws = layout_.widthUnits;
+        canvas_.BeginPart();
         Box(xe, top, xe + ts, top + ws);
-        Connector(xe + ts / 2, top + ws / 2, ConnectorFront);
+        if (connector_)
+            connector_(sheet_, canvas_, U(xe + ts / 2), U(top + ws / 2), box_.flangeSize, ConnectorFront);
+        canvas_.EndPart();
         Line(xe, top + ws + 50, xe, top + ws + 450);
         Line(xe + ts, top + ws + 50, xe + ts, top + ws + 450);
         DrawDimensionLine(canvas_, U(xe), U(top + ws + 300), U(xe + ts), U(top + ws + 300), 3, 4);
@@ -286,10 +295,12 @@ private:
         const double ls = layout_.lengthUnits;
         const double ws = layout_.widthUnits;
         const ConnectorizedHoles& holes = layout_.holes;
+        canvas_.BeginPart();
         Box(x0, yb, x0 + ls, yb + ws);
+        DrawHoles(holes, x0, yb);
+        canvas_.EndPart();
         Connector(x0, yb + ws / 2, ConnectorSideLeft);
         Connector(x0 + ls, yb + ws / 2, ConnectorSideRight);
-        DrawHoles(holes, x0, yb);
 
         const double hx = holes.insetX;
         const double hy = holes.insetY;
@@ -311,15 +322,6 @@ private:
         Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, yb + ws + 500, "Bottom View");
     }
 
-    // The chosen connector does not fit this package: a note above the views, never
-    // a message box from inside a paint.
-    void DrawConnectorNote()
-    {
-        const QColor colour = canvas_.FontColor();
-        canvas_.SetFontColor(ColorFromBgr(255));
-        Text(SheetTextAlign::CentreBaseline, 6100, 800, "Package too small for connector type, drawn with SMA");
-        canvas_.SetFontColor(colour);
-    }
 
     OutlineSheet& sheet_;
     OutlineCanvas& canvas_;

@@ -291,7 +291,7 @@ private:
         canvas_.SetTextAlign(align);
         canvas_.TextOut(Sheet(x), Sheet(y), text);
     }
-    std::string Length(const char* format, double inches) const { return FormatText(format, inches * factor_); }
+    std::string Length(const char* format, double inches) const { return SheetLengthText(format, inches, factor_); }
 
     // Height of the package over the mounting face, from `left` to the face, and the view's name.
     void HeightDimension(double left, int textOffset)

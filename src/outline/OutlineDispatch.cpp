@@ -68,11 +68,41 @@ void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas)
     }
 }
 
+std::optional<double> LcPackageHeight()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const CIRCUIT& circuit = *CircuitBlock;
+    const auto sealed = [&](SealedMount mount) -> std::optional<double> {
+        const SealedPackageGeometry g = ComputeSealedPackageGeometry(spec, circuit, mount);
+        return g.problem ? std::nullopt : std::optional<double>(g.height);
+    };
+    const auto connectorized = [&](ConnectorizedPackage package) -> std::optional<double> {
+        const ConnectorizedGeometry g = ComputeConnectorizedGeometry(package, spec, circuit);
+        return g.sized ? std::optional<double>(g.height) : std::nullopt;
+    };
+    switch (spec.PackageType) {
+    case 20: return ComputeLcOpenFrameGeometry(LcOpenFrameKind::SurfaceMount, OutlineSheet{}).height;
+    case 21: return sealed(SealedMount::SurfaceMount);
+    case 22: return sealed(SealedMount::ThruHole);
+    case 23: return connectorized(ConnectorizedPackage::Miniature);
+    case 24: return connectorized(ConnectorizedPackage::Standard);
+    case 25: return connectorized(ConnectorizedPackage::LowLoss);
+    default: return ComputeLcOpenFrameGeometry(LcOpenFrameKind::ThruHole, OutlineSheet{}).height;
+    }
+}
+
 bool RefreshOutlineEstimates()
 {
     const int32_t type = SpecBlock->DesignType;
     const bool drawnWithEstimate = IsOneOf(type, {6, 7, 8, 16, 30, 36, 38}) || IsLcOutlineType(type);
-    return !drawnWithEstimate || EstimateUnloadedQ(MaterialQuestion::Ask);
+    if (!drawnWithEstimate)
+        return true;
+    // An LC design's element Q's follow from the height of the package it is drawn in.
+    if (IsLcOutlineType(type)) {
+        if (const std::optional<double> height = LcPackageHeight(); height && *height > 0.0)
+            TemBlock->groundPlaneSpacing = *height;
+    }
+    return EstimateUnloadedQ(MaterialQuestion::Ask);
 }
 
 void DrawCeramicPackage(OutlineSheet& sheet, OutlineCanvas& canvas)

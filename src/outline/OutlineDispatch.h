@@ -20,8 +20,13 @@ void DrawLcPackage(OutlineSheet& sheet, OutlineCanvas& canvas);
 
 // The unloaded-Q and element-Q estimate the sheet and its part number read. Run by
 // the commands that open or re-choose an outline, never by a paint: a paint changes
-// no design data and asks nothing (an unknown material is asked about here).
+// no design data and asks nothing (an unknown material is asked about here). An LC
+// design first stores the height of its drawn package as the ground-plane spacing,
+// from which its inductor and line Q's are estimated.
 bool RefreshOutlineEstimates();
+// Height (in) of the package the sheet draws for an LC design in its stored package;
+// nullopt where that drawing sizes none.
+std::optional<double> LcPackageHeight();
 
 // Starting scale of the puck (35) and coaxial resonator (36) sheets; other design
 // types leave the scale as it is.

@@ -5,7 +5,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "design/MakerSettings.h"
+#include "design/TextFormat.h"
 
 namespace corvane {
 
@@ -76,35 +80,43 @@ void OutlineCanvas::MoveTo(int x, int y)
 
 void OutlineCanvas::LineTo(int x, int y)
 {
+    Extend(QRectF(QPointF(position_), QPointF(x, y)).normalized());
     painter_.drawLine(position_, QPoint(x, y));
     position_ = QPoint(x, y);
 }
 
 void OutlineCanvas::Polyline(std::span<const QPoint> points)
 {
-    if (points.size() >= 2)
+    if (points.size() >= 2) {
+        Extend(QPolygonF(QPolygon(QList<QPoint>(points.begin(), points.end()))).boundingRect());
         painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
 }
 
 void OutlineCanvas::Polygon(std::span<const QPoint> points)
 {
-    if (points.size() >= 2)
+    if (points.size() >= 2) {
+        Extend(QPolygonF(QPolygon(QList<QPoint>(points.begin(), points.end()))).boundingRect());
         painter_.drawPolygon(points.data(), static_cast<int>(points.size()));
+    }
 }
 
 void OutlineCanvas::Rectangle(int left, int top, int right, int bottom)
 {
+    Extend(BoxOf(left, top, right, bottom));
     painter_.drawRect(BoxOf(left, top, right, bottom));
 }
 
 void OutlineCanvas::Ellipse(int left, int top, int right, int bottom)
 {
+    Extend(BoxOf(left, top, right, bottom));
     painter_.drawEllipse(BoxOf(left, top, right, bottom));
 }
 
 void OutlineCanvas::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
     const QRectF box = BoxOf(left, top, right, bottom);
+    Extend(box);
     const int start = RayAngle16(box, xStart, yStart);
     painter_.drawArc(box, start, CounterClockwiseSpan16(start, RayAngle16(box, xEnd, yEnd)));
 }
@@ -112,6 +124,7 @@ void OutlineCanvas::Arc(int left, int top, int right, int bottom, int xStart, in
 void OutlineCanvas::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
     const QRectF box = BoxOf(left, top, right, bottom);
+    Extend(box);
     const int start = RayAngle16(box, xStart, yStart);
     painter_.drawPie(box, start, CounterClockwiseSpan16(start, RayAngle16(box, xEnd, yEnd)));
 }
@@ -138,11 +151,10 @@ int OutlineCanvas::TextHeight(std::string_view) const
     return static_cast<int>(std::lround(QFontMetricsF(painter_.font()).height()));
 }
 
-void OutlineCanvas::TextOut(int x, int y, std::string_view text)
+QRectF OutlineCanvas::TextBox(int x, int y, const QString& text) const
 {
-    const QString string = ToQString(text);
     const QFontMetricsF metrics(painter_.font());
-    const double width = metrics.horizontalAdvance(string);
+    const double width = metrics.horizontalAdvance(text);
     double left = x;
     double baseline = y;
     switch (align_) {
@@ -165,14 +177,105 @@ void OutlineCanvas::TextOut(int x, int y, std::string_view text)
     default:
         break;
     }
+    return QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+}
+
+namespace {
+
+// Room kept between a moved text and what it moved off; the frame's inside.
+constexpr double TextClearance = 20;
+constexpr double TextStep = 25;
+constexpr int MaxTextSteps = 160;
+const QRectF FrameInside(QPointF(20, 20), QPointF(10480, 7980));
+
+} // namespace
+
+bool OutlineCanvas::Clear(const QRectF& box) const
+{
+    if (!FrameInside.contains(box))
+        return false;
+    const QRectF padded = box.adjusted(-TextClearance, -TextClearance, TextClearance, TextClearance);
+    for (const QRect& part : layout_.parts)
+        if (padded.intersects(QRectF(part)))
+            return false;
+    // Lines of a text block stand a cell apart: texts only may not overlap.
+    for (const SheetTextBox& text : layout_.texts)
+        if (box.intersects(QRectF(text.box).adjusted(1, 1, -1, -1)))
+            return false;
+    return true;
+}
+
+// The shortest move along (then across) the text's line that clears it; none when
+// nothing within reach does.
+QPointF OutlineCanvas::ClearOffset(const QRectF& box) const
+{
+    if (Clear(box))
+        return {};
+    for (int k = 1; k <= MaxTextSteps; ++k) {
+        const double d = k * TextStep;
+        for (const QPointF offset : {QPointF(d, 0), QPointF(-d, 0), QPointF(0, d), QPointF(0, -d)})
+            if (Clear(box.translated(offset)))
+                return offset;
+    }
+    return {};
+}
+
+void OutlineCanvas::TextOut(int x, int y, std::string_view text)
+{
+    const QString string = ToQString(text);
+    QRectF box = TextBox(x, y, string);
+    const QFontMetricsF metrics(painter_.font());
+    // What the text covers is its ink, not its cell: lines of a block may share leading.
+    QRectF ink = metrics.tightBoundingRect(string).translated(box.left(), box.top() + metrics.ascent());
+    if (!inPart_) {
+        const QPointF offset = ClearOffset(ink);
+        box.translate(offset);
+        ink.translate(offset);
+    }
     const QPen pen = painter_.pen();
     if (!TransparentBackground())
-        painter_.fillRect(QRectF(left, baseline - metrics.ascent(), width, metrics.height()),
-                          painter_.background());
+        painter_.fillRect(box, painter_.background());
     painter_.setPen(fontColor_);
-    painter_.drawText(QPointF(left, baseline), string);
+    painter_.drawText(QPointF(box.left(), box.top() + metrics.ascent()), string);
     painter_.setPen(pen);
+    Extend(ink);
+    layout_.texts.push_back({ink.toAlignedRect(), std::string(text), inPart_ ? static_cast<int>(layout_.parts.size()) : -1});
 }
+
+void OutlineCanvas::FittedTextOut(int x, int y, std::string_view text, int width)
+{
+    const int height = fontHeight_;
+    int h = height;
+    while (h > 20 && TextWidth(text) > width) {
+        h = h * 9 / 10;
+        SetFontHeight(h);
+    }
+    TextOut(x, y, text);
+    SetFontHeight(height);
+}
+
+void OutlineCanvas::Extend(const QRectF& box)
+{
+    if (inPart_)
+        partBox_ = partBox_.isNull() ? box : partBox_.united(box);
+}
+
+void OutlineCanvas::BeginPart()
+{
+    inPart_ = true;
+    partBox_ = QRectF();
+}
+
+void OutlineCanvas::EndPart()
+{
+    if (!inPart_)
+        return;
+    inPart_ = false;
+    // Texts written in the part carry the index it takes now.
+    layout_.parts.push_back(partBox_.toAlignedRect());
+}
+
+void OutlineCanvas::MarkPart(const QRect& box) { layout_.parts.push_back(box.normalized()); }
 
 void OutlineCanvas::SetPenColor(const QColor& color)
 {
@@ -251,10 +354,11 @@ void DrawToleranceBlock(OutlineCanvas& canvas)
     canvas.TextOut(5525, 7040, "English");
     canvas.TextOut(6175, 7040, "Metric");
     canvas.SetFontHeight(100);
-    canvas.TextOut(5525, 7180, "X.XX+/-0.02");
-    canvas.TextOut(5525, 7310, "X.XXX+/-0.005");
-    canvas.TextOut(6175, 7180, "X.X+/-0.25");
-    canvas.TextOut(6175, 7310, "X.XX+/-0.13");
+    // Below the captions' descenders.
+    canvas.TextOut(5525, 7230, "X.XX+/-0.02");
+    canvas.TextOut(5525, 7350, "X.XXX+/-0.005");
+    canvas.TextOut(6175, 7230, "X.X+/-0.25");
+    canvas.TextOut(6175, 7350, "X.XX+/-0.13");
 }
 
 void DrawProjectionSymbol(OutlineCanvas& canvas)
@@ -309,8 +413,12 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     if (sheet.PaintBackground)
         Draw3DBox(canvas.Painter(), 10, 10, 10490, 7990);
     canvas.Rectangle(10, 10, 10490, 7990);
+    // The blocks are parts that the drawing's texts keep off, the title block (drawn
+    // after the drawing) included.
+    canvas.MarkPart(QRect(QPoint(6500, 6700), QPoint(10490, 7200)));
+    canvas.MarkPart(QRect(QPoint(9490, 6450), QPoint(10490, 6700)));
+    canvas.BeginPart();
     canvas.Rectangle(7000, 7100, 10490, 7990);
-
     canvas.Rectangle(6500, 7200, 6900, 7990);
     canvas.SetTextAlign(SheetTextAlign::CentreTop);
     canvas.SetFontHeight(200);
@@ -320,26 +428,39 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.SetFontHeight(400);
     canvas.TextOut(6700, 7450, "A");
     canvas.TextOut(7500, 7450, CurrentMakerSettings().codeIdent);
-
     DrawMakerBox(canvas);
+    canvas.EndPart();
+    canvas.BeginPart();
     DrawToleranceBlock(canvas);
+    canvas.EndPart();
+    canvas.BeginPart();
     DrawProjectionSymbol(canvas);
+    canvas.EndPart();
+    canvas.BeginPart();
     DrawNotesBox(canvas);
+    canvas.EndPart();
 
+    canvas.BeginPart();
     canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     canvas.SetFontHeight(200);
     canvas.SetFontColor(ColorFromBgr(255));
     canvas.TextOut(5250, 6700, "For Reference Only, Not Accurate Enough For Layout");
     canvas.SetFontColor(Qt::black);
+    canvas.EndPart();
     canvas.SetTextAlign(SheetTextAlign::CentreTop);
 
+    canvas.BeginPart();
     canvas.Rectangle(9790, 10, 10490, 200);
     canvas.SetFontHeight(150);
     canvas.TextOut(10165, 25, "Date");
     canvas.Rectangle(9790, 200, 10490, 390);
     const QDate today = QDate::currentDate();
-    canvas.TextOut(10165, 210, std::to_string(today.month()) + "/" + std::to_string(today.day()) + "/" +
-                                   std::to_string(today.year()));
+    // The date fits its box (700 wide) whatever its digits.
+    canvas.FittedTextOut(10165, 210,
+                         std::to_string(today.month()) + "/" + std::to_string(today.day()) + "/" +
+                             std::to_string(today.year()),
+                         620);
+    canvas.EndPart();
 }
 
 void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
@@ -348,6 +469,7 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     const QColor pen = canvas.PenColor();
     canvas.SetBrushColor(Qt::white);
     canvas.SetPenColor(Qt::black);
+    canvas.BeginPart();
     canvas.Rectangle(6500, 6700, 10490, 7200);
     canvas.SetFontHeight(150);
     canvas.SetTextAlign(SheetTextAlign::CentreTop);
@@ -358,13 +480,14 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     canvas.Rectangle(7050, 6700, 10490, 7200);
     canvas.TextOut(7300, 6710, "TITLE");
     canvas.SetFontHeight(200);
-    canvas.TextOut(9000, 6710, "PRELIMINARY OUTLINE DRAWING");
+    canvas.FittedTextOut(9000, 6710, "PRELIMINARY OUTLINE DRAWING", 2 * (10490 - 9000) - 60); // inside its box
     canvas.Rectangle(9490, 6450, 10490, 6700);
     const std::string unit = DimBlock ? std::string(DimBlock->LengthUnit, strnlen(DimBlock->LengthUnit, 5)) : "";
     canvas.TextOut(9990, 6470, "Dimens: " + unit);
     canvas.SetFontHeight(250);
     if (SpecBlock)
         canvas.TextOut(8770, 6900, std::string_view(SpecBlock->PartNumber, strnlen(SpecBlock->PartNumber, 80)));
+    canvas.EndPart();
     canvas.SetBrushColor(brush);
     canvas.SetPenColor(pen);
 }
@@ -387,6 +510,64 @@ void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text)
     }
     canvas.SetFontColor(color);
     canvas.SetFontHeight(height);
+    canvas.SetTextAlign(align);
+}
+
+int SheetLengthDecimals(double lengthFactor)
+{
+    if (!(lengthFactor > 0) || !std::isfinite(lengthFactor))
+        return 3;
+    // A metric unit is a power of ten of the millimetre (25.4 per inch): it resolves
+    // 0.01 mm; any other unit resolves a thousandth of an inch.
+    const double decadesFromMm = std::log10(lengthFactor / 25.4);
+    const bool metric = std::fabs(decadesFromMm - std::round(decadesFromMm)) < 1e-9;
+    const double resolution = metric ? 0.01 / 25.4 * lengthFactor : 0.001 * lengthFactor;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(resolution) - 1e-9)), 0, 6);
+}
+
+namespace {
+
+// The format with the precision of its first %f conversion capped at `decimals`.
+std::string CappedFormat(const char* format, int decimals)
+{
+    std::string f = format;
+    const size_t percent = f.find('%');
+    if (percent == std::string::npos)
+        return f;
+    const size_t conversion = f.find_first_of("fFeEgG", percent);
+    if (conversion == std::string::npos)
+        return f;
+    const size_t dot = f.find('.', percent);
+    int precision = 6;
+    size_t widthEnd = conversion;
+    if (dot != std::string::npos && dot < conversion) {
+        precision = std::atoi(f.c_str() + dot + 1);
+        widthEnd = dot;
+    }
+    const int capped = std::min(precision, decimals);
+    return f.substr(0, widthEnd) + "." + std::to_string(capped) + f.substr(conversion);
+}
+
+} // namespace
+
+std::string SheetLengthText(const char* format, double inches, double lengthFactor)
+{
+    return FormatText(CappedFormat(format, SheetLengthDecimals(lengthFactor)).c_str(), inches * lengthFactor);
+}
+
+std::string SheetLengthText(const char* format, double inches, double lengthFactor, int count)
+{
+    return FormatText(CappedFormat(format, SheetLengthDecimals(lengthFactor)).c_str(), inches * lengthFactor, count);
+}
+
+void DrawConnectorSwitchNote(OutlineCanvas& canvas)
+{
+    const SheetTextAlign align = canvas.GetTextAlign();
+    const QColor colour = canvas.FontColor();
+    canvas.SetFontColor(ColorFromBgr(255));
+    canvas.SetTextAlign(SheetTextAlign::CentreBaseline);
+    canvas.TextOut(6100, 800, ConnectorSwitchNote);
+    canvas.SetFontColor(colour);
     canvas.SetTextAlign(align);
 }
 

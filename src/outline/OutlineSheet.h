@@ -9,7 +9,9 @@
 #include <QRect>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 
@@ -43,6 +45,19 @@ enum class SheetTextAlign {
 // Colour from a 0x00BBGGRR value (255 is red), as drawing tables give them.
 QColor ColorFromBgr(uint32_t bgr);
 
+// What a sheet wrote where, in sheet units: each text's box, and the parts (views,
+// connectors, the frame's blocks) that texts must keep off. A text written inside a
+// part (a view's "LABEL", a block's caption) belongs to it and must stay inside it.
+struct SheetTextBox {
+    QRect box;
+    std::string text;
+    int part = -1; // index of the part it was written in, or -1
+};
+struct SheetLayout {
+    std::vector<SheetTextBox> texts;
+    std::vector<QRect> parts;
+};
+
 // Drawing state over a painter already mapped to sheet units. Closed shapes are
 // outlined with the pen and filled with the brush; lines start at the current
 // position. Starts with a black solid pen, a white solid brush, black text, font
@@ -65,7 +80,20 @@ public:
     void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
     void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 
+    // Writes the text with the current alignment. A text outside any part that would
+    // land on a part or an earlier text moves the least distance along or across its
+    // line that clears them, inside the sheet's frame.
     void TextOut(int x, int y, std::string_view text);
+    // Text that must fit `width` sheet units: set in a smaller font where it is wider.
+    void FittedTextOut(int x, int y, std::string_view text, int width);
+
+    // Everything drawn between the two calls is one part (its bounding box); texts
+    // written meanwhile belong to it. Parts do not nest.
+    void BeginPart();
+    void EndPart();
+    // A rectangle that texts keep off, for what is drawn later (the title block).
+    void MarkPart(const QRect& box);
+    const SheetLayout& Layout() const { return layout_; }
     int TextWidth(std::string_view text) const;
     int TextHeight(std::string_view text) const;
 
@@ -87,7 +115,15 @@ public:
     bool TransparentBackground() const;
 
 private:
+    void Extend(const QRectF& box);
+    QRectF TextBox(int x, int y, const QString& text) const;
+    bool Clear(const QRectF& box) const;
+    QPointF ClearOffset(const QRectF& box) const;
+
     QPainter& painter_;
+    SheetLayout layout_;
+    bool inPart_ = false;
+    QRectF partBox_;
     QPoint position_;
     SheetTextAlign align_ = SheetTextAlign::CentreTop;
     int fontHeight_ = 200;
@@ -109,6 +145,11 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale);
 // Painting never opens a message box: the notice stays on the sheet instead.
 void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text);
 
+// The note of a package drawn with SMA because the chosen connector does not fit it:
+// in red above the views, clear of them.
+inline constexpr std::string_view ConnectorSwitchNote = "Package too small for connector type, drawn with SMA";
+void DrawConnectorSwitchNote(OutlineCanvas& canvas);
+
 // Fits the scale so that two views (length and width side by side, height twice
 // stacked; inches) fit the drawing area; stores it in the sheet and returns it.
 double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width);
@@ -122,6 +163,15 @@ void DrawArrowLine(OutlineCanvas& canvas, int tipX, int tipY, int tailX, int tai
 // Two extension lines of 350 in `direction` (0 left, 1 right, 4 down, 5 up) and two
 // arrows at their ends; arrowStyle 2 puts the arrows inside, others outside.
 void DrawDimensionLine(OutlineCanvas& canvas, int x1, int y1, int x2, int y2, int arrowStyle, int direction);
+
+// A length in inches written in the display unit (lengthFactor display units per inch)
+// with a printf format holding one %f: never with more decimals than the sheet's
+// tolerance block resolves, 0.001 in (X.XXX) or 0.01 mm (X.XX) in the unit's own terms;
+// whole mils, 2 decimals of a millimetre. A second form fills a "%d" after the number.
+std::string SheetLengthText(const char* format, double inches, double lengthFactor);
+std::string SheetLengthText(const char* format, double inches, double lengthFactor, int count);
+// Decimals a length unit of `lengthFactor` units per inch is written with at most.
+int SheetLengthDecimals(double lengthFactor);
 
 // Truncation toward zero of a sheet coordinate computed in floating point.
 inline int SheetUnits(double value) { return static_cast<int>(value); }

@@ -27,7 +27,6 @@ int Units(double value)
 
 const QColor Silver(192, 192, 192);
 
-double LengthShown(double inches) { return inches * DimBlock->LengthFactor; }
 double FrequencyShown(double hertz) { return hertz / DimBlock->FrequencyFactor; }
 std::string FrequencyUnit() { return FieldText(DimBlock->FrequencyUnit); }
 
@@ -133,14 +132,14 @@ void DrawCoaxTab(OutlineCanvas& canvas, const CoaxSheetGeometry& g, double scale
     const double perInch = scale * 1000.0;
     canvas.SetTextAlign(SheetTextAlign::CentreBaseline);
     DrawDimensionLine(canvas, g.X0 + g.W / 2 - g.G / 2, bottom + 100, g.X0 + g.W / 2 + g.G / 2, bottom + 100, 3, 4);
-    canvas.TextOut(g.X0 + g.W / 2, bottom + 750, FormatText("%-6.3f", LengthShown(g.G / perInch)));
+    canvas.TextOut(g.X0 + g.W / 2, bottom + 750, SheetLengthText("%-6.3f", g.G / perInch, DimBlock->LengthFactor));
     canvas.MoveTo(g.X1 - g.TB, bottom + 100);
     canvas.LineTo(g.X1 - g.TB, bottom + 400);
     DrawDimensionLine(canvas, g.X1 - g.TB, bottom + 400, g.X1, bottom + 400, 3, 4);
     canvas.SetTextAlign(SheetTextAlign::LeftBaseline);
-    canvas.TextOut(g.X1 + 400, bottom + 800, FormatText("%-6.3f", LengthShown(g.TB / perInch)));
+    canvas.TextOut(g.X1 + 400, bottom + 800, SheetLengthText("%-6.3f", g.TB / perInch, DimBlock->LengthFactor));
     DrawDimensionLine(canvas, g.X1 - g.TC, bottom + 100, g.X1, bottom + 100, 3, 4);
-    canvas.TextOut(g.X1 + 400, bottom + 500, FormatText("%-6.3f", LengthShown(g.TC / perInch)));
+    canvas.TextOut(g.X1 + 400, bottom + 500, SheetLengthText("%-6.3f", g.TC / perInch, DimBlock->LengthFactor));
 }
 
 void DrawDataLines(OutlineCanvas& canvas, int firstY, std::span<const std::string> lines)
@@ -253,23 +252,23 @@ void DrawCoaxResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.TextOut(8500, 5850, "UnCoated");
     const double sizeInch = spec.CeramicSizeMm / 25.4;
     DrawDimensionLine(canvas, g.X1 + g.L + 100, top, g.X1 + g.L + 100, bottom, 2, 1);
-    canvas.TextOut(g.X1 + g.L + 500, g.Yc - 100, FormatText("%-6.3f ", LengthShown(sizeInch)));
+    canvas.TextOut(g.X1 + g.L + 500, g.Yc - 100, SheetLengthText("%-6.3f ", sizeInch, DimBlock->LengthFactor));
 
     canvas.SetTextAlign(SheetTextAlign::CentreTop);
-    const std::string hole = FormatText("%-6.3f", LengthShown(sizeInch / 3.0));
+    const std::string hole = SheetLengthText("%-6.3f", sizeInch / 3.0, DimBlock->LengthFactor);
     DrawDimensionLine(canvas, g.X0 + g.W + 100, top + g.W / 3, g.X0 + g.W + 100, top + 2 * g.W / 3, 3, 1);
     canvas.TextOut(g.X0 + g.W + 400, 3250, hole);
     DrawDimensionLine(canvas, g.X0 + g.W / 3, 3400, g.X0 + 2 * g.W / 3, 3400, 3, 5);
     canvas.TextOut(g.X0 + g.W / 2, 2750, hole);
     DrawDimensionLine(canvas, g.X2, bottom + 100, g.X2 + g.W, bottom + 100, 3, 4);
-    canvas.TextOut(g.X2 + g.W / 2, bottom + 450, FormatText("%-6.3f", LengthShown(sizeInch)));
+    canvas.TextOut(g.X2 + g.W / 2, bottom + 450, SheetLengthText("%-6.3f", sizeInch, DimBlock->LengthFactor));
     DrawArrowLine(canvas, g.X2 - 50, top, g.X2 - 250, top);
     canvas.MoveTo(g.X2 - 250, top);
     canvas.LineTo(g.X2 - 250, 3250);
-    canvas.TextOut(g.X2 - 250, 2950, FormatText("%-4.3fR min 4 pls", LengthShown(0.1 * sizeInch)));
+    canvas.TextOut(g.X2 - 250, 2950, SheetLengthText("%-4.3fR min 4 pls", 0.1 * sizeInch, DimBlock->LengthFactor));
     DrawDimensionLine(canvas, g.X1, 3400, g.X1 + g.L, 3400, 2, 5);
     canvas.TextOut(g.X1 + g.L / 2, 2750,
-                   FormatText(coated ? "%-6.3f min." : "%-6.3f nom.", LengthShown(spec.CoaxLength)));
+                   SheetLengthText(coated ? "%-6.3f min." : "%-6.3f nom.", spec.CoaxLength, DimBlock->LengthFactor));
 
     const std::array<std::string, 4> lines{
         halfWave ? "Resonant Mode = Half Wave" : "Resonant Mode = Quarter Wave",
@@ -335,23 +334,23 @@ void DrawPuckResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
         DrawHiddenLine(canvas, g.XS, g.H, g.Yc - g.h / 2);
         DrawDimensionLine(canvas, g.X0 - 100, g.Yc - g.h / 2, g.X0 - 100, g.Yc + g.h / 2, 3, 0);
         canvas.SetTextAlign(SheetTextAlign::RightBottom);
-        canvas.TextOut(g.X0 - 100, g.Yc + g.h / 2 + 550, FormatText("%-10.4f", LengthShown(spec.PuckHoleDiameter)));
+        canvas.TextOut(g.X0 - 100, g.Yc + g.h / 2 + 550, SheetLengthText("%-10.4f", spec.PuckHoleDiameter, DimBlock->LengthFactor));
     }
     canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     DrawDimensionLine(canvas, g.X0 + g.D / 2 + 500, top, g.X0 + g.D / 2 + 500, top + g.D, 3, 1);
-    canvas.TextOut(g.X0 + g.D / 2 + 500, top + g.D + 550, FormatText("%-6.3f", LengthShown(spec.PuckDiameter)));
+    canvas.TextOut(g.X0 + g.D / 2 + 500, top + g.D + 550, SheetLengthText("%-6.3f", spec.PuckDiameter, DimBlock->LengthFactor));
     canvas.SetTextAlign(SheetTextAlign::CentreBottom);
     DrawDimensionLine(canvas, g.XS, top + g.D + 100, g.XS + g.H, top + g.D + 100, 3, 4);
-    canvas.TextOut(g.XS + g.H / 2, top + g.D + 750, FormatText("%-6.3f", LengthShown(spec.PuckHeight)));
+    canvas.TextOut(g.XS + g.H / 2, top + g.D + 750, SheetLengthText("%-6.3f", spec.PuckHeight, DimBlock->LengthFactor));
 
     const std::array<std::string, 6> lines{
         FrequencyLine(spec.CeramicTolerance / 2.0, "max."),
         FormatText("Dielectric Constant = %-5.2f ", std::fabs(spec.CeramicEr)),
         FormatText("Unloaded Q = %-10.4f ", spec.UnloadedQ),
         "Dominant Mode = " + FieldText(spec.PuckModeName),
-        FormatText("%s cavity size: %-6.3f X %-6.3f height", CavityFinishText(spec).c_str(),
-                   LengthShown(spec.CavityDiameter), LengthShown(spec.CavityHeight)),
-        FormatText("Puck to Floor Height: %-6.3f", LengthShown(spec.PuckFloorHeight))};
+        CavityFinishText(spec) + " cavity size: " + SheetLengthText("%-6.3f", spec.CavityDiameter, DimBlock->LengthFactor) +
+            " X " + SheetLengthText("%-6.3f", spec.CavityHeight, DimBlock->LengthFactor) + " height",
+        SheetLengthText("Puck to Floor Height: %-6.3f", spec.PuckFloorHeight, DimBlock->LengthFactor)};
     DrawDataLines(canvas, 6700, lines);
 
     BuildPartNumber(sheet);

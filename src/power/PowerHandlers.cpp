@@ -454,20 +454,40 @@ void WalkOpenStub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUI
     Stub(f, page, v, i, circuit, branch, out, false);
 }
 
+// The branch as the analysis models it (TLineCMatrix): in series the open stub alone,
+// across the rails the open stub in parallel with the capacitor. Value3 is the length
+// the schematic shows; the model does not use it.
 void WalkLineWithC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
                    ElementResult& out)
 {
     const BranchRecord& br = circuit.Branch[branch];
     const double z0 = br.Value1, c = br.Value2, theta = br.Value3;
-    const LineFunctions line = LineAt(f, QFrequency(circuit, branch), theta, br.LineQ);
-    const Complex z = Div(Complex(z0, 0.0), line.th);
-    const Complex ve = Mul(i, z);
-    const double p = Squared(i) * z.real();
-    WriteLine(page, LineFormat, branch, "|      TOC", ShownZ(z0), ZUnit(), theta, Abs(ve), Abs(i), p);
-    WriteLine(page, "%-3d |        |  %-6.4g %s", branch, ShownC(c), CUnit());
-    out = {ve, i, p};
-    v += ve;
-    AddDissipation(p);
+    const double fq = QFrequency(circuit, branch);
+    TwoPortMatrix model;
+    TLineCMatrix(model, z0, theta, c, f, fq, br.LineQ, br.Series);
+    if (br.Series != 0) {
+        const Complex z = model.M12;
+        const Complex ve = Mul(i, z);
+        const double p = Squared(i) * z.real();
+        WriteLine(page, LineFormat, branch, "|      TOC", ShownZ(z0), ZUnit(), theta, Abs(ve), Abs(i), p);
+        WriteLine(page, "%-3d |        |  %-6.4g %s", branch, ShownC(c), CUnit());
+        out = {ve, i, p};
+        v += ve;
+        AddDissipation(p);
+        return;
+    }
+    const LossyPart cap = LossyCapacitor(f, c, fq);
+    const Complex capCurrent = Div(v, cap.z);
+    const Complex stubCurrent = Mul(v, model.M21) - capCurrent;
+    const double capPower = Squared(capCurrent) * cap.r;
+    const double stubPower = Mul(v, std::conj(stubCurrent)).real();
+    WriteLine(page, LineFormat, branch, "|-- TOC -|", ShownZ(z0), ZUnit(), theta, Abs(v), Abs(stubCurrent), stubPower);
+    WriteLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(capCurrent), capPower);
+    out.Voltage = v;
+    out.Current = Larger(stubCurrent, capCurrent);
+    out.Power = std::max(stubPower, capPower);
+    i += stubCurrent + capCurrent;
+    AddDissipation(stubPower + capPower);
 }
 
 void WalkTransformer(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch, ElementResult& out)

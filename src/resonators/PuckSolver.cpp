@@ -56,10 +56,14 @@ double OuterPhase(bool tm, double q, double h, double kz, double erOuter, double
 {
     const double pi = std::numbers::pi;
     if (q > 0.0) {
-        const double k = std::sqrt(q), x = k * h, turns = pi * RoundHalfUp(x / pi);
-        if (!tm) return std::atan(kz * std::tan(x) / k) + turns;
-        if (kz == 0.0) return pi * (RoundHalfUp(x / pi) + 0.5);
-        return std::atan(erMid * k * std::tan(x) / (erOuter * kz)) + turns;
+        // atan(a tan x) on the branch of x: reduced to |r| <= pi/2 with the cosine held
+        // non-negative, so the phase stays continuous where the layer holds an odd
+        // number of quarter waves (tan x there is +-1e16 by rounding, either sign).
+        const double k = std::sqrt(q), x = k * h, half = RoundHalfUp(x / pi), turns = pi * half;
+        const double r = x - turns, sine = std::sin(r), cosine = std::max(std::cos(r), 0.0);
+        if (!tm) return std::atan2(kz * sine, k * cosine) + turns;
+        if (kz == 0.0) return pi * (half + 0.5);
+        return std::atan2(erMid * k * sine, erOuter * kz * cosine) + turns;
     }
     if (q < 0.0) {
         const double k = std::sqrt(-q), x = k * h;
@@ -79,41 +83,45 @@ double ResonanceFunction(bool tm, const LayerStack& st, double k0sq, double kz, 
     return phase / std::numbers::pi - order;
 }
 
+enum class AxialSearch { Found, Failed, NoSignChange };
+
 // kz of one mode: step up from kzStart until F turns positive, then Illinois false
-// position on the bracket. nullopt-like false when the search fails or F is not finite.
-bool FindAxialRoot(bool tm, const LayerStack& st, double k0sq, double cavityHeight, int order, double kzStart,
-                   double& root)
+// position on the bracket.
+AxialSearch FindAxialRoot(bool tm, const LayerStack& st, double k0sq, double cavityHeight, int order,
+                          double kzStart, double& root)
 {
     const double step = 0.1 * std::numbers::pi / cavityHeight;
     const double tolerance = 1e-13 * step;
     double xa = kzStart, fa = ResonanceFunction(tm, st, k0sq, xa, order);
     int evaluations = 1;
-    if (!std::isfinite(fa)) return false;
+    if (!std::isfinite(fa)) return AxialSearch::Failed;
     if (std::fabs(fa) < 1e-13) {
         root = xa;
-        return true;
+        return AxialSearch::Found;
     }
-    if (fa > 0.0) return false;  // the previous root already lies past this mode
+    // F already positive at the start: this mode lies below real kz (an outer layer
+    // denser than the middle one), out of the search's reach.
+    if (fa > 0.0) return AxialSearch::NoSignChange;
     double xb = xa, fb = fa;
     while (fb <= 0.0) {
         xa = xb;
         fa = fb;
         xb += step;
         fb = ResonanceFunction(tm, st, k0sq, xb, order);
-        if (!std::isfinite(fb) || ++evaluations > AxialEvaluationCap) return false;
+        if (!std::isfinite(fb) || ++evaluations > AxialEvaluationCap) return AxialSearch::Failed;
         if (std::fabs(fb) < 1e-13) {
             root = xb;
-            return true;
+            return AxialSearch::Found;
         }
     }
     int side = 0;
     while (++evaluations <= AxialEvaluationCap) {
         const double x = (xa * fb - xb * fa) / (fb - fa);
         const double f = ResonanceFunction(tm, st, k0sq, x, order);
-        if (!std::isfinite(f)) return false;
+        if (!std::isfinite(f)) return AxialSearch::Failed;
         if (std::fabs(f) < 1e-13 || xb - xa <= tolerance) {
             root = x;
-            return true;
+            return AxialSearch::Found;
         }
         if (f > 0.0) {
             xb = x;
@@ -127,7 +135,7 @@ bool FindAxialRoot(bool tm, const LayerStack& st, double k0sq, double cavityHeig
             side = -1;
         }
     }
-    return false;
+    return AxialSearch::Failed;
 }
 
 // Shoots the mode's shape up from the floor so that its sign convention never flips
@@ -189,7 +197,9 @@ int SolveAxialModes(PuckSolverState& s, int region, bool tm)
     double kz = 0.0;
     for (int p = 1; p <= s.ModeCount; ++p) {
         double root = 0.0;
-        if (!FindAxialRoot(tm, st, k0sq, height, tm ? p - 1 : p, kz, root)) return 1;
+        const AxialSearch found = FindAxialRoot(tm, st, k0sq, height, tm ? p - 1 : p, kz, root);
+        if (found == AxialSearch::NoSignChange) s.AxialSignChangeMissing = true;
+        if (found != AxialSearch::Found) return 1;
         kz = root;
         PuckAxialMode m = ShapeOfMode(tm, st, k0sq, kz);
         // Normalise: twice the integral of the squared shape (over er for TM) is 1.
@@ -250,12 +260,13 @@ Radial SecondKind(double s2, double r, double ref)
 }
 
 // The outer region's combination meeting the wall at r3 (TE: azimuthal E = 0, TM:
-// axial E = 0), at r2; scaled by e^-(gamma (r3 - r2)).
-Radial WallKind(bool tm, double s2, double r2, double r3)
+// axial E = 0), at radius r (r2 <= r <= r3); scaled by e^-(gamma (r3 - r2)) so that
+// one amplitude holds across the region.
+Radial WallKind(bool tm, double s2, double r, double r2, double r3)
 {
     const double halfPi = 0.5 * std::numbers::pi;
     if (s2 < 0.0) {
-        const double k = std::sqrt(-s2), a = k * r2, b = k * r3;
+        const double k = std::sqrt(-s2), a = k * r, b = k * r3;
         if (!tm)
             return {halfPi * (BesselJ1(a) * BesselY1(b) - BesselY1(a) * BesselJ1(b)),
                     halfPi * k * (BesselJ0(a) * BesselY1(b) - BesselY0(a) * BesselJ1(b))};
@@ -263,15 +274,17 @@ Radial WallKind(bool tm, double s2, double r2, double r3)
                 halfPi * k * k * (BesselJ0(a) * BesselY0(b) - BesselY0(a) * BesselJ0(b))};
     }
     if (s2 > 0.0) {
-        const double g = std::sqrt(s2), a = g * r2, b = g * r3, e = std::exp(-2.0 * g * (r3 - r2));
+        // K(a) I(b) carries e^(g (r3 - r)), I(a) K(b) e^(g (r - r3)); both times e^(-g (r3 - r2)).
+        const double g = std::sqrt(s2), a = g * r, b = g * r3;
+        const double e1 = std::exp(g * (r2 - r)), e2 = std::exp(g * (r + r2 - 2.0 * r3));
         if (!tm)
-            return {ScaledBesselK1(a) * ScaledBesselI1(b) - ScaledBesselI1(a) * ScaledBesselK1(b) * e,
-                    -g * (ScaledBesselK0(a) * ScaledBesselI1(b) + ScaledBesselI0(a) * ScaledBesselK1(b) * e)};
-        return {g * (ScaledBesselK1(a) * ScaledBesselI0(b) + ScaledBesselI1(a) * ScaledBesselK0(b) * e),
-                g * g * (ScaledBesselI0(a) * ScaledBesselK0(b) * e - ScaledBesselK0(a) * ScaledBesselI0(b))};
+            return {ScaledBesselK1(a) * ScaledBesselI1(b) * e1 - ScaledBesselI1(a) * ScaledBesselK1(b) * e2,
+                    -g * (ScaledBesselK0(a) * ScaledBesselI1(b) * e1 + ScaledBesselI0(a) * ScaledBesselK1(b) * e2)};
+        return {g * (ScaledBesselK1(a) * ScaledBesselI0(b) * e1 + ScaledBesselI1(a) * ScaledBesselK0(b) * e2),
+                g * g * (ScaledBesselI0(a) * ScaledBesselK0(b) * e2 - ScaledBesselK0(a) * ScaledBesselI0(b) * e1)};
     }
-    if (!tm) return {0.5 * (r3 / r2 - r2 / r3), -1.0 / r3};
-    return {1.0 / r2, 0.0};
+    if (!tm) return {0.5 * (r3 / r - r / r3), -1.0 / r3};
+    return {1.0 / r, 0.0};
 }
 
 // Shapes of every used mode of each region sampled on one quadrature grid that breaks
@@ -350,6 +363,306 @@ std::vector<int> UsedModes(const PuckSolverState& s)
     return used;
 }
 
+// Null vector of the mode-matching matrix by inverse iteration on its LU factors
+// (Golub and Van Loan, Matrix Computations, 7.6.1). Elimination with a fixed first
+// unknown fails when that unknown is zero, as for every mode of a symmetric cavity
+// that lives in the other symmetry's block; inverse iteration has no such blind spot.
+bool ModeNullVector(const PuckMatrix& matrix, int n, PuckVector& x)
+{
+    PuckMatrix a = matrix;
+    PuckIndex index{};
+    if (LuDecompose(a, n, index).error != 0) return false;
+    for (int i = 1; i <= n; ++i) x[i] = 1.0 + 0.1 * i;
+    for (int pass = 0; pass < 3; ++pass) {
+        // Forward and back substitution with the row interchanges of the factors.
+        for (int i = 1; i <= n; ++i) {
+            const int swapped = index[i];
+            double sum = x[swapped];
+            x[swapped] = x[i];
+            for (int j = 1; j < i; ++j) sum -= a[i][j] * x[j];
+            x[i] = sum;
+        }
+        for (int i = n; i >= 1; --i) {
+            double sum = x[i];
+            for (int j = i + 1; j <= n; ++j) sum -= a[i][j] * x[j];
+            x[i] = sum / a[i][i];
+        }
+        double norm = 0.0;
+        for (int i = 1; i <= n; ++i) norm += x[i] * x[i];
+        norm = std::sqrt(norm);
+        if (!(norm > 0.0) || !std::isfinite(norm)) return false;
+        for (int i = 1; i <= n; ++i) x[i] /= norm;
+    }
+    return true;
+}
+
+// The solved field at a resonance: the amplitude of every radial term of every region,
+// indexed like the used axial modes. Region 2 has a first-kind (scaled at r2) and,
+// with a hole, a second-kind term (scaled at r1); region 1 the first kind (scaled at
+// r1); region 3 the wall combination.
+struct PuckField {
+    std::vector<int> used;
+    std::vector<double> inner, first, second, outer;
+};
+
+// One term's radial values at r in its region.
+Radial RadialTerm(const PuckSolverState& s, int region, bool secondKind, double s2, double r)
+{
+    const double r1 = s.Radius[1], r2 = s.Radius[2], r3 = s.Radius[3];
+    if (region == 1) return FirstKind(s2, r, r1);
+    if (region == 3) return WallKind(s.tm, s2, r, r2, r3);
+    return secondKind ? SecondKind(s2, r, r1) : FirstKind(s2, r, r2);
+}
+
+// Amplitudes of a neighbour region's terms from the region-2 amplitudes: the
+// projections of both continuity conditions at the interface onto each of its axial
+// modes (least squares of the two, which agree at a resonance).
+std::vector<double> NeighbourAmplitudes(const PuckSolverState& s, const SampledModes& sm, const PuckField& f,
+                                        int region)
+{
+    const double r = region == 1 ? s.Radius[1] : s.Radius[2];
+    const std::size_t n = f.used.size();
+    std::vector<double> amplitude(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Radial row = RadialTerm(s, region, false, s.modes[region][f.used[j] - 1].s2, r);
+        double xq = 0.0, xp = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double s2 = s.modes[2][f.used[i] - 1].s2;
+            const Radial a = RadialTerm(s, 2, false, s2, r), b = RadialTerm(s, 2, true, s2, r);
+            const int ji = static_cast<int>(j), ii = static_cast<int>(i);
+            const double tq = Overlap(sm, region, ji, 2, ii, s.tm ? region : 0);
+            const double tp = s.tm ? Overlap(sm, region, ji, 2, ii, 2) : tq;
+            xq += tq * (f.first[i] * a.Q + f.second[i] * b.Q);
+            xp += tp * (f.first[i] * a.P + f.second[i] * b.P);
+        }
+        const double norm = row.Q * row.Q + row.P * row.P;
+        amplitude[j] = norm > 0.0 ? (xq * row.Q + xp * row.P) / norm : 0.0;
+    }
+    return amplitude;
+}
+
+// The field of the null vector in ModeVector (BuildModeMatrix at the resonance first).
+PuckField SolvedField(const PuckSolverState& s)
+{
+    PuckField f;
+    f.used = UsedModes(s);
+    const std::size_t n = f.used.size();
+    const bool hole = s.Radius[1] > 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        f.first.push_back(s.ModeVector[i + 1]);
+        f.second.push_back(hole ? s.ModeVector[n + i + 1] : 0.0);
+    }
+    const SampledModes sm = SampleModes(s, f.used, hole);
+    f.outer = NeighbourAmplitudes(s, sm, f, 3);
+    if (hole) f.inner = NeighbourAmplitudes(s, sm, f, 1);
+    return f;
+}
+
+// Slope of a TE axial shape at the floor (top false) or the lid: the outer layers'
+// shapes sn(q, .) leave the metal with unit slope.
+double TeShapeSlopeAtWall(const LayerStack& st, const PuckAxialMode& m, bool top)
+{
+    if (st.h[top ? 3 : 1] > 0.0) return m.coef[top ? 4 : 1];
+    const double qm = m.kz * m.kz, u = (top ? 0.5 : -0.5) * st.h[2];
+    return -qm * m.coef[2] * Sn(qm, u) + m.coef[3] * Cs(qm, u);
+}
+
+// Interior turns of a sampled profile: a turn counts once the values have moved back
+// by more than 5 % of the profile's peak (the matched fields of two regions meet with
+// a step of about 1 % at the hole's edge).
+int TurnsOf(const std::vector<double>& profile)
+{
+    double peak = 0.0;
+    for (double v : profile) peak = std::max(peak, std::fabs(v));
+    const double tolerance = 0.05 * peak;
+    int count = 0, trend = 0;
+    double extreme = profile.empty() ? 0.0 : profile.front();
+    for (double v : profile) {
+        if (trend == 0) {
+            if (std::fabs(v - extreme) > tolerance) {
+                trend = v > extreme ? 1 : -1;
+                extreme = v;
+            }
+        } else if (trend * (v - extreme) > 0.0) extreme = v;
+        else if (std::fabs(v - extreme) > tolerance) {
+            ++count;
+            trend = -trend;
+            extreme = v;
+        }
+    }
+    return count;
+}
+
+// Sign changes of a sampled profile, counting only lobes above `floor` times its peak.
+int SignChangesOf(const std::vector<double>& profile, double floor)
+{
+    double peak = 0.0;
+    for (double v : profile) peak = std::max(peak, std::fabs(v));
+    int count = 0;
+    double last = 0.0;
+    for (double v : profile) {
+        if (std::fabs(v) <= floor * peak) continue;
+        if (last != 0.0 && SignOf(v) != SignOf(last)) ++count;
+        last = v;
+    }
+    return count;
+}
+
+struct FieldTurns {
+    int radial = 0;  // lobes of the azimuthal field along the radius, inside the puck
+    int axial = 0;   // its sign changes along the puck's height
+};
+
+// The azimuthal field sampled over the puck's cross-section; both profiles pass
+// through the point where it peaks.
+FieldTurns TurnsInPuck(const PuckSolverState& s, const PuckField& f)
+{
+    const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
+    constexpr int RadialSamples = 240, AxialSamples = 64;
+    std::vector<double> zs;
+    for (int k = 1; k < AxialSamples; ++k) zs.push_back(s.HeightBelow + s.PuckHeight * k / AxialSamples);
+    std::vector<std::vector<double>> field(RadialSamples, std::vector<double>(zs.size(), 0.0));
+    std::array<std::vector<std::vector<double>>, 3> shapes;  // [region][term][z]
+    for (int region = s.Radius[1] > 0.0 ? 1 : 2; region <= 2; ++region) {
+        const LayerStack st = StackOf(s, region);
+        for (int p : f.used) {
+            std::vector<double> v;
+            for (double z : zs) v.push_back(ShapeValue(s.tm, st, k0sq, s.modes[region][p - 1], z));
+            shapes[region].push_back(std::move(v));
+        }
+    }
+    std::size_t bestI = 0, bestK = 0;
+    double best = -1.0;
+    for (int i = 0; i < RadialSamples; ++i) {
+        const double r = s.Radius[2] * (i + 1) / RadialSamples;
+        const int region = r < s.Radius[1] ? 1 : 2;
+        for (std::size_t j = 0; j < f.used.size(); ++j) {
+            const double s2 = s.modes[region][f.used[j] - 1].s2;
+            double radial = 0.0;
+            if (region == 1) radial = f.inner[j] * RadialTerm(s, 1, false, s2, r).Q;
+            else
+                radial = f.first[j] * RadialTerm(s, 2, false, s2, r).Q +
+                         (f.second[j] != 0.0 ? f.second[j] * RadialTerm(s, 2, true, s2, r).Q : 0.0);
+            for (std::size_t k = 0; k < zs.size(); ++k) field[i][k] += radial * shapes[region][j][k];
+        }
+        for (std::size_t k = 0; k < zs.size(); ++k)
+            if (std::fabs(field[i][k]) > best) {
+                best = std::fabs(field[i][k]);
+                bestI = static_cast<std::size_t>(i);
+                bestK = k;
+            }
+    }
+    std::vector<double> alongRadius, alongHeight = field[bestI];
+    for (const auto& row : field) alongRadius.push_back(row[bestK]);
+
+    // Radially each lobe of the field is one variation (the last may end at the edge
+    // before it turns); a field without a turn inside the puck is the box's. Along the
+    // height a lobe under a tenth of the peak is the zero of a field that changes sign
+    // just inside the puck's face.
+    const int radial = TurnsOf(alongRadius) == 0 ? 0 : SignChangesOf(alongRadius, 0.05) + 1;
+    return {radial, SignChangesOf(alongHeight, 0.1)};
+}
+
+// Quadrature over one region's radial span.
+void RadialNodes(const PuckSolverState& s, const PuckField& f, int region, std::vector<double>& nodes,
+                 std::vector<double>& weights)
+{
+    const double lo = region == 1 ? 0.0 : region == 2 ? s.Radius[1] : s.Radius[2];
+    const double hi = region == 1 ? s.Radius[1] : region == 2 ? s.Radius[2] : s.Radius[3];
+    double rate = 1.0 / std::max(hi - lo, 1e-9);
+    for (int p : f.used) rate = std::max(rate, 2.0 * std::sqrt(std::fabs(s.modes[region][p - 1].s2)));
+    AppendQuadratureNodes(rate, lo, hi, nodes, weights);
+}
+
+// Quadrature over one region's height, broken at its layer boundaries.
+void AxialNodes(const PuckSolverState& s, const PuckField& f, int region, std::vector<double>& nodes,
+                std::vector<double>& weights)
+{
+    const LayerStack st = StackOf(s, region);
+    const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
+    double rate = 0.0;
+    for (int p : f.used)
+        for (int l = 1; l <= 3; ++l)
+            rate = std::max(rate, std::fabs(st.er[l] * k0sq + s.modes[region][p - 1].s2));
+    rate = 2.0 * std::sqrt(rate) + 1.0 / s.CavityHeight;
+    double lo = 0.0;
+    for (int l = 1; l <= 3; ++l) {
+        AppendQuadratureNodes(rate, lo, lo + st.h[l], nodes, weights);
+        lo += st.h[l];
+    }
+}
+
+// Q times the skin depth (mm) from the wall loss of the solved field: Q = omega W / P
+// with W the stored energy and P = Rs/2 times |H_t|^2 over side wall, floor and lid,
+// Rs = omega mu0 delta / 2 (Harrington, Time-Harmonic Electromagnetic Fields, 1961,
+// sec. 8.2). TE: E = E_phi, omega mu0 H_z = (1/r) d(r E)/dr, omega mu0 H_r = dE/dz, so
+// Q delta = 2 k0^2 int er E^2 dV / int |omega mu0 H_t|^2 dS; TM: H = H_phi, so
+// Q delta = 2 int H^2 dV / int H^2 dS.
+double WallLossQTimesSkinDepth(const PuckSolverState& s, const PuckField& f)
+{
+    const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
+    const bool hole = s.Radius[1] > 0.0;
+    double energy = 0.0, wall = 0.0;
+    for (int region = hole ? 1 : 2; region <= 3; ++region) {
+        const LayerStack st = StackOf(s, region);
+        std::vector<double> rn, rw, zn, zw;
+        RadialNodes(s, f, region, rn, rw);
+        AxialNodes(s, f, region, zn, zw);
+        const double height = st.h[1] + st.h[2] + st.h[3];
+        // Tables of every term: its radial values at the nodes (and at the wall), its
+        // axial shape at the nodes and its factor at floor and lid.
+        struct Term {
+            std::vector<double> radial, shape;
+            double atFloor = 0.0, atLid = 0.0, wallQ = 0.0, wallP = 0.0;
+        };
+        std::vector<Term> terms;
+        for (std::size_t j = 0; j < f.used.size(); ++j) {
+            const PuckAxialMode& m = s.modes[region][f.used[j] - 1];
+            const std::pair<double, bool> kinds[] = {
+                {region == 1 ? f.inner[j] : region == 3 ? f.outer[j] : f.first[j], false},
+                {region == 2 ? f.second[j] : 0.0, true}};
+            for (const auto& [amplitude, secondKind] : kinds) {
+                if (amplitude == 0.0) continue;
+                Term t;
+                for (double r : rn) t.radial.push_back(amplitude * RadialTerm(s, region, secondKind, m.s2, r).Q);
+                for (double z : zn) t.shape.push_back(ShapeValue(s.tm, st, k0sq, m, z));
+                t.atFloor = s.tm ? ShapeValue(true, st, k0sq, m, 0.0) : TeShapeSlopeAtWall(st, m, false);
+                t.atLid = s.tm ? ShapeValue(true, st, k0sq, m, height) : TeShapeSlopeAtWall(st, m, true);
+                if (region == 3) {
+                    const Radial v = RadialTerm(s, 3, false, m.s2, s.Radius[3]);
+                    t.wallQ = amplitude * v.Q;
+                    t.wallP = amplitude * v.P;
+                }
+                terms.push_back(std::move(t));
+            }
+        }
+        std::vector<double> weight(zn.size());
+        for (std::size_t k = 0; k < zn.size(); ++k) weight[k] = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
+        for (std::size_t i = 0; i < rn.size(); ++i) {
+            double floor = 0.0, lid = 0.0, sum = 0.0;
+            for (const Term& t : terms) {
+                floor += t.radial[i] * t.atFloor;
+                lid += t.radial[i] * t.atLid;
+            }
+            for (std::size_t k = 0; k < zn.size(); ++k) {
+                double v = 0.0;
+                for (const Term& t : terms) v += t.radial[i] * t.shape[k];
+                sum += weight[k] * v * v;
+            }
+            energy += rw[i] * rn[i] * sum;
+            wall += rw[i] * rn[i] * (floor * floor + lid * lid);
+        }
+        if (region != 3) continue;
+        for (std::size_t k = 0; k < zn.size(); ++k) {
+            double v = 0.0;
+            for (const Term& t : terms) v += (s.tm ? t.wallQ : t.wallP) * t.shape[k];
+            wall += zw[k] * s.Radius[3] * v * v;
+        }
+    }
+    if (!(wall > 0.0) || !std::isfinite(energy)) return 0.0;
+    return 2.0 * energy * (s.tm ? 1.0 : k0sq) / wall;
+}
+
 } // namespace
 
 double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool courtney, bool tm)
@@ -399,7 +712,11 @@ void PreparePuckState(const PuckInputs& in, PuckSolverState& s)
         }
     }
     s.ModeCount = s.CourtneyMode ? 2 : 2 * ((std::clamp(in.modes, 1, PuckMaxModes) + 1) / 2);
+    s.AllAxialModes = false;
     s.OddOnly = s.Symmetric && s.LayerEr[1][2] == 1.0;
+    // A symmetric cavity uses the odd axial modes only; two of them are the fewest
+    // that can describe a puck mode (with one the mode vector is that single term).
+    if (!s.CourtneyMode && s.OddOnly) s.ModeCount = std::max(s.ModeCount, 4);
     s.FrequencyGiven = s.UnknownCode != PuckSolveFrequency;
     s.FrequencySearch = false;
 }
@@ -426,7 +743,7 @@ int UpdatePuckGeometry(PuckSolverState& s)
     if (s.UnknownCode != PuckConductorQSearch) {
         s.Symmetric = std::fabs(s.HeightAbove - s.HeightBelow) < 1e-6 && s.UnknownCode != PuckSolveTuningHeight &&
                       s.CoreOffset == 0.0;
-        s.OddOnly = s.Symmetric && s.LayerEr[1][2] == 1.0;
+        s.OddOnly = s.Symmetric && s.LayerEr[1][2] == 1.0 && !s.AllAxialModes;
     }
     return 0;
 }
@@ -449,7 +766,7 @@ void BuildModeMatrix(PuckSolverState& s)
     const double r1 = s.Radius[1], r2 = s.Radius[2], r3 = s.Radius[3];
     s.MatrixOrder = hole ? 2 * n : n;
     for (int j = 0; j < n; ++j) {
-        const Radial outer = WallKind(s.tm, s.modes[3][used[j] - 1].s2, r2, r3);
+        const Radial outer = WallKind(s.tm, s.modes[3][used[j] - 1].s2, r2, r2, r3);
         for (int i = 0; i < n; ++i) {
             const double s2 = s.modes[2][used[i] - 1].s2;
             s.ModeMatrix[j + 1][i + 1] = MatchEntry(s, sm, 3, j, i, outer, FirstKind(s2, r2, r2));
@@ -470,6 +787,7 @@ void BuildModeMatrix(PuckSolverState& s)
 void EvaluatePuckResidual(PuckSolverState& s, int& status)
 {
     ++s.evaluations;
+    s.AxialSignChangeMissing = false;
     if (UpdatePuckGeometry(s) != 0) {
         status = PuckCoreTooLarge;
         return;
@@ -504,8 +822,7 @@ void NamePuckMode(PuckSolverState& s, int& status)
         status = evaluation;
         return;
     }
-    PuckMatrix work = s.ModeMatrix;
-    if (!SolveNullVector(work, s.ModeVector, s.MatrixOrder)) {
+    if (!ModeNullVector(s.ModeMatrix, s.MatrixOrder, s.ModeVector)) {
         status = PuckUnphysicalEigenvalue;
         return;
     }
@@ -513,30 +830,26 @@ void NamePuckMode(PuckSolverState& s, int& status)
     const bool hole = s.Radius[1] > 0.0;
     const int half = hole ? s.MatrixOrder / 2 : s.MatrixOrder;
     s.BestValue = 0.0;
-    s.AxialIndex = 1;
     for (int i = 1; i <= half; ++i) {
         double e = s.ModeVector[i] * s.ModeVector[i];
         if (hole) e += s.ModeVector[i + half] * s.ModeVector[i + half];
-        if (e > s.BestValue) {
-            s.BestValue = e;
-            s.AxialIndex = i;
-        }
+        s.BestValue = std::max(s.BestValue, e);
     }
-    if (s.OddOnly) s.AxialIndex = 2 * s.AxialIndex - 1;
     if (s.BestValue > 0.999999 && !s.CourtneyMode) {
         status = PuckFalseMode;
         return;
     }
-    const double lambda = s.modes[2][s.AxialIndex - 1].s2;
-    if (lambda > 0.0) {
-        status = PuckUnphysicalEigenvalue;
-        return;
-    }
-    const double phase = (s.Radius[2] - s.Radius[1]) * std::sqrt(-lambda) + std::fabs(s.Radius[1] / s.Radius[2]) + 1.0;
-    s.RadialIndex = static_cast<int>(RoundHalfUp((phase + (s.tm ? 0.4 : 0.0)) / std::numbers::pi));
+    // Both indices count the solved field's own variations inside the puck: the radial
+    // one its lobes along the radius (the fundamental of either family has one), the
+    // axial one its sign changes along the height, plus one.
+    const FieldTurns turns = TurnsInPuck(s, SolvedField(s));
+    s.RadialIndex = turns.radial;
+    s.AxialIndex = turns.axial + 1;
+    // Between plates the TM family starts at order 0 (no variation along the height).
     const char* family = s.tm ? "TM" : "TE";
     char name[64];
-    if (s.CourtneyMode) std::snprintf(name, sizeof name, "%s%d%d%d", family, 0, s.RadialIndex, s.AxialIndex);
+    if (s.CourtneyMode)
+        std::snprintf(name, sizeof name, "%s%d%d%d", family, 0, s.RadialIndex, s.tm ? s.AxialIndex - 1 : s.AxialIndex);
     else if (s.AxialIndex > 1)
         std::snprintf(name, sizeof name, "%s%d%d%d+delta", family, 0, s.RadialIndex, s.AxialIndex - 1);
     else std::snprintf(name, sizeof name, "%s%d%ddelta", family, 0, s.RadialIndex);
@@ -699,21 +1012,18 @@ int SolvePuckMaterial(PuckSolverState& s)
 
 double PuckConductorQ(const PuckSolverState& found, double finishK)
 {
+    if (found.CourtneyMode) return 0.0;
     PuckSolverState s = found;
     s.progress = nullptr;
     s.UnknownCode = PuckConductorQSearch;
-    const double f0 = s.ResonantFreqGHz > 0.0 ? s.ResonantFreqGHz : s.FreqGHz;
-    const double skin = 5.0 / (std::numbers::pi * std::sqrt(finishK * f0));
-    s.Diameter[3] += 2.0 * skin;
-    s.HeightBelow += skin;
-    s.SavedHeightBelow = s.HeightBelow;
-    s.HeightAbove += skin;
-    s.CavityHeight = s.HeightBelow + s.PuckHeight + s.HeightAbove;
-    if (s.HeightBelow <= 0.0 || s.HeightAbove <= 0.0 || s.Diameter[3] <= s.Diameter[2]) return 0.0;
-    s.FreqGHz = f0;
-    if (RunPuckSearch(s, s.FreqGHz, -0.001 * f0, true, [] {}) != PuckConverged) return 0.0;
-    const double shift = f0 - s.FreqGHz;
-    return shift > 1e-7 * f0 ? f0 / shift : 0.0;
+    s.FreqGHz = s.ResonantFreqGHz > 0.0 ? s.ResonantFreqGHz : s.FreqGHz;
+    int status = PuckContinue;
+    EvaluatePuckResidual(s, status);
+    if (status != PuckContinue || !ModeNullVector(s.ModeMatrix, s.MatrixOrder, s.ModeVector)) return 0.0;
+    const double qDelta = WallLossQTimesSkinDepth(s, SolvedField(s));
+    // Skin depth in mm for the resistivity 1/finishK ohm cm at FreqGHz.
+    const double skin = 5.0 / (std::numbers::pi * std::sqrt(finishK * s.FreqGHz));
+    return qDelta > 0.0 ? qDelta / skin : 0.0;
 }
 
 int SolvePuckTuningHeight(PuckSolverState& s)
@@ -722,6 +1032,118 @@ int SolvePuckTuningHeight(PuckSolverState& s)
     s.Symmetric = false;
     return RunPuckSearch(s, s.HeightAbove, 0.0499 * s.HeightAbove, false,
                          [&] { s.CavityHeight = s.HeightAbove + s.PuckHeight + s.HeightBelow; });
+}
+
+namespace {
+
+constexpr double ScanStep = 0.01;  // relative; same-family modes lie further apart
+constexpr int ScanCap = 600;
+constexpr int RefineCap = 200;
+
+int ResidualAt(PuckSolverState& s, double freqGHz, double& residual)
+{
+    s.FreqGHz = freqGHz;
+    int status = PuckContinue;
+    EvaluatePuckResidual(s, status);
+    if (s.progress) s.progress(freqGHz, s.Residual);
+    residual = s.Residual;
+    return status;
+}
+
+// Closes a sign change of the residual by Illinois false position. The residual's
+// magnitude must fall far below that at the bracket's ends, which tells a zero from a
+// jump or a pole where the sign also changes.
+int CloseOnZero(PuckSolverState& s, double fa, double ra, double fb, double rb, double& root, bool& zero)
+{
+    const double scale = std::min(std::fabs(ra), std::fabs(rb));
+    double trueA = std::fabs(ra), trueB = std::fabs(rb);
+    int side = 0;
+    for (int i = 0; i < RefineCap && fb - fa > 1e-11 * fb && trueA > 0.0 && trueB > 0.0; ++i) {
+        double f = (fa * rb - fb * ra) / (rb - ra);
+        if (!(f > fa && f < fb)) f = 0.5 * (fa + fb);
+        double r = 0.0;
+        if (const int status = ResidualAt(s, f, r); status != PuckContinue) return status;
+        if (SignOf(r) == SignOf(ra)) {
+            fa = f;
+            ra = r;
+            trueA = std::fabs(r);
+            if (side == -1) rb *= 0.5;
+            side = -1;
+        } else {
+            fb = f;
+            rb = r;
+            trueB = std::fabs(r);
+            if (side == 1) ra *= 0.5;
+            side = 1;
+        }
+    }
+    root = trueA <= trueB ? fa : fb;
+    zero = std::min(trueA, trueB) <= 1e-4 * scale;
+    return PuckContinue;
+}
+
+// Walks up from `from` in small steps to the first zero of the residual that `accept`
+// takes (given the naming status); leaves it in FreqGHz.
+template <class Accept>
+int ScanUpForMode(PuckSolverState& s, double from, Accept accept)
+{
+    double fa = from, ra = 0.0;
+    int status = ResidualAt(s, fa, ra);
+    for (int step = 0; status == PuckContinue && step < ScanCap; ++step) {
+        const double fb = fa * (1.0 + ScanStep);
+        double rb = 0.0;
+        if ((status = ResidualAt(s, fb, rb)) != PuckContinue) break;
+        if (SignOf(ra) != SignOf(rb)) {
+            double root = fb;
+            bool zero = false;
+            if ((status = CloseOnZero(s, fa, ra, fb, rb, root, zero)) != PuckContinue) break;
+            if (zero) {
+                s.FreqGHz = root;
+                int named = PuckConverged;
+                NamePuckMode(s, named);
+                if (accept(named)) {
+                    s.FreqGHz = root;
+                    return PuckConverged;
+                }
+            }
+        }
+        fa = fb;
+        ra = rb;
+    }
+    return status != PuckContinue ? status : PuckNoConvergence;
+}
+
+} // namespace
+
+double LowestPossibleFrequencyGHz(const PuckSolverState& s)
+{
+    double densest = 1.0;
+    for (int l = 1; l <= 3; ++l)
+        for (int r = 1; r <= 3; ++r) densest = std::max(densest, s.LayerEr[l][r]);
+    const double r3 = 0.5 * s.Diameter[3], h = s.CavityHeight;
+    // Lowest TE0 (J1 zero 3.8317, one half wave in height) and TM0 (J0 zero 2.4048,
+    // none) modes of the closed cylinder (Pozar, Microwave Engineering, 4th ed., 6.3).
+    const double kc = s.tm ? 2.404826 / r3 : std::hypot(3.831706 / r3, std::numbers::pi / h);
+    return kc / std::sqrt(densest) * SpeedOfLightMmGHz / (2.0 * std::numbers::pi);
+}
+
+int SolvePuckLowestMode(PuckSolverState& s)
+{
+    // Raising the permittivity anywhere lowers every resonance (Rayleigh quotient),
+    // so nothing of the family lies below the cavity filled with its densest material.
+    const double from = 0.999 * LowestPossibleFrequencyGHz(s);
+    if (!(from > 0.0) || !std::isfinite(from)) return PuckNegativeParameter;
+    s.AllAxialModes = true;
+    // The puck's own modes turn inside it; a mode without a turn there is the box's.
+    return ScanUpForMode(s, from, [&](int named) { return named == PuckConverged && s.RadialIndex >= 1; });
+}
+
+int SolvePuckNextMode(PuckSolverState& s)
+{
+    if (!(s.FreqGHz > 0.0)) return PuckNegativeParameter;
+    s.AllAxialModes = true;
+    // Just past the one shown (its edit keeps six digits), so that it is not found again.
+    return ScanUpForMode(s, s.FreqGHz * (1.0 + 1e-5), [](int) { return true; });
 }
 
 } // namespace corvane

@@ -97,6 +97,12 @@ struct PuckSolverState {
     double ResonantFreqGHz = 0.0;
     bool FrequencyGiven = false, Symmetric = false, OddOnly = false, FrequencySearch = false;
     bool CourtneyMode = false, NextModeSearch = false;
+    // Set by an axial search that found its function already past zero at the start
+    // (shown as "Eigenvalue Search will not Converge!" before status 416).
+    bool AxialSignChangeMissing = false;
+    // Both mirror symmetries of a symmetric cavity (the odd-only reduction would hide
+    // every mode whose field is odd about the puck's mid-plane).
+    bool AllAxialModes = false;
     // Estimator history: bracket ends and the converged point (value, residual).
     std::array<double, 4> histX{}, histR{};
     // Work tables, axial modes [region 1..3][mode 0..ModeCount-1].
@@ -131,10 +137,19 @@ int SolvePuckHeight(PuckSolverState& s);
 int SolvePuckMaterial(PuckSolverState& s);
 int SolvePuckTuningHeight(PuckSolverState& s);
 
-// Conductor Q of the found resonance by the incremental-frequency rule: every wall
-// recedes by one skin depth (finish constant k = 1/resistivity in 1/(ohm cm)) and
-// Qc = f0/(f0 - f'). 0 when the cavity leaves no room or the search fails.
+// Conductor Q of the found resonance from the wall loss of its solved field (side
+// wall, floor and lid; finish constant k = 1/resistivity in 1/(ohm cm)). 0 between
+// plates or when the field cannot be solved.
 double PuckConductorQ(const PuckSolverState& found, double finishK);
+
+// No resonance of the state's family lies below this (the cavity filled wholly with
+// its densest material).
+double LowestPossibleFrequencyGHz(const PuckSolverState& s);
+// The lowest resonance of the family whose field turns inside the puck, scanning up
+// from LowestPossibleFrequencyGHz; named. Converged, or the failing status.
+int SolvePuckLowestMode(PuckSolverState& s);
+// The next resonance strictly above FreqGHz (the one shown), named.
+int SolvePuckNextMode(PuckSolverState& s);
 
 // Closed-form start frequency (GHz) of the dominant mode, lengths in mm.
 double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool courtney, bool tm);

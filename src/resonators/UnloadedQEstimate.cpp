@@ -80,6 +80,10 @@ void EstimateElementQ(int type)
     ANAPARAM& ana = *AnaBlock;
     const double f0 = spec.CenterFrequency;
     const double b = tem.groundPlaneSpacing;
+    // Without a ground-plane spacing (or package height) and a frequency there is
+    // nothing to estimate from: a Q of 0 would make the analysis lossless or undefined.
+    if (!(b > 0.0) || !std::isfinite(b) || !(f0 > 0.0) || !std::isfinite(f0))
+        return;
     const double rootMHz = std::sqrt(f0 * 1e-6);
     ana.IndQ = 30.0 * b * rootMHz;
     if (!TemKind(type)) {

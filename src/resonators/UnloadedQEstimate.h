@@ -26,7 +26,9 @@ double CeramicConductorQ(double sMm, double f0);
 double CoaxResonatorLengthInch(double degrees, double k, double f0);
 
 // Returns false when the ceramic estimate could not be made (a material without a
-// known Q that was not, or may not be, asked about): nothing is written then.
+// known Q that was not, or may not be, asked about): nothing is written then. The
+// element Q's of the other kinds come from the ground-plane spacing of TEMDAT (an LC
+// design's package height) and the centre frequency; without both they stay as they are.
 bool EstimateUnloadedQ(MaterialQuestion question = MaterialQuestion::Ask);
 // Forgets the answers given for materials outside the table.
 void ForgetMaterialAnswers();

@@ -172,29 +172,36 @@ bool RodLineFits(double reactance, double z)
 }
 
 // Solves for the gap whose face capacitance less the remaining fringe is twice the
-// coupling capacitor. False after a message.
-bool CouplingGap(double capacitance, double fringe, double& gap)
+// coupling capacitor. The face capacitance falls as 1/g while the fringe left grows
+// toward its full value, so their difference falls monotonically from infinity to below
+// zero and exactly one gap gives any positive capacitor: found by bisection (a fixed-point
+// step on the face capacitance overshoots where the fringe is large against the
+// capacitor, and used to refuse designs that have a gap). False after a message only
+// for a capacitor that no gap gives (not positive, or not a number).
+bool CouplingGap(double capacitance, double& gap)
 {
     const double id = Dim(TubeDim::InnerDiameter);
     const double sd = Dim(TubeDim::SlugDiameter);
     const double er = Dim(TubeDim::SleeveEr);
-    double x = 1.0;
-    double cs = 2.0 * capacitance;
-    for (int step = 0; step < MaxGapIterations; ++step) {
-        cs /= x;
-        gap = er * Epsilon0PfPerInch * Pi * (sd / 2.0) * (sd / 2.0) / (cs * 1e12);
-        const double remaining = (1.0 - std::exp(-4.0 * gap / id)) * fringe;
-        if (remaining > cs) {
-            ShowSystemMessage(LargerSlugsMessage);
-            return false;
-        }
-        x = std::sqrt((cs - remaining) / (2.0 * capacitance));
-        if (std::fabs(x - 1.0) <= 1e-6) {
-            return true;
-        }
+    const auto excess = [&](double g) { return 2.0 * GapCapacitance(id, sd, g, er) - 2.0 * capacitance; };
+    if (!(capacitance > 0.0) || !std::isfinite(capacitance) || !(id > 0.0) || !(er > 0.0)) {
+        ShowSystemMessage(LargerSlugsMessage);
+        return false;
     }
-    ShowSystemMessage(LargerSlugsMessage);
-    return false;
+    double lo = id * 1e-9;
+    double hi = id;
+    for (int step = 0; step < MaxGapIterations && excess(hi) > 0.0; ++step)
+        hi *= 2.0;
+    if (!(excess(lo) > 0.0) || excess(hi) > 0.0) {
+        ShowSystemMessage(LargerSlugsMessage);
+        return false;
+    }
+    for (int step = 0; step < 200 && hi - lo > 1e-12 * hi; ++step) {
+        const double mid = 0.5 * (lo + hi);
+        (excess(mid) > 0.0 ? lo : hi) = mid;
+    }
+    gap = 0.5 * (lo + hi);
+    return true;
 }
 
 // A coil wound at a pitch of two wire diameters: turns for L microhenries.
@@ -219,6 +226,15 @@ bool WindCoil(int i, int n)
         return false;
     }
     const double d = fd + wire;
+    // Below one turn the winding (2N - 1) wire diameters long has no length: the
+    // frequency is too high for a coil of this form and wire.
+    if (!(Turns(microhenries, d, wire) >= 1.0)) {
+        const DIMSET& dims = *DimBlock;
+        const double factor = dims.FrequencyFactor != 0 ? dims.FrequencyFactor : 1.0;
+        ShowSystemMessage(FormatText(CoilBelowOneTurnMessage, i, c->RefFrequency / factor,
+                                     FieldText(dims.FrequencyUnit).c_str()));
+        return false;
+    }
     const double length = (2.0 * Turns(microhenries, d, wire) - 1.0) * wire;
     const double spare = (form - length) * 1000.0;
     if (spare <= 1.0) {
@@ -521,7 +537,7 @@ int SolveTubeDimensions(int couplingType)
                 tem.gap[i] = Dim(TubeDim::SlugLength);
             }
         } else if (b.Kind == BranchKind::C) {
-            if (!CouplingGap(b.Value1, fringe, tem.gap[i])) {
+            if (!CouplingGap(b.Value1, tem.gap[i])) {
                 return 1;
             }
         } else {

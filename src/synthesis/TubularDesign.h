@@ -30,6 +30,8 @@ inline constexpr const char* LargerSlugsMessage = "Use Lower impedance, i.e. lar
 inline constexpr const char* GaugeTooLargeMessage = "Wire gauge too large! <* Any Key *>";
 inline constexpr const char* FormsTooShortMessage = "Coil Forms are too short! <* Any Key *>";
 inline constexpr const char* FormsTooLongMessage = "Coil Forms are too long! <* Any Key *>";
+inline constexpr const char* CoilBelowOneTurnMessage =
+    "Coil %d needs less than one turn at %.3f %s: the frequency is too high for coils, use Rod <* Any Key *>";
 
 // Characteristic impedance (ohms) of a coaxial section, diameters in any one unit.
 double CoaxImpedance(double outer, double inner, double er);

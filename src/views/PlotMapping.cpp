@@ -120,14 +120,24 @@ void PlotCanvas::Text(int x, int y, std::string_view text, TextAlign align, Text
 
 void PlotCanvas::FittedText(int x, int y, std::string_view text, int right)
 {
-    DrawText(x, y, text, TextAlign::Left, TextSide::Below, right);
+    DrawText(x, y, text, TextAlign::Left, TextSide::Below, right > x ? right - x : 0);
 }
 
-void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int right)
+void PlotCanvas::SpanText(int left, int right, int y, std::string_view text, TextAlign align, TextSide side)
+{
+    if (right <= left)
+        return;
+    const int x = align == TextAlign::Left ? left : (align == TextAlign::Right ? right : left + (right - left) / 2);
+    DrawText(x, y, text, align, side, right - left);
+}
+
+double PlotCanvas::PixelsPerUnitX() const { return std::fabs(painter_.combinedTransform().m11()); }
+
+double PlotCanvas::PixelsPerUnitY() const { return std::fabs(painter_.combinedTransform().m22()); }
+
+void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int room)
 {
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (TextLog != nullptr)
-        TextLog->push_back({x, y, std::string(text), pen_});
 
     // Text keeps its natural shape however the page is stretched: its cell height
     // follows the vertical scale and it is drawn in device units.
@@ -139,10 +149,10 @@ void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, 
     painter_.setWorldMatrixEnabled(false);
     QFont font = PlotFont(cell, painter_.device());
     double width = QFontMetricsF(font, painter_.device()).horizontalAdvance(s);
-    const double room = right > x ? (right - x) * std::fabs(toDevice.m11()) : 0;
+    const double roomPixels = room > 0 ? room * std::fabs(toDevice.m11()) : 0;
     // Hinting does not scale widths exactly: step down until the line fits.
-    while (room > 0 && width > room && font.pixelSize() > 1) {
-        const int scaled = static_cast<int>(std::floor(font.pixelSize() * room / width));
+    while (roomPixels > 0 && width > roomPixels && font.pixelSize() > 1) {
+        const int scaled = static_cast<int>(std::floor(font.pixelSize() * roomPixels / width));
         font.setPixelSize(std::max(1, std::min(font.pixelSize() - 1, scaled)));
         width = QFontMetricsF(font, painter_.device()).horizontalAdvance(s);
     }
@@ -157,6 +167,9 @@ void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, 
     const double baseline = side == TextSide::Below ? anchor.y() + metrics.ascent() : anchor.y() - metrics.descent();
     painter_.drawText(QPointF(left, baseline), s);
     painter_.restore();
+    if (TextLog != nullptr)
+        TextLog->push_back({x, y, std::string(text), pen_,
+                            QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent())});
 }
 
 void PlotCanvas::Legend(int x, std::string_view text, const QColor& color)

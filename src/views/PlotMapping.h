@@ -4,6 +4,7 @@
 // with the colours of the screen (colour set and palette) or of paper (white).
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,7 @@ struct DrawnText {
     int y;
     std::string text;
     QColor color;
+    QRectF box; // where it stands on the device
 };
 
 // A unit name of the display units (a fixed field that need not be terminated).
@@ -87,6 +89,14 @@ public:
     // Left-aligned text below (x, y) that must end by `right`: a line too long for its
     // room is set in a smaller size of the same font, so nothing is cut at a box edge.
     void FittedText(int x, int y, std::string_view text, int right);
+    // Text standing in the span left..right at its left end, centre or right end, set
+    // smaller where it is longer than the span, so that neighbours in their own spans
+    // never run into each other.
+    void SpanText(int left, int right, int y, std::string_view text, TextAlign align,
+                  TextSide side = TextSide::Below);
+    // Device pixels per page unit across and down, as the page is mapped now.
+    double PixelsPerUnitX() const;
+    double PixelsPerUnitY() const;
 
     // The legend column: next line at SideBox top + 180 x LegendLine, fitted inside the
     // column, then the counter moves on.
@@ -101,8 +111,8 @@ public:
     std::vector<DrawnText>* TextLog = nullptr;
 
 private:
-    // `right` of 0: no limit.
-    void DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int right);
+    // `room` (page units) of 0: no limit.
+    void DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int room);
 
     QPainter& painter_;
     bool onScreen_;

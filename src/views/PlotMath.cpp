@@ -145,6 +145,17 @@ PagePoint SmithCentre(const PageBox& grid)
     return {static_cast<int>(grid.left + 0.5 * grid.Width()), static_cast<int>(grid.top + 0.5 * grid.Height())};
 }
 
+PageBox RoundChartBox(const PageBox& grid, double pixelsX, double pixelsY)
+{
+    if (!(pixelsX > 0) || !(pixelsY > 0))
+        return grid;
+    const PagePoint c = SmithCentre(grid);
+    const double side = std::min(grid.Width() * pixelsX, grid.Height() * pixelsY); // device pixels
+    const int halfW = static_cast<int>(0.5 * side / pixelsX);
+    const int halfH = static_cast<int>(0.5 * side / pixelsY);
+    return {c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH};
+}
+
 PagePoint SmithPoint(const PageBox& grid, std::complex<double> gamma)
 {
     const PagePoint c = SmithCentre(grid);

@@ -80,6 +80,10 @@ struct PagePoint {
     int y;
 };
 PagePoint SmithCentre(const PageBox& grid);
+// The largest box about the grid's centre that is square on the device, where a page
+// unit is `pixelsX` wide and `pixelsY` high: the chart drawn in it stays a circle in
+// any window shape. The grid itself when either scale is not positive.
+PageBox RoundChartBox(const PageBox& grid, double pixelsX, double pixelsY);
 PagePoint SmithPoint(const PageBox& grid, std::complex<double> gamma);
 
 // Bounding box of the constant-resistance circle r (x Z0): r in {0, 0.25, 0.5, 1, 2}.

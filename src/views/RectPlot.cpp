@@ -121,12 +121,19 @@ void DrawFrequencyGrid(PlotCanvas& canvas, const PageBox& grid)
     const int y = BottomBoxLayout.top + 25;
     const int inset = grid.Width() / 500;
     canvas.SetTextHeight(200);
-    canvas.Text(BottomBoxLayout.left + inset, y, FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()));
-    canvas.Text(BottomBoxLayout.Width() / 2, y,
-                FormatText("%6.4g %s/div", ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), unit.c_str()),
-                TextAlign::Centre);
-    canvas.Text(BottomBoxLayout.right - inset, y, FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()),
-                TextAlign::Right);
+    // Three thirds of the footer, one text each: set smaller in a narrow window
+    // rather than run into each other.
+    const PageBox& bottom = BottomBoxLayout;
+    const int third = bottom.Width() / 3;
+    constexpr int gap = 40;
+    canvas.SpanText(bottom.left + inset, bottom.left + third - gap, y,
+                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left);
+    const int middle = bottom.Width() / 2;
+    canvas.SpanText(middle - third / 2 + gap, middle + third / 2 - gap, y,
+                    FormatText("%6.4g %s/div", ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), unit.c_str()),
+                    TextAlign::Centre);
+    canvas.SpanText(bottom.right - third + gap, bottom.right - inset, y,
+                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right);
 }
 
 void DrawDbTrace(PlotCanvas& canvas, int t, double perDiv)

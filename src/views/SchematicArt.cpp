@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/ColorSet.h"
@@ -19,6 +22,7 @@ namespace {
 constexpr int Through = 21;
 constexpr int Ground = 62;
 constexpr int Mid = 32;
+constexpr int BracketLineHeight = 20; // a cross-coupling bracket's line in its tiles
 
 constexpr int SheetFontPixels = 11;
 constexpr int NoticeFontPixels = 9;
@@ -366,13 +370,13 @@ void DrawPicture(Tile& t, int index)
         t.Rail();
         break;
     case 32: // the bracket's lead ends on the row's through line, 40 pixels below the tile top
-        t.HWire(Mid, right, 20);
-        t.VCap(Mid, 20, Through + 40);
+        t.HWire(Mid, right, BracketLineHeight);
+        t.VCap(Mid, BracketLineHeight, Through + 40);
         break;
-    case 33: t.HWire(0, right, 20); break;
+    case 33: t.HWire(0, right, BracketLineHeight); break;
     case 34:
-        t.HWire(0, Mid, 20);
-        t.VCap(Mid, 20, Through + 40);
+        t.HWire(0, Mid, BracketLineHeight);
+        t.VCap(Mid, BracketLineHeight, Through + 40);
         break;
     case 35:
     case 36: {
@@ -389,6 +393,30 @@ void DrawPicture(Tile& t, int index)
     }
 }
 
+bool IsBracket(int index) { return index >= BracketLeftPicture && index <= BracketRightPicture; }
+
+// Where the layout widened a column, the through line and the ground rail (or a
+// cross-coupling's line) run on across the gap to the next picture of the row.
+void DrawJoiningWires(QPainter& canvas, std::vector<SchematicPicture> pictures)
+{
+    std::sort(pictures.begin(), pictures.end(), [](const SchematicPicture& a, const SchematicPicture& b) {
+        return std::tie(a.y, a.x) < std::tie(b.y, b.x);
+    });
+    for (size_t k = 1; k < pictures.size(); ++k) {
+        const SchematicPicture& a = pictures[k - 1];
+        const SchematicPicture& b = pictures[k];
+        const int from = a.x + PictureSize - 1;
+        if (a.y != b.y || b.x <= from || IsBracket(a.index) != IsBracket(b.index))
+            continue;
+        if (IsBracket(a.index)) {
+            canvas.drawLine(from, a.y + BracketLineHeight, b.x, a.y + BracketLineHeight);
+            continue;
+        }
+        for (int h : {Through, Ground})
+            canvas.drawLine(from, a.y + h, b.x, a.y + h);
+    }
+}
+
 QFont SheetFont(int pixels)
 {
     QFont font; // the platform's default sans font
@@ -397,6 +425,18 @@ QFont SheetFont(int pixels)
 }
 
 } // namespace
+
+SchematicTextMetrics SheetTextMetrics()
+{
+    const QFontMetrics metrics(SheetFont(SheetFontPixels));
+    SchematicTextMetrics m;
+    m.width = [metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    };
+    m.ascent = metrics.ascent();
+    m.descent = metrics.descent();
+    return m;
+}
 
 SheetColors ScreenSheetColors()
 {
@@ -439,13 +479,15 @@ void PaintSchematicSheet(QPainter& canvas, const SchematicSheet& sheet, const Sh
 
     for (const SchematicPicture& picture : sheet.pictures)
         DrawElementPicture(canvas, picture.index, picture.x, picture.y, colors.ink);
+    DrawJoiningWires(canvas, sheet.pictures);
 
     canvas.setBackgroundMode(Qt::TransparentMode);
     canvas.setPen(colors.ink);
     canvas.setFont(SheetFont(SheetFontPixels));
     const QFontMetrics metrics(canvas.font());
     for (const SchematicText& text : sheet.texts) {
-        const QString line = QString::fromStdString(text.text);
+        const std::string_view drawn = DrawnSchematicText(text);
+        const QString line = QString::fromUtf8(drawn.data(), static_cast<qsizetype>(drawn.size()));
         const int x = text.centred ? text.x - metrics.horizontalAdvance(line) / 2 : text.x;
         canvas.drawText(x, text.y, line);
     }

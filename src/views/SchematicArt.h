@@ -30,6 +30,9 @@ void DrawElementPicture(QPainter& canvas, int index, int x, int y, const QColor&
 // The maker's proprietary notice written at the foot of the sheet.
 std::array<std::string, 4> SchematicNotice();
 
+// Widths and extents of the sheet font, for the layout.
+SchematicTextMetrics SheetTextMetrics();
+
 // Renders the whole sheet in sheet pixels at the painter's current transform: the
 // framed background, pictures, texts, the logo and the notice.
 void PaintSchematicSheet(QPainter& canvas, const SchematicSheet& sheet, const SheetColors& colors);

@@ -87,17 +87,33 @@ std::string InverterImpedance(const Shown& shown, double value, const SPECDAT& s
     return shown.Z(1 / (omega * c));
 }
 
+// A picture or text of a row, held against its column and the row's top until the
+// column centres and row tops are known.
+struct RowItem {
+    int row = 0;
+    int column = 0;     // -1: placed at an absolute x
+    int x = 0;          // offset from the column centre, or the absolute x
+    int dy = 0;         // from the row's top: the picture's top or the text's baseline
+    int picture = -1;   // picture index, or -1 for a text
+    std::string text;
+};
+
+constexpr int TextGap = 6;      // pixels kept between neighbouring texts
+constexpr int EdgeMargin = 4;   // pixels kept between a text and the sheet's edge
+constexpr int RightMargin = 40; // beyond the last picture, as the least sheet width has it
+constexpr int FootRoom = 135;   // below the last row's texts: notice and logo
+constexpr int BracketLine = 20; // the bracket's line below its tiles' top
+constexpr int BracketLabelClearance = 2; // pixels between a bracket label and its line
+
 class Layout {
 public:
-    Layout(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec)
-        : circuit_(circuit), dims_(dims), spec_(spec), shown_{dims}
+    Layout(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec, const SchematicTextMetrics& metrics)
+        : circuit_(circuit), dims_(dims), spec_(spec), metrics_(metrics), shown_{dims}
     {
     }
 
     SchematicSheet Run()
     {
-        sheet_.width = SchematicSheetWidth(circuit_);
-        sheet_.height = SchematicSheetHeight(circuit_);
         Header();
         LeftEnd();
         if (circuit_.Form == CircuitForm::MultiPort)
@@ -113,15 +129,18 @@ public:
             }
         }
         RightEnd();
-        return std::move(sheet_);
+        return Place();
     }
 
 private:
-    int LabelBase() const { return rowTop_ + SchematicLabelDrop; }
+    // ---- what stands where, by row and column
 
-    void Picture(int index, int column, int top) { sheet_.pictures.push_back({index, ColumnLeft(column), top}); }
-    void Centred(int x, int y, std::string text) { sheet_.texts.push_back({x, y, std::move(text), true}); }
-    void Left(int x, int y, std::string text) { sheet_.texts.push_back({x, y, std::move(text), false}); }
+    void Picture(int index, int column, int dy) { items_.push_back({row_, column, 0, dy, index, {}}); }
+    void Centred(int column, int offset, int dy, std::string text)
+    {
+        items_.push_back({row_, column, offset, dy, -1, std::move(text)});
+    }
+    void CentredAt(int x, int dy, std::string text) { items_.push_back({row_, -1, x, dy, -1, std::move(text)}); }
 
     int Port(const int32_t (&ports)[13]) const { return network_ >= 1 && network_ <= MaxNetworks ? ports[network_] : 0; }
 
@@ -130,40 +149,41 @@ private:
         std::array<char, 80> name{};
         DesignTypeName(spec_.DesignType, name);
         if (name[0] != '\0')
-            Left(10, 35, name.data());
+            header_.push_back({10, 35, name.data(), false});
         if (circuit_.NetworkCount == 1)
-            Left(10, 50,
-                 FormatText("Ref Freq=%6.3f %s", shown_.Frequency(circuit_.RefFrequency), FieldText(dims_.FrequencyUnit).c_str()));
+            header_.push_back({10, 50,
+                               FormatText("Ref Freq=%6.3f %s", shown_.Frequency(circuit_.RefFrequency),
+                                          FieldText(dims_.FrequencyUnit).c_str()),
+                               false});
     }
 
     void RefFreqAboveRow(double hertz)
     {
-        Centred(77, rowTop_ - 25,
-                FormatText("Ref Freq: %-6.3f %s", shown_.Frequency(hertz), FieldText(dims_.FrequencyUnit).c_str()));
+        CentredAt(77, -25, FormatText("Ref Freq: %-6.3f %s", shown_.Frequency(hertz), FieldText(dims_.FrequencyUnit).c_str()));
     }
 
     void LeftEnd()
     {
-        Picture(PortPicture, 0, rowTop_);
-        Centred(ColumnCentre(0), rowTop_ - 10, FormatText("Port %d", Port(circuit_.NetworkOutPort)));
-        Centred(ColumnCentre(0), LabelBase(), "Load");
-        Centred(ColumnCentre(0), LabelBase() + SchematicLinePitch, shown_.Termination(circuit_.Termination[2]));
+        Picture(PortPicture, 0, 0);
+        Centred(0, 0, -10, FormatText("Port %d", Port(circuit_.NetworkOutPort)));
+        Centred(0, 0, SchematicLabelDrop, "Load");
+        Centred(0, 0, SchematicLabelDrop + SchematicLinePitch, shown_.Termination(circuit_.Termination[2]));
     }
 
     void RightEnd()
     {
-        Picture(PortPicture, column_, rowTop_);
-        const int x = ColumnCentre(column_);
-        Centred(x, rowTop_ - 10, FormatText("Port %d", Port(circuit_.NetworkInPort)));
-        Centred(x, LabelBase() + SchematicLinePitch * stagger_, "Source");
-        Centred(x, LabelBase() + SchematicLinePitch * (stagger_ + 1), shown_.Termination(circuit_.Termination[1]));
+        Picture(PortPicture, column_, 0);
+        Centred(column_, 0, -10, FormatText("Port %d", Port(circuit_.NetworkInPort)));
+        Centred(column_, 0, SchematicLabelDrop + SchematicLinePitch * stagger_, "Source");
+        Centred(column_, 0, SchematicLabelDrop + SchematicLinePitch * (stagger_ + 1),
+                shown_.Termination(circuit_.Termination[1]));
     }
 
     void NextRow(const BranchRecord& separator)
     {
         RightEnd();
         ++network_;
-        rowTop_ += SchematicRowPitch;
+        ++row_;
         column_ = 1;
         LeftEnd();
         RefFreqAboveRow(separator.Value1);
@@ -173,18 +193,18 @@ private:
     {
         int shift = 0;
         if (branch.Kind == BranchKind::AllPass2Hi) {
-            Picture(AllPassLeftPicture, column_, rowTop_);
+            Picture(AllPassLeftPicture, column_, 0);
             ++column_;
-            Picture(AllPassRightPicture, column_, rowTop_);
+            Picture(AllPassRightPicture, column_, 0);
             shift = AllPassLabelShift;
         } else {
-            Picture(BranchPicture(branch.Kind, branch.Series), column_, rowTop_);
+            Picture(BranchPicture(branch.Kind, branch.Series), column_, 0);
         }
         const std::vector<std::string> labels = BranchLabels(branch, circuit_, dims_, spec_);
-        const int x = ColumnCentre(column_) - shift;
         for (size_t j = 0; j < labels.size(); ++j)
             if (!labels[j].empty())
-                Centred(x, LabelBase() + SchematicLinePitch * stagger_ + SchematicLinePitch * static_cast<int>(j),
+                Centred(column_, -shift,
+                        SchematicLabelDrop + SchematicLinePitch * stagger_ + SchematicLinePitch * static_cast<int>(j),
                         labels[j]);
         stagger_ = stagger_ == 2 ? 0 : 2;
         ++column_;
@@ -197,28 +217,120 @@ private:
         const int b = branch.Node2;
         if (a < 1 || b <= a || b > MaxBranches)
             return; // not a pair of branches of this circuit
-        const int top = rowTop_ - SchematicBracketRise;
+        const int top = -SchematicBracketRise;
         Picture(BracketLeftPicture, a - 1, top);
         for (int m = 1; m <= b - a - 1; ++m)
             Picture(BracketMiddlePicture, a - 1 + m, top);
         Picture(BracketRightPicture, b - 1, top);
-        const int y = LabelBase() - 130 + SchematicLinePitch * stagger_;
-        Centred(ColumnCentre(a), y,
-                FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()));
-        Centred(ColumnCentre(a + 1), y,
-                FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()));
-        Centred(ColumnCentre(a + 2), y, FormatText("%8.6g deg", branch.Value3));
+        // Above the bracket's line, never on it.
+        const int dy = std::min(SchematicLabelDrop - 130 + SchematicLinePitch * stagger_,
+                                top + BracketLine - metrics_.descent - BracketLabelClearance);
+        Centred(a, 0, dy, FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()));
+        Centred(a + 1, 0, dy, FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()));
+        Centred(a + 2, 0, dy, FormatText("%8.6g deg", branch.Value3));
+    }
+
+    // ---- where the rows and columns go
+
+    struct Extent {
+        int left, right, top, bottom; // horizontal from the column centre, vertical from the row top
+        bool picture;                 // pictures abut; texts keep a gap
+    };
+
+    Extent ExtentOf(const RowItem& item) const
+    {
+        if (item.picture >= 0)
+            return {-SchematicColumnPitch / 2, SchematicColumnPitch / 2, item.dy, item.dy + SchematicColumnPitch, true};
+        const int w = TextWidth(item.text);
+        const int left = item.x - w / 2;
+        return {left, left + w, item.dy - metrics_.ascent, item.dy + metrics_.descent, false};
+    }
+
+    int TextWidth(const std::string& text) const
+    {
+        return metrics_.width ? metrics_.width(DrawnSchematicText({0, 0, text, true})) : 0;
+    }
+
+    // Column centres of one row: each column at least a pitch right of the one before
+    // and far enough right of every earlier column that no two of their texts (or
+    // pictures) that share a height meet.
+    std::vector<int> ColumnCentres(int row) const
+    {
+        int columns = 0;
+        for (const RowItem& item : items_)
+            if (item.row == row)
+                columns = std::max(columns, item.column + 1);
+        std::vector<std::vector<Extent>> byColumn(static_cast<size_t>(columns));
+        for (const RowItem& item : items_)
+            if (item.row == row && item.column >= 0)
+                byColumn[static_cast<size_t>(item.column)].push_back(ExtentOf(item));
+        std::vector<int> centre(static_cast<size_t>(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            const auto& mine = byColumn[static_cast<size_t>(c)];
+            int x = c == 0 ? ColumnCentre(0) : centre[static_cast<size_t>(c - 1)] + SchematicColumnPitch;
+            for (const Extent& e : mine)
+                x = std::max(x, EdgeMargin - e.left);
+            for (int j = 0; j < c; ++j)
+                for (const Extent& theirs : byColumn[static_cast<size_t>(j)])
+                    for (const Extent& e : mine) {
+                        const int gap = theirs.picture && e.picture ? 0 : TextGap;
+                        if (theirs.top < e.bottom + gap && e.top < theirs.bottom + gap)
+                            x = std::max(x, centre[static_cast<size_t>(j)] + theirs.right - e.left + gap);
+                    }
+            centre[static_cast<size_t>(c)] = x;
+        }
+        return centre;
+    }
+
+    SchematicSheet Place()
+    {
+        SchematicSheet sheet;
+        sheet.texts = std::move(header_);
+        const int rows = row_ + 1;
+        std::vector<int> top(static_cast<size_t>(rows), SchematicFirstRowTop);
+        std::vector<int> highest(static_cast<size_t>(rows), 0);
+        std::vector<int> lowest(static_cast<size_t>(rows), SchematicColumnPitch);
+        for (const RowItem& item : items_) {
+            const Extent e = ExtentOf(item);
+            highest[static_cast<size_t>(item.row)] = std::min(highest[static_cast<size_t>(item.row)], e.top);
+            lowest[static_cast<size_t>(item.row)] = std::max(lowest[static_cast<size_t>(item.row)], e.bottom);
+        }
+        for (size_t r = 1; r < top.size(); ++r)
+            top[r] = top[r - 1] + std::max(SchematicRowPitch, lowest[r - 1] - highest[r] + TextGap);
+
+        int right = 0;
+        for (int r = 0; r < rows; ++r) {
+            const std::vector<int> centre = ColumnCentres(r);
+            for (const RowItem& item : items_) {
+                if (item.row != r)
+                    continue;
+                const int x = item.column >= 0 ? centre[static_cast<size_t>(item.column)] + item.x : item.x;
+                const int y = top[static_cast<size_t>(r)] + item.dy;
+                const Extent e = ExtentOf(item);
+                right = std::max(right, x - item.x + e.right);
+                if (item.picture >= 0)
+                    sheet.pictures.push_back({item.picture, x - SchematicColumnPitch / 2, y});
+                else
+                    sheet.texts.push_back({x, y, item.text, true});
+            }
+        }
+        const int extraHeight = top.back() - (SchematicFirstRowTop + SchematicRowPitch * row_);
+        sheet.width = std::max(SchematicSheetWidth(circuit_), right + RightMargin);
+        sheet.height = std::max(SchematicSheetHeight(circuit_) + extraHeight, top.back() + lowest.back() + FootRoom);
+        return sheet;
     }
 
     const CIRCUIT& circuit_;
     const DIMSET& dims_;
     const SPECDAT& spec_;
+    const SchematicTextMetrics& metrics_;
     Shown shown_;
-    SchematicSheet sheet_;
+    std::vector<SchematicText> header_;
+    std::vector<RowItem> items_;
     int network_ = 1;
+    int row_ = 0;
     int column_ = 1;
     int stagger_ = 2;
-    int rowTop_ = SchematicFirstRowTop;
 };
 
 } // namespace
@@ -349,9 +461,28 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
     return labels;
 }
 
-SchematicSheet LayoutSchematic(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec)
+std::string_view DrawnSchematicText(const SchematicText& text)
 {
-    return Layout(circuit, dims, spec).Run();
+    std::string_view s = text.text;
+    if (!text.centred)
+        return s;
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+SchematicBox SchematicTextBox(const SchematicText& text, const SchematicTextMetrics& metrics)
+{
+    const int w = metrics.width ? metrics.width(DrawnSchematicText(text)) : 0;
+    const int left = text.centred ? text.x - w / 2 : text.x;
+    return {left, text.y - metrics.ascent, left + w, text.y + metrics.descent};
+}
+
+SchematicSheet LayoutSchematic(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec,
+                               const SchematicTextMetrics& metrics)
+{
+    return Layout(circuit, dims, spec, metrics).Run();
 }
 
 } // namespace corvane

@@ -3,7 +3,9 @@
 // the current circuit stands, in sheet pixels. Pure computation over the blocks; the
 // window and the printer render the result.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/Blocks.h"
@@ -51,7 +53,29 @@ struct SchematicSheet {
     std::vector<SchematicText> texts;
 };
 
-// Sheet size of a circuit.
+// What the layout needs to know of the sheet font: the width of a text as drawn and
+// the font's extent above and below the baseline, in sheet pixels.
+struct SchematicTextMetrics {
+    std::function<int(std::string_view)> width;
+    int ascent = 0;
+    int descent = 0;
+};
+
+// A text as the sheet draws it: the padding of its number formats trimmed off.
+std::string_view DrawnSchematicText(const SchematicText& text);
+
+// Box of a text on the sheet (left, top, right, bottom) under the metrics.
+struct SchematicBox {
+    int left, top, right, bottom;
+    bool Intersects(const SchematicBox& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+SchematicBox SchematicTextBox(const SchematicText& text, const SchematicTextMetrics& metrics);
+
+// Least sheet size of a circuit: 64 pixels a column, 170 a row; the layout widens
+// columns and rows where the texts need more.
 int SchematicSheetWidth(const CIRCUIT& circuit);
 int SchematicSheetHeight(const CIRCUIT& circuit);
 
@@ -67,7 +91,11 @@ int BranchPicture(int32_t kind, int32_t series);
 std::vector<std::string> BranchLabels(const BranchRecord& branch, const CIRCUIT& circuit, const DIMSET& dims,
                                       const SPECDAT& spec);
 
-// The whole sheet of the circuit: header, rows, terminations and labels.
-SchematicSheet LayoutSchematic(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec);
+// The whole sheet of the circuit: header, rows, terminations and labels. Columns stand
+// at the 64-pixel pitch and rows at 170 pixels where the texts fit; a column (or row)
+// moves over just as far as keeps every text clear of its neighbours and of the
+// sheet's edge.
+SchematicSheet LayoutSchematic(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec,
+                               const SchematicTextMetrics& metrics);
 
 } // namespace corvane

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int ArcStep = 2;
 constexpr int LabelHeight = 200;
+constexpr int LabelGap = 40; // page units kept clear between neighbouring labels
 
 std::string ReactanceText(double value) { return FormatText("X=%2.1f", value); }
 
@@ -109,37 +110,72 @@ std::vector<PageLabel> ResistanceLabels(const PageBox& grid, double z0)
     return labels;
 }
 
+PageBox SmithChartBox(const PlotCanvas& canvas, const PageBox& grid)
+{
+    return RoundChartBox(grid, canvas.PixelsPerUnitX(), canvas.PixelsPerUnitY());
+}
+
+namespace {
+
+// Each resistance label stands in the room up to the next one; the last two share
+// what is left of the axis, so no label runs into its neighbour in a narrow window.
+void DrawResistanceLabels(PlotCanvas& canvas, const PageBox& chart, const std::vector<PageLabel>& labels)
+{
+    const int lastSplit = labels.size() >= 2 ? (labels[labels.size() - 2].at.x + chart.right) / 2 : chart.right;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const PageLabel& label = labels[k];
+        if (label.align == TextAlign::Right) {
+            canvas.SpanText(lastSplit, label.at.x, label.at.y, label.text, TextAlign::Right, label.side);
+            continue;
+        }
+        const bool beforeLast = k + 2 >= labels.size();
+        const int right = beforeLast ? lastSplit : labels[k + 1].at.x - 3;
+        canvas.SpanText(label.at.x, right - LabelGap, label.at.y, label.text, TextAlign::Left, label.side);
+    }
+}
+
+} // namespace
+
 void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
 {
     const double z0 = SpecBlock->SystemImpedance;
-    const PagePoint c = SmithCentre(grid);
+    const PageBox chart = SmithChartBox(canvas, grid);
+    const PagePoint c = SmithCentre(chart);
     canvas.SetTextHeight(LabelHeight);
     canvas.SetPen(canvas.Ink());
     canvas.FrameRect(grid, canvas.Back());
     for (double r : SmithResistances)
-        canvas.Ellipse(SmithResistanceCircle(grid, r), canvas.Back());
-    canvas.Line(grid.left, c.y, grid.left + grid.Width(), c.y);
+        canvas.Ellipse(SmithResistanceCircle(chart, r), canvas.Back());
+    canvas.Line(chart.left, c.y, chart.left + chart.Width(), c.y);
 
-    const auto drawLabels = [&canvas](const std::vector<PageLabel>& labels) {
-        for (const PageLabel& label : labels)
-            canvas.Text(label.at.x, label.at.y, label.text, label.align, label.side);
-    };
     for (double x = 0.5; x <= 2.1; x *= 2) {
-        const ReactanceArc arc = TraceReactanceArc(grid, x, z0);
+        const ReactanceArc arc = TraceReactanceArc(chart, x, z0);
         for (const std::vector<PageSegment>* side : {&arc.lower, &arc.upper})
             for (const PageSegment& s : *side)
                 canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
-        drawLabels(arc.labels);
+        // Each reactance label stays inside the grid: set smaller where the room
+        // between its exit point and the grid's edge is short.
+        for (const PageLabel& label : arc.labels) {
+            const int quarter = chart.Width() / 4;
+            const int left = label.align == TextAlign::Right ? grid.left : label.align == TextAlign::Left ? label.at.x
+                                                                                                            : label.at.x - quarter;
+            const int right = label.align == TextAlign::Right ? label.at.x : label.align == TextAlign::Left ? grid.right
+                                                                                                              : label.at.x + quarter;
+            canvas.SpanText(left, right, label.at.y, label.text, label.align, label.side);
+        }
     }
-    drawLabels(ResistanceLabels(grid, z0));
+    DrawResistanceLabels(canvas, chart, ResistanceLabels(chart, z0));
 
     const ANAPARAM& ana = *AnaBlock;
     const std::string unit = UnitText(DimBlock->FrequencyUnit);
-    const int y = BottomBoxLayout.top + 25;
+    const PageBox& bottom = BottomBoxLayout;
+    const int y = bottom.top + 25;
     const int inset = grid.Width() / 500;
-    canvas.Text(BottomBoxLayout.left + inset, y, FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()));
-    canvas.Text(BottomBoxLayout.right - inset, y, FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()),
-                TextAlign::Right);
+    const int middle = bottom.left + bottom.Width() / 2;
+    canvas.SpanText(bottom.left + inset, middle - LabelGap, y,
+                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left);
+    canvas.SpanText(middle + LabelGap, bottom.right - inset, y,
+                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right);
 }
 
 void DrawSmithTrace(PlotCanvas& canvas, int t)
@@ -157,9 +193,10 @@ void DrawSmithTrace(PlotCanvas& canvas, int t)
 
     const int n = std::clamp(AnaBlock->PointCount, 0, MaxSweepPoints);
     if (PortsInSweepPoint(trace)) {
+        const PageBox chart = SmithChartBox(canvas, GridBoxLayout);
         canvas.SetPen(color);
         for (int i = 1; i <= n; ++i) {
-            const PagePoint p = SmithPoint(GridBoxLayout, AnaBlock->Point[i].S[trace.SecondPort][trace.FirstPort]);
+            const PagePoint p = SmithPoint(chart, AnaBlock->Point[i].S[trace.SecondPort][trace.FirstPort]);
             trace.ScreenPoints[i] = {p.x, p.y};
             if (i == 1)
                 canvas.MoveTo(p.x, p.y);

@@ -37,7 +37,10 @@ ReactanceArc TraceReactanceArc(const PageBox& grid, double x, double z0);
 // and "R=Inf." at its right end.
 std::vector<PageLabel> ResistanceLabels(const PageBox& grid, double z0);
 
-// The chart over the grid box, its labels and the swept frequency range.
+// Where the chart stands in the grid box on the canvas: the largest circle that fits.
+PageBox SmithChartBox(const PlotCanvas& canvas, const PageBox& grid);
+
+// The chart in the grid box, its labels and the swept frequency range.
 void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid);
 // Trace t of grid 5: the locus of its S-parameter and its legend line (after the
 // reference impedance line when it is the first trace of the grid).

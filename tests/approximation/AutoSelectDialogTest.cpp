@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -73,6 +74,17 @@ TEST_F(AutoSelctTest, OnePointGivesItsOrderAndTheConstructions)
     // The loss of the default Q, then the Q for it: 500 comes back.
     EXPECT_EQ(Edit(d, "UnQ")->text().trimmed().toStdString(), "500");
     EXPECT_GT(List(d)->count(), 0);
+}
+
+// The order field shows its whole text, the largest order and step included.
+TEST_F(AutoSelctTest, OrderFieldShowsItsWholeText)
+{
+    TAutoSelct d(nullptr, AllBuilt);
+    d.show();
+    d.layout()->activate();
+    QLineEdit* order = Edit(d, "Order");
+    const QString widest = "24 poles, Step 10";
+    EXPECT_LE(order->fontMetrics().horizontalAdvance(widest), order->width() - 10) << order->width();
 }
 
 TEST_F(AutoSelctTest, TwoPointsShowTheLargestOrderAndItsStep)

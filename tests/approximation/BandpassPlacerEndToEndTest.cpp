@@ -2,7 +2,13 @@
 // until every stop-band minimum clears the mask, Continue, automatic extraction
 // order and codes; then the ladder in CIRCUIT swept through the program's solver.
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,7 @@
 namespace corvane {
 namespace {
 
+using testing::DataFile;
 using testing::DesignStateTest;
 using testing::SweptLossDb;
 
@@ -114,6 +121,353 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
     for (const auto& list : {below, above})
         for (const MaskPoint& m : list)
             EXPECT_GE(SweptLossDb(m.mhz * 1e6), m.db - MaskTolerance) << m.mhz;
+}
+
+// Typed codes for a pair of finite zeros, one each side: every code list the check
+// passes either builds a ladder that keeps the designed ripple and has its notches
+// at the finite zeros, or is refused with a message; it is never a wrong ladder.
+// One zero at DC and one at infinity share each of them between two elements.
+TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
+{
+    struct Case {
+        int dc, inf;
+        const char* sequence; // order of the zeros 983 (1) and 1013 MHz (2)
+        const char* signs;
+        std::vector<std::string> realisable;
+    };
+    const Case cases[] = {
+        {1, 1, "1 2", "-+", {"5 1 7 3", "6 2 8 4"}},
+        {1, 1, "2 1", "+-", {"7 3 5 1", "8 4 6 2"}},
+        {2, 2, "1 2", "-+", {"3 5 8 1 4 2"}},
+        {2, 2, "2 1", "+-", {"3 8 5 4 1 2"}},
+    };
+    SpecBlock->Bandwidth = 20e6;
+    SetMask({{975, 30}}, {{1025, 30}});
+    for (const Case& c : cases) {
+        const int length = 2 + c.dc + c.inf;
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 8;
+        int built = 0;
+        for (int code = 0; code < combinations; ++code) {
+            std::string codes;
+            for (int rest = code, i = 0; i < length; ++i, rest /= 8)
+                codes += FormatText("%d ", rest % 8 + 1);
+            int error = 0;
+            if (CheckZeroOrder(c.dc, c.inf, 1, 1, 1, error, c.signs, codes) != 0)
+                continue;
+            SCOPED_TRACE(codes);
+            ui.ClearMessages();
+            BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+            run.SetMode(1);
+            BandpassPlacerInputs& in = run.Inputs();
+            in.edit1 = "2";
+            in.edit2 = FormatText("%d,%d", c.dc, c.inf);
+            in.memo = "1) 983\n2) 1013\n";
+            ui.TypeNext(std::string(c.sequence));
+            run.Run(PlacerLoad);
+            ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
+            CircuitBlock->BranchCount = 0;
+            ui.TypeNext(codes);
+            run.ChooseCodes(2);
+            const bool listed = std::find(c.realisable.begin(), c.realisable.end(), codes.substr(0, codes.size() - 1)) !=
+                                c.realisable.end();
+            if (run.Waiting() != BandpassPlacerWait::Finished) {
+                EXPECT_FALSE(listed);
+                const std::string said = ui.LastMessage(); // the rule, or the loss it would have
+                EXPECT_TRUE(said.find("shares its zero at") != std::string::npos ||
+                            said.find("cannot realise this set of zeros") != std::string::npos)
+                    << said;
+                EXPECT_EQ(CircuitBlock->BranchCount, 0);
+                continue;
+            }
+            ++built;
+            EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
+            const PLACEDAT& p = *PlaceBlock;
+            double worst = 0.0;
+            for (int k = 0; k <= 200; ++k)
+                worst = std::max(worst, SweptLossDb(p.PassbandLow + (p.PassbandHigh - p.PassbandLow) * k / 200.0));
+            EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
+            for (const double mhz : {983.0, 1013.0})
+                EXPECT_GE(SweptLossDb(mhz * 1e6), 80.0) << mhz; // a notch, not a slope
+        }
+        EXPECT_GE(built, static_cast<int>(c.realisable.size()));
+    }
+}
+
+// The placer reaches the placement it is built for: from typed zeros within about
+// 5 % of the answer (or from Auto Solve), Optimize equalises the stop-band margins,
+// one margin below the pass band and one above, and the ladder it writes has them.
+// Reference: tests/data/bandpass_equal_margins.txt, a root-find of the same
+// equal-margin conditions on the equiripple function of the zeros, written apart
+// from the program (bandpass_equal_margins.py, scipy).
+
+// The placer equalises to its report's 0.01 dB; the reference is exact to 1e-9 dB.
+constexpr double MarginTolerance = 0.01;
+// The ladder realises the placer's function to 5e-6 dB; the rest is the sweep's
+// round-off at 60 to 100 dB below the pass band.
+constexpr double LossTolerance = 0.05;
+// Losses above this are round-off of the lossless solver near a zero, not the function.
+constexpr double ComparableLossDb = 120.0;
+
+struct OptimumCase {
+    std::string name;
+    double f0 = 0.0, bw = 0.0, ripple = 0.0;
+    int dc = 0, inf = 0;
+    std::vector<MaskPoint> lower, upper;
+    std::vector<double> typed, placed; // MHz
+    double below = 0.0, above = 0.0;   // the margins of the reference placement
+};
+
+std::vector<OptimumCase> ReadCases()
+{
+    std::vector<OptimumCase> cases;
+    std::ifstream in(DataFile("bandpass_equal_margins.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        OptimumCase c;
+        words >> c.name >> c.f0 >> c.bw >> c.ripple >> c.dc >> c.inf;
+        auto points = [&](std::vector<MaskPoint>& list) {
+            int count = 0;
+            words >> count;
+            list.resize(static_cast<size_t>(count));
+            for (MaskPoint& m : list)
+                words >> m.mhz >> m.db;
+        };
+        points(c.lower);
+        points(c.upper);
+        int n = 0;
+        words >> n;
+        c.typed.resize(static_cast<size_t>(n));
+        c.placed.resize(static_cast<size_t>(n));
+        for (double& z : c.typed)
+            words >> z;
+        for (double& z : c.placed)
+            words >> z;
+        std::string below;
+        words >> below >> c.above;
+        c.below = below == "inf" ? std::numeric_limits<double>::infinity() : std::stod(below);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// The staircase the mask sets: each point's loss holds from it outwards.
+double Requirement(const OptimumCase& c, double mhz)
+{
+    if (mhz < c.f0) {
+        for (const MaskPoint& m : c.lower)
+            if (m.mhz >= mhz)
+                return m.db;
+        return c.lower.empty() ? c.upper.front().db : c.lower.back().db;
+    }
+    double db = c.upper.front().db;
+    for (const MaskPoint& m : c.upper)
+        if (m.mhz <= mhz)
+            db = m.db;
+    return db;
+}
+
+// Smallest of f over [a, b] for a function with one minimum there (golden section).
+template <typename F>
+double GoldenMinimum(F f, double a, double b)
+{
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c = b - g * (b - a), d = a + g * (b - a);
+    double fc = f(c), fd = f(d);
+    for (int i = 0; i < 200 && b - a > 1e-9 * b; ++i) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
+        } else {
+            a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
+        }
+    }
+    return std::min({fc, fd, f(a), f(b)});
+}
+
+// The swept ladder's margins per side, gap by gap, from the zeros (MHz) it was built for.
+struct SideMargins {
+    std::vector<double> below, above;
+};
+
+SideMargins LadderMargins(const OptimumCase& c, const std::vector<double>& zeros)
+{
+    auto margin = [&](double mhz) { return SweptLossDb(mhz * 1e6) - Requirement(c, mhz); };
+    auto gap = [&](double lo, double hi, bool search, double edge) {
+        double m = search ? GoldenMinimum(margin, lo, hi) : margin(edge);
+        for (const auto& list : {c.lower, c.upper})
+            for (const MaskPoint& p : list)
+                if (p.mhz >= lo && p.mhz <= hi)
+                    m = std::min(m, SweptLossDb(p.mhz * 1e6) - p.db);
+        return m;
+    };
+    const double fA = c.lower.empty() ? 0.0 : c.lower.back().mhz;
+    const double fB = c.upper.front().mhz;
+    const double far = 10.0 * c.upper.back().mhz;
+    std::vector<double> low, high;
+    for (const double z : zeros)
+        (z < c.f0 ? low : high).push_back(z);
+    SideMargins s;
+    if (!low.empty()) {
+        s.below.push_back(gap(1e-6 * c.f0, low.front(), true, 0.0));
+        for (size_t i = 1; i < low.size(); ++i)
+            s.below.push_back(gap(low[i - 1], low[i], true, 0.0));
+        s.below.push_back(gap(low.back(), fA, false, fA));
+    } else if (fA > 0.0) {
+        s.below.push_back(gap(0.0, fA, false, fA));
+    }
+    s.above.push_back(gap(fB, high.empty() ? far : high.front(), false, fB));
+    for (size_t i = 1; i < high.size(); ++i)
+        s.above.push_back(gap(high[i - 1], high[i], true, 0.0));
+    if (!high.empty())
+        s.above.push_back(gap(high.back(), far, true, 0.0));
+    return s;
+}
+
+class BandpassPlacerOptimumTest : public BandpassPlacerEndToEndTest {
+protected:
+    void Specify(const OptimumCase& c)
+    {
+        SPECDAT& s = *SpecBlock;
+        s.CenterFrequency = c.f0 * 1e6;
+        s.Bandwidth = c.bw * 1e6;
+        s.RippleDb = c.ripple; // equal 50 ohm terminations as set up
+        SetMask(c.lower, c.upper);
+        PLACEDAT& p = *PlaceBlock;
+        p.ZerosAtDc = c.dc;
+        p.ZerosAtInfinity = c.inf;
+    }
+
+    // The placer's margins split by side; gaps at a zero at DC (no lower mask) left out.
+    SideMargins PlacerMargins() const
+    {
+        const PLACEDAT& p = *PlaceBlock;
+        const ApproxState& s = run->Approx();
+        SideMargins m;
+        for (int g = 1; g <= p.FiniteZeroCount + 2; ++g) {
+            if (s.MinimaLoss[g] >= ApproxZeroLoss)
+                continue;
+            (s.MinimaFreq[g] < p.PassbandLow ? m.below : m.above).push_back(s.MinimaMargin[g]);
+        }
+        return m;
+    }
+
+    void Press(char command)
+    {
+        if (command == last_)
+            run->Run(command); // the repeated command's first press is not taken
+        run->Run(command);
+        last_ = command;
+    }
+
+    std::unique_ptr<BandpassPlacerRun> run;
+
+private:
+    char last_ = 0;
+};
+
+double Spread(const std::vector<double>& v)
+{
+    if (v.empty())
+        return 0.0;
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return *hi - *lo;
+}
+
+TEST_F(BandpassPlacerOptimumTest, OptimizeReachesOneMarginPerSideAndTheLadderHasIt)
+{
+    const std::vector<OptimumCase> cases = ReadCases();
+    ASSERT_GE(cases.size(), 8u);
+    for (const OptimumCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Specify(c);
+        run = std::make_unique<BandpassPlacerRun>(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        for (const double z : c.typed)
+            ui.TypeNext(FormatText("%g", z));
+        ui.TypeNext("");
+        run->Run(PlacerLoad);
+        ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command) << ui.LastMessage();
+
+        int presses = 0;
+        for (; presses < 10; ++presses) {
+            Press(PlacerOptimize);
+            ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command);
+            const SideMargins m = PlacerMargins();
+            if (Spread(m.below) < 1e-3 && Spread(m.above) < 1e-3)
+                break;
+        }
+        EXPECT_LE(presses, 2); // from within 5 %, Newton settles in one series
+        const PLACEDAT& p = *PlaceBlock;
+        const SideMargins placed = PlacerMargins();
+        EXPECT_LE(Spread(placed.below), MarginTolerance);
+        EXPECT_LE(Spread(placed.above), MarginTolerance);
+        for (const double m : placed.below)
+            EXPECT_NEAR(m, c.below, MarginTolerance);
+        for (const double m : placed.above)
+            EXPECT_NEAR(m, c.above, MarginTolerance);
+        ASSERT_EQ(p.FiniteZeroCount, static_cast<int>(c.placed.size()));
+        std::vector<double> zeros;
+        for (int k = 1; k <= p.FiniteZeroCount; ++k) {
+            zeros.push_back(p.FiniteZeros[k] / 1e6);
+            // 0.01 dB of margin moves a zero by far less than 0.01 % of its frequency here.
+            EXPECT_NEAR(zeros.back(), c.placed[static_cast<size_t>(k - 1)], 1e-4 * c.f0) << k;
+        }
+
+        ui.TypeNext(""); // automatic zero order, then automatic codes
+        Press(PlacerContinue);
+        ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Codes);
+        run->ChooseCodes(1);
+        ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
+
+        const SideMargins ladder = LadderMargins(c, zeros);
+        for (const double m : ladder.below)
+            EXPECT_NEAR(m, c.below, MarginTolerance) << "ladder, below";
+        for (const double m : ladder.above)
+            EXPECT_NEAR(m, c.above, MarginTolerance) << "ladder, above";
+
+        // The loss the placer predicts is the ladder's, both sides, pass band included.
+        for (double mhz = 0.2 * c.f0; mhz <= 5.0 * c.f0; mhz *= 1.002) {
+            const double predicted = ApproxLossDb(run->Approx(), p, mhz * 1e6);
+            if (mhz * 1e6 > p.PassbandLow && mhz * 1e6 < p.PassbandHigh)
+                continue; // the engine's variable is real only in the stop band
+            if (predicted > ComparableLossDb)
+                continue;
+            ASSERT_NEAR(SweptLossDb(mhz * 1e6), predicted, LossTolerance) << mhz << " MHz";
+        }
+    }
+}
+
+// Auto Solve from no zeros on the first table mask: its upper margin at one zero a
+// side is below -10 dB, so it adds a second upper zero; after Optimize the placement
+// is the reference's for one zero below and two above (case table1_auto).
+TEST_F(BandpassPlacerOptimumTest, AutoSolveStartReachesTheSamePlacement)
+{
+    const std::vector<OptimumCase> cases = ReadCases();
+    ASSERT_FALSE(cases.empty());
+    const auto found =
+        std::find_if(cases.begin(), cases.end(), [](const OptimumCase& c) { return c.name == "table1_auto"; });
+    ASSERT_NE(found, cases.end());
+    const OptimumCase& c = *found;
+    Specify(c);
+    run = std::make_unique<BandpassPlacerRun>(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run->Run(PlacerLoad);
+    Press(PlacerAutoSolve);
+    ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command);
+    Press(PlacerOptimize);
+    Press(PlacerOptimize);
+    const PLACEDAT& p = *PlaceBlock;
+    ASSERT_EQ(p.FiniteZeroCount, static_cast<int>(c.placed.size()));
+    EXPECT_EQ(p.ZerosAtDc, c.dc);
+    for (int k = 1; k <= p.FiniteZeroCount; ++k)
+        EXPECT_NEAR(p.FiniteZeros[k] / 1e6, c.placed[static_cast<size_t>(k - 1)], 1e-4 * c.f0) << k;
+    const SideMargins m = PlacerMargins();
+    for (const double v : m.below)
+        EXPECT_NEAR(v, c.below, MarginTolerance);
+    for (const double v : m.above)
+        EXPECT_NEAR(v, c.above, MarginTolerance);
 }
 
 } // namespace

@@ -187,7 +187,8 @@ TEST_F(BandpassPlacerTest, NoFiniteZerosGiveTwoGapsAtTheStopbandEdges)
     EXPECT_LT(s.MinimaMargin[1], ApproxLossDb(s, p, 900e6) - 30.0);
 }
 
-TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsTwelveIterations)
+// Optimize is one series of six Newton steps on both levels at once, settled or not.
+TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsOneSeries)
 {
     BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ui.TypeNext("");
@@ -202,7 +203,7 @@ TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsTwelveIterations)
     run.Run(PlacerMask);
     const int before = run.IterationsRun();
     run.Run(PlacerOptimize);
-    EXPECT_EQ(run.IterationsRun() - before, 12);
+    EXPECT_EQ(run.IterationsRun() - before, 6);
 }
 
 TEST_F(BandpassPlacerTest, AutomaticZeroOrderAlternatesSides)
@@ -400,6 +401,114 @@ TEST_F(BandpassPlacerTest, MaskWithoutAnUpperPointIsRefused)
     run.Run(PlacerLoad);
     EXPECT_TRUE(ui.Showed(BadMaskMessage));
     EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Load);
+}
+
+// A mask with points above the pass band only and zeros at DC: the 0 Hz slot stands
+// for the lower edge, the placement runs (its equal upper margins are checked in
+// BandpassPlacerOptimumTest).
+TEST_F(BandpassPlacerTest, MaskAboveOnlyWithZerosAtDcIsPlaced)
+{
+    PLACEDAT& p = *PlaceBlock;
+    p.MaskPointsBelow = 0;
+    p.MaskPointsAbove = 1;
+    p.MaskFrequency[1] = 1100e6;
+    p.MaskLossDb[1] = 30.0;
+    BandpassPlacerRun run(*SpecBlock, p, *CircuitBlock);
+    ui.TypeNext("1200");
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    EXPECT_FALSE(ui.Showed(BadMaskMessage));
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    run.Run(PlacerOptimize);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    EXPECT_NEAR(run.Approx().MinimaMargin[2], run.Approx().MinimaMargin[3], 0.01);
+}
+
+// Typed codes the check refuses: each refusal names the code's position and the
+// rule, including the succession fault the check itself passes over in silence.
+TEST_F(BandpassPlacerTest, RefusedTypedCodesSayWhichPositionAndRule)
+{
+    struct Case {
+        const char* codes;
+        std::vector<std::string> says;
+    };
+    // DC 1, infinity 1, zeros below, above, above: order 8.
+    const Case cases[] = {
+        {"4 5 7 8 2", {"Code 8 at position 4 cannot follow code 7", "shunt", "infinity"}},
+        {"3 5 8 8 1", {"Inf.= 2", "<-error", "the codes name 1 zero(s) at DC, 2 at infinity", "the design has 1, 1, 1"}},
+        {"4 7 8 5 1", {"Code 7 at position 2 removes a zero above", "zero 1 of the order lies below"}},
+        {"4 5 8 8 1", {"Code 4 at position 1 shares its zero at infinity with code 8 at position 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes);
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, 1, 1, {900.0, 1100.0, 1200.0}, std::string("1 2 3"));
+        ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
+        ui.TypeNext(std::string(c.codes));
+        run.ChooseCodes(2);
+        EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
+        ASSERT_FALSE(ui.LastMessage().empty());
+        for (const std::string& text : c.says)
+            EXPECT_NE(ui.LastMessage().find(text), std::string::npos) << ui.LastMessage();
+        EXPECT_FALSE(std::ifstream("Bandcode").good());
+    }
+    // A code list that fits is taken.
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(run, 1, 1, {900.0, 1100.0, 1200.0}, std::string("1 2 3"));
+    ui.TypeNext(std::string("5 1 7 7 3"));
+    run.ChooseCodes(2);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
+}
+
+// After the placer, the end values sit at the ladder's order, whatever order the
+// specification held before, and an end at the system impedance has the value 1.
+TEST_F(BandpassPlacerTest, EndValuesFollowTheLadderOrder)
+{
+    SpecBlock->Order = 0;
+    SpecBlock->TerminationRatio = 0.5;
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(run, 2, 2, {1200.0});
+    run.ChooseCodes(1);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
+    const int n = 2 * 1 + 2 + 2;
+    EXPECT_EQ(SpecBlock->Order, n);
+    EXPECT_FALSE(ReconcileEndValues(*SpecBlock, *CircuitBlock)); // T 0.5: no matching
+    const CIRCUIT& c = *CircuitBlock;
+    const double r = c.Termination[1].real() / 50.0;
+    const bool series = c.Branch[c.BranchCount].Series != 0;
+    EXPECT_DOUBLE_EQ(SpecBlock->GValue[n + 1], series ? 1.0 / r : r);
+    EXPECT_EQ(SpecBlock->GValue[0], 1.0);
+    EXPECT_EQ(SpecBlock->GValue[1], 0.0);
+}
+
+// Auto Solve from no zeros on a narrow two-sided mask: every zero it places stays
+// within the region the mask describes (up to ten times its highest point).
+TEST_F(BandpassPlacerTest, AutoSolveKeepsZerosInsideTheMask)
+{
+    SpecBlock->CenterFrequency = 1.88e9;
+    SpecBlock->Bandwidth = 50e6;
+    PLACEDAT& p = *PlaceBlock;
+    p.MaskFrequency[1] = 1800e6;
+    p.MaskLossDb[1] = 40.0;
+    p.MaskFrequency[2] = 1960e6;
+    p.MaskLossDb[2] = 40.0;
+    p.ZerosAtDc = 0;
+    p.ZerosAtInfinity = 0;
+    BandpassPlacerRun run(*SpecBlock, p, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    run.Run(PlacerAutoSolve);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    run.Run(PlacerAutoSolve);
+    run.Run(PlacerAutoSolve);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    ASSERT_GT(p.FiniteZeroCount, 0);
+    for (int k = 1; k <= p.FiniteZeroCount; ++k)
+        EXPECT_LE(p.FiniteZeros[k], 10.0 * 1960e6) << k;
+    for (int g = 1; g <= p.FiniteZeroCount + 2; ++g)
+        EXPECT_LE(run.Approx().MinimaFreq[g], 10.0 * 1960e6) << g;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
+#include "support/DialogFocus.h"
 #include "synthesis/EdgeCoupledNetwork.h"
 
 namespace corvane {
@@ -144,10 +145,7 @@ TEST_F(LCBSpecTest, PolePlacerTakesNoOrderFromTheEdit)
 TEST_F(LCBSpecTest, LeavingTheTransferGroupRestoresTheStoredOrder)
 {
     TLCB_Spec d;
-    d.show();
-    d.activateWindow();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() == nullptr && !d.isActiveWindow()) {
+    if (!testing::ShowWithFocus(d)) {
         GTEST_SKIP() << "this platform gives the offscreen dialog no focus";
     }
     Radio(d, "CHEBBUT")->setFocus();

@@ -19,6 +19,7 @@
 #include "approximation/forms/BandstopSpecDialog.h"
 #include "circuit/Solver.h"
 #include "design/TemBlock.h"
+#include "outline/CeramicOpenFrame.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"
@@ -604,6 +605,9 @@ TEST_F(BandStopSpecTest, CeramicBandpassSweepsToThePrototypeRippleAndEdges)
     // A line of that impedance resonating with 0.05 pF at 1 GHz.
     EXPECT_NEAR(std::tan(s.ResonatorLengthDeg * M_PI / 180) * 2 * M_PI * 1e9 * 5e-14 * s.InternalImpedance, 1.0, 1e-6);
     EXPECT_EQ(s.CoaxTab, 0);
+    // The outline draws one resonator per pole.
+    EXPECT_EQ(s.OutlineResonators, 5);
+    EXPECT_EQ(CheckCeramicResonators(s, CircuitBlock->RefFrequency), nullptr);
     EXPECT_GT(s.UnloadedQ, 0.0);
     EXPECT_EQ(AnaBlock->TLineQ, s.UnloadedQ);
     EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);

@@ -6,8 +6,10 @@
 #include <utility>
 #include <numbers>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 #include "design/TemBlock.h"
 #include "synthesis/LadderToLines.h"
 #include "support/DesignState.h"
+#include "support/DialogFocus.h"
 
 namespace corvane {
 namespace {
@@ -93,6 +96,19 @@ TEST_F(LCLHSpecTest, ShowsTheSpecificationInDisplayUnits)
         EXPECT_EQ(d.findChild<QLabel*>("HIZL")->text(), "************");
         EXPECT_TRUE(Radio(d, "ELLIP")->isEnabled());
         EXPECT_TRUE(Radio(d, "POLE")->isEnabled());
+        return IdCancel;
+    });
+    EXPECT_EQ(RunLCLHSpec(nullptr), IdCancel);
+}
+
+// A cut-off of four figures and five decimals ("1880.00000" MHz) shows in full.
+TEST_F(LCLHSpecTest, CutoffFieldShowsItsWholeText)
+{
+    ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+        d.show();
+        d.layout()->activate();
+        QLineEdit* fc = Edit(d, "FC");
+        EXPECT_LE(fc->fontMetrics().horizontalAdvance("18800.00000"), fc->width() - 10) << fc->width();
         return IdCancel;
     });
     EXPECT_EQ(RunLCLHSpec(nullptr), IdCancel);
@@ -326,6 +342,26 @@ TEST_F(LCLHSpecTest, PolePlacerHidesTheOrder)
     EXPECT_EQ(SpecBlock->TransferType, TransferPolePlaced);
     EXPECT_EQ(SpecBlock->Order, 3);
     EXPECT_EQ(ui.Messages().at(0).text, NewReferenceQuestion);
+}
+
+// Leaving the transfer-function group without a new choice shows the stored order
+// again, replacing one typed but not yet read.
+TEST_F(LCLHSpecTest, LeavingTheTransferGroupRestoresTheStoredOrder)
+{
+    TLCLH_Spec d;
+    if (!testing::ShowWithFocus(d)) {
+        GTEST_SKIP() << "this platform gives the offscreen dialog no focus";
+    }
+    Radio(d, "CHEBBUT")->setFocus();
+    Edit(d, "N")->setText("9");
+    Edit(d, "FC")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Edit(d, "N")->text(), "3");
+    // Moving about outside the group leaves what is typed.
+    Edit(d, "N")->setText("8");
+    Edit(d, "RP")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Edit(d, "N")->text(), "8");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "design/TextFormat.h"
 #include "approximation/PolePlacer.h"
+#include "approximation/Prototype.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -105,6 +106,18 @@ protected:
         console->inputs.lines = std::move(zeros);
     }
     PlacerWait Press(int key) { return run->Feed(TakePlacerKey(key)); }
+    // A fresh placement block, solver flags and window for another run in the same test.
+    void Restart()
+    {
+        *PlaceBlock = PLACEDAT{};
+        LastPlacerKey = PlacerNoKey;
+        PlacerSolving = 0;
+        SuspectZero = 0;
+        SpecBlock->NormEdge3dB = 1.0;
+        SpecBlock->NormRippleEdge = 1.0;
+        console = std::make_unique<ScriptConsole>(*PlaceBlock, *SpecBlock, *DimBlock);
+        run = std::make_unique<PolePlacerRun>(*console, *SpecBlock, *PlaceBlock, *DimBlock);
+    }
 
     std::unique_ptr<ScriptConsole> console;
     std::unique_ptr<PolePlacerRun> run;
@@ -597,6 +610,107 @@ TEST_F(PolePlacerTest, ScriptedRunMeetsTheMaskWithLevelMargins)
         EXPECT_GE(LadderLossDb(s, run->Codes(), p.MaskFrequency[k] / edge), p.MaskLossDb[k]);
     for (int k = 1; k <= p.FiniteZeroCount; ++k)
         EXPECT_GT(LadderLossDb(s, run->Codes(), p.FiniteZeros[k] * (1.0 + 1e-7) / edge), 100.0) << "zero " << k;
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The elliptic function is the equal-margin optimum of a flat mask (every stop-band
+// minimum at As, tests/data/lowpass_elliptic_flat.txt from the degree equation).
+// Started 3 % or 5 % off it, or with the lowest zero below the mask step, Optimize
+// reaches it; the cut-off search afterwards finds the 3 dB edge above 1, and the
+// ladder has no negative element.
+TEST_F(PolePlacerTest, OffsetStartsReachTheEllipticOptimumOfAFlatMask)
+{
+    std::ifstream in(testing::DataFile("lowpass_elliptic_flat.txt"));
+    int cases = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        int order = 0, n = 0;
+        double ws = 0.0, ripple = 0.0, as = 0.0;
+        words >> order >> ws >> ripple >> as >> n;
+        std::vector<double> elliptic(static_cast<size_t>(n));
+        for (double& z : elliptic)
+            words >> z;
+        ++cases;
+        struct Start {
+            const char* name;
+            double lowest, others, alternate;
+        };
+        for (const Start start : {Start{"3 % above", 1.03, 1.03, 0.0}, Start{"5 % above", 1.05, 1.05, 0.0},
+                                  Start{"5 % below", 0.95, 0.95, 0.0}, Start{"5 % either way", 0.95, 1.0, 0.05},
+                                  Start{"lowest under the step", 0.92, 1.03, 0.0}}) {
+            SCOPED_TRACE(FormatText("order %d, %s", order, start.name));
+            Restart();
+            SpecBlock->RippleDb = ripple;
+            TypeMask({FormatText("1) %g, 50", ws)}, 1);
+            for (int k = 1; k <= n; ++k) {
+                const double z = elliptic[static_cast<size_t>(k - 1)];
+                const double factor = k == 1 ? start.lowest : start.others + start.alternate * (k % 2 == 0 ? 1 : -1);
+                ui.TypeNext(FormatText("%.6f", z * factor));
+            }
+            ui.TypeNext("0.0");
+            ASSERT_EQ(run->Start(), PlacerWait::Command);
+            ASSERT_EQ(PlaceBlock->FiniteZeroCount, n);
+            const ApproxState& e = run->Engine();
+            for (int press = 0; press < 10; ++press) {
+                Press(PlacerKeyOptimize);
+                LastPlacerKey = PlacerNoKey;
+            }
+            // The placer levels to its report's 0.01 dB; the reference is exact.
+            for (int j = 1; j <= n + 1; ++j)
+                EXPECT_NEAR(e.MinimaLoss[j], as, 0.01) << "gap " << j;
+            for (int k = 1; k <= n; ++k)
+                EXPECT_NEAR(PlaceBlock->FiniteZeros[k], elliptic[static_cast<size_t>(k - 1)], 1e-4) << "zero " << k;
+            ui.TypeNext(std::nullopt);
+            ASSERT_EQ(Press(PlacerKeyContinue), PlacerWait::ElementCodes);
+            EXPECT_GT(SpecBlock->NormEdge3dB, 1.0);
+            EXPECT_LT(SpecBlock->NormEdge3dB, ws);
+            ui.ClearMessages();
+            ASSERT_EQ(run->FeedCodeChoice(1), PlacerWait::Ended);
+            EXPECT_FALSE(ui.Showed(PlacerNegativeMessage));
+        }
+    }
+    EXPECT_EQ(cases, 3);
+}
+
+
+// Auto Solve may not raise the order past what the prototype holds: the zero at
+// infinity that would is refused at once, not at Continue.
+TEST_F(PolePlacerTest, AutoSolveStopsAtThePrototypeOrder)
+{
+    TypeMask({"1) 1.5, 40", "2) 2.0, 60"}, 21);
+    ui.TypeNext("2.0");
+    ui.TypeNext("0.0");
+    ASSERT_EQ(run->Start(), PlacerWait::Command); // order 23
+    for (int i = 0; i < 6; ++i) {
+        Press(PlacerKeyOptimize);
+        LastPlacerKey = PlacerNoKey;
+    }
+    ASSERT_NEAR(run->Engine().MinimaMargin[1], run->Engine().MinimaMargin[2], 0.01);
+    EXPECT_EQ(Press(PlacerKeyAutoSolve), PlacerWait::Command);
+    EXPECT_EQ(ui.LastMessage(), PrototypeOrderMessage);
+    EXPECT_EQ(PlaceBlock->ZerosAtInfinity, 21);
+    EXPECT_EQ(PlaceBlock->FiniteZeroCount, 1);
+    EXPECT_EQ(PlacerSolving, 0);
+}
+
+// The order label follows the zeros Auto Solve adds.
+TEST_F(PolePlacerTest, OrderLabelFollowsAutoSolve)
+{
+    TypeMask({"1) 1.2, 60"}, 0);
+    ui.TypeNext("0.0");
+    ASSERT_EQ(run->Start(), PlacerWait::Command);
+    EXPECT_EQ(console->orderCaption, FormatText(PlacerAllPoleCaption, PlaceBlock->AllPoleOrder));
+    ASSERT_EQ(Press(PlacerKeyAutoSolve), PlacerWait::Command);
+    ASSERT_GT(PlaceBlock->FiniteZeroCount, 0);
+    EXPECT_EQ(console->orderCaption,
+              FormatText("Filter order: %d", 2 * PlaceBlock->FiniteZeroCount + PlaceBlock->ZerosAtInfinity));
 }
 
 } // namespace

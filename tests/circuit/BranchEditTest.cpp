@@ -3,6 +3,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
@@ -256,6 +257,38 @@ TEST_F(BranchEditTest, ReversedCrossCoupledCircuitIsTheMirroredNetwork)
     }
 }
 
+// The coupling bridges a series inductor, a shunt capacitor and a series capacitor;
+// a series capacitor stands just in front of the bridge. Turned round, the inductor is
+// the bridge's last branch with that capacitor right behind it: the closing
+// OrderLCPairs must not exchange the two across the bridge edge. Same network from the
+// other port: |S21| kept to rounding, here and with the circuit turned back.
+TEST_F(BranchEditTest, ReversalKeepsEveryElementOnItsSideOfABridge)
+{
+    using namespace BranchKind;
+    BranchRecord cross = MakeBranch(CrossCoupling, 0, 0.5e-12, 55.0, 60.0);
+    cross.Node1 = 2; // bridges branches 4 .. 6
+    cross.Node2 = 7;
+    SetLadder(c(),
+              {MakeBranch(C, 0, 3e-12), cross, MakeBranch(C, 1, 1e-12), MakeBranch(L, 1, 20e-9), MakeBranch(C, 0, 3e-12),
+               MakeBranch(C, 1, 1.2e-12), MakeBranch(L, 0, 8e-9), MakeBranch(C, 0, 2.5e-12)},
+              1e9, {50.0, 0.0}, {50.0, 0.0});
+    RenumberNodes(&c());
+    AnaBlock->CapQ = 400.0;
+    AnaBlock->IndQ = 150.0;
+    const std::vector<double> frequencies{0.7e9, 0.9e9, 1.1e9, 1.4e9};
+    std::vector<double> forward;
+    for (double f : frequencies) {
+        forward.push_back(std::abs(Solve(f).M21));
+    }
+    for (int turn = 1; turn <= 2; ++turn) {
+        ReverseCircuit(&c());
+        for (size_t i = 0; i < frequencies.size(); ++i) {
+            EXPECT_NEAR(std::abs(Solve(frequencies[i]).M21), forward[i], 1e-9)
+                << "turn " << turn << " at " << frequencies[i];
+        }
+    }
+}
+
 TEST_F(BranchEditTest, RenumberSkipsCrossCouplingRecords)
 {
     using namespace BranchKind;
@@ -334,6 +367,41 @@ TEST_F(JoinNetlistsTest, JoinBeyondTheBranchLimitChangesNothing)
     EXPECT_EQ(Bytes(*circuit), before);
     EXPECT_TRUE(JoinNetlists(*circuit, *second, JoinKind::Series));
     EXPECT_EQ(circuit->BranchCount, 200);
+}
+
+// A 30-ohm line of 90 degrees at 2 GHz joined to a 1 GHz design must stay a quarter
+// wave at 2 GHz. Closed form of a line theta long between Z0 ends:
+// S11 = j (z - 1/z) sin(theta) / (2 cos(theta) + j (z + 1/z) sin(theta)), z = Zl / Z0,
+// |S11| = 0.4706 at 2 GHz. The design in front is a bare connection (series 0 ohm) or,
+// joined in parallel, an open (series 1e15 ohm, 1e-13 of the line's admittance).
+TEST_F(JoinNetlistsTest, JoinedBranchesKeepTheirCircuitsReferenceFrequency)
+{
+    constexpr double Z0 = 50.0, Zl = 30.0;
+    const auto lineS11 = [&](double f) {
+        const double theta = std::numbers::pi / 2 * f / 2e9;
+        const double z = Zl / Z0;
+        const Complex j(0.0, 1.0);
+        return j * (z - 1 / z) * std::sin(theta) / (2 * std::cos(theta) + j * (z + 1 / z) * std::sin(theta));
+    };
+    AnaBlock->TLineQ = 1e15;
+    auto line = std::make_unique<CIRCUIT>();
+    SetLadder(*line, {MakeBranch(BranchKind::TLine, 1, Zl, 90.0)}, 2e9, Z0, Z0);
+    struct Case {
+        JoinKind kind;
+        double frontR;
+    };
+    for (const Case join : {Case{JoinKind::Series, 0.0}, Case{JoinKind::Parallel, 1e15}}) {
+        CIRCUIT& c = *CircuitBlock;
+        SetLadder(c, {MakeBranch(BranchKind::R, 1, join.frontR)}, 1e9, Z0, Z0);
+        ASSERT_TRUE(JoinNetlists(c, *line, join.kind));
+        EXPECT_EQ(c.RefFrequency, 1e9);
+        for (const double f : {0.7e9, 1e9, 2e9, 2.9e9}) {
+            SCOPED_TRACE(f);
+            const TwoPortMatrix s = Solve(f);
+            EXPECT_NEAR(std::abs(s.M11 - lineS11(f)), 0.0, 1e-9);
+        }
+        EXPECT_NEAR(std::abs(Solve(2e9).M11), 0.4706, 5e-5);
+    }
 }
 
 } // namespace

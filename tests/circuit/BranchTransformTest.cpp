@@ -152,7 +152,7 @@ TEST_F(BranchTransformTest, ScaleImpedanceOfTheWholeLadder)
               1e9, {50, 5}, {40, 0});
     c().Branch[4].Value3 = 7e-9;
     ScaleImpedance(1, 4, 4.0, &c());
-    EXPECT_DOUBLE_EQ(c().Branch[1].Value1, 3.0) << "transformer ratio times sqrt(4)";
+    EXPECT_DOUBLE_EQ(c().Branch[1].Value1, 1.5) << "both sides of the transformer are scaled";
     EXPECT_DOUBLE_EQ(c().Branch[2].Value1, 40);
     EXPECT_DOUBLE_EQ(c().Branch[3].Value1, 0.5e-12);
     EXPECT_DOUBLE_EQ(c().Branch[3].Value2, 12e-9);
@@ -176,6 +176,45 @@ TEST_F(BranchTransformTest, ScaleImpedanceWithScaledTerminationsKeepsTheResponse
     // A range that reaches neither end leaves the terminations alone.
     ScaleImpedance(2, 3, 2.0, &c());
     EXPECT_EQ(c().Termination[1], Complex(50 * 2.7, 0));
+}
+
+// The fault report's circuit: shunt 100 ohm, transformer 2, series 30 ohm between
+// 50-ohm ends, |S21| 0.3774. Scaled whole with both terminations, it is the same
+// network at four times the level.
+TEST_F(BranchTransformTest, ScaleImpedanceOfAWholeCircuitKeepsItsTransformers)
+{
+    SetLadder(c(), {MakeBranch(R, 0, 100), MakeBranch(Xformer, 0, 2), MakeBranch(R, 1, 30)});
+    const auto before = Copy();
+    EXPECT_NEAR(std::abs(CascadeResponse(c(), 1e9).S21), 0.3774, 5e-5);
+    ScaleImpedance(1, 3, 4.0, &c());
+    EXPECT_DOUBLE_EQ(c().Branch[2].Value1, 2.0);
+    EXPECT_LT(ResponseChange(*before, c(), Band), 1e-12);
+}
+
+// A transformer on an edge of the scaled range is where the two levels meet: its
+// branch-1 side n^2 times its far side, it takes sqrt(k) with the branch-1 side scaled
+// and 1/sqrt(k) with the far side scaled. Each range below ends at a transformer or
+// a termination, so each keeps the response.
+TEST_F(BranchTransformTest, ScaleImpedanceMovesTheLevelChangeToTheEdgeTransformers)
+{
+    struct Range {
+        int first, last;
+        double ratio2, ratio5; // the transformers' ratios afterwards, times their own
+    };
+    const double k = 2.25, root = 1.5;
+    for (const Range r : {Range{1, 7, 1, 1}, Range{1, 2, root, 1}, Range{2, 7, 1 / root, 1}, Range{2, 5, 1 / root, root},
+                          Range{1, 5, 1, root}, Range{5, 7, 1, 1 / root}}) {
+        SetLadder(c(),
+                  {MakeBranch(R, 0, 100), MakeBranch(Xformer, 0, 2), MakeBranch(R, 1, 30), MakeBranch(C, 0, 2e-12),
+                   MakeBranch(Xformer, 0, 0.7), MakeBranch(L, 1, 8e-9), MakeBranch(C, 0, 3e-12)},
+                  1e9, 50.0, 75.0);
+        const auto before = Copy();
+        ScaleImpedance(r.first, r.last, k, &c());
+        SCOPED_TRACE(::testing::Message() << r.first << ".." << r.last);
+        EXPECT_DOUBLE_EQ(c().Branch[2].Value1, 2 * r.ratio2);
+        EXPECT_DOUBLE_EQ(c().Branch[5].Value1, 0.7 * r.ratio5);
+        EXPECT_LT(ResponseChange(*before, c(), Band), 1e-12);
+    }
 }
 
 TEST_F(BranchTransformTest, DualOfAShuntCapacitorIsASeriesInductor)

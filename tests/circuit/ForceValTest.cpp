@@ -210,6 +210,19 @@ TEST_F(ForceValTest, ImpedanceMovesTheWholeCircuitToTheNewLevel)
     EXPECT_LT(ResponseChange(*before, c(), Band), 1e-12);
 }
 
+// A transformer inside the circuit stands between two parts that both move to the new
+// level: it keeps its ratio, and the circuit its response.
+TEST_F(ForceValTest, ImpedanceKeepsTheTransformersOfTheCircuit)
+{
+    std::vector<BranchRecord> ladder = TopCoupled({4.2e-12, 3.9e-12}, {5.5e-9, 5e-9}, {0.6e-12});
+    ladder.insert(ladder.begin() + 2, MakeBranch(Xformer, 0, 1.4));
+    Load(ladder);
+    const auto before = std::make_unique<CIRCUIT>(c());
+    EXPECT_EQ(RunScripted(ui, "CalcvalImpedance", "100", "Calc"), IdOk);
+    EXPECT_DOUBLE_EQ(c().Branch[3].Value1, 1.4);
+    EXPECT_LT(ResponseChange(*before, c(), Band), 1e-12);
+}
+
 TEST_F(ForceValTest, CapacitanceForcesAndReportsInDisplayUnits)
 {
     Load(TopCoupled({4.2e-12, 3.9e-12, 4.2e-12}, {5e-9, 5e-9, 5e-9}, {0.6e-12, 0.6e-12}));

@@ -158,16 +158,22 @@ TEST_F(NetworkTransformTest, NortonKeepsTheResponse)
         MakeBranch(R, 1, 30),       MakeBranch(R, 0, 90),    MakeBranch(L, 1, 6e-9),
         MakeBranch(L, 0, 9e-9),     MakeBranch(C, 1, 3e-12), MakeBranch(C, 0, 4e-12),
         MakeBranch(PLC, 1, 5e-12, 5e-9), MakeBranch(SLC, 0, 5e-12, 5e-9)};
+    // The front part may hold transformers, right up to the section: both their sides
+    // move to the new level, so they keep their ratios.
+    const std::vector<std::vector<BranchRecord>> fronts{
+        {MakeBranch(C, 0, 2e-12), MakeBranch(L, 1, 7e-9), MakeBranch(PLC, 0, 3e-12, 6e-9)},
+        {MakeBranch(Xformer, 0, 1.3), MakeBranch(C, 0, 2e-12), MakeBranch(Xformer, 0, 0.8)}};
     for (const double k : {4.0, 0.81, 2.5}) {
-        for (const BranchRecord& m : middles) {
-            SetLadder(c(), {MakeBranch(C, 0, 2e-12), MakeBranch(L, 1, 7e-9), MakeBranch(PLC, 0, 3e-12, 6e-9), m,
-                            MakeBranch(C, 0, 1e-12)},
-                      1e9, 50.0, 75.0);
-            const auto before = Copy();
-            NortonTransform(4, k, &c());
-            const bool resonator = m.Kind == PLC || m.Kind == SLC;
-            EXPECT_EQ(c().BranchCount, resonator ? 9 : 7);
-            EXPECT_LT(ResponseChange(*before, c(), Band), 1e-12) << "kind " << m.Kind << " series " << m.Series << " k " << k;
+        for (const auto& front : fronts) {
+            for (const BranchRecord& m : middles) {
+                SetLadder(c(), {front[0], front[1], front[2], m, MakeBranch(C, 0, 1e-12)}, 1e9, 50.0, 75.0);
+                const auto before = Copy();
+                NortonTransform(4, k, &c());
+                const bool resonator = m.Kind == PLC || m.Kind == SLC;
+                EXPECT_EQ(c().BranchCount, resonator ? 9 : 7);
+                EXPECT_LT(ResponseChange(*before, c(), Band), 1e-12)
+                    << "kind " << m.Kind << " series " << m.Series << " k " << k << " front " << front[0].Kind;
+            }
         }
     }
     EXPECT_TRUE(ui.Messages().empty());

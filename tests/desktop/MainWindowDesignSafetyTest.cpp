@@ -600,7 +600,8 @@ TEST_F(DesignSafety, AboutFromTheHelpMenuNeverEndsTheProgram)
 }
 
 // A default design that cannot be written at exit says so, keeps the old set and keeps
-// the program running, so the design can still be saved elsewhere.
+// the program running, so the design can still be saved elsewhere; the design keeps its
+// own name, so File > Save still writes its own files.
 TEST_F(DesignSafety, FailedSaveAtExitIsShownAndKeepsTheProgram)
 {
     AllocateDesignBlocks();
@@ -615,6 +616,8 @@ TEST_F(DesignSafety, FailedSaveAtExitIsShownAndKeepsTheProgram)
 
     TMain& w = Start();
     SpecBlock->Order = 7;
+    const std::string own = WorkFile("mine").string();
+    CopyText(DesignBaseName, own);
     const bool root = geteuid() == 0;
     if (root) {
         fs::remove(WorkFile("default.spc"));
@@ -633,9 +636,13 @@ TEST_F(DesignSafety, FailedSaveAtExitIsShownAndKeepsTheProgram)
     std::stringstream after;
     after << newTem.rdbuf();
     EXPECT_EQ(after.str(), before.str());
+    EXPECT_EQ(std::string(DesignBaseName), own);
 
     if (root)
         fs::remove(WorkFile("default.spc"));
+    w.FileSave1Execute();
+    EXPECT_EQ(ui.LastMessage(), "Current file set saved as " + own + ".*");
+    EXPECT_TRUE(fs::exists(own + ".spc"));
     ui.AnswerNext(IdNo);
     EXPECT_TRUE(w.close());
 }

@@ -771,6 +771,41 @@ TEST_F(MainWindow, AcceptedSweepOrReadOpensTheWantedViews)
     }
 }
 
+// A view command brings its window to the front when it is already open, and a new
+// sweep ends with the return-loss plot in front.
+TEST_F(MainWindow, ViewCommandsRaiseOpenWindowsAndASweepEndsOnReturnLoss)
+{
+    TMain& w = Start();
+    w.show();
+    ValidAnalysis(true, true, true, true);
+    ui.OnDialog("Sweep_Setup", [](QDialog&) { return IdOk; });
+    w.Sparam->trigger(); // opens the four views and allows their commands
+    w.ViewCircuitExecute();
+    const auto front = [&w] {
+        const QList<QMdiSubWindow*> stack = w.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        return stack.isEmpty() ? nullptr : stack.last()->widget();
+    };
+    const auto active = [&w] {
+        QMdiSubWindow* frame = w.MdiArea()->activeSubWindow();
+        return frame ? frame->widget() : nullptr;
+    };
+    for (auto [command, window] : {std::pair{&TMain::ViewSmithExecute, &SmithPlot},
+                                   std::pair{&TMain::ViewPhaseDelayExecute, &PhaseDelayPlot},
+                                   std::pair{&TMain::ViewAnaTabularExecute, &AnaListing},
+                                   std::pair{&TMain::ViewCircuitExecute, &CircuitView},
+                                   std::pair{&TMain::ViewRet_AttenExecute, &RetLossPlot}}) {
+        (w.*command)();
+        ASSERT_NE(*window, nullptr);
+        EXPECT_EQ(front(), *window);
+        EXPECT_EQ(active(), *window);
+    }
+    w.ViewSmithExecute();
+    w.Sparam->trigger();
+    EXPECT_EQ(front(), RetLossPlot);
+    EXPECT_EQ(active(), RetLossPlot);
+    w.hide();
+}
+
 TEST_F(MainWindow, CancelledSweepChangesNothing)
 {
     TMain& w = Start();

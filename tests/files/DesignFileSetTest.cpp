@@ -165,6 +165,51 @@ TEST_F(DesignFileSet, EmptyUnitNameAndModeNameReadBackEmpty)
     EXPECT_STREQ(SpecBlock->PuckModeName, "");
 }
 
+// Every .spc that loads can be saved and reads back unchanged, whatever carriage
+// returns it holds (the reader strips one from each line end): a name holding one is
+// refused on reading, with the blocks as they were; a letter line drops it.
+TEST_F(DesignFileSet, CarriageReturnsEitherRefuseTheFileOrSurviveASave)
+{
+    struct Case {
+        const char* name;
+        size_t line; // 0-based in the .spc of the built-in design
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"class letter of a carriage return alone", 1, "\r\r", true},
+        {"class letter at a line end of CR LF", 1, "B\r", true},
+        {"first-element letter after a carriage return", 18, "\rS", true},
+        {"unit name ending in a carriage return", 3, "MHz\r 1e+06", false},
+        {"unit name of a carriage return alone", 7, "\r 1", false},
+        {"mode name ending in a carriage return", 47, "TE01d\r\r", false},
+        {"mode name holding a carriage return", 47, "TE\r01d", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadDefaultDesign();
+        WriteSet();
+        std::vector<std::string> lines = Lines(SetFileText(".spc"));
+        ASSERT_GT(lines.size(), c.line);
+        lines[c.line] = c.text;
+        WriteText(WorkFile("design.spc"), testing::JoinLines(lines));
+        const DesignSnapshot before = DesignSnapshot::Take();
+        ui.ClearMessages();
+        CopyText(FileSetPath, "design.spc");
+        ASSERT_EQ(SpcFileIO(FileRead), c.loads ? 1 : 0);
+        if (!c.loads) {
+            EXPECT_TRUE(SameDesign(before, DesignSnapshot::Take()));
+            EXPECT_NE(ui.LastMessage().find("line " + std::to_string(c.line + 1)), std::string::npos)
+                << ui.LastMessage();
+            continue;
+        }
+        const DesignSnapshot loaded = DesignSnapshot::Take();
+        ASSERT_EQ(SpcFileIO(FileWrite), 1);
+        ASSERT_EQ(SpcFileIO(FileRead), 1);
+        EXPECT_TRUE(SameDesign(loaded, DesignSnapshot::Take()));
+    }
+}
+
 TEST_F(DesignFileSet, MissingTemIsReportedAndTheOtherFilesStillRead)
 {
     LoadDefaultDesignWithTraces();

@@ -1,6 +1,7 @@
 // LC open-frame packages: element count, size rows, size class, scale and layout
 // worked out by hand, the drawings as reviewed images, and paints that leave the
-// design (ground-plane spacing, element Q's) alone.
+// design (ground-plane spacing, element Q's) alone: the outline's opening stores the
+// package height for the element-Q estimate.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <initializer_list>
 
 #include "outline/LcOpenFrame.h"
+#include "outline/OutlineDispatch.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
@@ -230,6 +232,14 @@ TEST_F(LcOpenFrameTest, PaintingLeavesGroundPlaneSpacingElementQsAndEveryBlockAl
     }
     EXPECT_DOUBLE_EQ(TemBlock->groundPlaneSpacing, 0.137);
     EXPECT_TRUE(ui.Messages().empty());
+
+    // Opening or re-choosing the outline stores the drawn height and estimates from it:
+    // the 150 MHz thru-hole package is 0.5 in high, so the inductor Q is 30 x 0.5 x
+    // sqrt(150) and the line Q 70 x 0.5 x sqrt(150).
+    ASSERT_TRUE(RefreshOutlineEstimates());
+    EXPECT_DOUBLE_EQ(TemBlock->groundPlaneSpacing, 0.5);
+    EXPECT_NEAR(AnaBlock->IndQ, 30 * 0.5 * std::sqrt(150.0), 1e-9);
+    EXPECT_NEAR(AnaBlock->TLineQ, 70 * 0.5 * std::sqrt(150.0), 1e-9);
 }
 
 TEST_F(LcOpenFrameTest, ScaleTooLargeForTheSheetShowsANoticeInsteadOfOverflowing)

@@ -14,10 +14,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "design/ColorSet.h"
+#include "circuit/Solver.h"
 #include "desktop/forms/MainWindow.h"
 #include "files/DesignFiles.h"
 #include "outline/OutlineDispatch.h"
@@ -374,6 +377,39 @@ TEST_F(OutlineCommands, TheCommandEstimatesTheQsAndAsksForAnUnknownMaterial)
     ASSERT_NE(MechOutline, nullptr);
     EXPECT_DOUBLE_EQ(SpecBlock->Qd, 1800.0);
     EXPECT_TRUE(ui.ScriptUsedUp());
+}
+
+// The built-in 1.88 GHz LC band-pass: every package of the list stores the height it
+// is drawn with, and the inductor and line Q's follow from it (30 H sqrt(f/MHz) and
+// 70 H sqrt(f/MHz); 0.25 in for the surface-mount open frame, IndQ 325). The next
+// analysis stays lossy and finite.
+TEST_F(OutlineCommands, AnLcOutlineSetsTheElementQsFromItsPackageHeight)
+{
+    TMain& w = Start();
+    ASSERT_EQ(SpecBlock->DesignType, 12);
+    const double rootMHz = std::sqrt(SpecBlock->CenterFrequency / 1e6);
+    for (int item = 0; item < 7; ++item) {
+        SCOPED_TRACE(item);
+        TemBlock->groundPlaneSpacing = 0.0;
+        AnswerPackage(item, IdOk);
+        w.ViewMechExecute();
+        const std::optional<double> height = LcPackageHeight();
+        ASSERT_TRUE(height.has_value());
+        EXPECT_DOUBLE_EQ(TemBlock->groundPlaneSpacing, *height);
+        EXPECT_NEAR(AnaBlock->IndQ, 30 * *height * rootMHz, 1e-9);
+        EXPECT_NEAR(AnaBlock->TLineQ, 70 * *height * rootMHz, 1e-9);
+        EXPECT_NEAR(AnaBlock->CapQ, 1000 / std::sqrt(1.88), 1e-9);
+        ASSERT_EQ(AnalyzeAtFrequency(NetworkResults, SpecBlock->CenterFrequency, CircuitBlock->Termination[2],
+                                     CircuitBlock->Termination[1]),
+                  0);
+        const double s21 = std::abs(NetworkResults[0].M21);
+        EXPECT_TRUE(std::isfinite(s21));
+        EXPECT_LT(s21, 0.99);
+        EXPECT_GT(s21, 0.1);
+    }
+    SpecBlock->PackageType = 20;
+    EXPECT_DOUBLE_EQ(*LcPackageHeight(), 0.25);
+    EXPECT_NEAR(30 * 0.25 * rootMHz, 325.2, 0.05);
 }
 
 TEST_F(OutlineCommands, FilePrintPrintsTheActiveOutline)

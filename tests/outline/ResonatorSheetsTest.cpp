@@ -168,7 +168,7 @@ TEST_F(ResonatorSheets, PuckTextsShowHalfTheToleranceAndTheCavity)
     EXPECT_TRUE(texts.Has("Square, Copper cavity size: 2.000  X 1.500  height"));
     EXPECT_TRUE(texts.Has("Puck to Floor Height: 0.400 "));
     EXPECT_TRUE(texts.Has("Dominant Mode = TE01d"));
-    EXPECT_TRUE(texts.Has("0.2500    "));
+    EXPECT_TRUE(texts.Has("0.250     ")); // to the tolerance block's thousandth of an inch
     EXPECT_TRUE(texts.Has("B   +/-0.5"));
     EXPECT_TRUE(texts.Has("??025R40/12R70/06R35/09/B"));
 

@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ constexpr double TwoPi = 2.0 * 3.14159265358979323846;
 constexpr double RefFrequency = 1e9;
 constexpr double CapQ = 90.0;
 constexpr double IndQ = 45.0;
+constexpr double LineQ = 120.0;
 constexpr double InputPower = 10.0;
 
 // A capacitor or inductor with loss |X| / Q at the reference frequency, the loss
@@ -39,30 +41,54 @@ Cx Inductor(double l, double f)
     return {std::fabs(x) / IndQ * RefFrequency / f, x};
 }
 
-// One branch of a test ladder and its lossy parts.
+// Propagation of a line `degrees` long at the reference frequency with loss from its Q:
+// beta l shortened by 1 - 1/(8 Q^2), attenuation beta l / (2 Q) (the low-loss line of
+// a resonator of unloaded Q).
+Cx Propagation(double degrees, double f)
+{
+    const double b = (1.0 - 1.0 / (8.0 * LineQ * LineQ)) * degrees * 3.14159265358979323846 / 180.0 * f / RefFrequency;
+    return {b / (2.0 * LineQ), b};
+}
+
+Cx ShortedStub(double z0, double degrees, double f) { return z0 * std::tanh(Propagation(degrees, f)); }
+Cx OpenStub(double z0, double degrees, double f) { return z0 / std::tanh(Propagation(degrees, f)); }
+
+// One branch of a test ladder and its lossy parts. A line with capacitor (v1 its
+// impedance, v2 the capacitance) is an open stub of a quarter wave at the reference
+// frequency, in parallel with the capacitor across the rails and alone in series.
 struct Part {
     int32_t kind;
     bool series;
     double v1, v2;
 };
 
-// The impedances of a branch's parts: one for R, C, L; (C, L) for the LC pairs.
+// The impedances of a branch's parts: one for R, C, L, the stubs and the series line
+// with capacitor; (C, L) for the LC pairs; (stub, C) for the shunt line with capacitor.
 std::vector<Cx> PartImpedances(const Part& b, double f)
 {
     switch (b.kind) {
     case BranchKind::R: return {Cx(b.v1, 0.0)};
     case BranchKind::C: return {Capacitor(b.v1, f)};
     case BranchKind::L: return {Inductor(b.v1, f)};
+    case BranchKind::ShortStub: return {ShortedStub(b.v1, b.v2, f)};
+    case BranchKind::OpenStub: return {OpenStub(b.v1, b.v2, f)};
+    case BranchKind::TLineC:
+        if (b.series)
+            return {OpenStub(b.v1, 90.0, f)};
+        return {OpenStub(b.v1, 90.0, f), Capacitor(b.v2, f)};
     default: return {Capacitor(b.v1, f), Inductor(b.v2, f)};
     }
 }
+
+// Whether the two parts of a branch share the voltage across it (else the current).
+bool PartsInParallel(const Part& b) { return b.kind == BranchKind::PLC || b.kind == BranchKind::TLineC; }
 
 Cx BranchImpedance(const Part& b, double f)
 {
     const auto z = PartImpedances(b, f);
     if (z.size() == 1)
         return z[0];
-    return b.kind == BranchKind::PLC ? z[0] * z[1] / (z[0] + z[1]) : z[0] + z[1];
+    return PartsInParallel(b) ? z[0] * z[1] / (z[0] + z[1]) : z[0] + z[1];
 }
 
 // What the walk reports for a branch: voltage across and current through it (for a
@@ -147,10 +173,10 @@ NodalSolution SolveNodal(const std::vector<Part>& ladder, Cx zs, Cx zl, double f
         const auto parts = PartImpedances(part, f);
         if (parts.size() == 1) {
             s = {std::abs(across), std::abs(through), std::norm(through) * z.real(), 0};
-        } else if (part.kind == BranchKind::PLC) { // both parts see the voltage across
-            const Cx ic = across / parts[0], il = across / parts[1];
-            const double pc = std::norm(ic) * parts[0].real(), pl = std::norm(il) * parts[1].real();
-            s = {std::abs(across), std::max(std::abs(ic), std::abs(il)), std::max(pc, pl), 0};
+        } else if (PartsInParallel(part)) { // both parts see the voltage across
+            const Cx i0 = across / parts[0], i1 = across / parts[1];
+            const double p0 = std::norm(i0) * parts[0].real(), p1 = std::norm(i1) * parts[1].real();
+            s = {std::abs(across), std::max(std::abs(i0), std::abs(i1)), std::max(p0, p1), 0};
         } else { // both parts carry the current through
             const double pc = std::norm(through) * parts[0].real(), pl = std::norm(through) * parts[1].real();
             s = {std::max(std::abs(through * parts[0]), std::abs(through * parts[1])), std::abs(through),
@@ -177,6 +203,12 @@ const std::vector<Part> Asymmetric = {{BranchKind::C, false, 2e-12, 0},    {Bran
                                       {BranchKind::R, true, 5.0, 0},         {BranchKind::R, false, 300.0, 0},
                                       {BranchKind::SLC, false, 1e-12, 30e-9}, {BranchKind::PLC, true, 2e-12, 9e-9},
                                       {BranchKind::C, true, 4e-12, 0}};
+// Stubs of 60 degrees around lines with capacitor in both connections (the lines with
+// capacitor of comb-line ends are a quarter wave whatever length they show).
+const std::vector<Part> Lines = {{BranchKind::OpenStub, false, 40.0, 60.0},  {BranchKind::TLineC, true, 50.0, 1.5e-12},
+                                 {BranchKind::ShortStub, false, 60.0, 60.0}, {BranchKind::TLineC, false, 70.0, 2e-12},
+                                 {BranchKind::L, true, 6e-9, 0},             {BranchKind::ShortStub, true, 30.0, 20.0},
+                                 {BranchKind::OpenStub, false, 45.0, 60.0}};
 
 class PowerBalance : public testing::DesignStateTest {
 protected:
@@ -199,7 +231,7 @@ protected:
         c.RefFrequency = RefFrequency;
         AnaBlock->CapQ = CapQ;
         AnaBlock->IndQ = IndQ;
-        AnaBlock->TLineQ = 1e6;
+        AnaBlock->TLineQ = LineQ;
         PowerBlock->InputPower = InputPower;
         page = NewTextPage();
     }
@@ -214,6 +246,9 @@ protected:
             r.Series = part.series ? 1 : 0;
             r.Value1 = part.v1;
             r.Value2 = part.v2;
+            // The length the schematic shows; the analysis takes a quarter wave.
+            if (part.kind == BranchKind::TLineC)
+                r.Value3 = 60.0;
         }
     }
     // The walk's voltage, current and power of branch b, filed as spectrum point 1.
@@ -248,21 +283,22 @@ const Terminations Cases[] = {{"matched", 50.0, 50.0},
 // Both methods are exact up to rounding on a well-conditioned ladder: 1e-7 relative is
 // far above rounding and far below any modelling difference (a mirrored ladder, a
 // seed from |ZL| or the reflection taken at the load all miss by percents). The
-// balance itself is asked to hold within 0.5 % of the power offered.
+// balance itself holds to rounding: 1e-9 of the power offered.
 TEST_F(PowerBalance, WalkAgreesWithNodalAnalysisAndBalances)
 {
-    for (const auto* ladder : {&Symmetric, &Asymmetric}) {
+    const std::pair<const char*, const std::vector<Part>*> ladders[] = {
+        {"symmetric", &Symmetric}, {"asymmetric", &Asymmetric}, {"lines", &Lines}};
+    for (const auto& [name, ladder] : ladders) {
         Build(*ladder);
         for (const Terminations& t : Cases) {
             for (double f : {0.7e9, 1.0e9, 1.4e9}) {
-                SCOPED_TRACE(std::string(ladder == &Symmetric ? "symmetric, " : "asymmetric, ") + t.name + ", " +
-                             std::to_string(f));
+                SCOPED_TRACE(std::string(name) + ", " + t.name + ", " + std::to_string(f));
                 const NodalSolution nodal = SolveNodal(*ladder, t.zs, t.zl, f);
                 ASSERT_TRUE(PowerLadderWalk(*CircuitBlock, *page, t.zs, t.zl, f, PowerModeMaxima));
                 const PWRDAT& p = *PowerBlock;
                 const double dissipated = p.DissipatedTotal.real();
                 const double load = p.LoadPower.real(), reflected = p.ReflectedPower.real();
-                EXPECT_NEAR(dissipated + load + reflected, InputPower, 0.005 * InputPower);
+                EXPECT_NEAR(dissipated + load + reflected, InputPower, 1e-9 * InputPower);
                 double nodalDissipated = 0;
                 for (const BranchStress& s : nodal.branch)
                     nodalDissipated += s.dissipated;

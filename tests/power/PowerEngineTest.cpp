@@ -129,7 +129,6 @@ TEST_F(PowerEngine, LossyShuntCapacitorDissipationFromQ)
 // The load and reflected parts come from the network solver, the dissipation from
 // the walk, so agreement checks every handler's current and voltage bookkeeping.
 // Losses of a few percent keep the terms of comparable size; 1e-9 W is rounding.
-// The line with capacitor stays out: the walk lists its capacitor without modelling it.
 TEST_F(PowerEngine, ConservationOnLossyLadder)
 {
     AnaBlock->CapQ = 80;
@@ -154,6 +153,8 @@ TEST_F(PowerEngine, ConservationOnLossyLadder)
     Add(BranchKind::InverterPi, 0, 6e-9);
     Add(BranchKind::InverterTee, 0, -4e-12);
     Add(BranchKind::NotchStub, 0, 1e-12, 2e-12, 60.0, 30.0);
+    Add(BranchKind::TLineC, 0, 50.0, 1.5e-12, 60.0);
+    Add(BranchKind::TLineC, 1, 45.0, 2e-12, 60.0);
     Add(BranchKind::C, 1, 4e-12);
     for (double f : {0.6e9, 1e9, 1.7e9}) {
         Walk(f);

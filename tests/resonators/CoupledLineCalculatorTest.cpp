@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,7 +107,22 @@ TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
     EXPECT_EQ(Text(dialog, "Edit7"), "90.000");
     EXPECT_EQ(Text(dialog, "Edit8"), "0.0");
     EXPECT_FALSE(Edit(dialog, "Edit8")->isEnabled());
-    EXPECT_FALSE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
+    // Nothing clipped: every caption has at least the room it asks for.
+    dialog.show();
+    dialog.layout()->activate();
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w)) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+        }
+    }
+    // Results read in full ink: read-only, not disabled.
+    EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox2")->isEnabled());
+    for (int k = 10; k <= 17; ++k) {
+        const std::string name = "Edit" + std::to_string(k);
+        EXPECT_TRUE(Edit(dialog, name.c_str())->isEnabled()) << name;
+        EXPECT_TRUE(Edit(dialog, name.c_str())->isReadOnly()) << name;
+    }
     EXPECT_TRUE(Edit(dialog, "Edit1")->isEnabled());
     EXPECT_EQ(Text(dialog, "Edit17"), "0.000 ");
     // 5/sqrt(er), 200/sqrt(er); half a wavelength in air at 1 GHz is 5.90 in.

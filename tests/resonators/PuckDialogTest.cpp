@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "design/DefaultDesign.h"
 #include "resonators/forms/PuckResonatorDialog.h"
 #include "support/DesignState.h"
 
@@ -138,6 +139,101 @@ TEST_F(PuckDialogTest, CancelWithoutADesignRestoresTheDesignType)
         Click(dialog, "Cancel");
     }
     EXPECT_EQ(SpecBlock->DesignType, 9);
+}
+
+// The standard case: er 38, puck 10 x 4 mm centred in a 20 x 12 mm cavity.
+void EnterStandardCase(QDialog& d)
+{
+    for (auto [edit, text] : {std::pair{"PuckDia", "10"}, {"PuckHt", "4"}, {"CavDia", "20"}, {"CavHt", "12"},
+                              {"PuckFlr", "4"}, {"PuckTP", "4"}, {"NumModes", "16"}})
+        d.findChild<QLineEdit*>(edit)->setText(text);
+}
+
+double ShownGHz(QDialog& d) { return d.findChild<QLineEdit*>("Freq")->text().toDouble(); }
+
+TEST_F(PuckDialogTest, CalcFindsTheFundamentalOfEitherFamilyAndNextModeMovesOn)
+{
+    // Finite elements over the whole cavity (tests/data/puck_fem.txt, geometry
+    // "cavity"); the first 0.5 % (TE) and 1 % (TM), the others 1 %.
+    struct Family {
+        const char* button;
+        double fGHz[3];
+        const char* names[3];
+    } const families[] = {
+        {"Mode0", {5.530630, 9.377193, 9.866734}, {"TE01delta", "TE011+delta", "TE02delta"}},
+        {"Mode1", {8.026601, 9.890389, 12.505226}, {"TM01delta", "TM02delta", "TM02delta"}},
+    };
+    for (const Family& family : families) {
+        TPuck dialog;
+        EnterStandardCase(dialog);
+        Click(dialog, family.button);
+        Click(dialog, "Calc");
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(family.button) + " " + std::to_string(k));
+            const double tolerance = k > 0 || family.button == std::string("Mode1") ? 0.01 : 0.005;
+            EXPECT_NEAR(ShownGHz(dialog), family.fGHz[k], tolerance * family.fGHz[k]);
+            EXPECT_EQ(Label(dialog, "DomMode"), QString("Dom. Mode=") + family.names[k]);
+            Click(dialog, "NextMode");
+            EXPECT_EQ(Label(dialog, "Residue"), "Next Mode Done!");
+        }
+    }
+}
+
+TEST_F(PuckDialogTest, SymmetricCavityWithOneOrTwoModesStillFindsTheMode)
+{
+    for (const char* count : {"1", "2"}) {
+        TPuck dialog;
+        ui.ClearMessages();
+        Type(dialog, "NumModes", count);
+        Click(dialog, "Calc");
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode=TE01delta") << count;
+        // Two odd axial modes against sixteen: within 1 % of the 5.274 GHz above.
+        EXPECT_NEAR(SpecBlock->CenterFrequency, 5.274e9, 0.01 * 5.274e9);
+    }
+}
+
+TEST_F(PuckDialogTest, AxialSearchWithoutASignChangeSaysSo)
+{
+    // A mount far denser than the puck: the lowest TM axial mode of the puck column
+    // lies beyond real axial wave numbers, so its search has no sign change to close.
+    TPuck dialog;
+    Type(dialog, "MMat", "80");
+    dialog.findChild<QComboBox*>("DK")->setCurrentIndex(0);  // 9.93
+    Click(dialog, "Mode1");
+    ui.ClearMessages();
+    Click(dialog, "Calc");
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[0].text, "Eigenvalue Search will not Converge!");
+    EXPECT_EQ(ui.Messages()[1].text, "Error In Transendental Iteration!");
+    EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode= Error");
+}
+
+TEST_F(PuckDialogTest, DefaultExampleGivesItsModeAndQInTheSquareAsInItsRoundEquivalent)
+{
+    // The built-in design: a 1.5 x 0.5 inch puck of er 20 with a 0.4 inch hole in a
+    // square cavity 5 inches across and 4 high. A square cavity stands for the round
+    // one 1.17 times as wide, so the two must agree (2 %), each with a mode and a Q.
+    LoadDefaultDesign();
+    DimBlock->FrequencyFactor = 1e9;
+    DimBlock->LengthFactor = 25.4;
+    auto calc = [&](int shape, const char* cavityDia) {
+        TPuck dialog;
+        if (cavityDia) Type(dialog, "CavDia", cavityDia);
+        Click(dialog, shape == 0 ? "Shape0" : "Shape1");
+        ui.ClearMessages();
+        Click(dialog, "Calc");
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode=TE01delta");
+        EXPECT_TRUE(Label(dialog, "ApproxQ").startsWith("Approx Q = ")) << Label(dialog, "ApproxQ").toStdString();
+        EXPECT_GT(SpecBlock->Qc, 1e4);
+        return SpecBlock->CenterFrequency;
+    };
+    const double square = calc(1, nullptr);
+    const double round = calc(0, "148.59");  // 1.17 x 127 mm
+    EXPECT_NEAR(square, round, 0.02 * round);
+    // The closed-form TE01delta estimate (34 (D/L + 6.9)/(D sqrt(er)) GHz) within 5 %.
+    EXPECT_NEAR(square, 1.975e9, 0.05 * 1.975e9);
 }
 
 TEST_F(PuckDialogTest, DielectricConstantEntries)

@@ -302,17 +302,28 @@ TEST(PuckSolver, CoreColumnGeometry)
 TEST(PuckSolver, HomogeneousRegionHasPlainAxialModes)
 {
     // The outer air region: TE kz = p pi/H, TM kz = (p - 1) pi/H; the first TM mode is
-    // the constant 1/sqrt(2H) (twice its squared integral is 1).
-    PuckSolverState s;
-    PreparePuckState(CavityPuck(10, 4.4, 38, 25, 15, 5.3, 8), s);
-    s.FreqGHz = 5.0;
-    ASSERT_EQ(UpdatePuckGeometry(s), 0);
-    ASSERT_EQ(SolveTeAxialModes(s, 3), 0);
-    for (int p = 1; p <= 8; ++p) EXPECT_NEAR(s.modes[3][p - 1].kz, p * std::numbers::pi / 15.0, 1e-10);
-    s.tm = true;
-    ASSERT_EQ(SolveTmAxialModes(s, 3), 0);
-    for (int p = 1; p <= 8; ++p) EXPECT_NEAR(s.modes[3][p - 1].kz, (p - 1) * std::numbers::pi / 15.0, 1e-10);
-    EXPECT_NEAR(AxialModeValue(s, 3, s.modes[3][0], 7.0), 1.0 / std::sqrt(30.0), 1e-12);
+    // the constant 1/sqrt(2H) (twice its squared integral is 1). The second stack has
+    // gaps of 4 and 6 mm around a 4 mm puck: at kz = pi/4, a step of the search, the
+    // 6 mm layer holds three quarter waves, where a phase that jumps adds a false mode
+    // (it moved TE01delta of a 10 mm puck in a 24 mm cavity by 0.7 %).
+    struct Case {
+        PuckInputs in;
+        double height, freqGHz;
+    } const cases[] = {{CavityPuck(10, 4.4, 38, 25, 15, 5.3, 16), 15.0, 5.0},
+                       {CavityPuck(10, 4, 38, 24, 14, 4, 16), 14.0, 5.44}};
+    for (const Case& c : cases) {
+        PuckSolverState s;
+        PreparePuckState(c.in, s);
+        s.FreqGHz = c.freqGHz;
+        ASSERT_EQ(UpdatePuckGeometry(s), 0);
+        for (const bool tm : {false, true}) {
+            s.tm = tm;
+            ASSERT_EQ(tm ? SolveTmAxialModes(s, 3) : SolveTeAxialModes(s, 3), 0);
+            for (int p = 1; p <= 16; ++p)
+                EXPECT_NEAR(s.modes[3][p - 1].kz, (tm ? p - 1 : p) * std::numbers::pi / c.height, 1e-10) << p;
+        }
+        EXPECT_NEAR(AxialModeValue(s, 3, s.modes[3][0], 7.0), 1.0 / std::sqrt(2.0 * c.height), 1e-12);
+    }
 }
 
 TEST(PuckSolver, StartFrequencyAndNextMode)

@@ -73,7 +73,12 @@ TEST_F(TlineDialogTest, OpensOnCoaxWithStartValuesAndZeroResults)
     }
     EXPECT_FALSE(Edit(dialog, "Edit6")->isEnabled());
     EXPECT_EQ(Text(dialog, "Edit6"), "0.0");
-    EXPECT_FALSE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
+    // Results read in full ink: read-only, not disabled.
+    EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
+    for (const char* result : {"Edit8", "Edit9", "Edit10", "Edit11", "Edit12"}) {
+        EXPECT_TRUE(Edit(dialog, result)->isEnabled()) << result;
+        EXPECT_TRUE(Edit(dialog, result)->isReadOnly()) << result;
+    }
     // 5/sqrt(er) and 200/sqrt(er) ohms; half a wavelength at 1 GHz in air is 149.9 mm.
     EXPECT_EQ(Text(dialog, "Para1"), " 5      <  Z  < 200   ");
     EXPECT_EQ(Text(dialog, "Para2"), " GPS < 150   ");

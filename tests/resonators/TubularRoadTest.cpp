@@ -2,10 +2,14 @@
 // low-pass dialog (type 21), the tubular dimensions dialog with Calc, then a sweep
 // through the solver against the prototype's ripple and edges.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QScrollBar>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,11 +102,11 @@ protected:
         });
     }
 
-    int DesignBandpass(int type, const char* f0, const char* bw)
+    int DesignBandpass(int type, const char* f0, const char* bw, const char* order = "3")
     {
         SpecBlock->DesignType = type;
         ui.OnDialog("NBB_Spec", [=](QDialog& d) {
-            Edit(d, "N")->setText("3");
+            Edit(d, "N")->setText(order);
             Edit(d, "FO")->setText(f0);
             Edit(d, "BW")->setText(bw);
             Edit(d, "BWC")->setText("0.1");
@@ -156,6 +160,59 @@ TEST_F(TubularRoadTest, CoaxialTubularBandpassSweepsToItsPrototype)
         EXPECT_NE(listing_.find(row.heading), std::string::npos) << listing_;
         EXPECT_EQ(TemBlock->width[1], 0.9);
         EXPECT_GT(TemBlock->gap[1], 0.0);
+    }
+}
+
+// An ordinary design, 5 poles at 1880 MHz and 60 MHz wide, Calc on the frame the
+// dialog proposes. With rods every slug, gap and rod is dimensioned, each coupling gap
+// giving its capacitor (face capacitance less the fringe it leaves, twice the
+// capacitor); coils of under one turn are refused with the frequency that limits them.
+TEST_F(TubularRoadTest, TheProposedFrameSolvesAnOrdinaryDesign)
+{
+    for (const char* mode : {"Rod", "Induc"}) {
+        SCOPED_TRACE(mode);
+        ui.ClearMessages();
+        std::string messages;
+        ui.OnDialog("TubeDimens", [this, mode, &messages](QDialog& d) {
+            d.findChild<QComboBox*>("RL")->setCurrentText(mode);
+            d.findChild<QPushButton*>("Calc")->click();
+            for (const auto& m : ui.Messages())
+                messages += m.text + "\n";
+            auto* memo = d.findChild<QPlainTextEdit*>("Memo1");
+            listing_ = memo->toPlainText().toStdString();
+            // The listing reads without scrolling sideways at the window's opening size.
+            d.show();
+            d.layout()->activate();
+            QCoreApplication::processEvents();
+            int widest = 0;
+            for (const QString& line : memo->toPlainText().split('\n'))
+                widest = std::max(widest, memo->fontMetrics().horizontalAdvance(line));
+            EXPECT_LE(widest, memo->width() - 2 * memo->frameWidth() - 8) << memo->width();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+        DesignBandpass(18, "1880", "60", "5");
+        EXPECT_EQ(listing_.find("nan"), std::string::npos) << listing_;
+        if (std::string(mode) == "Induc") {
+            EXPECT_NE(messages.find("needs less than one turn at 1880.239 MHz"), std::string::npos) << messages;
+            continue;
+        }
+        EXPECT_EQ(messages, "") << listing_;
+        const double id = SpecBlock->TubularDim[TubeDim::InnerDiameter];
+        const double sd = SpecBlock->TubularDim[TubeDim::SlugDiameter];
+        const double er = SpecBlock->TubularDim[TubeDim::SleeveEr];
+        int gaps = 0;
+        for (int i = 1; i <= CircuitBlock->BranchCount; ++i) {
+            const BranchRecord& b = CircuitBlock->Branch[i];
+            if (b.Kind == BranchKind::C && b.Series != 0) {
+                ++gaps;
+                EXPECT_GT(TemBlock->gap[i], 0.0) << "gap " << i;
+                EXPECT_NEAR(GapCapacitance(id, sd, TemBlock->gap[i], er), b.Value1, 1e-6 * b.Value1) << "gap " << i;
+            } else {
+                EXPECT_GT(TemBlock->gap[i], 0.0) << "slug or rod " << i;
+            }
+        }
+        EXPECT_GT(gaps, 0);
     }
 }
 

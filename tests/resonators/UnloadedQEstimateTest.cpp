@@ -129,6 +129,29 @@ TEST_F(UnloadedQEstimateTest, ElementQsOfTheOtherKinds)
     EXPECT_NEAR(AnaBlock->TLineQ, 70 * 0.5 * std::sqrt(4000.0), 1e-9);
 }
 
+// An LC design without a package height (none drawn yet), or without a frequency,
+// has nothing to estimate from: its Q's stay, rather than becoming 0 (a lossless or
+// undefined analysis).
+TEST_F(UnloadedQEstimateTest, ElementQsWithoutAHeightOrFrequencyStay)
+{
+    SpecBlock->DesignType = 12;
+    AnaBlock->CapQ = 2500;
+    AnaBlock->IndQ = 650;
+    AnaBlock->TLineQ = 640;
+    struct Case {
+        double spacing, f0;
+    };
+    for (const Case c : {Case{0.0, 1.88e9}, Case{-0.25, 1.88e9}, Case{std::nan(""), 1.88e9}, Case{0.25, 0.0},
+                         Case{0.25, -1e9}}) {
+        TemBlock->groundPlaneSpacing = c.spacing;
+        SpecBlock->CenterFrequency = c.f0;
+        ASSERT_TRUE(EstimateUnloadedQ());
+        EXPECT_EQ(AnaBlock->CapQ, 2500) << c.spacing << " " << c.f0;
+        EXPECT_EQ(AnaBlock->IndQ, 650) << c.spacing << " " << c.f0;
+        EXPECT_EQ(AnaBlock->TLineQ, 640) << c.spacing << " " << c.f0;
+    }
+}
+
 // Window of K 20, 6 mm, a quarter wave: c / (4 sqrt(20) L) for L = 6 S and 0.75 S.
 TEST_F(UnloadedQEstimateTest, FrequencyWindow)
 {

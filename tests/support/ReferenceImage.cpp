@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace corvane::testing {
 
@@ -12,6 +14,38 @@ namespace {
 std::filesystem::path ReferencePath(const std::string& name)
 {
     return std::filesystem::path(CORVANE_TEST_DATA) / "images" / (name + ".png");
+}
+
+// The texts and parts of the last render, for the readability check of the next
+// comparison.
+std::optional<SheetLayout>& LastLayout()
+{
+    static std::optional<SheetLayout> layout;
+    return layout;
+}
+
+QRect Inner(const QRect& box) { return box.adjusted(1, 1, -1, -1); }
+
+// No text meets another text, and no text outside a part (a view, a connector, a block
+// of the frame) lies on one.
+::testing::AssertionResult Readable(const SheetLayout& layout, const std::string& name)
+{
+    std::string problems;
+    for (size_t i = 0; i < layout.texts.size(); ++i) {
+        const SheetTextBox& a = layout.texts[i];
+        for (size_t j = i + 1; j < layout.texts.size(); ++j)
+            if (Inner(a.box).intersects(Inner(layout.texts[j].box)))
+                problems += "\n  \"" + a.text + "\" meets \"" + layout.texts[j].text + "\"";
+        if (a.part >= 0)
+            continue;
+        for (const QRect& part : layout.parts)
+            if (Inner(a.box).intersects(part))
+                problems += "\n  \"" + a.text + "\" lies on a part at (" + std::to_string(part.left()) + ", " +
+                            std::to_string(part.top()) + ")";
+    }
+    if (problems.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ":" << problems;
 }
 
 int LargestChannelDifference(QRgb a, QRgb b)
@@ -30,6 +64,7 @@ QImage RenderOutlineDrawing(OutlineSheet& sheet, const std::function<void(Outlin
     SetupOutlineMapping(painter, QRect(0, 0, size.width(), size.height()));
     OutlineCanvas canvas(painter);
     draw(canvas);
+    LastLayout() = canvas.Layout();
     painter.end();
     return image;
 }
@@ -37,6 +72,12 @@ QImage RenderOutlineDrawing(OutlineSheet& sheet, const std::function<void(Outlin
 ::testing::AssertionResult MatchesReferenceImage(const QImage& image, const std::string& name,
                                                  double maxDifferentFraction, int channelTolerance)
 {
+    if (LastLayout()) {
+        const SheetLayout layout = *LastLayout();
+        LastLayout().reset();
+        if (::testing::AssertionResult readable = Readable(layout, name); !readable)
+            return readable;
+    }
     const std::filesystem::path path = ReferencePath(name);
     const QImage actual = image.convertToFormat(QImage::Format_RGB32);
     if (std::getenv("CORVANE_WRITE_REFERENCE_IMAGES")) {

@@ -18,6 +18,8 @@ namespace corvane::testing {
 QImage RenderOutlineDrawing(OutlineSheet& sheet, const std::function<void(OutlineCanvas&)>& draw,
                             QSize size = QSize(1050, 800));
 
+// The drawing's texts must be readable first: no text box meets another text, and none
+// outside a view or connector lies on one (checked on the last render's layout).
 // Pixels whose largest channel difference exceeds channelTolerance count as
 // different; the images match while at most maxDifferentFraction of them do.
 ::testing::AssertionResult MatchesReferenceImage(const QImage& image, const std::string& name,

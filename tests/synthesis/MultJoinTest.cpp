@@ -290,6 +290,36 @@ TEST_F(MultJoinTest, SweptMultiplexerPassesEachChannelAtItsCentre)
     EXPECT_LT(std::abs(AnaBlock->Point[3].S[3][1]), 1e-2);
 }
 
+// Each channel keeps the reference frequency it was designed at: channel B ends in a
+// 30-ohm quarter-wave line stated at its own 200 MHz (branch frequency 0), which the
+// multiplexer, stated at channel A's 100 MHz, must not turn into a half wave. Swept
+// over both bands against the chain-matrix reference of each channel alone.
+TEST_F(MultJoinTest, EachChannelKeepsItsReferenceFrequency)
+{
+    CIRCUIT lined = channelB_;
+    lined.Branch[++lined.BranchCount] = MakeBranch(BranchKind::TLine, 1, 30.0, 90.0);
+    RenumberNodes(&lined);
+    const std::string file = WorkFile("chanL.net").string();
+    SaveChannel(lined, file);
+    JoinScript script;
+    script.files = {FileA(), file};
+    script.table = {"chanA\t1 , \t2", "chanL\t1 , \t3"};
+    ASSERT_TRUE(RunJoin(script));
+    EXPECT_EQ(CircuitBlock->RefFrequency, FreqA);
+
+    AnaBlock->StartFreq = 90e6;
+    AnaBlock->StepFreq = 10e6;
+    AnaBlock->PointCount = 14;
+    AnaBlock->DefaultTraces = 0;
+    ASSERT_TRUE(SweepCircuit());
+    // 1e-7: the ten-digit 2 pi of the models magnified by the band-pass, as above.
+    for (int n = 1; n <= AnaBlock->PointCount; ++n) {
+        const SweepPoint& p = AnaBlock->Point[n];
+        EXPECT_LT(std::abs(p.S[2][1] - CommonToChannel(channelA_, lined, p.Frequency)), 1e-7) << p.Frequency;
+        EXPECT_LT(std::abs(p.S[3][1] - CommonToChannel(lined, channelA_, p.Frequency)), 1e-7) << p.Frequency;
+    }
+}
+
 TEST_F(MultJoinTest, TwelveChannelsAndSixPortsAreAccepted)
 {
     JoinScript script;

@@ -212,6 +212,28 @@ TEST_F(RectPlot, FrequencyGridLinesAndLabels)
     EXPECT_EQ(texts[2].x, 8085);
 }
 
+// In a narrow plot window the three footer texts are set smaller, each in its third,
+// rather than run into each other or past the window.
+TEST_F(RectPlot, FooterFitsANarrowWindow)
+{
+    Sweep(201, 1.78e9, 1e6);
+    for (const QSize window : {QSize(1050, 800), QSize(300, 700), QSize(180, 300)}) {
+        QImage image(window, QImage::Format_RGB32);
+        QPainter painter(&image);
+        SetPlotMapping(painter, {0, 0, window.width(), window.height()});
+        std::vector<DrawnText> texts;
+        PlotCanvas canvas(painter, true);
+        canvas.TextLog = &texts;
+        DrawFrequencyGrid(canvas, Grid);
+        painter.end();
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_GE(texts[0].box.left(), 0) << window.width();
+        EXPECT_LE(texts[0].box.right(), texts[1].box.left()) << window.width();
+        EXPECT_LE(texts[1].box.right(), texts[2].box.left()) << window.width();
+        EXPECT_LE(texts[2].box.right(), window.width()) << window.width();
+    }
+}
+
 // ---- Phase and delay ----------------------------------------------------------------
 
 TEST_F(RectPlot, LinearPhaseChoosesFortyFiveDegreesPerDivision)

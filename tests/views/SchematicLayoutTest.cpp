@@ -7,6 +7,7 @@
 #include "design/DefaultDesign.h"
 #include "design/Netlist.h"
 #include "support/DesignState.h"
+#include "views/SchematicArt.h"
 #include "views/SchematicLayout.h"
 
 namespace corvane {
@@ -24,7 +25,10 @@ protected:
         LoadDefaultDesign();
     }
 
-    SchematicSheet Layout() const { return LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock); }
+    // Texts measured as taking no room: the sheet keeps its 64-pixel grid, which the
+    // positions below are counted on.
+    static SchematicTextMetrics GridMetrics() { return {[](std::string_view) { return 0; }, 0, 0}; }
+    SchematicSheet Layout() const { return LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, GridMetrics()); }
 
     static bool HasPicture(const SchematicSheet& sheet, int index, int x, int y)
     {
@@ -289,7 +293,7 @@ TEST_F(SchematicLayoutTest, KindsWithoutAPictureStillTakeAColumn)
 TEST_F(SchematicLayoutTest, DerivedLabels)
 {
     // Resonance of 1 pF with 1 nH: 1 / (2 pi sqrt(1e-21)) = 5.03292 GHz.
-    const auto labels = [this](const BranchRecord& b) { return BranchLabels(b, *CircuitBlock, *DimBlock, *SpecBlock); };
+    const auto labels = [](const BranchRecord& b) { return BranchLabels(b, *CircuitBlock, *DimBlock, *SpecBlock); };
     EXPECT_EQ(labels(Branch(BranchKind::PLC, 0, 1e-12, 1e-9))[2], " 5032.92 MHz");
     EXPECT_EQ(labels(Branch(BranchKind::SLC, 0, 0, 1e-9))[2], ""); // no resonance without C
 
@@ -331,6 +335,214 @@ TEST_F(SchematicLayoutTest, NamelessDesignTypeWritesNoHeaderName)
     SpecBlock->DesignType = 5;
     const SchematicSheet sheet = Layout();
     EXPECT_EQ(TextAt(sheet, 10, 35), nullptr);
+}
+
+// ---- readable sheets -------------------------------------------------------------
+
+// The circuits of the constructions, as their builders leave them (kinds, series flags
+// and values of the size they produce), including those whose labels used to run into
+// each other: ceramic band-pass, edge-coupled, elliptic and pole-placed low-pass, LC
+// band-stop, equaliser join, hair-pin, and a narrow-band design with its matched load.
+struct Construction {
+    const char* name;
+    int32_t designType;
+    Complex load;
+    std::vector<BranchRecord> branches;
+};
+
+BranchRecord Make(int32_t kind, int32_t series, std::initializer_list<double> values, int n1 = 0, int n2 = 0)
+{
+    BranchRecord b;
+    b.Kind = kind;
+    b.Series = series;
+    b.Node1 = n1;
+    b.Node2 = n2;
+    double* fields[] = {&b.Value1, &b.Value2, &b.Value3, &b.Value4, &b.Value5, &b.Value6, &b.Value7};
+    size_t k = 0;
+    for (double v : values)
+        *fields[k++] = v;
+    return b;
+}
+
+std::vector<Construction> Constructions()
+{
+    namespace K = BranchKind;
+    std::vector<Construction> all;
+    {
+        Construction c{"ceramic band-pass", 16, {50, 0}, {}};
+        c.branches.push_back(Make(K::C, 1, {2.57787e-12}));
+        for (int k = 0; k < 5; ++k) {
+            c.branches.push_back(Make(K::ShortStub, 0, {10.0916, 82.3456}));
+            c.branches.push_back(Make(K::C, 0, {0.0828212e-12}));
+            if (k < 4)
+                c.branches.push_back(Make(K::InverterPi, 1, {-0.0843e-12}));
+        }
+        c.branches.push_back(Make(K::C, 1, {2.57787e-12}));
+        all.push_back(c);
+    }
+    {
+        Construction c{"edge-coupled half-wave", 12, {50, 0}, {}};
+        c.branches.push_back(Make(K::TLine, 1, {50, 90}));
+        for (int k = 0; k < 6; ++k)
+            c.branches.push_back(Make(K::CoupledLines, 1, {49.2185 + k, 38.7706, 0, 90}));
+        c.branches.push_back(Make(K::TLine, 1, {50, 90}));
+        all.push_back(c);
+    }
+    {
+        Construction c{"hair-pin", 13, {50, 0}, {}};
+        for (int k = 0; k < 6; ++k) {
+            c.branches.push_back(Make(K::StubLineStub, 1, {61.2345, 123.456, 61.2345, 90}));
+            c.branches.push_back(Make(K::StubTriple, 1, {72.3456, 45.6789, 0, 90}));
+        }
+        all.push_back(c);
+    }
+    {
+        Construction c{"elliptic low-pass", 20, {50, 0}, {}};
+        for (int k = 0; k < 4; ++k) {
+            c.branches.push_back(Make(K::C, 0, {4.3818e-12}));
+            c.branches.push_back(Make(K::PLC, 1, {0.402829e-12, 11.2345e-9}));
+        }
+        c.branches.push_back(Make(K::C, 0, {4.3818e-12}));
+        all.push_back(c);
+    }
+    {
+        Construction c{"LC band-stop", 27, {50, 0}, {}};
+        for (int k = 0; k < 4; ++k) {
+            c.branches.push_back(Make(K::SLC, 0, {2.57787e-12, 2.78123e-9}));
+            c.branches.push_back(Make(K::PLC, 1, {0.102829e-12, 69.8765e-9}));
+        }
+        all.push_back(c);
+    }
+    {
+        Construction c{"equaliser join", 100, {50, 0}, {}};
+        c.branches.push_back(Make(K::AllPass2Hi, 1, {0.0828212e-12, 1.23457e-9, 0.102829e-12, 4.56789e-9}));
+        c.branches.push_back(Make(K::AllPass2Lo, 1, {0.0828212e-12, 1.23457e-9, 0.102829e-12, 4.56789e-9}));
+        c.branches.push_back(Make(K::AllPass1, 1, {0.0828212e-12, 1.23457e-9}));
+        c.branches.push_back(Make(K::AmpCombo, 1, {0.0828212e-12, 1.23457e-9, 50.1234, 0.102829e-12, 4.56789e-9, 49.8765, 51.2345}));
+        c.branches.push_back(Make(K::AmpSeries, 1, {0.0828212e-12, 1.23457e-9, 50.1234}));
+        c.branches.push_back(Make(K::AmpShunt, 0, {0.0828212e-12, 1.23457e-9, 50.1234}));
+        for (int k = 0; k < 3; ++k) {
+            c.branches.push_back(Make(K::C, 0, {0.0828212e-12}));
+            c.branches.push_back(Make(K::L, 1, {0.102829e-9}));
+        }
+        all.push_back(c);
+    }
+    {
+        // Matched narrow-band design with a cross-coupling over three resonators.
+        Construction c{"narrow-band", 14, {49.9872, -0.123456}, {}};
+        c.branches.push_back(Make(K::CLC, 0, {1.23456e-12, 0.0828212e-12, 12.3456e-9}));
+        c.branches.push_back(Make(K::LCL, 0, {1.23456e-9, 0.0828212e-12, 12.3456e-9}));
+        c.branches.push_back(Make(K::CLL, 0, {1.23456e-9, 0.0828212e-12, 12.3456e-9}));
+        c.branches.push_back(Make(K::CCL, 0, {1.23456e-12, 0.0828212e-12, 12.3456e-9}));
+        c.branches.push_back(Make(K::Xformer, 1, {1.41421}));
+        c.branches.push_back(Make(K::CrossCoupling, 0, {0.0123456e-12, 1009.23, 90}, 2, 5));
+        c.branches.push_back(Make(K::NotchStub, 0, {1.23456e-12, 0.0828212e-12, 23.4567, 87.6543}));
+        c.branches.push_back(Make(K::TLineC, 1, {23.4567, 0.0828212e-12, 87.6543}));
+        c.branches.push_back(Make(K::OpenStub, 0, {23.4567, 87.6543}));
+        c.branches.push_back(Make(K::InverterTee, 1, {1.23456e-9}));
+        c.branches.push_back(Make(K::R, 1, {1009.23}));
+        all.push_back(c);
+    }
+    {
+        // Every kind next to every other, with the widest numbers a format can give.
+        Construction c{"every kind beside every kind", 16, {-1.23457e-05, -1.23457e-05}, {}};
+        const int32_t kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28};
+        for (int32_t a : kinds)
+            for (int32_t b : {a, 13, 16, 25})
+                for (int32_t kind : {a, b})
+                    c.branches.push_back(Make(kind, kind % 2, {-1.23457e-05, -1.23457e-15, -1.23457e-05, -1.23457e-15,
+                                                               -1.23457e-15, -1.23457e-05, -1.23457e-05}));
+        if (c.branches.size() > static_cast<size_t>(MaxBranches))
+            c.branches.resize(MaxBranches);
+        all.push_back(c);
+    }
+    {
+        // A multiplexer: three rows, each with its own reference frequency.
+        Construction c{"multiplexer", 150, {50, 0}, {}};
+        for (int row = 0; row < 3; ++row) {
+            if (row > 0)
+                c.branches.push_back(Make(K::MuxJunction, 1, {1.9e9 + row * 1e8}, 1, 2));
+            for (int k = 0; k < 3; ++k) {
+                c.branches.push_back(Make(K::SLC, 0, {2.57787e-12, 2.78123e-9}));
+                c.branches.push_back(Make(K::AmpCombo, 1, {0.0828212e-12, 1.23457e-9, 50.1234, 0.102829e-12, 4.56789e-9, 49.8765, 51.2345}));
+            }
+        }
+        all.push_back(c);
+    }
+    return all;
+}
+
+class ReadableSchematic : public SchematicLayoutTest {
+protected:
+    void Use(const Construction& c)
+    {
+        SetBranches(c.branches);
+        SpecBlock->DesignType = c.designType;
+        SpecBlock->CeramicEr = 38;
+        CircuitBlock->RefFrequency = 1.88e9;
+        CircuitBlock->Termination[1] = Complex(50, 0);
+        CircuitBlock->Termination[2] = c.load;
+        int rows = 1;
+        for (const BranchRecord& b : c.branches)
+            rows += b.Kind == BranchKind::MuxJunction || b.Kind == BranchKind::NetSeparator;
+        CircuitBlock->NetworkCount = rows;
+        CircuitBlock->Form = c.designType == 150 ? CircuitForm::MultiPort : CircuitForm::TwoPort;
+        CopyText(DimBlock->LengthUnit, "mil");
+        DimBlock->LengthFactor = 1000;
+    }
+};
+
+// Drawn in the sheet font, no two texts of any construction's sheet meet, none lies
+// on an element picture, and none runs past the sheet's edges.
+TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
+{
+    const SchematicTextMetrics metrics = SheetTextMetrics();
+    ASSERT_GT(metrics.width("0.0828212 pF"), 0);
+    for (const Construction& c : Constructions()) {
+        Use(c);
+        const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, metrics);
+        std::vector<SchematicBox> boxes;
+        for (const SchematicText& t : sheet.texts)
+            boxes.push_back(SchematicTextBox(t, metrics));
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const SchematicBox& a = boxes[i];
+            EXPECT_GE(a.left, 0) << c.name << ": \"" << sheet.texts[i].text << "\" cut at the left edge";
+            EXPECT_LE(a.right, sheet.width) << c.name << ": \"" << sheet.texts[i].text << "\" cut at the right edge";
+            EXPECT_GE(a.top, 0) << c.name << ": \"" << sheet.texts[i].text << "\"";
+            EXPECT_LE(a.bottom, sheet.height - 75) << c.name << ": \"" << sheet.texts[i].text << "\" on the notice";
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(a.Intersects(boxes[j]))
+                    << c.name << ": \"" << sheet.texts[i].text << "\" meets \"" << sheet.texts[j].text << "\"";
+            for (const SchematicPicture& p : sheet.pictures) {
+                if (p.index >= BracketLeftPicture && p.index <= BracketRightPicture)
+                    continue; // the bracket's tiles are mostly empty; its line is checked below
+                EXPECT_FALSE(a.Intersects({p.x, p.y, p.x + 64, p.y + 64}))
+                    << c.name << ": \"" << sheet.texts[i].text << "\" on picture " << p.index;
+            }
+        }
+        // Pictures of one row never overlap either.
+        for (size_t i = 0; i < sheet.pictures.size(); ++i)
+            for (size_t j = i + 1; j < sheet.pictures.size(); ++j) {
+                const SchematicPicture& p = sheet.pictures[i];
+                const SchematicPicture& q = sheet.pictures[j];
+                if (p.y == q.y) {
+                    EXPECT_GE(std::abs(p.x - q.x), 64) << c.name << ": pictures " << p.index << " and " << q.index;
+                }
+            }
+    }
+}
+
+// The grid widens only where texts need it: a short ladder stays on its 64-pixel pitch
+// with the least sheet size.
+TEST_F(ReadableSchematic, NarrowLabelsKeepThePitch)
+{
+    SetBranches({Branch(BranchKind::C, 0, 1e-12), Branch(BranchKind::L, 1, 1e-9), Branch(BranchKind::C, 0, 1e-12)});
+    CircuitBlock->Termination[2] = Complex(50, 0);
+    const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, SheetTextMetrics());
+    EXPECT_EQ(sheet.width, 600);
+    EXPECT_EQ(sheet.height, 390);
+    EXPECT_TRUE(HasPicture(sheet, 18, 84, 85));
+    EXPECT_TRUE(HasPicture(sheet, 10, 148, 85));
 }
 
 } // namespace

@@ -39,6 +39,14 @@ protected:
         DesignStateTest::TearDown();
     }
 
+    // The default ladder's sheet as laid out in the sheet font: its labels need a little
+    // more than the 64-pixel pitch, so it is wider than the least 828 x 390.
+    static QSize DefaultSheet()
+    {
+        const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, SheetTextMetrics());
+        return {sheet.width, sheet.height};
+    }
+
     // Pixels in the rectangle that differ clearly from the background.
     static int InkPixels(const QImage& image, const QRect& area, const QColor& background)
     {
@@ -68,21 +76,24 @@ TEST_F(SchematicWindow, StartsEmptyWithHiddenScrollBars)
 
 TEST_F(SchematicWindow, FirstPaintDrawsTheDefaultLadderAndScrollsWhereTheWindowIsNarrower)
 {
+    const QSize laid = DefaultSheet();
+    EXPECT_GE(laid.width(), 828);
+    EXPECT_EQ(laid.height(), 390);
     TCircuitView view;
-    EXPECT_EQ(view.sizeHint(), QSize(828, 390)); // the window asks for its sheet
+    EXPECT_EQ(view.sizeHint(), laid); // the window asks for its sheet
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_FALSE(shot.isNull());
     EXPECT_EQ(view.SheetDrawn, 1);
-    EXPECT_EQ(view.SheetWidth, 828);
+    EXPECT_EQ(view.SheetWidth, laid.width());
     EXPECT_EQ(view.SheetHeight, 390);
     // The window keeps its size; narrower than the sheet, it scrolls at the sheet's own
     // size, the drawing centred in the height left above the scroll bar.
     EXPECT_EQ(view.size(), QSize(676, 476));
     EXPECT_TRUE(view.HorizontalBar()->isVisibleTo(&view));
-    EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 676);
+    EXPECT_EQ(view.HorizontalBar()->maximum(), laid.width() - 676);
     EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
     EXPECT_EQ(view.Fit().scaleX, 1);
-    EXPECT_EQ(view.Fit().size, QSize(828, 476 - 15));
+    EXPECT_EQ(view.Fit().size, QSize(laid.width(), 476 - 15));
     EXPECT_EQ(view.Fit().origin, QPoint(0, (461 - 390) / 2));
     // The caption carries the design type's name, which painting writes into the title.
     EXPECT_EQ(view.windowTitle(), "Lowpass -> BandPass  Schematic");
@@ -92,18 +103,27 @@ TEST_F(SchematicWindow, FirstPaintDrawsTheDefaultLadderAndScrollsWhereTheWindowI
 TEST_F(SchematicWindow, SheetBitmapHasEveryPictureWhereTheLayoutPutsIt)
 {
     TCircuitView view;
-    view.resize(828, 390); // the sheet's own size: drawn as laid out
+    view.resize(DefaultSheet()); // the sheet's own size: drawn as laid out
     view.DrawSchematic();
     const QImage& sheet = view.SheetBitmap;
-    ASSERT_EQ(sheet.size(), QSize(828, 390));
+    ASSERT_EQ(sheet.size(), DefaultSheet());
     const QColor white(Qt::white);
     for (const SchematicPicture& p : view.Sheet().pictures)
         EXPECT_GT(InkPixels(sheet, QRect(p.x, p.y, PictureSize, PictureSize), white), 40)
             << "picture " << p.index << " at " << p.x;
     // Nothing but the frame between the row's ground rail and the labels' first line.
-    EXPECT_EQ(InkPixels(sheet, QRect(2, 150, 824, 3), white), 0);
-    // The logo around (703, 295): its blue diamond's lower corner stands at (663, 345).
-    const QColor logo = sheet.pixelColor(663, 335);
+    EXPECT_EQ(InkPixels(sheet, QRect(2, 150, sheet.width() - 4, 3), white), 0);
+    // Where columns were widened, the through line and the rail run on between tiles.
+    const auto& pictures = view.Sheet().pictures;
+    for (size_t k = 1; k < pictures.size(); ++k) {
+        const int gapLeft = pictures[k - 1].x + PictureSize;
+        if (pictures[k].x > gapLeft && pictures[k].y == pictures[k - 1].y) {
+            EXPECT_NE(sheet.pixelColor(gapLeft, pictures[k].y + 21), white) << "through line before " << k;
+            EXPECT_NE(sheet.pixelColor(gapLeft, pictures[k].y + 62), white) << "rail before " << k;
+        }
+    }
+    // The logo 125 from the right edge: its blue diamond's lower corner 165 from it.
+    const QColor logo = sheet.pixelColor(sheet.width() - 165, 335);
     EXPECT_GT(logo.blue(), 200);
     EXPECT_LT(logo.red(), 60);
 }
@@ -229,7 +249,7 @@ TEST_F(SchematicWindow, LargerSheetOffersBothScrollBarsAndScrolls)
     view.EnsureSheetDrawn();
     // The scroll bars take 14 and 15 pixels of the 676 x 476 window.
     EXPECT_EQ(view.VerticalBar()->maximum(), 730 - 461);
-    EXPECT_EQ(view.HorizontalBar()->maximum(), 828 - 662);
+    EXPECT_EQ(view.HorizontalBar()->maximum(), DefaultSheet().width() - 662);
     view.HorizontalBar()->setValue(100);
     view.VerticalBar()->setValue(40);
     EXPECT_EQ(view.ScrollX, 100);

@@ -140,9 +140,11 @@ TEST_F(SmithChart, LabelsInOhmsOfTheSystemImpedance)
     // The 25 ohm arc leaves left of the centre, the 100 ohm arc right of it.
     EXPECT_LT(Find(texts, "X=25.0")->x, 4087 - 50);
     EXPECT_GT(Find(texts, "X=100.0")->x, 4087 + 50);
-    // Resistance labels sit just right of where each circle meets the real axis.
+    // Resistance labels sit just right of where each circle meets the real axis; the
+    // 1050 x 800 window is mapped 0.1 pixel per unit both ways, so the round chart is
+    // as wide as the grid is high (7375 units, half 3687 after the cut).
     EXPECT_EQ(Find(texts, "R=50.0")->x, 4087 + 3);
-    EXPECT_EQ(Find(texts, "R=0.0")->x, 125 + 3);
+    EXPECT_EQ(Find(texts, "R=0.0")->x, 4087 - 3687 + 3);
     EXPECT_TRUE(HasText(texts, "Start=  1780 MHz"));
     EXPECT_TRUE(HasText(texts, "Stop=  1980 MHz"));
     EXPECT_EQ(texts.size(), 6u + 6u + 2u); // no per-division label
@@ -171,9 +173,97 @@ TEST_F(SmithChart, ReferenceLineInTheImpedanceUnitThenOneNameLinePerTrace)
     EXPECT_EQ(texts[2].text, " R22 ------");
     EXPECT_EQ(texts[1].color, QColor(255, 0, 0));
     const ScreenPoint* p = AnaBlock->Trace[7].ScreenPoints;
-    EXPECT_EQ(p[1].x, 4087 + 1981);
+    EXPECT_EQ(p[1].x, 4087 + 1843); // on the round chart, half 3687 units both ways
     EXPECT_EQ(p[1].y, 3787 - 1843);
-    EXPECT_EQ(p[2].x, 4087 + 7925);
+    EXPECT_EQ(p[2].x, 4087 + 2 * 3687);
+}
+
+// The chart is the largest circle that fits the grid in any window shape: the real
+// axis (a diameter) is as long on the screen as the vertical diameter through the
+// centre, and a trace running round |gamma| = 1 is as wide as it is high.
+TEST_F(SmithChart, StaysRoundInAnyWindowShape)
+{
+    AnaBlock->PointCount = 361;
+    TraceRecord& trace = AnaBlock->Trace[1];
+    trace.TraceGrid = G::Smith;
+    trace.FirstPort = trace.SecondPort = 1;
+    trace.Color = 0x0000FF; // red
+    for (int i = 1; i <= 361; ++i)
+        AnaBlock->Point[i].S[1][1] = std::polar(1.0, (i - 1) * 3.141592653589793 / 180);
+    for (const QSize window : {QSize(1050, 800), QSize(1600, 420), QSize(420, 1000), QSize(300, 300)}) {
+        QImage image(window, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SetPlotMapping(painter, {0, 0, window.width(), window.height()});
+        PlotCanvas canvas(painter, true);
+        DrawSmithGrid(canvas, Grid);
+        DrawSmithTrace(canvas, 1);
+        const QRect grid = painter.combinedTransform().mapRect(QRect(Grid.left, Grid.top, Grid.Width(), Grid.Height()));
+        const QPoint centre = painter.combinedTransform().map(QPoint(4087, 3787));
+        painter.end();
+
+        QRect red;
+        int top = grid.bottom(), bottom = grid.top(), left = grid.right(), right = grid.left();
+        for (int y = grid.top(); y <= grid.bottom(); ++y) {
+            for (int x = grid.left(); x <= grid.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    red |= QRect(x, y, 1, 1);
+                const bool ink = c.lightness() < 100;
+                if (ink && std::abs(x - centre.x()) <= 1) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+                if (ink && std::abs(y - centre.y()) <= 1) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        // One pixel of rounding at each end, and the pen's own width.
+        EXPECT_NEAR(red.width(), red.height(), 3) << window.width() << "x" << window.height();
+        EXPECT_NEAR(right - left, bottom - top, 3) << window.width() << "x" << window.height();
+        // The largest that fits: it touches the grid's shorter side.
+        EXPECT_NEAR(std::max(right - left, bottom - top), std::min(grid.width(), grid.height()), 4)
+            << window.width() << "x" << window.height();
+    }
+}
+
+// In a narrow window the labels are set smaller rather than run into each other: no
+// two resistance labels and no two footer texts overlap on the screen.
+TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
+{
+    AnaBlock->StartFreq = 1.78e9;
+    AnaBlock->StopFreq = 1.98e9;
+    for (const QSize window : {QSize(1050, 800), QSize(260, 700), QSize(200, 200)}) {
+        QImage image(window, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SetPlotMapping(painter, {0, 0, window.width(), window.height()});
+        PlotCanvas canvas(painter, true);
+        std::vector<DrawnText> texts;
+        canvas.TextLog = &texts;
+        DrawSmithGrid(canvas, Grid);
+        const auto box = [&texts](const std::string& text) {
+            const DrawnText* t = Find(texts, text);
+            EXPECT_NE(t, nullptr) << text;
+            return t ? t->box : QRectF();
+        };
+        const std::vector<std::string> row{"R=0.0", "R=12.5", "R=25.0", "R=50.0", "R=100.0", "R=Inf."};
+        for (size_t k = 0; k + 1 < row.size(); ++k)
+            EXPECT_LE(box(row[k]).right(), box(row[k + 1]).left())
+                << row[k] << " runs into " << row[k + 1] << " at " << window.width() << "x" << window.height();
+        // Reactance labels stay inside the grid.
+        const QRectF grid = painter.combinedTransform().mapRect(QRectF(Grid.left, Grid.top, Grid.Width(), Grid.Height()));
+        for (const char* x : {"X=25.0", "X=50.0", "X=100.0", "X=-25.0", "X=-50.0", "X=-100.0"}) {
+            EXPECT_GE(box(x).left(), grid.left() - 1) << x << " at " << window.width();
+            EXPECT_LE(box(x).right(), grid.right() + 1) << x << " at " << window.width();
+        }
+        EXPECT_LE(box("Start=  1780 MHz").right(), box("Stop=  1980 MHz").left()) << window.width();
+        EXPECT_GE(box("Start=  1780 MHz").left(), 0);
+        EXPECT_LE(box("Stop=  1980 MHz").right(), window.width());
+        painter.end();
+    }
 }
 
 } // namespace

@@ -147,6 +147,7 @@ bool BuildCeramicBandpass()
         std::atan(1.0 / (6.283185308 * spec.CenterFrequency * LoadingCap * spec.InternalImpedance)) *
         57.29577950560105;
     spec.CoaxTab = 0;
+    spec.OutlineResonators = spec.Order; // the outline draws one resonator per pole
     return BuildCavityNetwork();
 }
 

@@ -1,5 +1,6 @@
 #include "approximation/forms/LowHighpassSpecDialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,13 +97,24 @@ TLCLH_Spec::TLCLH_Spec(QWidget* owner) : HatchedDialog(owner), ui_(std::make_uni
         transfer_->addButton(buttons[code - 1], code);
     }
     connect(transfer_, &QButtonGroup::idClicked, this, &TLCLH_Spec::GVALClick);
+    // Leaving the transfer-function group puts the stored order back, as a click does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w != nullptr && ui_->GVAL->isAncestorOf(w); };
+        if (inside(old) && !inside(now)) {
+            GVALClick();
+        }
+    });
     connect(ui_->Calc, &QPushButton::clicked, this, &TLCLH_Spec::CalcClick);
     connect(ui_->Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->CallHelp, &QPushButton::clicked, this, &TLCLH_Spec::CallHelpClick);
     Setup();
 }
 
-TLCLH_Spec::~TLCLH_Spec() = default;
+TLCLH_Spec::~TLCLH_Spec()
+{
+    // The base destructors still move the focus; this part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TLCLH_Spec::Setup()
 {

@@ -565,6 +565,21 @@ QWidget* TMain::HostChild(QWidget* content)
     return content;
 }
 
+void TMain::BringToFront(QWidget* content)
+{
+    if (content == nullptr)
+        return;
+    for (QMdiSubWindow* frame : mdiArea_->subWindowList()) {
+        if (frame->widget() != content)
+            continue;
+        if (frame->isMinimized())
+            frame->showNormal();
+        mdiArea_->setActiveSubWindow(frame);
+        frame->raise();
+        return;
+    }
+}
+
 QWidget* TMain::OpenTextReport(QWidget*& pointer, int32_t kind)
 {
     ReportKind = kind;
@@ -644,8 +659,7 @@ void TMain::FillWindowList()
 
 bool TMain::WriteDesignSet(const std::string& baseName)
 {
-    CopyText(DesignBaseName, baseName);
-    if (DesignFileSetIO(FileWrite))
+    if (WriteDesignFileSetAs(baseName))
         return true;
     ShowSystemMessage("File set " + baseName + ".* could not be saved");
     return false;
@@ -808,7 +822,7 @@ void TMain::ShowPlot(const QAction* menuItem, uint8_t showFlag, int32_t plotKind
         PlainMessage(InvalidAnalysisText);
         return;
     }
-    OpenOrRepaintPlot(plotKind, *mdiArea_);
+    BringToFront(OpenOrRepaintPlot(plotKind, *mdiArea_));
 }
 
 void TMain::ViewRet_AttenExecute() { ShowPlot(ReturnLossAtten1, AnaBlock->ShowRetLoss, PlotReturnLoss); }
@@ -830,13 +844,15 @@ void TMain::ViewAnaTabularExecute()
     ReportKind = ReportSweepTable; // the page is built for the kind in ReportKind
     static_cast<TTabOut*>(AnaListing)->LoadReport();
     AnaListing->update();
+    BringToFront(AnaListing);
 }
 
 void TMain::ViewKQDataExecute()
 {
-    if (KQListing)
+    if (KQListing) {
         RebuildListing(KQListing, ReportKQValues);
-    else
+        BringToFront(KQListing);
+    } else
         OpenTextReport(KQListing, ReportKQValues);
 }
 
@@ -846,13 +862,14 @@ void TMain::ViewTEM()
         PlainMessage("Spacings are not Valid, Not Calculated or not applicable");
         return;
     }
-    if (TemSpacingListing)
+    if (TemSpacingListing) {
         RebuildListing(TemSpacingListing, ReportTemSpacing);
-    else
+        BringToFront(TemSpacingListing);
+    } else
         OpenTextReport(TemSpacingListing, ReportTemSpacing);
 }
 
-void TMain::ViewCircuitExecute() { OpenOrRefreshSchematic(*mdiArea_); }
+void TMain::ViewCircuitExecute() { BringToFront(OpenOrRefreshSchematic(*mdiArea_)); }
 
 void TMain::RoundRod1Click() { TemDimensions(TemMedium::RoundRod); }
 

@@ -127,6 +127,9 @@ private:
     static void Allow(QAction* command, bool allowed);
 
     QWidget* HostChild(QWidget* content);
+    // Activates and raises the frame of an open child, so a view command never leaves
+    // its window behind others.
+    void BringToFront(QWidget* content);
     // Closes every child, last to first, and clears the window pointers.
     void CloseAllChildren();
     void TileChildren(Qt::Orientation orientation);

@@ -275,11 +275,11 @@ int TPuck::RunSearch(bool nextMode)
     int status = PuckContinue;
     if (nextMode) {
         s.FreqGHz = f;
-        status = SolvePuckFrequency(s);
+        status = SolvePuckNextMode(s);
     } else {
         s.FreqGHz = in.unknown == PuckSolveFrequency ? PuckStartFrequencyGHz(d, l, er, s.CourtneyMode, in.tm) : f;
         switch (in.unknown) {
-        case PuckSolveFrequency: status = SolvePuckFrequency(s); break;
+        case PuckSolveFrequency: status = SolvePuckLowestMode(s); break;
         case PuckSolveDiameter:
             s.Diameter[2] = 6.9 / (std::sqrt(er) * f / 34.0 - 1.0 / l);
             status = SolvePuckDiameter(s);
@@ -362,8 +362,7 @@ void TPuck::CalcClick()
     if (status == PuckConverged) {
         ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + std::string(spec.PuckModeName)));
     } else {
-        PlainMessage(StatusText(status));
-        ui_->DomMode->setText("Dom. Mode= Error");
+        ShowFailure(status);
     }
     if (closePending_) reject();
 }
@@ -378,10 +377,17 @@ void TPuck::NextModeClick()
     if (status == PuckConverged) {
         ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + solver_.ModeName));
     } else {
-        PlainMessage(StatusText(status));
-        ui_->DomMode->setText("Dom. Mode= Error");
+        ShowFailure(status);
     }
     if (closePending_) reject();
+}
+
+void TPuck::ShowFailure(int status)
+{
+    if (status == PuckAxialSearchFailed && solver_.AxialSignChangeMissing)
+        PlainMessage("Eigenvalue Search will not Converge!");
+    PlainMessage(StatusText(status));
+    ui_->DomMode->setText("Dom. Mode= Error");
 }
 
 void TPuck::ApproxPuckQ()

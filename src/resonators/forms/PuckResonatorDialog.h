@@ -45,6 +45,7 @@ private:
     PuckInputs ReadPuckInputs();
     int ValidatePuckInputs(PuckInputs& in);
     void ApproxPuckQ();
+    void ShowFailure(int status);
     int RunSearch(bool nextMode);
     void ShowEdit(const char* name, double value, const char* format = "%-10.6g");
     void ShowResidue(double residual);

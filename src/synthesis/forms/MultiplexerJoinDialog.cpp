@@ -214,7 +214,7 @@ bool TMultiplexJoin::JoinChannels(CIRCUIT& joined) const
         }
         InsertBranch(joined.BranchCount, JunctionRecord(channel->RefFrequency), &joined);
         for (int b = 1; b <= channel->BranchCount; ++b) {
-            InsertBranch(joined.BranchCount, channel->Branch[b], &joined);
+            InsertBranch(joined.BranchCount, BranchForJoin(*channel, b), &joined);
         }
     }
     return true;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <algorithm>
 
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
@@ -142,9 +143,16 @@ QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, const MatchPreview&
     p.setFont(font);
     p.setPen(Qt::black);
     const int top = TextY;
-    p.drawText(QPoint(5, top + QFontMetrics(font).ascent()), QStringLiteral("Load"));
+    const QFontMetrics metrics(font);
+    const int baseline = top + metrics.ascent();
+    p.drawText(QPoint(5, baseline), QStringLiteral("Load"));
+    // A value never starts on the "Load" caption.
+    int next = 5 + metrics.horizontalAdvance(QStringLiteral("Load ")) + 2;
     for (const MatchPreviewText& t : preview.texts) {
-        p.drawText(QPoint(t.x, top + QFontMetrics(font).ascent()), Text(t.text));
+        const QString text = Text(t.text);
+        const int x = std::max(t.x, next);
+        p.drawText(QPoint(x, baseline), text);
+        next = x + metrics.horizontalAdvance(text + QLatin1Char(' '));
     }
     return image;
 }

@@ -60,7 +60,7 @@ void TCircuitView::ForgetWindowPointer()
 
 void TCircuitView::DrawSchematic()
 {
-    sheet_ = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock);
+    sheet_ = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, SheetTextMetrics());
     SheetWidth = sheet_.width;
     SheetHeight = sheet_.height;
     ChooseScrollBars();
@@ -99,7 +99,8 @@ QSize TCircuitView::sizeHint() const
 {
     if (CircuitBlock == nullptr)
         return {InitialWidth, InitialHeight};
-    return {SchematicSheetWidth(*CircuitBlock), SchematicSheetHeight(*CircuitBlock)};
+    const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, SheetTextMetrics());
+    return {sheet.width, sheet.height};
 }
 
 QSize TCircuitView::minimumSizeHint() const { return {LeastWidth, LeastHeight}; }

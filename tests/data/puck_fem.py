@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""Independent reference for the puck resonator solver: finite elements over the whole
+axisymmetric cavity cross-section (bilinear elements on a grid that follows every
+material edge), for the rotationally symmetric TE family (unknown: the azimuthal
+electric field, zero on every metal wall and on the axis) and TM family (unknown: the
+azimuthal magnetic field, zero on the axis, natural condition on the walls).
+
+  TE:  int (dE/dz)^2 + ((1/r) d(rE)/dr)^2  r dr dz  =  k0^2 int er E^2 r dr dz
+  TM:  int (1/er) [(dH/dz)^2 + ((1/r) d(rH)/dr)^2]  r dr dz  =  k0^2 int H^2 r dr dz
+
+Eigenvalues of two grids (h and h/2) are extrapolated for the h^2 error. The wall-loss
+conductor Q of the lowest mode of each family is written as Q times the skin depth
+(mm), from Q = omega W / P with P = Rs/2 over the walls of |H_t|^2:
+  TE:  Q delta = 2 k0^2 int er E^2 dV / sum over walls of |(wall-normal derivative)|^2 dS
+       (the wall flux comes from the residual of the assembled equations, which is
+       accurate to the order of the eigenvalue)
+  TM:  Q delta = 2 int H^2 dV / int over walls of H^2 dS
+Names come from the field: the radial index counts the lobes of the azimuthal field
+along the radius inside the puck (at the height of its peak; 0 when it has no turn
+there), the axial index its sign changes along the puck's height (at the radius of
+its peak); lobes under 5 % (radial) or 10 % (axial) of the peak do not count.
+
+Run: /usr/bin/python3 tests/data/puck_fem.py > tests/data/puck_fem.txt
+"""
+import math
+import sys
+
+import numpy as np
+import scipy.sparse as sp
+import scipy.sparse.linalg as sla
+
+C_MM_GHZ = 299.792458
+
+# name, puck diameter, height, er, hole diameter, mount er, cavity diameter, height,
+# puck to floor (all mm); "plates": the puck between two plates, wall at 5 diameters.
+GEOMETRIES = [
+    ("cavity", 10.0, 4.0, 38.0, 0.0, 1.0, 20.0, 12.0, 4.0, False),
+    ("support", 8.0, 5.0, 30.0, 0.0, 4.0, 18.0, 12.0, 3.0, False),
+    ("hole", 10.0, 4.0, 38.0, 3.0, 1.0, 24.0, 14.0, 4.0, False),
+    ("plates", 10.0, 4.4, 38.0, 0.0, 1.0, 50.0, 4.4, 0.0, True),
+]
+
+
+def segments(breaks, h):
+    """Grid lines through every break, no cell longer than h."""
+    pts = [breaks[0]]
+    for a, b in zip(breaks[:-1], breaks[1:]):
+        if b - a <= 1e-12:
+            continue
+        n = max(1, int(math.ceil((b - a) / h - 1e-9)))
+        pts.extend(a + (b - a) * (np.arange(1, n + 1) / n))
+    return np.array(pts)
+
+
+def permittivity(g, r, z):
+    _, dia, ht, er, hole, mount, _, _, floor, _ = g
+    eps = np.ones_like(r)
+    ring = (r < dia / 2) & (r >= hole / 2)
+    eps[ring & (z >= floor) & (z < floor + ht)] = er
+    eps[ring & (z < floor)] = mount
+    return eps
+
+
+GAUSS_X = np.array([-math.sqrt(0.6), 0.0, math.sqrt(0.6)])
+GAUSS_W = np.array([5.0, 8.0, 5.0]) / 9.0
+
+
+def assemble(g, rs, zs, tm):
+    nr, nz = len(rs), len(zs)
+    node = lambda i, j: i * nz + j
+    rows, cols, kv, mv = [], [], [], []
+    ie, je = np.meshgrid(np.arange(nr - 1), np.arange(nz - 1), indexing="ij")
+    ie, je = ie.ravel(), je.ravel()
+    ra, rb, za, zb = rs[ie], rs[ie + 1], zs[je], zs[je + 1]
+    dr, dz = rb - ra, zb - za
+    nodes = np.stack([node(ie, je), node(ie + 1, je), node(ie, je + 1), node(ie + 1, je + 1)], axis=1)
+    K = np.zeros((len(ie), 4, 4))
+    M = np.zeros((len(ie), 4, 4))
+    for xa, wa in zip(GAUSS_X, GAUSS_W):
+        for xb, wb in zip(GAUSS_X, GAUSS_W):
+            s, t = 0.5 * (1 + xa), 0.5 * (1 + xb)
+            r = ra + s * dr
+            z = za + t * dz
+            eps = permittivity(g, r, z)
+            w = wa * wb * 0.25 * dr * dz * r
+            N = np.tile(np.array([(1 - s) * (1 - t), s * (1 - t), (1 - s) * t, s * t]), (len(ie), 1))
+            Nr = np.array([-(1 - t), (1 - t), -t, t])[None, :] / dr[:, None]
+            Nz = np.array([-(1 - s), -s, (1 - s), s])[None, :] / dz[:, None]
+            curl = Nr + N / r[:, None]
+            stiff = Nz[:, :, None] * Nz[:, None, :] + curl[:, :, None] * curl[:, None, :]
+            mass = N[:, :, None] * N[:, None, :]
+            if tm:
+                K += (w / eps)[:, None, None] * stiff
+                M += w[:, None, None] * mass
+            else:
+                K += w[:, None, None] * stiff
+                M += (w * eps)[:, None, None] * mass
+    rr = np.repeat(nodes, 4, axis=1).ravel()
+    cc = np.tile(nodes, (1, 4)).ravel()
+    n = nr * nz
+    Kg = sp.csr_matrix((K.ravel(), (rr, cc)), shape=(n, n))
+    Mg = sp.csr_matrix((M.ravel(), (rr, cc)), shape=(n, n))
+    return Kg, Mg
+
+
+def solve(g, h, tm, count):
+    _, dia, ht, er, hole, mount, cdia, cht, floor, _ = g
+    rbreaks = sorted(set([0.0, hole / 2, dia / 2, cdia / 2]))
+    zbreaks = sorted(set([0.0, floor, floor + ht, cht]))
+    rs, zs = segments(rbreaks, h), segments(zbreaks, h)
+    K, M = assemble(g, rs, zs, tm)
+    nr, nz = len(rs), len(zs)
+    I, J = np.meshgrid(np.arange(nr), np.arange(nz), indexing="ij")
+    fixed = (I == 0)
+    if not tm:
+        fixed |= (I == nr - 1) | (J == 0) | (J == nz - 1)
+    free = np.flatnonzero(~fixed.ravel())
+    Kf, Mf = K[free][:, free], M[free][:, free]
+    vals, vecs = sla.eigsh(Kf.tocsc(), k=count, M=Mf.tocsc(), sigma=0.0, which="LM")
+    order = np.argsort(vals)
+    vals, vecs = vals[order], vecs[:, order]
+    full = np.zeros((nr * nz, count))
+    full[free] = vecs
+    return rs, zs, vals, full, K, M, fixed.ravel()
+
+
+def extrema_inside(values):
+    """Interior local extrema of a sampled profile, ignoring turns under 5 % of its peak."""
+    tol = 0.05 * np.max(np.abs(values))
+    count, trend, extreme = 0, 0, values[0]
+    for v in values[1:]:
+        if trend == 0:
+            if abs(v - extreme) > tol:
+                trend, extreme = (1 if v > extreme else -1), v
+        elif trend * (v - extreme) > 0:
+            extreme = v
+        elif abs(v - extreme) > tol:
+            count, trend, extreme = count + 1, -trend, v
+    return count
+
+
+def sign_changes(values, floor):
+    """Sign changes of a sampled profile, ignoring lobes under floor times its peak."""
+    tol = floor * np.max(np.abs(values))
+    signs = [np.sign(v) for v in values if abs(v) > tol]
+    return sum(1 for a, b in zip(signs[:-1], signs[1:]) if a != b)
+
+
+def name_of(g, rs, zs, u, tm):
+    _, dia, ht, er, hole, mount, cdia, cht, floor, plates = g
+    field = u.reshape(len(rs), len(zs))
+    inr = rs <= dia / 2 + 1e-12
+    inz = (zs >= floor - 1e-12) & (zs <= floor + ht + 1e-12)
+    sub = np.abs(field[np.ix_(inr, inz)])
+    i, j = np.unravel_index(np.argmax(sub), sub.shape)
+    ri = np.flatnonzero(inr)[i]
+    zj = np.flatnonzero(inz)[j]
+    profile = field[: np.flatnonzero(inr)[-1] + 1, zj]
+    radial = 0 if extrema_inside(profile) == 0 else sign_changes(profile, 0.05) + 1
+    inside = (zs > floor + 1e-9) & (zs < floor + ht - 1e-9)
+    axial = sign_changes(field[ri, inside], 0.1)
+    family = "TM" if tm else "TE"
+    if plates:
+        return "%s0%d%d" % (family, radial, axial if tm else axial + 1)
+    if axial == 0:
+        return "%s0%ddelta" % (family, radial)
+    return "%s0%d%d+delta" % (family, radial, axial)
+
+
+def conductor_q_delta(g, rs, zs, u, lam, K, M, fixed, tm):
+    """Q times the skin depth (mm) from the wall loss of the solved field."""
+    nr, nz = len(rs), len(zs)
+    energy = u @ (M @ u)
+    if tm:
+        field = u.reshape(nr, nz)
+        wall = 0.0
+        # Exact integrals of the bilinear trace: side wall (weight r3) and both plates (weight r).
+        def line(vals, x, weight):
+            total = 0.0
+            for a in range(len(x) - 1):
+                L = x[a + 1] - x[a]
+                wa, wb = weight(x[a]), weight(x[a + 1])
+                va, vb = vals[a], vals[a + 1]
+                # int over the cell of (linear weight) * (linear value)^2
+                total += L / 12.0 * (wa * (3 * va * va + 2 * va * vb + vb * vb) + wb * (va * va + 2 * va * vb + 3 * vb * vb))
+            return total
+        wall += line(field[-1, :], zs, lambda z: rs[-1])
+        wall += line(field[:, 0], rs, lambda r: r)
+        wall += line(field[:, -1], rs, lambda r: r)
+        return 2.0 * energy / wall
+    # TE: the wall flux r * dE/dn is the residual of the full equations at the wall nodes.
+    residual = K @ u - lam * (M @ u)
+    wallnodes = np.flatnonzero(fixed)
+    I, J = np.unravel_index(wallnodes, (nr, nz))
+    keep = I > 0
+    wallnodes, I, J = wallnodes[keep], I[keep], J[keep]
+    measure = np.zeros(len(wallnodes))
+    for k, (i, j) in enumerate(zip(I, J)):
+        m = 0.0
+        if i == nr - 1:  # side wall, weight r3, hat function along z
+            lo = zs[j] - zs[j - 1] if j > 0 else 0.0
+            hi = zs[j + 1] - zs[j] if j < nz - 1 else 0.0
+            m += rs[-1] * 0.5 * (lo + hi)
+        if j == 0 or j == nz - 1:  # floor or lid, weight r, hat function along r
+            if i > 0:
+                m += (rs[i] - rs[i - 1]) * (rs[i - 1] + 2 * rs[i]) / 6.0
+            if i < nr - 1:
+                m += (rs[i + 1] - rs[i]) * (2 * rs[i] + rs[i + 1]) / 6.0
+        measure[k] = m
+    flux = residual[wallnodes]
+    wall = np.sum(flux * flux / measure)
+    return 2.0 * lam * energy / wall
+
+
+def main():
+    out = sys.stdout
+    out.write("# Rotationally symmetric modes of a dielectric puck by finite elements (puck_fem.py).\n")
+    out.write("# geometry: name puckDia puckHt er holeDia mountEr cavDia cavHt puckToFloor plates (mm)\n")
+    out.write("# mode: name family order fGHz name QcTimesSkinDepthMm (0 = not computed)\n")
+    h = 0.1
+    for g in GEOMETRIES:
+        out.write("geometry %s %g %g %g %g %g %g %g %g %d\n" % (g[0], *g[1:9], 1 if g[9] else 0))
+        for tm in (False, True):
+            count = 6
+            coarse = solve(g, 2 * h, tm, count)
+            fine = solve(g, h, tm, count)
+            rs, zs, vals, vecs, K, M, fixed = fine
+            for k in range(4):
+                lam = (4 * vals[k] - coarse[2][k]) / 3.0
+                f = math.sqrt(lam) * C_MM_GHZ / (2 * math.pi)
+                fc = math.sqrt(coarse[2][k]) * C_MM_GHZ / (2 * math.pi)
+                ff = math.sqrt(vals[k]) * C_MM_GHZ / (2 * math.pi)
+                u = vecs[:, k]
+                name = name_of(g, rs, zs, u, tm)
+                q = 0.0
+                if k == 0 and not g[9]:
+                    q = conductor_q_delta(g, rs, zs, u, vals[k], K, M, fixed, tm)
+                out.write("mode %s %s %d %.6f %s %.5g\n" % (g[0], "TM" if tm else "TE", k + 1, f, name, q))
+                sys.stderr.write("%s %s %d coarse %.6f fine %.6f extrap %.6f %s Qd %.5g\n"
+                                 % (g[0], "TM" if tm else "TE", k + 1, fc, ff, f, name, q))
+
+
+if __name__ == "__main__":
+    main()
