@@ -6,6 +6,7 @@
 #include "approximation/GValFile.h"
 #include "approximation/PolePlacer.h"
 #include "approximation/Prototype.h"
+#include "platform/MessageCount.h"
 #include "platform/Ui.h"
 
 namespace corvane {
@@ -88,6 +89,7 @@ int DispatchPrototype(int transferType, double rippleDb)
 
 int MakeLowpassPrototype()
 {
+    const int shownBefore = SystemMessageCount();
     const int result = DispatchPrototype(SpecBlock->TransferType, SpecBlock->RippleDb);
     if (result == Unavailable) {
         return 1;
@@ -96,7 +98,10 @@ int MakeLowpassPrototype()
         return 0;
     }
     if (result != 0) {
-        ShowSystemMessage(PrototypeErrorMessage);
+        // A routine that has already said what failed is not followed by a second box.
+        if (SystemMessageCount() == shownBefore) {
+            ShowSystemMessage(PrototypeErrorMessage);
+        }
         return result;
     }
     if (SpecBlock->TransferType == TransferElliptic) {

@@ -1,4 +1,5 @@
 #include "platform/Ui.h"
+#include "platform/MessageCount.h"
 
 #include <cstring>
 
@@ -12,7 +13,17 @@ std::chrono::milliseconds progressInterval{16};
 Ui& CurrentUi() { return *currentUi; }
 void SetCurrentUi(Ui* ui) { currentUi = ui; }
 
-void ShowSystemMessage(std::string_view text) { CurrentUi().MessageBox("System Message", text, MessageButtons::Ok); }
+namespace {
+int systemMessages = 0;
+} // namespace
+
+void ShowSystemMessage(std::string_view text)
+{
+    ++systemMessages;
+    CurrentUi().MessageBox("System Message", text, MessageButtons::Ok);
+}
+
+int SystemMessageCount() { return systemMessages; }
 
 int AskYesNo(std::string_view text) { return CurrentUi().MessageBox("Select Yes or No", text, MessageButtons::YesNo); }
 

@@ -240,8 +240,8 @@ TEST_F(AttenSpecTest, RefusedInputKeepsTheDialogOpenAndTheDesign)
     }
 }
 
-// Fields in display units with "%10.5f"; a field without a number keeps its value;
-// the configuration chosen is shown again at the next opening.
+// Fields in display units with "%10.5f"; the configuration chosen is shown again at the
+// next opening.
 TEST_F(AttenSpecTest, ShowsAndReadsTheFields)
 {
     DimBlock->ImpedanceFactor = 1000.0; // kilo-ohms shown
@@ -257,7 +257,7 @@ TEST_F(AttenSpecTest, ShowsAndReadsTheFields)
                   EXPECT_EQ(d.findChild<QComboBox*>("CONFIG")->currentText(), "Pi");
                   d.findChild<QComboBox*>("CONFIG")->setCurrentText("Tee");
                   Edit(d, "ZE")->setText("0.075");
-                  Edit(d, "T")->setText("abc");
+                  Edit(d, "T")->setText(" 0.5 ");
               }),
               IdOk);
     EXPECT_DOUBLE_EQ(SpecBlock->SystemImpedance, 75.0);

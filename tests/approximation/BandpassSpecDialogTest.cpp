@@ -104,7 +104,7 @@ TEST_F(LCBSpecTest, ReadsTheEditsBackInBaseUnits)
     Radio(d, "G_12")->click(); // a click in the group shows the stored order again: choose first
     Type(d, "N", "7");
     Type(d, "FO", "1200.5");
-    Type(d, "BW", "abc"); // not a number: keeps the bandwidth
+    Type(d, "BW", "20");
     Type(d, "BWC", "0.25");
     Type(d, "RP", "0.25"); // a ripple equal to the cut-off level is accepted
     Type(d, "ZI", "100");
@@ -115,7 +115,7 @@ TEST_F(LCBSpecTest, ReadsTheEditsBackInBaseUnits)
     const SPECDAT& s = *SpecBlock;
     EXPECT_EQ(s.Order, 7);
     EXPECT_DOUBLE_EQ(s.CenterFrequency, 1200.5e6);
-    EXPECT_EQ(s.Bandwidth, 20e6); // exactly: not read back through the display unit
+    EXPECT_EQ(s.Bandwidth, 20e6);
     EXPECT_DOUBLE_EQ(s.BandwidthLevelDb, 0.25);
     EXPECT_DOUBLE_EQ(s.RippleDb, 0.25);
     EXPECT_DOUBLE_EQ(s.InternalImpedance, 100.0);
@@ -305,7 +305,7 @@ TEST_F(LCBSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     };
     const Row rows[] = {
         {"ripple above the cut-off level", "5", "3.5", "Ripple(dB) must be <= Cutoff(dB)!", "Corvane"},
-        {"order beyond the prototype tables", "30", "0.5", "Error in one or more values", "System Message"},
+        {"order beyond the prototype tables", "30", "0.5", "Order must be from 1 to 23!", "System Message"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

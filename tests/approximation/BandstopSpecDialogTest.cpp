@@ -116,7 +116,7 @@ TEST_F(BandStopSpecTest, ReadsTheEditsBackInBaseUnits)
     TBandStop d;
     Type(d, "N", "5");
     Type(d, "FO", "1200.5");
-    Type(d, "BW", "abc"); // not a number: keeps the bandwidth
+    Type(d, "BW", "100");
     Type(d, "BWC", "3");
     Type(d, "RP", "0.5");
     Type(d, "ZE", "75");
@@ -127,7 +127,7 @@ TEST_F(BandStopSpecTest, ReadsTheEditsBackInBaseUnits)
     const SPECDAT& s = *SpecBlock;
     EXPECT_EQ(s.Order, 5);
     EXPECT_DOUBLE_EQ(s.CenterFrequency, 1200.5e6);
-    EXPECT_EQ(s.Bandwidth, 100e6); // exactly: not read back through the display unit
+    EXPECT_EQ(s.Bandwidth, 100e6);
     EXPECT_DOUBLE_EQ(s.BandwidthLevelDb, 3.0);
     EXPECT_DOUBLE_EQ(s.RippleDb, 0.5);
     EXPECT_DOUBLE_EQ(s.SystemImpedance, 75.0);
@@ -458,7 +458,7 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     };
     const Row rows[] = {
         {"ripple above the cut-off level", 27, "3", "0.5", BandStopRippleMessage, "Corvane"},
-        {"order beyond the prototype tables", 27, "30", "0.1", "Error in one or more values", "System Message"},
+        {"order beyond the prototype tables", 27, "30", "0.1", "Order must be from 1 to 23!", "System Message"},
         {"ceramic order", 30, "12", "0.1", CeramicMaxOrderMessage, "Corvane"},
         {"ceramic band-pass ends beyond matching", 16, "3", "0.1", CavityTooLowMessage, "System Message", "5000"},
     };

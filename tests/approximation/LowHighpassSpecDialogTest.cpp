@@ -182,15 +182,14 @@ TEST_F(LCLHSpecTest, RefusedValuesKeepTheCircuit)
     EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(SpecBlock->GValue[1], prototype);
 
-    // An order the prototype cannot make.
+    // An order the prototype cannot make: its own message, and only that one.
     ui.ClearMessages();
     Run([](QDialog& d) {
         TypeChebyshev5(d);
         Edit(d, "N")->setText("30");
     });
-    ASSERT_EQ(ui.Messages().size(), 2u);
+    ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, PrototypeOrderMessage);
-    EXPECT_EQ(ui.Messages()[1].text, PrototypeErrorMessage);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }
 

@@ -51,14 +51,13 @@ TEST_F(ProtoChoiceTest, ZeroRippleGivesButterworthOtherwiseChebyshev)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(ProtoChoiceTest, TableFailureEndsWithTheErrorMessage)
+TEST_F(ProtoChoiceTest, TableFailureShowsOneMessage)
 {
-    // No gval.dat in the working folder.
+    // No gval.dat in the working folder: the reader's own message, no second box.
     Specify(TransferBessel, 3, 3.0, 0.0);
     EXPECT_NE(MakeLowpassPrototype(), 0);
-    ASSERT_EQ(ui.Messages().size(), 2u);
+    ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, GValNoFileMessage);
-    EXPECT_EQ(ui.Messages()[1].text, PrototypeErrorMessage);
 }
 
 TEST_F(ProtoChoiceTest, TypedValuesAreAcceptedOrCancelled)
@@ -167,9 +166,8 @@ TEST_F(ProtoChoiceTest, FailedEllipticDesignKeepsThePrototype)
     expected.ShapeFactor = 1.5;
     expected.StopbandDb = 40.0;
     EXPECT_EQ(MakeLowpassPrototype(), 1);
-    ASSERT_EQ(ui.Messages().size(), 4u);
+    ASSERT_EQ(ui.Messages().size(), 3u); // the question, the value box, the one error
     EXPECT_EQ(ui.Messages()[2].text, "Too many finite zeros!");
-    EXPECT_EQ(ui.Messages()[3].text, PrototypeErrorMessage);
     EXPECT_EQ(Bytes(*SpecBlock), Bytes(expected));
 }
 

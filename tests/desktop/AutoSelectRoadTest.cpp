@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/DefaultDesign.h"
 #include "design/DesignTypes.h"
 #include "desktop/forms/MainWindow.h"
@@ -268,7 +269,9 @@ TEST_F(AutoSelectRoad, CoaxResonatorCommandLeavesNoFilterCommands)
         d.findChild<QPushButton*>("Calc")->click();
         return IdCancel;
     });
+    ui.AnswerNext(IdYes); // keep the resonator in place of the filter
     window_->CoaxDesign->trigger();
+    EXPECT_TRUE(ui.Showed(ReplaceFilterQuestion));
     EXPECT_EQ(SpecBlock->DesignType, 36);
     EXPECT_FALSE(window_->Sparam->isEnabled());
     EXPECT_FALSE(window_->ViewCircuit->isEnabled());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 #include <memory>
 #include <string>
 #include <sstream>
@@ -484,10 +485,14 @@ TEST_F(MainWindow, OpenOfAPuckDesignShowsItsOutlineSheet)
     EXPECT_FALSE(Allowed(w.ViewCircuit));
 }
 
-TEST_F(MainWindow, PuckResonatorCommandShowsTheDesignerAndBlocksTheAnalyses)
+TEST_F(MainWindow, PuckResonatorCommandCancelledLeavesTheFilterAndItsCommands)
 {
     TMain& w = Start();
     ASSERT_TRUE(w.PuckDesign->isEnabled());
+    const int32_t type = SpecBlock->DesignType;
+    std::vector<bool> before;
+    for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewKQData, w.ViewCircuit, w.SeriesJoin})
+        before.push_back(Allowed(command));
     int shown = 0;
     ui.OnDialog("Puck", [&](QDialog&) {
         ++shown;
@@ -495,8 +500,11 @@ TEST_F(MainWindow, PuckResonatorCommandShowsTheDesignerAndBlocksTheAnalyses)
     });
     w.PuckDesign->trigger();
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(SpecBlock->DesignType, type);
+    std::vector<bool> after;
     for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewKQData, w.ViewCircuit, w.SeriesJoin})
-        EXPECT_FALSE(Allowed(command)) << command->objectName().toStdString();
+        after.push_back(Allowed(command));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(MainWindow, OpenCancelledChangesNothing)

@@ -107,7 +107,8 @@ TEST_F(OutlineWindow, SetScaleTakesOnlyScalesAboveZeroUpTo100)
         {" 0.25", 0.25, false},
         {"100", 100.0, false},
         {"3" + std::string(300, 'x'), 3.0, false},
-        {"abc", 7.0, false}, // no number: nothing to say, nothing changes
+        {"abc", 7.0, true}, // no number: refused with the range, nothing changes
+        {"", 7.0, true},
         {std::nullopt, 7.0, false},
         {"0", 7.0, true},
         {"-1", 7.0, true},

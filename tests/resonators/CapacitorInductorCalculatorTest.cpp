@@ -162,19 +162,29 @@ TEST_F(CapIndDialogTest, CoilNearResonanceWarnsAndStillShowsResults)
 }
 
 // Text that is no number is not reported; the value held before stays.
-TEST_F(CapIndDialogTest, TextThatIsNoNumberKeepsThePreviousValue)
+TEST_F(CapIndDialogTest, AnEntryThatIsNoValueIsRefusedNamingItsField)
 {
     RunWith(CapacitorMode, [this](TCapIndDes& d) {
         Type(d, "Edit1", "3");
         Calc(d);
-        Type(d, "Edit1", "abc");
+        const QString plateLength = Text(d, "Edit5");
+        for (const char* entry : {"abc", "", "-5", "0", "nan"}) {
+            ui.ClearMessages();
+            Type(d, "Edit1", entry);
+            Calc(d);
+            ASSERT_EQ(ui.Messages().size(), 1u) << entry;
+            EXPECT_NE(ui.LastMessage().find("Capactance Value"), std::string::npos) << entry;
+            EXPECT_DOUBLE_EQ(d.Inputs()[0], 3e-12) << entry;
+            EXPECT_EQ(Text(d, "Edit1"), entry); // left for the correction
+            EXPECT_EQ(Text(d, "Edit5"), plateLength) << entry; // no plate of -3335 mil
+        }
+        ui.ClearMessages();
+        Type(d, "Edit1", "3");
         Type(d, "Edit4", "");
         Calc(d);
-        EXPECT_TRUE(ui.Messages().empty());
-        EXPECT_DOUBLE_EQ(d.Inputs()[0], 3e-12);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_NE(ui.LastMessage().find("Dielectric Constant"), std::string::npos);
         EXPECT_DOUBLE_EQ(d.Inputs()[3], 2.1);
-        EXPECT_EQ(Text(d, "Edit1"), "3.000 ");
-        EXPECT_EQ(Text(d, "Edit4"), "2.100 ");
     });
 }
 

@@ -519,14 +519,16 @@ TEST_F(CavityDialogTest, OpeningFixesImpedanceLengthAndDisabledChoices)
     }
 }
 
-TEST_F(CavityDialogTest, RefusedCalcThenCancelKeepsTheReadValuesAndTheCircuit)
+TEST_F(CavityDialogTest, RefusedCalcThenCancelKeepsTheDesign)
 {
     ASSERT_EQ(Design({7, LoadingTapped, 50, 45}), IdOk);
+    const auto spec = Bytes(*SpecBlock);
     const auto circuit = Bytes(*CircuitBlock);
+    const auto tem = Bytes(*TemBlock);
     EXPECT_EQ(Design({7, LoadingTapped, 60, 88}, true), IdCancel);
-    EXPECT_EQ(SpecBlock->Bandwidth, 60e6);
-    EXPECT_EQ(SpecBlock->ResonatorLengthDeg, 88.0);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(Bytes(*TemBlock), tem);
 }
 
 TEST_F(CavityDialogTest, HelpPageFollowsTheDesignType)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "approximation/ProtoChoice.h"
+#include "approximation/Prototype.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "design/Netlist.h"
 #include "support/DesignState.h"
@@ -382,7 +383,7 @@ TEST_F(NarrowbandDialogTest, RefusalsKeepTheDesignAndTheDialogOpen)
     };
     const Row rows[] = {
         {"ripple above cut-off", "0.5", "3", "Ripple(dB) must be <= Cutoff(dB)!"},
-        {"order beyond the tables", "0.1", "30", PrototypeErrorMessage},
+        {"order beyond the tables", "0.1", "30", PrototypeOrderMessage},
         {"a single pole", "0.1", "1", TooFewPolesMessage},
     };
     for (const Row& row : rows) {

@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
+        AnaBlock->AnalysisValid = 1; // a plot shows traces only of a valid analysis
         PlotScales() = RectPlotScales{};
         PlotBackColor = 0x00C0E0F0; // explicit: R F0, G E0, B C0
         PlotBorderColor = 0x00FFFFFF;

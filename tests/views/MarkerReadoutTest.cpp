@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
+        AnaBlock->AnalysisValid = 1; // a plot shows traces only of a valid analysis
         DimBlock->FrequencyFactor = 1e6;
         CopyText(DimBlock->FrequencyUnit, "MHz");
         DimBlock->TimeFactor = 1e9;

@@ -1,5 +1,7 @@
 #include "approximation/forms/AttenuatorSpecDialog.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
@@ -8,6 +10,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
@@ -77,6 +80,9 @@ void AppendResistor(CIRCUIT& circuit, double ohms, bool series, double refFreque
 }
 
 // The refusal of input no pad can realise, or an empty text.
+constexpr FieldRange PadRatio{0.0, 1.0, false, true};
+constexpr FieldRange AnyLevel{-FieldRanges::Level.high, FieldRanges::Level.high};
+
 std::string RefusalOf(const PadInput& in)
 {
     if (!std::isfinite(in.z1) || in.z1 <= 0.0) {
@@ -134,15 +140,19 @@ void TATTEN_Spec::CalcClick()
     CIRCUIT& circuit = *CircuitBlock;
     PadInput in{ui_->CONFIG->currentIndex() == 0 ? 'S' : 'P', spec.SystemImpedance, spec.TerminationRatio,
                 spec.StopbandDb};
-    double shownZ = spec.SystemImpedance / DimBlock->ImpedanceFactor;
-    ReadEditNumber(*ui_->ZE, shownZ);
-    in.z1 = shownZ * DimBlock->ImpedanceFactor;
-    ReadEditNumber(*ui_->T, in.ratio);
-    ReadEditNumber(*ui_->Atten, in.attenDb);
     // Input the formulas cannot take is refused before anything changes, and the
     // dialog stays open for a correction.
+    FieldReader read;
+    read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, DimBlock->ImpedanceFactor, in.z1,
+                PadImpedanceMessage);
+    read.Number(ui_->T, LabelName(ui_->TL), PadRatio, in.ratio, PadRatioMessage);
+    // Below the least loss of the ends the pad's own message says how much it takes.
+    read.Number(ui_->Atten, LabelName(ui_->AttenL), AnyLevel, in.attenDb, PadAttenuationMessage);
+    if (!read.Ok()) {
+        return;
+    }
     if (const std::string refusal = RefusalOf(in); !refusal.empty()) {
-        ShowSystemMessage(refusal);
+        read.Refuse(ui_->Atten, refusal);
         return;
     }
 

@@ -12,6 +12,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
@@ -106,17 +107,22 @@ void TAutoSelct::SetData()
     dataShown_ = true;
 }
 
-int TAutoSelct::ReadAutoSelectInputs()
+int TAutoSelct::ReadAutoSelectInputs(bool report)
 {
     SPECDAT& spec = *SpecBlock;
     const double factor = DimBlock->FrequencyFactor;
-    double value = 0;
-    if (ReadEditNumber(*ui_->D1, value))
-        spec.CenterFrequency = value * factor;
-    if (ReadEditNumber(*ui_->D2, value))
-        spec.Bandwidth = value * factor;
-    ReadEditNumber(*ui_->Cutoff, spec.BandwidthLevelDb);
-    ReadEditNumber(*ui_->Ripple, spec.RippleDb);
+    SPECDAT entered = spec;
+    FieldReader read(report);
+    read.Number(ui_->D1, LabelName(ui_->L1), FieldRanges::Frequency, factor, entered.CenterFrequency);
+    read.Number(ui_->D2, LabelName(ui_->L2), FieldRanges::Frequency, factor, entered.Bandwidth);
+    read.Number(ui_->Cutoff, LabelName(ui_->LL), FieldRanges::Level, entered.BandwidthLevelDb);
+    read.Number(ui_->Ripple, LabelName(ui_->RippleL), FieldRanges::Ripple, entered.RippleDb);
+    if (!read.Ok())
+        return 1;
+    spec.CenterFrequency = entered.CenterFrequency;
+    spec.Bandwidth = entered.Bandwidth;
+    spec.BandwidthLevelDb = entered.BandwidthLevelDb;
+    spec.RippleDb = entered.RippleDb;
     int typed = data_.RejectionCount;
     std::sscanf(ui_->NSB->text().left(50).toLatin1().constData(), "%d", &typed);
     // The points live in fixed arrays: a count is bounded where it is read.
@@ -152,14 +158,16 @@ int TAutoSelct::ReadAutoSelectInputs()
 void TAutoSelct::EditExit()
 {
     dataShown_ = false;
-    ReadAutoSelectInputs();
-    SetData();
+    // Moving between fields says nothing: a refused entry stays as typed for Calc to name.
+    if (ReadAutoSelectInputs(false) == 0)
+        SetData();
 }
 
 void TAutoSelct::CalcClick()
 {
+    if (ReadAutoSelectInputs(true) != 0)
+        return;
     SpecBlock->Order = 0;
-    ReadAutoSelectInputs();
     EstimateOrderForPoints(data_);
     ui_->Order->setText(Text(FormatText("%d poles, Step %d", SpecBlock->Order, data_.LargestStep)));
     SetData();

@@ -36,7 +36,8 @@ public slots:
 
 private:
     void SetData();
-    int ReadAutoSelectInputs();
+    // 1 when a field is refused (with its message when `report`); nothing is stored then.
+    int ReadAutoSelectInputs(bool report);
     void RunRuleSet();
     void ShowLosses();
     void ShowRequiredQ();

@@ -17,6 +17,8 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "approximation/ProtoChoice.h"
+#include "approximation/forms/SpecFields.h"
+#include "approximation/Prototype.h"
 #include "platform/Ui.h"
 #include "synthesis/EdgeCoupledNetwork.h"
 #include "synthesis/SynthesizeLC.h"
@@ -192,22 +194,24 @@ int TLCB_Spec::ReadSpec()
     SPECDAT spec = *SpecBlock;
     const int type = spec.DesignType;
 
-    if (!ui_->POLE->isChecked()) {
-        ScanInt(ui_->N, spec.Order);
-    }
-    ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
-    ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
-    ReadEditNumber(*ui_->BWC, spec.BandwidthLevelDb);
-    ReadEditNumber(*ui_->RP, spec.RippleDb);
+    FieldReader read;
+    ReadBandFields(read,
+                   {ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
+                    ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R},
+                   spec);
 
     if (!Distributed(type)) {
         spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
-        ScanScaled(ui_->ZI, spec.InternalImpedance, dim.ImpedanceFactor);
+        read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, dim.ImpedanceFactor,
+                    spec.InternalImpedance);
     } else if (type == Hairpin) {
-        ReadEditNumber(*ui_->ZI, spec.HairpinCouplingDb);
+        read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Level, spec.HairpinCouplingDb, HairpinCouplingMessage);
     }
-    ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
-    ReadEditNumber(*ui_->T, spec.TerminationRatio);
+    read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
+    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    if (!read.Ok()) {
+        return 1;
+    }
     if (Distributed(type)) {
         spec.InternalImpedance = spec.SystemImpedance;
     }
@@ -215,6 +219,8 @@ int TLCB_Spec::ReadSpec()
 
     if (!(spec.BandwidthLevelDb >= spec.RippleDb)) {
         CurrentUi().MessageBox(PlainCaption, RippleMessage, MessageButtons::Ok);
+        ui_->RP->setFocus();
+        ui_->RP->selectAll();
         return 1;
     }
     *SpecBlock = spec;

@@ -18,8 +18,12 @@
 
 #include "design/Blocks.h"
 #include "approximation/forms/DesignSnapshot.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "approximation/ProtoChoice.h"
+#include "approximation/forms/SpecFields.h"
+#include "approximation/Prototype.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "resonators/UnloadedQEstimate.h"
@@ -45,8 +49,8 @@ enum BandStopType : int {
 
 constexpr const char* PlainCaption = "Corvane";
 constexpr const char* NotApplicable = "  N/A ";
-constexpr size_t EditLimit = 255;
-constexpr size_t ComboTextLimit = 49;
+constexpr FieldRange NotchLineDegrees{0.0, 180.0, false, true};
+constexpr FieldRange TapInductance{0.0, FieldRanges::Inductance.high};
 
 constexpr double MaxCeramicFractionalBandwidth = 0.3251;
 constexpr int MinCeramicOrder = 2;
@@ -72,7 +76,6 @@ QString Formatted(const char* pattern, double value)
     return QString::fromLatin1(text);
 }
 
-QString Fixed10_5(double value) { return Formatted("%10.5f", value); }
 QString General(double value) { return Formatted("%-10.6g", value); }
 
 template <size_t N>
@@ -82,33 +85,6 @@ QString WithUnit(const char* pattern, const char (&unit)[N])
     char text[128];
     std::snprintf(text, sizeof text, pattern, name.c_str());
     return QString::fromLatin1(text);
-}
-
-// "%lf" of a text; a text without a number leaves `value` as it was.
-bool ScanDouble(const QString& text, size_t limit, double& value)
-{
-    double parsed = 0.0;
-    if (std::sscanf(text.left(static_cast<qsizetype>(limit)).toStdString().c_str(), "%lf", &parsed) != 1) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-void ScanScaled(const QLineEdit* edit, double& value, double factor)
-{
-    double parsed = 0.0;
-    if (ScanDouble(edit->text(), EditLimit, parsed)) {
-        value = parsed * factor;
-    }
-}
-
-void ScanInt(const QLineEdit* edit, int32_t& value)
-{
-    int parsed = 0;
-    if (std::sscanf(edit->text().left(EditLimit).toStdString().c_str(), "%d", &parsed) == 1) {
-        value = parsed;
-    }
 }
 
 // The item the combo box shows, or -1 when its text was typed over.
@@ -378,22 +354,25 @@ int TBandStop::ReadBandStopInputs()
     SPECDAT spec = *SpecBlock;
     double temDielectric = TemBlock->dielectricConstant;
 
-    ScanInt(ui_->N, spec.Order);
-    ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
-    ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
-    ScanScaled(ui_->BWC, spec.BandwidthLevelDb, 1.0);
-    ScanScaled(ui_->RP, spec.RippleDb, 1.0);
-    ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
-    ScanScaled(ui_->T, spec.TerminationRatio, 1.0);
+    FieldReader read;
+    ReadBandFields(read,
+                   {ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW, ui_->Bandwidth, ui_->BWC, ui_->BWCO,
+                    ui_->RP, ui_->R},
+                   spec);
+    read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
+    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    if (!read.Ok()) {
+        return 1;
+    }
 
-    const QString dkText = ui_->DK->currentText();
     const int dkItem = SelectedItem(ui_->DK);
     const int profileItem = SelectedItem(ui_->Profile);
-    double typed = 0.0;
     switch (spec.DesignType) {
     case CeramicBandpass:
     case CeramicNotch:
-        ScanDouble(dkText, ComboTextLimit, spec.CeramicEr);
+        if (dkItem < 0 && !read.Permittivity(ui_->DK->lineEdit(), LabelName(ui_->DKL), spec.CeramicEr).Ok()) {
+            return 1;
+        }
         if (dkItem >= 0 && dkItem < static_cast<int>(DielectricItemValues.size())) {
             spec.CeramicEr = DielectricItemValues[static_cast<size_t>(dkItem)];
         } else if (dkItem < 0) {
@@ -412,15 +391,19 @@ int TBandStop::ReadBandStopInputs()
         }
         break;
     case HybridNotch:
-        if (ScanDouble(dkText, ComboTextLimit, typed)) {
-            spec.InternalImpedance = typed / dim.InductanceFactor;
+        // 0: no tapped inductor.
+        if (!read.Number(ui_->DK->lineEdit(), LabelName(ui_->DKL), TapInductance, 1.0 / dim.InductanceFactor,
+                         spec.InternalImpedance).Ok()) {
+            return 1;
         }
         break;
     case CapLoadedNotch:
-        if (ScanDouble(dkText, ComboTextLimit, typed)) {
-            spec.InternalImpedance = typed * dim.ImpedanceFactor;
+        read.Number(ui_->DK->lineEdit(), LabelName(ui_->DKL), FieldRanges::Impedance, dim.ImpedanceFactor,
+                    spec.InternalImpedance);
+        read.Number(ui_->Profile->lineEdit(), LabelName(ui_->ProfL), NotchLineDegrees, spec.ResonatorLengthDeg);
+        if (!read.Ok()) {
+            return 1;
         }
-        ScanDouble(ui_->Profile->currentText(), ComboTextLimit, spec.ResonatorLengthDeg);
         temDielectric = 1.0;
         break;
     case LumpedBandstop:
@@ -435,6 +418,8 @@ int TBandStop::ReadBandStopInputs()
 
     if (spec.BandwidthLevelDb < spec.RippleDb) {
         CurrentUi().MessageBox(PlainCaption, BandStopRippleMessage, MessageButtons::Ok);
+        ui_->RP->setFocus();
+        ui_->RP->selectAll();
         return 1;
     }
     *SpecBlock = spec;

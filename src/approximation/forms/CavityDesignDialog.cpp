@@ -15,6 +15,8 @@
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "approximation/ProtoChoice.h"
+#include "approximation/forms/SpecFields.h"
+#include "approximation/forms/DesignSnapshot.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "synthesis/CavityNetwork.h"
@@ -33,6 +35,7 @@ constexpr const char* PlainCaption = "Corvane";
 constexpr double DefaultInternalZ = 80.32;
 constexpr double ComblineDefaultLength = 45.0;
 constexpr int MaxResonators = 23;
+constexpr FieldRange ResonatorDegrees{0.0, 180.0, false, false};
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
 
@@ -146,43 +149,49 @@ int TCavDes::SetSpec()
 {
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
-    ScanInt(ui_->N, spec.Order);
-    ScanScaled(ui_->FO, spec.CenterFrequency, dim.FrequencyFactor);
-    ScanScaled(ui_->BW, spec.Bandwidth, dim.FrequencyFactor);
-    ReadEditNumber(*ui_->BWC, spec.BandwidthLevelDb);
-    ReadEditNumber(*ui_->RP, spec.RippleDb);
-    ReadEditNumber(*ui_->DEG, spec.ResonatorLengthDeg);
-    ScanScaled(ui_->ZI, spec.InternalImpedance, dim.ImpedanceFactor);
-    ScanScaled(ui_->ZE, spec.SystemImpedance, dim.ImpedanceFactor);
-    ReadEditNumber(*ui_->T, spec.TerminationRatio);
     spec.LoadingType = CheckedLoading();
     spec.TransferType = CheckedTransfer();
+    FieldReader read;
+    read.Whole(ui_->N, LabelName(ui_->Label1), FewestResonators(spec), MaxResonators, spec.Order,
+               FormatText(ResonatorCountMessage, FewestResonators(spec), MaxResonators));
+    // The count of resonators has its own limits, read above.
+    ReadBandFields(read,
+                   {nullptr, nullptr, ui_->FO, ui_->CenterFreq, ui_->BW, ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP,
+                    ui_->R},
+                   spec);
+    // Lines of no length or of half a wave have no resonance to design with.
+    read.Number(ui_->DEG, LabelName(ui_->Label2), ResonatorDegrees, spec.ResonatorLengthDeg, LengthRangeMessage);
+    read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
+    read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
+    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    if (!read.Ok()) {
+        return 1;
+    }
 
     const int type = spec.DesignType;
     const double ratio = spec.Bandwidth / spec.CenterFrequency;
     const double length = spec.ResonatorLengthDeg;
-    int refused = 0;
-    const auto check = [&](bool failed, const char* text) {
-        if (failed) {
-            Refuse(text);
-            refused = 1;
-        }
-    };
-    check(spec.BandwidthLevelDb < spec.RippleDb, RippleMessage);
-    check(type == Combline && length >= 88.0, ComblineTooLongMessage);
-    check(type == TemCavity && ratio > 0.075, CavityTooWideMessage);
-    check(type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage);
-    check(type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage);
-    // Lines of no length or of half a wave have no resonance to design with.
-    check(!(length > 0.0 && length < 180.0), LengthRangeMessage);
-    // Below a quarter wave the end resonators carry the capacitor the match adjusts.
-    check(type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage);
-    const int fewest = FewestResonators(spec);
-    if (spec.Order < fewest || spec.Order > MaxResonators) {
-        Refuse(FormatText(ResonatorCountMessage, fewest, MaxResonators).c_str());
-        refused = 1;
+    // The first rule broken is the one message shown.
+    const char* refusal = nullptr;
+    if (spec.BandwidthLevelDb < spec.RippleDb) {
+        refusal = RippleMessage;
+    } else if (type == Combline && length >= 88.0) {
+        refusal = ComblineTooLongMessage;
+    } else if (type == TemCavity && ratio > 0.075) {
+        refusal = CavityTooWideMessage;
+    } else if (type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1) {
+        refusal = StubTooNarrowMessage;
+    } else if (type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1) {
+        refusal = TransformerTooWideMessage;
+    } else if (type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0) {
+        // Below a quarter wave the end resonators carry the capacitor the match adjusts.
+        refusal = CapLoadedLengthMessage;
     }
-    return refused;
+    if (refusal != nullptr) {
+        Refuse(refusal);
+        return 1;
+    }
+    return 0;
 }
 
 // The network of the type; 0 built, 1 refused by the builder.
@@ -209,16 +218,15 @@ int TCavDes::Realise()
 
 void TCavDes::CalcClick()
 {
+    // A refused entry, prototype or network leaves the blocks as they were.
+    const auto before = std::make_unique<DesignSnapshot>();
     if (SetSpec() != 0 || MakeLowpassPrototype() != 0) {
+        before->Restore();
         return;
     }
-    // A refused network leaves the circuit and the rod tables as they were.
-    const auto circuit = std::make_unique<CIRCUIT>(*CircuitBlock);
-    const auto tem = std::make_unique<TEMDAT>(*TemBlock);
     TemBlock->dielectricConstant = 1.0;
     if (Realise() != 0) {
-        *CircuitBlock = *circuit;
-        *TemBlock = *tem;
+        before->Restore();
         return;
     }
     TemBlock->spacingsApplied = 0;

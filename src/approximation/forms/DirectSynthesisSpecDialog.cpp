@@ -1,14 +1,18 @@
 #include "approximation/forms/DirectSynthesisSpecDialog.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "approximation/BandpassPlacer.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
+#include "approximation/forms/SpecFields.h"
 #include "platform/Ui.h"
 #include "synthesis/EndMatch.h"
 #include "ui_DirectSynthesisSpecDialog.h"
@@ -66,17 +70,16 @@ int TDSB_Spec::ReadSpec()
 {
     SPECDAT& s = *SpecBlock;
     const DIMSET& d = *DimBlock;
-    auto scaled = [](const QLineEdit& edit, double& field, double factor) {
-        double shown = field / factor;
-        if (ReadEditNumber(edit, shown))
-            field = shown * factor;
-    };
-    scaled(*ui_->FO, s.CenterFrequency, d.FrequencyFactor);
-    scaled(*ui_->BW, s.Bandwidth, d.FrequencyFactor);
-    ReadEditNumber(*ui_->RP, s.RippleDb);
-    ReadEditNumber(*ui_->T, s.TerminationRatio);
-    scaled(*ui_->ZE, s.SystemImpedance, d.ImpedanceFactor);
-    scaled(*ui_->ZI, s.InternalImpedance, d.ImpedanceFactor);
+    FieldReader read;
+    ReadBandFields(read,
+                   {nullptr, nullptr, ui_->FO, ui_->CenterFreq, ui_->BW, ui_->Bandwidth, nullptr, nullptr, ui_->RP,
+                    ui_->R},
+                   s);
+    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, s.TerminationRatio);
+    read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, d.ImpedanceFactor, s.SystemImpedance);
+    read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, d.ImpedanceFactor, s.InternalImpedance);
+    if (!read.Ok())
+        return 1;
     s.BandwidthLevelDb = s.RippleDb;
     return 0;
 }
@@ -85,8 +88,10 @@ void TDSB_Spec::CalcClick()
 {
     SPECDAT& spec = *SpecBlock;
     const SPECDAT before = spec;
-    if (ReadSpec() != 0)
+    if (ReadSpec() != 0) {
+        spec = before;
         return;
+    }
     if (!UsableDirectSpec(spec)) {
         spec = before; // the dialog stays open for a correction
         ShowSystemMessage(DirectSpecMessage);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,8 +13,12 @@
 
 #include "design/Blocks.h"
 #include "approximation/forms/DesignSnapshot.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "approximation/ProtoChoice.h"
+#include "approximation/forms/SpecFields.h"
+#include "approximation/Prototype.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "resonators/forms/TubeDimensionsDialog.h"
@@ -36,7 +42,6 @@ enum LowHighType : int {
 constexpr const char* PlainCaption = "Corvane";
 constexpr const char* NotApplicable = "N/A";
 constexpr const char* NoLabel = "************";
-constexpr size_t EditLimit = 255;
 
 QString Fixed(double value)
 {
@@ -56,38 +61,8 @@ QString WithUnit(const char* pattern, const char (&unit)[5])
     return QString::fromLatin1(buffer);
 }
 
-std::string EditText(const QLineEdit* edit) { return edit->text().toStdString().substr(0, EditLimit); }
-
-// "%lf" of the edit's text; false (value untouched) when it holds no number.
-bool ReadDouble(const QLineEdit* edit, double& value) { return std::sscanf(EditText(edit).c_str(), "%lf", &value) == 1; }
-
-// The field becomes the typed value times `factor`; text without a number keeps it.
-void ReadScaled(const QLineEdit* edit, double factor, double& field)
-{
-    double typed = 0.0;
-    if (ReadDouble(edit, typed)) {
-        field = typed * factor;
-    }
-}
-
-// The stepped-line impedances as the edits would store them (unparsed edits keep the
-// stored values), checked before anything is written.
-bool SteppedImpedancesTyped(const QLineEdit* hiZEdit, const QLineEdit* loZEdit)
-{
-    double hiZ = SpecBlock->HiZ;
-    double loZ = SpecBlock->LoZ;
-    ReadScaled(hiZEdit, DimBlock->ImpedanceFactor, hiZ);
-    ReadScaled(loZEdit, DimBlock->ImpedanceFactor, loZ);
-    return SteppedImpedancesAccepted(loZ, hiZ);
-}
-
-void ReadInt(const QLineEdit* edit, int32_t& field)
-{
-    int typed = 0;
-    if (std::sscanf(EditText(edit).c_str(), "%d", &typed) == 1) {
-        field = typed;
-    }
-}
+constexpr FieldRange StaggerImpedance{0.0, FieldRanges::Impedance.high};
+constexpr FieldRange LineDegrees{0.0, 180.0, false, true};
 
 const char* HelpPageOf(int designType)
 {
@@ -232,26 +207,31 @@ int TLCLH_Spec::ReadSpec()
 {
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dims = *DimBlock;
-    if (!ui_->POLE->isChecked()) {
-        ReadInt(ui_->N, spec.Order);
-    }
-    ReadScaled(ui_->FC, dims.FrequencyFactor, spec.CenterFrequency);
-    ReadScaled(ui_->BWC, 1.0, spec.BandwidthLevelDb);
-    ReadScaled(ui_->RP, 1.0, spec.RippleDb);
+    FieldReader read;
+    ReadBandFields(read,
+                   {ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FC, ui_->CutoffFreq, nullptr,
+                    nullptr, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R},
+                   spec);
     spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
-    ReadScaled(ui_->ZE, dims.ImpedanceFactor, spec.SystemImpedance);
-    ReadScaled(ui_->T, 1.0, spec.TerminationRatio);
+    read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dims.ImpedanceFactor, spec.SystemImpedance);
+    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
     switch (spec.DesignType) {
     case SteppedLowpass:
-        ReadScaled(ui_->HIZ, dims.ImpedanceFactor, spec.HiZ);
-        ReadScaled(ui_->LOZ, dims.ImpedanceFactor, spec.LoZ);
+        // A high impedance of 0 staggers the lines.
+        read.Number(ui_->HIZ, LabelName(ui_->HIZL), StaggerImpedance, dims.ImpedanceFactor, spec.HiZ,
+                    SteppedImpedanceMessage);
+        read.Number(ui_->LOZ, LabelName(ui_->LOZL), FieldRanges::Impedance, dims.ImpedanceFactor, spec.LoZ,
+                    SteppedImpedanceMessage);
         break;
     case StubHighpass:
     case InverterHighpass:
-        ReadScaled(ui_->HIZ, 1.0, spec.ResonatorLengthDeg);
+        read.Number(ui_->HIZ, LabelName(ui_->HIZL), LineDegrees, spec.ResonatorLengthDeg);
         break;
     default:
         break;
+    }
+    if (!read.Ok()) {
+        return 1;
     }
     spec.TransferType = TransferChebyshev;
     for (int code = TransferBessel; code <= TransferPolePlaced; ++code) {
@@ -264,6 +244,8 @@ int TLCLH_Spec::ReadSpec()
         return 0;
     }
     CurrentUi().MessageBox(PlainCaption, LowHighRippleMessage, MessageButtons::Ok);
+    ui_->RP->setFocus();
+    ui_->RP->selectAll();
     return 1;
 }
 
@@ -294,10 +276,6 @@ int TLCLH_Spec::Realise(int designType)
 
 void TLCLH_Spec::CalcClick()
 {
-    // Refused impedances keep the dialog open and the design as it was.
-    if (SpecBlock->DesignType == SteppedLowpass && !SteppedImpedancesTyped(ui_->HIZ, ui_->LOZ)) {
-        return;
-    }
     // A refusal or a failed design leaves the blocks as they were and the dialog open.
     const auto before = std::make_unique<DesignSnapshot>();
     if (ReadSpec() != 0 || MakeLowpassPrototype() != 0 || Realise(SpecBlock->DesignType) != 0) {

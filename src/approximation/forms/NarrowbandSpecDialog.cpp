@@ -18,6 +18,8 @@
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "approximation/ProtoChoice.h"
+#include "approximation/forms/SpecFields.h"
+#include "approximation/Prototype.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/ForceValues.h"
 #include "platform/Ui.h"
@@ -151,22 +153,25 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     auto& ui = *dialog.ui_;
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
-    if (!ui.POLE->isChecked()) {
-        ScanInt(ui.N, spec.Order);
-    }
-    ScanScaled(ui.FO, spec.CenterFrequency, dim.FrequencyFactor);
-    ScanScaled(ui.BW, spec.Bandwidth, dim.FrequencyFactor);
-    ReadEditNumber(*ui.BWC, spec.BandwidthLevelDb);
-    ReadEditNumber(*ui.RP, spec.RippleDb);
+    FieldReader read;
+    ReadBandFields(read,
+                   {ui.POLE->isChecked() ? nullptr : ui.N, ui.POLES, ui.FO, ui.CenterFreq, ui.BW, ui.Bandwidth,
+                    ui.BWC, ui.BWCO, ui.RP, ui.R},
+                   spec);
     spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
-    ScanScaled(ui.ZI, spec.InternalImpedance, dim.ImpedanceFactor);
-    ScanScaled(ui.ZE, spec.SystemImpedance, dim.ImpedanceFactor);
-    ReadEditNumber(*ui.T, spec.TerminationRatio);
+    read.Number(ui.ZI, LabelName(ui.ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
+    read.Number(ui.ZE, LabelName(ui.ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
+    read.Number(ui.T, LabelName(ui.TL), FieldRanges::Ratio, spec.TerminationRatio);
+    if (!read.Ok()) {
+        return 1;
+    }
     spec.TransferType = dialog.CheckedTransferType();
     const int checked = dialog.couplings_->checkedId();
     dialog.coupling_ = checked < 0 ? 0 : checked;
     if (spec.BandwidthLevelDb < spec.RippleDb) {
         CurrentUi().MessageBox(PlainCaption, RippleMessage, MessageButtons::Ok);
+        ui.RP->setFocus();
+        ui.RP->selectAll();
         return 1;
     }
     return 0;

@@ -1,19 +1,144 @@
 #include "design/forms/EditNumbers.h"
 
 #include <QLineEdit>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "design/TextFormat.h"
+#include "platform/Ui.h"
+
 namespace corvane {
 
-bool ReadEditNumber(const QLineEdit& edit, double& value)
+namespace {
+
+constexpr qsizetype MaxEditChars = 255;
+
+std::string EditText(const QLineEdit& edit) { return edit.text().left(MaxEditChars).toStdString(); }
+
+std::string_view Trimmed(std::string_view text)
 {
-    const std::string text = edit.text().left(255).toStdString();
+    constexpr std::string_view blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string Shown(double value) { return FormatText("%.6g", value); }
+
+} // namespace
+
+bool ParseNumber(std::string_view text, double& value)
+{
+    std::string_view number = Trimmed(text);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    if (number.empty())
+        return false;
     double parsed = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &parsed) != 1)
+    // from_chars reads the C locale's form whatever the user's locale is.
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed))
         return false;
     value = parsed;
     return true;
+}
+
+bool ReadEditNumber(const QLineEdit& edit, double& value)
+{
+    const std::string text = EditText(edit);
+    double parsed = 0.0;
+    if (std::sscanf(text.c_str(), "%lf", &parsed) != 1 || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool FieldRange::Contains(double value) const
+{
+    const bool aboveLow = lowIncluded ? value >= low : value > low;
+    const bool belowHigh = highIncluded ? value <= high : value < high;
+    return aboveLow && belowHigh;
+}
+
+std::string RangeMessage(const QString& name, const FieldRange& range, double toBase)
+{
+    const std::string field = name.toStdString();
+    const std::string low = Shown(range.low / toBase);
+    const std::string high = Shown(range.high / toBase);
+    if (range.lowIncluded && range.highIncluded)
+        return field + " must be a number from " + low + " to " + high;
+    return field + " must be a number " + (range.lowIncluded ? "from " : "above ") + low +
+           (range.highIncluded ? " up to " : " and below ") + high;
+}
+
+bool FieldReader::Refuse(QLineEdit* edit, std::string_view message)
+{
+    ok_ = false;
+    if (!report_)
+        return false;
+    ShowSystemMessage(message);
+    if (edit != nullptr) {
+        edit->setFocus();
+        edit->selectAll();
+    }
+    return false;
+}
+
+FieldReader& FieldReader::Number(QLineEdit* edit, const QString& name, const FieldRange& range, double toBase,
+                                 double& value, std::string_view ownMessage)
+{
+    if (!ok_ || edit == nullptr)
+        return *this;
+    double shown = 0.0;
+    const bool read = ParseNumber(EditText(*edit), shown);
+    const double base = shown * toBase;
+    if (!read || !std::isfinite(base) || !range.Contains(base)) {
+        Refuse(edit, ownMessage.empty() ? RangeMessage(name, range, toBase) : std::string(ownMessage));
+        return *this;
+    }
+    value = base;
+    return *this;
+}
+
+FieldReader& FieldReader::Permittivity(QLineEdit* edit, const QString& name, double& value,
+                                       std::string_view ownMessage)
+{
+    const FieldRange either{-FieldRanges::Permittivity.high, FieldRanges::Permittivity.high};
+    const std::string message = ownMessage.empty()
+                                    ? RangeMessage(name, FieldRanges::Permittivity) + " (negative for a user material)"
+                                    : std::string(ownMessage);
+    double typed = value;
+    if (!Number(edit, name, either, typed, message).Ok() || edit == nullptr)
+        return *this;
+    if (std::fabs(typed) < FieldRanges::Permittivity.low) {
+        Refuse(edit, message);
+        return *this;
+    }
+    value = typed;
+    return *this;
+}
+
+FieldReader& FieldReader::Whole(QLineEdit* edit, const QString& name, int32_t low, int32_t high, int32_t& value,
+                                std::string_view ownMessage)
+{
+    if (!ok_)
+        return *this;
+    const std::string text = EditText(*edit);
+    const std::string_view number = Trimmed(text);
+    int32_t parsed = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || parsed < low ||
+        parsed > high) {
+        const std::string message = name.toStdString() + " must be a whole number from " + std::to_string(low) +
+                                    " to " + std::to_string(high);
+        Refuse(edit, ownMessage.empty() ? message : std::string(ownMessage));
+        return *this;
+    }
+    value = parsed;
+    return *this;
 }
 
 } // namespace corvane

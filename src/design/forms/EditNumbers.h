@@ -1,12 +1,86 @@
 #pragma once
-// How every dialog reads a number back from an edit.
+// How every dialog reads a number back from an edit: the whole text one number in the C
+// locale, finite and inside the field's range, or refused with one message that names
+// the field, leaving the field selected for the correction.
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 class QLineEdit;
 
 namespace corvane {
 
-// "%lf" of the edit's text (at most 255 characters, C locale); a text without a
+// The number the whole text spells in the C locale (blanks around it allowed); false for
+// anything else, also for "nan" and infinities.
+bool ParseNumber(std::string_view text, double& value);
+
+// "%lf" of the edit's text (at most 255 characters, C locale); a text without a finite
 // number leaves `value` as it was. True when a number was read.
 bool ReadEditNumber(const QLineEdit& edit, double& value);
+
+// The values a field takes, in base units (hertz, ohms, farads, henries, inches).
+struct FieldRange {
+    double low;
+    double high;
+    bool lowIncluded = true;
+    bool highIncluded = true;
+    bool Contains(double value) const;
+};
+
+// What physics allows for the kinds of field the dialogs read; the ceilings only keep
+// nonsense such as 1e308 out of the arithmetic, far above any filter built.
+namespace FieldRanges {
+inline constexpr FieldRange Frequency{0.0, 1e12, false, true};   // up to 1 THz
+inline constexpr FieldRange Impedance{0.0, 1e6, false, true};    // ohms
+inline constexpr FieldRange Capacitance{0.0, 1.0, false, true};  // farads
+inline constexpr FieldRange Inductance{0.0, 1e3, false, true};   // henries
+inline constexpr FieldRange Length{0.0, 1e4, false, true};       // inches
+inline constexpr FieldRange Quality{0.0, 1e9, false, true};      // unloaded Q
+inline constexpr FieldRange Permittivity{1.0, 1e4};              // relative
+inline constexpr FieldRange Ripple{0.0, 100.0};                  // dB; 0 is Butterworth
+inline constexpr FieldRange Level{0.0, 300.0, false, true};      // dB above 0
+inline constexpr FieldRange Ratio{0.0, 1e6};                     // termination ratio, 0 = single
+inline constexpr FieldRange Scale{0.0, 100.0, false, true};      // drawing scale
+} // namespace FieldRanges
+
+// "<name> must be a number from 1 to 23" and the like, the range shown in display units
+// (base value / toBase).
+std::string RangeMessage(const QString& name, const FieldRange& range, double toBase = 1.0);
+
+// Reads the fields of one dialog in order. The first field refused shows its message
+// (`ownMessage` when the field has one of its own), takes the focus with its text
+// selected, and every later read is skipped; nothing is written for a refused field.
+class FieldReader {
+public:
+    // A quiet reader refuses as well but says nothing and leaves the focus alone (for
+    // fields read again while the user moves between them).
+    explicit FieldReader(bool report = true) : report_(report) {}
+
+    // A number shown in display units; the value kept is shown value x `toBase`. A field
+    // that is not there (null) is not read.
+    FieldReader& Number(QLineEdit* edit, const QString& name, const FieldRange& range, double toBase,
+                        double& value, std::string_view ownMessage = {});
+    FieldReader& Number(QLineEdit* edit, const QString& name, const FieldRange& range, double& value,
+                        std::string_view ownMessage = {})
+    {
+        return Number(edit, name, range, 1.0, value, ownMessage);
+    }
+    // A whole number from low to high.
+    FieldReader& Whole(QLineEdit* edit, const QString& name, int32_t low, int32_t high, int32_t& value,
+                       std::string_view ownMessage = {});
+    // A relative permittivity of at least 1; a negative one marks a user's material and
+    // counts by its size.
+    FieldReader& Permittivity(QLineEdit* edit, const QString& name, double& value, std::string_view ownMessage = {});
+    // Refuses `edit` with `message` (a check across fields); false.
+    bool Refuse(QLineEdit* edit, std::string_view message);
+
+    bool Ok() const { return ok_; }
+
+private:
+    bool report_;
+    bool ok_ = true;
+};
 
 } // namespace corvane

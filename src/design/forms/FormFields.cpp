@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 #include <cstdio>
 
 #include "design/forms/EditNumbers.h"
@@ -16,7 +17,7 @@ QString Fixed10_5(double value) { return QString::fromStdString(FormatText("%10.
 void ScanScaled(const QLineEdit* edit, double& value, double factor)
 {
     double shown = 0.0;
-    if (ReadEditNumber(*edit, shown))
+    if (ReadEditNumber(*edit, shown) && std::isfinite(shown * factor))
         value = shown * factor;
 }
 
@@ -25,6 +26,14 @@ void ScanInt(const QLineEdit* edit, int32_t& value)
     int parsed = 0;
     if (std::sscanf(edit->text().left(255).toStdString().c_str(), "%d", &parsed) == 1)
         value = parsed;
+}
+
+QString LabelName(const QLabel* label)
+{
+    QString name = label->text().trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
 }
 
 void AddUnit(QLabel* label, const QString& unit) { label->setText(QStringLiteral("%1 (%2):").arg(label->text(), unit)); }

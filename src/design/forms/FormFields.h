@@ -13,13 +13,16 @@ namespace corvane {
 // A value as the dialogs show it: "%10.5f".
 QString Fixed10_5(double value);
 
-// A field shown in display units read back times `factor`; a text that does not parse
-// leaves `value` as it was.
+// A field shown in display units read back times `factor`; a text that does not parse,
+// or a product that is not finite, leaves `value` as it was.
 void ScanScaled(const QLineEdit* edit, double& value, double factor);
 
 // A whole number from the start of the field's first 255 characters; otherwise
 // `value` stays as it was.
 void ScanInt(const QLineEdit* edit, int32_t& value);
+
+// The field name a label shows: "Center Freq (MHz):" gives "Center Freq (MHz)".
+QString LabelName(const QLabel* label);
 
 // "Caption:" becomes "Caption (unit):".
 void AddUnit(QLabel* label, const QString& unit);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <tuple>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/ColorSet.h"
 #include "files/ColorSetFile.h"
@@ -96,6 +97,16 @@ bool IsResonatorDesign()
 }
 
 void PlainMessage(std::string_view text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
+
+// A listing shows what the blocks hold now: its page is built again for its kind.
+void RebuildListing(QWidget* listing, int32_t kind)
+{
+    if (listing == nullptr)
+        return;
+    ReportKind = kind;
+    static_cast<TTabOut*>(listing)->LoadReport();
+    listing->update();
+}
 
 // The windows of the later subsystems. Each returns the new window, or null while
 // that window does not exist in this build.
@@ -839,7 +850,7 @@ void TMain::ViewAnaTabularExecute()
 void TMain::ViewKQDataExecute()
 {
     if (KQListing) {
-        KQListing->update();
+        RebuildListing(KQListing, ReportKQValues);
         BringToFront(KQListing);
     } else
         OpenTextReport(KQListing, ReportKQValues);
@@ -852,7 +863,7 @@ void TMain::ViewTEM()
         return;
     }
     if (TemSpacingListing) {
-        TemSpacingListing->update();
+        RebuildListing(TemSpacingListing, ReportTemSpacing);
         BringToFront(TemSpacingListing);
     } else
         OpenTextReport(TemSpacingListing, ReportTemSpacing);
@@ -870,11 +881,15 @@ void TMain::Microstrip1Click() { TemDimensions(TemMedium::Microstrip); }
 
 void TMain::TemDimensions(int32_t medium)
 {
-    if (!RunTemDimensions(medium))
+    const bool applied = RunTemDimensions(medium);
+    // The spacing listing shows what the blocks hold now, also after a failed solve.
+    if (TemBlock->spacingsApplied == 0)
+        CloseChild(TemSpacingListing);
+    else
+        RebuildListing(TemSpacingListing, ReportTemSpacing);
+    if (!applied)
         return;
     Allow(ViewTEMSpc, TemBlock->spacingsApplied != 0);
-    if (TemSpacingListing)
-        TemSpacingListing->update();
     ViewCircuitExecute();
 }
 
@@ -1004,7 +1019,17 @@ namespace corvane {
 
 // ---------------------------------------------------------------- design
 
+// A cancelled or refused specification leaves every block as it was.
 void TMain::ModSpecExecute()
+{
+    const BlockSnapshot before;
+    specAccepted_ = false;
+    RunSpecDialog();
+    if (!specAccepted_)
+        before.Restore();
+}
+
+void TMain::RunSpecDialog()
 {
     for (QAction* command : {RoundRod, RecBar, Stripline, Microstrip})
         Allow(command, false);
@@ -1026,7 +1051,7 @@ void TMain::ModSpecExecute()
     case 1: case 2: case 3: case 4:
         // The chosen construction replaces the automatic type and has its own dialog.
         if (RunAutoSelect(this, HasSpecDialog) == IdOk) {
-            ModSpecExecute();
+            RunSpecDialog();
             return;
         }
         AfterSpecDialog(IdCancel);
@@ -1092,6 +1117,10 @@ void TMain::ClearAnalysis()
         Allow(ViewSmithChart1, false);
     if (AnaBlock->ShowTabular)
         Allow(ViewAnaTabular, false);
+    // The plots say that they no longer hold; the tabular listing is a copy of the old
+    // numbers and goes.
+    CloseChild(AnaListing);
+    RepaintPlots();
 }
 
 // The design types whose specification dialog this build has.
@@ -1121,8 +1150,7 @@ void TMain::AfterSpecDialog(int result)
         for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewMech, ViewCircuit, SeriesJoin, ParallelJoin,
                                  MultiplxJn})
             Allow(command, true);
-        if (KQListing)
-            KQListing->update();
+        RebuildListing(KQListing, ReportKQValues);
         CloseChild(TemSpacingListing);
         ViewCircuitExecute();
     } else {
@@ -1144,37 +1172,35 @@ void TMain::CloseChild(QWidget* window)
         window->close();
 }
 
-// The resonator designers leave a single resonator, not a filter to analyse.
+// A cancelled designer leaves the filter, its analysis and its commands as they were.
 void TMain::CoaxDesignExecute()
 {
-    RunCoaxResonator(this);
-    for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewCircuit, SeriesJoin, ParallelJoin, MultiplxJn})
-        Allow(command, false);
+    if (RunCoaxResonator(this))
+        ResonatorDesigned();
     if (MechOutline)
         MechOutline->update();
+}
+
+// A kept resonator is a single resonator, not a filter to analyse.
+void TMain::ResonatorDesigned()
+{
+    ClearAnalysis();
+    for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewCircuit, SeriesJoin, ParallelJoin, MultiplxJn})
+        Allow(command, false);
+    for (QWidget* window : {CircuitView, KQListing, TemSpacingListing, ConvertListing, PowerListing})
+        CloseChild(window);
 }
 
 // A choice dialog accepted sets the design type; its specification dialog follows.
 // Until a specification dialog accepts, the choice leaves the design as it was.
 void TMain::ChooseDesign(bool (*runChoice)(QWidget*))
 {
-    const SPECDAT spec = *SpecBlock;
-    const CIRCUIT& circuit = *CircuitBlock;
-    const auto header = std::make_tuple(circuit.Form, circuit.NetworkCount, circuit.PortCount,
-                                        circuit.NetworkInPort[1], circuit.NetworkOutPort[1]);
+    const BlockSnapshot before;
     if (!runChoice(this))
         return;
-    specAccepted_ = false;
     ModSpecExecute();
-    if (specAccepted_)
-        return;
-    SPECDAT& now = *SpecBlock;
-    now.DesignType = spec.DesignType;
-    std::copy(std::begin(spec.Title), std::end(spec.Title), std::begin(now.Title));
-    now.FilterClass = spec.FilterClass;
-    now.TransferType = spec.TransferType;
-    std::tie(CircuitBlock->Form, CircuitBlock->NetworkCount, CircuitBlock->PortCount, CircuitBlock->NetworkInPort[1],
-             CircuitBlock->NetworkOutPort[1]) = header;
+    if (!specAccepted_)
+        before.Restore();
 }
 
 void TMain::BPFILExecute() { ChooseDesign(RunBandpassChoice); }
@@ -1212,9 +1238,8 @@ void TMain::UnloadedQExecute() { RunUnloadedQCalculator(this); }
 
 void TMain::PuckDesignExecute()
 {
-    RunPuckDesigner(this);
-    for (QAction* command : {Pulse, Sparam, Power, ViewKQData, ViewCircuit, SeriesJoin, ParallelJoin, MultiplxJn})
-        Allow(command, false);
+    if (RunPuckDesigner(this))
+        ResonatorDesigned();
     if (MechOutline)
         MechOutline->update();
 }

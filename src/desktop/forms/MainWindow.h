@@ -138,8 +138,10 @@ private:
     void ShowPlot(const QAction* menuItem, uint8_t showFlag, int32_t plotKind);
     void RepaintPlots();
     // What an accepted or cancelled specification dialog does to the windows and commands.
+    void RunSpecDialog();
     void AfterSpecDialog(int result);
     void ClearAnalysis();
+    void ResonatorDesigned();
     void ChooseDesign(bool (*runChoice)(QWidget*));
     bool specAccepted_ = false;
     static void CloseChild(QWidget* window);

@@ -141,12 +141,12 @@ void TMechOutline::SetScale1Click()
         CurrentUi().InputBox("Set new scale", " ", FormatText("%2g:1", sheet_->Scale));
     if (answer) {
         // A scale outside this range would push the drawing's coordinates past int.
-        if (const std::optional<double> scale = LeadingNumber(*answer)) {
-            if (*scale > 0.0 && *scale <= MaxOutlineScale)
-                sheet_->Scale = *scale;
-            else
-                ShowSystemMessage(ScaleOutOfRangeText);
-        }
+        // "2:1" reads as 2; an answer without a number is refused like one out of range.
+        const std::optional<double> scale = LeadingNumber(*answer);
+        if (scale && *scale > 0.0 && *scale <= MaxOutlineScale)
+            sheet_->Scale = *scale;
+        else
+            ShowSystemMessage(ScaleOutOfRangeText);
     }
     update();
 }

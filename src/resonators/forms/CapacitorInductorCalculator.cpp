@@ -1,6 +1,7 @@
 #include "resonators/forms/CapacitorInductorCalculator.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QShowEvent>
@@ -10,6 +11,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/CapacitorInductor.h"
@@ -51,7 +53,9 @@ QString Format(const char* pattern, Args... args)
 
 QString Fixed(double v) { return Format("%-6.3f", v); }
 
-// "%lf" of at most 255 characters; text that is no number leaves `value` unchanged.
+// Gauges 0000 (written -3) to 50.
+constexpr FieldRange WireGauge{-3.0, 50.0};
+
 } // namespace
 
 void RunCapIndCalculator(QWidget* owner, int designMode)
@@ -142,28 +146,33 @@ void TCapIndDes::ShowValues()
     }
 }
 
-void TCapIndDes::ReadInputs()
+bool TCapIndDes::ReadInputs()
 {
     const DIMSET& dim = *DimBlock;
-    const double valueFactor = Capacitor() ? dim.CapacitanceFactor : dim.InductanceFactor;
-    double shown = values_[0] * valueFactor;
-    ReadEditNumber(*ui_->Edit1, shown);
-    values_[0] = shown / valueFactor;
+    std::array<double, 4> typed = values_;
+    FieldReader read;
+    if (Capacitor()) {
+        read.Number(ui_->Edit1, LabelName(ui_->Panel1), FieldRanges::Capacitance, 1.0 / dim.CapacitanceFactor,
+                    typed[0]);
+    } else {
+        read.Number(ui_->Edit1, LabelName(ui_->Panel1), FieldRanges::Inductance, 1.0 / dim.InductanceFactor,
+                    typed[0]);
+    }
     if (Capacitor() || !SecondConstruction()) {
-        shown = values_[1] * dim.LengthFactor;
-        ReadEditNumber(*ui_->Edit2, shown);
-        values_[1] = shown / dim.LengthFactor;
+        read.Number(ui_->Edit2, LabelName(ui_->Panel2), FieldRanges::Length, 1.0 / dim.LengthFactor, typed[1]);
     }
     if (Capacitor()) {
-        shown = values_[2] * dim.LengthFactor;
-        ReadEditNumber(*ui_->Edit3, shown);
-        values_[2] = shown / dim.LengthFactor;
+        read.Number(ui_->Edit3, LabelName(ui_->Panel3), FieldRanges::Length, 1.0 / dim.LengthFactor, typed[2]);
+        read.Number(ui_->Edit4, LabelName(ui_->Panel4), FieldRanges::Permittivity, typed[3]);
     } else {
-        shown = values_[2] / dim.FrequencyFactor;
-        ReadEditNumber(*ui_->Edit3, shown);
-        values_[2] = shown * dim.FrequencyFactor;
+        read.Number(ui_->Edit3, LabelName(ui_->Panel3), FieldRanges::Frequency, dim.FrequencyFactor, typed[2]);
+        read.Number(ui_->Edit4, LabelName(ui_->Panel4), WireGauge, typed[3]);
     }
-    ReadEditNumber(*ui_->Edit4, values_[3]);
+    if (!read.Ok()) {
+        return false;
+    }
+    values_ = typed;
+    return true;
 }
 
 void TCapIndDes::Calculate()
@@ -192,7 +201,9 @@ void TCapIndDes::Calculate()
 
 void TCapIndDes::CalcClick()
 {
-    ReadInputs();
+    if (!ReadInputs()) {
+        return;
+    }
     Calculate();
     SetupData();
 }

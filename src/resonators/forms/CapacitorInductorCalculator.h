@@ -43,7 +43,8 @@ protected:
 private:
     bool Capacitor() const { return DesignMode != InductorMode; }
     bool SecondConstruction() const;
-    void ReadInputs();
+    // False after the message of the first field refused; the inputs then stay as they were.
+    bool ReadInputs();
     void Calculate();
     void SetCaptions();
     void ShowValues();

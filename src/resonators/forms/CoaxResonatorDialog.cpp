@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <string>
 
+#include "design/BlockSnapshot.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
@@ -25,7 +28,6 @@ namespace {
 constexpr int CoaxResonatorType = 36;
 constexpr double SpeedOfLight = 299792458.0;
 constexpr double InchPerMetre = 39.37007874015748;
-constexpr int MaxEditChars = 50;
 constexpr const char* PlainCaption = "Corvane";
 
 // The items show rounded names; these are the materials' own constants.
@@ -35,13 +37,8 @@ constexpr std::array<double, 6> TolerValues = {0.02, 0.01, 0.005, 0.0025, 0.001,
 
 QString Fixed(double v) { return QString::fromStdString(FormatText("%10.5f", v)); }
 
-// "%lf" of at most 50 characters; text without a number leaves the value as it was.
-void ReadNumber(const QString& text, double& value)
-{
-    double read = 0;
-    if (std::sscanf(text.left(MaxEditChars).toLatin1().constData(), "%lf", &read) == 1)
-        value = read;
-}
+// A line of no length resonates nowhere.
+constexpr FieldRange ElectricalDegrees{0.0, 180.0, false, true};
 
 // The item whose stored value is `value`, or -1.
 template <size_t N>
@@ -64,10 +61,12 @@ double QuarterWaveInches(double degrees) { return degrees / 360.0 * SpeedOfLight
 
 } // namespace
 
-int RunCoaxResonator(QWidget* owner)
+bool RunCoaxResonator(QWidget* owner)
 {
+    const BlockSnapshot before;
     TCoax dialog(owner);
-    return CurrentUi().RunModal(dialog);
+    CurrentUi().RunModal(dialog);
+    return KeepDesignedResonator(before, dialog.Designed());
 }
 
 TCoax::TCoax(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TCoax>()), before_(*SpecBlock)
@@ -105,31 +104,42 @@ void TCoax::SetUp()
     spec.DesignType = CoaxResonatorType;
 }
 
-void TCoax::ReadInputs()
+bool TCoax::ReadInputs()
 {
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
-    double f = spec.CenterFrequency / dim.FrequencyFactor;
-    ReadNumber(ui_->Freq->text(), f);
-    spec.CenterFrequency = f * dim.FrequencyFactor;
-    ReadNumber(ui_->Degs->text(), spec.ResonatorLengthDeg);
-    double length = spec.CoaxLength * dim.LengthFactor;
-    ReadNumber(ui_->Length->text(), length);
-    spec.CoaxLength = length / dim.LengthFactor;
-    ReadNumber(ui_->Dk->currentText(), spec.CeramicEr);
-    if (const int dk = ChosenItem(*ui_->Dk); dk >= 0)
+    const QRadioButton* modes[] = {ui_->CalcvalItem0, ui_->CalcvalItem1, ui_->CalcvalItem2};
+    for (int i = 0; i < 3; ++i)
+        if (modes[i]->isChecked())
+            calculated_ = i;
+    // The calculated value's field is an answer, not an input: it is not read.
+    SPECDAT typed = spec;
+    FieldReader read;
+    if (calculated_ != 0)
+        read.Number(ui_->Freq, LabelName(ui_->FreqLabel), FieldRanges::Frequency, dim.FrequencyFactor,
+                    typed.CenterFrequency, "Frequency is invalid");
+    read.Number(ui_->Degs, LabelName(ui_->DegsLabel), ElectricalDegrees, typed.ResonatorLengthDeg,
+                "Length in degrees is invalid");
+    if (calculated_ != 1)
+        read.Number(ui_->Length, LabelName(ui_->LengthLabel), FieldRanges::Length, 1.0 / dim.LengthFactor,
+                    typed.CoaxLength,
+                    FormatText("Length in %s is invalid", FieldText(dim.LengthUnit).c_str()));
+    const int dk = ChosenItem(*ui_->Dk);
+    if (calculated_ != 2 && dk < 0)
+        read.Permittivity(ui_->Dk->lineEdit(), LabelName(ui_->DkLabel), typed.CeramicEr, "Dielectric K is invalid");
+    if (!read.Ok())
+        return false;
+    spec = typed;
+    if (dk >= 0)
         spec.CeramicEr = DkValues[static_cast<size_t>(dk)];
     else
         ui_->Dk->setEditText(Fixed(spec.CeramicEr));
     if (const int size = ui_->Size->currentIndex(); size >= 0)
         spec.CeramicSizeMm = SizeValuesMm[static_cast<size_t>(size)];
-    const QRadioButton* modes[] = {ui_->CalcvalItem0, ui_->CalcvalItem1, ui_->CalcvalItem2};
-    for (int i = 0; i < 3; ++i)
-        if (modes[i]->isChecked())
-            calculated_ = i;
     if (const int toler = ui_->Toler->currentIndex(); toler >= 0)
         spec.CeramicTolerance = TolerValues[static_cast<size_t>(toler)];
     spec.CoaxTab = ui_->TabItem0->isChecked() ? 0 : 1;
+    return true;
 }
 
 int TCoax::CheckEnteredValues()
@@ -188,8 +198,7 @@ void TCoax::ComputeSelected()
 
 void TCoax::CalcClick()
 {
-    ReadInputs();
-    if (CheckEnteredValues() != 0)
+    if (!ReadInputs() || CheckEnteredValues() != 0)
         return;
     SPECDAT& spec = *SpecBlock;
     const SPECDAT entered = spec;

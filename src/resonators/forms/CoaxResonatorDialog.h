@@ -24,6 +24,8 @@ public:
     int CheckCoaxInputs();
     // Factor by which a coupling tab shortens the resonator at the current f0 and K.
     static double CoaxTabFactor();
+    // True once Calc has designed a resonator.
+    bool Designed() const { return designed_; }
 
 public slots:
     void CalcClick();
@@ -32,7 +34,8 @@ public slots:
 
 private:
     void SetUp();
-    void ReadInputs();
+    // False after the message of the first field refused; the design then stays as it was.
+    bool ReadInputs();
     int CheckEnteredValues();
     void ComputeSelected();
     void ShowResults();
@@ -43,7 +46,8 @@ private:
     bool designed_ = false;
 };
 
-// Design > Coax Resonator: shows the dialog modally.
-int RunCoaxResonator(QWidget* owner);
+// Design > Coax Resonator: shows the dialog modally. True when its resonator became the
+// design; otherwise every block is as it was before.
+bool RunCoaxResonator(QWidget* owner);
 
 } // namespace corvane

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
@@ -40,7 +41,7 @@ double ReadNumber(const QString& text)
     const std::string s = text.left(MaxEditChars).toStdString();
     double value = 0.0;
     std::sscanf(s.c_str(), "%lf", &value);
-    return value;
+    return std::isfinite(value) ? value : 0.0; // "nan" and "inf" read as no number
 }
 
 void PlainMessage(std::string_view text) { CurrentUi().MessageBox("Corvane", text, MessageButtons::Ok); }
@@ -71,10 +72,12 @@ QButtonGroup* MakeGroup(QDialog* owner, std::initializer_list<QRadioButton*> but
 
 } // namespace
 
-void RunPuckDesigner(QWidget* owner)
+bool RunPuckDesigner(QWidget* owner)
 {
+    const BlockSnapshot before;
     TPuck dialog(owner);
     CurrentUi().RunModal(dialog);
+    return KeepDesignedResonator(before, dialog.DesignStored());
 }
 
 TPuck::TPuck(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TPuck>())

@@ -26,6 +26,8 @@ public:
 
     const PuckSolverState& SolverState() const { return solver_; }
     bool Searching() const { return searching_; }
+    // True once a search has put a resonator into the design.
+    bool DesignStored() const { return designStored_; }
     // Called after each residual the search shows (tests watch the dialog through it).
     void WatchProgress(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
@@ -63,7 +65,8 @@ private:
     std::function<void()> watcher_;
 };
 
-// Design > Puck Resonator: shows the designer modally.
-void RunPuckDesigner(QWidget* owner);
+// Design > Puck Resonator: shows the designer modally. True when its resonator became
+// the design; otherwise every block is as it was before.
+bool RunPuckDesigner(QWidget* owner);
 
 } // namespace corvane

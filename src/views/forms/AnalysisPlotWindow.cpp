@@ -176,6 +176,15 @@ void TPlot::PaintPlot(QPainter& painter, const DeviceRect& rect)
     PlotCanvas canvas(painter, OnScreen == 1);
     canvas.TextLog = TextLog;
     DrawPageBoxes(canvas);
+    if (!AnaBlock->AnalysisValid) {
+        // No curves of a circuit that is gone: the page says so until the next sweep.
+        canvas.SetPen(canvas.Ink());
+        canvas.Text((GridBox.left + GridBox.right) / 2, (GridBox.top + GridBox.bottom) / 2, PlotNotValidText,
+                    TextAlign::Centre);
+        DrawMakerLogo(painter, 9150, 7300, 1800);
+        painter.restore();
+        return;
+    }
     DrawPlotTraces(Kind, canvas);
     ScaleA = canvas.ScaleA;
     ScaleB = canvas.ScaleB;

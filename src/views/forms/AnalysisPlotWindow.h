@@ -115,4 +115,8 @@ QWidget** PlotWindowPointer(int plotKind);
 // Returns the window.
 TPlot* OpenOrRepaintPlot(int plotKind, QMdiArea& area);
 
+// What a plot window shows in place of its traces while the analysis does not describe
+// the current circuit (a new design, a join or another design opened since the sweep).
+inline constexpr const char* PlotNotValidText = "Analysis not valid for the current design";
+
 } // namespace corvane

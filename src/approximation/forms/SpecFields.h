@@ -1,0 +1,31 @@
+#pragma once
+// The order and band fields that the specification dialogs read alike.
+
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace corvane {
+
+// Each edit with the label that names it; a null edit is not read (a dialog without
+// that field, or an order hidden by the pole placer).
+struct BandFields {
+    QLineEdit* order = nullptr;
+    const QLabel* orderLabel = nullptr;
+    QLineEdit* centre = nullptr;
+    const QLabel* centreLabel = nullptr;
+    QLineEdit* bandwidth = nullptr;
+    const QLabel* bandwidthLabel = nullptr;
+    QLineEdit* cutoff = nullptr;
+    const QLabel* cutoffLabel = nullptr;
+    QLineEdit* ripple = nullptr;
+    const QLabel* rippleLabel = nullptr;
+};
+
+// Order (1 .. 23, with the prototype's own message), centre or cut-off frequency and
+// bandwidth in display units, cut-off level and ripple in dB, into `spec`.
+void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
+
+} // namespace corvane

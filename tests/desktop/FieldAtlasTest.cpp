@@ -1,0 +1,469 @@
+// The field atlas: every dialog that reads numbers, driven through the main window's
+// commands, gets letters, an empty field, 0, a negative number, "nan" and 1e308 in each
+// of its number fields. Each bad entry must give exactly one message that names the
+// field, keep the dialog open and leave every block as it was; Cancel afterwards too.
+// Beside it: the designers that can replace the filter leave it alone when cancelled,
+// and the views of an analysis say so when the design they showed is gone.
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "desktop/forms/MainWindow.h"
+#include "reports/forms/TextReportWindow.h"
+#include "resonators/forms/CoaxResonatorDialog.h"
+#include "resonators/forms/PuckResonatorDialog.h"
+#include "reports/ReportRegistry.h"
+#include "reports/TextPage.h"
+#include "support/DesignState.h"
+#include "views/forms/AnalysisPlotWindow.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::DesignStateTest;
+
+// Every block as bytes.
+struct Blocks {
+    std::vector<unsigned char> dim, spec, tem, ana, circuit, place, pulse, power;
+    bool operator==(const Blocks&) const = default;
+};
+Blocks TakeBlocks()
+{
+    return {Bytes(*DimBlock),     Bytes(*SpecBlock),  Bytes(*TemBlock),   Bytes(*AnaBlock),
+            Bytes(*CircuitBlock), Bytes(*PlaceBlock), Bytes(*PulseBlock), Bytes(*PowerBlock)};
+}
+
+const std::vector<std::string> BadEntries = {"abc", "", "0", "-5", "nan", "1e308"};
+
+struct FieldCase {
+    const char* edit;                   // object name of the edit (or editable combo box)
+    std::string named;                  // what the one message must contain
+    std::set<std::string> allowed = {}; // entries of BadEntries the field takes
+    const char* label = nullptr;        // else: the message names the field as this label shows it
+};
+
+struct DialogCase {
+    const char* dialog;                      // object name of the dialog
+    std::function<void()> setup;             // the design the command opens on
+    std::function<void(TMain&)> command;     // opens the dialog
+    std::function<void(QDialog&)> prepare;   // radio choices before typing
+    const char* action;                      // the button that reads the fields
+    std::vector<FieldCase> fields;
+};
+
+void SetType(int32_t type) { SpecBlock->DesignType = type; }
+
+std::vector<DialogCase> Atlas()
+{
+    const auto modSpec = [](TMain& w) { w.ModSpecExecute(); };
+    const auto none = [](QDialog&) {};
+    const std::string order = "Order must be from 1 to 23!";
+    const FieldCase centre{"FO", "Center Frequency"};
+    const FieldCase bandwidth{"BW", "Bandwidth"};
+    const FieldCase cutoff{"BWC", "Bandwidth Cutoff"};
+    const FieldCase ripple{"RP", "Rip", {"0"}}; // 0 dB ripple is Butterworth
+    const FieldCase ratio{"T", "Ratio", {"0"}}; // 0: a single termination
+    const FieldCase external{"ZE", "External Impedance"};
+    const FieldCase internal{"ZI", "Internal Impedance"};
+    return {
+        {"LCB_Spec", [] { SetType(12); }, modSpec, none, "Calc",
+         {{"N", order}, centre, bandwidth, cutoff, ripple, internal, external, ratio}},
+        {"LCB_Spec", [] { SetType(10); }, modSpec, none, "Calc", {{"ZI", "Inter-Rod Coupling"}}},
+        {"LCLH_Spec", [] { SetType(20); }, modSpec, none, "Calc",
+         {{"N", order}, {"FC", "Cutoff Frequency"}, cutoff, ripple, external, ratio}},
+        {"LCLH_Spec",
+         [] {
+             SetType(22);
+             SpecBlock->HiZ = 100;
+             SpecBlock->LoZ = 20;
+         },
+         modSpec, none, "Calc",
+         {{"HIZ", "High Impedance", {"0"}}, {"LOZ", "Low Impedance"}}},
+        {"LCLH_Spec", [] { SetType(25); }, modSpec, none, "Calc", {{"HIZ", "Line Length"}}},
+        {"NBB_Spec", [] { SetType(13); }, modSpec, none, "Calc",
+         {{"N", order}, centre, bandwidth, cutoff, ripple, internal, external, ratio}},
+        {"BandStop", [] { SetType(27); }, modSpec, none, "Calc",
+         {{"N", order}, centre, bandwidth, cutoff, ripple, external, ratio}},
+        {"CavDes",
+         [] {
+             SetType(7);
+             SpecBlock->ResonatorLengthDeg = 45;
+         },
+         modSpec, none, "Calc",
+         {{"N", "Number of resonators must be from 2 to 23!"},
+          centre,
+          bandwidth,
+          cutoff,
+          ripple,
+          {"DEG", "Resonator length must be above 0 and below 180 degrees!"},
+          internal,
+          external,
+          ratio}},
+        {"DSB_Spec", [] { SetType(19); }, modSpec, none, "Calc",
+         {centre, {"BW", "Ripple Bandwidth"}, ripple, ratio, external, internal}},
+        {"ATTEN_Spec", [] { SetType(32); }, modSpec, none, "Calc",
+         {{"ZE", "External Impedance must be above 0!"},
+          {"T", "Term. Ratio must be above 0 and not above 1!"},
+          {"Atten", "Attenuation"}}}, // below the ends' least loss: how much it takes
+        {"AutoSelct", [] { SetType(1); }, modSpec, none, "Calc",
+         {{"D1", "", {}, "L1"}, {"D2", "", {}, "L2"}, {"Cutoff", "", {}, "LL"}, {"Ripple", "", {"0"}, "RippleL"}}},
+        {"CapIndDes", [] {}, [](TMain& w) { w.CapDesign1Click(); }, none, "Calc",
+         {{"Edit1", "Capactance Value"},
+          {"Edit2", "Width of Plate"},
+          {"Edit3", "Thickness of Plate"},
+          {"Edit4", "Dielectric Constant"}}},
+        {"CapIndDes", [] {}, [](TMain& w) { w.InductorDesign1Click(); }, none, "Calc",
+         {{"Edit1", "Inductance Value"}, {"Edit2", "Diameter of Form"}, {"Edit3", "Frequency for Q"}}},
+        {"Coax", [] {}, [](TMain& w) { w.CoaxDesignExecute(); }, none, "Calc",
+         {{"Freq", "Frequency is invalid"}, {"Degs", "Length in degrees is invalid"}}},
+        {"Coax", [] {}, [](TMain& w) { w.CoaxDesignExecute(); },
+         [](QDialog& d) { d.findChild<QRadioButton*>("CalcvalItem0")->setChecked(true); }, "Calc",
+         {{"Length", "Length in mil is invalid"}}},
+    };
+}
+
+class FieldAtlas : public DesignStateTest {
+protected:
+    void TearDown() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DesignStateTest::TearDown();
+    }
+    TMain& Start()
+    {
+        window_ = std::make_unique<TMain>();
+        return *window_;
+    }
+    static QLineEdit* EditOf(QDialog& d, const char* name)
+    {
+        if (auto* edit = d.findChild<QLineEdit*>(name))
+            return edit;
+        auto* combo = d.findChild<QComboBox*>(name);
+        return combo != nullptr ? combo->lineEdit() : nullptr;
+    }
+
+    std::unique_ptr<TMain> window_;
+};
+
+TEST_F(FieldAtlas, EveryBadEntryGetsOneMessageNamingItsFieldAndChangesNothing)
+{
+    TMain& w = Start();
+    // Whatever an accepted entry leads on to is left unanswered.
+    for (const char* nested : {"BPPlacer", "Shunt_Match", "Series_Match", "ProtoInput", "TubeDimens", "ForceVal"})
+        ui.OnDialog(nested, [](QDialog&) { return IdCancel; });
+    int checked = 0;
+    for (const DialogCase& dialog : Atlas()) {
+        for (const FieldCase& field : dialog.fields) {
+            for (const std::string& entry : BadEntries) {
+                const std::string where = std::string(dialog.dialog) + "." + field.edit + " = \"" + entry + "\"";
+                dialog.setup();
+                const Blocks before = TakeBlocks();
+                bool shown = false;
+                ui.OnDialog(dialog.dialog, [&](QDialog& d) {
+                    shown = true;
+                    dialog.prepare(d);
+                    const Blocks opened = TakeBlocks();
+                    QLineEdit* edit = EditOf(d, field.edit);
+                    if (edit == nullptr) {
+                        ADD_FAILURE() << where << ": no such field";
+                        return IdCancel;
+                    }
+                    std::string fieldName = field.named;
+                    if (field.label != nullptr) {
+                        fieldName = d.findChild<QLabel*>(field.label)->text().trimmed().toStdString();
+                        if (!fieldName.empty() && fieldName.back() == ':')
+                            fieldName.pop_back();
+                    }
+                    edit->setText(QString::fromStdString(entry));
+                    ui.ClearMessages();
+                    d.findChild<QPushButton*>(dialog.action)->click();
+                    bool named = false;
+                    for (const auto& message : ui.Messages())
+                        named = named || message.text.find(fieldName) != std::string::npos;
+                    if (field.allowed.count(entry) != 0) {
+                        EXPECT_FALSE(named) << where << ": " << ui.LastMessage();
+                    } else {
+                        EXPECT_EQ(ui.Messages().size(), 1u) << where << ": " << ui.LastMessage();
+                        EXPECT_TRUE(named) << where << ": " << ui.LastMessage();
+                        EXPECT_TRUE(opened == TakeBlocks()) << where;
+                        EXPECT_TRUE(d.result() != QDialog::Accepted) << where;
+                        EXPECT_TRUE(edit->hasSelectedText() || edit->text().isEmpty()) << where;
+                    }
+                    return IdCancel;
+                });
+                if (field.allowed.count(entry) != 0)
+                    ui.AnswerNext(IdNo); // "Equal Inductors?" of a lumped ladder designed
+                dialog.command(w);
+                EXPECT_TRUE(shown) << where;
+                // Cancel leaves every block as the command found it.
+                EXPECT_TRUE(before == TakeBlocks()) << where;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+TEST_F(FieldAtlas, NoNaNOrInfinityReachesTheSpecification)
+{
+    TMain& w = Start();
+    SetType(12);
+    for (const char* entry : {"nan", "inf", "-inf", "1e999", "0x1p3", "1,5", "12abc"}) {
+        ui.OnDialog("LCB_Spec", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("FO")->setText(entry);
+            ui.ClearMessages();
+            d.findChild<QPushButton*>("Calc")->click();
+            EXPECT_EQ(ui.Messages().size(), 1u) << entry;
+            EXPECT_NE(ui.LastMessage().find("Center Frequency"), std::string::npos) << entry;
+            EXPECT_EQ(SpecBlock->CenterFrequency, 1.88e9) << entry;
+            return IdCancel;
+        });
+        w.ModSpecExecute();
+    }
+}
+
+// ---------------------------------------------------------------- reading numbers
+
+TEST(ParseNumber, TakesOnlyAWholeFiniteNumberInTheCLocale)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        double value;
+    };
+    const Case cases[] = {
+        {"1880", true, 1880},   {" 1880.00000 ", true, 1880}, {"+2.5e3", true, 2500}, {"-0.25", true, -0.25},
+        {"", false, 0},         {"   ", false, 0},            {"abc", false, 0},      {"12abc", false, 0},
+        {"1,5", false, 0},      {"nan", false, 0},            {"inf", false, 0},      {"1e999", false, 0},
+        {"++1", false, 0},      {"1 2", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -7;
+        EXPECT_EQ(ParseNumber(c.text, value), c.read) << c.text;
+        EXPECT_EQ(value, c.read ? c.value : -7) << c.text;
+    }
+}
+
+TEST(RangeMessage, NamesTheFieldAndItsRangeInDisplayUnits)
+{
+    EXPECT_EQ(RangeMessage("Bandwidth (MHz)", FieldRanges::Frequency, 1e6),
+              "Bandwidth (MHz) must be a number above 0 up to 1e+06");
+    EXPECT_EQ(RangeMessage("Ripple (dB)", FieldRanges::Ripple), "Ripple (dB) must be a number from 0 to 100");
+}
+
+// ---------------------------------------------------------------- designers and Cancel
+
+class DesignerCancel : public FieldAtlas {
+protected:
+    // The built-in filter with a valid analysis and its commands as a sweep leaves them.
+    TMain& StartSwept()
+    {
+        TMain& w = Start();
+        ui.OnDialog("Sweep_Setup", [](QDialog&) { return IdOk; });
+        AnaBlock->ShowRetLoss = 1;
+        w.SparamExecute();
+        w.ViewCircuitExecute();
+        return w;
+    }
+    std::vector<bool> Commands(TMain& w) const
+    {
+        std::vector<bool> allowed;
+        for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewCircuit, w.ViewKQData, w.ReturnLossAtten1})
+            allowed.push_back(TMain::IsAllowed(command));
+        return allowed;
+    }
+    static void SetPuckCavity()
+    {
+        // The cavity the puck designer's own tests solve (TE01delta near 5.27 GHz).
+        DimBlock->FrequencyFactor = 1e9;
+        DimBlock->LengthFactor = 25.4;
+        CopyText(DimBlock->FrequencyUnit, "GHz");
+        CopyText(DimBlock->LengthUnit, "mm");
+        SPECDAT& spec = *SpecBlock;
+        spec.CenterFrequency = 5e9;
+        spec.PuckHoleDiameter = 0;
+        spec.CoreHeight = 0;
+        spec.CoreOffset = 0;
+        spec.PuckShape = 0;
+        spec.FinishOrCoupling = 700;
+        spec.PuckDiameter = 10 / 25.4;
+        spec.PuckHeight = 4.4 / 25.4;
+        spec.CeramicEr = 38;
+        spec.PuckMountEr = 1;
+        spec.PuckCoreEr = 1;
+        spec.ModesToSearch = 8;
+        spec.CavityDiameter = 25 / 25.4;
+        spec.CavityHeight = 15 / 25.4;
+        spec.PuckFloorHeight = 5.3 / 25.4;
+        spec.PuckTuningGap = 5.3 / 25.4;
+    }
+};
+
+TEST_F(DesignerCancel, ResonatorDesignersLeaveTheFilterUnlessTheirResonatorIsKept)
+{
+    struct Case {
+        const char* dialog;
+        std::function<void(TMain&)> command;
+        int32_t type;
+        std::function<bool(QDialog&)> designed;
+        std::function<void()> setup;
+    };
+    const Case cases[] = {
+        {"Coax", [](TMain& w) { w.CoaxDesign->trigger(); }, 36,
+         [](QDialog& d) { return static_cast<TCoax&>(d).Designed(); }, [] {}},
+        {"Puck", [](TMain& w) { w.PuckDesign->trigger(); }, 35,
+         [](QDialog& d) { return static_cast<TPuck&>(d).DesignStored(); }, SetPuckCavity},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {IdNo, IdYes}) {
+            TMain& w = StartSwept();
+            c.setup();
+            ASSERT_EQ(AnaBlock->AnalysisValid, 1);
+            const Blocks before = TakeBlocks();
+            const std::vector<bool> commands = Commands(w);
+            bool calculated = false;
+            ui.OnDialog(c.dialog, [&](QDialog& d) {
+                d.findChild<QPushButton*>("Calc")->click();
+                calculated = c.designed(d);
+                return IdCancel;
+            });
+            ui.AnswerNext(answer);
+            c.command(w);
+            EXPECT_TRUE(calculated) << c.dialog << ": " << ui.LastMessage();
+            EXPECT_TRUE(ui.ScriptUsedUp()) << c.dialog; // the question was asked
+            if (answer == IdNo) {
+                EXPECT_TRUE(before == TakeBlocks()) << c.dialog;
+                EXPECT_EQ(Commands(w), commands) << c.dialog;
+                EXPECT_NE(CircuitView, nullptr) << c.dialog;
+            } else {
+                EXPECT_EQ(SpecBlock->DesignType, c.type) << c.dialog;
+                EXPECT_FALSE(TMain::IsAllowed(w.Sparam)) << c.dialog;
+                EXPECT_FALSE(TMain::IsAllowed(w.ViewCircuit)) << c.dialog;
+                EXPECT_EQ(AnaBlock->AnalysisValid, 0) << c.dialog;
+            }
+            window_.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+TEST_F(DesignerCancel, AResonatorDesignerClosedWithoutCalcAsksNothingAndChangesNothing)
+{
+    for (const char* dialog : {"Coax", "Puck"}) {
+        TMain& w = StartSwept();
+        const Blocks before = TakeBlocks();
+        const std::vector<bool> commands = Commands(w);
+        ui.OnDialog(dialog, [](QDialog&) { return IdCancel; });
+        (std::string(dialog) == "Coax" ? w.CoaxDesign : w.PuckDesign)->trigger();
+        EXPECT_TRUE(before == TakeBlocks()) << dialog;
+        EXPECT_EQ(Commands(w), commands) << dialog;
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(DesignerCancel, FilterDialogsCancelledAfterCalcLeaveEveryBlock)
+{
+    struct Case {
+        const char* dialog;
+        int32_t type;
+    };
+    const Case cases[] = {{"LCB_Spec", 12}, {"LCLH_Spec", 20}, {"NBB_Spec", 13},
+                          {"BandStop", 27}, {"ATTEN_Spec", 32}};
+    for (const Case& c : cases) {
+        TMain& w = StartSwept();
+        SetType(c.type);
+        SpecBlock->StopbandDb = 20; // the pad's attenuation
+        const Blocks before = TakeBlocks();
+        const std::vector<bool> commands = Commands(w);
+        for (const char* nested : {"Shunt_Match", "Series_Match", "ForceVal"})
+            ui.OnDialog(nested, [](QDialog&) { return IdCancel; });
+        ui.AnswerNext(IdNo); // "Equal Inductors?" of the lumped ladders
+        bool designed = false;
+        ui.OnDialog(c.dialog, [&](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            designed = d.result() == QDialog::Accepted;
+            return IdCancel; // the close box
+        });
+        w.ModSpecExecute();
+        EXPECT_TRUE(designed) << c.dialog << ": " << ui.LastMessage();
+        EXPECT_TRUE(before == TakeBlocks()) << c.dialog;
+        EXPECT_EQ(Commands(w), commands) << c.dialog;
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(DesignerCancel, AChoiceFollowedByACancelledSpecificationLeavesEveryBlock)
+{
+    TMain& w = StartSwept();
+    const Blocks before = TakeBlocks();
+    ui.OnDialog("BPSelect", [](QDialog&) {
+        SpecBlock->DesignType = 13;
+        return IdOk;
+    });
+    ui.OnDialog("NBB_Spec", [](QDialog& d) {
+        d.findChild<QLineEdit*>("FO")->setText("1976.229");
+        d.findChild<QPushButton*>("Calc")->click();
+        return IdCancel;
+    });
+    for (const char* nested : {"Shunt_Match", "Series_Match", "ForceVal"})
+        ui.OnDialog(nested, [](QDialog&) { return IdCancel; });
+    w.BPFILExecute();
+    EXPECT_TRUE(before == TakeBlocks());
+}
+
+// ---------------------------------------------------------------- views follow the design
+
+TEST_F(DesignerCancel, ANewDesignLeavesNoStaleCurvesAndRebuildsTheKAndQListing)
+{
+    TMain& w = StartSwept();
+    ASSERT_NE(RetLossPlot, nullptr);
+    auto* plot = static_cast<TPlot*>(RetLossPlot);
+    std::vector<DrawnText> texts;
+    plot->TextLog = &texts;
+    int builds = 0;
+    RegisterReportBuilder(ReportKQValues, [&](TextPage& page) {
+        WriteLine(page, "build %d", ++builds);
+        page.LastLine = page.NextLine - 1;
+    });
+    w.ViewKQDataExecute();
+    ASSERT_NE(KQListing, nullptr);
+    ui.OnDialog("LCB_Spec", [](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    SetType(12);
+    ui.AnswerNext(IdNo); // "Equal Inductors?"
+    w.ModSpecExecute();
+    ASSERT_EQ(AnaBlock->AnalysisValid, 0);
+    EXPECT_EQ(static_cast<TTabOut*>(KQListing)->Lines().first(), "build 2");
+    // The plot still open says that it no longer holds, and draws no trace legend.
+    ASSERT_NE(RetLossPlot, nullptr);
+    plot->grab(); // paints although the main window is not on a screen
+    bool notValid = false;
+    for (const DrawnText& text : texts)
+        notValid = notValid || text.text == PlotNotValidText;
+    EXPECT_TRUE(notValid);
+    plot->TextLog = nullptr;
+    RegisterReportBuilder(ReportKQValues, {});
+}
+
+} // namespace
+} // namespace corvane
