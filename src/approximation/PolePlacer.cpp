@@ -31,7 +31,6 @@ namespace {
 
 // ln(10)/40: the change of ln|P| per dB of loss, halved.
 const double NewtonK = 0.025 * std::log(10.0);
-constexpr int MaxUnknowns = PlacerMaxSolverZeros + 1;
 constexpr int ElementSlots = ApproxPolySize + 2;
 
 bool BandClass(const SPECDAT& spec) { return spec.FilterClass == 'B' || spec.FilterClass == 'N'; }
