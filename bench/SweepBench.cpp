@@ -1,12 +1,11 @@
 // The frequency sweep of a 200-branch lossy ladder over 1001 points with the 30 default
 // traces, with the frequency-step delay and with the step-above delay, beside the
 // floor: a plain hand-written cascade of the same ladder with the same losses and only
-// the S-parameter conversion added. QtSweepBench.cpp sweeps the same ladder through the
-// program's own interface. A last benchmark sweeps a four-channel multiplexer through
-// the multiport reduction. Compare the medians: engine / floor.
+// the S-parameter conversion added. BM_SweepLadderThroughQtInterface sweeps the same
+// ladder through the program's own interface. A last benchmark sweeps a four-channel
+// multiplexer through the multiport reduction. Compare the medians: engine / floor.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <cmath>
@@ -51,6 +50,11 @@ public:
     bool OpenUrl(std::string_view) override { return false; }
 };
 
+SilentUi& Silent() {
+    static SilentUi silent;
+    return silent;
+}
+
 // Seconds per iteration of the floor and of the silent sweep, measured by the benchmarks
 // that run first, so that each later one prints its ratio to them.
 double floorSeconds = 0.0;
@@ -58,8 +62,7 @@ double silentSweepSeconds = 0.0;
 
 void PrepareSweep(int32_t form, int ports) {
     AllocateDesignBlocks();
-    static SilentUi silent;
-    SetCurrentUi(&silent);
+    SetCurrentUi(&Silent());
     ANAPARAM& ana = *AnaBlock;
     ana.CapQ = CapQValue;
     ana.IndQ = IndQValue;
@@ -187,12 +190,8 @@ BENCHMARK(BM_SweepLadderWithStepAboveDelay)->Unit(benchmark::kMillisecond);
 
 // The same sweep as the silent one through the program's own interface: progress in a
 // status bar and the message loop run, as the main window does (offscreen).
+// The application is main's (BenchMain.cpp).
 void BM_SweepLadderThroughQtInterface(benchmark::State& state) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "corvane_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
     QMainWindow window;
     QtUi qtUi;
     qtUi.SetStatusBar(window.statusBar());
@@ -207,6 +206,7 @@ void BM_SweepLadderThroughQtInterface(benchmark::State& state) {
         benchmark::DoNotOptimize(AnaBlock->Trace[4].Values[SweepPoints / 2]);
     });
     ReportRatio(state, "x_silent", seconds, silentSweepSeconds);
+    SetCurrentUi(&Silent()); // the window's interface goes with this scope
     FreeDesignBlocks();
 }
 BENCHMARK(BM_SweepLadderThroughQtInterface)->Unit(benchmark::kMillisecond);

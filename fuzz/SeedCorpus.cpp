@@ -3,6 +3,7 @@
 // data) and from the project's fixtures. Run once by hand after a file format
 // changes: fuzz_seed_corpus <fuzz/corpus folder> <tests/data folder> <data folder>.
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QImageWriter>
+
 #include "FuzzSupport.h"
+#include "approximation/PolePlacer.h"
 #include "design/Blocks.h"
 #include "files/ColorSetFile.h"
 #include "design/DefaultDesign.h"
@@ -118,6 +123,84 @@ void SeedSmallFiles(const fs::path& programData)
     }
 }
 
+// The placers' code files: the first bytes pick the run the harness brings to the
+// element-code wait (see LpCodesFuzz.cpp and BandcodeFuzz.cpp).
+void SeedCodeFiles()
+{
+    const std::array<std::array<int, 2>, 6> lowpassRuns{{{1, 2}, {2, 3}, {3, 2}, {0, 5}, {1, 1}, {4, 4}}};
+    for (size_t run = 0; run < lowpassRuns.size(); ++run) {
+        const auto [finite, infinite] = lowpassRuns[run];
+        int variant = 0;
+        for (const auto& codes : {ZerosFirstCodes(finite, infinite), ZerosMiddleCodes(finite, infinite)}) {
+            std::string text;
+            for (const int code : codes)
+                text += (text.empty() ? "" : ",") + std::to_string(code);
+            for (const char termination : {'\x00', '\x80'})
+                Seed("LpCodes", "run" + std::to_string(run) + "-" + std::to_string(variant++),
+                     std::string(1, static_cast<char>(run | termination)) + text);
+        }
+    }
+    Seed("LpCodes", "refused", std::string(1, '\0') + "0.0");
+    Seed("LpCodes", "out-of-order", std::string(1, '\0') + "4,8,4\n8,4,3");
+
+    // extreme-count pick, finite-zero pick (bit 7: single termination), codes
+    const struct {
+        char extremes, zeros;
+        const char* codes;
+    } bandpass[] = {{0, 0, "3 1 4 2"},          {0, '\x80', "4 1 3 2"},   {0, '\x80', "2 3 1 4\r\n"},
+                    {1, 0, "3 1 4 3"},          {3, 0, "3 1 4 2 1 3 2 4"}, {0, 2, "3 5 8 1 4 2"},
+                    {0, 2, "3 8 5 4 1 2"},      {0, 1, "3 8 1 4 2"},       {0, 0, "3 1 4 9"},
+                    {5, 3, "1 5 8 5 2\n3 1 4 2"}};
+    int k = 0;
+    for (const auto& b : bandpass)
+        Seed("Bandcode", "codes-" + std::to_string(k++), std::string{b.extremes, b.zeros} + b.codes);
+}
+
+// Equaliser data files: the first byte picks the frequency unit (bits 0-1: Hz, kHz,
+// MHz, GHz) and the time unit (bits 2-3: dB, nSec, pSec, Sec).
+void SeedEqualiserData()
+{
+    const char mhzNs = 2 | (1 << 2);
+    const char mhzDb = 2;
+    Seed("EqualiserData", "delay", std::string(1, mhzNs) + "1880 2.5\n1890\t2.75\n\n1900 3.0\n");
+    Seed("EqualiserData", "header-columns",
+         std::string(1, mhzNs) + "Freq(MHz) Delay(nSec) Loss(dB)\r\n1880 2.5 -0.3\r\n1890 2.75 -0.2\r\n");
+    Seed("EqualiserData", "comments", std::string(1, mhzNs) + "# sweep\nabc\n1880 2.5\n1890 2,5\n1900 +3e0 x\n");
+    Seed("EqualiserData", "falling", std::string(1, mhzNs) + "1880 2.5\n1870 2.6\n");
+    Seed("EqualiserData", "not-finite", std::string(1, mhzNs) + "1880 2.5\n1890 inf\n1e999 1\n1e-999 1\n");
+    std::string loss(1, mhzDb);
+    for (int i = 0; i <= 100; ++i)
+        loss += std::to_string(100 + i) + " " + std::to_string(-0.01 * (i - 50) * (i - 50) / 25.0) + "\n";
+    Seed("EqualiserData", "loss-101", loss);
+}
+
+std::string JpegOf(const QImage& image, bool progressive, bool optimized)
+{
+    const fs::path path = fuzz::ScratchFile("seed.jpg");
+    QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+    writer.setQuality(75);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setOptimizedWrite(optimized);
+    fuzz::Check(writer.write(image), "seed picture written");
+    return ReadFile(path);
+}
+
+// The About picture as shipped and small pictures in the codings libjpeg reads.
+void SeedPictures(const fs::path& programData)
+{
+    Seed("AboutPicture", "about.jpg", ReadFile(programData / "about.jpg"));
+    QImage colour(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            colour.setPixel(x, y, qRgb(x * 10, y * 15, 255 - x * 10));
+    Seed("AboutPicture", "baseline.jpg", JpegOf(colour, false, false));
+    Seed("AboutPicture", "progressive.jpg", JpegOf(colour, true, false));
+    Seed("AboutPicture", "optimized.jpg", JpegOf(colour, false, true));
+    Seed("AboutPicture", "grey.jpg", JpegOf(colour.convertToFormat(QImage::Format_Grayscale8), false, false));
+    const std::string whole = JpegOf(colour, false, false);
+    Seed("AboutPicture", "truncated.jpg", whole.substr(0, whole.size() / 2));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,10 +212,13 @@ int main(int argc, char** argv)
     corpus = fs::absolute(argv[1]);
     const fs::path testData = fs::absolute(argv[2]);
     const fs::path programData = fs::absolute(argv[3]);
-    fuzz::Prepare();
+    fuzz::Prepare(true);
     SeedDesignSets(testData);
     SeedTouchstoneFixtures(testData);
     SeedSmallFiles(programData);
+    SeedCodeFiles();
+    SeedEqualiserData();
+    SeedPictures(programData);
     FreeDesignBlocks();
     return 0;
 }

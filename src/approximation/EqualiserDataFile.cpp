@@ -1,8 +1,11 @@
 #include "approximation/EqualiserDataFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string_view>
 
 #include "design/TextFormat.h"
@@ -21,17 +24,66 @@ std::string_view SkipBlanks(std::string_view text)
     return text.substr(i);
 }
 
-// Reads one finite number at the start of `text` (C locale); advances past it.
-bool TakeNumber(std::string_view& text, double& value)
+// The next white-space-separated word of `text`; advances past it.
+std::string_view TakeWord(std::string_view& text)
 {
     text = SkipBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || !std::isfinite(value))
+    size_t n = 0;
+    while (n < text.size() && !IsBlank(text[n])) ++n;
+    const std::string_view word = text.substr(0, n);
+    text.remove_prefix(n);
+    return word;
+}
+
+// For a number outside the range of the doubles: true when it lies beyond the largest
+// (its leading digit's decimal exponent is positive), false when below the smallest.
+bool BeyondTheDoubles(std::string_view word)
+{
+    const size_t e = std::min(word.find_first_of("eE"), word.size());
+    long long exponent = 0;
+    if (e < word.size()) {
+        std::string_view digits = word.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '+' || negative))
+            digits.remove_prefix(1);
+        // Far beyond any digit string a line can hold either way; no overflow below.
+        constexpr long long Far = 1'000'000'000'000'000;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc())
+            exponent = Far;
+        exponent = std::min(exponent, Far);
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::string_view mantissa = word.substr(0, e);
+    const long long point = static_cast<long long>(std::min(mantissa.find('.'), mantissa.size()));
+    const long long first = static_cast<long long>(mantissa.find_first_of("123456789"));
+    return exponent + (first < point ? point - first - 1 : point - first) > 0;
+}
+
+// A word that is a number as a whole (C locale). One beyond the doubles reads as
+// infinite, so that it is refused rather than skipped; one below them as 0.
+bool WordIsNumber(std::string_view word, double& value)
+{
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || end != word.data() + word.size())
         return false;
-    text.remove_prefix(static_cast<size_t>(end - text.data()));
-    return text.empty() || IsBlank(text.front());
+    if (error == std::errc::result_out_of_range)
+        value = std::copysign(BeyondTheDoubles(word) ? HUGE_VAL : 0.0, word.front() == '-' ? -1.0 : 1.0);
+    else if (error != std::errc())
+        return false;
+    return true;
+}
+
+// The first two words of the line as numbers, or nullopt when they are not both
+// numbers (a header, a comment, a decimal comma): such a line is no point.
+std::optional<std::pair<double, double>> LeadingPair(std::string_view line)
+{
+    double first = 0.0, second = 0.0;
+    if (!WordIsNumber(TakeWord(line), first) || !WordIsNumber(TakeWord(line), second))
+        return std::nullopt;
+    return std::pair{first, second};
 }
 
 // The line as the message shows it: printable characters only, at most 40.
@@ -56,19 +108,20 @@ EqDataFileResult ReadEqualiserDataFile(const std::string& path, double frequency
     int number = 0;
     while (std::getline(file, line)) {
         ++number;
-        std::string_view rest = line;
-        if (SkipBlanks(rest).empty())
+        const auto pair = LeadingPair(line);
+        if (!pair)
             continue;
-        double f = 0.0, v = 0.0;
-        if (!TakeNumber(rest, f) || !TakeNumber(rest, v) || !SkipBlanks(rest).empty())
-            return Refuse(FormatText("Line %d of the data file is not two numbers: \"%s\"", number, Shown(line).c_str()));
-        const double hz = f * frequencyFactor;
+        const double hz = pair->first * frequencyFactor;
+        const double value = timeFactor != 0.0 ? pair->second / timeFactor : pair->second;
+        if (!std::isfinite(hz) || !std::isfinite(value))
+            return Refuse(FormatText("Line %d of the data file holds a number that is not finite: \"%s\"", number,
+                                     Shown(line).c_str()));
         if (!(hz > 0.0) || (!result.points.empty() && !(hz > result.points.back().frequency)))
             return Refuse(FormatText("Line %d of the data file: frequencies must be above 0 and rise: \"%s\"", number,
                                      Shown(line).c_str()));
         if (static_cast<int>(result.points.size()) == EqMaxPoints)
             return Refuse(FormatText("The data file holds more than %d points", EqMaxPoints));
-        result.points.push_back({hz, timeFactor != 0.0 ? v / timeFactor : v});
+        result.points.push_back({hz, value});
     }
     if (result.points.size() < 2)
         return Refuse("The data file holds fewer than 2 points");

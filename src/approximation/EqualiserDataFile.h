@@ -1,7 +1,8 @@
 #pragma once
 // The equaliser data file: one point per line, frequency in the display frequency unit
 // and delay in the display time unit (or level in dB), separated by white space.
-// It comes from outside, so a line that is not two numbers refuses the whole file.
+// A line whose first two words are not numbers (a header, a comment) is no point; words
+// after the first two (more columns) are ignored.
 
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ struct EqDataFileResult {
 };
 
 // Reads `path`. frequencyFactor: hertz per shown frequency unit; timeFactor: shown time
-// units per second, or 0 to keep the values as they are (dB). Blank lines are skipped;
-// frequencies must be above 0 and rise from line to line; at most 1002 points.
+// units per second, or 0 to keep the values as they are (dB). A point's numbers must be
+// finite and its frequency above 0 and above the one before, else the file is refused
+// naming the line; at most 1002 points, at least 2.
 EqDataFileResult ReadEqualiserDataFile(const std::string& path, double frequencyFactor, double timeFactor);
 
 } // namespace corvane

@@ -68,6 +68,11 @@ int ComputeKQValues(SPECDAT& spec, int n)
     }
     k[0] = 1.0 / (g[0] * g[1]);
     k[n] = 1.0 / (g[n] * g[n + 1]);
+    // A ladder with a negative or zero element has no K or Q there: 0, as beyond the
+    // order, rather than a number the design files cannot hold.
+    for (int i = 0; i <= n; ++i)
+        if (!std::isfinite(k[i]))
+            k[i] = 0.0;
     return result;
 }
 

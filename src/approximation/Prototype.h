@@ -47,7 +47,7 @@ void ClearPrototype(SPECDAT& spec);
 
 // K and Q values of g0 .. g(n+1): k[0] = 1/(g0 g1), k[i] = 1/sqrt(g[i] g[i+1]),
 // k[n] = 1/(g[n] g[n+1]). Returns 1 when an inner K value is not positive or not a
-// number (all values are written all the same), else 0.
+// number (all values are written all the same, one that is not a number as 0), else 0.
 int ComputeKQValues(SPECDAT& spec, int n);
 
 } // namespace corvane

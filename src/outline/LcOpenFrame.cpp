@@ -15,7 +15,6 @@ namespace corvane {
 namespace {
 
 // Two elements per branch at most; more resonators than that is no design.
-constexpr int MaxElements = 2 * MaxBranches;
 constexpr double MaxSheetExtent = 1.0e7;
 
 struct SizeRow {

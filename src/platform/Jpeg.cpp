@@ -45,6 +45,8 @@ bool ReadHeader(Decoder& d, std::FILE* file)
         return false;
     jpeg_stdio_src(&d.info, file);
     jpeg_read_header(&d.info, TRUE);
+    if (static_cast<long long>(d.info.image_width) * d.info.image_height > JpegMaxPixels)
+        return false;
     d.info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d.info);
     return d.info.output_components == 3;

@@ -6,8 +6,11 @@
 
 namespace corvane {
 
+// Larger pictures are refused: a damaged header could otherwise ask for gigabytes.
+inline constexpr long long JpegMaxPixels = 4096LL * 4096LL;
+
 // The picture in the file, or a null image when the file is missing, is not a JPEG,
-// or is damaged (truncated data included).
+// is damaged (truncated data included) or holds more than JpegMaxPixels.
 QImage DecodeJpegFile(const std::filesystem::path& path);
 
 } // namespace corvane

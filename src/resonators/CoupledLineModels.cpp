@@ -119,7 +119,6 @@ int RectBarChartLookup(double p, double q, double& y) { return ChartLookup(RectB
 
 namespace {
 
-constexpr double Pi = 3.141592654;
 constexpr double FreeSpaceImpedance = 376.99111848;  // 120 pi, as the single-line model
 constexpr double HalfWaveImpedance = 188.32391713747649;  // 1 / 0.00531, as the stripline search
 constexpr double OpenCoverRatio = 1e6;     // a cover this high (in h) leaves the line open

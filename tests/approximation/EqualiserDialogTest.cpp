@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "approximation/forms/EqualiserDialog.h"
 #include "support/DesignState.h"
@@ -92,6 +94,38 @@ TEST_F(EqualiserDialogTest, DataFileIsReadInDisplayUnits)
     EXPECT_EQ(ui.Messages()[0].text, "FileName (8.3): File format is [MHz nSec]");
 }
 
+// A line whose first two words are not numbers is no point (a header, a comment, a
+// decimal comma); a longer line gives its first two. Points in MHz and nSec.
+TEST_F(EqualiserDialogTest, LinesThatAreNoPointAreSkippedAndFurtherColumnsIgnored)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::pair<double, double>> points;
+    };
+    const Case cases[] = {
+        {"Freq(MHz) Delay(nSec) Loss(dB)\n1880 2.5 -0.3\n1890\t2.75\t-0.2\n", {{1880, 2.5}, {1890, 2.75}}},
+        {"# sweep\r\n1880 2.5\r\nabc\r\n1890 2,5\r\n1900 +3e0 x\r\n", {{1880, 2.5}, {1900, 3}}},
+        {"1880 2.5\n1885\n1890 1e-999\n", {{1880, 2.5}, {1890, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = WriteFile("delay.txt", c.text);
+        Run([&](TEQ_DES& eq) {
+            Source(eq, 1);
+            ui.TypeNext(path);
+            Click(eq, "Load");
+            const EqualiserDesign& d = eq.Design();
+            ASSERT_EQ(d.DataCount, static_cast<int>(c.points.size()));
+            for (size_t i = 0; i < c.points.size(); ++i) {
+                EXPECT_DOUBLE_EQ(d.DataFreq[i + 1], c.points[i].first * 1e6);
+                EXPECT_DOUBLE_EQ(d.DataValue[i + 1], c.points[i].second * 1e-9);
+            }
+        });
+        EXPECT_EQ(ui.Messages().size(), 1u) << ui.LastMessage(); // the file name prompt only
+        ui.ClearMessages();
+    }
+}
+
 TEST_F(EqualiserDialogTest, UnreadableDataFileIsRefusedNamingTheLineAndKeepsTheData)
 {
     struct Case {
@@ -99,11 +133,12 @@ TEST_F(EqualiserDialogTest, UnreadableDataFileIsRefusedNamingTheLineAndKeepsTheD
         const char* message;
     };
     const Case cases[] = {
-        {"1880 2.5\nabc\n1900 3\n", "Line 2 of the data file is not two numbers: \"abc\""},
-        {"1880 2.5 7\n", "Line 1 of the data file is not two numbers: \"1880 2.5 7\""},
-        {"1880 2.5\n1890 2,5\n", "Line 2 of the data file is not two numbers: \"1890 2,5\""},
+        {"1880 2.5\n1890 inf\n", "Line 2 of the data file holds a number that is not finite: \"1890 inf\""},
+        {"head\n1880 nan 1\n1890 2\n", "Line 2 of the data file holds a number that is not finite: \"1880 nan 1\""},
+        {"1880 2.5\n1e999 2.6\n", "Line 2 of the data file holds a number that is not finite: \"1e999 2.6\""},
+        {"1880 2.5\n1e303 2.6\n", "Line 2 of the data file holds a number that is not finite: \"1e303 2.6\""},
         {"1880 2.5\n1870 2.6\n", "Line 2 of the data file: frequencies must be above 0 and rise: \"1870 2.6\""},
-        {"1880 2.5\n", "The data file holds fewer than 2 points"},
+        {"f d\n1880 2.5\n1890 2,5\n", "The data file holds fewer than 2 points"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -184,6 +184,21 @@ TEST_F(PrototypeTest, KAndQValuesFollowTheGValues)
     EXPECT_EQ(SpecBlock->GValueZero[3], 0.0);
 }
 
+// A ladder with a negative element (a placed ladder the user was warned of) or a zero
+// one has no K or Q there: it is reported, and stored as 0, never as a non-number a
+// design file cannot hold.
+TEST_F(PrototypeTest, KAndQOfANegativeOrZeroElementAreZero)
+{
+    const double g[] = {1, -0.12, 0.43, 1.33, 0.0, 1.0};
+    std::copy(std::begin(g), std::end(g), SpecBlock->GValue);
+    EXPECT_EQ(ComputeKQValues(*SpecBlock, 4), 1);
+    EXPECT_NEAR(SpecBlock->KQValue[0], 1 / -0.12, 1e-12);
+    EXPECT_EQ(SpecBlock->KQValue[1], 0.0);
+    EXPECT_NEAR(SpecBlock->KQValue[2], 1 / std::sqrt(0.43 * 1.33), 1e-12);
+    EXPECT_EQ(SpecBlock->KQValue[3], 0.0);
+    EXPECT_EQ(SpecBlock->KQValue[4], 0.0);
+}
+
 TEST_F(PrototypeTest, CutoffBelowRippleGivesFailure)
 {
     Specify(3, 0.1, 0.5, 1.0);

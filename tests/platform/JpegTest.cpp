@@ -85,6 +85,22 @@ TEST_F(JpegDecoding, GreyPictureComesOutAsEqualRgb)
     EXPECT_NEAR(qRed(p), 120, 4);
 }
 
+// A picture beyond JpegMaxPixels is refused before its pixels are allocated, so that a
+// damaged header cannot ask for gigabytes; one just inside decodes.
+TEST_F(JpegDecoding, PictureBeyondTheSizeLimitIsRefused)
+{
+    if (!QtReadsJpeg())
+        GTEST_SKIP() << "Qt has no JPEG image plugin here";
+    for (const QSize size : {QSize(4097, 4096), QSize(4096, 4096)}) {
+        QImage plain(size, QImage::Format_RGB32);
+        plain.fill(Qt::white);
+        const auto path = WorkFile("large.jpg");
+        ASSERT_TRUE(plain.save(QString::fromStdString(path.string()), "JPEG", 10));
+        EXPECT_EQ(DecodeJpegFile(path).isNull(), int64_t{size.width()} * size.height() > JpegMaxPixels)
+            << size.width();
+    }
+}
+
 TEST_F(JpegDecoding, DamagedOrMissingFilesGiveANullImage)
 {
     const std::vector<char> bytes = ReadBytes(AboutPicture);

@@ -78,6 +78,27 @@ TEST_F(CoaxTest, ItemsStoreTheMaterialsOwnConstants)
     EXPECT_EQ(SpecBlock->CeramicEr, 5.6);
 }
 
+// A design's constant outside the table (K 45) is the user's own: Calc keeps it and asks
+// only for its material Q, which the table lacks. A design without one starts from "92".
+TEST_F(CoaxTest, ConstantOutsideTheTableIsKept)
+{
+    SpecBlock->CeramicEr = 45;
+    TCoax d;
+    EXPECT_DOUBLE_EQ(Combo(d, "Dk")->currentText().toDouble(), 45);
+    ui.TypeNext("2000");
+    Calc(d);
+    EXPECT_EQ(SpecBlock->CeramicEr, 45);
+    EXPECT_DOUBLE_EQ(Combo(d, "Dk")->currentText().toDouble(), 45);
+    const double inches = 299792458.0 / (4e9 * std::sqrt(45.0)) * 39.37007874015748;
+    EXPECT_NEAR(SpecBlock->CoaxLength, inches, 1e-12);
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    EXPECT_TRUE(std::isfinite(Edit(d, "UnQ")->text().toDouble()));
+
+    SpecBlock->CeramicEr = 0;
+    TCoax fresh;
+    EXPECT_EQ(Combo(fresh, "Dk")->currentText().toStdString(), "92");
+}
+
 TEST_F(CoaxTest, InputChecks)
 {
     TCoax d;

@@ -144,6 +144,27 @@ TEST_F(PlotDrawing, SmithLocusStaysInsideTheUnitCircle)
     EXPECT_TRUE(ColourNear(image, mid, QColor(0, 128, 0), 2));
 }
 
+// The window promises Qt to paint every pixel it covers (it is opaque): the hatch's
+// gaps too, else they show whatever the memory held, which differs from run to run.
+TEST_F(PlotDrawing, EveryPixelOfTheWindowIsPainted)
+{
+    const QColor unpainted(255, 0, 255);
+    for (const int kind : {PlotReturnLoss, PlotPhaseDelay, PlotSmith}) {
+        SCOPED_TRACE(kind);
+        AnaBlock->PlotKind = kind;
+        TPlot plot;
+        plot.resize(400, 300);
+        QImage image(plot.size(), QImage::Format_RGB32);
+        image.fill(unpainted);
+        plot.render(&image);
+        int left = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                left += image.pixelColor(x, y) == unpainted;
+        EXPECT_EQ(left, 0);
+    }
+}
+
 // The legend column is a fifth of the window's width while the legend's text height
 // follows the window's height: at the first size and in a tall window that vertical
 // tiling makes, the Smith chart's marker lines ("S11: 0.2697,12.94i Ohm") end inside

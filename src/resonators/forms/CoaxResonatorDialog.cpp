@@ -57,6 +57,20 @@ int ChosenItem(const QComboBox& box)
     return index >= 0 && box.currentText() == box.itemText(index) ? index : -1;
 }
 
+// A constant of the table selects its item; another usable constant stays as typed
+// text, so that Calc keeps it (and only its material Q is asked). A design that
+// never had one starts from the last item.
+void ShowDielectric(QComboBox& box, double k)
+{
+    const int item = ItemOf(DkValues, k);
+    if (item >= 0 || !(k > 0 && std::isfinite(k))) {
+        box.setCurrentIndex(item >= 0 ? item : static_cast<int>(DkValues.size()) - 1);
+        return;
+    }
+    box.setCurrentIndex(-1);
+    box.setEditText(Fixed(k));
+}
+
 double QuarterWaveInches(double degrees) { return degrees / 360.0 * SpeedOfLight * InchPerMetre; }
 
 } // namespace
@@ -92,8 +106,7 @@ void TCoax::SetUp()
     ui_->Length->setText(Fixed(spec.CoaxLength * dim.LengthFactor));
     ui_->LengthLabel->setText(
         QString::fromStdString(FormatText("%s (%s):", "Physical Length", FieldText(dim.LengthUnit).c_str())));
-    const int dk = ItemOf(DkValues, spec.CeramicEr);
-    ui_->Dk->setCurrentIndex(dk >= 0 ? dk : 5);
+    ShowDielectric(*ui_->Dk, spec.CeramicEr);
     ui_->Size->setCurrentIndex(ItemOf(SizeValuesMm, spec.CeramicSizeMm));
     calculated_ = 1;
     ui_->CalcvalItem1->setChecked(true);

@@ -380,8 +380,11 @@ void TPlot::paintEvent(QPaintEvent*)
 {
     ClientRect = {0, 0, width(), height()};
     QPainter painter(this);
-    if (OnScreen == 1)
+    if (OnScreen == 1) {
+        // The hatch lies over the form's background: an opaque widget paints that too.
+        painter.fillRect(rect(), palette().window());
         PaintHatchedBackground(painter, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
+    }
     PaintPlot(painter, ClientRect);
 }
 
