@@ -30,8 +30,6 @@ namespace {
 using testing::DesignStateTest;
 using testing::SweptLossDb;
 
-constexpr int Accepted = IdOk;
-
 void Type(QDialog& d, const char* name, const char* text)
 {
     auto* edit = d.findChild<QLineEdit*>(name);

@@ -80,6 +80,27 @@ TEST_F(PulseView, PaintsEveryModeWithAndWithoutData)
     }
 }
 
+// The window promises Qt to paint every pixel (an opaque widget); the hatch leaves
+// gaps, so the form's background must lie under it or stale memory shows through.
+TEST_F(PulseView, EveryPixelOfTheWindowIsPainted)
+{
+    const QColor unpainted(255, 0, 255);
+    for (int kind : {PulseTrainKind, PulseSpectrumKind}) {
+        SCOPED_TRACE(kind);
+        PulseBlock->ViewKind = kind;
+        TFourView view;
+        view.resize(400, 300);
+        QImage image(view.size(), QImage::Format_RGB32);
+        image.fill(unpainted);
+        view.render(&image);
+        int left = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                left += image.pixelColor(x, y) == unpainted;
+        EXPECT_EQ(left, 0);
+    }
+}
+
 TEST_F(PulseView, TrainLabelsAndReadoutAgree)
 {
     Compute();

@@ -443,8 +443,11 @@ void TFourView::paintEvent(QPaintEvent*)
 {
     ClientRect = {0, 0, width(), height()};
     QPainter painter(this);
-    if (ScreenDrawing == 1)
+    if (ScreenDrawing == 1) {
+        // The hatch lies over the form's background: an opaque widget paints that too.
+        painter.fillRect(rect(), palette().window());
         PaintHatchedBackground(painter, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
+    }
     PaintPulseView(painter, ClientRect);
 }
 
