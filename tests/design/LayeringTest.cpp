@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 struct Include {
     std::string file;   // relative to src/
-    std::string target; // as written between the quotes or angle brackets
+    std::string target; // the included path
     bool quoted;
 };
 

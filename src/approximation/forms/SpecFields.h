@@ -1,5 +1,5 @@
 #pragma once
-// The order and band fields that the specification dialogs read alike.
+// The order and band fields that the filter design dialogs read alike.
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"

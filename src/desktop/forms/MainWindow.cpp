@@ -1173,9 +1173,11 @@ void TMain::CloseChild(QWidget* window)
 }
 
 // A cancelled designer leaves the filter, its analysis and its commands as they were.
-void TMain::CoaxDesignExecute()
+void TMain::CoaxDesignExecute() { ResonatorDesignerClosed(RunCoaxResonator(this)); }
+
+void TMain::ResonatorDesignerClosed(bool kept)
 {
-    if (RunCoaxResonator(this))
+    if (kept)
         ResonatorDesigned();
     if (MechOutline)
         MechOutline->update();
@@ -1236,13 +1238,7 @@ void TMain::InductorDesign1Click() { RunCapIndCalculator(this, 3); }
 
 void TMain::UnloadedQExecute() { RunUnloadedQCalculator(this); }
 
-void TMain::PuckDesignExecute()
-{
-    if (RunPuckDesigner(this))
-        ResonatorDesigned();
-    if (MechOutline)
-        MechOutline->update();
-}
+void TMain::PuckDesignExecute() { ResonatorDesignerClosed(RunPuckDesigner(this)); }
 
 // ---------------------------------------------------------------- pulse and power
 

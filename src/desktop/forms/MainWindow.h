@@ -142,6 +142,8 @@ private:
     void AfterSpecDialog(int result);
     void ClearAnalysis();
     void ResonatorDesigned();
+    // After a resonator designer closes: the kept resonator replaces the filter.
+    void ResonatorDesignerClosed(bool kept);
     void ChooseDesign(bool (*runChoice)(QWidget*));
     bool specAccepted_ = false;
     static void CloseChild(QWidget* window);
