@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include "design/Netlist.h"
 #include "design/TemBlock.h"
 #include "synthesis/TubularDesign.h"
+#include "support/CaptionFit.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -376,6 +378,30 @@ TEST_F(TubularRoadTest, ASlugSmallerThanItsFringesIsExplained)
     ScriptTube({"Rod", "1", "0.5", "0", "0.1"});
     EXPECT_EQ(RunLCLHSpec(nullptr), IdOk) << ui.LastMessage();
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+}
+
+// A field that holds no number is named once, with the field selected, and nothing is
+// written; the design the Calc before it dimensioned is the one kept on Close.
+TEST_F(TubularRoadTest, ARefusedFieldKeepsTheLastCalcsDimensions)
+{
+    std::vector<unsigned char> solved;
+    ui.OnDialog("TubeDimens", [&](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        d.show(); // every caption reads in full at the opening size
+        EXPECT_TRUE(testing::CaptionsFit(d));
+        solved = testing::Bytes(*SpecBlock);
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        Edit(d, "IDT")->setText("abc");
+        d.findChild<QPushButton*>("Calc")->click();
+        EXPECT_TRUE(Edit(d, "IDT")->hasSelectedText());
+        EXPECT_EQ(testing::Bytes(*SpecBlock), solved);
+        d.findChild<QPushButton*>("Close")->click();
+        return Outcome(d);
+    });
+    EXPECT_EQ(DesignBandpass(18, "1880", "60", "5"), IdOk);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Inner Diameter (in) must be a number above 0 up to 10000");
+    EXPECT_EQ(TemBlock->spacingsApplied, 1);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -19,6 +18,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
@@ -52,40 +52,6 @@ std::string NumberUpToMessage(const QString& name, double high)
     return name.toStdString() + FormatText(" must be a number up to %g", high);
 }
 
-// Calc's outcome told to nobody: boxes are kept instead of shown, no dialog opens and
-// a question is answered No; the window's own Ui comes back when it goes.
-class QuietUi final : public Ui {
-public:
-    QuietUi() : outer_(CurrentUi()) { SetCurrentUi(this); }
-    ~QuietUi() override { SetCurrentUi(&outer_); }
-    QuietUi(const QuietUi&) = delete;
-    QuietUi& operator=(const QuietUi&) = delete;
-
-    const std::string& FirstMessage() const { return first_; }
-
-    int MessageBox(std::string_view, std::string_view text, MessageButtons buttons) override
-    {
-        if (first_.empty())
-            first_ = text;
-        return buttons == MessageButtons::Ok ? IdOk : IdNo;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
-
-private:
-    Ui& outer_;
-    std::string first_;
-};
-
 void ClearTemDimensions()
 {
     TEMDAT& tem = *TemBlock;
@@ -94,23 +60,19 @@ void ClearTemDimensions()
     std::fill(std::begin(tem.errorCode), std::end(tem.errorCode), 0);
 }
 
-// What Calc would say on the frame in the blocks; every block is put back.
-struct Trial {
-    bool solved;
-    std::string message;
-};
-Trial TrySolve()
+// Whether Calc would dimension the frame in the blocks; every block is put back.
+bool TrySolve()
 {
     const BlockSnapshot before;
-    Trial trial{false, {}};
+    bool solved = false;
     {
-        const QuietUi quiet;
+        // Calc's outcome told to nobody, without a dialog or a question.
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
         ClearTemDimensions();
-        trial.solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
-        trial.message = quiet.FirstMessage();
+        solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
     }
     before.Restore();
-    return trial;
+    return solved;
 }
 
 double RodImpedance(double rod) { return rod == 0.0 ? 0.0 : 138.0 * std::log10(Dim(TubeDim::InnerDiameter) / rod); }
@@ -306,7 +268,7 @@ void TTubeDimens::FieldLeft() { UpdateData(false); }
 
 void TTubeDimens::ProposeRealisation()
 {
-    if (RodMode() || TrySolve().solved)
+    if (RodMode() || TrySolve())
         return;
     // Where no coil can be wound (too high a frequency for a turn), rods may still be:
     // they are proposed at a tenth of the slug diameter when they solve.
@@ -315,7 +277,7 @@ void TTubeDimens::ProposeRealisation()
     Dim(TubeDim::GaugeOrRod) = 0.1 * Dim(TubeDim::SlugDiameter);
     spec.HiZ = RodImpedance(Dim(TubeDim::GaugeOrRod));
     spec.RealisationLetter = 'R';
-    if (TrySolve().solved) {
+    if (TrySolve()) {
         const QSignalBlocker quiet(ui_->RL);
         ui_->RL->setCurrentIndex(1);
         ShowTubeFields();
@@ -330,9 +292,8 @@ void TTubeDimens::CalcClick()
 {
     BusyCursor hourglass;
     calculated_ = true;
-    solved_ = false;
     if (!UpdateData(true))
-        return; // the field's message is the answer
+        return; // the field's message is the answer; the blocks hold the last Calc's
     ClearTemDimensions();
     solved_ = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
     TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
