@@ -68,6 +68,17 @@ struct DialogCase {
 
 void SetType(int32_t type) { SpecBlock->DesignType = type; }
 
+// The tube dimensions window opens from Calc of the tubular band-pass specification.
+void OpenTubeDimensions(TMain& w)
+{
+    static_cast<testing::ScriptedUi&>(CurrentUi()).OnDialog("NBB_Spec", [](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        return IdCancel;
+    });
+    w.ModSpecExecute();
+}
+void ChooseTubeInductors(QDialog& d, const char* mode) { d.findChild<QComboBox*>("RL")->setCurrentText(mode); }
+
 std::vector<DialogCase> Atlas()
 {
     const auto modSpec = [](TMain& w) { w.ModSpecExecute(); };
@@ -134,6 +145,23 @@ std::vector<DialogCase> Atlas()
         {"Coax", [] {}, [](TMain& w) { w.CoaxDesignExecute(); },
          [](QDialog& d) { d.findChild<QRadioButton*>("CalcvalItem0")->setChecked(true); }, "Calc",
          {{"Length", "Length in mil is invalid"}}},
+        // tube dimensions: opened by Calc of the coaxial tubular band-pass. Numbers the
+        // window replaces by its defaults (coil forms at or below the slug length, a form
+        // diameter outside 0.1 to 1 slug diameter, a gauge outside 0.9 to 75, a rod
+        // diameter outside 0.002 to 1/3 slug diameter; a rod of 0 asks each rod) are taken.
+        {"TubeDimens", [] { SetType(18); }, OpenTubeDimensions, [](QDialog& d) { ChooseTubeInductors(d, "Induc"); },
+         "Calc",
+         {{"IDT", "Inner Diameter"},
+          {"DielKT", "Dielectric Constant"},
+          {"SDT", "Slug Diameter"},
+          {"SLT", "Slug Length"},
+          {"EFT", "End Coilform Length", {"0", "-5"}},
+          {"CFT", "Center Coilform Length", {"0", "-5"}},
+          {"FDT", "Coilform Diameter", {"0", "-5", "1e308"}},
+          {"AWGT", "Wire Gauge (AWG)", {"0", "-5", "1e308"}}}},
+        {"TubeDimens", [] { SetType(18); }, OpenTubeDimensions, [](QDialog& d) { ChooseTubeInductors(d, "Rod"); },
+         "Calc",
+         {{"EFT", "Rod Dia", {"0", "-5", "1e308"}}}},
     };
 }
 
