@@ -14,7 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -26,17 +28,25 @@
 #include "approximation/ProtoChoice.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "approximation/forms/EqualiserDialog.h"
+#include "circuit/ForceValues.h"
+#include "circuit/Sweep.h"
+#include "circuit/Traces.h"
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "desktop/forms/MainWindow.h"
+#include "power/forms/PowerAnalysisDialog.h"
+#include "power/forms/PulseAnalysisDialog.h"
 #include "reports/forms/TextReportWindow.h"
 #include "resonators/forms/CoaxResonatorDialog.h"
 #include "resonators/forms/PuckResonatorDialog.h"
 #include "reports/ReportRegistry.h"
 #include "reports/TextPage.h"
+#include "design/DesignTypes.h"
+#include "design/TextFormat.h"
 #include "support/DesignState.h"
 #include "views/forms/AnalysisPlotWindow.h"
+#include "views/forms/MarkerDialog.h"
 
 namespace corvane {
 namespace {
@@ -103,10 +113,59 @@ std::function<void(QDialog&)> EqualiserPanel(int mode)
     };
 }
 
+// The tube dimensions window opens from Calc of the tubular band-pass specification.
+void OpenTubeDimensions(TMain& w)
+{
+    static_cast<testing::ScriptedUi&>(CurrentUi()).OnDialog("NBB_Spec", [](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        return IdCancel;
+    });
+    w.ModSpecExecute();
+}
+void ChooseTubeInductors(QDialog& d, const char* mode) { d.findChild<QComboBox*>("RL")->setCurrentText(mode); }
+
+// A sweep of six points with lossless elements, already run: the same entries sweep
+// again to the same bytes.
+void SweptSixPoints()
+{
+    ANAPARAM& ana = *AnaBlock;
+    ana.StartFreq = 1780e6;
+    ana.StopFreq = 1980e6;
+    ana.StepFreq = 40e6;
+    ana.PointCount = 6;
+    ana.CapQ = ana.IndQ = ana.TLineQ = 1e6;
+    ana.SpareFlag1 = ana.SpareFlag2 = 0;
+    ASSERT_TRUE(SweepCircuit());
+}
+
+// The power set-up as the dialog leaves it once opened.
+void PowerSettled() { TPower_Ana settle; }
+
+void GridOfReturnLoss()
+{
+    AnaBlock->PlotKind = 1;
+    AnaBlock->GridPerDiv[1] = 0;
+}
+
+void MarkersSet()
+{
+    const double markers[] = {1780e6, 1855e6, 1880e6, 1905e6, 1980e6};
+    std::copy(std::begin(markers), std::end(markers), AnaBlock->MarkerFreq);
+    AnaBlock->BandwidthLevel = 0;
+}
+
+void TracesSettled()
+{
+    if (AnaBlock->DefaultTraces != 0)
+        SetDefaultTraces();
+}
+
 std::vector<DialogCase> Atlas()
 {
     const auto modSpec = [](TMain& w) { w.ModSpecExecute(); };
     const auto none = [](QDialog&) {};
+    const auto badLoad = [](QDialog& d) { d.findChild<QLineEdit*>("Zout")->setText("x"); };
+    const auto badBScale = [](QDialog& d) { d.findChild<QLineEdit*>("B_Scale")->setText("x"); };
     const std::string order = "Order must be from 1 to 23!";
     const FieldCase centre{"FO", "Center Frequency"};
     const FieldCase bandwidth{"BW", "Bandwidth"};
@@ -169,6 +228,67 @@ std::vector<DialogCase> Atlas()
         {"Coax", [] {}, [](TMain& w) { w.CoaxDesignExecute(); },
          [](QDialog& d) { d.findChild<QRadioButton*>("CalcvalItem0")->setChecked(true); }, "Calc",
          {{"Length", "Length in mil is invalid"}}},
+        // tube dimensions: opened by Calc of the coaxial tubular band-pass. Numbers the
+        // window replaces by its defaults (coil forms at or below the slug length, a form
+        // diameter outside 0.1 to 1 slug diameter, a gauge outside 0.9 to 75, a rod
+        // diameter outside 0.002 to 1/3 slug diameter; a rod of 0 asks each rod) are taken.
+        {"TubeDimens", [] { SetType(18); }, OpenTubeDimensions, [](QDialog& d) { ChooseTubeInductors(d, "Induc"); },
+         "Calc",
+         {{"IDT", "Inner Diameter"},
+          {"DielKT", "Dielectric Constant"},
+          {"SDT", "Slug Diameter"},
+          {"SLT", "Slug Length"},
+          {"EFT", "End Coilform Length", {"0", "-5"}},
+          {"CFT", "Center Coilform Length", {"0", "-5"}},
+          {"FDT", "Coilform Diameter", {"0", "-5", "1e308"}},
+          {"AWGT", "Wire Gauge (AWG)", {"0", "-5", "1e308"}}}},
+        {"TubeDimens", [] { SetType(18); }, OpenTubeDimensions, [](QDialog& d) { ChooseTubeInductors(d, "Rod"); },
+         "Calc",
+         {{"EFT", "Rod Dia", {"0", "-5", "1e308"}}}},
+        // analysis dialogs
+        {"Sweep_Setup", SweptSixPoints, [](TMain& w) { w.SparamExecute(); }, none, "OK",
+         {{"StartF", "Start Sweep"},
+          {"StopF", "Stop Sweep"},
+          {"StepF", "Step Freq", {"-5"}}, // minus the number of intervals
+          {"CapQ", "Cap Q", {"0"}},       // 0: no loss
+          {"IndQ", "Ind Q", {"0"}},
+          {"LineQ", "TLine Q", {"0"}}}},
+        // An unreadable load impedance stops the accepted entries short of a run.
+        {"Power_Ana", PowerSettled, [](TMain& w) { w.PowerExecute(); }, badLoad, "Load",
+         {{"StartF", "Start Sweep", {"0"}}, // a point at 0 Hz is analysed just off DC
+          {"StopF", "Stop Sweep"},
+          {"StepF", "Step Freq", {"-5"}},
+          {"CapQ", "Cap Q", {"0"}},
+          {"IndQ", "Ind Q", {"0"}},
+          {"LineQ", "TLine Q", {"0"}},
+          {"Power", "Power Level"},
+          {"Zin", "Source Z"},
+          {"Zout", "Load Z"}}},
+        {"Power_Ana", PowerSettled, [](TMain& w) { w.PowerExecute(); }, none, "Rotate",
+         {{"Mismatch", "MisMatch"}, {"Phase", "Phase Step"}}},
+        {"FourAna", [] { TFourAna settle; }, [](TMain& w) { w.PulseExecute(); }, none, "Calc",
+         {{"Edit1", "Carrier Frequency"},
+          {"Edit2", "Pulse Width"},
+          {"Edit3", "Number of Pulses"},
+          {"Edit4", "Interpulse Spacing"},
+          {"Edit5", "Signal to Noise"}}},
+        // A refused box leaves a later one unread: the boxes are taken all or none.
+        {"Grid", GridOfReturnLoss, [](TMain& w) { w.GridSetExecute(); }, badBScale, "OK",
+         {{"A_REF", "", {"0", "-5"}, "A_REFLabel"},
+          {"A_Scale", "", {"0"}, "A_ScaleLabel"}, // 0: the plot's own scale
+          {"B_REF", "", {"0", "-5"}, "B_REFLabel"}}},
+        {"Grid", GridOfReturnLoss, [](TMain& w) { w.GridSetExecute(); }, none, "OK",
+         {{"B_Scale", "", {"0"}, "B_ScaleLabel"}}},
+        {"MarkerDef", MarkersSet, [](TMain& w) { w.SetupMarkers1Click(); }, none, "OK_But",
+         {{"Edit1", "Marker 1"},
+          {"Edit2", "Marker 2"},
+          {"Edit3", "Marker 3"},
+          {"Edit4", "Marker 4"},
+          {"Edit5", "Marker 5"},
+          {"Edit6", "Bandwidth", {"0"}}}}, // the level of the peak itself
+        {"Trace", TracesSettled, [](TMain& w) { w.TraceDefExecute(); }, none, "OKBtn", {{"Param", "Parameter"}}},
+        {"ForceVal", [] { CircuitBlock->Branch[0] = BranchRecord{}; }, [](TMain&) { RunForceValDialog(); }, none,
+         "Calc", {{"VAL", "Force to"}}},
         // approximation windows
         {"EQ_DES", [] { SetType(DelayEqualizerType); }, modSpec, EqualiserPanel(EqMode::Manual), "Calc",
          {labelled("Edit1", "Panel1", {"0"}), // a band from DC
@@ -630,6 +750,82 @@ TEST_F(DesignerCancel, ANewDesignLeavesNoStaleCurvesAndRebuildsTheKAndQListing)
     EXPECT_TRUE(notValid);
     plot->TextLog = nullptr;
     RegisterReportBuilder(ReportKQValues, {});
+}
+
+
+// The user's road: an LC band-pass designed, its K and Q listing viewed and closed, then a
+// narrow-band band-pass designed through the real dialogs and the listing viewed again.
+TEST_F(DesignerCancel, TheKAndQListingShowsTheDesignOfTheMomentAfterAnotherRoad)
+{
+    TMain& w = Start();
+    for (const char* nested : {"Shunt_Match", "Series_Match", "ForceVal", "ProtoInput"})
+        ui.OnDialog(nested, [](QDialog&) { return IdCancel; });
+    const auto design = [&](const char* choice, const char* dialog) {
+        ui.OnDialog("BPSelect", [=](QDialog& d) {
+            d.findChild<QRadioButton*>(choice)->setChecked(true);
+            d.findChild<QPushButton*>("OK")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        bool designed = false;
+        ui.OnDialog(dialog, [&](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            designed = d.result() == QDialog::Accepted;
+            return designed ? IdOk : IdCancel;
+        });
+        w.BPFILExecute();
+        EXPECT_TRUE(designed) << dialog << ": " << ui.LastMessage();
+    };
+    const auto listing = [&] {
+        w.ViewKQDataExecute();
+        EXPECT_NE(KQListing, nullptr);
+        return KQListing != nullptr ? static_cast<TTabOut*>(KQListing)->Lines().join('\n').toStdString()
+                                    : std::string();
+    };
+    ui.AnswerNext(IdNo); // "Equal Inductors?"
+    design("RadioGroup1Item1", "LCB_Spec");
+    const std::string lumped = listing();
+    KQListing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(KQListing, nullptr);
+
+    SpecBlock->Order = 3; // the narrow-band dialog opens on the design's order
+    design("RadioGroup1Item2", "NBB_Spec");
+    ASSERT_EQ(SpecBlock->DesignType, 13);
+    const std::string narrow = listing();
+    // Built from the narrow-band design: its own title and its own g-values.
+    char name[80] = "";
+    DesignTypeName(13, name);
+    EXPECT_NE(narrow.find(FieldText(name)), std::string::npos) << narrow;
+    EXPECT_NE(lumped.find("Lowpass -> BandPass"), std::string::npos) << lumped;
+    EXPECT_EQ(narrow.find("Lowpass -> BandPass"), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find(FormatText("%-8.4f", SpecBlock->GValue[1])), std::string::npos) << narrow;
+    EXPECT_EQ(narrow.find(FormatText("%3d      ", SpecBlock->Order + 2)), std::string::npos) << narrow;
+}
+
+// The plot's "Define Bandwidth" asks again after each refused answer, with one message
+// naming the level and the level untouched; an accepted answer is stored.
+TEST_F(FieldAtlas, DefineBandwidthAsksAgainAfterEachRefusedAnswer)
+{
+    const std::set<std::string> allowed = {"0"}; // the level of the pass band's top
+    for (const std::string& entry : BadEntries) {
+        AnaBlock->BandwidthLevel = 3;
+        ui.ClearMessages();
+        ui.TypeNext(entry);
+        if (allowed.count(entry) != 0) {
+            DefineBandwidthLevel();
+            EXPECT_EQ(AnaBlock->BandwidthLevel, 0) << entry;
+            EXPECT_EQ(ui.Messages().size(), 1u) << entry; // asked once
+            continue;
+        }
+        ui.TypeNext("7");
+        DefineBandwidthLevel();
+        ASSERT_EQ(ui.Messages().size(), 3u) << entry; // asked, refused, asked again
+        EXPECT_EQ(ui.Messages()[0].caption, "Define Bandwidth") << entry;
+        EXPECT_NE(ui.Messages()[1].text.find("Bandwidth (dB)"), std::string::npos) << ui.Messages()[1].text;
+        EXPECT_EQ(ui.Messages()[2].text, "Current Bandwidth:     3 dB") << entry; // untouched
+        EXPECT_EQ(AnaBlock->BandwidthLevel, 7) << entry;
+    }
+    EXPECT_TRUE(ui.ScriptUsedUp());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "resonators/TemGeometry.h"
 #include "design/TemBlock.h"
 #include "resonators/forms/CoupledLineCalculator.h"
+#include "support/CaptionFit.h"
 #include "support/DesignState.h"
 
 namespace corvane::testing {
@@ -121,11 +122,7 @@ TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
     // Nothing clipped: every caption has at least the room it asks for.
     dialog.show();
     dialog.layout()->activate();
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w)) {
-            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
-        }
-    }
+    EXPECT_TRUE(testing::CaptionsFit(dialog));
     // Results read in full ink: read-only, not disabled.
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox2")->isEnabled());
