@@ -218,7 +218,8 @@ TEST_F(SheetReadabilityTest, NoTextMeetsAnotherTextAPartOrTheBorder)
         EXPECT_GE(layout.parts.size(), frameParts + 1 + static_cast<size_t>(c.views)) << "views not registered";
         for (size_t i = 0; i < layout.texts.size(); ++i) {
             const SheetTextBox& a = layout.texts[i];
-            EXPECT_TRUE(FrameInside.contains(a.box)) << '"' << a.text << "\" at " << Where(a.box) << " leaves the sheet";
+            EXPECT_TRUE(FrameInside.contains(a.box))
+                << '"' << a.text << "\" at " << Where(a.box) << " leaves the sheet";
             for (size_t j = i + 1; j < layout.texts.size(); ++j)
                 EXPECT_FALSE(Inner(a.box).intersects(Inner(layout.texts[j].box)))
                     << '"' << a.text << "\" meets \"" << layout.texts[j].text << '"';
