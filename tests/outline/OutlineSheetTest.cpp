@@ -57,14 +57,23 @@ TEST(OutlineUnits, MillimetresTruncateToMils)
 
 // Free texts are placed when the drawing's parts are known: a part drawn after a text
 // still pushes it off, and a text written in a part stays where it was written.
-TEST(OutlineCanvasTexts, FreeTextsClearPartsDrawnAfterThem)
+// A blank sheet's canvas writing left-top texts 200 high.
+class OutlineCanvasTexts : public ::testing::Test {
+protected:
+    OutlineCanvasTexts()
+    {
+        SetupOutlineMapping(painter, image.rect());
+        canvas.SetTextAlign(SheetTextAlign::LeftTop);
+        canvas.SetFontHeight(200);
+    }
+
+    QImage image{1050, 800, QImage::Format_RGB32};
+    QPainter painter{&image};
+    OutlineCanvas canvas{painter};
+};
+
+TEST_F(OutlineCanvasTexts, FreeTextsClearPartsDrawnAfterThem)
 {
-    QImage image(1050, 800, QImage::Format_RGB32);
-    QPainter painter(&image);
-    SetupOutlineMapping(painter, image.rect());
-    OutlineCanvas canvas(painter);
-    canvas.SetTextAlign(SheetTextAlign::LeftTop);
-    canvas.SetFontHeight(200);
     canvas.TextOut(5000, 2000, "0.125 4 pls");
     canvas.BeginPart();
     canvas.TextOut(5000, 2100, "LABEL");
@@ -84,14 +93,8 @@ TEST(OutlineCanvasTexts, FreeTextsClearPartsDrawnAfterThem)
 }
 
 // A text with no room at its size within reach is set smaller where it fits.
-TEST(OutlineCanvasTexts, TextWithNoRoomAtItsSizeIsSetSmaller)
+TEST_F(OutlineCanvasTexts, TextWithNoRoomAtItsSizeIsSetSmaller)
 {
-    QImage image(1050, 800, QImage::Format_RGB32);
-    QPainter painter(&image);
-    SetupOutlineMapping(painter, image.rect());
-    OutlineCanvas canvas(painter);
-    canvas.SetTextAlign(SheetTextAlign::LeftTop);
-    canvas.SetFontHeight(200);
     const int fullHeight = canvas.TextHeight("HELLO");
     // A band 140 high between parts that fill the rest of the sheet: capitals about
     // 120 high at this size, with the room kept round them, do not fit it.

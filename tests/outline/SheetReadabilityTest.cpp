@@ -19,6 +19,7 @@
 #include "outline/CeramicOpenFrame.h"
 #include "outline/OutlineDispatch.h"
 #include "support/DesignState.h"
+#include "OutlineTestKit.h"
 
 namespace corvane {
 namespace {
@@ -58,16 +59,10 @@ void Cavity(int32_t type, int32_t package, int rods, int32_t connector)
     tem.spacingsApplied = 1;
 }
 
-// An LC band-pass of `elements` parallel resonators between series capacitors.
 void LcLadder(int32_t package, double f0, int elements, int32_t connector)
 {
-    SpecBlock->DesignType = 12;
     SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    SpecBlock->CenterFrequency = f0;
-    CircuitBlock->BranchCount = 2 * elements;
-    for (int i = 1; i <= 2 * elements; ++i)
-        CircuitBlock->Branch[i].Kind = i % 2 == 1 ? BranchKind::PLC : BranchKind::C;
+    testing::UseLcLadder(12, f0, elements, connector);
 }
 
 // An LC design counted by its resonators (type 14).
@@ -95,33 +90,16 @@ void Ceramic(int32_t type, int32_t package, double sizeMm, int resonators, doubl
 
 void Coax(double sizeMm, double lengthInch, double tolerance, int32_t tab, double degrees)
 {
-    SPECDAT& spec = *SpecBlock;
-    spec.DesignType = 36;
-    spec.CeramicSizeMm = sizeMm;
-    spec.CoaxLength = lengthInch;
-    spec.CeramicTolerance = tolerance;
-    spec.CoaxTab = tab;
-    spec.ResonatorLengthDeg = degrees;
-    spec.CeramicEr = 20.0;
-    spec.UnloadedQ = 350;
+    testing::UseCoaxResonator(sizeMm, lengthInch, tolerance, tab, degrees);
+    SpecBlock->CeramicEr = 20.0;
+    SpecBlock->UnloadedQ = 350;
 }
 
 void Puck(double diameter, double height, double hole)
 {
-    SPECDAT& spec = *SpecBlock;
-    spec.DesignType = 35;
-    spec.PuckDiameter = diameter;
-    spec.PuckHeight = height;
-    spec.PuckHoleDiameter = hole;
-    spec.PuckShape = 1;
-    spec.FinishOrCoupling = 519;
-    spec.CavityDiameter = 2.5 * diameter;
-    spec.CavityHeight = 3.0 * height;
-    spec.PuckFloorHeight = height;
-    spec.CeramicTolerance = 0.01;
-    spec.CeramicEr = 35.0;
-    spec.UnloadedQ = 9000;
-    CopyText(spec.PuckModeName, "TE01d");
+    testing::UsePuckResonator(diameter, height, hole);
+    SpecBlock->CeramicEr = 35.0;
+    SpecBlock->UnloadedQ = 9000;
 }
 
 std::vector<SheetCase> SheetCases()
