@@ -68,6 +68,7 @@ struct FieldCase {
     std::string named;                  // what the one message must contain
     std::set<std::string> allowed = {}; // entries of BadEntries the field takes
     const char* label = nullptr;        // else: the message names the field as this label shows it
+    const char* typed = nullptr;        // the answer to a value box an accepted entry leads to
 };
 
 struct DialogCase {
@@ -356,7 +357,7 @@ std::vector<DialogCase> Atlas()
          {{"PuckDia", "Puck Diameter spec is invalid!"},
           {"PuckHt", "Puck Height spec is invalid!"},
           {"PuckID", "Puck ID spec is invalid!", {"0"}}, // no hole
-          {"DK", "Dielectric Constant", {"-5"}},        // a typed K counts by its size
+          {"DK", "Dielectric Constant", {"-5"}, nullptr, "10000"}, // a typed K counts by its size; its Qd
           {"MMat", "Mount Material spec is invalid!"},
           {"NumModes", "# of Modes must be 1 to 16!"},
           {"CavDia", "Cavity Diameter spec is invalid!"},
@@ -444,8 +445,11 @@ TEST_F(FieldAtlas, EveryBadEntryGetsOneMessageNamingItsFieldAndChangesNothing)
                     d.reject(); // the close box, as a window that restores on it sees it
                     return IdCancel;
                 });
-                if (field.allowed.count(entry) != 0)
+                if (field.allowed.count(entry) != 0) {
                     ui.AnswerNext(IdNo); // "Equal Inductors?" of a lumped ladder designed
+                    if (field.typed != nullptr)
+                        ui.TypeNext(field.typed);
+                }
                 dialog.command(w);
                 EXPECT_TRUE(shown) << where;
                 // Cancel leaves every block as the command found it.
