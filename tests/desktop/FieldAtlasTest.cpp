@@ -170,6 +170,17 @@ void SetTemDesign(int32_t medium)
 void Type(QDialog& d, const char* edit, const char* text) { d.findChild<QLineEdit*>(edit)->setText(text); }
 void Click(QDialog& d, const char* button) { d.findChild<QAbstractButton*>(button)->click(); }
 
+// Prepares a calculator: valid texts into the fields the design leaves empty or 0, then
+// the structure chosen (a click that reads them).
+std::function<void(QDialog&)> Enter(std::vector<std::pair<const char*, const char*>> texts, const char* structure)
+{
+    return [texts = std::move(texts), structure](QDialog& d) {
+        for (const auto& [edit, text] : texts)
+            Type(d, edit, text);
+        Click(d, structure);
+    };
+}
+
 std::vector<DialogCase> Atlas()
 {
     const auto modSpec = [](TMain& w) { w.ModSpecExecute(); };
@@ -301,12 +312,7 @@ std::vector<DialogCase> Atlas()
          "Calc", {{"VAL", "Force to"}}},
         // resonator calculators
         {"TLineDes", [] {}, [](TMain& w) { w.TlineExecute(); },
-         [](QDialog& d) {
-             for (const auto& [edit, text] : {std::pair{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit4", "50"}, {"Edit5", "90"}})
-                 Type(d, edit, text);
-             Click(d, "SelectMicrostrip");
-         },
-         "Calc",
+         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit4", "50"}, {"Edit5", "90"}}, "SelectMicrostrip"), "Calc",
          {{"Edit1", "", {}, "Panel1"},
           {"Edit2", "", {}, "Panel2"},
           {"Edit3", "", {}, "Panel3"},
@@ -315,12 +321,8 @@ std::vector<DialogCase> Atlas()
           {"Edit6", "", {"0"}, "Panel6"}, // 0: the structure's default thickness
           {"Edit7", "", {"0"}, "Panel7"}}},
         {"ClineDes", [] {}, [](TMain& w) { w.ClineExecute(); },
-         [](QDialog& d) {
-             for (const auto& [edit, text] :
-                  {std::pair{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit5", "36"}, {"Edit6", "70"}, {"Edit7", "90"}})
-                 Type(d, edit, text);
-             Click(d, "SelectMicrostrip");
-         },
+         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit5", "36"}, {"Edit6", "70"}, {"Edit7", "90"}},
+               "SelectMicrostrip"),
          "Calc",
          {{"Edit1", "", {}, "Panel1"},
           {"Edit2", "", {}, "Panel2"},
@@ -332,8 +334,7 @@ std::vector<DialogCase> Atlas()
           {"Edit9", "", {"0"}, "Panel9"}}},
         {"ClineDes", [] {}, [](TMain& w) { w.ClineExecute(); },
          [](QDialog& d) {
-             for (const auto& [edit, text] : {std::pair{"Edit1", "1.0"}, {"Edit2", "1"}, {"Edit5", "50"}, {"Edit7", "90"}})
-                 Type(d, edit, text);
+             Enter({{"Edit1", "1.0"}, {"Edit2", "1"}, {"Edit5", "50"}, {"Edit7", "90"}}, "SelectRod")(d);
              d.findChild<QComboBox*>("Edit4")->setCurrentIndex(1); // the coupling in dB
          },
          "Calc", {{"Edit6", "Coupling (dB)"}}},
