@@ -5,6 +5,7 @@
 // Beside it: the designers that can replace the filter leave it alone when cancelled,
 // and the views of an analysis say so when the design they showed is gone.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include "circuit/Sweep.h"
 #include "circuit/Traces.h"
 #include "design/Blocks.h"
+#include "design/TemBlock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "desktop/forms/MainWindow.h"
@@ -72,6 +74,7 @@ struct FieldCase {
     std::string named;                  // what the one message must contain
     std::set<std::string> allowed = {}; // entries of BadEntries the field takes
     const char* label = nullptr;        // else: the message names the field as this label shows it
+    const char* typed = nullptr;        // the answer to a value box an accepted entry leads to
 };
 
 struct DialogCase {
@@ -158,6 +161,58 @@ void TracesSettled()
 {
     if (AnaBlock->DefaultTraces != 0)
         SetDefaultTraces();
+}
+// The cavity the puck designer's own tests solve (TE01delta near 5.27 GHz).
+void SetPuckCavity()
+{
+    DimBlock->FrequencyFactor = 1e9;
+    DimBlock->LengthFactor = 25.4;
+    CopyText(DimBlock->FrequencyUnit, "GHz");
+    CopyText(DimBlock->LengthUnit, "mm");
+    SPECDAT& spec = *SpecBlock;
+    spec.CenterFrequency = 5e9;
+    spec.PuckHoleDiameter = 0;
+    spec.CoreHeight = 0;
+    spec.CoreOffset = 0;
+    spec.PuckShape = 0;
+    spec.FinishOrCoupling = 700;
+    spec.PuckDiameter = 10 / 25.4;
+    spec.PuckHeight = 4.4 / 25.4;
+    spec.CeramicEr = 38;
+    spec.PuckMountEr = 1;
+    spec.PuckCoreEr = 1;
+    spec.ModesToSearch = 8;
+    spec.CavityDiameter = 25 / 25.4;
+    spec.CavityHeight = 15 / 25.4;
+    spec.PuckFloorHeight = 5.3 / 25.4;
+    spec.PuckTuningGap = 5.3 / 25.4;
+}
+
+// A TEM design whose dimensions window opens on `medium`.
+void SetTemDesign(int32_t medium)
+{
+    SetType(7);
+    SpecBlock->InternalImpedance = 60;
+    SpecBlock->ResonatorLengthDeg = 45;
+    CircuitBlock->RefFrequency = SpecBlock->CenterFrequency;
+    TemBlock->dielectricConstant = 1;
+    TemBlock->groundPlaneSpacing = 1;
+    TemBlock->spacingsApplied = 0;
+    TemBlock->medium = medium;
+}
+
+void Type(QDialog& d, const char* edit, const char* text) { d.findChild<QLineEdit*>(edit)->setText(text); }
+void Click(QDialog& d, const char* button) { d.findChild<QAbstractButton*>(button)->click(); }
+
+// Prepares a calculator: valid texts into the fields the design leaves empty or 0, then
+// the structure chosen (a click that reads them).
+std::function<void(QDialog&)> Enter(std::vector<std::pair<const char*, const char*>> texts, const char* structure)
+{
+    return [texts = std::move(texts), structure](QDialog& d) {
+        for (const auto& [edit, text] : texts)
+            Type(d, edit, text);
+        Click(d, structure);
+    };
 }
 
 std::vector<DialogCase> Atlas()
@@ -289,6 +344,68 @@ std::vector<DialogCase> Atlas()
         {"Trace", TracesSettled, [](TMain& w) { w.TraceDefExecute(); }, none, "OKBtn", {{"Param", "Parameter"}}},
         {"ForceVal", [] { CircuitBlock->Branch[0] = BranchRecord{}; }, [](TMain&) { RunForceValDialog(); }, none,
          "Calc", {{"VAL", "Force to"}}},
+        // resonator calculators
+        {"TLineDes", [] {}, [](TMain& w) { w.TlineExecute(); },
+         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit4", "50"}, {"Edit5", "90"}}, "SelectMicrostrip"), "Calc",
+         {{"Edit1", "", {}, "Panel1"},
+          {"Edit2", "", {}, "Panel2"},
+          {"Edit3", "", {}, "Panel3"},
+          {"Edit4", "", {}, "Panel4"},
+          {"Edit5", "", {}, "Panel5"},
+          {"Edit6", "", {"0"}, "Panel6"}, // 0: the structure's default thickness
+          {"Edit7", "", {"0"}, "Panel7"}}},
+        {"ClineDes", [] {}, [](TMain& w) { w.ClineExecute(); },
+         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit5", "36"}, {"Edit6", "70"}, {"Edit7", "90"}},
+               "SelectMicrostrip"),
+         "Calc",
+         {{"Edit1", "", {}, "Panel1"},
+          {"Edit2", "", {}, "Panel2"},
+          {"Edit3", "", {}, "Panel3"},
+          {"Edit5", "", {}, "Panel5"},
+          {"Edit6", "", {}, "Panel6"},
+          {"Edit7", "", {}, "Panel7"},
+          {"Edit8", "", {"0"}, "Panel8"},
+          {"Edit9", "", {"0"}, "Panel9"}}},
+        {"ClineDes", [] {}, [](TMain& w) { w.ClineExecute(); },
+         [](QDialog& d) {
+             Enter({{"Edit1", "1.0"}, {"Edit2", "1"}, {"Edit5", "50"}, {"Edit7", "90"}}, "SelectRod")(d);
+             d.findChild<QComboBox*>("Edit4")->setCurrentIndex(1); // the coupling in dB
+         },
+         "Calc", {{"Edit6", "Coupling (dB)"}}},
+        {"UnloadedQCalc", [] {}, [](TMain& w) { w.UnloadedQExecute(); }, none, "Calc",
+         // 0 leaves its step out
+         {{"VSWRLO", "", {"0"}, "VSWRLOLabel"},
+          {"VSWRFO", "", {"0"}, "VSWRFOLabel"},
+          {"VSWRHI", "", {"0"}, "VSWRHILabel"},
+          {"Q_LO", "", {"0"}, "Q_LOLabel"},
+          {"Q_HI", "", {"0"}, "Q_HILabel"}}},
+        {"TEMDimens", [] { SetTemDesign(TemMedium::RoundRod); }, [](TMain& w) { w.RoundRod1Click(); }, none, "Calc",
+         {{"GPST", "Ground Plane Spacing"},
+          {"BarDiaT", "Rod Diameter"},
+          {"SpacWallT", "Spacing, end rod to wall"},
+          {"DielKT", "Dielectric Constant"}}},
+        {"TEMDimens", [] { SetTemDesign(TemMedium::RectBar); }, [](TMain& w) { w.RectBar1Click(); }, none, "Calc",
+         {{"BarThkT", "Rod Thickness"}}},
+        {"TEMDimens", [] { SetTemDesign(TemMedium::Microstrip); }, [](TMain& w) { w.Microstrip1Click(); }, none,
+         "Calc", {{"GPST", "Board Height"}, {"BarThkT", "Metal Thickness"}, {"SpacWallT", "Cover Height"}}},
+        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); }, none, "Calc",
+         {{"PuckDia", "Puck Diameter spec is invalid!"},
+          {"PuckHt", "Puck Height spec is invalid!"},
+          {"PuckID", "Puck ID spec is invalid!", {"0"}}, // no hole
+          {"DK", "Dielectric Constant", {"-5"}, nullptr, "10000"}, // a typed K counts by its size; its Qd
+          {"MMat", "Mount Material spec is invalid!"},
+          {"NumModes", "# of Modes must be 1 to 16!"},
+          {"CavDia", "Cavity Diameter spec is invalid!"},
+          {"CavHt", "Cavity Height spec is invalid!"},
+          {"PuckFlr", "Puck to Floor spec is invalid!"},
+          {"PuckTP", "Puck to Tuning Disk"},
+          {"CoreMat", "Core Material (er)", {"0"}}}}, // 1 or less: no core
+        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
+         [](QDialog& d) { Type(d, "CoreMat", "10"); }, "Calc",
+         {{"CoreHt", "Core Height (Length)", {"0"}}, {"CoreOff", "Core Offset", {"0", "-5"}}}},
+        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
+         [](QDialog& d) { Click(d, "Calcval1"); }, "Calc", // a puck diameter for the entered frequency
+         {{"Freq", "Frequency spec is invalid!"}}},
         // approximation windows
         {"EQ_DES", [] { SetType(DelayEqualizerType); }, modSpec, EqualiserPanel(EqMode::Manual), "Calc",
          {labelled("Edit1", "Panel1", {"0"}), // a band from DC
@@ -374,10 +491,14 @@ TEST_F(FieldAtlas, EveryBadEntryGetsOneMessageNamingItsFieldAndChangesNothing)
                         EXPECT_TRUE(d.result() != QDialog::Accepted) << where;
                         EXPECT_TRUE(edit->hasSelectedText() || edit->text().isEmpty()) << where;
                     }
+                    d.reject(); // the close box, as a window that restores on it sees it
                     return IdCancel;
                 });
-                if (field.allowed.count(entry) != 0)
+                if (field.allowed.count(entry) != 0) {
                     ui.AnswerNext(IdNo); // "Equal Inductors?" of a lumped ladder designed
+                    if (field.typed != nullptr)
+                        ui.TypeNext(field.typed);
+                }
                 dialog.command(w);
                 EXPECT_TRUE(shown) << where;
                 // Cancel leaves every block as the command found it.
@@ -574,31 +695,6 @@ protected:
         for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewCircuit, w.ViewKQData, w.ReturnLossAtten1})
             allowed.push_back(TMain::IsAllowed(command));
         return allowed;
-    }
-    static void SetPuckCavity()
-    {
-        // The cavity the puck designer's own tests solve (TE01delta near 5.27 GHz).
-        DimBlock->FrequencyFactor = 1e9;
-        DimBlock->LengthFactor = 25.4;
-        CopyText(DimBlock->FrequencyUnit, "GHz");
-        CopyText(DimBlock->LengthUnit, "mm");
-        SPECDAT& spec = *SpecBlock;
-        spec.CenterFrequency = 5e9;
-        spec.PuckHoleDiameter = 0;
-        spec.CoreHeight = 0;
-        spec.CoreOffset = 0;
-        spec.PuckShape = 0;
-        spec.FinishOrCoupling = 700;
-        spec.PuckDiameter = 10 / 25.4;
-        spec.PuckHeight = 4.4 / 25.4;
-        spec.CeramicEr = 38;
-        spec.PuckMountEr = 1;
-        spec.PuckCoreEr = 1;
-        spec.ModesToSearch = 8;
-        spec.CavityDiameter = 25 / 25.4;
-        spec.CavityHeight = 15 / 25.4;
-        spec.PuckFloorHeight = 5.3 / 25.4;
-        spec.PuckTuningGap = 5.3 / 25.4;
     }
 };
 
