@@ -234,8 +234,8 @@ TEST_F(EqualiserDialogTest, SectionNumbersOutsideOneToTenAreRefused)
     // After the start and stop prompt: one refusal per typed number.
     ASSERT_EQ(ui.Messages().size(), 4u);
     EXPECT_EQ(ui.Messages()[1].text, "Maximum of 10 sections allowed ");
-    EXPECT_EQ(ui.Messages()[2].text, "Section numbers start at 1");
-    EXPECT_EQ(ui.Messages()[3].text, "Section numbers start at 1");
+    EXPECT_EQ(ui.Messages()[2].text, "Currently Active Sec. must be a whole number from 1 to 10");
+    EXPECT_EQ(ui.Messages()[3].text, "Currently Active Sec. must be a whole number from 1 to 10");
     // Auto mode: the section count is bounded the same way.
     ui.ClearMessages();
     Run([&](TEQ_DES& eq) {
@@ -247,6 +247,40 @@ TEST_F(EqualiserDialogTest, SectionNumbersOutsideOneToTenAreRefused)
         EXPECT_LE(eq.Design().SectionCount, 10);
     });
     EXPECT_EQ(ui.LastMessage(), "Maximum of 10 sections allowed ");
+}
+
+// Leaving a field says nothing: a refused entry stays as typed and Calc names it; the
+// band is taken on its own, so a new band needs no finished section.
+TEST_F(EqualiserDialogTest, ARefusedEntryIsKeptAsTypedOnExitAndNamedOnCalc)
+{
+    Run([&](TEQ_DES& eq) {
+        LoadFlat(eq);
+        ui.ClearMessages();
+        Type(eq, "Edit2", "90"); // below the start
+        eq.UpdateFreq();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_EQ(eq.findChild<QLineEdit*>("Edit2")->text(), "90");
+        EXPECT_DOUBLE_EQ(eq.Design().BandStop, 200e6);
+        Type(eq, "Edit6", "150");
+        Type(eq, "Edit7", "5");
+        Type(eq, "Edit8", "2");
+        Click(eq, "Calc");
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.LastMessage(), "Stop Frequency (MHz) must be above the start frequency");
+        EXPECT_FALSE(eq.IsCalculated());
+        EXPECT_EQ(eq.findChild<QLineEdit*>("Edit2")->selectedText(), "90");
+    });
+    SpecBlock->DesignType = AmplitudeEqualizerType;
+    Run([&](TEQ_DES& eq) {
+        LoadFlat(eq);
+        ui.ClearMessages();
+        Type(eq, "Edit1", "120"); // section 1 still all zero
+        eq.UpdateFreq();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_DOUBLE_EQ(eq.Design().BandStart, 120e6);
+        Click(eq, "Calc");
+        EXPECT_EQ(ui.LastMessage(), "Equalizer Freq (MHz) must be a number above 0 up to 1e+06");
+    });
 }
 
 TEST_F(EqualiserDialogTest, CancelAndFinishedWithoutCalcChangeNothing)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "approximation/ProtoChoice.h"
 #include "approximation/forms/PrototypeEntryDialog.h"
 #include "support/DesignState.h"
 
@@ -36,15 +37,52 @@ TEST_F(InProtoTest, GValuesShowEveryEntryAndReadTheCommaPair)
     EXPECT_EQ(Memo(d), "G0= 1.000 , 0.000 \nG1= 1.000 , 0.000 \nG2= 2.000 , 0.000 \nG3= 1.000 , 0.000 \n"
                        "G4= 1.000 , 0.000 \n");
 
-    Type(d, "G0= 1\nG1= 1.5,0.25\nG2= 2.5 , 0.7\nG3=3\nG4= x\n");
+    Type(d, "G0= 1\nG1= 1.5,0.25\nG2= 2.5 , 0.7\nG3=  3\nG4= 1e6\n");
     d.CalcClick();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(SpecBlock->GValue[1], 1.5);
     EXPECT_EQ(SpecBlock->GValueZero[1], 0.25);
     EXPECT_EQ(SpecBlock->GValue[2], 2.5);  // a blank before the comma ends the line's reading
     EXPECT_EQ(SpecBlock->GValueZero[2], 0.0);
-    EXPECT_EQ(SpecBlock->GValue[3], 1.0);  // no blank after the label
-    EXPECT_EQ(SpecBlock->GValue[4], 1.0);  // no number
+    EXPECT_EQ(SpecBlock->GValue[3], 3.0);
+    EXPECT_EQ(SpecBlock->GValue[4], 1e6);  // the ideal far end
+}
+
+TEST_F(InProtoTest, ARefusedLineNamesItselfKeepsEveryValueAndTheDialogOpen)
+{
+    struct Case {
+        int code;
+        const char* memo;
+        const char* message;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {TransferUserG, "G0= 1\nG1=3\nG2= 1\n", "G1 must be a number above 0 up to 1e+09", ""},
+        {TransferUserG, "G0= 1\nG1= 2\nG2= -1\n", "G2 must be a number above 0 up to 1e+09", " -1"},
+        {TransferUserG, "G0= 1\nG1= 2,-0.5\nG2= 1\n", "G1 second value must be a number from 0 to 1e+09", " 2,-0.5"},
+        {TransferUserG, "G0= 1\nG1= 2\n", "G2 must be a number above 0 up to 1e+09", ""}, // line missing
+        {TransferUserKQ, "Q(0)= 1\nK12= nan\nQ(n)= 1\n", "K12 must be a number above 0 up to 1e+09", " nan"},
+        {TransferUserKQ, "Q(0)= 1\nK12= 1\nQ(n)= 0\n", "Q(n) must be a number above 0 up to 1e+09", " 0"},
+        {-1, "Dia[1]= 0.1\nDia[2]= abc\n", "Dia[2] must be a number above 0 up to 10000", " abc"},
+        {HighZImpedanceList, "Z[1]= 1e308\nZ[2]= 80\n", "Z[1] must be a number above 0 up to 1e+06", " 1e308"},
+    };
+    DimBlock->ImpedanceFactor = 1.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        SpecBlock->TransferType = c.code;
+        SpecBlock->Order = c.code == TransferUserKQ ? 2 : 1;
+        SpecBlock->SteppedLineValues[0] = 2;
+        const auto before = Bytes(*SpecBlock);
+        TProtoInput d;
+        Type(d, c.memo);
+        ui.ClearMessages();
+        d.CalcClick();
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.LastMessage(), c.message);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(Bytes(*SpecBlock), before);
+        EXPECT_EQ(d.findChild<QPlainTextEdit*>("Memo1")->textCursor().selectedText(), c.selected);
+    }
 }
 
 TEST_F(InProtoTest, KQValuesCarryTheirLabels)
@@ -116,7 +154,8 @@ TEST_F(InProtoTest, OversizedInputStaysInsideTheBlock)
     Type(d, text);
     const auto before = Bytes(*SpecBlock);
     d.CalcClick();
-    EXPECT_EQ(Bytes(*SpecBlock), before); // labels cut off before their values: nothing parses
+    EXPECT_EQ(Bytes(*SpecBlock), before); // labels cut off before their values: refused
+    EXPECT_NE(d.result(), QDialog::Accepted);
 }
 
 TEST_F(InProtoTest, CancelReadsNothing)

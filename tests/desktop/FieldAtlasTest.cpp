@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -24,12 +25,17 @@
 #include <utility>
 #include <vector>
 
+#include "approximation/PolePlacer.h"
+#include "approximation/ProtoChoice.h"
+#include "approximation/forms/BandpassPlacerWindow.h"
+#include "approximation/forms/EqualiserDialog.h"
 #include "circuit/ForceValues.h"
 #include "circuit/Sweep.h"
 #include "circuit/Traces.h"
 #include "design/Blocks.h"
 #include "design/TemBlock.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "desktop/forms/MainWindow.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "power/forms/PulseAnalysisDialog.h"
@@ -81,6 +87,34 @@ struct DialogCase {
 };
 
 void SetType(int32_t type) { SpecBlock->DesignType = type; }
+
+FieldCase labelled(const char* edit, const char* label, std::set<std::string> allowed = {})
+{
+    return {edit, "", std::move(allowed), label};
+}
+
+// The equaliser's panel with a valid band and section, in the delay designer's `mode`
+// (-1: the amplitude designer), so that only the field under test can be refused.
+std::function<void(QDialog&)> EqualiserPanel(int mode)
+{
+    return [mode](QDialog& d) {
+        const auto type = [&d](const char* edit, const char* text) { d.findChild<QLineEdit*>(edit)->setText(text); };
+        type("Edit1", "100");
+        type("Edit2", "200");
+        type("Edit3", "50");
+        if (mode >= 0) {
+            d.findChild<QComboBox*>("Edit4")->setCurrentIndex(mode);
+            type("Edit5", "1");
+            static_cast<TEQ_DES&>(d).UpdateData(); // shows the mode's panel
+        }
+        type("Edit5", mode == EqMode::Auto ? "2" : "1");
+        if (mode == EqMode::Auto)
+            return;
+        type("Edit6", "150");
+        type("Edit7", mode < 0 ? "3" : "5");
+        type("Edit8", mode < 0 ? "20" : "2");
+    };
+}
 
 // The tube dimensions window opens from Calc of the tubular band-pass specification.
 void OpenTubeDimensions(TMain& w)
@@ -372,6 +406,20 @@ std::vector<DialogCase> Atlas()
         {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
          [](QDialog& d) { Click(d, "Calcval1"); }, "Calc", // a puck diameter for the entered frequency
          {{"Freq", "Frequency spec is invalid!"}}},
+        // approximation windows
+        {"EQ_DES", [] { SetType(DelayEqualizerType); }, modSpec, EqualiserPanel(EqMode::Manual), "Calc",
+         {labelled("Edit1", "Panel1", {"0"}), // a band from DC
+          labelled("Edit2", "Panel2"), labelled("Edit3", "Panel3"), labelled("Edit5", "Panel5"),
+          labelled("Edit6", "Panel6", {"0"}), // 0 leaves the section as it is
+          labelled("Edit7", "Panel7"), labelled("Edit8", "Panel8")}},
+        {"EQ_DES", [] { SetType(DelayEqualizerType); }, modSpec, EqualiserPanel(EqMode::Auto), "Calc",
+         {labelled("Edit5", "Panel5")}},
+        {"EQ_DES", [] { SetType(AmplitudeEqualizerType); }, modSpec, EqualiserPanel(-1), "Calc",
+         {labelled("Edit5", "Panel5"), labelled("Edit6", "Panel6"), labelled("Edit7", "Panel7"),
+          labelled("Edit8", "Panel8")}},
+        {"MultiplexJoin", [] {}, [](TMain& w) { w.MultiplxJnExecute(); }, none, "LoadButt",
+         {labelled("NCirc", "Panel1"), labelled("NPorts", "Panel2"), labelled("CPZ", "Panel3"),
+          labelled("OPZ", "Panel4")}},
     };
 }
 
@@ -477,6 +525,124 @@ TEST_F(FieldAtlas, NoNaNOrInfinityReachesTheSpecification)
             return IdCancel;
         });
         w.ModSpecExecute();
+    }
+}
+
+// ---------------------------------------------------------------- approximation windows
+
+// The placers read their fields when the user leaves one (quietly: a refused entry stays
+// as typed) and when Run is pressed (the one message; no run starts, no wait is answered).
+TEST_F(FieldAtlas, PlacerFieldsGetOneMessageNamingTheFieldAndStartNothing)
+{
+    struct PlacerCase {
+        const char* dialog;
+        std::function<int()> open;
+        const char* mode;
+        std::vector<std::pair<const char*, const char*>> valid;
+        std::vector<FieldCase> fields;
+    };
+    const auto bandpass = [] { return RunBPPlacer(nullptr); };
+    const auto lowpass = [] { return RunPolePlacer('L'); };
+    const std::vector<PlacerCase> cases = {
+        {"BPPlacer", bandpass, "ModeItem0", {{"Edit1", "1,1"}, {"Edit2", "2,2"}, {"Edit3", "0.1"}},
+         {labelled("Edit1", "Panel1", {"0"}), labelled("Edit2", "Panel2", {"0"}), labelled("Edit3", "Panel15", {"0"})}},
+        {"BPPlacer", bandpass, "ModeItem1", {{"Edit1", "1"}, {"Edit2", "2,2"}, {"Edit3", "0.1"}},
+         {labelled("Edit1", "Panel1", {"0"})}},
+        {"Placer", lowpass, "ModeItem0", {{"Edit1", "2"}, {"Edit2", "3"}, {"Edit3", "0.1"}},
+         {labelled("Edit1", "Panel1", {"0"}), labelled("Edit2", "Panel2", {"0"}), labelled("Edit3", "Panel15", {"0"})}},
+        {"Placer", lowpass, "ModeItem1", {{"Edit1", "2"}, {"Edit2", "3"}, {"Edit3", "0.1"}},
+         {labelled("Edit1", "Panel1", {"0"})}},
+    };
+    SetType(19);
+    int checked = 0;
+    for (const PlacerCase& c : cases) {
+        for (const FieldCase& field : c.fields) {
+            for (const std::string& entry : BadEntries) {
+                const std::string where = std::string(c.dialog) + "/" + c.mode + "." + field.edit + " = \"" + entry + "\"";
+                const bool allowed = field.allowed.count(entry) != 0;
+                ui.OnDialog(c.dialog, [&](QDialog& d) {
+                    d.findChild<QRadioButton*>(c.mode)->click();
+                    for (const auto& [name, text] : c.valid)
+                        d.findChild<QLineEdit*>(name)->setText(text);
+                    const std::string fieldName = LabelName(d.findChild<QLabel*>(field.label)).toStdString();
+                    QLineEdit* edit = d.findChild<QLineEdit*>(field.edit);
+                    const Blocks opened = TakeBlocks();
+                    bool closed = false;
+                    QObject::connect(&d, &QDialog::finished, [&closed] { closed = true; });
+                    ui.ClearMessages();
+                    edit->setText(QString::fromStdString(entry));
+                    emit edit->editingFinished(); // leaving the field
+                    EXPECT_TRUE(ui.Messages().empty()) << where << ": " << ui.LastMessage();
+                    if (allowed)
+                        return IdCancel;
+                    EXPECT_EQ(edit->text().toStdString(), entry) << where; // kept as typed
+                    EXPECT_TRUE(opened == TakeBlocks()) << where;
+                    d.findChild<QPushButton*>("Run")->click();
+                    EXPECT_EQ(ui.Messages().size(), 1u) << where << ": " << ui.LastMessage();
+                    EXPECT_NE(ui.LastMessage().find(fieldName), std::string::npos) << where << ": " << ui.LastMessage();
+                    EXPECT_TRUE(opened == TakeBlocks()) << where;
+                    EXPECT_FALSE(closed) << where;
+                    EXPECT_TRUE(edit->hasSelectedText() || edit->text().isEmpty()) << where;
+                    return IdCancel;
+                });
+                c.open();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 48);
+}
+
+// The prototype entry reads one value per memo line, named by the line's label.
+TEST_F(FieldAtlas, PrototypeLinesGetOneMessageNamingTheLineAndChangeNothing)
+{
+    struct LineCase {
+        int32_t list;        // TransferType while the dialog is made
+        std::string before;  // the lines above the one under test
+        std::string label;   // the line's label
+        std::string after;   // what follows the entry on its line, then the lines below
+        std::string named;
+        std::set<std::string> allowed = {};
+    };
+    const std::vector<LineCase> cases = {
+        {TransferUserG, "G0= 1\n", "G1=", "\nG2= 1\n", "G1"},
+        {TransferUserG, "G0= 1\n", "G1= 1,", "\nG2= 1\n", "G1 second value", {"0"}},
+        {TransferUserKQ, "Q(0)= 1\n", "K12=", "\nQ(n)= 1\n", "K12"},
+        {-1, "", "Dia[1]=", "\nDia[2]= 0.1\n", "Dia[1]"},
+        {HighZImpedanceList, "Z[1]= 80\n", "Z[2]=", "\n", "Z[2]"},
+    };
+    Start(); // the display units of the built-in design
+    for (const LineCase& c : cases) {
+        for (const std::string& entry : BadEntries) {
+            const std::string where = c.label + " " + entry;
+            SpecBlock->TransferType = c.list;
+            SpecBlock->Order = c.list == TransferUserKQ ? 2 : 1;
+            SpecBlock->SteppedLineValues[0] = 2;
+            const Blocks before = TakeBlocks();
+            const bool allowed = c.allowed.count(entry) != 0;
+            ui.OnDialog("ProtoInput", [&](QDialog& d) {
+                auto* memo = d.findChild<QPlainTextEdit*>("Memo1");
+                memo->setPlainText(QString::fromStdString(c.before + c.label + " " + entry + c.after));
+                ui.ClearMessages();
+                d.findChild<QPushButton*>("Calc")->click();
+                if (allowed) {
+                    EXPECT_TRUE(ui.Messages().empty()) << where << ": " << ui.LastMessage();
+                    EXPECT_EQ(d.result(), QDialog::Accepted) << where;
+                    return IdOk;
+                }
+                EXPECT_EQ(ui.Messages().size(), 1u) << where << ": " << ui.LastMessage();
+                EXPECT_NE(ui.LastMessage().find(c.named), std::string::npos) << where << ": " << ui.LastMessage();
+                EXPECT_NE(d.result(), QDialog::Accepted) << where;
+                EXPECT_TRUE(before == TakeBlocks()) << where;
+                const QString selected = memo->textCursor().selectedText();
+                EXPECT_TRUE(selected.contains(QString::fromStdString(entry))) << where;
+                return IdCancel;
+            });
+            RunProtoInputDialog();
+            if (!allowed) {
+                EXPECT_TRUE(before == TakeBlocks()) << where;
+            }
+        }
     }
 }
 

@@ -421,8 +421,10 @@ TEST_F(MultJoinTest, RefusedJoinsLeaveTheCircuitAsItWas)
         {"external port unreached", portUnreached, "Error in Connection Data!"},
         {"channel on one label", selfLoop, "Error in Connection Data!"},
         {"negative port", negative, "Error in Connection Data!"},
-        {"one port", make({}, "2", "1"), TooFewPortsMessage},
-        {"no port", make({}, "2", "0"), TooFewPortsMessage},
+        {"one port", make({}, "2", "1"), "Number of Output Ports must be a whole number from 2 to 6"},
+        {"no port", make({}, "2", "0"), "Number of Output Ports must be a whole number from 2 to 6"},
+        {"no channel", make({}, "0"), "Number of Circuits to Multiplex must be a whole number from 1 to 12"},
+        {"letters for a count", make({}, "two"), "Number of Circuits to Multiplex must be a whole number from 1 to 12"},
         {"OK before Load", notLoaded, "Files Not loaded, Hit load button first"},
     };
     for (const Case& c : cases) {

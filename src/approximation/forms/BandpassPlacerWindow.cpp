@@ -5,10 +5,16 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_BandpassPlacerWindow.h"
@@ -70,6 +76,26 @@ void DrawPicture(QPainter& p, int x, Picture kind)
         DrawCapacitor(p, QPointF(x + 16, 30), QPointF(x + 48, 30));
         break;
     }
+}
+
+// "a" or "a , b": whole counts from 0 with a + b at most `most`; a text with one count
+// keeps the second. False after the reader's refusal.
+bool ReadCountPair(FieldReader& read, QLineEdit* edit, const QString& name, int most, int& a, int& b)
+{
+    if (!read.Ok())
+        return false;
+    const std::string text = edit->text().left(255).toStdString();
+    const size_t comma = text.find(',');
+    int32_t first = 0;
+    int32_t second = b;
+    const bool whole = ParseWhole(std::string_view(text).substr(0, comma), first) &&
+                       (comma == std::string::npos || ParseWhole(std::string_view(text).substr(comma + 1), second));
+    if (!whole || first < 0 || second < 0 || first + second > most)
+        return read.Refuse(edit, FormatText("%s must be whole numbers from 0, at most %d together",
+                                            name.toStdString().c_str(), most));
+    a = first;
+    b = second;
+    return true;
 }
 
 } // namespace
@@ -164,6 +190,26 @@ void TBPPlacer::ReadControls()
     in.memo = ui_->Edit4->toPlainText().toStdString();
 }
 
+bool TBPPlacer::FieldsRead(bool report)
+{
+    const PLACEDAT& place = *PlaceBlock;
+    FieldReader read(report);
+    int finite = place.FiniteZeroCount;
+    if (ui_->ModeItem1->isChecked()) {
+        read.Whole(ui_->Edit1, LabelName(ui_->Panel1), 0, BandpassMaxFiniteZeros, finite);
+    } else {
+        int below = place.MaskPointsBelow;
+        int above = place.MaskPointsAbove;
+        ReadCountPair(read, ui_->Edit1, LabelName(ui_->Panel1), BandpassMaxMaskPoints, below, above);
+    }
+    int dc = place.ZerosAtDc;
+    int inf = place.ZerosAtInfinity;
+    ReadCountPair(read, ui_->Edit2, LabelName(ui_->Panel2), BandpassMaxOrder - 2 * std::max(finite, 0), dc, inf);
+    double ripple = SpecBlock->RippleDb;
+    read.Number(ui_->Edit3, LabelName(ui_->Panel15), FieldRanges::Ripple, ripple);
+    return read.Ok();
+}
+
 void TBPPlacer::ShowMachine()
 {
     const BandpassPlacerInputs& in = run_->Inputs();
@@ -212,6 +258,9 @@ void TBPPlacer::ShowMachine()
 
 void TBPPlacer::RunClick()
 {
+    // A refused field starts nothing and answers no wait.
+    if (!FieldsRead(true))
+        return;
     ReadControls();
     setEnabled(false); // no input while a stage runs
     run_->Run(SelectedCommand());
@@ -230,6 +279,9 @@ void TBPPlacer::ModeClick()
 
 void TBPPlacer::EditChange()
 {
+    // Moving between fields says nothing: a refused entry stays as typed for Run to name.
+    if (!FieldsRead(false))
+        return;
     ReadControls();
     run_->EditChanged();
     ShowMachine();

@@ -14,6 +14,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "approximation/EqualiserDataFile.h"
@@ -35,15 +36,6 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 std::string FrequencyUnit() { return FieldText(DimBlock->FrequencyUnit); }
 std::string TimeUnit() { return FieldText(DimBlock->TimeUnit); }
 
-// "%d" of the edit's text; a text without a number leaves `value` as it was.
-void ReadEditInt(const QLineEdit& edit, int& value)
-{
-    const std::string text = edit.text().left(255).toStdString();
-    int parsed = 0;
-    if (std::sscanf(text.c_str(), "%d", &parsed) == 1)
-        value = parsed;
-}
-
 int CheckedIndex(const QWidget& group, const char* prefix, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -60,14 +52,13 @@ void CheckIndex(QWidget& group, const char* prefix, int index)
         item->setChecked(true);
 }
 
-bool ValidSectionNumber(int n)
-{
-    if (n >= 1 && n <= EqMaxSections)
-        return true;
-    ShowSystemMessage(n > EqMaxSections ? FormatText("Maximum of %d sections allowed ", EqMaxSections)
-                                        : std::string("Section numbers start at 1"));
-    return false;
-}
+// A band may start at DC (a sweep from 0 Hz); a section frequency of 0 in the manual
+// delay designer leaves the section as it is.
+constexpr FieldRange FrequencyFromZero{0.0, FieldRanges::Frequency.high};
+// Seconds; the ceiling only keeps nonsense out of the arithmetic.
+constexpr FieldRange Delay{0.0, 1.0, false, true};
+
+std::string TooManySections() { return FormatText("Maximum of %d sections allowed ", EqMaxSections); }
 
 // Keeps every button of the window disabled while a long calculation pumps messages.
 class ButtonsDisabled {
@@ -193,7 +184,7 @@ void TEQ_DES::ShowFields()
     ui_->Edit8->setText(Text(FormatText("%-6.4g", design_.SectionBandwidth[k] / ff)));
 }
 
-bool TEQ_DES::ReadFields()
+bool TEQ_DES::ReadFields(bool report)
 {
     dataSource_ = CheckedIndex(*ui_->RadioGroup1, "RadioGroup1", 3);
     if (dataSource_ == 2) {
@@ -201,68 +192,88 @@ bool TEQ_DES::ReadFields()
         ui_->Edit4->setCurrentIndex(1);
     }
     finalCircuit_ = CheckedIndex(*ui_->OutPut, "OutPut", 2);
-    const double ff = DimBlock->FrequencyFactor;
-    const double tf = DimBlock->TimeFactor;
-    double shown = design_.BandStart / ff;
-    ReadEditNumber(*ui_->Edit1, shown);
-    design_.BandStart = shown * ff;
-    shown = design_.BandStop / ff;
-    ReadEditNumber(*ui_->Edit2, shown);
-    design_.BandStop = shown * ff;
-    // Held here until Finished: a cancelled design leaves the impedance alone.
-    shown = design_.SystemImpedance / DimBlock->ImpedanceFactor;
-    ReadEditNumber(*ui_->Edit3, shown);
-    design_.SystemImpedance = shown * DimBlock->ImpedanceFactor;
+    // Reported: the first refusal ends the reading. Quiet: the band and the section are
+    // taken each on its own, so a new band needs no finished section.
+    const bool band = ReadBand(report);
+    if (report && !band)
+        return false;
+    return ReadSection(report) && band;
+}
 
-    bool accepted = true;
+bool TEQ_DES::ReadBand(bool report)
+{
+    const double ff = DimBlock->FrequencyFactor;
+    double start = design_.BandStart;
+    double stop = design_.BandStop;
+    // Held here until Finished: a cancelled design leaves the impedance alone.
+    double impedance = design_.SystemImpedance;
+    FieldReader read(report);
+    read.Number(ui_->Edit1, LabelName(ui_->Panel1), FrequencyFromZero, ff, start)
+        .Number(ui_->Edit2, LabelName(ui_->Panel2), FieldRanges::Frequency, ff, stop);
+    if (read.Ok() && !(stop > start))
+        read.Refuse(ui_->Edit2, LabelName(ui_->Panel2).toStdString() + " must be above the start frequency");
+    read.Number(ui_->Edit3, LabelName(ui_->Panel3), FieldRanges::Impedance, DimBlock->ImpedanceFactor, impedance);
+    if (!read.Ok())
+        return false;
+    design_.BandStart = start;
+    design_.BandStop = stop;
+    design_.SystemImpedance = impedance;
+    return true;
+}
+
+bool TEQ_DES::ReadSection(bool report)
+{
+    const double ff = DimBlock->FrequencyFactor;
     const int k = activeSection_;
+    FieldReader read(report);
+    int32_t typed = activeSection_;
     if (design_.DesignType == DelayEqualizerType) {
-        design_.DelayMode = std::clamp(ui_->Edit4->currentIndex(), 0, 2);
-        if (design_.DelayMode == EqMode::Auto) {
-            int count = design_.SectionCount;
-            ReadEditInt(*ui_->Edit5, count);
-            if (ValidSectionNumber(count)) {
-                design_.SectionCount = count;
-                activeSection_ = std::min(activeSection_, count);
-            } else {
-                accepted = false;
-            }
-        } else {
-            int n = activeSection_;
-            ReadEditInt(*ui_->Edit5, n);
-            double f = 0.0;
-            ReadEditNumber(*ui_->Edit6, f);
-            if (f != 0.0) {
-                design_.SectionFreq[k] = f * ff;
-                double value = design_.SectionValue[k] * tf;
-                ReadEditNumber(*ui_->Edit7, value);
-                design_.SectionValue[k] = value / tf;
-                ReadEditInt(*ui_->Edit8, design_.SectionKind[k]);
-                if (ValidSectionNumber(n))
-                    activeSection_ = n;
-                else
-                    accepted = false;
-            }
+        const int32_t mode = std::clamp(ui_->Edit4->currentIndex(), 0, 2);
+        if (mode == EqMode::Auto) {
+            typed = design_.SectionCount;
+            if (!read.Count(ui_->Edit5, LabelName(ui_->Panel5), 1, EqMaxSections, typed, TooManySections()).Ok())
+                return false;
+            design_.DelayMode = mode;
+            design_.SectionCount = typed;
+            activeSection_ = std::min(activeSection_, typed);
+            return true;
+        }
+        double f = 0.0;
+        double delay = design_.SectionValue[k];
+        int32_t order = design_.SectionKind[k];
+        read.Count(ui_->Edit5, LabelName(ui_->Panel5), 1, EqMaxSections, typed, TooManySections())
+            .Number(ui_->Edit6, LabelName(ui_->Panel6), FrequencyFromZero, ff, f);
+        // The typed values belong to the section shown; the typed number picks the next one.
+        if (read.Ok() && f != 0.0)
+            read.Number(ui_->Edit7, LabelName(ui_->Panel7), Delay, 1.0 / DimBlock->TimeFactor, delay)
+                .Whole(ui_->Edit8, LabelName(ui_->Panel8), 1, 2, order);
+        if (!read.Ok())
+            return false;
+        design_.DelayMode = mode;
+        if (f != 0.0) {
+            design_.SectionFreq[k] = f;
+            design_.SectionValue[k] = delay;
+            design_.SectionKind[k] = order;
+            activeSection_ = typed;
         }
     } else {
+        double f = design_.SectionFreq[k];
+        double loss = design_.SectionValue[k];
+        double bandwidth = design_.SectionBandwidth[k];
+        read.Count(ui_->Edit5, LabelName(ui_->Panel5), 1, EqMaxSections, typed, TooManySections())
+            .Number(ui_->Edit6, LabelName(ui_->Panel6), FieldRanges::Frequency, ff, f)
+            .Number(ui_->Edit7, LabelName(ui_->Panel7), FieldRanges::Level, loss)
+            .Number(ui_->Edit8, LabelName(ui_->Panel8), FieldRanges::Frequency, ff, bandwidth);
+        if (!read.Ok())
+            return false;
         design_.SectionKind[k] = std::clamp(ui_->Edit4->currentIndex(), 0, 2);
-        int n = activeSection_;
-        ReadEditInt(*ui_->Edit5, n);
-        double value = design_.SectionFreq[k] / ff;
-        ReadEditNumber(*ui_->Edit6, value);
-        design_.SectionFreq[k] = value * ff;
-        ReadEditNumber(*ui_->Edit7, design_.SectionValue[k]);
-        value = design_.SectionBandwidth[k] / ff;
-        ReadEditNumber(*ui_->Edit8, value);
-        design_.SectionBandwidth[k] = value * ff;
-        if (ValidSectionNumber(n))
-            activeSection_ = n;
-        else
-            accepted = false;
+        design_.SectionFreq[k] = f;
+        design_.SectionValue[k] = loss;
+        design_.SectionBandwidth[k] = bandwidth;
+        activeSection_ = typed;
     }
-    if (design_.SectionCount < activeSection_)
-        design_.SectionCount = activeSection_;
-    return accepted;
+    design_.SectionCount = std::max(design_.SectionCount, activeSection_);
+    return true;
 }
 
 // ---------------------------------------------------------------- data
@@ -426,8 +437,9 @@ void TEQ_DES::UpdateFreq()
     if (reading_)
         return;
     reading_ = true;
-    ReadFields();
-    ShowFields();
+    // Moving between fields says nothing: a refused entry stays as typed for Calc to name.
+    if (ReadFields(false))
+        ShowFields();
     LoadData(false);
     Plot();
     reading_ = false;
@@ -438,8 +450,8 @@ void TEQ_DES::UpdateData()
     if (reading_)
         return;
     reading_ = true;
-    ReadFields();
-    ShowFields();
+    if (ReadFields(false))
+        ShowFields();
     Plot();
     reading_ = false;
 }
@@ -471,16 +483,12 @@ int TEQ_DES::AutoDesign()
 void TEQ_DES::CalcClick()
 {
     reading_ = true;
-    const bool read = ReadFields();
+    const bool read = ReadFields(true);
     reading_ = false;
     if (!read)
         return;
     const bool delay = design_.DesignType == DelayEqualizerType;
     autoRun_ = delay && (design_.DelayMode == EqMode::Auto || design_.DelayMode == EqMode::Optimise) ? 1 : 0;
-    if (activeSection_ > EqMaxSections) {
-        ShowSystemMessage(FormatText("Maximum of %d sections allowed ", EqMaxSections));
-        return;
-    }
     design_.SectionCount = std::max(design_.SectionCount, activeSection_);
     const int result = delay && autoRun_ ? AutoDesign() : Evaluate();
     if (result == 0) {
@@ -494,7 +502,7 @@ void TEQ_DES::DeleteClick()
     // What the panel shows belongs to the active section before the list moves, so a
     // deleted section cannot come back from the panel.
     reading_ = true;
-    ReadFields();
+    ReadFields(false);
     reading_ = false;
     // No selected row removes section 1.
     const int removed = std::max(ui_->ListBox1->currentRow(), 0) + 1;

@@ -26,9 +26,10 @@ public:
     int ActiveSection() const { return activeSection_; }
     bool IsCalculated() const { return calculated_ == 1; }
 
-    // Members to controls and back; false when a typed section number was refused.
+    // Members to controls and back. Reading is false when a field was refused: with
+    // `report` after its message (nothing taken), quietly otherwise.
     void ShowFields();
-    bool ReadFields();
+    bool ReadFields(bool report);
     // 0 loaded, 1 nothing loaded (message shown when prompting).
     int LoadData(bool prompt);
     void Plot();
@@ -47,6 +48,8 @@ public slots:
     void BitBtn2Click();
 
 private:
+    bool ReadBand(bool report);
+    bool ReadSection(bool report);
     int LoadAnalysis(bool prompt);
     int LoadFile();
     void CutFileToBand();

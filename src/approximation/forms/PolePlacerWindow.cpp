@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_PolePlacerWindow.h"
@@ -127,8 +129,24 @@ void TPlacer::ShowInputs()
         ui_->Panel16->setText(QString::fromStdString(*t.orderCaption));
 }
 
+bool TPlacer::FieldsRead(bool report)
+{
+    const bool manual = mode_->checkedId() == 1;
+    int32_t count = 0;
+    int32_t infinite = 0;
+    double ripple = 0.0;
+    FieldReader read(report);
+    read.Whole(ui_->Edit1, LabelName(ui_->Panel1), 0, manual ? PlacerMaxTypedZeros : PlacerMaskSteps, count)
+        .Whole(ui_->Edit2, LabelName(ui_->Panel2), 0, ApproxPolySize - 1, infinite)
+        .Number(ui_->Edit3, LabelName(ui_->Panel15), FieldRanges::Ripple, ripple);
+    return read.Ok();
+}
+
 void TPlacer::ReadInputs()
 {
+    // A refused field keeps its stored value and stays as typed for Run to name.
+    if (!FieldsRead(false))
+        return;
     PlacerInputText t;
     t.mode = PlaceBlock->Mode != 0 ? 1 : 0;
     if (mode_->checkedId() >= 0)
@@ -165,6 +183,9 @@ int TPlacer::CheckedKey() const
 
 void TPlacer::RunClick()
 {
+    // A refused field starts nothing and answers no wait.
+    if (!FieldsRead(true))
+        return;
     if (!(ui_->Load->isChecked() && RunActive == 0)) {
         if (RunActive == 0) {
             done(4); // no run to hand the key to

@@ -38,6 +38,9 @@ protected:
 
 private:
     void Setup();
+    // The three number fields checked against their ranges (nothing is stored); false
+    // when one is refused, after its message when `report`.
+    bool FieldsRead(bool report);
     void ShowInputs();
     void AfterStep();
     int CheckedKey() const;

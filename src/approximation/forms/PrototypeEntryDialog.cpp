@@ -1,14 +1,19 @@
 #include "approximation/forms/PrototypeEntryDialog.h"
 
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "approximation/ProtoChoice.h"
@@ -30,7 +35,7 @@ constexpr int LastDiameter = static_cast<int>(sizeof(SPECDAT::SteppedLineValues)
 constexpr int LastFoldLine = static_cast<int>(sizeof(SPECDAT::FoldFlags)) - 1;
 
 // A memo line is read as at most 255 characters; the label before the first blank is
-// skipped as one word of at most 79 ("%79s").
+// skipped.
 constexpr size_t LineLimit = 255;
 
 const char* CaptionOf(int code)
@@ -106,31 +111,99 @@ std::vector<std::string> MemoLines(int code, const SPECDAT& spec, const DIMSET& 
     return lines;
 }
 
-// Parses one memo line into its target; a line that does not parse keeps the value.
-void ReadLine(int code, int index, const char* line, SPECDAT& spec, const DIMSET& dims)
+// g-values, K and Q values are element values of the normalised prototype: above 0.
+// The ceiling leaves room for the ideal far end (IdealEndGValue).
+constexpr FieldRange PrototypeValue{0.0, 1e9, false, true};
+// A second value of 0 marks a g-value without a transmission zero.
+constexpr FieldRange SecondValue{0.0, 1e9};
+
+// The name of memo line `index`, as the dialog wrote its label.
+QString LineName(int code, int index, int order)
 {
-    char label[80];
-    double typed = 0.0;
     switch (code) {
-    case TransferUserG:
-        std::sscanf(line, "%79s%lf,%lf", label, &spec.GValue[index], &spec.GValueZero[index]);
-        break;
+    case TransferUserG: return QString("G%1").arg(index);
     case TransferUserKQ:
-        std::sscanf(line, "%79s%lf", label, &spec.KQValue[index]);
-        break;
+        if (index == 0)
+            return "Q(0)";
+        return index == order ? QString("Q(n)") : QString("K%1%2").arg(index).arg(index + 1);
+    case DiameterList: return QString("Dia[%1]").arg(index + 1);
+    default: return QString("Z[%1]").arg(index + 1);
+    }
+}
+
+// What follows the label, the first word of the line.
+std::string_view ValueText(std::string_view line)
+{
+    const size_t label = line.find_first_not_of(" \t");
+    if (label == std::string_view::npos)
+        return {};
+    const size_t blank = line.find_first_of(" \t", label);
+    return blank == std::string_view::npos ? std::string_view() : line.substr(blank);
+}
+
+// Selects the value part of memo line `index` for the correction.
+void SelectLineValue(QPlainTextEdit& memo, int index)
+{
+    const QTextBlock block = memo.document()->findBlockByNumber(index);
+    QTextCursor cursor(memo.document());
+    if (block.isValid()) {
+        const std::string line = block.text().toStdString();
+        const size_t valueAt = line.size() - ValueText(line).size();
+        cursor.setPosition(block.position() + static_cast<int>(valueAt));
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+    }
+    memo.setTextCursor(cursor);
+    memo.setFocus();
+}
+
+// Reads one memo line into its target in `spec`; false after the message that names the
+// line. A line of g-values takes its second value only where a comma follows the first
+// number at once.
+bool ReadLine(int code, int index, std::string_view line, SPECDAT& spec, const DIMSET& dims)
+{
+    const QString name = LineName(code, index, spec.Order);
+    auto refuse = [&](const QString& field, const FieldRange& range, double toBase) {
+        ShowSystemMessage(RangeMessage(field, range, toBase));
+        return false;
+    };
+    auto read = [](std::string_view text, const FieldRange& range, double toBase, double& value) {
+        double typed = 0.0;
+        if (!ParseNumber(text, typed) || !std::isfinite(typed * toBase) || !range.Contains(typed * toBase))
+            return false;
+        value = typed * toBase;
+        return true;
+    };
+    const std::string_view text = ValueText(line);
+    switch (code) {
+    case TransferUserG: {
+        const size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+        const size_t end = std::min(text.find_first_of(" \t,", start), text.size());
+        if (!read(text.substr(0, end), PrototypeValue, 1.0, spec.GValue[index]))
+            return refuse(name, PrototypeValue, 1.0);
+        if (end < text.size() && text[end] == ',' &&
+            !read(text.substr(end + 1), SecondValue, 1.0, spec.GValueZero[index]))
+            return refuse(name + " second value", SecondValue, 1.0);
+        return true;
+    }
+    case TransferUserKQ:
+        return read(text, PrototypeValue, 1.0, spec.KQValue[index]) || refuse(name, PrototypeValue, 1.0);
     case DiameterList:
-        std::sscanf(line, "%79s%lf", label, &spec.SteppedLineValues[index + 1]);
-        break;
+        return read(text, FieldRanges::Length, 1.0, spec.SteppedLineValues[index + 1]) ||
+               refuse(name, FieldRanges::Length, 1.0);
     case HighZImpedanceList:
-        if (std::sscanf(line, "%79s%lf", label, &typed) == 2) {
-            spec.SteppedLineValues[index + 1] = typed * dims.ImpedanceFactor;
-        }
-        break;
-    case FoldFlagList:
-        std::sscanf(line, "%79s %c", label, &spec.FoldFlags[index + 1]);
-        break;
+        return read(text, FieldRanges::Impedance, dims.ImpedanceFactor, spec.SteppedLineValues[index + 1]) ||
+               refuse(name, FieldRanges::Impedance, dims.ImpedanceFactor);
+    case FoldFlagList: {
+        // A flag, not a number: the first character after the label's blanks.
+        const size_t flag = text.find_first_not_of(" \t");
+        if (flag != std::string_view::npos)
+            spec.FoldFlags[index + 1] = text[flag];
+        return true;
+    }
     default:
-        break;
+        return true;
     }
 }
 
@@ -182,12 +255,18 @@ void TProtoInput::FormCreate()
 
 void TProtoInput::CalcClick()
 {
+    // Read into a copy: a refused line leaves every value as it was and the dialog open.
+    const auto entered = std::make_unique<SPECDAT>(*SpecBlock);
     const QStringList memo = ui_->Memo1->toPlainText().split(QLatin1Char('\n'));
-    const int last = std::min(LastReadIndex(code_, *SpecBlock), static_cast<int>(memo.size()) - 1);
+    const int last = LastReadIndex(code_, *SpecBlock);
     for (int i = 0; i <= last; ++i) {
-        std::string line = memo[i].toStdString().substr(0, LineLimit);
-        ReadLine(code_, i, line.c_str(), *SpecBlock, *DimBlock);
+        const std::string line = i < memo.size() ? memo[i].toStdString().substr(0, LineLimit) : std::string();
+        if (!ReadLine(code_, i, line, *entered, *DimBlock)) {
+            SelectLineValue(*ui_->Memo1, i);
+            return;
+        }
     }
+    *SpecBlock = *entered;
     accept();
 }
 

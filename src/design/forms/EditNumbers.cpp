@@ -30,6 +30,17 @@ std::string Shown(double value) { return FormatText("%.6g", value); }
 
 } // namespace
 
+bool ParseWhole(std::string_view text, int32_t& value)
+{
+    const std::string_view number = Trimmed(text);
+    int32_t parsed = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
 bool ParseNumber(std::string_view text, double& value)
 {
     std::string_view number = Trimmed(text);
@@ -121,17 +132,23 @@ FieldReader& FieldReader::Permittivity(QLineEdit* edit, const QString& name, dou
     return *this;
 }
 
+FieldReader& FieldReader::Count(QLineEdit* edit, const QString& name, int32_t low, int32_t high, int32_t& value,
+                                std::string_view aboveMessage)
+{
+    if (!ok_ || edit == nullptr)
+        return *this;
+    int32_t typed = 0;
+    const bool above = ParseWhole(EditText(*edit), typed) && typed > high;
+    return Whole(edit, name, low, high, value, above ? aboveMessage : std::string_view());
+}
+
 FieldReader& FieldReader::Whole(QLineEdit* edit, const QString& name, int32_t low, int32_t high, int32_t& value,
                                 std::string_view ownMessage)
 {
     if (!ok_)
         return *this;
-    const std::string text = EditText(*edit);
-    const std::string_view number = Trimmed(text);
     int32_t parsed = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size() || parsed < low ||
-        parsed > high) {
+    if (!ParseWhole(EditText(*edit), parsed) || parsed < low || parsed > high) {
         const std::string message = name.toStdString() + " must be a whole number from " + std::to_string(low) +
                                     " to " + std::to_string(high);
         Refuse(edit, ownMessage.empty() ? message : std::string(ownMessage));

@@ -15,6 +15,8 @@ namespace corvane {
 // The number the whole text spells in the C locale (blanks around it allowed); false for
 // anything else, also for "nan" and infinities.
 bool ParseNumber(std::string_view text, double& value);
+// The whole number the whole text spells (blanks around it allowed); false for anything else.
+bool ParseWhole(std::string_view text, int32_t& value);
 
 // "%lf" of the edit's text (at most 255 characters, C locale); a text without a finite
 // number leaves `value` as it was. True when a number was read.
@@ -70,6 +72,10 @@ public:
     // A whole number from low to high.
     FieldReader& Whole(QLineEdit* edit, const QString& name, int32_t low, int32_t high, int32_t& value,
                        std::string_view ownMessage = {});
+    // A count from low to high: one above high gets `aboveMessage` (a window's own words
+    // for too many), any other refusal the range message.
+    FieldReader& Count(QLineEdit* edit, const QString& name, int32_t low, int32_t high, int32_t& value,
+                       std::string_view aboveMessage);
     // A relative permittivity of at least 1; a negative one marks a user's material and
     // counts by its size.
     FieldReader& Permittivity(QLineEdit* edit, const QString& name, double& value, std::string_view ownMessage = {});

@@ -8,6 +8,8 @@
 #include <map>
 
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "circuit/BranchEdit.h"
 #include "design/Netlist.h"
@@ -19,18 +21,6 @@
 namespace corvane {
 
 namespace {
-
-std::string EditText(const QLineEdit* edit) { return edit->text().toStdString(); }
-
-// "%d" or "%lf" of an edit; a text holding no number leaves the value as it was.
-template <typename T>
-void ScanEdit(const QLineEdit* edit, const char* format, T& value)
-{
-    T parsed{};
-    if (std::sscanf(EditText(edit).c_str(), format, &parsed) == 1) {
-        value = parsed;
-    }
-}
 
 template <size_t N>
 std::string FixedText(const char (&text)[N])
@@ -135,12 +125,24 @@ TMultiplexJoin::TMultiplexJoin(QWidget* owner) : HatchedDialog(owner), ui_(std::
 
 TMultiplexJoin::~TMultiplexJoin() = default;
 
-void TMultiplexJoin::ReadCounts()
+bool TMultiplexJoin::ReadCounts()
 {
-    ScanEdit(ui_->NCirc, "%d", channelCount_);
-    ScanEdit(ui_->NPorts, "%d", portCount_);
-    ScanEdit(ui_->CPZ, "%lf", commonPortZ_);
-    ScanEdit(ui_->OPZ, "%lf", outputPortZ_);
+    int32_t channels = channelCount_;
+    int32_t ports = portCount_;
+    double common = commonPortZ_;
+    double output = outputPortZ_;
+    FieldReader read;
+    read.Count(ui_->NCirc, LabelName(ui_->Panel1), 1, MaxJoinChannels, channels, "Too Many Networks!")
+        .Count(ui_->NPorts, LabelName(ui_->Panel2), 2, MaxJoinPorts, ports, "Too Many External Ports!")
+        .Number(ui_->CPZ, LabelName(ui_->Panel3), FieldRanges::Impedance, common)
+        .Number(ui_->OPZ, LabelName(ui_->Panel4), FieldRanges::Impedance, output);
+    if (!read.Ok())
+        return false;
+    channelCount_ = channels;
+    portCount_ = ports;
+    commonPortZ_ = common;
+    outputPortZ_ = output;
+    return true;
 }
 
 void TMultiplexJoin::ChooseChannelFiles()
@@ -171,22 +173,9 @@ void TMultiplexJoin::WriteConnectionTable()
 
 void TMultiplexJoin::load()
 {
-    ReadCounts();
-    if (channelCount_ > MaxJoinChannels) {
-        ShowSystemMessage("Too Many Networks!");
-        channelCount_ = 1;
+    // A refused field loads nothing and keeps what an earlier Load read.
+    if (!ReadCounts())
         return;
-    }
-    if (portCount_ > MaxJoinPorts) {
-        ShowSystemMessage("Too Many External Ports!");
-        portCount_ = 2;
-        return;
-    }
-    if (portCount_ < 2) {
-        ShowSystemMessage(TooFewPortsMessage);
-        portCount_ = 2;
-        return;
-    }
     ChooseChannelFiles();
     WriteConnectionTable();
     ui_->DirPath->setText(QString::fromStdString("Dir: " + directory_));

@@ -19,7 +19,6 @@ struct CIRCUIT;
 
 inline constexpr int MaxJoinChannels = 12;
 inline constexpr int MaxJoinPorts = 6;
-inline constexpr const char* TooFewPortsMessage = "A Multiplexer needs at least 2 External Ports!";
 
 // Shows the dialog modally. True when it closed with OK and the circuit now holds the
 // joined multiplexer; a refused join leaves the circuit as it was and returns false.
@@ -40,7 +39,8 @@ public slots:
     void CallHelpClick();
 
 private:
-    void ReadCounts();
+    // The counts and port impedances; false after the message of a refused field.
+    bool ReadCounts();
     void ChooseChannelFiles();
     void WriteConnectionTable();
     // Builds the joined netlist into `joined`; false after a message.
