@@ -332,6 +332,8 @@ struct Interdigital {
         dd[nn - 1] = p * (nc[nn - 2] + (g(0) * g(nn - 1) / (g(2) * g(nn + 1)) - H) * g(2) * tn1 / g(0)) - sn * kk[nn - 2];
         const double g1 = g(0) * g(1) * t;
         const double gn = g(nn + 1) * g(nn) * t;
+        // The output end is designed for the load the array realises.
+        d.yb = 1.0 / OpenStubLoadImpedance(d.s);
         auto& cs = d.cs;
         auto& cm = d.cm;
         const double eta = FreeSpaceEta;
