@@ -288,7 +288,9 @@ struct Interdigital {
             ShowSystemMessage(ScaleNotFoundMessage);
             return 1;
         }
-        const double v = d.yb * (1.0 + std::sqrt(s * d.s.KQValue[n]));
+        // The output inverter J^2 = YB b / (gN gN+1) with the resonators' slope b at the YA
+        // level (MYJ 8.02): an even order's load YB = YA / g(N+1) must not enter twice.
+        const double v = d.yb + std::sqrt(d.ya * d.yb * s * d.s.KQValue[n]);
         cm[nn] = eta * (v - d.yb);
         cs[0] = eta * (2.0 * d.ya - u);
         cs[nn + 1] = eta * (2.0 * d.yb - v);
