@@ -26,6 +26,9 @@ double OpenStubLoadImpedance(const SPECDAT& s)
 {
     const double* g = s.GValue;
     const int n = s.Order;
+    if (s.TerminationRatio != 1.0) {
+        return s.SystemImpedance * g[n + 1];
+    }
     return s.SystemImpedance * g[0] * g[n - 1] / (g[2] * g[n + 1]);
 }
 

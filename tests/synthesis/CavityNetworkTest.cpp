@@ -466,6 +466,31 @@ TEST_F(RodTablesTest, OpenStubInterdigitalSweepsToTheAskedChebyshevAtEachLength)
     }
 }
 
+// The transformer-coupled interdigital at 90 deg takes the prototype's ends: its loss at
+// f0 is the prototype's there, the ripple for an even order between equal ends and the
+// mismatch 4r/(1+r)^2 of an odd order between ends in the ratio r.
+TEST_F(RodTablesTest, InterdigitalTransformerLossAtTheCentreIsThePrototypes)
+{
+    struct Row {
+        int order;
+        double ratio, lossDb;
+    };
+    const Row rows[] = {{5, 1.0, 0.0}, {4, 1.0, 0.1}, {6, 1.0, 0.1}, {5, 2.0, 10 * std::log10(9.0 / 8.0)}};
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = 8;
+    s.LoadingType = LoadingTransformer;
+    s.ResonatorLengthDeg = 90;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("N " + std::to_string(r.order) + ", ends " + std::to_string(r.ratio));
+        s.Order = r.order;
+        s.TerminationRatio = r.ratio;
+        Prototype();
+        ASSERT_EQ(BuildInterdigitalLines(), 0) << ui.LastMessage();
+        // 376.7 x 0.002655 = 1 + 1.4e-4 in the rod scale: 2e-4 dB at the even orders.
+        EXPECT_NEAR(SweptLossDb(1e9), r.lossDb, 1e-3);
+    }
+}
+
 // --------------------------------------------------------------- dialog
 
 QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
