@@ -288,7 +288,9 @@ struct Interdigital {
             ShowSystemMessage(ScaleNotFoundMessage);
             return 1;
         }
-        const double v = d.yb * (1.0 + std::sqrt(s * d.s.KQValue[n]));
+        // The output inverter J^2 = YB b / (gN gN+1) with the resonators' slope b at the YA
+        // level (MYJ 8.02): an even order's load YB = YA / g(N+1) must not enter twice.
+        const double v = d.yb + std::sqrt(d.ya * d.yb * s * d.s.KQValue[n]);
         cm[nn] = eta * (v - d.yb);
         cs[0] = eta * (2.0 * d.ya - u);
         cs[nn + 1] = eta * (2.0 * d.yb - v);
@@ -332,6 +334,8 @@ struct Interdigital {
         dd[nn - 1] = p * (nc[nn - 2] + (g(0) * g(nn - 1) / (g(2) * g(nn + 1)) - H) * g(2) * tn1 / g(0)) - sn * kk[nn - 2];
         const double g1 = g(0) * g(1) * t;
         const double gn = g(nn + 1) * g(nn) * t;
+        // The output end is designed for the load the array realises.
+        d.yb = 1.0 / OpenStubLoadImpedance(d.s);
         auto& cs = d.cs;
         auto& cm = d.cm;
         const double eta = FreeSpaceEta;

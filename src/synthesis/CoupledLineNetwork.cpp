@@ -187,6 +187,9 @@ void BuildCoupledLineNetwork()
     }
     c->Termination[2] = Complex(s.SystemImpedance * s.GValue[0], 0.0);
     c->Termination[1] = Complex(s.SystemImpedance * s.GValue[s.Order + 1], 0.0);
+    if (s.LoadingType == LoadingOpenStub) {
+        c->Termination[1] = Complex(OpenStubLoadImpedance(s), 0.0);
+    }
     if (s.LoadingType == LoadingCapLoaded) {
         CapLoadedEnds(s, t, c);
     }

@@ -22,6 +22,16 @@ void AppendBranch(CIRCUIT* c, int32_t kind, int32_t series, double v1, double v2
     InsertBranch(c->BranchCount, MakeBranch(kind, series, v1, v2, v3, qFrequency), c);
 }
 
+double OpenStubLoadImpedance(const SPECDAT& s)
+{
+    const double* g = s.GValue;
+    const int n = s.Order;
+    if (s.TerminationRatio != 1.0) {
+        return s.SystemImpedance * g[n + 1];
+    }
+    return s.SystemImpedance * g[0] * g[n - 1] / (g[2] * g[n + 1]);
+}
+
 double BandFraction(const SPECDAT& s)
 {
     const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;

@@ -26,6 +26,13 @@ void AppendBranch(CIRCUIT* c, int32_t kind, int32_t series, double v1, double v2
 // with the wider 3-dB band, which would widen the filter by the ratio of the edges).
 double BandFraction(const SPECDAT& s);
 
+// Output load (ohms) of the open-stub interdigital array. Its end transformers have one
+// ratio, so rod N-1 sees the load as rod 2 sees the source only when the load is
+// Zs g0 g(N-1) / (g2 g(N+1)): Zs for an equal-ripple prototype of either parity, where an
+// even order's g(N+1) != 1 is the ripple at f0, not a second port impedance. Unequal
+// asked ends keep the load Zs g(N+1) the user asked for.
+double OpenStubLoadImpedance(const SPECDAT& s);
+
 // The series-capacitor match of the shunt-first ends, first one end then the other.
 void MatchBothEnds(CIRCUIT* c, SPECDAT* s);
 

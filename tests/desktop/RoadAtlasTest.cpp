@@ -283,17 +283,24 @@ void LumpedBandpass(RoadAtlas& a, const Row& row)
 void CoupledLines(RoadAtlas& a, const Row& row)
 {
     const bool hairpin = row.type == 10;
-    a.Script().OnDialog("LCB_Spec", [hairpin](QDialog& d) {
+    const std::string order = std::to_string(row.asked.order);
+    a.Script().OnDialog("LCB_Spec", [hairpin, order](QDialog& d) {
         Pick(d, "CHEBBUT");
-        Type(d, {{"N", "5"}, {"FO", "2400"}, {"BW", "200"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        Type(d, {{"N", order.c_str()}, {"FO", "2400"}, {"BW", "200"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"},
+                 {"ZE", "50"}});
         if (hairpin) {
             Type(d, {{"ZI", "15"}});
         }
         Calc(d);
         return Outcome(d);
     });
-    a.Script().OnDialog("ProtoInput", [](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("Memo1")->setPlainText("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
+    const int resonators = row.asked.order;
+    a.Script().OnDialog("ProtoInput", [resonators](QDialog& d) {
+        QString folds;
+        for (int k = 1; k <= resonators; ++k) {
+            folds += QString("Line#%1= Y\n").arg(k);
+        }
+        d.findChild<QPlainTextEdit*>("Memo1")->setPlainText(folds);
         Calc(d);
         return Outcome(d);
     });
@@ -505,6 +512,17 @@ constexpr CavityCase InterCapLoaded{"5", "50", "60", "CAPL", "80.32"};
 constexpr CavityCase InterTransformer{"5", "50", "90", "TRFR", "80.32"};
 constexpr CavityCase InterStub{"7", "200", "90", "OSTUB", "80.32"};
 constexpr CavityCase InterShortStub{"7", "200", "70", "OSTUB", "80.32"};
+// Even orders: the prototype's load g(N+1) != 1 carries the ripple at f0.
+constexpr CavityCase TemCavity4{"4", "30", "45", "TAP", "80.32"};
+constexpr CavityCase CombTapped4{"4", "50", "45", "TAP", "80.32"};
+constexpr CavityCase CombTransformer4{"4", "50", "45", "TRFR", "80.32"};
+constexpr CavityCase CombCapLoaded4{"4", "50", "45", "CAPL", "80.32"};
+constexpr CavityCase InterTapped4{"4", "50", "60", "TAP", "80.32"};
+constexpr CavityCase InterCapLoaded4{"4", "50", "60", "CAPL", "80.32"};
+constexpr CavityCase InterTransformer6{"6", "50", "90", "TRFR", "80.32"};
+constexpr CavityCase InterStub4{"4", "200", "90", "OSTUB", "80.32"};
+constexpr CavityCase InterStub6{"6", "200", "90", "OSTUB", "80.32"};
+constexpr CavityCase InterShortStub6{"6", "200", "70", "OSTUB", "80.32"};
 
 constexpr BandStopCase LumpedNotch{"3", "100", 0, nullptr, -1, nullptr};
 constexpr BandStopCase EmbeddedNotch{"3", "30", 0, nullptr, 0, nullptr};
@@ -590,6 +608,30 @@ const Row Atlas[] = {
     {"edge-coupled half-wave", 9, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
      "sections exact at the band edges; the couplings vary as w^2 inside (6 w^2 of the ripple)", CoupledLines},
     {"hair-pin, every resonator folded", 10, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
+     "as the edge-coupled: each fold makes up for its arm coupling", CoupledLines},
+    {"TEM cavity, tapped, 45 deg, N 4", 6, {Shape::Bandpass, 1e9, 30e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity4); }},
+    {"combline, tapped, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombTapped4); }},
+    {"combline, transformer, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombTransformer4); }},
+    {"combline, cap loaded, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, CombCapLoaded4); }},
+    {"interdigital, tapped, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterTapped4); }},
+    {"interdigital, cap loaded, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterCapLoaded4); }},
+    {"interdigital, transformer, 90 deg, N 6", 8, {Shape::Bandpass, 1e9, 50e6, 6, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer6); }},
+    {"interdigital, open stub, 90 deg, N 4", 8, {Shape::Bandpass, 1e9, 200e6, 4, 0.1}, {Exact, ExactEdge, 6.0},
+     WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub4); }},
+    {"interdigital, open stub, 90 deg, N 6", 8, {Shape::Bandpass, 1e9, 200e6, 6, 0.1}, {Exact, ExactEdge, 6.0},
+     WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub6); }},
+    {"interdigital, open stub, 70 deg, N 6", 8, {Shape::Bandpass, 1e9, 200e6, 6, 0.1}, {0.05, 0.02, 6.0},
+     ShortStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterShortStub6); }},
+    {"edge-coupled half-wave, N 4", 9, {Shape::Bandpass, 2.4e9, 200e6, 4, 0.1}, {0.01, ExactEdge, 3.0},
+     "sections exact at the band edges; the couplings vary as w^2 inside (6 w^2 of the ripple)", CoupledLines},
+    {"hair-pin, every resonator folded, N 6", 10, {Shape::Bandpass, 2.4e9, 200e6, 6, 0.1}, {0.01, ExactEdge, 3.0},
      "as the edge-coupled: each fold makes up for its arm coupling", CoupledLines},
     // ---- band-stop
     {"lumped LC band-stop", 27, {Shape::Bandstop, 1e9, 100e6, 3, 0.1}, {Exact, ExactEdge, Exact},

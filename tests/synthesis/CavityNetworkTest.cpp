@@ -426,6 +426,9 @@ TEST_F(RodTablesTest, TapBeyondTheRodIsRefused)
 // 90 / 80 / 70 / 60 / 45 deg; the edges within 0.2 / 1.3 / 3.0 / 4.8 / 6.1 % of the width
 // up to 30 % bands (at 40 % the last ripple at 60 and 45 deg stands over the level). With
 // the end stubs' slope matched to the analysis, 45 deg peaks 0.02-0.14 dB over.
+// Even orders (their loss at f0 is the ripple) sweep the same: N 4-8 at 90 deg within
+// 0.0012 dB and 0.2 % of the width; at 70 deg the peak grows with band and order as the
+// odd rows' does (0.027-0.049 dB over at 10-30 %).
 TEST_F(RodTablesTest, OpenStubInterdigitalSweepsToTheAskedChebyshevAtEachLength)
 {
     struct Row {
@@ -437,7 +440,9 @@ TEST_F(RodTablesTest, OpenStubInterdigitalSweepsToTheAskedChebyshevAtEachLength)
     const Row rows[] = {{90, 7, 0.4, 0.005, 0.005}, {90, 5, 0.1, 0.005, 0.005}, {80, 9, 0.4, 0.04, 0.02},
                         {80, 5, 0.2, 0.04, 0.02},   {70, 7, 0.2, 0.045, 0.02},  {70, 9, 0.3, 0.075, 0.05},
                         {60, 5, 0.1, 0.11, 0.02},   {60, 7, 0.3, 0.11, 0.05},   {45, 7, 0.2, 0.5, 0.04},
-                        {45, 9, 0.1, 0.5, 0.02}};
+                        {45, 9, 0.1, 0.5, 0.02},    {90, 4, 0.1, 0.005, 0.005}, {90, 6, 0.2, 0.005, 0.005},
+                        {90, 8, 0.3, 0.005, 0.005}, {70, 4, 0.3, 0.075, 0.05},  {70, 6, 0.1, 0.045, 0.02},
+                        {70, 8, 0.2, 0.075, 0.02}};
     SPECDAT& s = *SpecBlock;
     s.DesignType = 8;
     s.LoadingType = LoadingOpenStub;
@@ -449,13 +454,40 @@ TEST_F(RodTablesTest, OpenStubInterdigitalSweepsToTheAskedChebyshevAtEachLength)
         s.Bandwidth = r.band * s.CenterFrequency;
         Prototype();
         ASSERT_EQ(BuildInterdigitalLines(), 0) << ui.LastMessage();
-        EXPECT_LT(SweptLossDb(1e9), 1e-9) << "a rod detuned at f0";
+        // An even order has a ripple peak at f0; the 376.7 and 0.002655 of the rod scale
+        // differ by 1.4e-4, which moves the ends' ratio by that and f0's loss by 2e-4 dB.
+        EXPECT_NEAR(SweptLossDb(1e9), r.order % 2 == 0 ? 0.1 : 0.0, 1e-3) << "a rod detuned at f0";
         const double bw = s.Bandwidth;
         const auto band = MeasureBand(1e9 - 2 * bw, 1e9 + 2 * bw, 8001, 0.1 * 1.0001);
         EXPECT_TRUE(band.analysed);
         EXPECT_NEAR((band.lowerEdge - (1e9 - bw / 2)) / bw, 0.0, r.edge) << "lower edge";
         EXPECT_NEAR((band.upperEdge - (1e9 + bw / 2)) / bw, 0.0, r.edge) << "upper edge";
         EXPECT_NEAR(band.peakLossDb, 0.1, r.rippleDb) << "ripple";
+    }
+}
+
+// The transformer-coupled interdigital at 90 deg takes the prototype's ends: its loss at
+// f0 is the prototype's there, the ripple for an even order between equal ends and the
+// mismatch 4r/(1+r)^2 of an odd order between ends in the ratio r.
+TEST_F(RodTablesTest, InterdigitalTransformerLossAtTheCentreIsThePrototypes)
+{
+    struct Row {
+        int order;
+        double ratio, lossDb;
+    };
+    const Row rows[] = {{5, 1.0, 0.0}, {4, 1.0, 0.1}, {6, 1.0, 0.1}, {5, 2.0, 10 * std::log10(9.0 / 8.0)}};
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = 8;
+    s.LoadingType = LoadingTransformer;
+    s.ResonatorLengthDeg = 90;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("N " + std::to_string(r.order) + ", ends " + std::to_string(r.ratio));
+        s.Order = r.order;
+        s.TerminationRatio = r.ratio;
+        Prototype();
+        ASSERT_EQ(BuildInterdigitalLines(), 0) << ui.LastMessage();
+        // 376.7 x 0.002655 = 1 + 1.4e-4 in the rod scale: 2e-4 dB at the even orders.
+        EXPECT_NEAR(SweptLossDb(1e9), r.lossDb, 1e-3);
     }
 }
 
