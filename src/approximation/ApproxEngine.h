@@ -119,7 +119,10 @@ void QuadFactorsToPoles(int m, const double p[], const double q[], double re[], 
 // Reduces P/Q (degree n, both modified) by the codes[1..count], consuming the finite
 // zeros zeros[1..] by codes 5 to 8; writes normalised element values by position from
 // 1 into inductance[] and capacitance[] (a resonant section fills both at its
-// position). The caller clears the two lists.
+// position). The caller clears the two lists. The values do not depend on a code's
+// form (1 and 2, 3 and 4, 5 and 6, 7 and 8 give the same numbers): the function holds
+// each pole in its impedance or its admittance, and an order whose forms disagree
+// with that gets values that do not realise it where the builder puts them.
 void SynthesizeLadder(int n, int count, const int codes[], double P[], double Q[], const double zeros[], double W,
                       double inductance[], double capacitance[]);
 // K = P(y0)/(G(y0) Q(y0)) with G(y) = alpha y + beta and y0 = z^2; R[0..n-1] receives

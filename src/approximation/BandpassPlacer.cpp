@@ -1067,28 +1067,19 @@ bool BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
     const int positions = 2 * n + p.ZerosAtDc + p.ZerosAtInfinity;
     double load = 0.0;
     if (doubly) {
-        // Second extraction from the input end, for the termination ratio.
-        std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1);
-        int codes2[3] = {};
-        int count2 = 1;
-        if (count == 1) {
-            codes2[1] = codes[1];
-        } else {
-            const int nextToLast = codes[count - 1];
-            const bool keep = nextToLast > 4;
-            codes2[1] = keep ? nextToLast : codes[count];
-            codes2[2] = keep ? codes[count] : nextToLast;
-            count2 = 2;
-        }
-        const LadderPass second = ExtractLadder(p, doubly, codes2, count2, p.EdgeRatio);
-        load = spec_.SystemImpedance * LoadTermination(first, second, positions);
-        // Some code orders extract values that do not realise the function: refuse them.
+        // The far end from the function itself: a second extraction from that end
+        // takes a zero shared with an earlier code as one merged pole.
+        load = spec_.SystemImpedance * MatchedLoadTermination(p, first, codes, count, p.EdgeRatio);
+        // Orders whose element forms the function does not allow extract values that
+        // do not realise it: refuse them.
         const double loss = LadderPassbandLossDb(first, codes, count, load / spec_.SystemImpedance, p.EdgeRatio);
         if (!(loss <= spec_.RippleDb + RealisedRippleTolerance)) {
-            std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1); // as the codes found it
             ShowSystemMessage(FormatText(UnrealisedCodesFormat, loss, spec_.RippleDb));
             return false;
         }
+        // The block keeps the far-end zero order it has always had after a doubly
+        // terminated ladder.
+        std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1);
     } else {
         const int c = codes[1];
         load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;

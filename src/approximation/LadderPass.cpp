@@ -83,6 +83,34 @@ Chain LadderChain(const LadderPass& pass, const int codes[], int count, double x
 
 } // namespace
 
+double MatchedLoadTermination(const PLACEDAT& place, const LadderPass& pass, const int codes[], int count, double W)
+{
+    const int m = std::clamp(place.ModeFactorCount, 0, ApproxPolySize - 1);
+    // Pass-band centre: geometric in the band-pass form, mid-band in the low-pass form.
+    const double x = W > 0.0 ? std::sqrt(W) : 0.5;
+    const double w2 = W * W;
+    // At s = jx: y = z^2 = (s^2 + 1)/(s^2 + W^2), Y = s (1 - W^2)/(s^2 + W^2), so that
+    // Y^2 = -(1 - y)(1 - W^2 y) as in the natural-mode polynomial B + Y D.
+    const double y = (1.0 - x * x) / (w2 - x * x);
+    const Complex bigY(0.0, x * (1.0 - w2) / (w2 - x * x));
+    auto value = [&](const double c[]) {
+        double v = 0.0;
+        for (int i = m; i >= 0; --i)
+            v = v * y + c[i];
+        return v;
+    };
+    const Complex e = value(place.PolyA) + bigY * value(place.PolyB);
+    const double f = value(place.PolyScaledNumerator);
+    // Darlington: a lossless two-port ending in R presents (E + F)/(E - F) (Temes and
+    // LaPatra, Introduction to Circuit Synthesis and Design, ch. 7).
+    Complex input = (e + f) / (e - f);
+    if (count >= 1 && codes[1] % 2 == 0)
+        input = 1.0 / input; // the dual ladder: the function is its input admittance
+    // (A R + B)/(C R + D) = input, solved for R.
+    const Chain chain = LadderChain(pass, codes, count, x);
+    return ((chain.b - input * chain.d) / (input * chain.c - chain.a)).real();
+}
+
 double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
 {
     // Transducer loss between resistive ends r1 = 1 and r2 (chain-matrix form).

@@ -23,8 +23,15 @@ LadderPass ExtractLadder(const PLACEDAT& place, bool doubleTermination, const in
 
 // Ratio of the far-end termination to the near one: the last position n of the
 // first pass against position 1 (or 2, behind a first element of the other kind)
-// of the pass from the other end.
+// of the pass from the other end. Wrong when the last code shares its zero at DC or
+// infinity with an earlier code: from the far end that zero is one merged pole.
 double LoadTermination(const LadderPass& first, const LadderPass& second, int n);
+
+// Ratio of the far-end resistance to the near one at which the ladder one pass built
+// presents at position 1 the function's own input, (E + F)/(E - F) with E = B + Y D
+// and F = S (an admittance behind a shunt first element), matched at the pass-band
+// centre. Holds for every order the extraction realises, shared zeros included.
+double MatchedLoadTermination(const PLACEDAT& place, const LadderPass& pass, const int codes[], int count, double W);
 
 // Largest insertion loss (dB) in the pass band of the ladder one pass built, between
 // a unit source at position 1 and `loadRatio` at the far end, from the element values

@@ -177,10 +177,8 @@ void PackageSketch::Rect(double x1, double y1, double x2, double y2)
 
 void PackageSketch::RoundRect(double x1, double y1, double x2, double y2, double cornerWidth, double cornerHeight)
 {
-    const QRectF box = QRectF(QPointF(SheetCoordinate(x1), SheetCoordinate(y1)),
-                              QPointF(SheetCoordinate(x2), SheetCoordinate(y2)))
-                           .normalized();
-    canvas_.Painter().drawRoundedRect(box, SheetCoordinate(cornerWidth) / 2.0, SheetCoordinate(cornerHeight) / 2.0);
+    canvas_.RoundRect(SheetCoordinate(x1), SheetCoordinate(y1), SheetCoordinate(x2), SheetCoordinate(y2),
+                      SheetCoordinate(cornerWidth) / 2.0, SheetCoordinate(cornerHeight) / 2.0);
 }
 
 void PackageSketch::Disc(double x, double y, double radius)
@@ -294,35 +292,38 @@ void DrawCeramicSmtTopView(PackageSketch& k, const CeramicSmtGeometry& g, const 
     const bool extra = g.extraPlace;
     const double extraEnd = x0 + (n + 1) * s; // right end of the extra place
 
-    k.Colours(PackageSketch::Black, PackageSketch::Grey);
-    k.Rect(x0, y0, x0 + L, y0 + W);
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    if (extra) {
-        k.Rect(x0, y0 + W - in(0.050), x0 + L / 2, y0 + W - in(0.085));
-        k.Rect(x0, y0 + W - in(0.165), x0 + L / 2, y0 + W - in(0.200));
-        k.Rect(x0 + L / 2, y0 + in(0.050), x0 + L, y0 + in(0.085));
-        k.Rect(x0 + L / 2, y0 + in(0.165), x0 + L, y0 + in(0.200));
-    } else {
-        k.Rect(x0, y0 + W - in(0.050), x0 + L, y0 + W - in(0.085));
-        k.Rect(x0, y0 + W - in(0.165), x0 + L, y0 + W - in(0.200));
-    }
-    DrawCeramicCastellations(k, g, x0, y0);
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::Grey);
+        k.Rect(x0, y0, x0 + L, y0 + W);
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        if (extra) {
+            k.Rect(x0, y0 + W - in(0.050), x0 + L / 2, y0 + W - in(0.085));
+            k.Rect(x0, y0 + W - in(0.165), x0 + L / 2, y0 + W - in(0.200));
+            k.Rect(x0 + L / 2, y0 + in(0.050), x0 + L, y0 + in(0.085));
+            k.Rect(x0 + L / 2, y0 + in(0.165), x0 + L, y0 + in(0.200));
+        } else {
+            k.Rect(x0, y0 + W - in(0.050), x0 + L, y0 + W - in(0.085));
+            k.Rect(x0, y0 + W - in(0.165), x0 + L, y0 + W - in(0.200));
+        }
+        DrawCeramicCastellations(k, g, x0, y0);
 
-    k.Colours(PackageSketch::Black, PackageSketch::Silver);
-    for (int i = 1; i <= n; ++i)
-        k.RoundRect(x0 + m + (i - 1) * s, y0 + in(0.050), x0 + m + i * s, y0 + in(0.050) + l, 0.1 * s, 0.1 * s);
-    k.Colours(PackageSketch::White, PackageSketch::White);
-    k.Rect(x0 + m - in(0.010), y0 + in(0.100), x0 + m + A + in(0.010), y0 + W - in(0.025));
-    if (extra)
-        k.Rect(x0 + A, y0 + in(0.030), extraEnd + in(0.050), y0 + W - in(0.025));
-    k.Colours(PackageSketch::Silver, PackageSketch::Silver);
-    for (int i = 1; i <= n; ++i)
-        k.Disc(x0 + m + (i - 0.5) * s, y0 + in(0.100), in(0.030));
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    const double labelRight = extra ? extraEnd + in(0.030) : x0 + m + A - in(0.030);
-    k.Rect(x0 + m + in(0.030), y0 + in(0.160), labelRight, y0 + W - in(0.050));
-    k.Text(extra ? x0 + ((n + 1) * s + in(0.060) + m) / 2 : x0 + (A + m) / 2, y0 + W / 2, SheetTextAlign::CentreTop,
-           "LABEL");
+        k.Colours(PackageSketch::Black, PackageSketch::Silver);
+        for (int i = 1; i <= n; ++i)
+            k.RoundRect(x0 + m + (i - 1) * s, y0 + in(0.050), x0 + m + i * s, y0 + in(0.050) + l, 0.1 * s, 0.1 * s);
+        k.Colours(PackageSketch::White, PackageSketch::White);
+        k.Rect(x0 + m - in(0.010), y0 + in(0.100), x0 + m + A + in(0.010), y0 + W - in(0.025));
+        if (extra)
+            k.Rect(x0 + A, y0 + in(0.030), extraEnd + in(0.050), y0 + W - in(0.025));
+        k.Colours(PackageSketch::Silver, PackageSketch::Silver);
+        for (int i = 1; i <= n; ++i)
+            k.Disc(x0 + m + (i - 0.5) * s, y0 + in(0.100), in(0.030));
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        const double labelRight = extra ? extraEnd + in(0.030) : x0 + m + A - in(0.030);
+        k.Rect(x0 + m + in(0.030), y0 + in(0.160), labelRight, y0 + W - in(0.050));
+        k.Text(extra ? x0 + ((n + 1) * s + in(0.060) + m) / 2 : x0 + (A + m) / 2, y0 + W / 2, SheetTextAlign::CentreTop,
+               "LABEL");
+    }
 
     k.Dim(x0, y0 - 50, x0 + L, y0 - 50, 2, 5);
     k.Text(extra ? x0 + ((n + 1) * s + in(0.060)) / 2 : x0 + L / 2, y0 - 250, SheetTextAlign::CentreBaseline,
@@ -352,22 +353,25 @@ void DrawCeramicSmtEndView(PackageSketch& k, const CeramicSmtGeometry& g, const 
     const double s = in(g.width), l = in(g.length), W = in(g.packageWidth), t = in(g.boardThickness);
     const bool extra = g.extraPlace;
 
-    k.Colours(PackageSketch::Black, PackageSketch::Silver);
-    k.RoundRect(xE, y0 + in(0.050), xE + s, y0 + in(0.050) + l, 0.1 * s, 0.1 * s);
-    k.Colours(PackageSketch::Black, PackageSketch::Grey);
-    k.Rect(xE + s, y0, xE + s + t, y0 + W);
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(xE - in(0.010), extra ? y0 + in(0.050) : y0 + in(0.100), xE + s, y0 + W - in(0.050));
-    if (extra)
-        k.Rect(xE + s, y0 + in(0.075), xE + s + t, y0 + in(0.175));
-    k.Colours(PackageSketch::Black, PackageSketch::Black);
-    if (extra)
-        k.Rect(xE + s - in(0.025), y0 + in(0.075), xE + s, y0 + in(0.175));
-    else
-        k.Rect(xE + s - in(0.025), y0 + W - in(0.075), xE + s, y0 + W - in(0.175));
-    k.Colours(PackageSketch::Black, PackageSketch::Grey);
-    k.Rect(xE + s, y0 + W - in(0.100), xE + s + t, y0 + W - in(0.150));
-    k.Rect(xE + s, y0 + in(0.100), xE + s + t, y0 + in(0.150));
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::Silver);
+        k.RoundRect(xE, y0 + in(0.050), xE + s, y0 + in(0.050) + l, 0.1 * s, 0.1 * s);
+        k.Colours(PackageSketch::Black, PackageSketch::Grey);
+        k.Rect(xE + s, y0, xE + s + t, y0 + W);
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(xE - in(0.010), extra ? y0 + in(0.050) : y0 + in(0.100), xE + s, y0 + W - in(0.050));
+        if (extra)
+            k.Rect(xE + s, y0 + in(0.075), xE + s + t, y0 + in(0.175));
+        k.Colours(PackageSketch::Black, PackageSketch::Black);
+        if (extra)
+            k.Rect(xE + s - in(0.025), y0 + in(0.075), xE + s, y0 + in(0.175));
+        else
+            k.Rect(xE + s - in(0.025), y0 + W - in(0.075), xE + s, y0 + W - in(0.175));
+        k.Colours(PackageSketch::Black, PackageSketch::Grey);
+        k.Rect(xE + s, y0 + W - in(0.100), xE + s + t, y0 + W - in(0.150));
+        k.Rect(xE + s, y0 + in(0.100), xE + s + t, y0 + in(0.150));
+    }
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Dim(xE + s, y0 + W + 50, xE + s + t, y0 + W + 50, 3, 4);
@@ -386,21 +390,24 @@ void DrawCeramicSmtBottomView(PackageSketch& k, const CeramicSmtGeometry& g, con
     const double L = in(g.packageLength), A = in(g.rowLength), W = in(g.packageWidth);
     const bool extra = g.extraPlace;
 
-    k.Colours(PackageSketch::Black, PackageSketch::Grey);
-    k.Rect(x0, yB, x0 + L, yB + W);
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(x0, yB + in(0.041), x0 + in(0.115), yB + in(0.209));
-    if (extra)
-        k.Rect(x0 + L, yB + W - in(0.041), x0 + L - in(0.115), yB + W - in(0.209));
-    else
-        k.Rect(x0 + L, yB + in(0.041), x0 + L - in(0.115), yB + in(0.209));
-    k.Colours(PackageSketch::Black, PackageSketch::Grey);
-    k.Rect(x0, yB + in(0.105), x0 + in(0.075), yB + in(0.145));
-    if (extra)
-        k.Rect(x0 + L, yB + W - in(0.105), x0 + L - in(0.075), yB + W - in(0.145));
-    else
-        k.Rect(x0 + L, yB + in(0.105), x0 + L - in(0.075), yB + in(0.145));
-    DrawCeramicCastellations(k, g, x0, yB);
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::Grey);
+        k.Rect(x0, yB, x0 + L, yB + W);
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(x0, yB + in(0.041), x0 + in(0.115), yB + in(0.209));
+        if (extra)
+            k.Rect(x0 + L, yB + W - in(0.041), x0 + L - in(0.115), yB + W - in(0.209));
+        else
+            k.Rect(x0 + L, yB + in(0.041), x0 + L - in(0.115), yB + in(0.209));
+        k.Colours(PackageSketch::Black, PackageSketch::Grey);
+        k.Rect(x0, yB + in(0.105), x0 + in(0.075), yB + in(0.145));
+        if (extra)
+            k.Rect(x0 + L, yB + W - in(0.105), x0 + L - in(0.075), yB + W - in(0.145));
+        else
+            k.Rect(x0 + L, yB + in(0.105), x0 + L - in(0.075), yB + in(0.145));
+        DrawCeramicCastellations(k, g, x0, yB);
+    }
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Dim(x0 - 100, yB + in(0.041), x0 - 100, yB + in(0.209), 3, 0);
@@ -435,30 +442,39 @@ void DrawCeramicThruHoleSideView(PackageSketch& k, const CeramicThruHoleGeometry
     const double yb = y0 + l + in(0.050); // underside of the base
     const double yd = y0 + l + 1.5 * b;   // dimension row below the leads
 
-    k.Colours(PackageSketch::Black, PackageSketch::Silver);
-    for (int i = 1; i <= n; ++i)
-        k.RoundRect(x0 + (i - 1) * P, y0, x0 + i * P, y0 + l, 0.1 * s, 0.1 * s);
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(x0, y0 + l - in(0.125), x0 + L, yb);
-    for (int i = 1; i <= n; ++i)
-        k.RoundRect(x0 + i * P - 0.9 * s, y0 + l - in(0.105), x0 + i * P - 0.1 * s, y0 + l + in(0.030), s / 3, s / 3);
-    k.Text(x0 + L / 2, yd + 1200, SheetTextAlign::CentreBaseline, "Side View");
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::Silver);
+        for (int i = 1; i <= n; ++i)
+            k.RoundRect(x0 + (i - 1) * P, y0, x0 + i * P, y0 + l, 0.1 * s, 0.1 * s);
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(x0, y0 + l - in(0.125), x0 + L, yb);
+        for (int i = 1; i <= n; ++i)
+            k.RoundRect(x0 + i * P - 0.9 * s, y0 + l - in(0.105), x0 + i * P - 0.1 * s, y0 + l + in(0.030), s / 3,
+                        s / 3);
 
-    k.Pen(PackageSketch::White);
-    k.Line(x0, yb, x0 + L, yb);
-    k.Pen(PackageSketch::Black);
-    k.Polyline({{x0 + L - a, yb}, {x0 + L - a + a / 4, yb + b}, {x0 + L - a / 4, yb + b}, {x0 + L, yb}});
-    std::vector<QPointF> edge{
-        {x0, yb}, {x0 + a / 4, yb + b}, {x0 + 3 * a / 4, yb + b}, {x0 + a, yb}, {x0 + s - a / 2, yb}};
-    const int u = SheetCoordinate(x0 + P - a / 2);
-    for (int i = 1; i <= n - 1; ++i) {
-        const double xk = u + (i - 1) * P;
-        edge.insert(edge.end(), {{xk + a / 4, yb + b}, {xk + 3 * a / 4, yb + b}, {xk + a, yb}, {u + i * P, yb}});
+        k.Pen(PackageSketch::White);
+        k.Line(x0, yb, x0 + L, yb);
+        k.Pen(PackageSketch::Black);
+        k.Polyline({{x0 + L - a, yb}, {x0 + L - a + a / 4, yb + b}, {x0 + L - a / 4, yb + b}, {x0 + L, yb}});
+        std::vector<QPointF> edge{
+            {x0, yb}, {x0 + a / 4, yb + b}, {x0 + 3 * a / 4, yb + b}, {x0 + a, yb}, {x0 + s - a / 2, yb}};
+        const int u = SheetCoordinate(x0 + P - a / 2);
+        for (int i = 1; i <= n - 1; ++i) {
+            const double xk = u + (i - 1) * P;
+            edge.insert(edge.end(), {{xk + a / 4, yb + b}, {xk + 3 * a / 4, yb + b}, {xk + a, yb}, {u + i * P, yb}});
+        }
+        k.Polyline(edge);
+        k.Colours(PackageSketch::Black, PackageSketch::Silver);
+        k.Rect(x0 + s / 2 - p / 2, yb, x0 + s / 2 + p / 2, yb + b);
+        k.Rect(x0 + L - s / 2 - p / 2, yb, x0 + L - s / 2 + p / 2, yb + b);
+
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        if (n >= 2) // the label spans the joints; a lone resonator has none
+            k.Rect(x0 + L / 2 - (n - 1) * s / 2, y0, x0 + L / 2 + (n - 1) * s / 2, y0 + l);
+        k.Text(x0 + L / 2, y0 + l / 2, SheetTextAlign::CentreBaseline, "LABEL");
     }
-    k.Polyline(edge);
-    k.Colours(PackageSketch::Black, PackageSketch::Silver);
-    k.Rect(x0 + s / 2 - p / 2, yb, x0 + s / 2 + p / 2, yb + b);
-    k.Rect(x0 + L - s / 2 - p / 2, yb, x0 + L - s / 2 + p / 2, yb + b);
+    k.Text(x0 + L / 2, yd + 1200, SheetTextAlign::CentreBaseline, "Side View");
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Line(x0, yd + 100, x0, yd + 400);
@@ -482,10 +498,6 @@ void DrawCeramicThruHoleSideView(PackageSketch& k, const CeramicThruHoleGeometry
     k.Text(lead + a / 2 + 350, yd + 275, SheetTextAlign::LeftBaseline,
            k.Length("%-6.2f %d pls", g.leadWidth, g.leadCount));
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    if (n >= 2) // the label spans the joints; a lone resonator has none
-        k.Rect(x0 + L / 2 - (n - 1) * s / 2, y0, x0 + L / 2 + (n - 1) * s / 2, y0 + l);
-    k.Text(x0 + L / 2, y0 + l / 2, SheetTextAlign::CentreBaseline, "LABEL");
     k.Dim(x0 - 100, yb, x0 - 100, y0, 3, 0);
     k.Text(x0 - 500, y0 + l / 2 + 200, SheetTextAlign::CentreBaseline, k.Length("%-6.2f", g.length + 0.05));
 }
@@ -499,19 +511,22 @@ void DrawCeramicThruHoleEndView(PackageSketch& k, const CeramicThruHoleGeometry&
     const double yb = y0 + l + in(0.050);
     const double yPin = y0 + l + b + in(0.100);
 
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::Silver);
+        k.RoundRect(xE, y0, xE + s, y0 + l, 0.1 * s, 0.1 * s);
+        k.Rect(xE + s / 2 - p / 2, yb, xE + s / 2 + p / 2, yb + b);
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(xE - in(0.010), y0 + l - in(0.125), xE, yb + b);
+        k.Rect(xE + s, y0 + l - in(0.125), xE + s + in(0.010), yb + b);
+        k.Rect(xE, y0 + l + in(0.040), xE + s, yb);
+        k.Rect(xE + s / 6, y0 + l, xE + 5 * s / 6, y0 + l + in(0.040));
+    }
     k.Colours(PackageSketch::Black, PackageSketch::Silver);
-    k.RoundRect(xE, y0, xE + s, y0 + l, 0.1 * s, 0.1 * s);
-    k.Rect(xE + s / 2 - p / 2, yb, xE + s / 2 + p / 2, yb + b);
     k.Dim(xE + (s + gap) / 2 - p / 2, yPin + g.pinTextOffset, xE + (s + gap) / 2 + p / 2, yPin + g.pinTextOffset, 3,
           4);
-    const std::string pinText = k.Length("%-6.3f", g.pinLabel);
     k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(xE - in(0.010), y0 + l - in(0.125), xE, yb + b);
-    k.Rect(xE + s, y0 + l - in(0.125), xE + s + in(0.010), yb + b);
-    k.Rect(xE, y0 + l + in(0.040), xE + s, yb);
-    k.Rect(xE + s / 6, y0 + l, xE + 5 * s / 6, y0 + l + in(0.040));
-
-    k.Text(xE + s + 400, yPin + 600, SheetTextAlign::CentreBaseline, pinText);
+    k.Text(xE + s + 400, yPin + 600, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.pinLabel));
     k.Dim(xE - in(0.010) - 100, yb, xE - in(0.010) - 100, yb + b, 3, 0);
     k.Text(xE - 600, y0 + l - 250, SheetTextAlign::CentreBaseline, k.Length("%-4.2f", g.leadLength));
     k.Dim(xE - in(0.010), yb + b + 100, xE + s + in(0.010), yb + b + 100, 3, 4);
@@ -528,21 +543,24 @@ void DrawCeramicThruHoleBottomView(PackageSketch& k, const CeramicThruHoleGeomet
     const int n = g.resonators;
     const double yHoles = yB + s / 2 + in(0.011);
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(x0, yB, x0 + L, yB + Wb);
-    k.Rect(x0, yB, x0 + a, yB + b);
-    k.Rect(x0, yB + Wb, x0 + a, yB + Wb - b);
-    k.Rect(x0 + L, yB, x0 + L - a, yB + b);
-    k.Rect(x0 + L, yB + Wb, x0 + L - a, yB + Wb - b);
-    for (int i = 1; i <= n - 1; ++i) {
-        k.Rect(x0 + i * P - a / 2, yB, x0 + i * P + a / 2, yB + b);
-        k.Rect(x0 + i * P - a / 2, yB + Wb, x0 + i * P + a / 2, yB + Wb - b);
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(x0, yB, x0 + L, yB + Wb);
+        k.Rect(x0, yB, x0 + a, yB + b);
+        k.Rect(x0, yB + Wb, x0 + a, yB + Wb - b);
+        k.Rect(x0 + L, yB, x0 + L - a, yB + b);
+        k.Rect(x0 + L, yB + Wb, x0 + L - a, yB + Wb - b);
+        for (int i = 1; i <= n - 1; ++i) {
+            k.Rect(x0 + i * P - a / 2, yB, x0 + i * P + a / 2, yB + b);
+            k.Rect(x0 + i * P - a / 2, yB + Wb, x0 + i * P + a / 2, yB + Wb - b);
+        }
+        for (int i = 1; i <= n; ++i)
+            k.Disc(x0 + s / 2 + (i - 1) * P, yHoles, in(g.holeRadius));
+        k.Colours(PackageSketch::Black, PackageSketch::Silver);
+        k.Disc(x0 + s / 2, yHoles, in(g.pinWidth) / 2);
+        k.Disc(x0 + L - s / 2, yHoles, in(g.pinWidth) / 2);
     }
-    for (int i = 1; i <= n; ++i)
-        k.Disc(x0 + s / 2 + (i - 1) * P, yHoles, in(g.holeRadius));
-    k.Colours(PackageSketch::Black, PackageSketch::Silver);
-    k.Disc(x0 + s / 2, yHoles, in(g.pinWidth) / 2);
-    k.Disc(x0 + L - s / 2, yHoles, in(g.pinWidth) / 2);
 
     k.Colours(PackageSketch::Black, PackageSketch::White);
     k.Dim(x0 - 100, yB, x0 - 100, yB + Wb, 2, 0);

@@ -87,6 +87,7 @@ public:
     PackageSketch(const PackageSketch&) = delete;
     PackageSketch& operator=(const PackageSketch&) = delete;
 
+    OutlineCanvas& Canvas() { return canvas_; }
     double In(double inches) const { return inches * unitsPerInch_; }
     void Colours(const QColor& pen, const QColor& brush);
     void Pen(const QColor& pen);

@@ -269,8 +269,8 @@ std::vector<ConnectorShape> FrontView(ConnectorKind kind, double scale, int x, i
 
 void DrawRoundRect(OutlineCanvas& canvas, const ConnectorShape& shape)
 {
-    const QRectF box = QRectF(QPointF(shape.points[0]), QPointF(shape.points[1])).normalized();
-    canvas.Painter().drawRoundedRect(box, shape.corner / 2.0, shape.corner / 2.0, Qt::AbsoluteSize);
+    canvas.RoundRect(shape.points[0].x(), shape.points[0].y(), shape.points[1].x(), shape.points[1].y(),
+                     shape.corner / 2.0, shape.corner / 2.0);
 }
 
 void DrawShape(OutlineCanvas& canvas, const ConnectorShape& shape)

@@ -121,16 +121,19 @@ public:
     void SmtTopView()
     {
         const double x0 = g_.x0, y0 = g_.y0, yc = y0 + W_ / 2;
-        Colours(Qt::black, Grey);
-        Rect(x0, y0, x0 + L_, y0 + W_);
-        Colours(Qt::black, Qt::white);
-        Rect(x0, yc - In(0.020), x0 + L_, yc - In(0.060));
-        Rect(x0, yc + In(0.020), x0 + L_, yc + In(0.060));
-        CastellationCuts(y0);
-        Colours(Qt::black, Qt::white);
-        Rect(x0 + In(0.025), y0 + In(0.025), x0 + L_ - In(0.025), y0 + W_ - In(0.025));
-        Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + W_ - In(0.050));
-        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
+        {
+            const SheetPart view(canvas_);
+            Colours(Qt::black, Grey);
+            Rect(x0, y0, x0 + L_, y0 + W_);
+            Colours(Qt::black, Qt::white);
+            Rect(x0, yc - In(0.020), x0 + L_, yc - In(0.060));
+            Rect(x0, yc + In(0.020), x0 + L_, yc + In(0.060));
+            CastellationCuts(y0);
+            Colours(Qt::black, Qt::white);
+            Rect(x0 + In(0.025), y0 + In(0.025), x0 + L_ - In(0.025), y0 + W_ - In(0.025));
+            Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + W_ - In(0.050));
+            Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
+        }
         Dim(x0, y0 - 50, x0 + L_, y0 - 50, 2, 5);
         Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 - 250, Length("%-6.3f", g_.length));
         Dim(x0, y0 + W_ + 50, x0 + L_ / 2, y0 + W_ + 50, 2, 4);
@@ -154,17 +157,20 @@ public:
         const double xE = g_.xE, y0 = g_.y0, yc = y0 + W_ / 2;
         const double face = xE + H_;
         const double board = face - In(0.030);
-        Colours(Qt::black, Qt::white);
-        Rect(board, y0, face, y0 + W_);
-        Rect(board, yc - In(0.020), face, yc - In(0.060));
-        Rect(board, yc + In(0.020), face, yc + In(0.060));
-        Rect(xE, y0 + In(0.025), board, y0 + W_ - In(0.025));
-        Colours(Qt::black, Qt::black);
-        Rect(face - In(0.055), yc - In(0.050), board, yc + In(0.050));
-        Colours(Qt::black, Grey);
-        Rect(board, yc - In(0.025), face, yc + In(0.025));
-        Rect(board, y0 + W_ - m_ - In(0.050), face, y0 + W_ - m_);
-        Rect(board, y0 + m_, face, y0 + m_ + In(0.050));
+        {
+            const SheetPart view(canvas_);
+            Colours(Qt::black, Qt::white);
+            Rect(board, y0, face, y0 + W_);
+            Rect(board, yc - In(0.020), face, yc - In(0.060));
+            Rect(board, yc + In(0.020), face, yc + In(0.060));
+            Rect(xE, y0 + In(0.025), board, y0 + W_ - In(0.025));
+            Colours(Qt::black, Qt::black);
+            Rect(face - In(0.055), yc - In(0.050), board, yc + In(0.050));
+            Colours(Qt::black, Grey);
+            Rect(board, yc - In(0.025), face, yc + In(0.025));
+            Rect(board, y0 + W_ - m_ - In(0.050), face, y0 + W_ - m_);
+            Rect(board, y0 + m_, face, y0 + m_ + In(0.050));
+        }
         Colours(Qt::black, Qt::white);
         Dim(board, y0 + W_ + 50, face, y0 + W_ + 50, 3, 4);
         Text(SheetTextAlign::LeftBaseline, face + 325, y0 + W_ + 500, Length("%-4.2f", 0.03));
@@ -174,15 +180,18 @@ public:
     void SmtBottomView()
     {
         const double x0 = g_.x0, yB = g_.yB, ycB = yB + W_ / 2;
-        Colours(Qt::black, Grey);
-        Rect(x0, yB, x0 + L_, yB + W_);
-        Colours(Qt::black, Qt::white);
-        Rect(x0, ycB - In(0.060), x0 + In(0.115), ycB + In(0.060));
-        Rect(x0 + L_, ycB - In(0.060), x0 + L_ - In(0.115), ycB + In(0.060));
-        Colours(Qt::black, Grey);
-        Rect(x0, ycB - In(0.020), x0 + In(0.075), ycB + In(0.020));
-        Rect(x0 + L_, ycB - In(0.020), x0 + L_ - In(0.075), ycB + In(0.020));
-        CastellationCuts(yB);
+        {
+            const SheetPart view(canvas_);
+            Colours(Qt::black, Grey);
+            Rect(x0, yB, x0 + L_, yB + W_);
+            Colours(Qt::black, Qt::white);
+            Rect(x0, ycB - In(0.060), x0 + In(0.115), ycB + In(0.060));
+            Rect(x0 + L_, ycB - In(0.060), x0 + L_ - In(0.115), ycB + In(0.060));
+            Colours(Qt::black, Grey);
+            Rect(x0, ycB - In(0.020), x0 + In(0.075), ycB + In(0.020));
+            Rect(x0 + L_, ycB - In(0.020), x0 + L_ - In(0.075), ycB + In(0.020));
+            CastellationCuts(yB);
+        }
         Colours(Qt::black, Qt::white);
         Dim(x0 - 100, ycB - In(0.060), x0 - 100, ycB + In(0.060), 3, 0);
         Text(SheetTextAlign::RightBaseline, x0 - 100, yB + In(0.250) + 500, Length("%-6.3f 2 pls", 0.12));
@@ -198,13 +207,16 @@ public:
     void ThruHoleTopView()
     {
         const double x0 = g_.x0, y0 = g_.y0, yc = y0 + W_ / 2;
-        Colours(Qt::black, Grey);
-        Rect(x0, y0, x0 + L_, y0 + W_);
-        Colours(Qt::white, Qt::white);
-        Rect(x0 + In(0.025), y0 + In(0.025), x0 + L_ - In(0.025), y0 + W_ - In(0.025));
-        Colours(Qt::black, Qt::white);
-        Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + W_ - In(0.050));
-        Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
+        {
+            const SheetPart view(canvas_);
+            Colours(Qt::black, Grey);
+            Rect(x0, y0, x0 + L_, y0 + W_);
+            Colours(Qt::white, Qt::white);
+            Rect(x0 + In(0.025), y0 + In(0.025), x0 + L_ - In(0.025), y0 + W_ - In(0.025));
+            Colours(Qt::black, Qt::white);
+            Rect(x0 + In(0.050), y0 + In(0.050), x0 + L_ - In(0.050), y0 + W_ - In(0.050));
+            Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, yc + In(0.025), "LABEL");
+        }
         Dim(x0, y0 - 50, x0 + L_, y0 - 50, 2, 5);
         Text(SheetTextAlign::CentreBaseline, x0 + L_ / 2, y0 - 350, Length("%-6.3f", g_.length));
         Dim(x0 - 100, y0, x0 - 100, y0 + W_, 2, 0);
@@ -216,14 +228,17 @@ public:
     {
         const double xE = g_.xE, y0 = g_.y0, yc = y0 + W_ / 2;
         const double face = xE + H_;
-        Colours(Qt::black, Qt::white);
-        Rect(xE, y0 + In(0.025), face - In(0.030), y0 + W_ - In(0.025));
-        Colours(Qt::black, Qt::black);
-        Rect(face, y0 + e_, face + p_, y0 + e_ + d_);
-        Rect(face, yc - d_ / 2, face + p_, yc + d_ / 2);
-        Rect(face, y0 + W_ - e_, face + p_, y0 + W_ - e_ - d_);
-        Colours(Qt::black, Grey);
-        Rect(face - In(0.030), y0, face, y0 + W_);
+        {
+            const SheetPart view(canvas_);
+            Colours(Qt::black, Qt::white);
+            Rect(xE, y0 + In(0.025), face - In(0.030), y0 + W_ - In(0.025));
+            Colours(Qt::black, Qt::black);
+            Rect(face, y0 + e_, face + p_, y0 + e_ + d_);
+            Rect(face, yc - d_ / 2, face + p_, yc + d_ / 2);
+            Rect(face, y0 + W_ - e_, face + p_, y0 + W_ - e_ - d_);
+            Colours(Qt::black, Grey);
+            Rect(face - In(0.030), y0, face, y0 + W_);
+        }
         Colours(Qt::black, Qt::white);
         const double xDim = face + p_ + 100;
         Dim(xDim, y0 + e_ + d_ / 2, xDim, yc, 3, 1);
@@ -236,23 +251,26 @@ public:
     void ThruHoleBottomView()
     {
         const double x0 = g_.x0, yB = g_.yB, ycB = yB + W_ / 2;
-        Colours(Qt::black, Grey);
-        Rect(x0, yB, x0 + L_, yB + W_);
-        Colours(Qt::white, Qt::white);
-        Rect(x0, ycB - d_, x0 + e_, ycB + d_);
-        Disc(x0 + e_, ycB, d_);
-        Rect(x0 + L_, ycB - d_, x0 + L_ - e_, ycB + d_);
-        Disc(x0 + L_ - e_, ycB, d_);
-        Colours(Qt::black, Qt::black);
-        for (double x : {x0 + e_, x0 + L_ - e_})
-            for (double y : {ycB, yB + e_, yB + W_ - e_})
-                Disc(x, y, d_ / 2);
-        Dim(x0 - 100, ycB - d_ / 2, x0 - 100, ycB + d_ / 2, 3, 0);
-        if (g_.longPackage) {
-            Disc(x0 + L_ / 2, yB + e_, d_ / 2);
-            Disc(x0 + L_ / 2, yB + W_ - e_, d_ / 2);
+        {
+            const SheetPart view(canvas_);
+            Colours(Qt::black, Grey);
+            Rect(x0, yB, x0 + L_, yB + W_);
+            Colours(Qt::white, Qt::white);
+            Rect(x0, ycB - d_, x0 + e_, ycB + d_);
+            Disc(x0 + e_, ycB, d_);
+            Rect(x0 + L_, ycB - d_, x0 + L_ - e_, ycB + d_);
+            Disc(x0 + L_ - e_, ycB, d_);
+            Colours(Qt::black, Qt::black);
+            for (double x : {x0 + e_, x0 + L_ - e_})
+                for (double y : {ycB, yB + e_, yB + W_ - e_})
+                    Disc(x, y, d_ / 2);
+            if (g_.longPackage) {
+                Disc(x0 + L_ / 2, yB + e_, d_ / 2);
+                Disc(x0 + L_ / 2, yB + W_ - e_, d_ / 2);
+            }
         }
         Colours(Qt::black, Qt::white);
+        Dim(x0 - 100, ycB - d_ / 2, x0 - 100, ycB + d_ / 2, 3, 0);
         Text(SheetTextAlign::RightBaseline, x0 - 100, ycB + 500,
              Length(g_.longPackage ? "%-6.3f 8 pls" : "%-6.3f 6 pls", g_.pinDiameter));
         Dim(x0, yB - 100, x0 + e_ + 1.5 * d_, yB - 100, 3, 5);

@@ -46,6 +46,7 @@ void DrawMechOutline(OutlineSheet& sheet, QPainter& painter, const QRect& rect)
     OutlineCanvas canvas(painter);
     DrawDrawingFrame(sheet, canvas);
     DrawOutlineForDesign(sheet, canvas);
+    canvas.PlaceTexts();
     painter.restore();
 }
 

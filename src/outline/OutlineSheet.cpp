@@ -113,6 +113,12 @@ void OutlineCanvas::Ellipse(int left, int top, int right, int bottom)
     painter_.drawEllipse(BoxOf(left, top, right, bottom));
 }
 
+void OutlineCanvas::RoundRect(int left, int top, int right, int bottom, double xRadius, double yRadius)
+{
+    Extend(BoxOf(left, top, right, bottom));
+    painter_.drawRoundedRect(BoxOf(left, top, right, bottom), xRadius, yRadius, Qt::AbsoluteSize);
+}
+
 void OutlineCanvas::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
     const QRectF box = BoxOf(left, top, right, bottom);
@@ -151,33 +157,44 @@ int OutlineCanvas::TextHeight(std::string_view) const
     return static_cast<int>(std::lround(QFontMetricsF(painter_.font()).height()));
 }
 
-QRectF OutlineCanvas::TextBox(int x, int y, const QString& text) const
+void OutlineCanvas::WaitingText::Measure()
 {
-    const QFontMetricsF metrics(painter_.font());
-    const double width = metrics.horizontalAdvance(text);
-    double left = x;
-    double baseline = y;
-    switch (align_) {
+    const QFontMetricsF metrics(font);
+    const QString string = ToQString(text);
+    const double width = metrics.horizontalAdvance(string);
+    double left = anchor.x();
+    double baseline = anchor.y();
+    switch (align) {
     case SheetTextAlign::CentreTop: case SheetTextAlign::CentreBaseline: case SheetTextAlign::CentreBottom:
-        left = x - width / 2.0;
+        left -= width / 2.0;
         break;
     case SheetTextAlign::RightTop: case SheetTextAlign::RightBaseline: case SheetTextAlign::RightBottom:
-        left = x - width;
+        left -= width;
         break;
     default:
         break;
     }
-    switch (align_) {
+    switch (align) {
     case SheetTextAlign::LeftTop: case SheetTextAlign::CentreTop: case SheetTextAlign::RightTop:
-        baseline = y + metrics.ascent();
+        baseline += metrics.ascent();
         break;
     case SheetTextAlign::LeftBottom: case SheetTextAlign::CentreBottom: case SheetTextAlign::RightBottom:
-        baseline = y - metrics.descent();
+        baseline -= metrics.descent();
         break;
     default:
         break;
     }
-    return QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+    box = QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+    // What the text covers is its ink, not its cell: lines of a block may share leading.
+    ink = metrics.tightBoundingRect(string).translated(left, baseline);
+}
+
+OutlineCanvas::WaitingText OutlineCanvas::Written(int x, int y, std::string_view text) const
+{
+    WaitingText written{QPoint(x, y), align_, std::string(text), painter_.font(), fontColor_,
+                        !TransparentBackground(), painter_.background(), {}, {}};
+    written.Measure();
+    return written;
 }
 
 namespace {
@@ -186,6 +203,7 @@ namespace {
 constexpr double TextClearance = 20;
 constexpr double TextStep = 25;
 constexpr int MaxTextSteps = 160;
+constexpr int MaxTextShrinks = 6;
 const QRectF FrameInside(QPointF(20, 20), QPointF(10480, 7980));
 
 } // namespace
@@ -207,39 +225,75 @@ bool OutlineCanvas::Clear(const QRectF& box) const
 
 // The shortest move along (then across) the text's line that clears it; none when
 // nothing within reach does.
-QPointF OutlineCanvas::ClearOffset(const QRectF& box) const
+std::optional<QPointF> OutlineCanvas::ClearOffset(const QRectF& box) const
 {
     if (Clear(box))
-        return {};
+        return QPointF();
     for (int k = 1; k <= MaxTextSteps; ++k) {
         const double d = k * TextStep;
         for (const QPointF offset : {QPointF(d, 0), QPointF(-d, 0), QPointF(0, d), QPointF(0, -d)})
             if (Clear(box.translated(offset)))
                 return offset;
     }
-    return {};
+    return std::nullopt;
+}
+
+OutlineCanvas::~OutlineCanvas()
+{
+    PlaceTexts();
 }
 
 void OutlineCanvas::TextOut(int x, int y, std::string_view text)
 {
-    const QString string = ToQString(text);
-    QRectF box = TextBox(x, y, string);
-    const QFontMetricsF metrics(painter_.font());
-    // What the text covers is its ink, not its cell: lines of a block may share leading.
-    QRectF ink = metrics.tightBoundingRect(string).translated(box.left(), box.top() + metrics.ascent());
+    WaitingText written = Written(x, y, text);
     if (!inPart_) {
-        const QPointF offset = ClearOffset(ink);
-        box.translate(offset);
-        ink.translate(offset);
+        waiting_.push_back(std::move(written));
+        return;
     }
+    PaintText(written);
+    Extend(written.ink);
+    layout_.texts.push_back({written.ink.toAlignedRect(), written.text, static_cast<int>(layout_.parts.size())});
+}
+
+void OutlineCanvas::PaintText(const WaitingText& text)
+{
     const QPen pen = painter_.pen();
-    if (!TransparentBackground())
-        painter_.fillRect(box, painter_.background());
-    painter_.setPen(fontColor_);
-    painter_.drawText(QPointF(box.left(), box.top() + metrics.ascent()), string);
+    const QFont font = painter_.font();
+    painter_.setFont(text.font);
+    if (text.opaque)
+        painter_.fillRect(text.box, text.background);
+    painter_.setPen(text.colour);
+    painter_.drawText(QPointF(text.box.left(), text.box.top() + QFontMetricsF(text.font).ascent()),
+                      ToQString(text.text));
     painter_.setPen(pen);
-    Extend(ink);
-    layout_.texts.push_back({ink.toAlignedRect(), std::string(text), inPart_ ? static_cast<int>(layout_.parts.size()) : -1});
+    painter_.setFont(font);
+}
+
+void OutlineCanvas::PlaceTexts()
+{
+    std::vector<WaitingText> waiting;
+    waiting.swap(waiting_);
+    for (WaitingText& text : waiting) {
+        std::optional<QPointF> offset = ClearOffset(text.ink);
+        // Where no move within reach clears it, the text is set smaller, down to
+        // about half its height, before it is left where it was written.
+        const double pixels = text.font.pixelSize();
+        for (int step = 1; !offset && pixels > 0 && step <= MaxTextShrinks; ++step) {
+            text.font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * std::pow(0.9, step)))));
+            text.Measure();
+            offset = ClearOffset(text.ink);
+        }
+        text.box.translate(offset.value_or(QPointF()));
+        text.ink.translate(offset.value_or(QPointF()));
+        PaintText(text);
+        layout_.texts.push_back({text.ink.toAlignedRect(), text.text, -1});
+    }
+}
+
+const SheetLayout& OutlineCanvas::Layout()
+{
+    PlaceTexts();
+    return layout_;
 }
 
 void OutlineCanvas::FittedTextOut(int x, int y, std::string_view text, int width)
@@ -483,7 +537,7 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     canvas.FittedTextOut(9000, 6710, "PRELIMINARY OUTLINE DRAWING", 2 * (10490 - 9000) - 60); // inside its box
     canvas.Rectangle(9490, 6450, 10490, 6700);
     const std::string unit = DimBlock ? std::string(DimBlock->LengthUnit, strnlen(DimBlock->LengthUnit, 5)) : "";
-    canvas.TextOut(9990, 6470, "Dimens: " + unit);
+    canvas.FittedTextOut(9990, 6470, "Dimens: " + unit, 10490 - 9490 - 60); // inside its box
     canvas.SetFontHeight(250);
     if (SpecBlock)
         canvas.TextOut(8770, 6900, std::string_view(SpecBlock->PartNumber, strnlen(SpecBlock->PartNumber, 80)));

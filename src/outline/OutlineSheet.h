@@ -4,10 +4,13 @@
 // the pen, brush, font and text-alignment state every package drawing relies on, and
 // the frame, title block and dimensioning operations shared by all drawings.
 
+#include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +68,9 @@ struct SheetLayout {
 class OutlineCanvas {
 public:
     explicit OutlineCanvas(QPainter& painter);
+    ~OutlineCanvas();
+    OutlineCanvas(const OutlineCanvas&) = delete;
+    OutlineCanvas& operator=(const OutlineCanvas&) = delete;
     QPainter& Painter() { return painter_; }
 
     void MoveTo(int x, int y);
@@ -74,16 +80,22 @@ public:
     void Polygon(std::span<const QPoint> points);
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
+    // Corners rounded with ellipses of the radii given, in sheet units.
+    void RoundRect(int left, int top, int right, int bottom, double xRadius, double yRadius);
     // Counter-clockwise (as seen on the sheet) along the ellipse in the box, from
     // the ray through (xStart, yStart) to the ray through (xEnd, yEnd); equal rays
     // give the whole ellipse. Pie closes the arc to the centre and fills it.
     void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
     void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 
-    // Writes the text with the current alignment. A text outside any part that would
-    // land on a part or an earlier text moves the least distance along or across its
-    // line that clears them, inside the sheet's frame.
+    // Writes the text with the current alignment. A text written in a part is set at
+    // once; any other waits until the drawing's parts are all known (PlaceTexts), and
+    // where it would land on a part or an earlier text it moves the least distance
+    // along or across its line that clears them, inside the sheet's frame.
     void TextOut(int x, int y, std::string_view text);
+    // Sets the texts still waiting, in the order they were written; the destructor
+    // does it at the latest, so call it while the painter's mapping still holds.
+    void PlaceTexts();
     // Text that must fit `width` sheet units: set in a smaller font where it is wider.
     void FittedTextOut(int x, int y, std::string_view text, int width);
 
@@ -93,7 +105,8 @@ public:
     void EndPart();
     // A rectangle that texts keep off, for what is drawn later (the title block).
     void MarkPart(const QRect& box);
-    const SheetLayout& Layout() const { return layout_; }
+    // Everything written so far: the waiting texts are placed first.
+    const SheetLayout& Layout();
     int TextWidth(std::string_view text) const;
     int TextHeight(std::string_view text) const;
 
@@ -116,12 +129,28 @@ public:
 
 private:
     void Extend(const QRectF& box);
-    QRectF TextBox(int x, int y, const QString& text) const;
     bool Clear(const QRectF& box) const;
-    QPointF ClearOffset(const QRectF& box) const;
+    std::optional<QPointF> ClearOffset(const QRectF& box) const;
+
+    // A text as it was written: where, in what, and the cell and ink it covers there.
+    struct WaitingText {
+        QPoint anchor;
+        SheetTextAlign align;
+        std::string text;
+        QFont font;
+        QColor colour;
+        bool opaque = false;
+        QBrush background;
+        QRectF box;
+        QRectF ink;
+        void Measure();
+    };
+    WaitingText Written(int x, int y, std::string_view text) const;
+    void PaintText(const WaitingText& text);
 
     QPainter& painter_;
     SheetLayout layout_;
+    std::vector<WaitingText> waiting_;
     bool inPart_ = false;
     QRectF partBox_;
     QPoint position_;
@@ -140,6 +169,18 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas);
 
 // Scale, title and units boxes and the part number; leaves font height 250.
 void DrawScaleTitleBox(OutlineCanvas& canvas, double scale);
+
+// Everything drawn while it lives is one part of the sheet: a view, a connector.
+class SheetPart {
+public:
+    explicit SheetPart(OutlineCanvas& canvas) : canvas_(canvas) { canvas_.BeginPart(); }
+    ~SheetPart() { canvas_.EndPart(); }
+    SheetPart(const SheetPart&) = delete;
+    SheetPart& operator=(const SheetPart&) = delete;
+
+private:
+    OutlineCanvas& canvas_;
+};
 
 // A notice written in red across the drawing area, where a drawing cannot be made.
 // Painting never opens a message box: the notice stays on the sheet instead.

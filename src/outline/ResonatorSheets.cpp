@@ -32,8 +32,7 @@ std::string FrequencyUnit() { return FieldText(DimBlock->FrequencyUnit); }
 
 void RoundRect(OutlineCanvas& canvas, int left, int top, int right, int bottom, int radius)
 {
-    canvas.Painter().drawRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(), radius,
-                                     radius);
+    canvas.RoundRect(left, top, right, bottom, radius, radius);
 }
 
 // Dashes of a hidden edge along y, from x0 in steps of `extent` / 10.
@@ -115,6 +114,7 @@ std::optional<TabSizes> TabSizesOf(double sizeMm)
 void DrawCoaxTab(OutlineCanvas& canvas, const CoaxSheetGeometry& g, double scale)
 {
     const int bottom = 3500 + g.W;
+    canvas.BeginPart();
     canvas.Rectangle(g.X0 + g.W / 2 - g.G / 2, g.Yc - g.TA / 2, g.X0 + g.W / 2 + g.G / 2, bottom);
     if (g.smallTabShape) {
         const std::array<QPoint, 6> outline{QPoint(g.X1, g.Yc - g.TA / 2),      QPoint(g.X1 - g.TB, g.Yc - g.TA / 2),
@@ -129,6 +129,7 @@ void DrawCoaxTab(OutlineCanvas& canvas, const CoaxSheetGeometry& g, double scale
             QPoint(g.X1 - g.TC, bottom), QPoint(g.X1, 3500 + 2 * g.W / 3)};
         canvas.Polyline(outline);
     }
+    canvas.EndPart();
     const double perInch = scale * 1000.0;
     canvas.SetTextAlign(SheetTextAlign::CentreBaseline);
     DrawDimensionLine(canvas, g.X0 + g.W / 2 - g.G / 2, bottom + 100, g.X0 + g.W / 2 + g.G / 2, bottom + 100, 3, 4);
@@ -240,6 +241,13 @@ void DrawCoaxResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.Ellipse(g.X2 + g.W / 3, top + g.W / 3, g.X2 + 2 * g.W / 3, top + 2 * g.W / 3);
     DrawHiddenLine(canvas, g.X1, g.L, top + g.W / 3);
     DrawHiddenLine(canvas, g.X1, g.L, top + 2 * g.W / 3);
+    // The three views and the two legend swatches are parts that texts keep off.
+    for (const QRect& part : {QRect(QPoint(g.X0, top), QPoint(g.X0 + g.W, bottom)),
+                              QRect(QPoint(g.X1, top), QPoint(g.X1 + g.L, bottom)),
+                              QRect(QPoint(g.X2, top), QPoint(g.X2 + g.W, bottom)),
+                              QRect(QPoint(8150, 6250), QPoint(8400, 6500)),
+                              QRect(QPoint(8150, 5850), QPoint(8400, 6100))})
+        canvas.MarkPart(part);
     canvas.SetPenColor(pen);
     canvas.SetBrushColor(brush);
     canvas.SetBrushStyle(brushStyle);
@@ -325,6 +333,9 @@ void DrawPuckResonatorSheet(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.SetBrushColor(Silver);
     canvas.Ellipse(g.X0, top, g.X0 + g.D, top + g.D);
     RoundRect(canvas, g.XS, top, g.XS + g.H, top + g.D, g.H / 10);
+    // The two views are parts that texts keep off.
+    canvas.MarkPart(QRect(QPoint(g.X0, top), QPoint(g.X0 + g.D, top + g.D)));
+    canvas.MarkPart(QRect(QPoint(g.XS, top), QPoint(g.XS + g.H, top + g.D)));
     canvas.SetBrushColor(brush);
     canvas.SetBrushStyle(brushStyle);
 

@@ -101,14 +101,17 @@ void DrawSealedSmtTopView(PackageSketch& k, const SealedPackageGeometry& g, cons
     const double L = in(g.length), W = in(g.width), t = in(g.tab);
     const double yc = y0 + W / 2;
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    DrawBodyWithTabs(k, g, x0, y0);
-    k.Colours(PackageSketch::Black, PackageSketch::Black);
-    k.Rect(x0, yc - in(0.0075), x0 - in(0.100), yc + in(0.0075));
-    k.Rect(x0 + L, yc - in(0.0075), x0 + L + in(0.100), yc + in(0.0075));
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(x0 + in(0.030), y0 + in(0.030), x0 + L - in(0.030), y0 + W - in(0.030));
-    k.Text(x0 + L / 2, yc + in(0.025), SheetTextAlign::CentreBaseline, "LABEL");
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        DrawBodyWithTabs(k, g, x0, y0);
+        k.Colours(PackageSketch::Black, PackageSketch::Black);
+        k.Rect(x0, yc - in(0.0075), x0 - in(0.100), yc + in(0.0075));
+        k.Rect(x0 + L, yc - in(0.0075), x0 + L + in(0.100), yc + in(0.0075));
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(x0 + in(0.030), y0 + in(0.030), x0 + L - in(0.030), y0 + W - in(0.030));
+        k.Text(x0 + L / 2, yc + in(0.025), SheetTextAlign::CentreBaseline, "LABEL");
+    }
 
     k.Dim(x0, y0 - 50, x0 + L, y0 - 50, 2, 5);
     k.Text(x0 + L / 2, y0 - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.length));
@@ -129,12 +132,15 @@ void DrawSealedSmtEndView(PackageSketch& k, const SealedPackageGeometry& g, cons
     const double W = in(g.width), H = in(g.height), t = in(g.tab);
     const double yc = y0 + W / 2;
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(xE, y0, xE + H, y0 + W);
-    k.Rect(xE + H - in(0.020), y0, xE + H, y0 + t);
-    k.Rect(xE + H - in(0.020), y0 + W, xE + H, y0 + W - t);
-    k.Colours(PackageSketch::Black, PackageSketch::Black);
-    k.Disc(xE + H, yc, in(0.0075));
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(xE, y0, xE + H, y0 + W);
+        k.Rect(xE + H - in(0.020), y0, xE + H, y0 + t);
+        k.Rect(xE + H - in(0.020), y0 + W, xE + H, y0 + W - t);
+        k.Colours(PackageSketch::Black, PackageSketch::Black);
+        k.Disc(xE + H, yc, in(0.0075));
+    }
 
     k.Brush(PackageSketch::White);
     k.Dim(xE, y0 + W + 50, xE + H, y0 + W + 50, 3, 4);
@@ -151,21 +157,24 @@ void DrawSealedSmtBottomView(PackageSketch& k, const SealedPackageGeometry& g, c
     const double L = in(g.length), W = in(g.width), t = in(g.tab);
     const double ycB = yB + W / 2;
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    DrawBodyWithTabs(k, g, x0, yB);
-    k.Colours(PackageSketch::Grey, PackageSketch::Grey);
-    k.Ellipse(x0 + in(0.030), ycB - in(0.070), x0 + in(0.170), ycB + in(0.070));
-    k.Ellipse(x0 + L - in(0.030), ycB - in(0.070), x0 + L - in(0.170), ycB + in(0.070));
-    k.Rect(x0, ycB - in(0.070), x0 + in(0.100), ycB + in(0.070));
-    k.Rect(x0 + L, ycB - in(0.070), x0 + L - in(0.100), ycB + in(0.070));
-    k.Colours(PackageSketch::Black, PackageSketch::Black);
-    k.Rect(x0 - in(0.100), ycB - in(0.0075), x0 + in(0.100), ycB + in(0.0075));
-    k.Rect(x0 + L + in(0.100), ycB - in(0.0075), x0 + L - in(0.100), ycB + in(0.0075));
-    // Wipe the body's end line where tab and body are one piece.
-    k.Colours(PackageSketch::White, PackageSketch::White);
-    for (const double x : {x0, x0 + L}) {
-        k.Rect(x - 25, yB + 15, x + 25, yB + t - 10);
-        k.Rect(x - 25, yB + W - t + 10, x + 25, yB + W - 15);
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        DrawBodyWithTabs(k, g, x0, yB);
+        k.Colours(PackageSketch::Grey, PackageSketch::Grey);
+        k.Ellipse(x0 + in(0.030), ycB - in(0.070), x0 + in(0.170), ycB + in(0.070));
+        k.Ellipse(x0 + L - in(0.030), ycB - in(0.070), x0 + L - in(0.170), ycB + in(0.070));
+        k.Rect(x0, ycB - in(0.070), x0 + in(0.100), ycB + in(0.070));
+        k.Rect(x0 + L, ycB - in(0.070), x0 + L - in(0.100), ycB + in(0.070));
+        k.Colours(PackageSketch::Black, PackageSketch::Black);
+        k.Rect(x0 - in(0.100), ycB - in(0.0075), x0 + in(0.100), ycB + in(0.0075));
+        k.Rect(x0 + L + in(0.100), ycB - in(0.0075), x0 + L - in(0.100), ycB + in(0.0075));
+        // Wipe the body's end line where tab and body are one piece.
+        k.Colours(PackageSketch::White, PackageSketch::White);
+        for (const double x : {x0, x0 + L}) {
+            k.Rect(x - 25, yB + 15, x + 25, yB + t - 10);
+            k.Rect(x - 25, yB + W - t + 10, x + 25, yB + W - 15);
+        }
     }
 
     k.Pen(PackageSketch::Black);
@@ -187,10 +196,13 @@ void DrawSealedThruHoleTopView(PackageSketch& k, const SealedPackageGeometry& g,
     const double L = in(g.length), W = in(g.width);
     const double yc = y0 + W / 2;
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(x0, y0, x0 + L, y0 + W);
-    k.Rect(x0 + in(0.050), y0 + in(0.050), x0 + L - in(0.050), y0 + W - in(0.050));
-    k.Text(x0 + L / 2, yc + in(0.025), SheetTextAlign::CentreBaseline, "LABEL");
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(x0, y0, x0 + L, y0 + W);
+        k.Rect(x0 + in(0.050), y0 + in(0.050), x0 + L - in(0.050), y0 + W - in(0.050));
+        k.Text(x0 + L / 2, yc + in(0.025), SheetTextAlign::CentreBaseline, "LABEL");
+    }
     k.Dim(x0, y0 - 50, x0 + L, y0 - 50, 2, 5);
     k.Text(x0 + L / 2, y0 - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.length));
     k.Dim(x0 - 100, y0, x0 - 100, y0 + W, 2, 0);
@@ -206,12 +218,15 @@ void DrawSealedThruHoleEndView(PackageSketch& k, const SealedPackageGeometry& g,
     const double d = in(g.pinDiameter), p = in(g.pinLength), e = in(g.pinInset);
     const double yc = y0 + W / 2;
 
-    k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(xE, y0, xE + H, y0 + W);
-    k.Colours(PackageSketch::Black, PackageSketch::Black);
-    k.Rect(xE + H, y0 + e, xE + H + p, y0 + e + d);
-    k.Rect(xE + H, yc - d / 2, xE + H + p, yc + d / 2);
-    k.Rect(xE + H, y0 + W - e, xE + H + p, y0 + W - e - d);
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(xE, y0, xE + H, y0 + W);
+        k.Colours(PackageSketch::Black, PackageSketch::Black);
+        k.Rect(xE + H, y0 + e, xE + H + p, y0 + e + d);
+        k.Rect(xE + H, yc - d / 2, xE + H + p, yc + d / 2);
+        k.Rect(xE + H, y0 + W - e, xE + H + p, y0 + W - e - d);
+    }
 
     k.Brush(PackageSketch::White);
     k.Dim(xE + H + p + 100, y0 + e + d / 2, xE + H + p + 100, yc, 3, 1);
@@ -233,43 +248,47 @@ void DrawSealedThruHoleBottomView(PackageSketch& k, const SealedPackageGeometry&
     const double d = in(g.pinDiameter), e = in(g.pinInset);
     const double ycB = yB + W / 2;
 
+    {
+        const SheetPart view(k.Canvas());
+        k.Colours(PackageSketch::Black, PackageSketch::White);
+        k.Rect(x0, yB, x0 + L, yB + W);
+        if (g.standOffsAtEnds) {
+            k.Colours(PackageSketch::Grey, PackageSketch::Grey);
+            k.Ellipse(x0, ycB - in(0.050), x0 + in(0.100), ycB + in(0.050));
+            k.Ellipse(x0 + L, ycB - in(0.050), x0 + L - in(0.100), ycB + in(0.050));
+            k.Colours(PackageSketch::Black, PackageSketch::Black);
+            k.Disc(x0 + in(0.050), ycB, d / 2);
+            k.Disc(x0 + L - in(0.050), ycB, d / 2);
+        } else {
+            k.Colours(PackageSketch::Grey, PackageSketch::Grey);
+            k.Disc(x0 + e, ycB, in(0.050));
+            k.Disc(x0 + L - e, ycB, in(0.050));
+            k.Colours(PackageSketch::Black, PackageSketch::Black);
+            k.Disc(x0 + e, ycB, d / 2);
+            k.Disc(x0 + L - e, ycB, d / 2);
+        }
+        k.Disc(x0 + e, yB + e, d / 2);
+        k.Disc(x0 + e, yB + W - e, d / 2);
+        k.Disc(x0 + L - e, yB + e, d / 2);
+        k.Disc(x0 + L - e, yB + W - e, d / 2);
+        if (g.longerThanHalfInch) {
+            k.Colours(PackageSketch::Black, PackageSketch::Grey);
+            k.Disc(x0 + L / 2, yB + e, d / 2);
+            k.Disc(x0 + L / 2, yB + W - e, d / 2);
+        }
+    }
     k.Colours(PackageSketch::Black, PackageSketch::White);
-    k.Rect(x0, yB, x0 + L, yB + W);
     if (g.standOffsAtEnds) {
-        k.Colours(PackageSketch::Grey, PackageSketch::Grey);
-        k.Ellipse(x0, ycB - in(0.050), x0 + in(0.100), ycB + in(0.050));
-        k.Ellipse(x0 + L, ycB - in(0.050), x0 + L - in(0.100), ycB + in(0.050));
-        k.Colours(PackageSketch::Black, PackageSketch::Black);
-        k.Disc(x0 + in(0.050), ycB, d / 2);
-        k.Disc(x0 + L - in(0.050), ycB, d / 2);
-        k.Brush(PackageSketch::White);
         k.Dim(x0, yB - 100, x0 + in(0.100), yB - 100, 3, 5);
         k.Text(x0 - 300, yB - 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.1));
         k.Dim(x0, yB + W + 100, x0 + e, yB + W + 100, 3, 4);
         k.Text(x0 - 300, yB + W + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 4 pls", g.pinInset));
     } else {
-        k.Colours(PackageSketch::Grey, PackageSketch::Grey);
-        k.Disc(x0 + e, ycB, in(0.050));
-        k.Disc(x0 + L - e, ycB, in(0.050));
-        k.Colours(PackageSketch::Black, PackageSketch::Black);
-        k.Disc(x0 + e, ycB, d / 2);
-        k.Disc(x0 + L - e, ycB, d / 2);
-        k.Brush(PackageSketch::White);
         k.Dim(x0, yB + W + 100, x0 + e, yB + W + 100, 3, 4);
         k.Text(x0 - 300, yB + W + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 6 pls", g.pinInset));
     }
-    k.Colours(PackageSketch::Black, PackageSketch::Black);
-    k.Disc(x0 + e, yB + e, d / 2);
-    k.Disc(x0 + e, yB + W - e, d / 2);
-    k.Disc(x0 + L - e, yB + e, d / 2);
-    k.Disc(x0 + L - e, yB + W - e, d / 2);
-    k.Brush(PackageSketch::White);
     k.Dim(x0 - 100, ycB - d / 2, x0 - 100, ycB + d / 2, 3, 0);
     if (g.longerThanHalfInch) {
-        k.Colours(PackageSketch::Black, PackageSketch::Grey);
-        k.Disc(x0 + L / 2, yB + e, d / 2);
-        k.Disc(x0 + L / 2, yB + W - e, d / 2);
-        k.Brush(PackageSketch::White);
         k.Dim(x0 + L / 2, yB - 100, x0 + L, yB - 100, 3, 5);
         k.Text(x0 + 3 * L / 4, yB - 350, SheetTextAlign::CentreBaseline, k.Length("%-6.3f", g.length / 2));
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "design/Blocks.h"
+#include "design/RodLoading.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -311,6 +312,12 @@ int TemTapData()
     if (spec.ResonatorLengthDeg < 90.0) {
         const double x = 1.0 / (w0 * std::tan(theta));
         const int shift = spec.LoadingType == LoadingTransformer ? 1 : 0;
+        if (OpenStubInterdigital(spec)) {
+            // The rods' own admittances size them; their loading follows the network,
+            // where rods 2 and n-1 stand behind the end transformers.
+            Y = {};
+            OpenStubLoadingAdmittances(tem, Y.data());
+        }
         for (int i = 1; i <= order && i + shift < TapSlots && i < ClearedLoadingSlots; ++i) {
             out.loading[i] = Y[static_cast<size_t>(i + shift)] * x;
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "design/Blocks.h"
+#include "design/RodLoading.h"
 #include "platform/Ui.h"
 #include "synthesis/CoupledLineNetwork.h"
 #include "synthesis/TemNetworkParts.h"
@@ -417,17 +418,17 @@ int BuildInterdigitalLines()
     const int n = d.n;
     if (s.ResonatorLengthDeg < 90.0) {
         const double x = 1.0 / (omega0 * std::tan(d.theta));
-        const double* zs = d.tem.rodSelfZ;
-        const double* zm = d.tem.rodMutualZ;
         switch (s.LoadingType) {
         case LoadingTransformer: d.TransformerLoading(x); break;
-        case LoadingOpenStub:
-            d.tem.loadingCap[1] = (1.0 / zs[1] + 1.0 / zm[1]) * x;
-            for (int k = 2; k <= n - 1; ++k) {
-                d.tem.loadingCap[k] = (1.0 / zs[k] + 1.0 / zm[k - 1] + 1.0 / zm[k]) * x;
+        case LoadingOpenStub: {
+            // Rods 2 and N-1 stand behind the end transformers, not beside coupling lines.
+            Work y{};
+            OpenStubLoadingAdmittances(d.tem, y.data());
+            for (int k = 1; k <= n; ++k) {
+                d.tem.loadingCap[k] = y[static_cast<size_t>(k)] * x;
             }
-            d.tem.loadingCap[n] = (1.0 / zs[n] + 1.0 / zm[n - 1]) * x;
             break;
+        }
         default:
             for (int k = 1; k <= n; ++k) {
                 const auto i = static_cast<size_t>(k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
@@ -161,6 +162,26 @@ int BuildTubularPass(int couplingType, const Target& target)
     return 0;
 }
 
+// Why a tubular band-pass cannot take the slug in the window: its band is too wide for
+// the realisation (a resonator capacitor comes out negative), or at the system impedance
+// its resonators still need more than one slug holds (`least` against `slug`, farads).
+void SayWhatLimits(double least, double slug)
+{
+    const SPECDAT& spec = *SpecBlock;
+    const DIMSET& dims = *DimBlock;
+    const std::string cu = FieldText(dims.CapacitanceUnit);
+    const std::string fu = FieldText(dims.FrequencyUnit);
+    const double cf = dims.CapacitanceFactor != 0.0 ? dims.CapacitanceFactor : 1e12;
+    const double ff = dims.FrequencyFactor != 0.0 ? dims.FrequencyFactor : 1e6;
+    if (!(least > 0.0)) {
+        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, spec.Bandwidth / ff, fu.c_str(),
+                                     spec.CenterFrequency / ff, fu.c_str()));
+        return;
+    }
+    ShowSystemMessage(FormatText(SlugsTooSmallMessage, slug * cf, cu.c_str(), spec.Bandwidth / ff, fu.c_str(),
+                                 least * cf, cu.c_str()));
+}
+
 double AirLineImpedance(double outer, double inner) { return 138.0 * std::log10(outer / inner); }
 
 // Rod impedance of an inductor's line that gives it its reactance; false after a message
@@ -261,9 +282,26 @@ bool WindCoil(int i, int n)
     return true;
 }
 
+// A slug's line is its capacitance less the two end fringes: a capacitor the fringes
+// alone exceed would need a slug shorter than nothing. False after a message that says
+// what to change.
+bool SlugOutlastsFringes(int i, double capacitance, double fringe)
+{
+    if (capacitance > 2.0 * fringe) {
+        return true;
+    }
+    const DIMSET& dims = *DimBlock;
+    const std::string unit = FieldText(dims.CapacitanceUnit);
+    const double factor = dims.CapacitanceFactor != 0.0 ? dims.CapacitanceFactor : 1e12;
+    ShowSystemMessage(FormatText(SlugFringeMessage, i, capacitance * factor, unit.c_str(), 2.0 * fringe * factor,
+                                 unit.c_str(), SpecBlock->DesignType == CoaxialTubular ? LongerSlugsAdvice : ""));
+    return false;
+}
+
 // Slug and rod lines share their end effects: a short line of impedance Z and length
-// theta is a series reactance with a shunt susceptance theta / 2Z at each end.
-void CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches + 1>& slugC)
+// theta is a series reactance with a shunt susceptance theta / 2Z at each end. False
+// after a message when the rods' ends take more than a slug's whole capacitance.
+bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches + 1>& slugC)
 {
     CIRCUIT* c = CircuitBlock;
     const SPECDAT& spec = *SpecBlock;
@@ -288,6 +326,10 @@ void CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches 
                 continue;
             }
             const double phi = b.Value5 - neighbours(i, [](const BranchRecord& r) { return r.Value2 * Pi / (r.Value1 * 360.0); });
+            if (!(phi > 0.0)) {
+                ShowSystemMessage(FormatText(SlugUsedByRodsMessage, i));
+                return false;
+            }
             b.Value2 = 180.0 * za * phi / Pi;
             TemBlock->gap[i] = (1.0 - 2.0 * fringe / slugC[static_cast<size_t>(i)]) * b.Value2 * k / sleeve;
         }
@@ -306,6 +348,7 @@ void CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches 
             TemBlock->gap[i] = k * b.Value2;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -426,6 +469,11 @@ int DesignTubularElements(int couplingType)
             return 0;
         }
         const double r = target.kind == Forced::Capacitance ? V(*c, 3) / target.value : target.value / V(*c, 2);
+        if (spec->DesignType == CoaxialTubular && (!(r > 0.0) || !(zint * r < spec->SystemImpedance))) {
+            // Capacitors scale as 1 / Z: at the system impedance they are the least they can be.
+            SayWhatLimits(V(*c, 3) * zint / spec->SystemImpedance, target.value);
+            return 1;
+        }
         if (!(r > 0.0) || !(zint * r < spec->SystemImpedance)) {
             ShowSystemMessage(DesignFailMessage);
             return 1;
@@ -525,6 +573,10 @@ int SolveTubeDimensions(int couplingType)
         BranchRecord& b = c->Branch[i];
         if (b.Kind == BranchKind::C && b.Series == 0) {
             const double cap = b.Value1;
+            const bool ownLength = spec.DesignType != CoaxialTubular || i == 1 || i == n;
+            if (ownLength && !SlugOutlastsFringes(i, cap, fringe)) {
+                return 1;
+            }
             slugC[static_cast<size_t>(i)] = cap;
             b.Value5 = w * cap;
             LumpedToLine(i, za, 1, c);
@@ -533,7 +585,7 @@ int SolveTubeDimensions(int couplingType)
             tem.width[i] = sd;
             // The slug's electrical length is counted in its sleeve dielectric.
             tem.gap[i] = (1.0 - 2.0 * fringe / cap) * b.Value2 * k / std::sqrt(er);
-            if (spec.DesignType == CoaxialTubular && i != 1 && i != n) {
+            if (!ownLength) {
                 tem.gap[i] = Dim(TubeDim::SlugLength);
             }
         } else if (b.Kind == BranchKind::C) {
@@ -561,8 +613,8 @@ int SolveTubeDimensions(int couplingType)
             }
         }
     }
-    if (rods) {
-        CorrectRodLines(fringe, slugC);
+    if (rods && !CorrectRodLines(fringe, slugC)) {
+        return 1;
     }
     return 0;
 }

@@ -30,6 +30,19 @@ inline constexpr const char* LargerSlugsMessage = "Use Lower impedance, i.e. lar
 inline constexpr const char* GaugeTooLargeMessage = "Wire gauge too large! <* Any Key *>";
 inline constexpr const char* FormsTooShortMessage = "Coil Forms are too short! <* Any Key *>";
 inline constexpr const char* FormsTooLongMessage = "Coil Forms are too long! <* Any Key *>";
+inline constexpr const char* SlugFringeMessage =
+    "Slug %d needs %.3f %s, less than the %.3f %s its two end fringes give alone: use a smaller slug diameter "
+    "against the inner diameter (less fringe)%s <* Any Key *>";
+inline constexpr const char* LongerSlugsAdvice = ", or longer slugs";
+inline constexpr const char* SlugUsedByRodsMessage =
+    "Slug %d is used up by the end capacitance of the rods beside it: use thinner rods (a higher rod impedance) "
+    "<* Any Key *>";
+inline constexpr const char* BandTooWideForTubularMessage =
+    "The %.3f %s bandwidth is too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator "
+    "capacitor negative; narrow the bandwidth <* Any Key *>";
+inline constexpr const char* SlugsTooSmallMessage =
+    "Slugs of %.3f %s are too small for the %.3f %s bandwidth: its resonators take at least %.3f %s; use longer "
+    "slugs or a larger slug diameter against the inner diameter <* Any Key *>";
 inline constexpr const char* CoilBelowOneTurnMessage =
     "Coil %d needs less than one turn at %.3f %s: the frequency is too high for coils, use Rod <* Any Key *>";
 

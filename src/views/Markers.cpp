@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
-#include "platform/Ui.h"
 #include "circuit/Traces.h"
 
 namespace corvane {
@@ -131,18 +129,6 @@ double CursorFrequency(int pageX)
 
 double CursorAxisValue(double perDiv, int dy) { return GridDivisions * perDiv * dy / GridBoxLayout.Height(); }
 
-void DefineBandwidthLevel()
-{
-    ANAPARAM& ana = *AnaBlock;
-    do {
-        const std::string prompt = FormatText("Current Bandwidth: %5.3g dB", ana.BandwidthLevel);
-        double level = 0;
-        if (!ScanNumber(AskValue("Define Bandwidth", prompt), level) || std::isnan(level))
-            level = 0;
-        ana.BandwidthLevel = level;
-    } while (ana.BandwidthLevel < 0);
-}
-
 void FillDialogDefaultMarkers()
 {
     ANAPARAM& ana = *AnaBlock;
@@ -160,16 +146,6 @@ void FillDialogDefaultMarkers()
         m[1] = m[0];
     if (m[3] < m[0] || m[3] > m[4])
         m[3] = m[4];
-}
-
-bool ScanNumber(std::string_view text, double& value)
-{
-    const std::string copy(text);
-    double parsed = 0;
-    if (std::sscanf(copy.c_str(), "%lf", &parsed) != 1)
-        return false;
-    value = parsed;
-    return true;
 }
 
 } // namespace corvane

@@ -1,12 +1,11 @@
 #pragma once
 // Reading numbers off an analysis plot: the five frequency markers read out for every
-// drawn trace, the cursor readout over the grid, the bandwidth level question, and the
-// default markers the marker dialog proposes.
+// drawn trace, the cursor readout over the grid, and the default markers the marker
+// dialog proposes.
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "views/PlotMath.h"
@@ -54,16 +53,9 @@ double CursorFrequency(int pageX);
 // Distance dy on the page in units of an axis of `perDiv` per division.
 double CursorAxisValue(double perDiv, int dy);
 
-// Asks "Define Bandwidth" until the answer is not negative; text that is not a number
-// counts as 0. Stores the level in the analysis block.
-void DefineBandwidthLevel();
-
 // Defaults of the marker dialog: the design's cut-off level when the level is 0, the
 // first and last swept point (the sweep start and stop before any sweep), the band
 // edges around the centre kept inside markers 1..5.
 void FillDialogDefaultMarkers();
-
-// "%lf" of the text: false (value untouched) when no number starts it.
-bool ScanNumber(std::string_view text, double& value);
 
 } // namespace corvane

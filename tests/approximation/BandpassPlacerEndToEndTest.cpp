@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,35 +125,68 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
 }
 
 // Typed codes for a pair of finite zeros, one each side: every code list the check
-// passes either builds a ladder that keeps the designed ripple and has its notches
-// at the finite zeros, or is refused with a message; it is never a wrong ladder.
-// One zero at DC and one at infinity share each of them between two elements.
+// passes either builds a ladder that keeps the designed ripple, has its notches at
+// the finite zeros and the far-end resistance of the function, or is refused with a
+// message; it is never a wrong ladder. One zero at DC and one at infinity share each
+// of them between two elements. Which orders the network can realise, and with what
+// far-end resistance, comes from tests/data/ladder_code_orders.txt: each order
+// extracted in s apart from the program (ladder_code_orders.py, mpmath).
+
+struct RealisedOrder {
+    bool realisable = false;
+    double loadRatio = 0.0; // far end over near end
+};
+
+std::map<std::string, RealisedOrder> ReadRealisedOrders()
+{
+    std::map<std::string, RealisedOrder> orders;
+    std::ifstream in(DataFile("ladder_code_orders.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string dc, inf, sequence, codes;
+        RealisedOrder order;
+        int realisable = 0;
+        words >> dc >> inf >> sequence >> codes >> realisable >> order.loadRatio;
+        order.realisable = realisable == 1;
+        orders[dc + inf + sequence + codes] = order;
+    }
+    return orders;
+}
+
+// The extraction works in doubles on polynomials whose roots crowd the 2 % band; the
+// element values and the resistance keep about 1e-11 of their reference value.
+constexpr double LoadRatioTolerance = 1e-6;
+
 TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
 {
     struct Case {
         int dc, inf;
         const char* sequence; // order of the zeros 983 (1) and 1013 MHz (2)
         const char* signs;
-        std::vector<std::string> realisable;
     };
     const Case cases[] = {
-        {1, 1, "1 2", "-+", {"5 1 7 3", "6 2 8 4"}},
-        {1, 1, "2 1", "+-", {"7 3 5 1", "8 4 6 2"}},
-        {2, 2, "1 2", "-+", {"3 5 8 1 4 2"}},
-        {2, 2, "2 1", "+-", {"3 8 5 4 1 2"}},
+        {1, 1, "1 2", "-+"},
+        {1, 1, "2 1", "+-"},
+        {2, 2, "1 2", "-+"},
     };
+    const std::map<std::string, RealisedOrder> reference = ReadRealisedOrders();
+    ASSERT_EQ(reference.size(), 184u);
     SpecBlock->Bandwidth = 20e6;
     SetMask({{975, 30}}, {{1025, 30}});
+    int built = 0, realisable = 0;
     for (const Case& c : cases) {
         const int length = 2 + c.dc + c.inf;
         int combinations = 1;
         for (int i = 0; i < length; ++i)
             combinations *= 8;
-        int built = 0;
         for (int code = 0; code < combinations; ++code) {
-            std::string codes;
-            for (int rest = code, i = 0; i < length; ++i, rest /= 8)
+            std::string codes, digits;
+            for (int rest = code, i = 0; i < length; ++i, rest /= 8) {
                 codes += FormatText("%d ", rest % 8 + 1);
+                digits += static_cast<char>('1' + rest % 8);
+            }
             int error = 0;
             if (CheckZeroOrder(c.dc, c.inf, 1, 1, 1, error, c.signs, codes) != 0)
                 continue;
@@ -170,18 +204,24 @@ TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
             CircuitBlock->BranchCount = 0;
             ui.TypeNext(codes);
             run.ChooseCodes(2);
-            const bool listed = std::find(c.realisable.begin(), c.realisable.end(), codes.substr(0, codes.size() - 1)) !=
-                                c.realisable.end();
+            std::string key = FormatText("%d%d", c.dc, c.inf) + c.sequence + digits;
+            key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+            const auto row = reference.find(key);
+            const bool shared = !SharedZeroOrderFault(codes).empty();
+            ASSERT_EQ(row == reference.end(), shared); // the reference lists every other order
+            const RealisedOrder order = shared ? RealisedOrder{} : row->second;
+            realisable += order.realisable ? 1 : 0;
             if (run.Waiting() != BandpassPlacerWait::Finished) {
-                EXPECT_FALSE(listed);
+                EXPECT_FALSE(order.realisable) << ui.LastMessage();
                 const std::string said = ui.LastMessage(); // the rule, or the loss it would have
-                EXPECT_TRUE(said.find("shares its zero at") != std::string::npos ||
-                            said.find("cannot realise this set of zeros") != std::string::npos)
+                EXPECT_NE(said.find(shared ? "shares its zero at" : "cannot realise this set of zeros"),
+                          std::string::npos)
                     << said;
                 EXPECT_EQ(CircuitBlock->BranchCount, 0);
                 continue;
             }
             ++built;
+            EXPECT_TRUE(order.realisable);
             EXPECT_FALSE(ui.Showed(NegativeValuesMessage));
             const PLACEDAT& p = *PlaceBlock;
             double worst = 0.0;
@@ -190,9 +230,12 @@ TEST_F(BandpassPlacerEndToEndTest, TypedCodesKeepTheRippleOrAreRefused)
             EXPECT_LE(worst, SpecBlock->RippleDb + RippleTolerance);
             for (const double mhz : {983.0, 1013.0})
                 EXPECT_GE(SweptLossDb(mhz * 1e6), 80.0) << mhz; // a notch, not a slope
+            EXPECT_NEAR(CircuitBlock->Termination[1].real() / SpecBlock->SystemImpedance, order.loadRatio,
+                        LoadRatioTolerance * order.loadRatio);
         }
-        EXPECT_GE(built, static_cast<int>(c.realisable.size()));
     }
+    EXPECT_EQ(realisable, 92);
+    EXPECT_EQ(built, realisable);
 }
 
 // The placer reaches the placement it is built for: from typed zeros within about

@@ -174,10 +174,14 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
         const char* message;
     };
     const Case cases[] = {
-        {"StartF", "abc", "Start Sweep is not a number"},
-        {"StopF", "1980x", "Stop Sweep is not a number"},
-        {"CapQ", "", "Cap Q is not a number"},
-        {"LineQ", "1,5", "TLine Q is not a number"},
+        {"StartF", "abc", "Start Sweep (MHz) must be a number above 0 up to 1e+06"},
+        {"StartF", "0", "Start Sweep (MHz) must be a number above 0 up to 1e+06"}, // no point at DC
+        {"StopF", "1980x", "Stop Sweep (MHz) must be a number above 0 up to 1e+06"},
+        {"StepF", "nan",
+         "Step Freq (- # of pts) must be a step in MHz above 0 up to 1e+06, or minus the number of intervals"},
+        {"CapQ", "", "Cap Q must be a number from 0 to 1e+15 (0 for no loss)"},
+        {"IndQ", "-5", "Ind Q must be a number from 0 to 1e+15 (0 for no loss)"},
+        {"LineQ", "1,5", "TLine Q must be a number from 0 to 1e+15 (0 for no loss)"},
         {"StopF", "1700", "Stop Freq. must > Start Freq."},
         {"StepF", "0", "Step Freq. must not be 0"},
         {"StepF", "-0.5", "A negative Step Freq. counts the intervals: enter -1 or less"},
@@ -190,6 +194,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
         Type(dialog, c.edit, c.text);
         Find<QCheckBox>(dialog, "Tabana")->setChecked(true);
         EXPECT_EQ(Closed(dialog, &TSweep_Setup::OKClick), 0) << c.text;
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.text;
         EXPECT_EQ(ui.LastMessage(), c.message);
         EXPECT_TRUE(Bytes(*AnaBlock) == before) << c.edit << " " << c.text;
     }

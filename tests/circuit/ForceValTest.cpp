@@ -260,23 +260,29 @@ TEST_F(ForceValTest, CancelChangesNothingAndLeavesNoStaleResult)
     EXPECT_EQ(ui.ShownDialogs(), std::vector<std::string>{"ForceVal"});
 }
 
+// A value that is no number above 0 of the chosen quantity is refused with one message
+// naming the field; the dialog stays open and the design is left alone.
 TEST_F(ForceValTest, BadValuesLeaveTheDesignAlone)
 {
     Load(TopCoupled({4.2e-12, 3.9e-12, 4.2e-12}, {5e-9, 5e-9, 5e-9}, {0.6e-12, 0.6e-12}));
     const auto before = std::make_unique<CIRCUIT>(c());
-    for (const char* choice : {"CalcvalCapacitance", "CalcvalInductance", "CalcvalImpedance"}) {
-        ui.ClearMessages();
-        EXPECT_EQ(RunScripted(ui, choice, "0", "Calc"), IdOk) << choice;
-        EXPECT_EQ(ui.LastMessage(), NotForcedMessage) << choice;
-        ExpectUnchanged(*before);
-        EXPECT_EQ(SpecBlock->InternalImpedance, 50) << choice;
-        EXPECT_EQ(c().Branch[0].Kind, 0) << choice;
+    const struct {
+        const char* choice;
+        const char* message;
+    } choices[] = {{"CalcvalCapacitance", "Force to (pF) must be a number above 0 up to 1e+12"},
+                   {"CalcvalInductance", "Force to (nH) must be a number above 0 up to 1e+12"},
+                   {"CalcvalImpedance", "Force to (Ohm) must be a number above 0 up to 1e+06"}};
+    for (const auto& choice : choices) {
+        for (const char* text : {"0", "-5", "abc", "", "nan", "1e308"}) {
+            ui.ClearMessages();
+            EXPECT_EQ(RunScripted(ui, choice.choice, text, "Calc"), IdCancel) << choice.choice << " " << text;
+            ASSERT_EQ(ui.Messages().size(), 1u) << choice.choice << " " << text;
+            EXPECT_EQ(ui.LastMessage(), choice.message) << text;
+            ExpectUnchanged(*before);
+            EXPECT_EQ(SpecBlock->InternalImpedance, 50) << choice.choice;
+            EXPECT_EQ(c().Branch[0].Kind, 0) << choice.choice;
+        }
     }
-    // Text that is no number keeps the value shown: the first capacitor's own value.
-    EXPECT_EQ(RunScripted(ui, "CalcvalCapacitance", "abc", "Calc"), IdOk);
-    EXPECT_EQ(c().Branch[0].Kind, C);
-    EXPECT_NEAR(c().Branch[0].Value1, 4.2, 1e-12);
-    EXPECT_NEAR(c().Branch[1].Value1, 4.2e-12, 1e-24);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // Beside it: the designers that can replace the filter leave it alone when cancelled,
 // and the views of an analysis say so when the design they showed is gone.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,23 +14,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "circuit/ForceValues.h"
+#include "circuit/Sweep.h"
+#include "circuit/Traces.h"
 #include "design/Blocks.h"
+#include "design/TemBlock.h"
 #include "design/forms/EditNumbers.h"
 #include "desktop/forms/MainWindow.h"
+#include "power/forms/PowerAnalysisDialog.h"
+#include "power/forms/PulseAnalysisDialog.h"
 #include "reports/forms/TextReportWindow.h"
 #include "resonators/forms/CoaxResonatorDialog.h"
 #include "resonators/forms/PuckResonatorDialog.h"
 #include "reports/ReportRegistry.h"
 #include "reports/TextPage.h"
+#include "design/DesignTypes.h"
+#include "design/TextFormat.h"
 #include "support/DesignState.h"
 #include "views/forms/AnalysisPlotWindow.h"
+#include "views/forms/MarkerDialog.h"
 
 namespace corvane {
 namespace {
@@ -55,6 +68,7 @@ struct FieldCase {
     std::string named;                  // what the one message must contain
     std::set<std::string> allowed = {}; // entries of BadEntries the field takes
     const char* label = nullptr;        // else: the message names the field as this label shows it
+    const char* typed = nullptr;        // the answer to a value box an accepted entry leads to
 };
 
 struct DialogCase {
@@ -68,10 +82,111 @@ struct DialogCase {
 
 void SetType(int32_t type) { SpecBlock->DesignType = type; }
 
+// The tube dimensions window opens from Calc of the tubular band-pass specification.
+void OpenTubeDimensions(TMain& w)
+{
+    static_cast<testing::ScriptedUi&>(CurrentUi()).OnDialog("NBB_Spec", [](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        return IdCancel;
+    });
+    w.ModSpecExecute();
+}
+void ChooseTubeInductors(QDialog& d, const char* mode) { d.findChild<QComboBox*>("RL")->setCurrentText(mode); }
+
+// A sweep of six points with lossless elements, already run: the same entries sweep
+// again to the same bytes.
+void SweptSixPoints()
+{
+    ANAPARAM& ana = *AnaBlock;
+    ana.StartFreq = 1780e6;
+    ana.StopFreq = 1980e6;
+    ana.StepFreq = 40e6;
+    ana.PointCount = 6;
+    ana.CapQ = ana.IndQ = ana.TLineQ = 1e6;
+    ana.SpareFlag1 = ana.SpareFlag2 = 0;
+    ASSERT_TRUE(SweepCircuit());
+}
+
+// The power set-up as the dialog leaves it once opened.
+void PowerSettled() { TPower_Ana settle; }
+
+void GridOfReturnLoss()
+{
+    AnaBlock->PlotKind = 1;
+    AnaBlock->GridPerDiv[1] = 0;
+}
+
+void MarkersSet()
+{
+    const double markers[] = {1780e6, 1855e6, 1880e6, 1905e6, 1980e6};
+    std::copy(std::begin(markers), std::end(markers), AnaBlock->MarkerFreq);
+    AnaBlock->BandwidthLevel = 0;
+}
+
+void TracesSettled()
+{
+    if (AnaBlock->DefaultTraces != 0)
+        SetDefaultTraces();
+}
+// The cavity the puck designer's own tests solve (TE01delta near 5.27 GHz).
+void SetPuckCavity()
+{
+    DimBlock->FrequencyFactor = 1e9;
+    DimBlock->LengthFactor = 25.4;
+    CopyText(DimBlock->FrequencyUnit, "GHz");
+    CopyText(DimBlock->LengthUnit, "mm");
+    SPECDAT& spec = *SpecBlock;
+    spec.CenterFrequency = 5e9;
+    spec.PuckHoleDiameter = 0;
+    spec.CoreHeight = 0;
+    spec.CoreOffset = 0;
+    spec.PuckShape = 0;
+    spec.FinishOrCoupling = 700;
+    spec.PuckDiameter = 10 / 25.4;
+    spec.PuckHeight = 4.4 / 25.4;
+    spec.CeramicEr = 38;
+    spec.PuckMountEr = 1;
+    spec.PuckCoreEr = 1;
+    spec.ModesToSearch = 8;
+    spec.CavityDiameter = 25 / 25.4;
+    spec.CavityHeight = 15 / 25.4;
+    spec.PuckFloorHeight = 5.3 / 25.4;
+    spec.PuckTuningGap = 5.3 / 25.4;
+}
+
+// A TEM design whose dimensions window opens on `medium`.
+void SetTemDesign(int32_t medium)
+{
+    SetType(7);
+    SpecBlock->InternalImpedance = 60;
+    SpecBlock->ResonatorLengthDeg = 45;
+    CircuitBlock->RefFrequency = SpecBlock->CenterFrequency;
+    TemBlock->dielectricConstant = 1;
+    TemBlock->groundPlaneSpacing = 1;
+    TemBlock->spacingsApplied = 0;
+    TemBlock->medium = medium;
+}
+
+void Type(QDialog& d, const char* edit, const char* text) { d.findChild<QLineEdit*>(edit)->setText(text); }
+void Click(QDialog& d, const char* button) { d.findChild<QAbstractButton*>(button)->click(); }
+
+// Prepares a calculator: valid texts into the fields the design leaves empty or 0, then
+// the structure chosen (a click that reads them).
+std::function<void(QDialog&)> Enter(std::vector<std::pair<const char*, const char*>> texts, const char* structure)
+{
+    return [texts = std::move(texts), structure](QDialog& d) {
+        for (const auto& [edit, text] : texts)
+            Type(d, edit, text);
+        Click(d, structure);
+    };
+}
+
 std::vector<DialogCase> Atlas()
 {
     const auto modSpec = [](TMain& w) { w.ModSpecExecute(); };
     const auto none = [](QDialog&) {};
+    const auto badLoad = [](QDialog& d) { d.findChild<QLineEdit*>("Zout")->setText("x"); };
+    const auto badBScale = [](QDialog& d) { d.findChild<QLineEdit*>("B_Scale")->setText("x"); };
     const std::string order = "Order must be from 1 to 23!";
     const FieldCase centre{"FO", "Center Frequency"};
     const FieldCase bandwidth{"BW", "Bandwidth"};
@@ -134,6 +249,129 @@ std::vector<DialogCase> Atlas()
         {"Coax", [] {}, [](TMain& w) { w.CoaxDesignExecute(); },
          [](QDialog& d) { d.findChild<QRadioButton*>("CalcvalItem0")->setChecked(true); }, "Calc",
          {{"Length", "Length in mil is invalid"}}},
+        // tube dimensions: opened by Calc of the coaxial tubular band-pass. Numbers the
+        // window replaces by its defaults (coil forms at or below the slug length, a form
+        // diameter outside 0.1 to 1 slug diameter, a gauge outside 0.9 to 75, a rod
+        // diameter outside 0.002 to 1/3 slug diameter; a rod of 0 asks each rod) are taken.
+        {"TubeDimens", [] { SetType(18); }, OpenTubeDimensions, [](QDialog& d) { ChooseTubeInductors(d, "Induc"); },
+         "Calc",
+         {{"IDT", "Inner Diameter"},
+          {"DielKT", "Dielectric Constant"},
+          {"SDT", "Slug Diameter"},
+          {"SLT", "Slug Length"},
+          {"EFT", "End Coilform Length", {"0", "-5"}},
+          {"CFT", "Center Coilform Length", {"0", "-5"}},
+          {"FDT", "Coilform Diameter", {"0", "-5", "1e308"}},
+          {"AWGT", "Wire Gauge (AWG)", {"0", "-5", "1e308"}}}},
+        {"TubeDimens", [] { SetType(18); }, OpenTubeDimensions, [](QDialog& d) { ChooseTubeInductors(d, "Rod"); },
+         "Calc",
+         {{"EFT", "Rod Dia", {"0", "-5", "1e308"}}}},
+        // analysis dialogs
+        {"Sweep_Setup", SweptSixPoints, [](TMain& w) { w.SparamExecute(); }, none, "OK",
+         {{"StartF", "Start Sweep"},
+          {"StopF", "Stop Sweep"},
+          {"StepF", "Step Freq", {"-5"}}, // minus the number of intervals
+          {"CapQ", "Cap Q", {"0"}},       // 0: no loss
+          {"IndQ", "Ind Q", {"0"}},
+          {"LineQ", "TLine Q", {"0"}}}},
+        // An unreadable load impedance stops the accepted entries short of a run.
+        {"Power_Ana", PowerSettled, [](TMain& w) { w.PowerExecute(); }, badLoad, "Load",
+         {{"StartF", "Start Sweep", {"0"}}, // a point at 0 Hz is analysed just off DC
+          {"StopF", "Stop Sweep"},
+          {"StepF", "Step Freq", {"-5"}},
+          {"CapQ", "Cap Q", {"0"}},
+          {"IndQ", "Ind Q", {"0"}},
+          {"LineQ", "TLine Q", {"0"}},
+          {"Power", "Power Level"},
+          {"Zin", "Source Z"},
+          {"Zout", "Load Z"}}},
+        {"Power_Ana", PowerSettled, [](TMain& w) { w.PowerExecute(); }, none, "Rotate",
+         {{"Mismatch", "MisMatch"}, {"Phase", "Phase Step"}}},
+        {"FourAna", [] { TFourAna settle; }, [](TMain& w) { w.PulseExecute(); }, none, "Calc",
+         {{"Edit1", "Carrier Frequency"},
+          {"Edit2", "Pulse Width"},
+          {"Edit3", "Number of Pulses"},
+          {"Edit4", "Interpulse Spacing"},
+          {"Edit5", "Signal to Noise"}}},
+        // A refused box leaves a later one unread: the boxes are taken all or none.
+        {"Grid", GridOfReturnLoss, [](TMain& w) { w.GridSetExecute(); }, badBScale, "OK",
+         {{"A_REF", "", {"0", "-5"}, "A_REFLabel"},
+          {"A_Scale", "", {"0"}, "A_ScaleLabel"}, // 0: the plot's own scale
+          {"B_REF", "", {"0", "-5"}, "B_REFLabel"}}},
+        {"Grid", GridOfReturnLoss, [](TMain& w) { w.GridSetExecute(); }, none, "OK",
+         {{"B_Scale", "", {"0"}, "B_ScaleLabel"}}},
+        {"MarkerDef", MarkersSet, [](TMain& w) { w.SetupMarkers1Click(); }, none, "OK_But",
+         {{"Edit1", "Marker 1"},
+          {"Edit2", "Marker 2"},
+          {"Edit3", "Marker 3"},
+          {"Edit4", "Marker 4"},
+          {"Edit5", "Marker 5"},
+          {"Edit6", "Bandwidth", {"0"}}}}, // the level of the peak itself
+        {"Trace", TracesSettled, [](TMain& w) { w.TraceDefExecute(); }, none, "OKBtn", {{"Param", "Parameter"}}},
+        {"ForceVal", [] { CircuitBlock->Branch[0] = BranchRecord{}; }, [](TMain&) { RunForceValDialog(); }, none,
+         "Calc", {{"VAL", "Force to"}}},
+        // resonator calculators
+        {"TLineDes", [] {}, [](TMain& w) { w.TlineExecute(); },
+         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit4", "50"}, {"Edit5", "90"}}, "SelectMicrostrip"), "Calc",
+         {{"Edit1", "", {}, "Panel1"},
+          {"Edit2", "", {}, "Panel2"},
+          {"Edit3", "", {}, "Panel3"},
+          {"Edit4", "", {}, "Panel4"},
+          {"Edit5", "", {}, "Panel5"},
+          {"Edit6", "", {"0"}, "Panel6"}, // 0: the structure's default thickness
+          {"Edit7", "", {"0"}, "Panel7"}}},
+        {"ClineDes", [] {}, [](TMain& w) { w.ClineExecute(); },
+         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit5", "36"}, {"Edit6", "70"}, {"Edit7", "90"}},
+               "SelectMicrostrip"),
+         "Calc",
+         {{"Edit1", "", {}, "Panel1"},
+          {"Edit2", "", {}, "Panel2"},
+          {"Edit3", "", {}, "Panel3"},
+          {"Edit5", "", {}, "Panel5"},
+          {"Edit6", "", {}, "Panel6"},
+          {"Edit7", "", {}, "Panel7"},
+          {"Edit8", "", {"0"}, "Panel8"},
+          {"Edit9", "", {"0"}, "Panel9"}}},
+        {"ClineDes", [] {}, [](TMain& w) { w.ClineExecute(); },
+         [](QDialog& d) {
+             Enter({{"Edit1", "1.0"}, {"Edit2", "1"}, {"Edit5", "50"}, {"Edit7", "90"}}, "SelectRod")(d);
+             d.findChild<QComboBox*>("Edit4")->setCurrentIndex(1); // the coupling in dB
+         },
+         "Calc", {{"Edit6", "Coupling (dB)"}}},
+        {"UnloadedQCalc", [] {}, [](TMain& w) { w.UnloadedQExecute(); }, none, "Calc",
+         // 0 leaves its step out
+         {{"VSWRLO", "", {"0"}, "VSWRLOLabel"},
+          {"VSWRFO", "", {"0"}, "VSWRFOLabel"},
+          {"VSWRHI", "", {"0"}, "VSWRHILabel"},
+          {"Q_LO", "", {"0"}, "Q_LOLabel"},
+          {"Q_HI", "", {"0"}, "Q_HILabel"}}},
+        {"TEMDimens", [] { SetTemDesign(TemMedium::RoundRod); }, [](TMain& w) { w.RoundRod1Click(); }, none, "Calc",
+         {{"GPST", "Ground Plane Spacing"},
+          {"BarDiaT", "Rod Diameter"},
+          {"SpacWallT", "Spacing, end rod to wall"},
+          {"DielKT", "Dielectric Constant"}}},
+        {"TEMDimens", [] { SetTemDesign(TemMedium::RectBar); }, [](TMain& w) { w.RectBar1Click(); }, none, "Calc",
+         {{"BarThkT", "Rod Thickness"}}},
+        {"TEMDimens", [] { SetTemDesign(TemMedium::Microstrip); }, [](TMain& w) { w.Microstrip1Click(); }, none,
+         "Calc", {{"GPST", "Board Height"}, {"BarThkT", "Metal Thickness"}, {"SpacWallT", "Cover Height"}}},
+        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); }, none, "Calc",
+         {{"PuckDia", "Puck Diameter spec is invalid!"},
+          {"PuckHt", "Puck Height spec is invalid!"},
+          {"PuckID", "Puck ID spec is invalid!", {"0"}}, // no hole
+          {"DK", "Dielectric Constant", {"-5"}, nullptr, "10000"}, // a typed K counts by its size; its Qd
+          {"MMat", "Mount Material spec is invalid!"},
+          {"NumModes", "# of Modes must be 1 to 16!"},
+          {"CavDia", "Cavity Diameter spec is invalid!"},
+          {"CavHt", "Cavity Height spec is invalid!"},
+          {"PuckFlr", "Puck to Floor spec is invalid!"},
+          {"PuckTP", "Puck to Tuning Disk"},
+          {"CoreMat", "Core Material (er)", {"0"}}}}, // 1 or less: no core
+        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
+         [](QDialog& d) { Type(d, "CoreMat", "10"); }, "Calc",
+         {{"CoreHt", "Core Height (Length)", {"0"}}, {"CoreOff", "Core Offset", {"0", "-5"}}}},
+        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
+         [](QDialog& d) { Click(d, "Calcval1"); }, "Calc", // a puck diameter for the entered frequency
+         {{"Freq", "Frequency spec is invalid!"}}},
     };
 }
 
@@ -205,10 +443,14 @@ TEST_F(FieldAtlas, EveryBadEntryGetsOneMessageNamingItsFieldAndChangesNothing)
                         EXPECT_TRUE(d.result() != QDialog::Accepted) << where;
                         EXPECT_TRUE(edit->hasSelectedText() || edit->text().isEmpty()) << where;
                     }
+                    d.reject(); // the close box, as a window that restores on it sees it
                     return IdCancel;
                 });
-                if (field.allowed.count(entry) != 0)
+                if (field.allowed.count(entry) != 0) {
                     ui.AnswerNext(IdNo); // "Equal Inductors?" of a lumped ladder designed
+                    if (field.typed != nullptr)
+                        ui.TypeNext(field.typed);
+                }
                 dialog.command(w);
                 EXPECT_TRUE(shown) << where;
                 // Cancel leaves every block as the command found it.
@@ -287,31 +529,6 @@ protected:
         for (QAction* command : {w.Sparam, w.Pulse, w.Power, w.ViewCircuit, w.ViewKQData, w.ReturnLossAtten1})
             allowed.push_back(TMain::IsAllowed(command));
         return allowed;
-    }
-    static void SetPuckCavity()
-    {
-        // The cavity the puck designer's own tests solve (TE01delta near 5.27 GHz).
-        DimBlock->FrequencyFactor = 1e9;
-        DimBlock->LengthFactor = 25.4;
-        CopyText(DimBlock->FrequencyUnit, "GHz");
-        CopyText(DimBlock->LengthUnit, "mm");
-        SPECDAT& spec = *SpecBlock;
-        spec.CenterFrequency = 5e9;
-        spec.PuckHoleDiameter = 0;
-        spec.CoreHeight = 0;
-        spec.CoreOffset = 0;
-        spec.PuckShape = 0;
-        spec.FinishOrCoupling = 700;
-        spec.PuckDiameter = 10 / 25.4;
-        spec.PuckHeight = 4.4 / 25.4;
-        spec.CeramicEr = 38;
-        spec.PuckMountEr = 1;
-        spec.PuckCoreEr = 1;
-        spec.ModesToSearch = 8;
-        spec.CavityDiameter = 25 / 25.4;
-        spec.CavityHeight = 15 / 25.4;
-        spec.PuckFloorHeight = 5.3 / 25.4;
-        spec.PuckTuningGap = 5.3 / 25.4;
     }
 };
 
@@ -463,6 +680,82 @@ TEST_F(DesignerCancel, ANewDesignLeavesNoStaleCurvesAndRebuildsTheKAndQListing)
     EXPECT_TRUE(notValid);
     plot->TextLog = nullptr;
     RegisterReportBuilder(ReportKQValues, {});
+}
+
+
+// The user's road: an LC band-pass designed, its K and Q listing viewed and closed, then a
+// narrow-band band-pass designed through the real dialogs and the listing viewed again.
+TEST_F(DesignerCancel, TheKAndQListingShowsTheDesignOfTheMomentAfterAnotherRoad)
+{
+    TMain& w = Start();
+    for (const char* nested : {"Shunt_Match", "Series_Match", "ForceVal", "ProtoInput"})
+        ui.OnDialog(nested, [](QDialog&) { return IdCancel; });
+    const auto design = [&](const char* choice, const char* dialog) {
+        ui.OnDialog("BPSelect", [=](QDialog& d) {
+            d.findChild<QRadioButton*>(choice)->setChecked(true);
+            d.findChild<QPushButton*>("OK")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        bool designed = false;
+        ui.OnDialog(dialog, [&](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            designed = d.result() == QDialog::Accepted;
+            return designed ? IdOk : IdCancel;
+        });
+        w.BPFILExecute();
+        EXPECT_TRUE(designed) << dialog << ": " << ui.LastMessage();
+    };
+    const auto listing = [&] {
+        w.ViewKQDataExecute();
+        EXPECT_NE(KQListing, nullptr);
+        return KQListing != nullptr ? static_cast<TTabOut*>(KQListing)->Lines().join('\n').toStdString()
+                                    : std::string();
+    };
+    ui.AnswerNext(IdNo); // "Equal Inductors?"
+    design("RadioGroup1Item1", "LCB_Spec");
+    const std::string lumped = listing();
+    KQListing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(KQListing, nullptr);
+
+    SpecBlock->Order = 3; // the narrow-band dialog opens on the design's order
+    design("RadioGroup1Item2", "NBB_Spec");
+    ASSERT_EQ(SpecBlock->DesignType, 13);
+    const std::string narrow = listing();
+    // Built from the narrow-band design: its own title and its own g-values.
+    char name[80] = "";
+    DesignTypeName(13, name);
+    EXPECT_NE(narrow.find(FieldText(name)), std::string::npos) << narrow;
+    EXPECT_NE(lumped.find("Lowpass -> BandPass"), std::string::npos) << lumped;
+    EXPECT_EQ(narrow.find("Lowpass -> BandPass"), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find(FormatText("%-8.4f", SpecBlock->GValue[1])), std::string::npos) << narrow;
+    EXPECT_EQ(narrow.find(FormatText("%3d      ", SpecBlock->Order + 2)), std::string::npos) << narrow;
+}
+
+// The plot's "Define Bandwidth" asks again after each refused answer, with one message
+// naming the level and the level untouched; an accepted answer is stored.
+TEST_F(FieldAtlas, DefineBandwidthAsksAgainAfterEachRefusedAnswer)
+{
+    const std::set<std::string> allowed = {"0"}; // the level of the pass band's top
+    for (const std::string& entry : BadEntries) {
+        AnaBlock->BandwidthLevel = 3;
+        ui.ClearMessages();
+        ui.TypeNext(entry);
+        if (allowed.count(entry) != 0) {
+            DefineBandwidthLevel();
+            EXPECT_EQ(AnaBlock->BandwidthLevel, 0) << entry;
+            EXPECT_EQ(ui.Messages().size(), 1u) << entry; // asked once
+            continue;
+        }
+        ui.TypeNext("7");
+        DefineBandwidthLevel();
+        ASSERT_EQ(ui.Messages().size(), 3u) << entry; // asked, refused, asked again
+        EXPECT_EQ(ui.Messages()[0].caption, "Define Bandwidth") << entry;
+        EXPECT_NE(ui.Messages()[1].text.find("Bandwidth (dB)"), std::string::npos) << ui.Messages()[1].text;
+        EXPECT_EQ(ui.Messages()[2].text, "Current Bandwidth:     3 dB") << entry; // untouched
+        EXPECT_EQ(AnaBlock->BandwidthLevel, 7) << entry;
+    }
+    EXPECT_TRUE(ui.ScriptUsedUp());
 }
 
 } // namespace

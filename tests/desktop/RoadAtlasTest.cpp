@@ -534,9 +534,10 @@ constexpr const char* WideStubCause =
     "20 % band: the rods' tan-slope mapping softens the lower skirt (5 dB under the lumped "
     "mapping at twice the width)";
 constexpr const char* ShortStubCause =
-    "below 90 deg the first and last resonators are loaded as if coupling lines stood "
-    "beside them, where the end transformers stand: at a 20 % band the ripple peak is 0.15, "
-    "0.22 and 0.35 dB at 80, 70 and 60 deg, the upper edge up to 3 % of the width in";
+    "slopes matched at the band edge only, and the end lines analysed as quarter-wave series "
+    "stubs where the design gives them the shortened rod's slope: at a 20 % band N 7 peaks "
+    "0.016, 0.040 and 0.091 dB over the ripple at 80, 70 and 60 deg, the upper edge 1.8 % "
+    "of the width in at 70 deg";
 constexpr const char* InverterStubCause =
     "the 40-deg lines of the system impedance are inverters of Zsys sin 40 deg with a shunt "
     "susceptance of -1.19 / Zsys at each end, which the one stub factor 2 tan 55 deg does "
@@ -584,7 +585,7 @@ const Row Atlas[] = {
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer); }},
     {"interdigital, open stub, 90 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {Exact, ExactEdge, 6.0},
      WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub); }},
-    {"interdigital, open stub, 70 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {0.15, 0.03, 6.0},
+    {"interdigital, open stub, 70 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {0.05, 0.02, 6.0},
      ShortStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterShortStub); }},
     {"edge-coupled half-wave", 9, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
      "sections exact at the band edges; the couplings vary as w^2 inside (6 w^2 of the ripple)", CoupledLines},

@@ -13,6 +13,7 @@
 #include "outline/OutlineDispatch.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
+#include "OutlineTestKit.h"
 
 namespace corvane {
 namespace {
@@ -29,16 +30,9 @@ protected:
         std::snprintf(SpecBlock->PartNumber, sizeof SpecBlock->PartNumber, "5BLC3-150/20-N");
     }
 
-    // An LC band-pass whose circuit counts `elements` parallel LC branches between
-    // series capacitors (which do not count).
     static void LcDesign(int32_t designType, double f0, int elements, int32_t connector)
     {
-        SpecBlock->DesignType = designType;
-        SpecBlock->CenterFrequency = f0;
-        SpecBlock->ConnectorType = connector;
-        CircuitBlock->BranchCount = 2 * elements;
-        for (int i = 1; i <= 2 * elements; ++i)
-            CircuitBlock->Branch[i].Kind = i % 2 == 1 ? BranchKind::PLC : BranchKind::C;
+        testing::UseLcLadder(designType, f0, elements, connector);
     }
 
     // A ceramic design whose resonators are `lengthInch` long: 86 electrical degrees

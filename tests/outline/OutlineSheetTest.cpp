@@ -1,7 +1,11 @@
-// The drawing sheet's shared operations: scale fitting, millimetre conversion, and
-// the frame with its title block as an image reviewed once and kept as reference.
+// The drawing sheet's shared operations: scale fitting, millimetre conversion, the
+// placing of texts clear of the drawn parts, and the frame with its title block as an
+// image reviewed once and kept as reference.
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include "outline/OutlineSheet.h"
 #include "support/DesignState.h"
@@ -49,6 +53,63 @@ TEST(OutlineUnits, MillimetresTruncateToMils)
     EXPECT_EQ(MmToMils(0.5), 19);   // 19.685
     EXPECT_EQ(MmToMils(25.4), 1000);
     EXPECT_EQ(MmToMils(12.0), 472); // 472.44
+}
+
+// Free texts are placed when the drawing's parts are known: a part drawn after a text
+// still pushes it off, and a text written in a part stays where it was written.
+// A blank sheet's canvas writing left-top texts 200 high.
+class OutlineCanvasTexts : public ::testing::Test {
+protected:
+    OutlineCanvasTexts()
+    {
+        SetupOutlineMapping(painter, image.rect());
+        canvas.SetTextAlign(SheetTextAlign::LeftTop);
+        canvas.SetFontHeight(200);
+    }
+
+    QImage image{1050, 800, QImage::Format_RGB32};
+    QPainter painter{&image};
+    OutlineCanvas canvas{painter};
+};
+
+TEST_F(OutlineCanvasTexts, FreeTextsClearPartsDrawnAfterThem)
+{
+    canvas.TextOut(5000, 2000, "0.125 4 pls");
+    canvas.BeginPart();
+    canvas.TextOut(5000, 2100, "LABEL");
+    canvas.Rectangle(4500, 1900, 6500, 2600);
+    canvas.EndPart();
+
+    const SheetLayout& layout = canvas.Layout();
+    ASSERT_EQ(layout.texts.size(), 2u);
+    const SheetTextBox& label = layout.texts[0];
+    const SheetTextBox& free = layout.texts[1];
+    const QRect view = layout.parts.back();
+    EXPECT_FALSE(free.box.intersects(view));
+    EXPECT_LT(free.box.bottom(), view.top()); // up is the shortest way out
+    EXPECT_GT(free.box.bottom(), view.top() - 100);
+    EXPECT_EQ(label.part, static_cast<int>(layout.parts.size()) - 1);
+    EXPECT_NEAR(label.box.left(), 5000, 40); // written where asked, on its part
+}
+
+// A text with no room at its size within reach is set smaller where it fits.
+TEST_F(OutlineCanvasTexts, TextWithNoRoomAtItsSizeIsSetSmaller)
+{
+    const int fullHeight = canvas.TextHeight("HELLO");
+    // A band 140 high between parts that fill the rest of the sheet: capitals about
+    // 120 high at this size, with the room kept round them, do not fit it.
+    const QRect above(QPoint(0, 0), QPoint(SheetWidth, 4000));
+    const QRect below(QPoint(0, 4140), QPoint(SheetWidth, SheetHeight));
+    canvas.MarkPart(above);
+    canvas.MarkPart(below);
+    canvas.TextOut(3000, 4020, "HELLO");
+
+    const SheetLayout& layout = canvas.Layout();
+    ASSERT_EQ(layout.texts.size(), 1u);
+    const QRect shrunk = layout.texts[0].box;
+    EXPECT_FALSE(shrunk.intersects(above));
+    EXPECT_FALSE(shrunk.intersects(below));
+    EXPECT_LT(shrunk.height(), fullHeight * 3 / 4);
 }
 
 class OutlineFrameTest : public DesignStateTest {};

@@ -84,4 +84,45 @@ inline void UseSheetTestUnits()
     SpecBlock->CeramicEr = 9.93;
 }
 
+// A coaxial ceramic resonator of `sizeMm` square section, `lengthInch` long.
+inline void UseCoaxResonator(double sizeMm, double lengthInch, double tolerance, int32_t tab, double degrees = 90.0)
+{
+    SPECDAT& spec = *SpecBlock;
+    spec.DesignType = 36;
+    spec.CeramicSizeMm = sizeMm;
+    spec.CoaxLength = lengthInch;
+    spec.CeramicTolerance = tolerance;
+    spec.CoaxTab = tab;
+    spec.ResonatorLengthDeg = degrees;
+}
+
+// A square-cavity dielectric puck (inches) in its TE01d mode.
+inline void UsePuckResonator(double diameter, double height, double hole)
+{
+    SPECDAT& spec = *SpecBlock;
+    spec.DesignType = 35;
+    spec.PuckDiameter = diameter;
+    spec.PuckHeight = height;
+    spec.PuckHoleDiameter = hole;
+    spec.PuckShape = 1;
+    spec.FinishOrCoupling = 519;
+    spec.CavityDiameter = 2.0;
+    spec.CavityHeight = 1.5;
+    spec.PuckFloorHeight = 0.4;
+    spec.CeramicTolerance = 0.01;
+    CopyText(spec.PuckModeName, "TE01d");
+}
+
+// An LC band-pass whose circuit counts `elements` parallel LC branches between
+// series capacitors (which do not count).
+inline void UseLcLadder(int32_t designType, double f0, int elements, int32_t connector)
+{
+    SpecBlock->DesignType = designType;
+    SpecBlock->CenterFrequency = f0;
+    SpecBlock->ConnectorType = connector;
+    CircuitBlock->BranchCount = 2 * elements;
+    for (int i = 1; i <= 2 * elements; ++i)
+        CircuitBlock->Branch[i].Kind = i % 2 == 1 ? BranchKind::PLC : BranchKind::C;
+}
+
 } // namespace corvane::testing

@@ -29,30 +29,9 @@ protected:
 
     static void Coax(double sizeMm, double lengthInch, double tolerance, int32_t tab, double degrees = 90.0)
     {
-        SPECDAT& spec = *SpecBlock;
-        spec.DesignType = 36;
-        spec.CeramicSizeMm = sizeMm;
-        spec.CoaxLength = lengthInch;
-        spec.CeramicTolerance = tolerance;
-        spec.CoaxTab = tab;
-        spec.ResonatorLengthDeg = degrees;
+        testing::UseCoaxResonator(sizeMm, lengthInch, tolerance, tab, degrees);
     }
-
-    static void Puck(double diameter, double height, double hole)
-    {
-        SPECDAT& spec = *SpecBlock;
-        spec.DesignType = 35;
-        spec.PuckDiameter = diameter;
-        spec.PuckHeight = height;
-        spec.PuckHoleDiameter = hole;
-        spec.PuckShape = 1;
-        spec.FinishOrCoupling = 519;
-        spec.CavityDiameter = 2.0;
-        spec.CavityHeight = 1.5;
-        spec.PuckFloorHeight = 0.4;
-        spec.CeramicTolerance = 0.01;
-        CopyText(spec.PuckModeName, "TE01d");
-    }
+    static void Puck(double diameter, double height, double hole) { testing::UsePuckResonator(diameter, height, hole); }
 
     // The texts of one sheet at `scale`.
     static testing::TextList TextsOf(void (*draw)(OutlineSheet&, OutlineCanvas&), double scale)

@@ -150,6 +150,24 @@ TEST_F(PowerAnaDialog, PolarFormRoundTrip)
     EXPECT_NEAR(PowerBlock->LoadImpedance.imag(), 40, 1e-5);
 }
 
+// A form switch reads the edits in the form they are written in: a pair it cannot read
+// is refused with the field's message, the choice goes back and nothing is stored.
+TEST_F(PowerAnaDialog, FormSwitchWithAnUnreadablePairStaysRectangular)
+{
+    ui.OnDialog("Power_Ana", [](QDialog& d) {
+        Set(d, "Zin", "50");
+        d.findChild<QRadioButton*>("ZModePolar")->setChecked(true);
+        EXPECT_TRUE(d.findChild<QRadioButton*>("ZModeRect")->isChecked());
+        EXPECT_EQ(Text(d, "Zin"), "50");
+        EXPECT_TRUE(d.findChild<QLineEdit*>("Zin")->hasSelectedText());
+        return IdCancel;
+    });
+    RunPowerAnalysis();
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Source Z (Re,Im) must be two numbers separated by a comma, each from -1e+06 to 1e+06");
+    EXPECT_EQ(PowerBlock->SourceImpedance, Complex(50.0, 0.0));
+}
+
 // Rotating a VSWR 2 load on 50 ohm in 90-degree steps at fRef visits only the real
 // loads 100 (0, 180, 360 degrees) and 25 ohm (90, 270). Between those and a 50-ohm
 // source a lossless through passes (1 - 1/9) of the 10 W offered. Hand calculation:

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "design/Netlist.h"
 #include "power/forms/PulseAnalysisDialog.h"
@@ -67,20 +68,22 @@ TEST_F(PulseDialog, CalcComputesAndAccepts)
 {
     int progress = 0;
     ui.OnDialog("FourAna", [&](QDialog& d) {
-        Type(d, "Edit3", "010"); // "%i": octal
+        Type(d, "Edit3", "010"); // decimal, as every field reads
         Calc(d);
         progress = d.findChild<QProgressBar*>("progress")->value();
         return d.result() == QDialog::Accepted ? IdOk : IdCancel;
     });
     EXPECT_TRUE(RunPulseAnalysis(nullptr));
     EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_EQ(PulseBlock->PulseCount, 8);
+    EXPECT_EQ(PulseBlock->PulseCount, 10);
     EXPECT_DOUBLE_EQ(PulseBlock->Carrier, 1e9);
     EXPECT_EQ(PulseBlock->PulseValid, 1);
     EXPECT_EQ(progress, 506);
     EXPECT_GT(PulseBlock->InTrain[250] + PulseBlock->OutTrain[250], 0);
 }
 
+// Each refusal names its field and range after the dialog's own "Invalid Data!", keeps
+// the dialog open with the field selected, and leaves the block as it was.
 TEST_F(PulseDialog, BadSettingsKeepTheDialogOpen)
 {
     struct Case {
@@ -88,28 +91,36 @@ TEST_F(PulseDialog, BadSettingsKeepTheDialogOpen)
         const char* text;
         const char* message;
     };
-    const Case cases[] = {{"Edit3", "0", "Invalid Data!"},
-                          {"Edit2", "-5", "Invalid Data!"},
-                          {"Edit4", "0", "Invalid Data!"},
-                          {"Edit5", "0", "Invalid Data!"},
-                          {"Edit2", "abc", "Invalid Data!"},
-                          {"Edit2", "1", "Pulse width too narrow for this filter"}};
+    const Case cases[] = {
+        {"Edit3", "0", "Invalid Data! Number of Pulses must be a whole number from 1 to 1000"},
+        {"Edit3", "1001", "Invalid Data! Number of Pulses must be a whole number from 1 to 1000"},
+        {"Edit3", "99999999999", "Invalid Data! Number of Pulses must be a whole number from 1 to 1000"},
+        {"Edit2", "-5", "Invalid Data! Pulse Width (nSec) must be a number above 0 up to 1e+09"},
+        {"Edit4", "0", "Invalid Data! Interpulse Spacing (nSec) must be a number above 0 up to 1e+09"},
+        {"Edit5", "0", "Invalid Data! Signal to Noise (dB) must be a number above 0 up to 300"},
+        {"Edit2", "abc", "Invalid Data! Pulse Width (nSec) must be a number above 0 up to 1e+09"},
+        {"Edit1", "nan", "Invalid Data! Carrier Frequency (MHz) must be a number above 0 up to 1e+06"},
+        {"Edit2", "1", "Pulse width too narrow for this filter"}};
     for (const Case& c : cases) {
         ui.ClearMessages();
+        PulseBlock->InTrain[0] = 123.0;
+        std::vector<unsigned char> before;
         ui.OnDialog("FourAna", [&](QDialog& d) {
             if (std::strcmp(c.text, "1") == 0) { // 100 MHz carrier, one pulse of 1 ns
                 Type(d, "Edit1", "100");
                 Type(d, "Edit3", "1");
             }
             Type(d, c.edit, c.text);
-            PulseBlock->InTrain[0] = 123.0;
+            before = testing::Bytes(*PulseBlock);
             Calc(d);
             EXPECT_NE(d.result(), QDialog::Accepted) << c.edit << " " << c.text;
+            EXPECT_TRUE(d.findChild<QLineEdit*>(c.edit)->hasSelectedText() || std::strcmp(c.text, "1") == 0);
             return IdCancel;
         });
         EXPECT_FALSE(RunPulseAnalysis(nullptr));
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.edit << " " << c.text;
         EXPECT_EQ(ui.LastMessage(), c.message) << c.edit << " " << c.text;
-        EXPECT_EQ(PulseBlock->InTrain[0], 123.0) << "nothing computed";
+        EXPECT_TRUE(testing::Bytes(*PulseBlock) == before) << c.edit << " " << c.text;
     }
 }
 
@@ -219,26 +230,9 @@ TEST_F(PulseDialog, FailedNetworkAnalysisKeepsNoResult)
     EXPECT_EQ(std::abs(b.FilterResponse[0]) + std::abs(b.InSpectrum[PulseHalfLines]), 0.0);
 }
 
-// The count is bounded: 1000 is computed, 1001 (or a count clamped from a huge entry)
-// is refused with the dialog left open and nothing computed.
-TEST_F(PulseDialog, PulseCountAboveTheLimitIsRefused)
+// The count is bounded (the spectrum costs in proportion to it): 1000 is computed.
+TEST_F(PulseDialog, ThousandPulsesAreComputed)
 {
-    for (const char* count : {"1001", "99999999999"}) {
-        ui.ClearMessages();
-        ui.OnDialog("FourAna", [&](QDialog& d) {
-            Type(d, "Edit3", count);
-            Type(d, "Edit2", "1");
-            Type(d, "Edit4", "1");
-            PulseBlock->InTrain[0] = 123.0;
-            Calc(d);
-            EXPECT_NE(d.result(), QDialog::Accepted) << count;
-            return IdCancel;
-        });
-        EXPECT_FALSE(RunPulseAnalysis(nullptr));
-        EXPECT_EQ(ui.LastMessage(), "Number of Pulses must not exceed 1000") << count;
-        EXPECT_EQ(PulseBlock->InTrain[0], 123.0);
-    }
-    ui.ClearMessages();
     ui.OnDialog("FourAna", [](QDialog& d) {
         Type(d, "Edit3", "1000");
         Type(d, "Edit2", "1");

@@ -19,6 +19,7 @@
 #include "resonators/TemGeometry.h"
 #include "design/TemBlock.h"
 #include "resonators/forms/CoupledLineCalculator.h"
+#include "support/CaptionFit.h"
 #include "support/DesignState.h"
 
 namespace corvane::testing {
@@ -121,11 +122,7 @@ TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
     // Nothing clipped: every caption has at least the room it asks for.
     dialog.show();
     dialog.layout()->activate();
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w)) {
-            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
-        }
-    }
+    EXPECT_TRUE(testing::CaptionsFit(dialog));
     // Results read in full ink: read-only, not disabled.
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox1")->isEnabled());
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("GroupBox2")->isEnabled());
@@ -409,34 +406,36 @@ struct BadInput {
     const char* edit;
     const char* text;
     const char* message;
-    const char* shownAfter;  // a zero thickness or cover is shown as its default
 };
 
+// One message naming the field to correct, that field selected with the text as typed,
+// no result changed.
 TEST_F(ClineDialogTest, BadInputIsRefusedWithAMessageAndChangesNoResult)
 {
     const BadInput cases[] = {
-        {"SelectRod", "Edit3", "0", "Ground plane spacing, dielectric K and frequency must be greater than 0!", "0.000 "},
-        {"SelectRod", "Edit2", "0", "Ground plane spacing, dielectric K and frequency must be greater than 0!", "0.000 "},
-        {"SelectRod", "Edit6", "36.038", "Odd impedance must be greater than 0 and less than even impedance!",
-         "36.038"},
-        {"SelectRod", "Edit7", "0", "Coupling can not be realised at this electrical length!", "0.000 "},
-        {"SelectStripline", "Edit8", "1.5", "Thickness must be greater than 0 and less than ground plane spacing!",
-         "1.500 "},
-        {"SelectBar", "Edit8", "0", "Thickness must be greater than 0 and less than ground plane spacing!", "0.100 "},
-        {"SelectMicrostrip", "Edit9", "0", "Thickness must not be negative and cover height must be greater than 0!",
-         "2.000 "},
+        {"SelectRod", "Edit3", "0", "Frequency must be a number above 0 up to 1000"},
+        {"SelectRod", "Edit2", "0", "Dielectric K must be a number from 1 to 10000"},
+        {"SelectRod", "Edit1", "abc", "Ground Plane Spacing must be a number above 0 up to 10000"},
+        {"SelectRod", "Edit5", "-36", "Odd Impedance must be a number above 0 up to 1e+06"},
+        {"SelectRod", "Edit6", "36.038", "Even Impedance must be above the Odd Impedance"},
+        {"SelectRod", "Edit7", "0", "Length (Degs) must be a number above 0 and below 180"},
+        {"SelectRod", "Edit7", "1e308", "Length (Degs) must be a number above 0 and below 180"},
+        {"SelectStripline", "Edit8", "1.5", "Line Thickness must be below the Ground Plane Spacing"},
+        {"SelectBar", "Edit8", "-0.1", "Bar Thickness must be a number from 0 to 10000"},
+        {"SelectMicrostrip", "Edit9", "nan", "Cover Height must be a number from 0 to 10000"},
     };
     for (const BadInput& c : cases) {
-        ui.ClearMessages();
         TClineDes dialog;
         Choose(dialog, c.structure);
         Type(dialog, c.edit, c.text);
+        ui.ClearMessages();
         Calc(dialog);
         EXPECT_EQ(ui.LastMessage(), c.message) << c.edit;
         EXPECT_EQ(ui.Messages().size(), 1u) << c.edit;
         EXPECT_EQ(dialog.Values().width, 0.0) << c.edit;
         EXPECT_EQ(Text(dialog, "Edit17"), "0.000 ") << c.edit;
-        EXPECT_EQ(Text(dialog, c.edit), c.shownAfter) << c.edit;
+        EXPECT_EQ(Text(dialog, c.edit), c.text) << c.edit;
+        EXPECT_TRUE(Edit(dialog, c.edit)->hasSelectedText()) << c.edit;
     }
 }
 
@@ -447,17 +446,37 @@ TEST_F(ClineDialogTest, ModeCRefusesZeroDecibels)
     Type(dialog, "Edit5", "50");
     Type(dialog, "Edit6", "0");
     Calc(dialog);
-    EXPECT_EQ(ui.LastMessage(), "Impedance and coupling (dB) must be greater than 0!");
+    EXPECT_EQ(ui.LastMessage(), "Coupling (dB) must be a number above 0 up to 300");
     EXPECT_EQ(dialog.Values().result2, 0.0);
 }
 
-TEST_F(ClineDialogTest, TextThatIsNoNumberKeepsTheStoredValue)
+// 0 in a thickness or cover row is the structure's default at Calc as well.
+TEST_F(ClineDialogTest, ZeroThicknessAtCalcIsTheDefault)
+{
+    TClineDes dialog;
+    Choose(dialog, "SelectBar");
+    Type(dialog, "Edit8", "0");
+    Calc(dialog);
+    EXPECT_DOUBLE_EQ(dialog.Values().t, 0.1);
+    EXPECT_GT(dialog.Values().width, 0.0);
+}
+
+// Leaving a field that is no number says nothing and keeps the text; Calc names it. A
+// structure chosen over it stays unchosen.
+TEST_F(ClineDialogTest, TextThatIsNoNumberIsNamedAtCalc)
 {
     TClineDes dialog;
     Type(dialog, "Edit2", "abc");
     LeaveEdit(dialog, "Edit2");
     EXPECT_DOUBLE_EQ(dialog.Values().er, 1.0);
-    EXPECT_EQ(Text(dialog, "Edit2"), "1.000 ");
+    EXPECT_EQ(Text(dialog, "Edit2"), "abc");
+    EXPECT_TRUE(ui.Messages().empty());
+    Choose(dialog, "SelectBar");
+    EXPECT_EQ(dialog.Selected(), ClineStructure::RoundRod);
+    EXPECT_EQ(dialog.windowTitle(), "Round Rod Coupled Line");
+    Calc(dialog);
+    EXPECT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.LastMessage(), "Dielectric K must be a number from 1 to 10000");
 }
 
 } // namespace

@@ -117,17 +117,29 @@ TEST_F(PuckDialogTest, BadInputsAreRefusedWithTheirMessage)
         {"Freq", "0.15", "Calcval1", "Frequency spec is invalid!"},
         {"PuckID", "-1", "Calcval0", "Puck ID spec is invalid!"},
         {"MMat", "0.5", "Calcval0", "Mount Material spec is invalid!"},
+        // Not a number at all: the same message as out of range, "nan" and "inf" too.
+        {"PuckDia", "nan", "Calcval0", "Puck Diameter spec is invalid!"},
+        {"CavHt", "inf", "Calcval0", "Cavity Height spec is invalid!"},
+        {"Freq", "abc", "Calcval1", "Frequency spec is invalid!"},
+        {"PuckHt", "", "Calcval5", "Puck Height spec is invalid!"},
+        {"NumModes", "8.5", "Calcval0", "# of Modes must be 1 to 16!"},
+        {"PuckTP", "-1", "Calcval5", "Puck to Tuning Disk must be a number above 0"},
+        {"CoreMat", "-2", "Calcval0", "Core Material (er) must be a number from 0 to 10000"},
     };
     const SPECDAT entered = *SpecBlock;
     for (const Case& c : cases) {
         *SpecBlock = entered;  // each case from the same design
         TPuck dialog;
+        const auto opened = Bytes(*SpecBlock);
         ui.ClearMessages();
         Type(dialog, c.edit, c.text);
         Click(dialog, c.calcval);
         Click(dialog, "Calc");
-        EXPECT_EQ(ui.LastMessage(), c.message) << c.edit << " " << c.text;
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.edit << " " << c.text;
+        EXPECT_EQ(ui.LastMessage().rfind(c.message, 0), 0u) << c.edit << " " << c.text << ": " << ui.LastMessage();
         EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode= ????");
+        EXPECT_TRUE(Bytes(*SpecBlock) == opened) << c.edit << " " << c.text;
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.edit)->hasSelectedText() || c.text[0] == '\0') << c.edit;
     }
 }
 
@@ -239,7 +251,7 @@ TEST_F(PuckDialogTest, DefaultExampleGivesItsModeAndQInTheSquareAsInItsRoundEqui
 TEST_F(PuckDialogTest, DielectricConstantEntries)
 {
     TPuck dialog;
-    Type(dialog, "NumModes", "99");  // stops the calculation after the inputs are read
+    EnterStandardCase(dialog);
     auto* dk = dialog.findChild<QComboBox*>("DK");
     dk->setCurrentIndex(5);  // "80"
     Click(dialog, "Calc");
@@ -247,6 +259,18 @@ TEST_F(PuckDialogTest, DielectricConstantEntries)
     dk->setEditText("-38");
     Click(dialog, "Calc");
     EXPECT_EQ(SpecBlock->CeramicEr, 38.0);
+}
+
+// The quantity solved for is not read: whatever its field holds, the search starts.
+TEST_F(PuckDialogTest, TheSolvedQuantityIsNotRead)
+{
+    TPuck dialog;
+    EnterStandardCase(dialog);
+    Type(dialog, "Freq", "abc");
+    Click(dialog, "Calcval0");
+    Click(dialog, "Calc");
+    EXPECT_TRUE(dialog.DesignStored()) << ui.LastMessage();
+    EXPECT_GT(SpecBlock->CenterFrequency, 1e9);
 }
 
 } // namespace

@@ -154,7 +154,8 @@ TEST_F(TemDialogTest, RodOutsideItsRangeIsRedrawnFromTheImpedanceSilently)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-// Each refusal names the parameter by its limit line.
+// Each refusal names the parameter by its limit line, or by its row with the range of
+// a field that is no length or constant at all.
 TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
 {
     struct Case {
@@ -166,22 +167,31 @@ TEST_F(TemDialogTest, OutOfRangeReadingsAreRefusedWithTheMessage)
     const Case cases[] = {
         {TemMedium::RoundRod, "BarDiaT", "0.001", "Za = 428"},                     // Za = 428 ohm
         {TemMedium::RoundRod, "GPST", "7.0", "Ground Plane Spacing < "},           // beyond half a wavelength
-        {TemMedium::Stripline, "BarThkT", "0", "Metal Thickness < "},              // no metal
+        {TemMedium::Stripline, "BarThkT", "0", "Metal Thickness must be a number above 0"}, // no metal
         {TemMedium::Stripline, "BarThkT", "0.01", "Metal Thickness <  0.006"},     // thicker than 0.1 b
-        {TemMedium::Microstrip, "BarThkT", "0", "Metal Thickness < "},             // no metal
+        {TemMedium::Microstrip, "BarThkT", "0", "Metal Thickness must be a number above 0"},
         {TemMedium::Microstrip, "SpacWallT", "0.02", "Cover Height > 0.031"},      // cover below the board
         {TemMedium::RectBar, "BarThkT", "0.05", "Bar Thickness:  0.100 < Thickness"}, // thinner than 0.1 b
-        {TemMedium::Stripline, "GPST", "0", "Ground Plane Spacing > 0"},           // no ground-plane spacing
-        {TemMedium::Microstrip, "GPST", "-0.031", "Board Height > 0"},             // a negative board
-        {TemMedium::Stripline, "BarDiaT", "0", "Width"},                           // no strip
+        {TemMedium::Stripline, "GPST", "0", "Ground Plane Spacing must be a number above 0"},
+        {TemMedium::Microstrip, "GPST", "-0.031", "Board Height must be a number above 0"},
+        {TemMedium::Stripline, "BarDiaT", "0", "Strip Width must be a number above 0"},
+        {TemMedium::RoundRod, "SpacWallT", "abc", "Spacing, end rod to wall must be a number above 0"},
+        {TemMedium::RoundRod, "DielKT", "nan", "Dielectric Constant must be a number from 1 to 10000"},
+        {TemMedium::RectBar, "GPST", "1e308", "Ground Plane Spacing must be a number above 0"},
     };
     for (const Case& c : cases) {
         SetUp();
         TemBlock->medium = c.medium;
         TTEMDimens d;
+        const auto opened = Bytes(*TemBlock);
+        const double za = SpecBlock->InternalImpedance;
         Type(d, c.edit, c.text);
         ui.ClearMessages();
         EXPECT_EQ(d.ReadDimensionEdits(), 1) << c.medium << ' ' << c.edit << ' ' << c.text;
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.edit << ' ' << c.text;
+        // A refused reading stores nothing, also what it read before the refusal.
+        EXPECT_TRUE(Bytes(*TemBlock) == opened) << c.medium << ' ' << c.edit << ' ' << c.text;
+        EXPECT_EQ(SpecBlock->InternalImpedance, za) << c.edit;
         const std::string message = ui.LastMessage();
         EXPECT_EQ(message.rfind(std::string(ParametersOutOfRangeMessage) + "\n", 0), 0u) << message;
         EXPECT_NE(message.find(c.named), std::string::npos) << c.medium << ' ' << c.edit << ": " << message;

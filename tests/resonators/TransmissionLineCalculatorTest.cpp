@@ -116,14 +116,66 @@ TEST_F(TlineDialogTest, CoaxAndRoundRodAgainstClosedForms)
     EXPECT_EQ(Text(dialog, "Edit12"), "1.000 ");
 }
 
-TEST_F(TlineDialogTest, ZeroGroundPlaneSpacingGivesZeroDiameter)
+// A field that is no number in its range is named with its range; the results stay, the
+// text stays selected for the correction. A spacing of 0 (the built-in design's) is one.
+TEST_F(TlineDialogTest, BadInputIsNamedAndLeavesTheResults)
 {
-    TemBlock->groundPlaneSpacing = 0.0;
+    struct Case {
+        const char* edit;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Edit1", "0", "Line Outer Diameter must be a number above 0 up to 254000"},
+        {"Edit2", "0.5", "Dielectric K must be a number from 1 to 10000"},
+        {"Edit3", "abc", "Frequency must be a number above 0 up to 1000"},
+        {"Edit4", "-50", "Impedance must be a number above 0 up to 1e+06"},
+        {"Edit5", "nan", "Length (Degs) must be a number above 0 up to 36000"},
+    };
+    for (const Case& c : cases) {
+        TTLineDes dialog;
+        Calc(dialog);
+        const TLineValues before = dialog.Values();
+        const QString results = Text(dialog, "Edit8") + Text(dialog, "Edit9") + Text(dialog, "Edit11");
+        Type(dialog, c.edit, c.text);
+        ui.ClearMessages();
+        Calc(dialog);
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.edit;
+        EXPECT_EQ(ui.LastMessage(), c.message) << c.edit;
+        EXPECT_EQ(Text(dialog, c.edit), c.text) << c.edit;
+        EXPECT_TRUE(Edit(dialog, c.edit)->hasSelectedText()) << c.edit;
+        EXPECT_EQ(dialog.Values().b, before.b) << c.edit;
+        EXPECT_EQ(dialog.Values().width, before.width) << c.edit;
+        EXPECT_EQ(Text(dialog, "Edit8") + Text(dialog, "Edit9") + Text(dialog, "Edit11"), results) << c.edit;
+    }
+}
+
+// Another structure reads the fields as they stand; one refused keeps the structure shown.
+TEST_F(TlineDialogTest, AStructureChangeOverABadFieldKeepsTheStructure)
+{
     TTLineDes dialog;
+    Type(dialog, "Edit2", "abc");
+    Choose(dialog, "SelectStripline");
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Dielectric K must be a number from 1 to 10000");
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("SelectCoax")->isChecked());
+    EXPECT_EQ(dialog.Selected(), TLineStructure::Coax);
+    EXPECT_EQ(dialog.windowTitle(), "Coaxial Round Rod Transmission Line");
+    EXPECT_EQ(Text(dialog, "Edit2"), "abc");
+}
+
+// 0 in a thickness or cover row stands for the structure's default, at Calc as when shown.
+TEST_F(TlineDialogTest, ZeroThicknessAtCalcIsTheDefault)
+{
+    TTLineDes dialog;
+    Choose(dialog, "SelectMicrostrip");
+    Type(dialog, "Edit6", "0");
+    Type(dialog, "Edit7", "0");
     Calc(dialog);
-    EXPECT_EQ(Text(dialog, "Edit8"), "0.000 ");
-    EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
-    EXPECT_EQ(Text(dialog, "Edit12"), "0.000 ");
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    EXPECT_DOUBLE_EQ(dialog.Values().t, 0.0014);
+    EXPECT_DOUBLE_EQ(dialog.Values().hc, 2.0);
+    EXPECT_GT(dialog.Values().width, 0.0);
 }
 
 TEST_F(TlineDialogTest, StructureChangesCarryThicknessAndCover)
@@ -228,10 +280,13 @@ TEST_F(TlineDialogTest, EditsReadOnLeavingAndBadNumbersKeepOldValue)
     EXPECT_NEAR(dialog.Values().b, 0.5, 1e-12);
     EXPECT_EQ(Text(dialog, "Edit1"), "12.700");
 
+    // Leaving a field that is no number says nothing yet and keeps the text for Calc.
     Type(dialog, "Edit2", "abc");
     LeaveEdit(dialog, "Edit2");
     EXPECT_EQ(dialog.Values().er, 1.0);
-    EXPECT_EQ(Text(dialog, "Edit2"), "1.000 ");
+    EXPECT_EQ(Text(dialog, "Edit2"), "abc");
+    EXPECT_TRUE(ui.Messages().empty());
+    Type(dialog, "Edit2", "1");
 
     // The impedance edit has no leave handler; Calc reads it.
     Type(dialog, "Edit4", "75");

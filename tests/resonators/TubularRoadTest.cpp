@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include "design/Netlist.h"
 #include "design/TemBlock.h"
 #include "synthesis/TubularDesign.h"
+#include "support/CaptionFit.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -301,5 +303,107 @@ TEST_F(TubularRoadTest, CoaxialLowpassEndsWithItsDimensions)
     }
 }
 
+// Five poles, narrow and wide, from 100 MHz to 5 GHz: Calc on what the window proposes
+// either dimensions the design or says what limits it. The proposed frame (a quarter
+// wave tube, slugs of 0.99 of it) scales with the wavelength, and so do its coils' turns:
+// under one at any frequency, so rods are proposed.
+TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
+{
+    struct Row {
+        const char* f0;
+        const char* bw;
+        const char* limit; // empty: solves
+    };
+    const Row rows[] = {
+        {"100", "1", ""},     {"100", "10", ""},     {"500", "5", ""},     {"500", "50", ""},
+        {"1880", "60", ""},   {"1880", "188", ""},   {"5000", "50", ""},   {"5000", "500", ""},
+        {"500", "150", "the 150.000 MHz bandwidth"}, {"1880", "564", "The 564.000 MHz bandwidth is too wide"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.f0) + " / " + row.bw);
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->RealisationLetter = 'I';
+        ui.ClearMessages();
+        std::string proposed, messages;
+        ui.OnDialog("TubeDimens", [&](QDialog& d) {
+            proposed = d.findChild<QComboBox*>("RL")->currentText().toStdString();
+            d.findChild<QPushButton*>("Calc")->click();
+            for (const auto& m : ui.Messages())
+                messages += m.text + "\n";
+            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+        const int outcome = DesignBandpass(18, row.f0, row.bw, "5");
+        if (*row.limit == '\0') {
+            EXPECT_EQ(outcome, IdOk) << messages;
+            EXPECT_EQ(proposed, "Rod");
+            EXPECT_EQ(messages, "");
+            for (int i = 1; i <= CircuitBlock->BranchCount; ++i)
+                EXPECT_GT(TemBlock->gap[i], 0.0) << i << "\n" << listing_;
+        } else {
+            EXPECT_EQ(outcome, IdCancel);
+            EXPECT_NE(messages.find(row.limit), std::string::npos) << messages;
+        }
+    }
+}
+
+// A slug whose capacitor its two end fringes alone exceed would need a negative length:
+// refused with the cause and what to change, nothing negative listed.
+TEST_F(TubularRoadTest, ASlugSmallerThanItsFringesIsExplained)
+{
+    // 5 GHz low-pass: 1 pF capacitors, slugs of 0.99 of the tube give 2.4 pF of fringe.
+    ScriptTube({"Rod", "1", "0.99", "0", "0.1"});
+    SpecBlock->DesignType = 21;
+    ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+        Edit(d, "N")->setText("5");
+        Edit(d, "FC")->setText("5000");
+        Edit(d, "BWC")->setText("0.1");
+        Edit(d, "RP")->setText("0.1");
+        Edit(d, "ZE")->setText("50");
+        d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+        d.findChild<QPushButton*>("Calc")->click();
+        if (d.result() != QDialog::Accepted)
+            d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    EXPECT_EQ(RunLCLHSpec(nullptr), IdCancel);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const std::string message = ui.LastMessage();
+    EXPECT_NE(message.find("its two end fringes give alone"), std::string::npos) << message;
+    EXPECT_NE(message.find("use a smaller slug diameter"), std::string::npos) << message;
+    EXPECT_EQ(listing_.find("-"), std::string::npos) << listing_;
+    // A slug diameter of half the tube has a fringe a tenth as large: the same design solves.
+    ui.ClearMessages();
+    ScriptTube({"Rod", "1", "0.5", "0", "0.1"});
+    EXPECT_EQ(RunLCLHSpec(nullptr), IdOk) << ui.LastMessage();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+}
+
+// A field that holds no number is named once, with the field selected, and nothing is
+// written; the design the Calc before it dimensioned is the one kept on Close.
+TEST_F(TubularRoadTest, ARefusedFieldKeepsTheLastCalcsDimensions)
+{
+    std::vector<unsigned char> solved;
+    ui.OnDialog("TubeDimens", [&](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        d.show(); // every caption reads in full at the opening size
+        EXPECT_TRUE(testing::CaptionsFit(d));
+        solved = testing::Bytes(*SpecBlock);
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        Edit(d, "IDT")->setText("abc");
+        d.findChild<QPushButton*>("Calc")->click();
+        EXPECT_TRUE(Edit(d, "IDT")->hasSelectedText());
+        EXPECT_EQ(testing::Bytes(*SpecBlock), solved);
+        d.findChild<QPushButton*>("Close")->click();
+        return Outcome(d);
+    });
+    EXPECT_EQ(DesignBandpass(18, "1880", "60", "5"), IdOk);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Inner Diameter (in) must be a number above 0 up to 10000");
+    EXPECT_EQ(TemBlock->spacingsApplied, 1);
+}
+
 } // namespace
 } // namespace corvane
+

@@ -88,7 +88,7 @@ TEST_F(UnloadedQDialogTest, ZeroInputLeavesItsResultAsItWas)
 {
     TUnloadedQCalc dialog;
     Type(dialog, "VSWRFO", "0");
-    Type(dialog, "Q_HI", "abc");
+    Type(dialog, "Q_HI", "0");
     Type(dialog, "VSWRQBW", "7");
     Click(dialog, "Calc");
     EXPECT_EQ(Text(dialog, "VSWRQBW"), "7");
@@ -118,18 +118,35 @@ TEST_F(UnloadedQDialogTest, ZeroBandwidthSaysSoAndShowsNoNaN)
     EXPECT_EQ(Text(dialog, "UN_Q"), "500");
 }
 
-// Resonant resistance equal and opposite to the off-resonance one: the ratio has no value.
-TEST_F(UnloadedQDialogTest, VswrWithoutFiniteResultSaysSo)
+// A field that is neither 0 nor a number in its range is named with its range, and
+// neither result changes.
+TEST_F(UnloadedQDialogTest, BadFieldIsNamedAndNoResultChanges)
 {
-    TUnloadedQCalc dialog;
-    Type(dialog, "VSWRLO", "1");
-    Type(dialog, "VSWRHI", "1");
-    Type(dialog, "VSWRFO", "-1");
-    Click(dialog, "L50");
-    Click(dialog, "Calc");
-    EXPECT_TRUE(ui.Showed("VSWR @ Q BW cannot be calculated from these VSWR values"));
-    EXPECT_EQ(Text(dialog, "VSWRQBW"), "4.2656");
-    EXPECT_EQ(Trimmed(dialog, "UN_Q"), "999.5");
+    struct Case {
+        const char* edit;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"VSWRFO", "-1", "VSWR @ Fo must be a number from 1 to 1e+12, or 0 to leave it out"},
+        {"VSWRLO", "0.5", "VSWR @ FLo must be a number from 1 to 1e+12, or 0 to leave it out"},
+        {"VSWRHI", "nan", "VSWR @ FHi must be a number from 1 to 1e+12, or 0 to leave it out"},
+        {"Q_LO", "abc", "Q Bandedge Lo must be a number above 0 up to 1e+12, or 0 to leave it out"},
+        {"Q_HI", "1e308", "Q Bandedge Hi must be a number above 0 up to 1e+12, or 0 to leave it out"},
+    };
+    for (const Case& c : cases) {
+        TUnloadedQCalc dialog;
+        Type(dialog, "VSWRLO", "10");
+        Type(dialog, "VSWRHI", "10");
+        Type(dialog, c.edit, c.text);
+        ui.ClearMessages();
+        Click(dialog, "Calc");
+        EXPECT_EQ(ui.Messages().size(), 1u) << c.edit;
+        EXPECT_EQ(ui.LastMessage(), c.message) << c.edit;
+        EXPECT_EQ(Text(dialog, "VSWRQBW"), "4.2656") << c.edit;
+        EXPECT_EQ(Text(dialog, "UN_Q"), "500") << c.edit;
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.edit)->hasSelectedText()) << c.edit;
+    }
 }
 
 TEST_F(UnloadedQDialogTest, MenuEntryRunsModallyAndCancelCloses)

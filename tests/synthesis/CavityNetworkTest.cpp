@@ -415,6 +415,50 @@ TEST_F(RodTablesTest, TapBeyondTheRodIsRefused)
     EXPECT_EQ(Bytes(*TemBlock), tem);
 }
 
+// The open-stub interdigital swept against the asked Chebyshev (0.1 dB, edges at that
+// level). At f0 every rod below a quarter wave must resonate with its capacitor, rods
+// 2 and N-1 behind the end transformers included: a detuned rod reflects at the centre,
+// where an odd order has no loss. Across the band the method matches slopes at the band
+// edge only, and the network analyses the end lines as quarter-wave series stubs (the
+// line with capacitor leaves its capacitor out) where the design gives them the shortened
+// rod's slope, so the ripple peak rises with the band and the shortening. Measured at N 5,
+// 7 and 9, 10-40 % bands, over the ripple: 0.002 / 0.037 / 0.074 / 0.15 / 0.48 dB at
+// 90 / 80 / 70 / 60 / 45 deg; the edges within 0.2 / 1.3 / 3.0 / 4.8 / 6.1 % of the width
+// up to 30 % bands (at 40 % the last ripple at 60 and 45 deg stands over the level). With
+// the end stubs' slope matched to the analysis, 45 deg peaks 0.02-0.14 dB over.
+TEST_F(RodTablesTest, OpenStubInterdigitalSweepsToTheAskedChebyshevAtEachLength)
+{
+    struct Row {
+        double degrees;
+        int order;
+        double band; // of f0
+        double rippleDb, edge;
+    };
+    const Row rows[] = {{90, 7, 0.4, 0.005, 0.005}, {90, 5, 0.1, 0.005, 0.005}, {80, 9, 0.4, 0.04, 0.02},
+                        {80, 5, 0.2, 0.04, 0.02},   {70, 7, 0.2, 0.045, 0.02},  {70, 9, 0.3, 0.075, 0.05},
+                        {60, 5, 0.1, 0.11, 0.02},   {60, 7, 0.3, 0.11, 0.05},   {45, 7, 0.2, 0.5, 0.04},
+                        {45, 9, 0.1, 0.5, 0.02}};
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = 8;
+    s.LoadingType = LoadingOpenStub;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.degrees) + " deg, N " + std::to_string(r.order) + ", band " +
+                     std::to_string(r.band));
+        s.Order = r.order;
+        s.ResonatorLengthDeg = r.degrees;
+        s.Bandwidth = r.band * s.CenterFrequency;
+        Prototype();
+        ASSERT_EQ(BuildInterdigitalLines(), 0) << ui.LastMessage();
+        EXPECT_LT(SweptLossDb(1e9), 1e-9) << "a rod detuned at f0";
+        const double bw = s.Bandwidth;
+        const auto band = MeasureBand(1e9 - 2 * bw, 1e9 + 2 * bw, 8001, 0.1 * 1.0001);
+        EXPECT_TRUE(band.analysed);
+        EXPECT_NEAR((band.lowerEdge - (1e9 - bw / 2)) / bw, 0.0, r.edge) << "lower edge";
+        EXPECT_NEAR((band.upperEdge - (1e9 + bw / 2)) / bw, 0.0, r.edge) << "upper edge";
+        EXPECT_NEAR(band.peakLossDb, 0.1, r.rippleDb) << "ripple";
+    }
+}
+
 // --------------------------------------------------------------- dialog
 
 QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }

@@ -2,15 +2,18 @@
 // alternatives disabled, the chosen code returned, painting headless.
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPixmap>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "circuit/BranchEdit.h"
+#include "support/CaptionFit.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/EndMatch.h"
@@ -198,6 +201,47 @@ TEST_F(MatchDialogTest, DisabledChoicesCannotBeChosen)
         return IdCancel;
     });
     EXPECT_EQ(RunShuntMatchDialog(50.0), MatchChoice::Cancel);
+}
+
+// "Load", the values and "Invalid Match" read in full at the dialogs' opening size:
+// each text inside its picture, under the element it belongs to, none on another;
+// the widest values (four digits before the point) and the low-pass labels included.
+TEST_F(MatchDialogTest, TextsNeitherOverlapNorLeaveTheirPictures)
+{
+    struct Case {
+        int series;
+        double r;
+        double c1;
+    };
+    // Below and above the reference; the series inductor valid (3032 nH at 5 kOhm).
+    for (const Case& c : {Case{0, 12.5, C1}, Case{0, 200.0, C1}, Case{0, 200.0, 100e-12}, Case{0, 5000.0, 4e-12},
+                          Case{1, 25.0, C1}, Case{1, 200.0, C1}}) {
+        SCOPED_TRACE(c.r);
+        Ladder(c.series, c.r, c.c1);
+        std::unique_ptr<QDialog> dialog;
+        if (c.series == 0)
+            dialog = std::make_unique<TShunt_Match>(nullptr, 50.0);
+        else
+            dialog = std::make_unique<TSeries_Match>(nullptr, 50.0);
+        dialog->show();
+        EXPECT_TRUE(testing::CaptionsFit(*dialog));
+        for (QLabel* image : dialog->findChildren<QLabel*>(QRegularExpression("^Image\\d$"))) {
+            const auto texts = image->findChildren<QLabel*>();
+            ASSERT_FALSE(texts.empty()) << image->objectName().toStdString();
+            EXPECT_EQ(texts.front()->text(), "Load");
+        }
+    }
+    Ladder(0, 5000.0, 4e-12);
+    TShunt_Match dialog(nullptr, 50.0);
+    // The new shunt inductor's value stands under its picture, the fourth of four.
+    const auto* value = dialog.findChild<QLabel*>("Image4Text2");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text().trimmed().toStdString(), Shown(dialog, "Image4").substr(Shown(dialog, "Image4").find(' ') + 1));
+    EXPECT_GT(value->geometry().center().x(), 3 * 208 / 4 - 20);
+    const auto* ck1 = dialog.findChild<QLabel*>("Image6Text4");
+    ASSERT_NE(ck1, nullptr);
+    EXPECT_EQ(ck1->text(), "CK1");
+    EXPECT_GT(ck1->x(), 3 * 260 / 4);
 }
 
 TEST_F(MatchDialogTest, DialogsPaintHeadless)

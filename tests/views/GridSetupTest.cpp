@@ -110,6 +110,23 @@ TEST_F(GridSetup, NonNumbersKeepTheStoredValues)
     EXPECT_EQ(AnaBlock->GridPerDiv[2], 7.5);
 }
 
+// Switching grids with a refused box keeps that grid on show with the box selected and
+// writes none of its boxes.
+TEST_F(GridSetup, SwitchingGridsWithARefusedBoxStaysOnItsGrid)
+{
+    AnaBlock->GridRef[0] = -20;
+    TGrid dialog;
+    Get<QLineEdit>(dialog, "A_REF")->setText("-25");
+    Get<QLineEdit>(dialog, "B_Scale")->setText("-1");
+    Choose(dialog, 1);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "\"B\" Per Division must be a number from 0 to 1e+06 (0: automatic)");
+    EXPECT_EQ(Get<QComboBox>(dialog, "GridDef")->currentIndex(), 0);
+    EXPECT_EQ(dialog.ShownGrid, 0);
+    EXPECT_TRUE(Get<QLineEdit>(dialog, "B_Scale")->hasSelectedText());
+    EXPECT_EQ(AnaBlock->GridRef[0], -20);
+}
+
 TEST_F(GridSetup, SmithChartHasNoBAxisAndSwitchingBackEnablesIt)
 {
     AnaBlock->GridDomain[4] = 0;

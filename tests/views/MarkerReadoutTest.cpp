@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/DesignState.h"
 #include "views/Markers.h"
+#include "views/forms/MarkerDialog.h"
 #include "circuit/Traces.h"
 #include "views/forms/AnalysisPlotWindow.h"
 #include "views/forms/MarkerDialog.h"
@@ -113,7 +115,7 @@ TEST_F(Markers, BeforeAnySweepTheEndMarkersTakeTheSweepRange)
     EXPECT_EQ(AnaBlock->MarkerFreq[4], 1980e6);
 }
 
-TEST_F(Markers, OkStoresBoxesInTheFrequencyUnitAndSkipsNonNumbers)
+TEST_F(Markers, OkStoresBoxesInTheFrequencyUnit)
 {
     DimBlock->FrequencyFactor = 1e9;
     CopyText(DimBlock->FrequencyUnit, "GHz");
@@ -121,16 +123,35 @@ TEST_F(Markers, OkStoresBoxesInTheFrequencyUnitAndSkipsNonNumbers)
     AnaBlock->BandwidthLevel = 3;
     ui.OnDialog("MarkerDef", [](QDialog& d) {
         d.findChild<QLineEdit*>("Edit1")->setText("1.9");
-        d.findChild<QLineEdit*>("Edit2")->setText("abc");
         d.findChild<QLineEdit*>("Edit6")->setText("1.5");
         d.findChild<QPushButton*>("OK_But")->click();
         return d.result() == QDialog::Accepted ? IdOk : IdCancel;
     });
     RunMarkerSetup();
     EXPECT_DOUBLE_EQ(AnaBlock->MarkerFreq[0], 1.9e9);
-    EXPECT_EQ(AnaBlock->MarkerFreq[1], 1810e6);
     EXPECT_DOUBLE_EQ(AnaBlock->MarkerFreq[2], 1820e6); // shown as 1.82 and read back
     EXPECT_EQ(AnaBlock->BandwidthLevel, 1.5);
+}
+
+// A box that holds no frequency is refused with one message naming the marker; the
+// dialog stays open and no box is stored.
+TEST_F(Markers, OkRefusesABoxThatIsNoFrequencyAndStoresNothing)
+{
+    DimBlock->FrequencyFactor = 1e9;
+    CopyText(DimBlock->FrequencyUnit, "GHz");
+    SetMarkersMHz({1800, 1810, 1820, 1830, 1840});
+    ui.OnDialog("MarkerDef", [](QDialog& d) {
+        d.findChild<QLineEdit*>("Edit1")->setText("1.9");
+        d.findChild<QLineEdit*>("Edit2")->setText("abc");
+        d.findChild<QPushButton*>("OK_But")->click();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(d.findChild<QLineEdit*>("Edit2")->hasSelectedText());
+        return IdCancel;
+    });
+    RunMarkerSetup();
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Marker 2 (GHz) must be a number above 0 up to 1000");
+    EXPECT_EQ(AnaBlock->MarkerFreq[0], 1800e6);
 }
 
 TEST_F(Markers, ResetThenCancelKeepsTheDefaults)
@@ -226,22 +247,25 @@ TEST_F(Markers, MarkersOutsideTheSweepMoveToItsEnds)
 
 // ---- Bandwidth level ------------------------------------------------------------------
 
-TEST_F(Markers, NegativeBandwidthIsAskedAgainAndNonNumbersGiveZero)
+TEST_F(Markers, RefusedBandwidthIsAskedAgainWithTheLevelKept)
 {
     AnaBlock->BandwidthLevel = 1;
     ui.TypeNext("-3");
+    ui.TypeNext("many");
     ui.TypeNext("3");
     DefineBandwidthLevel();
     EXPECT_EQ(AnaBlock->BandwidthLevel, 3);
-    ui.TypeNext("many");
-    DefineBandwidthLevel();
-    EXPECT_EQ(AnaBlock->BandwidthLevel, 0);
     const auto& asked = ui.Messages();
-    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 5u);
     EXPECT_EQ(asked[0].caption, "Define Bandwidth");
     EXPECT_EQ(asked[0].text, "Current Bandwidth:     1 dB");
-    EXPECT_EQ(asked[1].text, "Current Bandwidth:    -3 dB");
-    EXPECT_EQ(asked[2].text, "Current Bandwidth:     3 dB");
+    EXPECT_EQ(asked[1].text, "Bandwidth (dB) must be a number from 0 to 300");
+    EXPECT_EQ(asked[2].text, "Current Bandwidth:     1 dB");
+    EXPECT_EQ(asked[4].text, "Current Bandwidth:     1 dB");
+    // A cancelled question measures at the pass band's top.
+    ui.TypeNext(std::nullopt);
+    DefineBandwidthLevel();
+    EXPECT_EQ(AnaBlock->BandwidthLevel, 0);
 }
 
 // ---- Cursor -------------------------------------------------------------------------

@@ -112,15 +112,22 @@ TEST_F(TraceDef, MissingDigitKeepsItsPort)
     EXPECT_EQ(AnaBlock->Trace[4].SecondPort, 1);
 }
 
+// A parameter naming a port the circuit does not have (or nothing at all) is not taken;
+// it stays in the box, and OK refuses it with one message and keeps the dialog open.
 TEST_F(TraceDef, PortsTheCircuitDoesNotHaveAreRefused)
 {
-    TTrace dialog;
-    SelectTrace(dialog, 3); // S21
-    for (const char* text : {"S31", "S07", "S29"}) {
+    for (const char* text : {"S31", "S07", "S29", "21", "S", "S2x", "S211"}) {
+        ui.ClearMessages();
+        TTrace dialog;
+        SelectTrace(dialog, 3); // S21
         TypeParam(dialog, text);
         EXPECT_EQ(AnaBlock->Trace[4].FirstPort, 2) << text;
         EXPECT_EQ(AnaBlock->Trace[4].SecondPort, 1) << text;
-        EXPECT_EQ(Combo(dialog, "Param")->currentText().toStdString(), "S21") << text;
+        EXPECT_EQ(Combo(dialog, "Param")->currentText().toStdString(), text);
+        dialog.OKClick();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << text;
+        ASSERT_EQ(ui.Messages().size(), 1u) << text;
+        EXPECT_EQ(ui.LastMessage(), "Parameter must be S and one or two port numbers from 1 to 2, such as S21");
     }
     EXPECT_EQ(AnaBlock->DefaultTraces, 1);
 }

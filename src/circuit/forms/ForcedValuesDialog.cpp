@@ -1,57 +1,25 @@
 #include "circuit/forms/ForcedValuesDialog.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLayout>
 #include <QPainter>
-#include <array>
 #include <cmath>
-#include <charconv>
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/ForceValues.h"
+#include "circuit/forms/SweepFields.h"
 #include "platform/Ui.h"
 #include "ui_ForcedValuesDialog.h"
 
 namespace corvane {
 
 namespace {
-
-// "%10.5f" in the C locale, whatever the user's locale.
-QString Fixed10_5(double v)
-{
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed, 5);
-    std::string text(buffer.data(), result.ptr);
-    if (text.size() < 10) {
-        text.insert(0, 10 - text.size(), ' ');
-    }
-    return QString::fromStdString(text);
-}
-
-// "%lf" in the C locale: leading blanks skipped, the longest number read; false when
-// no number starts the text.
-bool ScanDouble(const std::string& text, double& value)
-{
-    size_t start = text.find_first_not_of(" \t\r\n\f\v");
-    if (start == std::string::npos) {
-        return false;
-    }
-    if (text[start] == '+') {
-        ++start;
-    }
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    double parsed = 0.0;
-    const auto result = std::from_chars(first, last, parsed);
-    if (result.ec != std::errc()) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
 
 QString UnitLabel(const char* pattern, const char* unit)
 {
@@ -127,7 +95,11 @@ void TTForceVal::SetVal()
 
 void TTForceVal::CalcClick()
 {
-    Apply(Selected(), ReadValue());
+    const Choice choice = Selected();
+    double shown = value_;
+    if (choice != None && !ReadValue(choice, shown))
+        return;
+    Apply(choice, shown);
     accept();
 }
 
@@ -188,10 +160,23 @@ void TTForceVal::ShowValue(double shown)
     ui_->VAL->setText(Fixed10_5(shown));
 }
 
-double TTForceVal::ReadValue()
+bool TTForceVal::ReadValue(Choice choice, double& shown)
 {
-    ScanDouble(ui_->VAL->text().toStdString(), value_);
-    return value_;
+    const DIMSET& dim = *DimBlock;
+    // The value of each choice in base units, with the unit it is shown in.
+    struct Quantity {
+        FieldRange range;
+        double toBase;
+        const char* unit;
+    };
+    const Quantity quantity = choice == Capacitance ? Quantity{FieldRanges::Capacitance, 1.0 / dim.CapacitanceFactor,
+                                                               dim.CapacitanceUnit}
+                              : choice == Inductance ? Quantity{FieldRanges::Inductance, 1.0 / dim.InductanceFactor,
+                                                                dim.InductanceUnit}
+                                                     : Quantity{FieldRanges::Impedance, dim.ImpedanceFactor,
+                                                                dim.ImpedanceUnit};
+    const QString name = WithUnit(ui_->VALL, quantity.unit);
+    return FieldReader().Number(ui_->VAL, name, InShownUnits(quantity.range, quantity.toBase), shown).Ok();
 }
 
 } // namespace corvane

@@ -31,8 +31,9 @@ public slots:
 
 private:
     void ShowValue(double shown);
-    // VAL read with "%lf"; text that does not parse keeps the last value.
-    double ReadValue();
+    // VAL as a value of the choice's quantity, above 0, in display units; false after
+    // the message naming the field.
+    bool ReadValue(Choice choice, double& shown);
     void Apply(Choice choice, double shown);
 
     std::unique_ptr<::Ui::TTForceVal> ui_;

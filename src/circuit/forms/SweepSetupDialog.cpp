@@ -1,5 +1,6 @@
 #include "circuit/forms/SweepSetupDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "circuit/Sweep.h"
+#include "circuit/forms/SweepFields.h"
 #include "circuit/Touchstone.h"
 #include "platform/Ui.h"
 #include "ui_SweepSetupDialog.h"
@@ -38,20 +40,6 @@ std::string FormatG(double value, int precision, size_t width = 0)
     return text;
 }
 
-// A whole entry as a finite number, blanks around it allowed.
-std::optional<double> ParseEntry(const QString& text)
-{
-    const std::string s = text.trimmed().toStdString();
-    std::string_view field(s);
-    if (field.size() > 1 && field[0] == '+' && field[1] != '-')
-        field.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // Port count of the S-parameter file: a two-port cascade always writes two ports.
 int FilePorts()
 {
@@ -64,9 +52,6 @@ std::string Extension(int ports)
     std::snprintf(text, sizeof text, "s%dp", ports);
     return text;
 }
-
-// Unloaded Q of 0 means no loss.
-double LosslessIfZero(double q) { return q == 0 ? 1e6 : q; }
 
 // While the sweep runs, its progress also shows in the dialog's status box.
 class StatusBoxProgress final : public Ui {
@@ -220,41 +205,26 @@ TSweep_Setup::~TSweep_Setup() = default;
 // Checks every entry into locals and stores them only when all pass.
 bool TSweep_Setup::StoreEntries()
 {
-    struct Entry {
-        QLineEdit* edit;
-        const char* name;
-        double value = 0;
-    };
-    std::array<Entry, 6> entries{{{ui_->StartF, "Start Sweep"},
-                                  {ui_->StopF, "Stop Sweep"},
-                                  {ui_->StepF, "Step Freq"},
-                                  {ui_->CapQ, "Cap Q"},
-                                  {ui_->IndQ, "Ind Q"},
-                                  {ui_->LineQ, "TLine Q"}}};
-    for (Entry& entry : entries) {
-        const auto value = ParseEntry(entry.edit->text());
-        if (!value) {
-            ShowSystemMessage(std::string(entry.name) + " is not a number");
-            entry.edit->setFocus();
-            return false;
-        }
-        entry.value = *value;
-    }
     const double factor = DimBlock->FrequencyFactor;
-    SweepRange range;
-    switch (PlanSweep(entries[0].value, entries[1].value, entries[2].value, factor, range)) {
-    case RangeCheck::Ok: break;
-    case RangeCheck::StopBelowStart: ShowSystemMessage("Stop Freq. must > Start Freq."); return false;
-    case RangeCheck::ZeroStep: ShowSystemMessage("Step Freq. must not be 0"); return false;
-    case RangeCheck::NegativeStepTooSmall:
-        ShowSystemMessage("A negative Step Freq. counts the intervals: enter -1 or less");
+    FieldReader read;
+    const SweepEntries entries = ReadSweepEntries(read, SweepFieldsOf(*ui_), false);
+    if (!read.Ok())
         return false;
+    SweepRange range;
+    switch (PlanSweep(entries.start, entries.stop, entries.step, factor, range)) {
+    case RangeCheck::Ok: break;
+    case RangeCheck::StopBelowStart: return read.Refuse(ui_->StopF, "Stop Freq. must > Start Freq.");
+    case RangeCheck::ZeroStep: return read.Refuse(ui_->StepF, "Step Freq. must not be 0");
+    case RangeCheck::NegativeStepTooSmall:
+        return read.Refuse(ui_->StepF, "A negative Step Freq. counts the intervals: enter -1 or less");
     case RangeCheck::TooManyPoints: {
         const double minimumStep = (range.StopFreq - range.StartFreq) / (MaxSweepPoints - 1) / factor;
         CurrentUi().MessageBox("Corvane",
                                "Too Many Points, Min Step is " + FormatG(minimumStep, 4, 8) + " " +
                                    DimBlock->FrequencyUnit + " ",
                                MessageButtons::Ok);
+        ui_->StepF->setFocus();
+        ui_->StepF->selectAll();
         return false;
     }
     }
@@ -265,9 +235,9 @@ bool TSweep_Setup::StoreEntries()
     ana.StepFreq = range.StepFreq;
     ana.PointCount = range.PointCount;
     ana.DelayMethod = ui_->DelayModeDelta->isChecked() ? 'S' : 'F';
-    ana.CapQ = LosslessIfZero(entries[3].value);
-    ana.IndQ = LosslessIfZero(entries[4].value);
-    ana.TLineQ = LosslessIfZero(entries[5].value);
+    ana.CapQ = entries.q[0];
+    ana.IndQ = entries.q[1];
+    ana.TLineQ = entries.q[2];
     ana.ShowRetLoss = ui_->RetAtten->isChecked() ? 1 : 0;
     ana.ShowPhaseDelay = ui_->PhaseDelay->isChecked() ? 1 : 0;
     ana.ShowTabular = ui_->Tabana->isChecked() ? 1 : 0;

@@ -1,16 +1,23 @@
 #include "power/forms/PowerAnalysisDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
+#include "circuit/forms/SweepFields.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "platform/Ui.h"
 #include "power/PowerEngine.h"
 #include "reports/forms/TextReportWindow.h"
@@ -30,28 +37,28 @@ QString Format(const char* format, Args... args)
     return QString::fromLatin1(text);
 }
 
-// Two numbers separated by a comma, as "%lf , %lf" reads them.
+// Two numbers separated by a comma, each a whole finite number in the C locale.
 std::optional<Complex> ReadPair(const QLineEdit& edit)
 {
-    const std::string text = edit.text().toStdString();
-    const char* p = text.c_str();
-    char* end = nullptr;
-    const double first = std::strtod(p, &end);
-    if (end == p)
-        return std::nullopt;
-    p = end;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (*p != ',')
-        return std::nullopt;
-    ++p;
-    const double second = std::strtod(p, &end);
-    if (end == p || !std::isfinite(first) || !std::isfinite(second))
+    const std::string text = edit.text().left(255).toStdString();
+    const size_t comma = text.find(',');
+    double first = 0, second = 0;
+    if (comma == std::string::npos || !ParseNumber(std::string_view(text).substr(0, comma), first) ||
+        !ParseNumber(std::string_view(text).substr(comma + 1), second))
         return std::nullopt;
     return Complex(first, second);
 }
 
-double LosslessIfZero(double q) { return q == 0 ? 1e6 : q; }
+// Impedances far beyond any termination only carry nonsense into the walk.
+bool Representable(Complex z)
+{
+    return std::abs(z.real()) <= FieldRanges::Impedance.high && std::abs(z.imag()) <= FieldRanges::Impedance.high;
+}
+
+// A mismatch VSWR of 1 is a match; the phase steps at least once before 360 degrees.
+constexpr FieldRange MismatchVswr{1.0, 1e6};
+constexpr FieldRange PhaseStep{0.0, 360.0, false, true};
+constexpr FieldRange InputPower{0.0, 1e9, false, true}; // watts
 
 double PointFrequency(int k)
 {
@@ -60,16 +67,6 @@ double PointFrequency(int k)
 }
 
 } // namespace
-
-std::optional<double> ReadNumber(const QLineEdit& edit)
-{
-    const std::string text = edit.text().toStdString();
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 TPower_Ana::TPower_Ana(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TPower_Ana>())
 {
@@ -124,59 +121,40 @@ TPower_Ana::~TPower_Ana() = default;
 
 void TPower_Ana::ShowStatus(const char* text) { ui_->StatusBox->setText(QString::fromLatin1(text)); }
 
-bool TPower_Ana::ReadFrequencyRange()
+bool TPower_Ana::ReadFrequencyRange(FieldReader& read, PowerSetup& setup)
 {
-    struct Entry {
-        QLineEdit* edit;
-        const char* name;
-        double value = 0;
-    };
-    Entry entries[] = {{ui_->StartF, "Start Sweep"}, {ui_->StopF, "Stop Sweep"}, {ui_->StepF, "Step Freq"},
-                       {ui_->CapQ, "Cap Q"},         {ui_->IndQ, "Ind Q"},       {ui_->LineQ, "TLine Q"},
-                       {ui_->Power, "Power Level"}};
-    for (Entry& entry : entries) {
-        const auto value = ReadNumber(*entry.edit);
-        if (!value) {
-            ShowSystemMessage(std::string(entry.name) + " is not a number");
-            entry.edit->setFocus();
-            return false;
-        }
-        entry.value = *value;
-    }
-    PWRDAT& p = *PowerBlock;
+    // The walk moves a point at 0 Hz off DC itself, so the start may be 0.
+    const SweepEntries entries = ReadSweepEntries(read, SweepFieldsOf(*ui_), true);
+    read.Number(ui_->Power, LabelName(ui_->PowerL), InputPower, setup.inputPower);
+    if (!read.Ok())
+        return false;
     const double ff = DimBlock->FrequencyFactor;
-    p.StartFreq = entries[0].value * ff;
-    p.StopFreq = entries[1].value * ff;
-    p.StepFreq = entries[2].value * ff;
-    if (p.StartFreq > p.StopFreq) {
-        ShowSystemMessage("Stop Freq. must > Start Freq.");
-        return false;
-    }
-    const double span = p.StopFreq - p.StartFreq;
+    setup.start = entries.start * ff;
+    setup.stop = entries.stop * ff;
+    setup.step = entries.step * ff;
+    setup.q = entries.q;
+    if (setup.start > setup.stop)
+        return read.Refuse(ui_->StopF, "Stop Freq. must > Start Freq.");
+    const double span = setup.stop - setup.start;
     double count = 1;
-    if (p.StepFreq == 0 && span > 0) {
-        // No step would put every point on the start frequency.
-        ShowSystemMessage("Step Freq. must not be 0");
-        return false;
-    }
-    if (p.StepFreq > 0) {
-        count = std::ceil(span / p.StepFreq) + 1;
+    if (setup.step == 0 && span > 0) // every point would lie on the start frequency
+        return read.Refuse(ui_->StepF, "Step Freq. must not be 0");
+    if (setup.step > 0) {
+        count = std::ceil(span / setup.step) + 1;
         if (count <= 1e6) {
-            const double last = (count - 1) * p.StepFreq + p.StartFreq;
-            if (last > p.StopFreq)
+            const double last = (count - 1) * setup.step + setup.start;
+            if (last > setup.stop)
                 count -= 1;
-            else if (last < p.StopFreq)
+            else if (last < setup.stop)
                 count += 1;
         }
-    } else if (p.StepFreq < 0) {
-        count = std::trunc(std::fabs(p.StepFreq / ff)) + 1;
+    } else if (setup.step < 0) {
+        count = std::trunc(std::fabs(entries.step)) + 1;
         // Fewer than two points would leave no interval to divide the span into.
-        if (count < 2) {
-            ShowSystemMessage("A negative Step Freq. counts the intervals: enter -1 or less");
-            return false;
-        }
+        if (count < 2)
+            return read.Refuse(ui_->StepF, "A negative Step Freq. counts the intervals: enter -1 or less");
         if (count <= MaxPowerPoints)
-            p.StepFreq = span / (count - 1);
+            setup.step = span / (count - 1);
     }
     if (count > MaxPowerPoints) {
         CurrentUi().MessageBox("Corvane",
@@ -184,24 +162,29 @@ bool TPower_Ana::ReadFrequencyRange()
                                       DimBlock->FrequencyUnit)
                                    .toStdString(),
                                MessageButtons::Ok);
+        ui_->StepF->setFocus();
+        ui_->StepF->selectAll();
         return false;
     }
-    p.PointCount = static_cast<int32_t>(count);
-    AnaBlock->CapQ = LosslessIfZero(entries[3].value);
-    AnaBlock->IndQ = LosslessIfZero(entries[4].value);
-    AnaBlock->TLineQ = LosslessIfZero(entries[5].value);
-    p.InputPower = entries[6].value;
+    setup.pointCount = static_cast<int32_t>(count);
     return true;
 }
 
-bool TPower_Ana::ReadImpedances(bool polar)
+void TPower_Ana::StoreFrequencyRange(const PowerSetup& setup)
 {
-    const auto source = ReadPair(*ui_->Zin);
-    const auto load = ReadPair(*ui_->Zout);
-    if (!source || !load) {
-        ShowSystemMessage("Enter an impedance as two numbers separated by a comma");
-        return false;
-    }
+    PWRDAT& p = *PowerBlock;
+    p.StartFreq = setup.start;
+    p.StopFreq = setup.stop;
+    p.StepFreq = setup.step;
+    p.PointCount = setup.pointCount;
+    AnaBlock->CapQ = setup.q[0];
+    AnaBlock->IndQ = setup.q[1];
+    AnaBlock->TLineQ = setup.q[2];
+    p.InputPower = setup.inputPower;
+}
+
+bool TPower_Ana::ReadImpedances(FieldReader& read, bool polar, Complex& source, Complex& load)
+{
     const double zf = DimBlock->ImpedanceFactor;
     const auto toOhms = [&](Complex z) {
         if (polar) {
@@ -210,19 +193,25 @@ bool TPower_Ana::ReadImpedances(bool polar)
         }
         return z * zf;
     };
-    const Complex zs = toOhms(*source), zl = toOhms(*load);
+    const auto pairMessage = [&](const QLabel* label) {
+        const double bound = FieldRanges::Impedance.high / zf;
+        return FormatText("%s must be two numbers separated by a comma, each from -%g to %g",
+                          LabelName(label).toStdString().c_str(), bound, bound);
+    };
+    const auto zs = ReadPair(*ui_->Zin);
+    if (!zs || !Representable(toOhms(*zs)))
+        return read.Refuse(ui_->Zin, pairMessage(ui_->ZinL));
+    const auto zl = ReadPair(*ui_->Zout);
+    if (!zl || !Representable(toOhms(*zl)))
+        return read.Refuse(ui_->Zout, pairMessage(ui_->ZoutL));
+    source = toOhms(*zs);
+    load = toOhms(*zl);
     // The power offered is the source's available power, which needs a resistive part;
     // a load with negative resistance would make power.
-    if (!(zs.real() > 0)) {
-        ShowSystemMessage("Source Z must have a real part above 0");
-        return false;
-    }
-    if (zl.real() < 0) {
-        ShowSystemMessage("Load Z must not have a negative real part");
-        return false;
-    }
-    PowerBlock->SourceImpedance = zs;
-    PowerBlock->LoadImpedance = zl;
+    if (!(source.real() > 0))
+        return read.Refuse(ui_->Zin, "Source Z must have a real part above 0");
+    if (load.real() < 0)
+        return read.Refuse(ui_->Zout, "Load Z must not have a negative real part");
     return true;
 }
 
@@ -253,8 +242,17 @@ void TPower_Ana::ZModeClick()
     polar_ = !ui_->ZModeRect->isChecked();
     if (polar_ == editsPolar_)
         return;
-    if (!ReadImpedances(editsPolar_))
+    FieldReader read;
+    Complex source, load;
+    if (!ReadImpedances(read, editsPolar_, source, load)) {
+        // The edits stay in the form they are written in, and the choice shows it.
+        const QSignalBlocker quiet(ui_->ZModePolar);
+        (editsPolar_ ? ui_->ZModePolar : ui_->ZModeRect)->setChecked(true);
+        polar_ = editsPolar_;
         return;
+    }
+    PowerBlock->SourceImpedance = source;
+    PowerBlock->LoadImpedance = load;
     WriteImpedances(polar_);
     editsPolar_ = polar_;
 }
@@ -274,12 +272,16 @@ void TPower_Ana::StoreOutputKind()
 
 void TPower_Ana::LoadClick()
 {
-    if (!ReadFrequencyRange())
+    FieldReader read;
+    PowerSetup setup;
+    Complex source, load;
+    if (!ReadFrequencyRange(read, setup) || !ReadImpedances(read, editsPolar_, source, load))
         return;
     polar_ = !ui_->ZModeRect->isChecked();
-    if (!ReadImpedances(editsPolar_))
-        return;
+    StoreFrequencyRange(setup);
     PWRDAT& p = *PowerBlock;
+    p.SourceImpedance = source;
+    p.LoadImpedance = load;
     StoreOutputKind();
     p.SpinSide = 'N';
     RunWalks(1, [&](float, int k, int n) {
@@ -290,22 +292,24 @@ void TPower_Ana::LoadClick()
 
 void TPower_Ana::RotateClick()
 {
-    if (!ReadFrequencyRange())
+    FieldReader read;
+    PowerSetup setup;
+    double vswr = 0, step = 0;
+    if (!ReadFrequencyRange(read, setup))
         return;
-    const auto vswr = ReadNumber(*ui_->Mismatch);
-    const auto step = ReadNumber(*ui_->Phase);
-    if (!vswr || !step) {
-        ShowSystemMessage(!vswr ? "MisMatch is not a number" : "Phase Step is not a number");
+    read.Number(ui_->Mismatch, LabelName(ui_->MismatchL), MismatchVswr, vswr)
+        .Number(ui_->Phase, LabelName(ui_->PhaseL), PhaseStep, step);
+    if (!read.Ok())
         return;
-    }
     // A step that cannot move a single-precision phase past 360 would never end.
-    if (!(static_cast<float>(360.0f + static_cast<float>(*step)) > 360.0f)) {
-        ShowSystemMessage("Phase Step must be greater than 0");
+    if (!(static_cast<float>(360.0f + static_cast<float>(step)) > 360.0f)) {
+        read.Refuse(ui_->Phase, RangeMessage(LabelName(ui_->PhaseL), PhaseStep));
         return;
     }
+    StoreFrequencyRange(setup);
     PWRDAT& p = *PowerBlock;
-    p.MismatchVswr = *vswr;
-    p.PhaseStep = *step;
+    p.MismatchVswr = vswr;
+    p.PhaseStep = step;
     const CIRCUIT& circuit = *CircuitBlock;
     // The mismatch turns about the circuit's own termination of the spun side, so its
     // resistance comes from that termination, never from an earlier spun value.

@@ -4,20 +4,22 @@
 // mismatch turned in phase steps at the source or the load.
 
 #include <QDialog>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "design/Netlist.h"
 
-class QLineEdit;
 
 namespace Ui {
 class TPower_Ana;
 }
 
 namespace corvane {
+
+class FieldReader;
 
 class TPower_Ana : public QDialog {
     Q_OBJECT
@@ -35,11 +37,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Stores the range, point count, Q's and input power; false (after its message)
-    // when the dialog must stay open.
-    bool ReadFrequencyRange();
-    // Source and load impedance from the two edits in the form they are written in.
-    bool ReadImpedances(bool polar);
+    // The range, point count, Q's and input power as typed, in hertz; false (after its
+    // message) when the dialog must stay open. Nothing is stored.
+    struct PowerSetup {
+        double start = 0, stop = 0, step = 0;
+        int32_t pointCount = 0;
+        std::array<double, 3> q{};
+        double inputPower = 0;
+    };
+    bool ReadFrequencyRange(FieldReader& read, PowerSetup& setup);
+    void StoreFrequencyRange(const PowerSetup& setup);
+    // Source and load impedance in ohms from the two edits in the form they are written in.
+    bool ReadImpedances(FieldReader& read, bool polar, Complex& source, Complex& load);
     void WriteImpedances(bool polar);
     void StoreOutputKind();
     void ShowStatus(const char* text);
@@ -53,9 +62,6 @@ private:
     bool polar_ = false;       // ZMode shows "Polar"
     bool editsPolar_ = false;  // the form the impedance edits are written in
 };
-
-// The number an edit starts with, read as "%lf" does; nullopt when it holds none.
-std::optional<double> ReadNumber(const QLineEdit& edit);
 
 // Analyze > Power: runs the dialog; on its OK marks the power analysis valid and
 // returns true, so the caller opens the output of PWRDAT's OutputKind.

@@ -13,6 +13,7 @@
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
+#include "platform/HeldMessages.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
 #include "power/PowerEngine.h"
@@ -145,47 +146,6 @@ void DrawTrace(QPainter& canvas, const Box& a, const Trace& trace, int n, int sl
     TextAt(canvas, legend.l + 25, legend.t + 1200,
            Format("Peak  (%s):%-7.4g", DimBlock->FrequencyUnit, trace.freq / ff));
 }
-
-// Holds back the message boxes of whatever runs while it lives (a paint must not open
-// one) and keeps the first text; everything else reaches the program's Ui.
-class HeldMessages final : public Ui {
-public:
-    HeldMessages() : outer_(CurrentUi()) { SetCurrentUi(this); }
-    ~HeldMessages() override { SetCurrentUi(&outer_); }
-    HeldMessages(const HeldMessages&) = delete;
-    HeldMessages& operator=(const HeldMessages&) = delete;
-
-    const std::string& First() const { return first_; }
-
-    int MessageBox(std::string_view, std::string_view text, MessageButtons) override
-    {
-        if (first_.empty())
-            first_ = text;
-        return IdOk;
-    }
-    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override
-    {
-        return outer_.InputBox(caption, prompt, defaultText);
-    }
-    int RunModal(QDialog& dialog) override { return outer_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.OpenFileName(caption, folder, filter);
-    }
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.SaveFileName(caption, folder, filter);
-    }
-    void PumpMessages() override { outer_.PumpMessages(); }
-    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
-    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
-
-private:
-    Ui& outer_;
-    std::string first_;
-};
 
 // The spectra of a valid analysis; empty when they are drawn, else the note to show.
 std::string ComputeSpectraForPaint()

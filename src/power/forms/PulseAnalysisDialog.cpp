@@ -1,29 +1,29 @@
 #include "power/forms/PulseAnalysisDialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "circuit/Solver.h"
+#include "circuit/forms/SweepFields.h"
 #include "platform/Ui.h"
 #include "ui_PulseAnalysisDialog.h"
 
 namespace corvane {
 namespace {
-
-constexpr int MaxEditText = 79;
 
 QString Format(const char* format, double value)
 {
@@ -32,36 +32,11 @@ QString Format(const char* format, double value)
     return QString::fromLatin1(buffer);
 }
 
-std::string EditText(const QLineEdit& edit) { return edit.text().left(MaxEditText).toStdString(); }
+// Pulse width and spacing in seconds.
+constexpr FieldRange PulseTime{0.0, 1.0, false, true};
 
-// "%lf" in the C locale: blanks skipped, the longest number read; false when no number
-// starts the text.
-bool ScanDouble(const std::string& text, double& value)
-{
-    size_t start = text.find_first_not_of(" \t\r\n\f\v");
-    if (start == std::string::npos)
-        return false;
-    if (text[start] == '+')
-        ++start;
-    double parsed = 0.0;
-    const auto result = std::from_chars(text.data() + start, text.data() + text.size(), parsed);
-    if (result.ec != std::errc())
-        return false;
-    value = parsed;
-    return true;
-}
-
-// "%i": decimal, octal after a leading 0, hexadecimal after 0x; clamped to int32.
-bool ScanInteger(const std::string& text, int32_t& value)
-{
-    const char* first = text.c_str();
-    char* end = nullptr;
-    const long long parsed = std::strtoll(first, &end, 0);
-    if (end == first)
-        return false;
-    value = static_cast<int32_t>(std::clamp<long long>(parsed, INT32_MIN, INT32_MAX));
-    return true;
-}
+// The dialog's own word for a refused setting, followed by the field and its range.
+std::string InvalidData(const std::string& range) { return "Invalid Data! " + range; }
 
 bool Positive(double v) { return v > 0 && std::isfinite(v); }
 
@@ -125,25 +100,42 @@ void TFourAna::FillControls()
 
 bool TFourAna::ReadEdits()
 {
-    For_Tran& block = *PulseBlock;
     const DIMSET& units = *DimBlock;
-    double carrier = 0;
-    double width = 0;
-    double spacing = 0;
-    double ratio = 0;
+    const double perSecond = 1.0 / units.TimeFactor;
+    const QString carrierName = WithUnit(ui_->Panel1Caption, units.FrequencyUnit);
+    const QString widthName = WithUnit(ui_->Panel2Caption, units.TimeUnit);
+    const QString countName = LabelName(ui_->Panel3Caption);
+    const QString spacingName = WithUnit(ui_->Panel4Caption, units.TimeUnit);
+    const QString noiseName = LabelName(ui_->Panel5Caption);
+    double carrier = 0, width = 0, spacing = 0, ratio = 0;
     int32_t count = 0;
-    const bool parsed = ScanDouble(EditText(*ui_->Edit1), carrier) && ScanDouble(EditText(*ui_->Edit2), width) &&
-                        ScanInteger(EditText(*ui_->Edit3), count) &&
-                        ScanDouble(EditText(*ui_->Edit4), spacing) && ScanDouble(EditText(*ui_->Edit5), ratio);
-    if (!parsed)
+    FieldReader read;
+    read.Number(ui_->Edit1, carrierName, FieldRanges::Frequency, units.FrequencyFactor, carrier,
+                InvalidData(RangeMessage(carrierName, FieldRanges::Frequency, units.FrequencyFactor)))
+        .Number(ui_->Edit2, widthName, PulseTime, perSecond, width,
+                InvalidData(RangeMessage(widthName, PulseTime, perSecond)))
+        .Whole(ui_->Edit3, countName, 1, MaxPulseCount, count,
+               InvalidData(countName.toStdString() + " must be a whole number from 1 to " +
+                           std::to_string(MaxPulseCount)))
+        .Number(ui_->Edit4, spacingName, PulseTime, perSecond, spacing,
+                InvalidData(RangeMessage(spacingName, PulseTime, perSecond)))
+        .Number(ui_->Edit5, noiseName, FieldRanges::Level, ratio,
+                InvalidData(RangeMessage(noiseName, FieldRanges::Level)));
+    if (!read.Ok())
         return false;
-    block.Carrier = carrier * units.FrequencyFactor;
-    block.PulseWidth = width / units.TimeFactor;
+    // The lowest spectral line must lie above 0 Hz: fc - M / T > 0, T = 2.5 (N W + (N - 1) S).
+    const double period = 2.5 * (count * width + (count - 1) * spacing);
+    if (!(carrier - PulseHalfLines / period > 0))
+        return read.Refuse(ui_->Edit2, "Pulse width too narrow for this filter");
+    For_Tran& block = *PulseBlock;
+    block.Carrier = carrier;
+    block.PulseWidth = width;
     block.PulseCount = count;
-    block.Spacing = spacing / units.TimeFactor;
+    block.Spacing = spacing;
     block.SignalNoiseDb = ratio;
     block.FreqPlotMode = ui_->ComboBox1->currentIndex();
     block.TimePlotMode = ui_->ComboBox2->currentIndex();
+    DerivePulseValues(block);
     return true;
 }
 
@@ -151,27 +143,12 @@ void TFourAna::CalcClick()
 {
     For_Tran& block = *PulseBlock;
     const double z0 = SpecBlock->SystemImpedance;
-    const bool read = ReadEdits();
+    if (!ReadEdits())
+        return;
     // Results of other settings (the carrier edit shows the design's centre, not the
     // stored run's carrier) no longer describe what the views would label them with.
-    if (!read || CurrentPulseSettings(block, z0) != block.Run)
+    if (CurrentPulseSettings(block, z0) != block.Run)
         block.PulseValid = 0;
-    if (!read || !Positive(block.PulseWidth) || block.PulseCount <= 0 || !Positive(block.Spacing) ||
-        !Positive(block.SignalNoiseDb) || !std::isfinite(block.Carrier)) {
-        ShowSystemMessage("Invalid Data!");
-        return;
-    }
-    // The spectrum costs in proportion to the count; beyond this it would hold the
-    // program for minutes.
-    if (block.PulseCount > MaxPulseCount) {
-        ShowSystemMessage("Number of Pulses must not exceed 1000");
-        return;
-    }
-    DerivePulseValues(block);
-    if (!(block.Carrier - block.HalfLines * block.LineStep > 0)) {
-        ShowSystemMessage("Pulse width too narrow for this filter");
-        return;
-    }
     if (block.PulseValid == 1) {
         accept();
         return;

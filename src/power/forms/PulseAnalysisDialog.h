@@ -33,7 +33,8 @@ public slots:
 private:
     void LoadDefaultsWhenUnset();
     void FillControls();
-    // The edits into the block; false when one does not hold a number.
+    // The edits into the block with the values derived from them; false, after the
+    // message of the first field refused, with the block untouched.
     bool ReadEdits();
     void ShowProgressSteps(int steps);
 

@@ -12,6 +12,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/CoupledLineModels.h"
@@ -32,12 +33,10 @@ constexpr double SpeedOfLight = 299792458.0;      // m/s
 constexpr double InchesPerMetre = 39.37007874015748;
 constexpr double WaveImpedance = 376.65;           // ohms, as the coupling charts were drawn
 
-constexpr const char* BadBaseInputs = "Ground plane spacing, dielectric K and frequency must be greater than 0!";
-constexpr const char* BadModeImpedances = "Odd impedance must be greater than 0 and less than even impedance!";
-constexpr const char* BadCoupling = "Impedance and coupling (dB) must be greater than 0!";
 constexpr const char* BadLength = "Coupling can not be realised at this electrical length!";
-constexpr const char* BadStripThickness = "Thickness must be greater than 0 and less than ground plane spacing!";
-constexpr const char* BadMicrostrip = "Thickness must not be negative and cover height must be greater than 0!";
+
+// A coupled section longer than a half wave repeats a shorter one.
+constexpr FieldRange SectionDegrees{0.0, 180.0, false, false};
 
 using linecalc::Fixed;
 
@@ -179,29 +178,20 @@ void CalculateMicrostrip(ClineValues& v, double zoe, double zoo)
 
 } // namespace
 
-std::string CheckClineInputs(ClineStructure structure, bool inputModeZ, const ClineValues& v)
+ClineRefusal CheckClineInputs(ClineStructure structure, bool inputModeZ, const ClineValues& v)
 {
-    if (!(v.b > 0.0 && v.er > 0.0 && v.f > 0.0)) {
-        return BadBaseInputs;
-    }
-    if (inputModeZ && !(v.input1 > 0.0 && v.input2 > v.input1)) {
-        return BadModeImpedances;
-    }
-    if (!inputModeZ && !(v.input1 > 0.0 && v.input2 > 0.0)) {
-        return BadCoupling;
+    if (inputModeZ && !(v.input2 > v.input1)) {
+        return ClineRefusal::EvenNotAboveOdd;
     }
     const double k = ModesFromInputs(inputModeZ, v).k;
     const double kAtLength = CouplingAtLength(k, v.degrees);
     if (!(kAtLength > 0.0 && kAtLength < 1.0)) {
-        return BadLength;
+        return ClineRefusal::Length;
     }
-    if ((structure == ClineStructure::Bar || structure == ClineStructure::Stripline) && !(v.t > 0.0 && v.t < v.b)) {
-        return BadStripThickness;
+    if ((structure == ClineStructure::Bar || structure == ClineStructure::Stripline) && !(v.t < v.b)) {
+        return ClineRefusal::ThickerThanSpacing;
     }
-    if (structure == ClineStructure::Microstrip && !(v.t >= 0.0 && v.hc > 0.0)) {
-        return BadMicrostrip;
-    }
-    return {};
+    return ClineRefusal::None;
 }
 
 void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v)
@@ -248,7 +238,7 @@ TClineDes::TClineDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_uniqu
 {
     ui_->setupUi(this);
     for (QRadioButton* item : {ui_->SelectRod, ui_->SelectBar, ui_->SelectStripline, ui_->SelectMicrostrip}) {
-        connect(item, &QRadioButton::clicked, this, &TClineDes::UpdateData);
+        connect(item, &QRadioButton::clicked, this, &TClineDes::StructureClick);
     }
     for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit5, ui_->Edit6, ui_->Edit7, ui_->Edit8,
                             ui_->Edit9}) {
@@ -309,34 +299,85 @@ void TClineDes::UpdateData()
     if (!ready_) {
         return;
     }
-    ReadClineEdits();
+    // Read quietly while the user moves between fields: a field not yet a number keeps
+    // its text, and Calc names it.
+    if (ReadClineEdits(false)) {
+        SetupData();
+    }
+}
+
+void TClineDes::StructureClick()
+{
+    if (!ready_) {
+        return;
+    }
+    if (!ReadClineEdits(true)) {
+        ShowStructure(shown_);
+        return;
+    }
     SetupData();
 }
 
 void TClineDes::Edit4Change() { ApplyInputMode(); }
 
-void TClineDes::ReadClineEdits()
+bool TClineDes::ReadClineEdits(bool report)
 {
-    linecalc::ReadLength(*ui_->Edit1, values_.b);
-    ReadEditNumber(*ui_->Edit2, values_.er);
-    linecalc::ReadFrequency(*ui_->Edit3, values_.f);
-    linecalc::ReadImpedance(*ui_->Edit5, values_.input1);
+    ClineValues typed = values_;
+    FieldReader read(report);
+    linecalc::ReadLength(read, ui_->Edit1, ui_->Panel1, typed.b);
+    linecalc::ReadPermittivity(read, ui_->Edit2, ui_->Panel2, typed.er);
+    linecalc::ReadFrequency(read, ui_->Edit3, ui_->Panel3, typed.f);
+    linecalc::ReadImpedance(read, ui_->Edit5, ui_->Panel5, typed.input1);
     if (inputModeZ_) {
-        linecalc::ReadImpedance(*ui_->Edit6, values_.input2);
+        linecalc::ReadImpedance(read, ui_->Edit6, ui_->Panel6, typed.input2);
     } else {
-        ReadEditNumber(*ui_->Edit6, values_.input2);
+        // 0 dB would be all the power coupled over: no pair of lines does that.
+        read.Number(ui_->Edit6, LabelName(ui_->Panel6), FieldRanges::Level, typed.input2);
     }
-    ReadEditNumber(*ui_->Edit7, values_.degrees);
+    read.Number(ui_->Edit7, LabelName(ui_->Panel7), SectionDegrees, typed.degrees);
     if (Selected() != ClineStructure::RoundRod) {
-        linecalc::ReadLength(*ui_->Edit8, values_.t);
+        linecalc::ReadRowLength(read, ui_->Edit8, ui_->Panel8, typed.t);
     }
     if (Selected() == ClineStructure::Microstrip) {
-        linecalc::ReadLength(*ui_->Edit9, values_.hc);
+        linecalc::ReadRowLength(read, ui_->Edit9, ui_->Panel9, typed.hc);
     }
+    if (!read.Ok()) {
+        return false;
+    }
+    linecalc::FillRowDefaults(SectionOf(Selected()), typed.b, typed.t, typed.hc);
+    values_ = typed;
+    return true;
+}
+
+void TClineDes::ShowStructure(ClineStructure structure)
+{
+    QRadioButton* items[] = {ui_->SelectRod, ui_->SelectBar, ui_->SelectStripline, ui_->SelectMicrostrip};
+    items[static_cast<int>(structure)]->setChecked(true);
+}
+
+// The cross-field checks, with the field to correct selected.
+bool TClineDes::RefuseUncalculable()
+{
+    FieldReader read;
+    switch (CheckClineInputs(Selected(), inputModeZ_, values_)) {
+    case ClineRefusal::None:
+        return false;
+    case ClineRefusal::EvenNotAboveOdd:
+        read.Refuse(ui_->Edit6, (LabelName(ui_->Panel6) + " must be above the " + LabelName(ui_->Panel5)).toStdString());
+        break;
+    case ClineRefusal::Length:
+        read.Refuse(ui_->Edit7, BadLength);
+        break;
+    case ClineRefusal::ThickerThanSpacing:
+        read.Refuse(ui_->Edit8, (LabelName(ui_->Panel8) + " must be below the " + LabelName(ui_->Panel1)).toStdString());
+        break;
+    }
+    return true;
 }
 
 void TClineDes::SetupData()
 {
+    shown_ = Selected();
     ui_->Panel1->setText(" Ground Plane Spacing:");
     ui_->Panel8->setText(" **************");
     ui_->Panel9->setText(" **************");
@@ -435,11 +476,7 @@ void TClineDes::ShowClineLimits()
 
 void TClineDes::CalcClick()
 {
-    ReadClineEdits();
-    const std::string refusal = CheckClineInputs(Selected(), inputModeZ_, values_);
-    if (!refusal.empty()) {
-        ShowSystemMessage(refusal);
-        SetupData();
+    if (!ReadClineEdits(true) || RefuseUncalculable()) {
         return;
     }
     CalculateCline(Selected(), inputModeZ_, values_);

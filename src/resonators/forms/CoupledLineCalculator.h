@@ -36,8 +36,9 @@ struct ClineValues {
     double code = 0.0;     // summed range codes, held as a double
 };
 
-// Why the inputs cannot be calculated, or an empty text when they can.
-std::string CheckClineInputs(ClineStructure structure, bool inputModeZ, const ClineValues& v);
+// Why inputs that each read as a number still cannot be calculated together.
+enum class ClineRefusal { None, EvenNotAboveOdd, Length, ThickerThanSpacing };
+ClineRefusal CheckClineInputs(ClineStructure structure, bool inputModeZ, const ClineValues& v);
 // The calculation; the inputs must have passed CheckClineInputs.
 void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v);
 
@@ -52,7 +53,10 @@ public:
     const ClineValues& Values() const { return values_; }
 
 public slots:
+    // Leaving a field: a quiet read.
     void UpdateData();
+    // Another structure: the fields read as they stand, or the structure stays.
+    void StructureClick();
     void Edit4Change();
     void CalcClick();
     void CallHelpClick();
@@ -61,7 +65,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ReadClineEdits();
+    // False, after the message when `report`, when a field is refused; then nothing changed.
+    bool ReadClineEdits(bool report);
+    bool RefuseUncalculable();
+    void ShowStructure(ClineStructure structure);
     void SetupData();
     void ShowClineLimits();
     void ApplyStructureRows();
@@ -71,6 +78,7 @@ private:
 
     std::unique_ptr<::Ui::TClineDes> ui_;
     ClineValues values_;
+    ClineStructure shown_ = ClineStructure::RoundRod;
     bool inputModeZ_ = true;
     bool ready_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 
 namespace corvane::linecalc {
 namespace {
@@ -27,25 +28,44 @@ QString DimensionsCaption(const DIMSET& dim)
                   UnitName(dim.FrequencyUnit).c_str(), UnitName(dim.LengthUnit).c_str());
 }
 
-void ReadLength(const QLineEdit& edit, double& inches)
+void ReadLength(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& inches)
 {
-    double shown = inches * DimBlock->LengthFactor;
-    ReadEditNumber(edit, shown);
-    inches = shown / DimBlock->LengthFactor;
+    read.Number(edit, LabelName(caption), FieldRanges::Length, 1.0 / DimBlock->LengthFactor, inches);
 }
 
-void ReadFrequency(const QLineEdit& edit, double& hertz)
+void ReadFrequency(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& hertz)
 {
-    double shown = hertz / DimBlock->FrequencyFactor;
-    ReadEditNumber(edit, shown);
-    hertz = shown * DimBlock->FrequencyFactor;
+    read.Number(edit, LabelName(caption), FieldRanges::Frequency, DimBlock->FrequencyFactor, hertz);
 }
 
-void ReadImpedance(const QLineEdit& edit, double& ohms)
+void ReadImpedance(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& ohms)
 {
-    double shown = ohms / DimBlock->ImpedanceFactor;
-    ReadEditNumber(edit, shown);
-    ohms = shown * DimBlock->ImpedanceFactor;
+    read.Number(edit, LabelName(caption), FieldRanges::Impedance, DimBlock->ImpedanceFactor, ohms);
+}
+
+void ReadPermittivity(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& er)
+{
+    read.Number(edit, LabelName(caption), FieldRanges::Permittivity, er);
+}
+
+void ReadRowLength(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& inches)
+{
+    if (!edit->isEnabled()) {
+        inches = 0.0;
+        return;
+    }
+    const FieldRange lengthOrDefault{0.0, FieldRanges::Length.high};
+    read.Number(edit, LabelName(caption), lengthOrDefault, 1.0 / DimBlock->LengthFactor, inches);
+}
+
+void FillRowDefaults(Section section, double b, double& t, double& hc)
+{
+    if (section == Section::Round)
+        return;
+    if (t == 0.0)
+        t = section == Section::Bar ? 0.1 * b : DefaultMetalThickness;
+    if (section == Section::Microstrip && hc == 0.0)
+        hc = 2.0 * b;
 }
 
 void ShowThicknessRows(Section section, double b, double& t, double& hc, const ThicknessRows& rows)
@@ -53,16 +73,13 @@ void ShowThicknessRows(Section section, double b, double& t, double& hc, const T
     if (section == Section::Round)
         return;
     const double lengthFactor = DimBlock->LengthFactor;
+    FillRowDefaults(section, b, t, hc);
     rows.thicknessCaption->setText(section == Section::Bar ? " Bar Thickness:" : " Line Thickness:");
-    if (t == 0.0)
-        t = section == Section::Bar ? 0.1 * b : DefaultMetalThickness;
     rows.thickness->setText(Fixed(t * lengthFactor));
     rows.thickness->setEnabled(true);
     if (section != Section::Microstrip)
         return;
     rows.coverCaption->setText(" Cover Height:");
-    if (hc == 0.0)
-        hc = 2.0 * b;
     rows.cover->setText(Fixed(hc * lengthFactor));
     rows.cover->setEnabled(true);
 }

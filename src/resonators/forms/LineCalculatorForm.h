@@ -13,6 +13,7 @@ class QLineEdit;
 namespace corvane {
 
 struct DIMSET;
+class FieldReader;
 
 namespace linecalc {
 
@@ -33,15 +34,22 @@ inline QString Fixed(double v) { return Format("%-6.3f", v); }
 // "Dimensions are expressed as ..." for the display units.
 QString DimensionsCaption(const DIMSET& dim);
 
-// A field shown in display units read back into base units; a text that is no number
-// leaves the value as it was.
-void ReadLength(const QLineEdit& edit, double& inches);
-void ReadFrequency(const QLineEdit& edit, double& hertz);
-void ReadImpedance(const QLineEdit& edit, double& ohms);
+// A field shown in display units read back into base units through `read`, refused
+// under the name its caption shows; nothing is written for a refused field.
+void ReadLength(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& inches);
+void ReadFrequency(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& hertz);
+void ReadImpedance(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& ohms);
+void ReadPermittivity(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& er);
+// The thickness or cover row. 0 stands for the structure's default, and so does the
+// "0.0" of a row that was disabled until the structure changed.
+void ReadRowLength(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& inches);
+
+// The default thickness (a tenth of b for bars, 1 oz copper otherwise) and cover (twice
+// b) where none is set; the round section has neither.
+void FillRowDefaults(Section section, double b, double& t, double& hc);
 
 // The thickness row of bars, strips and microstrip and the cover row of microstrip:
-// captions, the default thickness (a tenth of b for bars, 1 oz copper otherwise) and
-// cover (twice b) where none is set, the fields enabled. The round section has neither.
+// captions, the defaults of FillRowDefaults, the fields enabled.
 struct ThicknessRows {
     QLabel* thicknessCaption;
     QLineEdit* thickness;

@@ -13,6 +13,8 @@
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
@@ -23,7 +25,6 @@ namespace corvane {
 namespace {
 
 constexpr int32_t PuckDesignType = 35;
-constexpr int MaxEditChars = 255;
 constexpr double DkTable[] = {9.93, 20, 29, 38, 45, 79, 92};
 constexpr double MaterialQTable[] = {6500, 10000, 125000, 42500, 55000, 3600, 3500};
 constexpr int FinishSilver = 518;
@@ -36,13 +37,14 @@ std::string Format(const char* format, double value)
     return buffer;
 }
 
-double ReadNumber(const QString& text)
-{
-    const std::string s = text.left(MaxEditChars).toStdString();
-    double value = 0.0;
-    std::sscanf(s.c_str(), "%lf", &value);
-    return std::isfinite(value) ? value : 0.0; // "nan" and "inf" read as no number
-}
+// Lengths of the puck and its cavity: 0 is allowed where it means none (a hole, a core).
+constexpr FieldRange LengthOrNone{0.0, FieldRanges::Length.high};
+// The core's centre may sit above or below the puck's mid-plane.
+constexpr FieldRange CoreOffset{-FieldRanges::Length.high, FieldRanges::Length.high};
+// 1 or less means no core.
+constexpr FieldRange CorePermittivity{0.0, FieldRanges::Permittivity.high};
+// Below 200 MHz the closed-form start of a diameter or material search is no guide.
+constexpr FieldRange SearchFrequency{2e8, FieldRanges::Frequency.high, false, true};
 
 void PlainMessage(std::string_view text) { CurrentUi().MessageBox("Corvane", text, MessageButtons::Ok); }
 
@@ -144,45 +146,73 @@ void TPuck::Setup()
     mode_->button(0)->setChecked(true);
 }
 
-PuckInputs TPuck::ReadPuckInputs()
+bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
 {
-    SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
-    PuckInputs in;
-    spec.CenterFrequency = ReadNumber(ui_->Freq->text());
-    spec.PuckDiameter = ReadNumber(ui_->PuckDia->text());
-    spec.PuckHeight = ReadNumber(ui_->PuckHt->text());
-    spec.PuckHoleDiameter = ReadNumber(ui_->PuckID->text());
-    double k = ReadNumber(ui_->DK->currentText());
-    const int item = ui_->DK->findText(ui_->DK->currentText().trimmed());
-    if (k >= 0.0 && item >= 0) k = DkTable[item];
-    spec.CeramicEr = std::fabs(k);
-    spec.PuckMountEr = ReadNumber(ui_->MMat->text());
-    spec.ModesToSearch = static_cast<int32_t>(std::lround(ReadNumber(ui_->NumModes->text())));
-    spec.CavityDiameter = ReadNumber(ui_->CavDia->text());
-    spec.CavityHeight = ReadNumber(ui_->CavHt->text());
-    spec.PuckFloorHeight = ReadNumber(ui_->PuckFlr->text());
-    spec.PuckTuningGap = ReadNumber(ui_->PuckTP->text());
-    spec.PuckCoreEr = ReadNumber(ui_->CoreMat->text());
-    spec.CoreHeight = ReadNumber(ui_->CoreHt->text());
-    spec.CoreOffset = ReadNumber(ui_->CoreOff->text());
+    const double toInch = 1.0 / dim.LengthFactor;
     static constexpr int Codes[] = {PuckSolveFrequency, PuckSolveDiameter, PuckSolveInnerDiameter,
                                     PuckSolveHeight, PuckSolveMaterial, PuckSolveTuningHeight};
     in.unknown = Codes[Selected(calcval_)];
-    spec.FinishOrCoupling = FinishSilver + Selected(finish_);
     in.tm = Selected(mode_) != 0;
-    spec.PuckShape = Selected(shape_);
     in.courtney = Selected(type_) == 0;
-    spec.CenterFrequency *= dim.FrequencyFactor;
-    if (spec.PuckCoreEr <= 1.0) {
-        spec.PuckCoreEr = 1.0;
-        spec.CoreHeight = 0.0;
-        spec.CoreOffset = 0.0;
+    // The quantity a Calc solves for is an answer, not an input; the inner diameter and
+    // the tuning height it starts from what is entered. NextMode solves the frequency
+    // from the one entered.
+    const int solved = nextMode ? 0 : in.unknown;
+    SPECDAT typed = *SpecBlock;
+    FieldReader read;
+    if (solved != PuckSolveFrequency) {
+        const bool search = solved == PuckSolveDiameter || solved == PuckSolveMaterial;
+        read.Number(ui_->Freq, LabelName(ui_->FreqLabel), search ? SearchFrequency : FieldRanges::Frequency,
+                    dim.FrequencyFactor, typed.CenterFrequency, "Frequency spec is invalid!");
     }
-    for (double* lengthField : {&spec.PuckDiameter, &spec.PuckHeight, &spec.PuckHoleDiameter, &spec.CavityDiameter,
-                                &spec.CavityHeight, &spec.PuckFloorHeight, &spec.PuckTuningGap, &spec.CoreHeight,
-                                &spec.CoreOffset})
-        *lengthField /= dim.LengthFactor;
+    if (solved != PuckSolveDiameter)
+        read.Number(ui_->PuckDia, LabelName(ui_->PuckDiaLabel), FieldRanges::Length, toInch, typed.PuckDiameter,
+                    "Puck Diameter spec is invalid!");
+    if (solved != PuckSolveHeight)
+        read.Number(ui_->PuckHt, LabelName(ui_->PuckHtLabel), FieldRanges::Length, toInch, typed.PuckHeight,
+                    "Puck Height spec is invalid!");
+    read.Number(ui_->PuckID, LabelName(ui_->PuckIDLabel), LengthOrNone, toInch, typed.PuckHoleDiameter,
+                "Puck ID spec is invalid!");
+    if (solved != PuckSolveMaterial) {
+        if (const int item = ui_->DK->findText(ui_->DK->currentText().trimmed()); item >= 0) {
+            typed.CeramicEr = DkTable[item];
+        } else {
+            const QString name = LabelName(ui_->DKLabel);
+            double k = typed.CeramicEr;
+            read.Permittivity(ui_->DK->lineEdit(), name, k, RangeMessage(name, FieldRanges::Permittivity));
+            typed.CeramicEr = std::fabs(k);
+        }
+    }
+    read.Number(ui_->MMat, LabelName(ui_->MMatLabel), FieldRanges::Permittivity, typed.PuckMountEr,
+                "Mount Material spec is invalid!");
+    read.Whole(ui_->NumModes, LabelName(ui_->NumModesLabel), 1, PuckMaxModes, typed.ModesToSearch,
+               "# of Modes must be 1 to 16!");
+    // Parallel plates stand in for the cavity of the Courtney type.
+    if (!in.courtney) {
+        read.Number(ui_->CavDia, LabelName(ui_->CavDiaLabel), FieldRanges::Length, toInch, typed.CavityDiameter,
+                    "Cavity Diameter spec is invalid!");
+        read.Number(ui_->CavHt, LabelName(ui_->CavHtLabel), FieldRanges::Length, toInch, typed.CavityHeight,
+                    "Cavity Height spec is invalid!");
+        read.Number(ui_->PuckFlr, LabelName(ui_->PuckFlrLabel), FieldRanges::Length, toInch, typed.PuckFloorHeight,
+                    "Puck to Floor spec is invalid!");
+        read.Number(ui_->PuckTP, LabelName(ui_->PuckTPLabel), FieldRanges::Length, toInch, typed.PuckTuningGap);
+    }
+    read.Number(ui_->CoreMat, LabelName(ui_->CoreMatLabel), CorePermittivity, typed.PuckCoreEr);
+    if (typed.PuckCoreEr > 1.0) {
+        read.Number(ui_->CoreHt, LabelName(ui_->CoreHtLabel), LengthOrNone, toInch, typed.CoreHeight);
+        read.Number(ui_->CoreOff, LabelName(ui_->CoreOffLabel), CoreOffset, toInch, typed.CoreOffset);
+    } else {
+        typed.PuckCoreEr = 1.0;
+        typed.CoreHeight = 0.0;
+        typed.CoreOffset = 0.0;
+    }
+    if (!read.Ok())
+        return false;
+    typed.FinishOrCoupling = FinishSilver + Selected(finish_);
+    typed.PuckShape = Selected(shape_);
+    SPECDAT& spec = *SpecBlock;
+    spec = typed;
     in.freqHz = spec.CenterFrequency;
     in.puckDia = spec.PuckDiameter;
     in.puckHt = spec.PuckHeight;
@@ -197,38 +227,13 @@ PuckInputs TPuck::ReadPuckInputs()
     in.coreEr = spec.PuckCoreEr;
     in.coreHt = spec.CoreHeight;
     in.coreOffset = spec.CoreOffset;
-    return in;
+    return true;
 }
 
-int TPuck::ValidatePuckInputs(PuckInputs& in)
+// The heights of a cavity made consistent, then the solver's state prepared.
+void TPuck::ValidatePuckInputs(PuckInputs& in)
 {
     const bool cavity = !in.courtney;
-    const int u = in.unknown;
-    struct Check {
-        bool failed;
-        const char* text;
-    };
-    const Check checks[] = {
-        {in.freqHz <= 2e8 && (u == PuckSolveDiameter || u == PuckSolveMaterial), "Frequency spec is invalid!"},
-        // A dimension solved for a wanted frequency needs one.
-        {in.freqHz <= 0.0 && (u == PuckSolveHeight || u == PuckSolveInnerDiameter || u == PuckSolveTuningHeight),
-         "Frequency spec is invalid!"},
-        {in.puckDia <= 0.0 && (u == PuckSolveFrequency || u == PuckSolveMaterial), "Puck Diameter spec is invalid!"},
-        {in.puckHt <= 0.0 && (u == PuckSolveFrequency || u == PuckSolveDiameter || u == PuckSolveMaterial),
-         "Puck Height spec is invalid!"},
-        {cavity && in.cavDia <= 0.0, "Cavity Diameter spec is invalid!"},
-        {cavity && in.cavHt <= 0.0, "Cavity Height spec is invalid!"},
-        {cavity && in.puckToFloor <= 0.0, "Puck to Floor spec is invalid!"},
-        {in.puckId < 0.0, "Puck ID spec is invalid!"},
-        {in.mountEr < 1.0, "Mount Material spec is invalid!"},
-        // The work tables hold 16 axial modes per region.
-        {in.modes < 1 || in.modes > PuckMaxModes, "# of Modes must be 1 to 16!"},
-    };
-    for (const Check& c : checks)
-        if (c.failed) {
-            PlainMessage(c.text);
-            return 1;
-        }
     if (cavity && std::fabs(in.cavHt - (in.puckHt + in.puckToFloor + in.puckToTuning)) > 1e-6) {
         if (in.unknown == PuckSolveTuningHeight) {
             in.cavHt = in.puckHt + 2.0 * in.puckToFloor;
@@ -241,7 +246,6 @@ int TPuck::ValidatePuckInputs(PuckInputs& in)
         }
     }
     PreparePuckState(in, solver_);
-    return 0;
 }
 
 void TPuck::ShowResidue(double residual)
@@ -252,13 +256,11 @@ void TPuck::ShowResidue(double residual)
 // Runs one Calc or NextMode: buttons off while the solver pumps messages, Close waits.
 int TPuck::RunSearch(bool nextMode)
 {
-    PuckInputs in = ReadPuckInputs();
+    PuckInputs in;
+    if (!ReadPuckInputs(nextMode, in)) return -1;
     const double enteredCavity = SpecBlock->CavityDiameter;
     if (SpecBlock->PuckShape == 1) in.cavDia *= 1.17;  // the round cavity that stands for the square one
-    if (ValidatePuckInputs(in) != 0) {
-        SpecBlock->CavityDiameter = enteredCavity;
-        return -1;
-    }
+    ValidatePuckInputs(in);
     searching_ = true;
     ui_->Calc->setEnabled(false);
     ui_->NextMode->setEnabled(false);
@@ -352,11 +354,13 @@ void TPuck::CalcClick()
         double qd = 0.0;
         for (int i = 0; i < 7; ++i)
             if (spec.CeramicEr == DkTable[i]) qd = MaterialQTable[i];
-        if (qd == 0.0) qd = std::atof(AskValue("Unknown Material, enter Qd at:", "1 GHz"));
-        spec.Qd = qd;
-        spec.Qc = 1e9;
-        spec.UnloadedQ = qd * 1e9 / (qd + 1e9);
-        if (s.UnknownCode != PuckSolveMaterial) ApproxPuckQ();
+        if (qd == 0.0) qd = AskMaterialQ();
+        if (qd > 0.0) {
+            spec.Qd = qd;
+            spec.Qc = 1e9;
+            spec.UnloadedQ = qd * 1e9 / (qd + 1e9);
+            if (s.UnknownCode != PuckSolveMaterial) ApproxPuckQ();
+        }
     }
     ui_->Residue->setText(" Done! ");
     if (status == PuckConverged) {
@@ -365,6 +369,17 @@ void TPuck::CalcClick()
         ShowFailure(status);
     }
     if (closePending_) reject();
+}
+
+// The material Q of a dielectric not in the table; 0 when the answer is none, after
+// saying so (the Q is then left unestimated).
+double TPuck::AskMaterialQ()
+{
+    double qd = 0.0;
+    if (ParseNumber(AskValue("Unknown Material, enter Qd at:", "1 GHz"), qd) && FieldRanges::Quality.Contains(qd))
+        return qd;
+    PlainMessage(RangeMessage("Qd", FieldRanges::Quality));
+    return 0.0;
 }
 
 void TPuck::NextModeClick()

@@ -42,9 +42,12 @@ protected:
 
 private:
     void Setup();
-    PuckInputs ReadPuckInputs();
-    int ValidatePuckInputs(PuckInputs& in);
+    // Every field the search takes, through the one reader; false after the message of
+    // the first field refused, and then nothing in the design changed.
+    bool ReadPuckInputs(bool nextMode, PuckInputs& in);
+    void ValidatePuckInputs(PuckInputs& in);
     void ApproxPuckQ();
+    double AskMaterialQ();
     void ShowFailure(int status);
     int RunSearch(bool nextMode);
     void ShowEdit(const char* name, double value, const char* format = "%-10.6g");

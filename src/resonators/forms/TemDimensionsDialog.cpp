@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
@@ -62,11 +63,25 @@ double RodImpedance(double w)
     return 138.0 * std::log10(4.0 * Tem().groundPlaneSpacing / (PiValue * w)) / std::sqrt(Tem().dielectricConstant);
 }
 
-// A length edit in display units; a text without a number keeps `inches`.
-double ReadLength(const QLineEdit* edit, double inches)
+// The name a row's caption gives its field, without the impedance it shows.
+QString FieldName(const QLabel* caption)
 {
-    double shown = inches * L();
-    return ReadEditNumber(*edit, shown) ? shown / L() : inches;
+    QString name = LabelName(caption);
+    const qsizetype za = name.indexOf(QStringLiteral(", Za="));
+    return za < 0 ? name : name.left(za);
+}
+
+// A refused field says what every out-of-range reading of this window says, then why.
+std::string RefusalOf(const QString& name, const FieldRange& range, double toBase = 1.0)
+{
+    return std::string(ParametersOutOfRangeMessage) + "\n" + RangeMessage(name, range, toBase);
+}
+
+// A length edit in display units.
+void ReadLength(FieldReader& read, QLineEdit* edit, const QLabel* caption, double& inches)
+{
+    const QString name = FieldName(caption);
+    read.Number(edit, name, FieldRanges::Length, 1.0 / L(), inches, RefusalOf(name, FieldRanges::Length, 1.0 / L()));
 }
 
 } // namespace
@@ -281,7 +296,7 @@ int TTEMDimens::CheckDimensionRanges()
     return 0;
 }
 
-int TTEMDimens::ReadDimensionEdits()
+int TTEMDimens::ReadDimensionEdits(bool report)
 {
     TEMDAT& tem = Tem();
     const double fref = CircuitBlock->RefFrequency;
@@ -289,15 +304,38 @@ int TTEMDimens::ReadDimensionEdits()
         ShowSystemMessage(NoFrequencyMessage);
         return 1;
     }
+    // Every field is read before anything is stored: a refused one leaves the design.
+    const bool withThickness = tem.medium == TemMedium::RectBar || tem.medium == TemMedium::Stripline ||
+                               tem.medium == TemMedium::Microstrip;
+    double newB = tem.groundPlaneSpacing;
+    double newW = tem.nominalWidth;
+    double newT = tem.metalThickness;
+    double newWall = tem.wallDistance;
+    double newEr = tem.dielectricConstant;
+    FieldReader read(report);
+    ReadLength(read, ui_->GPST, ui_->GPSL, newB);
+    ReadLength(read, ui_->BarDiaT, ui_->BarDiaL, newW);
+    if (withThickness)
+        ReadLength(read, ui_->BarThkT, ui_->BarThkL, newT);
+    ReadLength(read, ui_->SpacWallT, ui_->SpacWallL, newWall);
+    const QString erName = FieldName(ui_->DielKL);
+    read.Number(ui_->DielKT, erName, FieldRanges::Permittivity, newEr, RefusalOf(erName, FieldRanges::Permittivity));
+    if (!read.Ok())
+        return 1;
+    // A reading refused further on puts back all it stored.
+    const TEMDAT opened = tem;
     const double zaBefore = Za();
+    const auto refuse = [&](const std::string& why) {
+        tem = opened;
+        Za() = zaBefore;
+        if (!why.empty())
+            ShowSystemMessage(why);
+        return 1;
+    };
     tem.equalRods = ui_->EqualT->currentText() == "Yes" ? 1 : 0;
     double& b = tem.groundPlaneSpacing;
     double& w = tem.nominalWidth;
     double& er = tem.dielectricConstant;
-    const double newB = ReadLength(ui_->GPST, b);
-    const double newW = ReadLength(ui_->BarDiaT, w);
-    double newEr = er;
-    ReadEditNumber(*ui_->DielKT, newEr);
     if (std::fabs(b - newB) > DeadBand) {
         b = newB;
         w = RodDiameter(Za());
@@ -305,10 +343,6 @@ int TTEMDimens::ReadDimensionEdits()
         w = newW;
         Za() = RodImpedance(w);
     } else if (std::fabs(er - newEr) > DeadBand) {
-        if (!(newEr > 0.0)) {
-            ShowSystemMessage(NoFrequencyMessage);
-            return 1;
-        }
         const double ratio = w / b;
         er = newEr;
         tem.groundPlaneMax = HalfWavelength(er);
@@ -319,19 +353,18 @@ int TTEMDimens::ReadDimensionEdits()
         Za() = RodImpedance(w);
     }
     if (!std::isfinite(Za())) {
-        // A width of 0 or wider than the planes has no rod impedance.
-        Za() = zaBefore;
-        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
-        return 1;
+        // A width wider than the planes has no rod impedance.
+        return refuse(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
     }
-    tem.wallDistance = ReadLength(ui_->SpacWallT, tem.wallDistance);
+    tem.wallDistance = newWall;
     tem.coverHeight = tem.wallDistance;
+    if (withThickness)
+        tem.metalThickness = newT;
+    if (CheckDimensionRanges() != 0)
+        return refuse({});
     const double keptZa = Za();
     switch (tem.medium) {
     case TemMedium::RoundRod:
-        if (CheckDimensionRanges() != 0) {
-            return 1;
-        }
         Za() = RodImpedance(w);
         tem.effectiveDielectric = er;
         if (tem.wallDistance > 2.0 * b) {
@@ -340,18 +373,10 @@ int TTEMDimens::ReadDimensionEdits()
         break;
     case TemMedium::RectBar:
     case TemMedium::Stripline:
-        tem.metalThickness = ReadLength(ui_->BarThkT, tem.metalThickness);
-        if (CheckDimensionRanges() != 0) {
-            return 1;
-        }
         tem.effectiveDielectric = er;
         Za() = StriplineImpedance(w, er, b, tem.metalThickness);
         break;
     case TemMedium::Microstrip:
-        tem.metalThickness = ReadLength(ui_->BarThkT, tem.metalThickness);
-        if (CheckDimensionRanges() != 0) {
-            return 1;
-        }
         Za() = MicrostripImpedance(w, er, b, tem.metalThickness, tem.coverHeight, fref, tem.effectiveDielectric);
         break;
     default: break;
@@ -359,8 +384,7 @@ int TTEMDimens::ReadDimensionEdits()
     if (!std::isfinite(Za())) {
         // The line model gave no impedance for these dimensions.
         Za() = keptZa;
-        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
-        return 1;
+        return refuse(std::string(ParametersOutOfRangeMessage) + "\n" + LimitLines()[2]);
     }
     tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
     return 0;
@@ -368,7 +392,8 @@ int TTEMDimens::ReadDimensionEdits()
 
 void TTEMDimens::UpdateData()
 {
-    if (ReadDimensionEdits() == 0) {
+    // Leaving a field that is not yet a number keeps its text quietly; Calc names it.
+    if (ReadDimensionEdits(false) == 0) {
         ShowDimensionLimits();
         ShowDimensionLabels();
     }

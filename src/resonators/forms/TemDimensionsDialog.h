@@ -28,8 +28,9 @@ public:
     explicit TTEMDimens(QWidget* owner = nullptr);
     ~TTEMDimens() override;
 
-    // 0 accepted, 1 rejected (after the message).
-    int ReadDimensionEdits();
+    // 0 accepted, 1 rejected (after the message; a field that is no number in range
+    // is refused silently when not `report`); a rejected reading stores nothing.
+    int ReadDimensionEdits(bool report = true);
     int CheckDimensionRanges();
     void ShowDimensionLimits();
     void ShowDimensionLabels();

@@ -11,6 +11,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/LineModels.h"
@@ -27,6 +28,9 @@ constexpr double SpeedOfLight = 299792458.0;      // m/s
 constexpr double InchesPerMetre = 39.37007874015748;
 
 using linecalc::Fixed;
+
+// Any electrical length of line; the ceiling only keeps nonsense out of the arithmetic.
+constexpr FieldRange LineDegrees{0.0, 36000.0, false, true};
 
 linecalc::Section SectionOf(TLineStructure structure)
 {
@@ -115,13 +119,13 @@ void RunTLineCalculator(QWidget* owner)
 TTLineDes::TTLineDes(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTLineDes>())
 {
     ui_->setupUi(this);
-    auto* group = new QButtonGroup(this);
-    group->addButton(ui_->SelectCoax, static_cast<int>(TLineStructure::Coax));
-    group->addButton(ui_->SelectRod, static_cast<int>(TLineStructure::RoundRod));
-    group->addButton(ui_->SelectBar, static_cast<int>(TLineStructure::Bar));
-    group->addButton(ui_->SelectStripline, static_cast<int>(TLineStructure::Stripline));
-    group->addButton(ui_->SelectMicrostrip, static_cast<int>(TLineStructure::Microstrip));
-    connect(group, &QButtonGroup::idClicked, this, &TTLineDes::UpdateData);
+    group_ = new QButtonGroup(this);
+    group_->addButton(ui_->SelectCoax, static_cast<int>(TLineStructure::Coax));
+    group_->addButton(ui_->SelectRod, static_cast<int>(TLineStructure::RoundRod));
+    group_->addButton(ui_->SelectBar, static_cast<int>(TLineStructure::Bar));
+    group_->addButton(ui_->SelectStripline, static_cast<int>(TLineStructure::Stripline));
+    group_->addButton(ui_->SelectMicrostrip, static_cast<int>(TLineStructure::Microstrip));
+    connect(group_, &QButtonGroup::idClicked, this, &TTLineDes::StructureClick);
     for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit5, ui_->Edit6, ui_->Edit7}) {
         edit->installEventFilter(this);
     }
@@ -174,27 +178,56 @@ void TTLineDes::UpdateData()
     if (!initialised_) {
         return;
     }
-    ReadTLineEdits();
+    // Read quietly while the user moves between fields: a field not yet a number keeps
+    // its text, and Calc names it.
+    if (ReadTLineEdits(false)) {
+        SetupData();
+    }
+}
+
+void TTLineDes::StructureClick()
+{
+    if (!initialised_) {
+        return;
+    }
+    if (!ReadTLineEdits(true)) {
+        ShowStructure(shown_);
+        return;
+    }
     SetupData();
 }
 
-void TTLineDes::ReadTLineEdits()
+bool TTLineDes::ReadTLineEdits(bool report)
 {
-    linecalc::ReadLength(*ui_->Edit1, values_.b);
-    ReadEditNumber(*ui_->Edit2, values_.er);
-    linecalc::ReadFrequency(*ui_->Edit3, values_.f);
-    linecalc::ReadImpedance(*ui_->Edit4, values_.z);
-    ReadEditNumber(*ui_->Edit5, values_.degrees);
+    TLineValues typed = values_;
+    FieldReader read(report);
+    linecalc::ReadLength(read, ui_->Edit1, ui_->Panel1, typed.b);
+    linecalc::ReadPermittivity(read, ui_->Edit2, ui_->Panel2, typed.er);
+    linecalc::ReadFrequency(read, ui_->Edit3, ui_->Panel3, typed.f);
+    linecalc::ReadImpedance(read, ui_->Edit4, ui_->Panel4, typed.z);
+    read.Number(ui_->Edit5, LabelName(ui_->Panel5), LineDegrees, typed.degrees);
     if (Selected() != TLineStructure::Coax) {
-        linecalc::ReadLength(*ui_->Edit6, values_.t);
+        linecalc::ReadRowLength(read, ui_->Edit6, ui_->Panel6, typed.t);
     }
     if (Selected() == TLineStructure::Microstrip) {
-        linecalc::ReadLength(*ui_->Edit7, values_.hc);
+        linecalc::ReadRowLength(read, ui_->Edit7, ui_->Panel7, typed.hc);
     }
+    if (!read.Ok()) {
+        return false;
+    }
+    linecalc::FillRowDefaults(SectionOf(Selected()), typed.b, typed.t, typed.hc);
+    values_ = typed;
+    return true;
+}
+
+void TTLineDes::ShowStructure(TLineStructure structure)
+{
+    group_->button(static_cast<int>(structure))->setChecked(true);
 }
 
 void TTLineDes::SetupData()
 {
+    shown_ = Selected();
     ui_->Panel1->setText(" Ground Plane Spacing:");
     ui_->Panel6->setText(" **************");
     ui_->Panel7->setText(" **************");
@@ -276,7 +309,9 @@ void TTLineDes::ShowTLineLimits()
 
 void TTLineDes::CalcClick()
 {
-    ReadTLineEdits();
+    if (!ReadTLineEdits(true)) {
+        return;
+    }
     CalculateTLine(Selected(), values_);
     SetupData();
 }

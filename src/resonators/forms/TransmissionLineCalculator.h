@@ -6,6 +6,7 @@
 #include "design/forms/HatchedDialog.h"
 #include <memory>
 
+class QButtonGroup;
 class QLineEdit;
 
 namespace Ui {
@@ -46,7 +47,10 @@ public:
     const TLineValues& Values() const { return values_; }
 
 public slots:
+    // Leaving a field: a quiet read.
     void UpdateData();
+    // Another structure: the fields read as they stand, or the structure stays.
+    void StructureClick();
     void CalcClick();
     void CallHelpClick();
 
@@ -54,7 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ReadTLineEdits();
+    // False, after the message when `report`, when a field is refused; then nothing changed.
+    bool ReadTLineEdits(bool report);
+    void ShowStructure(TLineStructure structure);
     void SetupData();
     void ShowTLineLimits();
     void ApplyStructureCaptions();
@@ -63,6 +69,8 @@ private:
 
     std::unique_ptr<::Ui::TTLineDes> ui_;
     TLineValues values_;
+    QButtonGroup* group_ = nullptr;
+    TLineStructure shown_ = TLineStructure::Coax;
     bool initialised_ = false;
 };
 

@@ -6,12 +6,19 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <array>
+#include <cfloat>
 #include <cmath>
+#include <string>
+#include <type_traits>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
@@ -32,14 +39,43 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 QString Length(double inches) { return Text(FormatText("%6.3f", inches * DimBlock->LengthFactor)); }
 
-// A length typed in display units; text without a number keeps the field.
-void ReadLength(const QLineEdit* edit, double& inches)
+QString LengthName(const char* name) { return Text(FormatText("%s (%s)", name, FieldText(DimBlock->LengthUnit).c_str())); }
+
+// The fields whose out-of-range numbers the window replaces by its defaults take any
+// number below `high`; only a text that is no number, or a value past `high`, is refused.
+FieldRange AnyNumberUpTo(double high) { return {-DBL_MAX, high}; }
+
+std::string NumberMessage(const QString& name) { return name.toStdString() + " must be a number"; }
+
+std::string NumberUpToMessage(const QString& name, double high)
 {
-    double shown = 0.0;
-    if (ReadEditNumber(*edit, shown)) {
-        inches = shown / DimBlock->LengthFactor;
-    }
+    return name.toStdString() + FormatText(" must be a number up to %g", high);
 }
+
+void ClearTemDimensions()
+{
+    TEMDAT& tem = *TemBlock;
+    std::fill(std::begin(tem.width), std::end(tem.width), 0.0);
+    std::fill(std::begin(tem.gap), std::end(tem.gap), 0.0);
+    std::fill(std::begin(tem.errorCode), std::end(tem.errorCode), 0);
+}
+
+// Whether Calc would dimension the frame in the blocks; every block is put back.
+bool TrySolve()
+{
+    const BlockSnapshot before;
+    bool solved = false;
+    {
+        // Calc's outcome told to nobody, without a dialog or a question.
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        ClearTemDimensions();
+        solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
+    }
+    before.Restore();
+    return solved;
+}
+
+double RodImpedance(double rod) { return rod == 0.0 ? 0.0 : 138.0 * std::log10(Dim(TubeDim::InnerDiameter) / rod); }
 
 void RecomputeSlugImpedance()
 {
@@ -67,6 +103,10 @@ TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_u
     if (!(Dim(TubeDim::InnerDiameter) > 0.0 && Dim(TubeDim::SlugDiameter) > 0.0)) {
         Dim(TubeDim::InnerDiameter) = 0.5 * halfWave_;
         Dim(TubeDim::SlugDiameter) = 0.99 * Dim(TubeDim::InnerDiameter);
+        // A fresh frame's rods are proposed (a tenth of the slug) rather than asked one by one.
+        if (spec.RealisationLetter == 'R' && Dim(TubeDim::GaugeOrRod) == 0.0) {
+            Dim(TubeDim::GaugeOrRod) = 0.1 * Dim(TubeDim::SlugDiameter);
+        }
     }
     if (!(Dim(TubeDim::SlugLength) > 0.0)) {
         Dim(TubeDim::SlugLength) = 0.01 * halfWave_;
@@ -78,10 +118,11 @@ TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_u
                                         FieldText(DimBlock->LengthUnit).c_str())));
     ShowTubeLimits();
     ShowTubeFields();
+    ProposeRealisation();
     for (QLineEdit* edit : {ui_->IDT, ui_->DielKT, ui_->SDT, ui_->SLT, ui_->EFT}) {
-        connect(edit, &QLineEdit::editingFinished, this, &TTubeDimens::UpdateData);
+        connect(edit, &QLineEdit::editingFinished, this, &TTubeDimens::FieldLeft);
     }
-    connect(ui_->RL, &QComboBox::currentIndexChanged, this, &TTubeDimens::UpdateData);
+    connect(ui_->RL, &QComboBox::currentIndexChanged, this, &TTubeDimens::FieldLeft);
     connect(ui_->Calc, &QPushButton::clicked, this, &TTubeDimens::CalcClick);
     connect(ui_->Close, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->CallHelp, &QPushButton::clicked, this, &TTubeDimens::CallHelpClick);
@@ -163,53 +204,99 @@ void TTubeDimens::ShowTubeFields()
     }
 }
 
-void TTubeDimens::ReadTubeEdits()
+bool TTubeDimens::ReadTubeEdits(bool report)
 {
     SPECDAT& spec = *SpecBlock;
-    ReadLength(ui_->IDT, Dim(TubeDim::InnerDiameter));
-    ReadEditNumber(*ui_->DielKT, Dim(TubeDim::SleeveEr));
-    ReadLength(ui_->SDT, Dim(TubeDim::SlugDiameter));
-    RecomputeSlugImpedance();
-    if (spec.DesignType != CoaxialLowpass) {
-        ReadLength(ui_->SLT, Dim(TubeDim::SlugLength));
-    }
+    const double toInches = 1.0 / DimBlock->LengthFactor;
+    const double highShown = FieldRanges::Length.high / toInches;
+    std::array<double, std::extent_v<decltype(SPECDAT::TubularDim)>> dims{};
+    std::copy(std::begin(spec.TubularDim), std::end(spec.TubularDim), dims.begin());
+    FieldReader read(report);
+    const QString id = LengthName("Inner Diameter");
+    const QString sd = LengthName("Slug Diameter");
+    read.Number(ui_->IDT, id, FieldRanges::Length, toInches, dims[TubeDim::InnerDiameter])
+        .Number(ui_->DielKT, "Dielectric Constant", FieldRanges::Permittivity, dims[TubeDim::SleeveEr])
+        .Number(ui_->SDT, sd, FieldRanges::Length, toInches, dims[TubeDim::SlugDiameter]);
+    if (read.Ok() && !(dims[TubeDim::SlugDiameter] < dims[TubeDim::InnerDiameter]))
+        read.Refuse(ui_->SDT, SlugGeometryMessage);
+    if (spec.DesignType != CoaxialLowpass)
+        read.Number(ui_->SLT, LengthName("Slug Length"), FieldRanges::Length, toInches, dims[TubeDim::SlugLength]);
+    // Numbers the window corrects (ShowTubeFields) are taken; coil forms have no ceiling
+    // there, so theirs is the length's.
+    const auto corrected = [&](QLineEdit* edit, const QString& name, double& value) {
+        read.Number(edit, name, AnyNumberUpTo(FieldRanges::Length.high), toInches, value,
+                    NumberUpToMessage(name, highShown));
+    };
     if (!RodMode()) {
-        spec.RealisationLetter = 'I';
-        ReadLength(ui_->EFT, Dim(TubeDim::EndForm));
-        ReadLength(ui_->CFT, Dim(TubeDim::CentreForm));
-        ReadLength(ui_->FDT, Dim(TubeDim::FormDiameter));
-        ReadEditNumber(*ui_->AWGT, Dim(TubeDim::GaugeOrRod));
-        return;
+        corrected(ui_->EFT, LengthName("End Coilform Length"), dims[TubeDim::EndForm]);
+        corrected(ui_->CFT, LengthName("Center Coilform Length"), dims[TubeDim::CentreForm]);
+        const QString fd = LengthName("Coilform Diameter");
+        read.Number(ui_->FDT, fd, AnyNumberUpTo(DBL_MAX), toInches, dims[TubeDim::FormDiameter], NumberMessage(fd))
+            .Number(ui_->AWGT, "Wire Gauge (AWG)", AnyNumberUpTo(DBL_MAX), dims[TubeDim::GaugeOrRod],
+                    NumberMessage("Wire Gauge (AWG)"));
+    } else {
+        const QString rod = LengthName("Rod Dia");
+        read.Number(ui_->EFT, rod, AnyNumberUpTo(DBL_MAX), toInches, dims[TubeDim::GaugeOrRod],
+                    NumberMessage(rod) + " (0 = stagger)");
     }
-    spec.RealisationLetter = 'R';
-    ReadLength(ui_->EFT, Dim(TubeDim::GaugeOrRod));
-    const double rod = Dim(TubeDim::GaugeOrRod);
-    spec.HiZ = rod == 0.0 ? 0.0 : 138.0 * std::log10(Dim(TubeDim::InnerDiameter) / rod);
+    if (!read.Ok())
+        return false;
+    std::copy(dims.begin(), dims.end(), std::begin(spec.TubularDim));
+    RecomputeSlugImpedance();
+    spec.RealisationLetter = RodMode() ? 'R' : 'I';
+    if (RodMode())
+        spec.HiZ = RodImpedance(Dim(TubeDim::GaugeOrRod));
+    return true;
 }
 
-void TTubeDimens::UpdateData()
+bool TTubeDimens::UpdateData(bool report)
 {
     if (!RodMode() && !ui_->CFL->isEnabled()) {
         for (QWidget* w : std::initializer_list<QWidget*>{ui_->CFL, ui_->CFT, ui_->FDL, ui_->FDT, ui_->AWGL, ui_->AWGT}) {
             w->setEnabled(true);
         }
     }
-    ReadTubeEdits();
+    // A field left holding no number keeps its text for Calc to name.
+    if (!ReadTubeEdits(report))
+        return false;
     ShowTubeLimits();
     ShowTubeFields();
+    return true;
+}
+
+void TTubeDimens::FieldLeft() { UpdateData(false); }
+
+void TTubeDimens::ProposeRealisation()
+{
+    if (RodMode() || TrySolve())
+        return;
+    // Where no coil can be wound (too high a frequency for a turn), rods may still be:
+    // they are proposed at a tenth of the slug diameter when they solve.
+    SPECDAT& spec = *SpecBlock;
+    const std::array<double, 3> kept{Dim(TubeDim::GaugeOrRod), spec.HiZ, static_cast<double>(spec.RealisationLetter)};
+    Dim(TubeDim::GaugeOrRod) = 0.1 * Dim(TubeDim::SlugDiameter);
+    spec.HiZ = RodImpedance(Dim(TubeDim::GaugeOrRod));
+    spec.RealisationLetter = 'R';
+    if (TrySolve()) {
+        const QSignalBlocker quiet(ui_->RL);
+        ui_->RL->setCurrentIndex(1);
+        ShowTubeFields();
+        return;
+    }
+    Dim(TubeDim::GaugeOrRod) = kept[0];
+    spec.HiZ = kept[1];
+    spec.RealisationLetter = static_cast<char>(kept[2]);
 }
 
 void TTubeDimens::CalcClick()
 {
     BusyCursor hourglass;
-    UpdateData();
-    TEMDAT& tem = *TemBlock;
-    std::fill(std::begin(tem.width), std::end(tem.width), 0.0);
-    std::fill(std::begin(tem.gap), std::end(tem.gap), 0.0);
-    std::fill(std::begin(tem.errorCode), std::end(tem.errorCode), 0);
     calculated_ = true;
+    if (!UpdateData(true))
+        return; // the field's message is the answer; the blocks hold the last Calc's
+    ClearTemDimensions();
     solved_ = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
-    tem.groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
+    TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
     const auto page = NewTextPage();
     DimensionReport(*page);
     ui_->Memo1->clear();

@@ -27,13 +27,18 @@ public:
 
 public slots:
     void CalcClick();
-    void UpdateData();
     void CallHelpClick();
 
 private:
+    // Reads the edits, refreshes the limits and fields; false (and nothing written) when
+    // a field holds no number in its range, said in a message when `report`.
+    bool UpdateData(bool report);
+    void FieldLeft();
     void ShowTubeLimits();
     void ShowTubeFields();
-    void ReadTubeEdits();
+    bool ReadTubeEdits(bool report);
+    // On opening in coil mode: rods instead when coils cannot be solved and rods can.
+    void ProposeRealisation();
     bool RodMode() const;
 
     std::unique_ptr<::Ui::TTubeDimens> ui_;

@@ -1,12 +1,16 @@
 #include "resonators/forms/UnloadedQCalculator.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "resonators/UnloadedQ.h"
@@ -16,17 +20,23 @@ namespace corvane {
 
 namespace {
 
-constexpr int MaxEditChars = 50;
+// A VSWR is 1 at a match and grows without bound; the ceiling only keeps nonsense out.
+constexpr FieldRange Vswr{1.0, 1e12};
 
-// "%lf" of at most 50 characters; text that is no number reads as 0.
-double ReadNumber(const QLineEdit& edit)
+// A field of one step: 0 leaves the step out, anything else lies within `range`.
+void ReadStepInput(FieldReader& read, QLineEdit* edit, const QLabel* label, const FieldRange& range, double& value)
 {
-    const std::string text = edit.text().left(MaxEditChars).toStdString();
-    double value = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &value) != 1) {
-        return 0.0;
+    const std::string message = RangeMessage(LabelName(label), range) + ", or 0 to leave it out";
+    const FieldRange zeroOrRange{0.0, range.high, true, range.highIncluded};
+    double typed = value;
+    if (!read.Number(edit, LabelName(label), zeroOrRange, typed, message).Ok()) {
+        return;
     }
-    return value;
+    if (typed != 0.0 && !range.Contains(typed)) {
+        read.Refuse(edit, message);
+        return;
+    }
+    value = typed;
 }
 
 QString Result(double value)
@@ -67,43 +77,38 @@ void TUnloadedQCalc::FormCreate()
     ui_->Q_HI->setText("1000");
 }
 
+// Every field is read before anything is shown: one refused field leaves both results
+// as they were.
 void TUnloadedQCalc::CalcClick()
 {
-    CalcBandEdgeVswr();
-    CalcUnloadedQ();
-}
-
-// A zero in an input leaves the result box as it was; inputs that give no finite
-// result say so instead of showing NaN or infinity.
-void TUnloadedQCalc::CalcBandEdgeVswr()
-{
-    const double lo = ReadNumber(*ui_->VSWRLO);
-    const double fo = ReadNumber(*ui_->VSWRFO);
-    const double hi = ReadNumber(*ui_->VSWRHI);
-    if (lo == 0.0 || fo == 0.0 || hi == 0.0) {
+    double lo = 0.0, fo = 0.0, hi = 0.0, edgeLo = 0.0, edgeHi = 0.0;
+    FieldReader read;
+    ReadStepInput(read, ui_->VSWRLO, ui_->VSWRLOLabel, Vswr, lo);
+    ReadStepInput(read, ui_->VSWRFO, ui_->VSWRFOLabel, Vswr, fo);
+    ReadStepInput(read, ui_->VSWRHI, ui_->VSWRHILabel, Vswr, hi);
+    ReadStepInput(read, ui_->Q_LO, ui_->Q_LOLabel, FieldRanges::Frequency, edgeLo);
+    ReadStepInput(read, ui_->Q_HI, ui_->Q_HILabel, FieldRanges::Frequency, edgeHi);
+    if (!read.Ok()) {
         return;
     }
-    const auto vswr = UnloadedQBandEdgeVswr(lo, fo, hi, ui_->G50->isChecked());
-    if (!vswr) {
-        ShowSystemMessage("VSWR @ Q BW cannot be calculated from these VSWR values");
+    const bool vswrGiven = lo != 0.0 && fo != 0.0 && hi != 0.0;
+    const bool edgesGiven = edgeLo != 0.0 && edgeHi != 0.0;
+    const auto vswr = vswrGiven ? UnloadedQBandEdgeVswr(lo, fo, hi, ui_->G50->isChecked()) : std::nullopt;
+    const auto q = edgesGiven ? UnloadedQFromBandEdges(edgeLo, edgeHi) : std::nullopt;
+    if (edgesGiven && !q) {
+        read.Refuse(ui_->Q_HI, "Q Bandedge Lo and Hi must be different frequencies of the same sign");
         return;
     }
-    ui_->VSWRQBW->setText(Result(*vswr));
-}
-
-void TUnloadedQCalc::CalcUnloadedQ()
-{
-    const double edgeLo = ReadNumber(*ui_->Q_LO);
-    const double edgeHi = ReadNumber(*ui_->Q_HI);
-    if (edgeLo == 0.0 || edgeHi == 0.0) {
+    if (vswrGiven && !vswr) {
+        read.Refuse(ui_->VSWRFO, "VSWR @ Q BW cannot be calculated from these VSWR values");
         return;
     }
-    const auto q = UnloadedQFromBandEdges(edgeLo, edgeHi);
-    if (!q) {
-        ShowSystemMessage("Q Bandedge Lo and Hi must be different frequencies of the same sign");
-        return;
+    if (vswr) {
+        ui_->VSWRQBW->setText(Result(*vswr));
     }
-    ui_->UN_Q->setText(Result(*q));
+    if (q) {
+        ui_->UN_Q->setText(Result(*q));
+    }
 }
 
 void TUnloadedQCalc::CallHelpClick()

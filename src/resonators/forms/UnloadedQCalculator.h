@@ -23,8 +23,6 @@ public slots:
 
 private:
     void FormCreate();
-    void CalcBandEdgeVswr();
-    void CalcUnloadedQ();
 
     std::unique_ptr<::Ui::TUnloadedQCalc> ui_;
 };

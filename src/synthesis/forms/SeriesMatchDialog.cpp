@@ -1,10 +1,12 @@
 #include "synthesis/forms/SeriesMatchDialog.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
@@ -21,6 +23,14 @@ constexpr int GroundY = 58;   // the ground line along the bottom
 constexpr int CompositionHeight = 105;
 constexpr int ImageHeight = 86;
 constexpr int TextY = 70;
+constexpr int TextPixels = 10;
+constexpr int MinTextPixels = 7;
+constexpr int TextMargin = 2;
+
+int CompositionWidth(const std::vector<int>& pictures)
+{
+    return PictureSize * std::max<int>(4, static_cast<int>(pictures.size()));
+}
 
 // Four half-turn bumps from `from` to `to` along one axis.
 void Coil(QPainter& p, QPointF from, QPointF to, bool vertical)
@@ -121,10 +131,9 @@ QPixmap MatchElementPicture(int index)
     return picture;
 }
 
-QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, const MatchPreview& preview, int width)
+QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, int width)
 {
-    const int compositionWidth = PictureSize * std::max<int>(4, static_cast<int>(pictures.size()));
-    QPixmap composition(compositionWidth, CompositionHeight);
+    QPixmap composition(CompositionWidth(pictures), CompositionHeight);
     composition.fill(Qt::white);
     {
         QPainter p(&composition);
@@ -138,29 +147,62 @@ QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, const MatchPreview&
     image.fill(Qt::white);
     QPainter p(&image);
     p.drawPixmap(QRect(0, 0, width, ImageHeight), composition);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    const int top = TextY;
-    const QFontMetrics metrics(font);
-    const int baseline = top + metrics.ascent();
-    p.drawText(QPoint(5, baseline), QStringLiteral("Load"));
-    // A value never starts on the "Load" caption.
-    int next = 5 + metrics.horizontalAdvance(QStringLiteral("Load ")) + 2;
-    for (const MatchPreviewText& t : preview.texts) {
-        const QString text = Text(t.text);
-        const int x = std::max(t.x, next);
-        p.drawText(QPoint(x, baseline), text);
-        next = x + metrics.horizontalAdvance(text + QLatin1Char(' '));
-    }
     return image;
+}
+
+std::vector<MatchTextPlace> PlaceMatchTexts(const std::vector<int>& pictures, const MatchPreview& preview,
+                                            int width, const QFont& font)
+{
+    std::vector<MatchPreviewText> texts{{5, "Load"}};
+    texts.insert(texts.end(), preview.texts.begin(), preview.texts.end());
+    // The asked places are under the pictures of the composition, which the image
+    // shrinks to its width.
+    const double scale = static_cast<double>(width) / CompositionWidth(pictures);
+    QFont shrunk = font;
+    for (int pixels = font.pixelSize(); pixels >= MinTextPixels; --pixels) {
+        shrunk.setPixelSize(pixels);
+        const QFontMetrics metrics(shrunk);
+        const int space = metrics.horizontalAdvance(QLatin1Char(' '));
+        std::vector<MatchTextPlace> places;
+        int next = 0;
+        for (const MatchPreviewText& t : texts) {
+            const QString text = Text(t.text);
+            const QSize size(metrics.horizontalAdvance(text) + 1, metrics.height());
+            const int asked = static_cast<int>(std::lround(t.x * scale));
+            // Never on the text before it; drawn back from the right edge rather than cut.
+            const int x = std::max(next, std::min(asked, width - size.width() - TextMargin));
+            places.push_back({text, QRect(QPoint(x, TextY), size)});
+            next = x + size.width() + space;
+        }
+        if (places.back().box.right() + 1 + TextMargin <= width || pixels == MinTextPixels) {
+            for (MatchTextPlace& place : places)
+                place.pixelSize = pixels;
+            return places;
+        }
+    }
+    return {};
 }
 
 void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>& pictures,
                       const MatchPreview& preview)
 {
-    image->setPixmap(MatchPreviewPixmap(pictures, preview, image->minimumWidth()));
+    const int width = image->minimumWidth();
+    image->setPixmap(MatchPreviewPixmap(pictures, width));
+    qDeleteAll(image->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
+    QFont font = image->font();
+    font.setPixelSize(TextPixels);
+    int k = 0;
+    for (const MatchTextPlace& place : PlaceMatchTexts(pictures, preview, width, font)) {
+        auto* label = new QLabel(place.text, image);
+        label->setObjectName(image->objectName() + QStringLiteral("Text") + QString::number(k++));
+        font.setPixelSize(place.pixelSize);
+        label->setFont(font);
+        // Black on the white picture whatever the desktop's colours are.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        label->setGeometry(place.box);
+    }
     QStringList texts;
     for (const MatchPreviewText& t : preview.texts) {
         texts << Text(t.text);

@@ -4,7 +4,10 @@
 // each alternative shown as a small schematic with the values it would give.
 
 #include "design/forms/HatchedDialog.h"
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -34,10 +37,23 @@ enum MatchPicture : int {
 QPixmap MatchElementPicture(int index);
 
 // One alternative's picture: the element pictures side by side, 64 pixels apart,
-// stretched over `width` x 86 pixels, with "Load" and the preview's texts at y = 70.
-QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, const MatchPreview& preview, int width);
+// stretched over `width` x 86 pixels.
+QPixmap MatchPreviewPixmap(const std::vector<int>& pictures, int width);
 
-// Shows a preview on its image and enables its button only when it applies.
+// Where "Load" and the preview's texts go on a picture `width` pixels wide: at y = 70,
+// each under the picture it asks for (x in the composition's pixels), after the text
+// before it and inside the picture, in the largest font size from `font`'s down to 7
+// pixels that lets them all fit.
+struct MatchTextPlace {
+    QString text;
+    QRect box;
+    int pixelSize = 0;
+};
+std::vector<MatchTextPlace> PlaceMatchTexts(const std::vector<int>& pictures, const MatchPreview& preview,
+                                            int width, const QFont& font);
+
+// Shows a preview on its image, its texts as labels over it, and enables its button
+// only when it applies.
 void ShowMatchPreview(QLabel* image, QPushButton* button, const std::vector<int>& pictures,
                       const MatchPreview& preview);
 

@@ -1,12 +1,17 @@
 #include "views/forms/GridDialog.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "design/Blocks.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_GridDialog.h"
@@ -42,16 +47,17 @@ QString ReferenceText(int axis)
     return ref == AutoReference(axis) ? QStringLiteral("Auto") : Number7g(ref);
 }
 
-// Non-numeric text keeps the stored value.
-void ReadNumber(const QLineEdit* edit, double& value) { ScanNumber(edit->text().toStdString(), value); }
+// References may lie on either side of 0 (dB, degrees, time); the bounds only keep
+// nonsense out of the drawing.
+constexpr FieldRange Reference{-1e6, 1e6};
+// A value per division of 0 lets the plot choose its own.
+constexpr FieldRange PerDivision{0.0, 1e6};
 
-void ReadReference(const QLineEdit* edit, int axis, double autoValue)
-{
-    if (edit->text() == QLatin1String("Auto"))
-        AnaBlock->GridRef[axis] = autoValue;
-    else
-        ReadNumber(edit, AnaBlock->GridRef[axis]);
-}
+// One axis as its two boxes give it.
+struct AxisEntry {
+    double reference;
+    double perDivision;
+};
 
 int GridOfItem(int item) { return item >= 1 && item <= 4 ? item : 0; }
 
@@ -119,39 +125,78 @@ void TGrid::UpdateDisplay()
     ShownGrid = g;
 }
 
-void TGrid::UpdateCurrentData()
+bool TGrid::UpdateCurrentData(bool report)
 {
     const int g = GridOfItem(ShownGrid);
     const GridAxes axes = AxesOfGrid[static_cast<size_t>(g)];
-    ReadReference(ui_->A_REF, axes.a, 0);
-    ReadNumber(ui_->A_Scale, AnaBlock->GridPerDiv[axes.a]);
-    if (ui_->A_Domain->currentIndex() >= 0)
-        AnaBlock->GridDomain[axes.a] = ui_->A_Domain->currentIndex();
-    if (g == SmithGrid) {
-        AnaBlock->GridDomain[axes.a] = TraceDomainCode::Linear;
-        return;
+    ANAPARAM& ana = *AnaBlock;
+    AxisEntry a{ana.GridRef[axes.a], ana.GridPerDiv[axes.a]};
+    AxisEntry b{};
+    if (axes.b >= 0)
+        b = {ana.GridRef[axes.b], ana.GridPerDiv[axes.b]};
+    // Reported, the boxes are taken all or none; read quietly as the user leaves a box,
+    // each box that holds a number is taken and the others keep the stored value.
+    FieldReader reported;
+    const auto field = [&](QLineEdit* edit, QLabel* label, const FieldRange& range, double& value,
+                           std::string_view ownMessage = {}) {
+        if (report)
+            reported.Number(edit, LabelName(label), range, value, ownMessage);
+        else
+            FieldReader(false).Number(edit, LabelName(label), range, value);
+    };
+    const auto reference = [&](QLineEdit* edit, QLabel* label, double autoValue, double& value) {
+        if (edit->text() == QLatin1String("Auto"))
+            value = autoValue;
+        else
+            field(edit, label, Reference, value, RangeMessage(LabelName(label), Reference) + ", or Auto");
+    };
+    reference(ui_->A_REF, ui_->A_REFLabel, 0, a.reference);
+    field(ui_->A_Scale, ui_->A_ScaleLabel, PerDivision, a.perDivision,
+          RangeMessage(LabelName(ui_->A_ScaleLabel), PerDivision) + " (0: automatic)");
+    const bool smith = g == SmithGrid;
+    if (!smith) {
+        reference(ui_->B_REF, ui_->B_REFLabel, AutoReference(axes.b), b.reference);
+        field(ui_->B_Scale, ui_->B_ScaleLabel, PerDivision, b.perDivision,
+              RangeMessage(LabelName(ui_->B_ScaleLabel), PerDivision) + " (0: automatic)");
     }
-    ReadReference(ui_->B_REF, axes.b, AutoReference(axes.b));
-    ReadNumber(ui_->B_Scale, AnaBlock->GridPerDiv[axes.b]);
+    if (!reported.Ok())
+        return false;
+    ana.GridRef[axes.a] = a.reference;
+    ana.GridPerDiv[axes.a] = a.perDivision;
+    if (ui_->A_Domain->currentIndex() >= 0)
+        ana.GridDomain[axes.a] = ui_->A_Domain->currentIndex();
+    if (smith) {
+        ana.GridDomain[axes.a] = TraceDomainCode::Linear;
+        return true;
+    }
+    ana.GridRef[axes.b] = b.reference;
+    ana.GridPerDiv[axes.b] = b.perDivision;
     if (ui_->B_Domain->currentIndex() >= 0)
-        AnaBlock->GridDomain[axes.b] = ui_->B_Domain->currentIndex();
+        ana.GridDomain[axes.b] = ui_->B_Domain->currentIndex();
+    return true;
 }
 
 void TGrid::GridDefChange()
 {
-    UpdateCurrentData();
+    // A refused box keeps the grid it belongs to on show.
+    if (!UpdateCurrentData(true)) {
+        ui_->GridDef->setCurrentIndex(ShownGrid);
+        return;
+    }
     UpdateDisplay();
 }
 
 void TGrid::ChangeData()
 {
-    UpdateCurrentData();
+    UpdateCurrentData(false);
     CheckTraceDomains();
 }
 
 void TGrid::OKClick()
 {
-    ChangeData();
+    if (!UpdateCurrentData(true))
+        return;
+    CheckTraceDomains();
     accept();
 }
 

@@ -22,7 +22,10 @@ public:
     ~TGrid() override;
 
     void UpdateDisplay();
-    void UpdateCurrentData();
+    // Writes the boxes into the axes of the grid shown. Reported: a box that is refused
+    // shows its message, takes the focus and nothing is written (false). Quiet: each box
+    // that is refused keeps its stored value.
+    bool UpdateCurrentData(bool report);
 
     int32_t ShownGrid = 0;
 

@@ -1,7 +1,10 @@
 #include "views/forms/MarkerDialog.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +12,9 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
+#include "design/forms/EditNumbers.h"
+#include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_MarkerDialog.h"
@@ -24,9 +30,40 @@ QString Number10_5g(double v)
     return QString::fromLatin1(text);
 }
 
+// "(*)  Marker 2)" names the field "Marker 2 (MHz)".
+QString MarkerName(const QLabel* label, const char* unit)
+{
+    QString name = label->text();
+    name.remove(QStringLiteral("(*)"));
+    name.remove(QLatin1Char(')'));
+    return QStringLiteral("%1 (%2)").arg(name.trimmed(), QString::fromLatin1(unit));
+}
+
+// In dB below the pass band; 0 is the peak itself.
+constexpr FieldRange BandwidthLevel{0.0, FieldRanges::Level.high};
+
 double FrequencyFactor() { return DimBlock->FrequencyFactor != 0 ? DimBlock->FrequencyFactor : 1; }
 
 } // namespace
+
+void DefineBandwidthLevel()
+{
+    ANAPARAM& ana = *AnaBlock;
+    for (;;) {
+        const auto answer = CurrentUi().InputBox(
+            "Define Bandwidth", FormatText("Current Bandwidth: %5.3g dB", ana.BandwidthLevel), " ");
+        if (!answer) {
+            ana.BandwidthLevel = 0; // a cancelled question measures at the top
+            return;
+        }
+        double level = 0;
+        if (ParseNumber(*answer, level) && BandwidthLevel.Contains(level)) {
+            ana.BandwidthLevel = level;
+            return;
+        }
+        ShowSystemMessage(RangeMessage("Bandwidth (dB)", BandwidthLevel));
+    }
+}
 
 void RunMarkerSetup(QWidget* owner)
 {
@@ -62,13 +99,21 @@ void TMarkerDef::Setup()
 void TMarkerDef::OKClick()
 {
     ANAPARAM& ana = *AnaBlock;
+    const DIMSET& dim = *DimBlock;
     const std::array<QLineEdit*, 5> edits{ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5};
-    for (size_t m = 0; m < edits.size(); ++m) {
-        double shown = 0;
-        if (ScanNumber(edits[m]->text().toStdString(), shown))
-            ana.MarkerFreq[m] = shown * FrequencyFactor();
-    }
-    ScanNumber(ui_->Edit6->text().toStdString(), ana.BandwidthLevel);
+    const std::array<QLabel*, 5> labels{ui_->Edit1Label, ui_->Edit2Label, ui_->Edit3Label, ui_->Edit4Label,
+                                        ui_->Edit5Label};
+    std::array<double, 5> markers{};
+    double level = 0;
+    FieldReader read;
+    for (size_t m = 0; m < edits.size(); ++m)
+        read.Number(edits[m], MarkerName(labels[m], dim.FrequencyUnit), FieldRanges::Frequency, FrequencyFactor(),
+                    markers[m]);
+    read.Number(ui_->Edit6, LabelName(ui_->Edit6Label) + " (dB)", BandwidthLevel, level);
+    if (!read.Ok())
+        return;
+    std::copy(markers.begin(), markers.end(), ana.MarkerFreq);
+    ana.BandwidthLevel = level;
     accept();
 }
 

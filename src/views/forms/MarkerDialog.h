@@ -36,6 +36,11 @@ private:
     std::unique_ptr<::Ui::TMarkerDef> ui_;
 };
 
+// The plot's pop-up "Define Bandwidth": asks for the bandwidth level in dB until the
+// answer is a number from 0 up, each refusal with its message and the level kept;
+// Cancel gives 0 dB.
+void DefineBandwidthLevel();
+
 // Analyze > Setup > Setup Markers (also the plot's pop-up "Markers"): runs the dialog
 // modally; its result is not used.
 void RunMarkerSetup(QWidget* owner = nullptr);

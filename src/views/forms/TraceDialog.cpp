@@ -9,6 +9,8 @@
 
 #include "design/Blocks.h"
 #include "design/ColorSet.h"
+#include "design/TextFormat.h"
+#include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
 #include "ui_TraceDialog.h"
@@ -24,12 +26,23 @@ uint32_t ToTColor(const QColor& c)
     return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
 }
 
-// One decimal digit at `at` of the text, if there is one.
-bool DigitAt(const QString& text, qsizetype at, int32_t& digit)
+// A parameter as typed: a letter (S), then one digit for each port, the second one
+// optional (a missing port keeps its number). False for anything else, or for a port
+// the circuit does not have, which would index past the swept S-matrix.
+bool ReadParameter(const QString& typed, int limit, int32_t& first, int32_t& second)
 {
-    if (at >= text.size() || !text[at].isDigit() || text[at].unicode() > '9')
+    const QString text = typed.trimmed();
+    if (text.size() < 2 || text.size() > 3 || !text[0].isLetter())
         return false;
-    digit = text[at].unicode() - '0';
+    int32_t ports[2] = {first, second};
+    for (qsizetype k = 1; k < text.size(); ++k) {
+        const char digit = text[k].toLatin1();
+        if (digit < '1' || digit > '9' || digit - '0' > limit)
+            return false;
+        ports[k - 1] = digit - '0';
+    }
+    first = ports[0];
+    second = ports[1];
     return true;
 }
 
@@ -68,7 +81,7 @@ TTrace::TTrace(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TTra
     connect(ui_->ColorButton, &QPushButton::clicked, this, &TTrace::ColorButtonClick);
     connect(ui_->Default, &QPushButton::clicked, this, &TTrace::DefaultClick);
     connect(ui_->CallHelp, &QPushButton::clicked, this, &TTrace::CallHelpClick);
-    connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->OKBtn, &QPushButton::clicked, this, &TTrace::OKClick);
     connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -112,22 +125,32 @@ void TTrace::TraceIDChange()
 
 void TTrace::ParamChange()
 {
+    // Text that names no parameter stays in the box, untaken, for OK to refuse.
     TraceRecord& trace = Current();
-    const QString text = ui_->Param->currentText();
     int32_t first = trace.FirstPort;
     int32_t second = trace.SecondPort;
-    DigitAt(text, 1, first);
-    DigitAt(text, 2, second);
-    // A port the circuit does not have would index past the swept S-matrix: the
-    // entry is refused and the trace keeps its parameter.
-    const int limit = TracePortLimit();
-    if (first < 1 || first > limit || second < 1 || second > limit) {
-        ui_->Param->setEditText(ParameterText(trace.FirstPort, trace.SecondPort));
+    if (!ReadParameter(ui_->Param->currentText(), TracePortLimit(), first, second))
         return;
-    }
     trace.FirstPort = first;
     trace.SecondPort = second;
     AnaBlock->DefaultTraces = 0;
+}
+
+void TTrace::OKClick()
+{
+    const TraceRecord& trace = Current();
+    int32_t first = trace.FirstPort;
+    int32_t second = trace.SecondPort;
+    if (!ReadParameter(ui_->Param->currentText(), TracePortLimit(), first, second)) {
+        const int limit = TracePortLimit();
+        FieldReader().Refuse(ui_->Param->lineEdit(),
+                             FormatText("Parameter must be S and one or two port numbers from 1 to %d, such as S%d1",
+                                        limit, limit));
+        return;
+    }
+    if (first != trace.FirstPort || second != trace.SecondPort)
+        ParamChange();
+    accept();
 }
 
 void TTrace::CheckAndFollow()

@@ -32,6 +32,8 @@ public:
 public slots:
     void TraceIDChange();
     void ParamChange();
+    // Closes unless the parameter box holds text that names no parameter of the circuit.
+    void OKClick();
     void DomainChange();
     void griddefChange();
     void ColorButtonClick();

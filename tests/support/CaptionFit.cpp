@@ -1,0 +1,63 @@
+#include "support/CaptionFit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+namespace {
+
+std::string Name(const QWidget& w)
+{
+    const auto* label = qobject_cast<const QLabel*>(&w);
+    const QString text = label != nullptr && !label->text().isEmpty() ? " \"" + label->text() + "\"" : QString();
+    return (w.objectName() + text).toStdString();
+}
+
+bool IsCaption(const QWidget& w)
+{
+    return qobject_cast<const QLabel*>(&w) || qobject_cast<const QRadioButton*>(&w) ||
+           qobject_cast<const QCheckBox*>(&w) || qobject_cast<const QGroupBox*>(&w);
+}
+
+QRect InWindow(const QWidget& w, const QWidget& window)
+{
+    return QRect(w.mapTo(&window, QPoint(0, 0)), w.size());
+}
+
+} // namespace
+
+::testing::AssertionResult CaptionsFit(const QWidget& window)
+{
+    std::string problems;
+    std::vector<const QLabel*> labels;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || !IsCaption(*w))
+            continue;
+        if (w->width() < w->minimumSizeHint().width())
+            problems += "\n  " + Name(*w) + " is " + std::to_string(w->width()) + " wide for a text of " +
+                        std::to_string(w->minimumSizeHint().width());
+        if (const QWidget* parent = w->parentWidget(); parent != nullptr && !parent->rect().contains(w->geometry()))
+            problems += "\n  " + Name(*w) + " runs outside " + parent->objectName().toStdString();
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            labels.push_back(label);
+    }
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const QLabel& a = *labels[i];
+            const QLabel& b = *labels[j];
+            if (a.isAncestorOf(&b) || b.isAncestorOf(&a))
+                continue;
+            if (InWindow(a, window).intersects(InWindow(b, window)))
+                problems += "\n  " + Name(a) + " meets " + Name(b);
+        }
+    if (problems.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << window.objectName().toStdString() << ":" << problems;
+}
+
+} // namespace corvane::testing
