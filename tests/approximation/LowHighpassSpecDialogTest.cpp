@@ -310,7 +310,8 @@ TEST_F(LCLHSpecTest, SteppedLineRefusesImpossibleImpedances)
         ui.ClearMessages();
         const auto spec = Bytes(*SpecBlock);
         const auto circuit = Bytes(*CircuitBlock);
-        EXPECT_EQ(Run([&](QDialog& d) {
+        // Named copies: clang before 16 cannot capture structured bindings.
+        EXPECT_EQ(Run([hiZ = hiZ, loZ = loZ](QDialog& d) {
                       TypeChebyshev5(d);
                       Edit(d, "HIZ")->setText(hiZ);
                       Edit(d, "LOZ")->setText(loZ);
