@@ -162,31 +162,7 @@ void TracesSettled()
     if (AnaBlock->DefaultTraces != 0)
         SetDefaultTraces();
 }
-// The cavity the puck designer's own tests solve (TE01delta near 5.27 GHz).
-void SetPuckCavity()
-{
-    DimBlock->FrequencyFactor = 1e9;
-    DimBlock->LengthFactor = 25.4;
-    CopyText(DimBlock->FrequencyUnit, "GHz");
-    CopyText(DimBlock->LengthUnit, "mm");
-    SPECDAT& spec = *SpecBlock;
-    spec.CenterFrequency = 5e9;
-    spec.PuckHoleDiameter = 0;
-    spec.CoreHeight = 0;
-    spec.CoreOffset = 0;
-    spec.PuckShape = 0;
-    spec.FinishOrCoupling = 700;
-    spec.PuckDiameter = 10 / 25.4;
-    spec.PuckHeight = 4.4 / 25.4;
-    spec.CeramicEr = 38;
-    spec.PuckMountEr = 1;
-    spec.PuckCoreEr = 1;
-    spec.ModesToSearch = 8;
-    spec.CavityDiameter = 25 / 25.4;
-    spec.CavityHeight = 15 / 25.4;
-    spec.PuckFloorHeight = 5.3 / 25.4;
-    spec.PuckTuningGap = 5.3 / 25.4;
-}
+using testing::SetStandardPuckCavity;
 
 // A TEM design whose dimensions window opens on `medium`.
 void SetTemDesign(int32_t medium)
@@ -388,7 +364,7 @@ std::vector<DialogCase> Atlas()
          {{"BarThkT", "Rod Thickness"}}},
         {"TEMDimens", [] { SetTemDesign(TemMedium::Microstrip); }, [](TMain& w) { w.Microstrip1Click(); }, none,
          "Calc", {{"GPST", "Board Height"}, {"BarThkT", "Metal Thickness"}, {"SpacWallT", "Cover Height"}}},
-        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); }, none, "Calc",
+        {"Puck", SetStandardPuckCavity, [](TMain& w) { w.PuckDesignExecute(); }, none, "Calc",
          {{"PuckDia", "Puck Diameter spec is invalid!"},
           {"PuckHt", "Puck Height spec is invalid!"},
           {"PuckID", "Puck ID spec is invalid!", {"0"}}, // no hole
@@ -400,10 +376,10 @@ std::vector<DialogCase> Atlas()
           {"PuckFlr", "Puck to Floor spec is invalid!"},
           {"PuckTP", "Puck to Tuning Disk"},
           {"CoreMat", "Core Material (er)", {"0"}}}}, // 1 or less: no core
-        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
+        {"Puck", SetStandardPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
          [](QDialog& d) { Type(d, "CoreMat", "10"); }, "Calc",
          {{"CoreHt", "Core Height (Length)", {"0"}}, {"CoreOff", "Core Offset", {"0", "-5"}}}},
-        {"Puck", SetPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
+        {"Puck", SetStandardPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
          [](QDialog& d) { Click(d, "Calcval1"); }, "Calc", // a puck diameter for the entered frequency
          {{"Freq", "Frequency spec is invalid!"}}},
         // approximation windows
@@ -711,7 +687,7 @@ TEST_F(DesignerCancel, ResonatorDesignersLeaveTheFilterUnlessTheirResonatorIsKep
         {"Coax", [](TMain& w) { w.CoaxDesign->trigger(); }, 36,
          [](QDialog& d) { return static_cast<TCoax&>(d).Designed(); }, [] {}},
         {"Puck", [](TMain& w) { w.PuckDesign->trigger(); }, 35,
-         [](QDialog& d) { return static_cast<TPuck&>(d).DesignStored(); }, SetPuckCavity},
+         [](QDialog& d) { return static_cast<TPuck&>(d).DesignStored(); }, SetStandardPuckCavity},
     };
     for (const Case& c : cases) {
         for (const int answer : {IdNo, IdYes}) {

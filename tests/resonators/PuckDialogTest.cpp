@@ -18,24 +18,8 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e9;  // GHz
-        DimBlock->LengthFactor = 25.4;    // mm
-        CopyText(DimBlock->FrequencyUnit, "GHz");
-        CopyText(DimBlock->LengthUnit, "mm");
-        SPECDAT& spec = *SpecBlock;
-        spec.DesignType = 9;
-        spec.CenterFrequency = 5e9;
-        spec.PuckDiameter = 10 / 25.4;
-        spec.PuckHeight = 4.4 / 25.4;
-        spec.CeramicEr = 38;
-        spec.PuckMountEr = 1;
-        spec.PuckCoreEr = 1;
-        spec.ModesToSearch = 8;
-        spec.CavityDiameter = 25 / 25.4;
-        spec.CavityHeight = 15 / 25.4;
-        spec.PuckFloorHeight = 5.3 / 25.4;
-        spec.PuckTuningGap = 5.3 / 25.4;
-        spec.FinishOrCoupling = 700;  // not a finish code: opens as Silver
+        SetStandardPuckCavity();
+        SpecBlock->DesignType = 9;
     }
     static void Type(QDialog& d, const char* name, const char* text) { d.findChild<QLineEdit*>(name)->setText(text); }
     static QString Label(QDialog& d, const char* name) { return d.findChild<QLabel*>(name)->text(); }

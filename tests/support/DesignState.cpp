@@ -36,4 +36,29 @@ void DesignStateTest::TearDown()
     std::filesystem::remove_all(workDir_, ignored);
 }
 
+void SetStandardPuckCavity()
+{
+    DimBlock->FrequencyFactor = 1e9;
+    DimBlock->LengthFactor = 25.4;
+    CopyText(DimBlock->FrequencyUnit, "GHz");
+    CopyText(DimBlock->LengthUnit, "mm");
+    SPECDAT& spec = *SpecBlock;
+    spec.CenterFrequency = 5e9;
+    spec.PuckHoleDiameter = 0;
+    spec.CoreHeight = 0;
+    spec.CoreOffset = 0;
+    spec.PuckShape = 0;
+    spec.FinishOrCoupling = 700; // not a finish code: opens as Silver
+    spec.PuckDiameter = 10 / 25.4;
+    spec.PuckHeight = 4.4 / 25.4;
+    spec.CeramicEr = 38;
+    spec.PuckMountEr = 1;
+    spec.PuckCoreEr = 1;
+    spec.ModesToSearch = 8;
+    spec.CavityDiameter = 25 / 25.4;
+    spec.CavityHeight = 15 / 25.4;
+    spec.PuckFloorHeight = 5.3 / 25.4;
+    spec.PuckTuningGap = 5.3 / 25.4;
+}
+
 } // namespace corvane::testing

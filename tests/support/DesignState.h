@@ -28,6 +28,10 @@ std::vector<unsigned char> Bytes(const Block& block)
 // Path of a fixture under tests/data.
 inline std::string DataFile(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
+// The cavity the puck designer's tests solve: a 10 x 4.4 mm puck of er 38 on a 5.3 mm
+// mount in a 25 x 15 mm silver cavity (TE01delta near 5.27 GHz), shown in GHz and mm.
+void SetStandardPuckCavity();
+
 class DesignStateTest : public ::testing::Test {
 protected:
     void SetUp() override;
