@@ -116,7 +116,7 @@ std::function<void(QDialog&)> EqualiserPanel(int mode)
     };
 }
 
-// The tube dimensions window opens from Calc of the tubular band-pass specification.
+// The tube dimensions window opens from Calc of the tubular band-pass design dialog.
 void OpenTubeDimensions(TMain& w)
 {
     static_cast<testing::ScriptedUi&>(CurrentUi()).OnDialog("NBB_Spec", [](QDialog& d) {
