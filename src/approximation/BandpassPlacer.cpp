@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "approximation/LadderPass.h"
 #include "platform/Ui.h"
@@ -94,9 +95,10 @@ void ReadMaskLine(const std::string& line, PLACEDAT& place, int i)
     int index = 0;
     double f = 0.0, loss = 0.0;
     const int got = std::sscanf(line.c_str(), "%d) %lf , %lf", &index, &f, &loss);
-    if (got >= 2)
+    // A line without a finite number keeps what the mask had.
+    if (got >= 2 && std::isfinite(f * DimBlock->FrequencyFactor))
         place.MaskFrequency[i] = f * DimBlock->FrequencyFactor;
-    if (got >= 3)
+    if (got >= 3 && std::isfinite(loss))
         place.MaskLossDb[i] = loss;
 }
 
@@ -117,7 +119,8 @@ void ParseBandpassPlacerInputs(const BandpassPlacerInputs& in, PLACEDAT& place, 
             for (int i = 1; i <= count; ++i) {
                 int index = 0;
                 double f = 0.0;
-                if (std::sscanf(line(i - 1).c_str(), "%d) %lf", &index, &f) == 2)
+                if (std::sscanf(line(i - 1).c_str(), "%d) %lf", &index, &f) == 2 &&
+                    std::isfinite(f * DimBlock->FrequencyFactor))
                     place.FiniteZeros[i] = f * DimBlock->FrequencyFactor;
             }
         }
@@ -516,18 +519,29 @@ bool BandpassPlacerRun::ZeroEntry()
             p.ZerosAtInfinity = inf;
         }
         int count = 0;
-        for (int i = 1;; ++i) {
+        // A refused entry is asked again, a few times at most.
+        for (int i = 1, refusals = 0; refusals < 8;) {
             if (i > BandpassMaxOrder) {
                 ShowSystemMessage(TooManyZerosMessage);
                 break;
             }
-            const auto answer = CurrentUi().InputBox(FormatText("Finite Zero (%s) %d:", Unit().c_str(), i),
-                                                     "Enter any fixed Zeros, <CR> for none ", " ");
-            double f = 0.0;
-            if (!answer || std::sscanf(answer->c_str(), "%lf", &f) != 1 || f == 0.0)
+            const std::string caption = FormatText("Finite Zero (%s) %d", Unit().c_str(), i);
+            const auto answer = CurrentUi().InputBox(caption + ":", "Enter any fixed Zeros, <CR> for none ", " ");
+            if (!answer || answer->find_first_not_of(" \t") == std::string::npos)
                 break;
-            p.WorkZeros[i] = f * DimBlock->FrequencyFactor;
+            double f = 0.0;
+            const bool number = ParseNumber(*answer, f);
+            if (number && f == 0.0)
+                break;
+            const double stored = f * DimBlock->FrequencyFactor;
+            if (!number || !(f > 0.0) || !std::isfinite(stored)) {
+                ShowSystemMessage(caption + " must be a number above 0, or none");
+                ++refusals;
+                continue;
+            }
+            p.WorkZeros[i] = stored;
             count = i;
+            ++i;
         }
         p.FiniteZeroCount = count;
     } else if (p.FiniteZeroCount >= BandpassMaxOrder) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "approximation/EllipticApprox.h"
 #include "approximation/Prototype.h"
@@ -499,9 +500,14 @@ void PolePlacerRun::ZeroEntry()
         const char* prompt = band ? "Enter any fixed Bandwidth Zeros, <CR> for none "
                                   : "Enter any fixed Finite Zeros, <CR> for none";
         const std::string answer = CurrentUi().InputBox(caption, prompt, "0.0").value_or("0.0");
+        if (answer.find_first_not_of(" \t") == std::string::npos)
+            break;
         double shown = 0.0;
-        if (std::sscanf(answer.c_str(), "%lf", &shown) != 1)
-            shown = 0.0;
+        if (!ParseNumber(answer, shown)) {
+            ShowSystemMessage(caption.substr(0, caption.size() - 1) + " must be a number, or 0 for none");
+            ++refusals;
+            continue;
+        }
         if (shown == 0.0)
             break;
         const double stored = PlacerStoredFrequency(shown, spec_, dim_);

@@ -187,6 +187,49 @@ TEST_F(BandpassPlacerTest, NoFiniteZerosGiveTwoGapsAtTheStopbandEdges)
     EXPECT_LT(s.MinimaMargin[1], ApproxLossDb(s, p, 900e6) - 30.0);
 }
 
+// A typed finite zero that is not a positive number is named and asked again; nothing
+// but finite frequencies reaches the placement.
+TEST_F(BandpassPlacerTest, TypedFiniteZerosMustBePositiveNumbers)
+{
+    PLACEDAT& p = *PlaceBlock;
+    BandpassPlacerRun run(*SpecBlock, p, *CircuitBlock);
+    for (const char* answer : {"abc", "nan", "-5", "1e400", "1200", ""})
+        ui.TypeNext(std::string(answer));
+    run.Run(PlacerLoad);
+    int named = 0;
+    for (const auto& message : ui.Messages())
+        named += message.text == "Finite Zero (MHz) 1 must be a number above 0, or none" ? 1 : 0;
+    EXPECT_EQ(named, 4);
+    EXPECT_EQ(p.FiniteZeroCount, 1);
+    EXPECT_EQ(p.WorkZeros[1], 1200e6);
+    for (const double f : p.WorkZeros)
+        EXPECT_TRUE(std::isfinite(f));
+}
+
+// Mask and zero lines keep what the block had where they hold no finite number.
+TEST_F(BandpassPlacerTest, MemoLinesWithoutAFiniteNumberKeepTheBlock)
+{
+    PLACEDAT& p = *PlaceBlock;
+    BandpassPlacerInputs mask;
+    mask.mode = 0;
+    mask.edit1 = "1,1";
+    mask.edit2 = "2,2";
+    mask.edit3 = "0.1";
+    mask.memo = "heading\n1) nan, 31\n-\n2) inf, nan\n";
+    ParseBandpassPlacerInputs(mask, p, *SpecBlock);
+    EXPECT_EQ(p.MaskFrequency[1], 900e6);
+    EXPECT_EQ(p.MaskLossDb[1], 31.0);
+    EXPECT_EQ(p.MaskFrequency[2], 1100e6);
+    EXPECT_EQ(p.MaskLossDb[2], 30.0);
+    p.FiniteZeros[1] = 1200e6;
+    BandpassPlacerInputs zeros = mask;
+    zeros.mode = 1;
+    zeros.edit1 = "1";
+    zeros.memo = "1) nan\n";
+    ParseBandpassPlacerInputs(zeros, p, *SpecBlock);
+    EXPECT_EQ(p.FiniteZeros[1], 1200e6);
+}
+
 // Optimize is one series of six Newton steps on both levels at once, settled or not.
 TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsOneSeries)
 {

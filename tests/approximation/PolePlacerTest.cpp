@@ -401,6 +401,22 @@ TEST_F(PolePlacerTest, LevelMarginsMakeAutoSolveAddAZeroAtInfinity)
     EXPECT_EQ(PlaceBlock->FiniteZeroCount, 2);
 }
 
+// A typed fixed zero that is not a number is named and asked again; none reaches the block.
+TEST_F(PolePlacerTest, TypedFixedZerosMustBeNumbers)
+{
+    TypeMask({"1) 1.5, 40", "2) 2.0, 60"}, 3);
+    for (const char* answer : {"abc", "nan", "1.6", "0.0"})
+        ui.TypeNext(std::string(answer));
+    ASSERT_EQ(run->Start(), PlacerWait::Command);
+    int named = 0;
+    for (const auto& message : ui.Messages())
+        named += message.text == "Finite Zero 1 must be a number, or 0 for none" ? 1 : 0;
+    EXPECT_EQ(named, 2);
+    EXPECT_EQ(PlaceBlock->FiniteZeroCount, 1);
+    for (const double f : PlaceBlock->FiniteZeros)
+        EXPECT_TRUE(std::isfinite(f));
+}
+
 TEST_F(PolePlacerTest, ManualZerosAtOrBelowTheEdgeAreRefused)
 {
     TypeZeros({"1) 3", "2) 1.5", "3) 0.9"}, 2);

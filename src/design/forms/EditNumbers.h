@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "design/NumberText.h"
+
 class QLineEdit;
 
 namespace corvane {
 
-// The number the whole text spells in the C locale (blanks around it allowed); false for
-// anything else, also for "nan" and infinities.
-bool ParseNumber(std::string_view text, double& value);
-// The whole number the whole text spells (blanks around it allowed); false for anything else.
-bool ParseWhole(std::string_view text, int32_t& value);
 
 // "%lf" of the edit's text (at most 255 characters, C locale); a text without a finite
 // number leaves `value` as it was. True when a number was read.

@@ -1,0 +1,48 @@
+#include "design/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+} // namespace
+
+bool ParseWhole(std::string_view text, int32_t& value)
+{
+    const std::string_view number = Trimmed(text);
+    int32_t parsed = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseNumber(std::string_view text, double& value)
+{
+    std::string_view number = Trimmed(text);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    if (number.empty())
+        return false;
+    double parsed = 0.0;
+    // from_chars reads the C locale's form whatever the user's locale is.
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace corvane
