@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "approximation/Prototype.h"
 #include "platform/Ui.h"
@@ -455,7 +456,18 @@ int EllipticDesign()
     const std::string shown = FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb);
     std::string answer = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown).value_or(shown);
     answer.resize(std::min(answer.size(), AnswerLimit));
-    std::sscanf(answer.c_str(), "%lf,%lf", &spec.ShapeFactor, &spec.StopbandDb);
+    // "shape factor, attenuation"; the attenuation may be left off and stays as it was.
+    const size_t comma = answer.find(',');
+    double shape = spec.ShapeFactor;
+    double stopband = spec.StopbandDb;
+    const std::string_view text(answer);
+    if (!ParseNumber(text.substr(0, comma), shape) ||
+        (comma != std::string::npos && !ParseNumber(text.substr(comma + 1), stopband))) {
+        ShowSystemMessage(EllipticInputMessage);
+        return 1;
+    }
+    spec.ShapeFactor = shape;
+    spec.StopbandDb = stopband;
     ApproxState state;
     return EllipticDesign(state, spec, place);
 }

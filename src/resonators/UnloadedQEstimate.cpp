@@ -1,11 +1,11 @@
 #include "resonators/UnloadedQEstimate.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "design/AnalysisBlock.h"
 #include "platform/Ui.h"
@@ -45,7 +45,11 @@ std::optional<double> MaterialQAt1GHz(double k, MaterialQuestion question)
         ShowSystemMessage(MaterialQCancelledMessage);
         return std::nullopt;
     }
-    const double q = std::atof(answer->c_str());
+    double q = 0.0;
+    if (!ParseNumber(*answer, q) || !(q > 0.0)) {
+        ShowSystemMessage(MaterialQRefusedMessage);
+        return std::nullopt;
+    }
     answers[k] = q;
     return q;
 }

@@ -15,6 +15,8 @@ inline constexpr const char* MaterialQuestionCaption = "Unknown Material, enter 
 inline constexpr const char* MaterialQuestionPrompt = "1 GHz";
 inline constexpr const char* MaterialQCancelledMessage =
     "No material Q was entered for this dielectric; the unloaded Q was not estimated.";
+inline constexpr const char* MaterialQRefusedMessage =
+    "Qd must be a number above 0; the unloaded Q was not estimated.";
 
 // Material Q at 1 GHz of a listed dielectric constant (exact match); nullopt otherwise.
 std::optional<double> ListedMaterialQAt1GHz(double k);

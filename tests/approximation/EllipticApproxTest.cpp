@@ -163,6 +163,30 @@ TEST_F(EllipticTest, RefusalsKeepThePrototype)
     }
 }
 
+// The question for shape factor and attenuation takes numbers only; anything else is
+// refused with the input message and leaves the design as it was.
+TEST_F(EllipticTest, TheShapeQuestionTakesNumbersOnly)
+{
+    for (const char* answer : {"abc", "nan, 40", "2, nan", "inf", "2, 40x", ""}) {
+        SCOPED_TRACE(answer);
+        Specify(5, 2.0, 40.0);
+        SpecBlock->RippleDb = 0.1;
+        const auto before = Bytes(*SpecBlock);
+        ui.ClearMessages();
+        ui.TypeNext(std::string(answer));
+        EXPECT_EQ(EllipticDesign(), 1);
+        EXPECT_EQ(ui.LastMessage(), EllipticInputMessage);
+        EXPECT_EQ(Bytes(*SpecBlock), before);
+    }
+    // A shape factor alone keeps the attenuation.
+    Specify(5, 2.0, 40.0);
+    SpecBlock->RippleDb = 0.1;
+    ui.TypeNext(std::string(" 1.5 "));
+    EXPECT_EQ(EllipticDesign(), 0) << ui.LastMessage();
+    EXPECT_EQ(SpecBlock->ShapeFactor, 1.5);
+    EXPECT_EQ(SpecBlock->StopbandDb, 40.0);
+}
+
 TEST_F(EllipticTest, TwentyIsTheHighestOrder)
 {
     // Order 20: nine finite zeros and two at infinity, accepted (whether the steep

@@ -108,6 +108,25 @@ TEST_F(UnloadedQEstimateTest, UnknownMaterialWithoutAnAnswerWritesNothing)
     EXPECT_DOUBLE_EQ(SpecBlock->Qd, 1500);
 }
 
+TEST_F(UnloadedQEstimateTest, AMaterialQThatIsNotAPositiveNumberIsRefused)
+{
+    SpecBlock->CeramicEr = 33;
+    SpecBlock->UnloadedQ = 77;
+    for (const char* answer : {"abc", "nan", "-5", "0", "inf"}) {
+        SCOPED_TRACE(answer);
+        ui.ClearMessages();
+        ui.TypeNext(std::string(answer));
+        EXPECT_FALSE(EstimateUnloadedQ());
+        EXPECT_TRUE(ui.Showed(MaterialQRefusedMessage));
+        EXPECT_EQ(SpecBlock->UnloadedQ, 77);
+        EXPECT_EQ(SpecBlock->Qd, 0);
+    }
+    // Nothing refused is remembered: the question comes again.
+    ui.TypeNext("1500");
+    EXPECT_TRUE(EstimateUnloadedQ());
+    EXPECT_DOUBLE_EQ(SpecBlock->Qd, 1500);
+}
+
 TEST_F(UnloadedQEstimateTest, ElementQsOfTheOtherKinds)
 {
     SpecBlock->DesignType = 12;
