@@ -56,7 +56,8 @@ TEST(OutlineUnits, MillimetresTruncateToMils)
 }
 
 // Free texts are placed when the drawing's parts are known: a part drawn after a text
-// still pushes it off, and a text written in a part stays where it was written.
+// still pushes it off, and a text that belongs to a part (the label inside a view)
+// stays where it was written.
 // A blank sheet's canvas writing left-top texts 200 high.
 class OutlineCanvasTexts : public ::testing::Test {
 protected:
