@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "circuit/TwoPort.h"
+#include "design/NumberText.h"
 #include "files/DesignFileFormat.h"
 
 namespace corvane {
@@ -191,15 +192,10 @@ std::vector<std::string_view> SplitFields(std::string_view text)
 }
 
 // A whole field as a finite number; "+1.5" and "1e9" and ".5" are numbers, "1.5x" is not.
-std::optional<double> ParseNumber(std::string_view field)
+std::optional<double> FieldNumber(std::string_view field)
 {
-    if (field.size() > 1 && field[0] == '+' && field[1] != '-')
-        field.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (result.ec != std::errc() || result.ptr != field.data() + field.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    double value = 0.0;
+    return ParseNumber(field, value) ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<double> UnitFactor(std::string_view lowerWord)
@@ -236,7 +232,7 @@ bool ApplyOptionLine(std::string_view text, ParseState& state)
         } else if (word == "ri") {
             state.format = DataFormat::RealImaginary;
         } else if (word == "r") {
-            const auto impedance = k + 1 < fields.size() ? ParseNumber(fields[k + 1]) : std::nullopt;
+            const auto impedance = k + 1 < fields.size() ? FieldNumber(fields[k + 1]) : std::nullopt;
             if (!impedance || !(*impedance > 0)) // the traces and the Smith chart divide by it
                 return false;
             options.referenceImpedance = *impedance;
@@ -291,7 +287,7 @@ bool StartsNoiseBlock(const std::vector<std::string_view>& fields, const ParseSt
 {
     if (state.data.ports != 2 || state.data.points.empty() || fields.empty())
         return false;
-    const auto frequency = ParseNumber(fields[0]);
+    const auto frequency = FieldNumber(fields[0]);
     return frequency && *frequency * state.data.options.frequencyFactor <= state.data.points.back().Frequency;
 }
 
@@ -335,7 +331,7 @@ std::string ApplyDataLine(std::string_view text, int lineNumber, ParseState& sta
     std::vector<double> numbers;
     numbers.reserve(fields.size());
     for (const auto field : fields) {
-        const auto value = ParseNumber(field);
+        const auto value = FieldNumber(field);
         if (!value)
             return LineMessage(lineNumber, "bad number \"" + std::string(field.substr(0, 20)) + "\"");
         numbers.push_back(*value);

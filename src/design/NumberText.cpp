@@ -32,7 +32,8 @@ bool ParseWhole(std::string_view text, int32_t& value)
 bool ParseNumber(std::string_view text, double& value)
 {
     std::string_view number = Trimmed(text);
-    if (!number.empty() && number.front() == '+')
+    // A leading '+' is allowed once; from_chars takes only '-'.
+    if (number.size() > 1 && number.front() == '+' && number[1] != '-')
         number.remove_prefix(1);
     if (number.empty())
         return false;
