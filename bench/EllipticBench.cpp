@@ -7,8 +7,8 @@
 #include <array>
 
 #include "design/Blocks.h"
-#include "approximation/EllipticApprox.h"
-#include "approximation/Prototype.h"
+#include "prototype/EllipticApprox.h"
+#include "prototype/Prototype.h"
 #include "platform/Ui.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 
 using namespace corvane;
 

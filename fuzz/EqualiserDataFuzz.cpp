@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "FuzzSupport.h"
-#include "approximation/Equaliser.h"
-#include "approximation/EqualiserDataFile.h"
+#include "prototype/Equaliser.h"
+#include "prototype/EqualiserDataFile.h"
 
 using namespace corvane;
 

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "design/Blocks.h"
-#include "approximation/GValFile.h"
+#include "prototype/GValFile.h"
 
 using namespace corvane;
 

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
-#include "approximation/PolePlacer.h"
+#include "prototype/PolePlacer.h"
 
 using namespace corvane;
 

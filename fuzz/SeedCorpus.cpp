@@ -16,7 +16,7 @@
 #include <QImageWriter>
 
 #include "FuzzSupport.h"
-#include "approximation/PolePlacer.h"
+#include "prototype/PolePlacer.h"
 #include "design/Blocks.h"
 #include "files/ColorSetFile.h"
 #include "design/DefaultDesign.h"

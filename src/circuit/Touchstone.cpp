@@ -11,7 +11,7 @@
 
 #include "circuit/TwoPort.h"
 #include "design/NumberText.h"
-#include "files/DesignFileFormat.h"
+#include "design/FileWrite.h"
 
 namespace corvane {
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "design/FileWrite.h"
+
 namespace corvane::filetext {
 
 // Why a file was refused: the line (from 1) and a short reason.
@@ -101,19 +103,6 @@ private:
 
 // Throws a fault on the reader's current line unless `condition` holds.
 void Require(bool condition, const FileReader& in, const std::string& reason);
-
-// Whole file as bytes; nullopt when it does not exist or cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
-// Writes `text` to "<path>.~tmp" beside the target; false (and no temporary left
-// behind) when it cannot be created or written completely.
-bool WriteTemporary(const std::string& path, std::string_view text);
-// Renames the completed temporary over `path`.
-bool CommitTemporary(const std::string& path);
-void DiscardTemporary(const std::string& path);
-// The three together: the old file survives any failure.
-bool WriteFileReplacing(const std::string& path, std::string_view text);
-std::string TemporaryPathOf(const std::string& path);
 
 // "<KIND> file not read! <path> line <n>: <reason>"
 std::string DamagedFileMessage(std::string_view kind, std::string_view path, const DesignFileFault& fault);

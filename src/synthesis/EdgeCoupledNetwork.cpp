@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "design/Blocks.h"
-#include "approximation/ProtoChoice.h"
-#include "approximation/Prototype.h"
+#include "prototype/ProtoChoice.h"
+#include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 

@@ -3,7 +3,7 @@
 // 13, amplitude kinds 14 to 16) between terminations of the system impedance, with
 // element values whose response is the designer's own.
 
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 #include "design/Netlist.h"
 
 namespace corvane {

@@ -1,6 +1,6 @@
 #include "synthesis/LadderSynthesis.h"
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "platform/Ui.h"
 
 namespace corvane {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "design/Blocks.h"
-#include "approximation/ProtoChoice.h"
-#include "approximation/Prototype.h"
+#include "prototype/ProtoChoice.h"
+#include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"

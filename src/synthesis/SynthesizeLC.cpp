@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "design/Blocks.h"
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "circuit/TwoPort.h"
 #include "synthesis/BandpassLC.h"
 #include "synthesis/BandstopLC.h"

@@ -7,7 +7,7 @@
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/ForceValues.h"

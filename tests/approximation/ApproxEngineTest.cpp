@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "approximation/ApproxEngine.h"
+#include "prototype/ApproxEngine.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "design/Blocks.h"
-#include "approximation/AutoSelect.h"
-#include "approximation/Prototype.h"
+#include "prototype/AutoSelect.h"
+#include "prototype/Prototype.h"
 #include "design/AnalysisBlock.h"
 #include "support/DesignState.h"
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 #include "design/AnalysisBlock.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"

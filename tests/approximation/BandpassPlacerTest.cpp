@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "approximation/forms/DirectSynthesisSpecDialog.h"
 #include "support/DesignState.h"

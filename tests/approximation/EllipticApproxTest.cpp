@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "approximation/EllipticApprox.h"
-#include "approximation/Prototype.h"
+#include "prototype/EllipticApprox.h"
+#include "prototype/Prototype.h"
 #include "design/AnalysisBlock.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"

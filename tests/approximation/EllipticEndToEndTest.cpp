@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "design/AnalysisBlock.h"

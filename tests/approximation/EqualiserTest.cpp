@@ -6,7 +6,7 @@
 #include <complex>
 #include <gtest/gtest.h>
 
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "approximation/GValFile.h"
-#include "approximation/Prototype.h"
+#include "prototype/GValFile.h"
+#include "prototype/Prototype.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/LadderSynthesis.h"

@@ -15,8 +15,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
-#include "approximation/Prototype.h"
+#include "prototype/ProtoChoice.h"
+#include "prototype/Prototype.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "resonators/forms/TubeDimensionsDialog.h"
 #include "design/TemBlock.h"

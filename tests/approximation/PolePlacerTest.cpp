@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/PolePlacer.h"
-#include "approximation/Prototype.h"
+#include "prototype/PolePlacer.h"
+#include "prototype/Prototype.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/PolePlacer.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/PolePlacer.h"
+#include "prototype/ProtoChoice.h"
 #include "approximation/forms/PolePlacerWindow.h"
 #include "support/DesignState.h"
 

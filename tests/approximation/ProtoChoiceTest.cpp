@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/GValFile.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/GValFile.h"
+#include "prototype/ProtoChoice.h"
 #include "support/DesignState.h"
 
 namespace corvane {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "approximation/forms/PrototypeEntryDialog.h"
 #include "support/DesignState.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "support/DesignState.h"
 
 namespace corvane {

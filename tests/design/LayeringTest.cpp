@@ -4,7 +4,9 @@
 // resonator models never include each other.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,60 @@ TEST(Layering, TheFloorsIncludeOnlyWhatIsBelowThem)
     }
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
+}
+
+// Every folder another folder includes, directly.
+std::map<std::string, std::set<std::string>> FolderGraph(const std::vector<Include>& includes)
+{
+    std::map<std::string, std::set<std::string>> graph;
+    for (const Include& inc : includes) {
+        const bool project = inc.quoted && inc.target.find('/') != std::string::npos;
+        const std::string from = Folder(inc.file);
+        const std::string to = Folder(inc.target);
+        if (project && from != to && inc.file != "main.cpp")
+            graph[from].insert(to);
+    }
+    return graph;
+}
+
+bool Reaches(const std::map<std::string, std::set<std::string>>& graph, const std::string& from,
+             const std::string& to)
+{
+    std::set<std::string> seen;
+    std::vector<std::string> open{from};
+    while (!open.empty()) {
+        const std::string folder = open.back();
+        open.pop_back();
+        if (folder == to)
+            return true;
+        if (!seen.insert(folder).second || !graph.contains(folder))
+            continue;
+        open.insert(open.end(), graph.at(folder).begin(), graph.at(folder).end());
+    }
+    return false;
+}
+
+// A folder that includes another which leads back to it has no floor of its own.
+TEST(Layering, NoFolderIncludesOneThatLeadsBackToIt)
+{
+    const auto graph = FolderGraph(AllIncludes());
+    for (const auto& [from, targets] : graph)
+        for (const std::string& to : targets)
+            EXPECT_FALSE(Reaches(graph, to, from)) << from << " includes " << to << ", which leads back";
+}
+
+// The three pairs that once included each other, named so a regression reads plainly.
+TEST(Layering, FormerMutualPairsGoOneWayOnly)
+{
+    const auto graph = FolderGraph(AllIncludes());
+    const auto includes = [&](const std::string& a, const std::string& b) {
+        return graph.contains(a) && graph.at(a).contains(b);
+    };
+    EXPECT_FALSE(includes("circuit", "files")) << "the safe file write lives on the ground floor";
+    EXPECT_FALSE(includes("circuit", "views")) << "the main window hands the grid and trace dialogs in";
+    EXPECT_FALSE(includes("synthesis", "approximation")) << "synthesis stands on prototype/, not the dialogs";
+    EXPECT_TRUE(includes("synthesis", "prototype"));
+    EXPECT_FALSE(includes("prototype", "synthesis"));
 }
 
 } // namespace

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "approximation/PolePlacer.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/PolePlacer.h"
+#include "prototype/ProtoChoice.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "approximation/forms/EqualiserDialog.h"
 #include "circuit/ForceValues.h"

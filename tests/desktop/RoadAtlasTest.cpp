@@ -34,7 +34,7 @@
 #include "approximation/forms/BandstopChoiceDialog.h"
 #include "approximation/forms/HighpassChoiceDialog.h"
 #include "approximation/forms/LowpassChoiceDialog.h"
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 #include "circuit/Solver.h"
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
 #include "support/DesignState.h"

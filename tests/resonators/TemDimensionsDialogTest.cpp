@@ -15,7 +15,7 @@
 #include "resonators/LineModels.h"
 #include "resonators/forms/TemDimensionsDialog.h"
 #include "support/DesignState.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "synthesis/EdgeCoupledNetwork.h"
 #include "TemFieldCheck.h"
 

@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/BandpassLC.h"

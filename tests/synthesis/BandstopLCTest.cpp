@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/BandstopLC.h"

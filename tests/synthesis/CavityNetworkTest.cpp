@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "design/Blocks.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "approximation/forms/CavityDesignDialog.h"
 #include "design/Netlist.h"
 #include "circuit/Solver.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "design/Blocks.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "design/Netlist.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"

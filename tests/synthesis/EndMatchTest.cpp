@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/TwoPort.h"
 #include "support/DesignState.h"

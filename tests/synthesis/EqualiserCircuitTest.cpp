@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 #include "approximation/forms/EqualiserDialog.h"
 #include "circuit/Solver.h"
 #include "circuit/Sweep.h"

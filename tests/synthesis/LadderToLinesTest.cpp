@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
-#include "approximation/Prototype.h"
+#include "prototype/ProtoChoice.h"
+#include "prototype/Prototype.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
 #include "synthesis/LadderSynthesis.h"

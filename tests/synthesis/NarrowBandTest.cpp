@@ -16,8 +16,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
-#include "approximation/Prototype.h"
+#include "prototype/ProtoChoice.h"
+#include "prototype/Prototype.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "design/Netlist.h"
 #include "support/DesignState.h"

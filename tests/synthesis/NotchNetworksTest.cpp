@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/BandstopLC.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
 #include "synthesis/EndMatch.h"

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
 #include "synthesis/SynthesizeLC.h"

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "design/Netlist.h"
 #include "design/TemBlock.h"
 #include "synthesis/TubularDesign.h"

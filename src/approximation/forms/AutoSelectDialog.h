@@ -6,7 +6,7 @@
 #include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "approximation/AutoSelect.h"
+#include "prototype/AutoSelect.h"
 
 namespace Ui {
 class TAutoSelct;

@@ -6,7 +6,7 @@
 #include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 
 namespace Ui {
 class TBPPlacer;

@@ -14,7 +14,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "platform/Ui.h"

@@ -10,7 +10,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "approximation/forms/SpecFields.h"
 #include "platform/Ui.h"

@@ -17,7 +17,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
-#include "approximation/EqualiserDataFile.h"
+#include "prototype/EqualiserDataFile.h"
 #include "circuit/BranchEdit.h"
 #include "synthesis/EqualiserCircuit.h"
 #include "platform/Ui.h"

@@ -8,7 +8,7 @@
 #include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 
 namespace Ui {
 class TEQ_DES;

@@ -7,7 +7,7 @@
 #include "design/forms/HatchedDialog.h"
 #include <memory>
 
-#include "approximation/PolePlacer.h"
+#include "prototype/PolePlacer.h"
 
 namespace Ui {
 class TPlacer;

@@ -16,7 +16,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 #include "platform/Ui.h"
 #include "ui_PrototypeEntryDialog.h"
 

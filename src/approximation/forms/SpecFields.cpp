@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "design/forms/FormFields.h"
 
 namespace corvane {

@@ -20,8 +20,6 @@
 #include "circuit/Touchstone.h"
 #include "platform/Ui.h"
 #include "ui_SweepSetupDialog.h"
-#include "views/forms/GridDialog.h"
-#include "views/forms/TraceDialog.h"
 
 namespace corvane {
 namespace {
@@ -309,9 +307,27 @@ void TSweep_Setup::WriteSPfile()
         ShowSystemMessage("Can not write S Parameter File! ");
 }
 
-void TSweep_Setup::GridSUClick() { RunGridSetup(this); }
+namespace {
+SweepSetupCommands& SetupCommands()
+{
+    static SweepSetupCommands commands;
+    return commands;
+}
+} // namespace
 
-void TSweep_Setup::TraceDefClick() { RunTraceDefinition(this); }
+void SetSweepSetupCommands(SweepSetupCommands commands) { SetupCommands() = std::move(commands); }
+
+void TSweep_Setup::GridSUClick()
+{
+    if (SetupCommands().gridSetup)
+        SetupCommands().gridSetup(this);
+}
+
+void TSweep_Setup::TraceDefClick()
+{
+    if (SetupCommands().traceDefinition)
+        SetupCommands().traceDefinition(this);
+}
 
 void TSweep_Setup::CallHelpClick() { OpenHelpPage("\\corv6sa8.htm"); }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,14 @@ private:
     std::unique_ptr<::Ui::TSweep_Setup> ui_;
     std::string fileName_; // at most 254 characters
 };
+
+// The grid and trace set-up the dialog's two buttons open belong to the views above
+// this floor: the main window hands them in.
+struct SweepSetupCommands {
+    std::function<void(QWidget*)> gridSetup;
+    std::function<void(QWidget*)> traceDefinition;
+};
+void SetSweepSetupCommands(SweepSetupCommands commands);
 
 // Analyze > S-Parameter: runs the dialog; on OK marks the analysis valid and returns
 // true, so the caller opens the views whose flags are set.

@@ -183,6 +183,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)
     RegisterSweepTableReport();
     RegisterShellReports();
     RegisterPowerReports();
+    SetSweepSetupCommands({[](QWidget* owner) { RunGridSetup(owner); },
+                           [](QWidget* owner) { RunTraceDefinition(owner); }});
     LoadStartupDesign();
     EnableLoadedCommands();
     ResetStrayMarker();

@@ -1,10 +1,10 @@
-#include "approximation/AutoSelect.h"
+#include "prototype/AutoSelect.h"
 
 #include <cmath>
 #include <limits>
 
 #include "design/DesignTypes.h"
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "design/AnalysisBlock.h"
 #include "platform/Ui.h"
 

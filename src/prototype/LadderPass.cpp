@@ -1,4 +1,4 @@
-#include "approximation/LadderPass.h"
+#include "prototype/LadderPass.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "approximation/ApproxEngine.h"
+#include "prototype/ApproxEngine.h"
 
 namespace corvane {
 

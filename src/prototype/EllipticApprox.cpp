@@ -1,5 +1,5 @@
-#include "approximation/EllipticApprox.h"
-#include "approximation/LadderPass.h"
+#include "prototype/EllipticApprox.h"
+#include "prototype/LadderPass.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "platform/Ui.h"
 
 namespace corvane {

@@ -1,11 +1,11 @@
-#include "approximation/ProtoChoice.h"
+#include "prototype/ProtoChoice.h"
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
-#include "approximation/EllipticApprox.h"
-#include "approximation/GValFile.h"
-#include "approximation/PolePlacer.h"
-#include "approximation/Prototype.h"
+#include "prototype/EllipticApprox.h"
+#include "prototype/GValFile.h"
+#include "prototype/PolePlacer.h"
+#include "prototype/Prototype.h"
 #include "platform/MessageCount.h"
 #include "platform/Ui.h"
 

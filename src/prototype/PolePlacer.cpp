@@ -1,4 +1,4 @@
-#include "approximation/PolePlacer.h"
+#include "prototype/PolePlacer.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
-#include "approximation/EllipticApprox.h"
-#include "approximation/Prototype.h"
+#include "prototype/EllipticApprox.h"
+#include "prototype/Prototype.h"
 #include "platform/Ui.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "approximation/ApproxEngine.h"
+#include "prototype/ApproxEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "approximation/GValFile.h"
+#include "prototype/GValFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "design/forms/Helpers.h"
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 #include "platform/Ui.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "approximation/EqualiserDataFile.h"
+#include "prototype/EqualiserDataFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "design/TextFormat.h"
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 
 namespace corvane {
 

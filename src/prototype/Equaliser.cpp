@@ -1,4 +1,4 @@
-#include "approximation/Equaliser.h"
+#include "prototype/Equaliser.h"
 
 #include <cmath>
 #include <complex>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
-#include "approximation/ApproxEngine.h"
+#include "prototype/ApproxEngine.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 // cut-off level falls at the normalised frequency 1.
 
 #include "design/Blocks.h"
-#include "approximation/ApproxEngine.h"
+#include "prototype/ApproxEngine.h"
 
 namespace corvane {
 

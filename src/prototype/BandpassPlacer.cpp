@@ -1,4 +1,4 @@
-#include "approximation/BandpassPlacer.h"
+#include "prototype/BandpassPlacer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
-#include "approximation/LadderPass.h"
+#include "prototype/LadderPass.h"
 #include "platform/Ui.h"
 
 namespace corvane {

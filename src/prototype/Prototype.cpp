@@ -1,4 +1,4 @@
-#include "approximation/Prototype.h"
+#include "prototype/Prototype.h"
 
 #include <algorithm>
 #include <cmath>
