@@ -50,7 +50,7 @@ inline bool KeepDesignedResonator(const BlockSnapshot& before, bool designed)
 {
     const int32_t type = before.DesignType();
     const bool overResonator = type == 35 || type == 36;
-    if (designed && (overResonator || AskYesNo(ReplaceFilterQuestion) == IdYes))
+    if (designed && (overResonator || AskYesNoSafeNo(ReplaceFilterQuestion) == IdYes))
         return true;
     before.Restore();
     return false;

@@ -24,7 +24,8 @@ QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast
 QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
 {
     switch (buttons) {
-    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoSafeNo: return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::Ok: break;
     }
@@ -45,8 +46,10 @@ int ToButtonCode(int qtButton)
 int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
 {
     QMessageBox box(QMessageBox::NoIcon, ToQ(caption), ToQ(text), ToQtButtons(buttons), QApplication::activeWindow());
-    if (buttons == MessageButtons::YesNo)
+    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoSafeNo)
         box.setEscapeButton(QMessageBox::No);
+    if (buttons == MessageButtons::YesNoSafeNo)
+        box.setDefaultButton(QMessageBox::No);
     return ToButtonCode(box.exec());
 }
 

@@ -27,6 +27,11 @@ int SystemMessageCount() { return systemMessages; }
 
 int AskYesNo(std::string_view text) { return CurrentUi().MessageBox("Select Yes or No", text, MessageButtons::YesNo); }
 
+int AskYesNoSafeNo(std::string_view text)
+{
+    return CurrentUi().MessageBox("Select Yes or No", text, MessageButtons::YesNoSafeNo);
+}
+
 int AskYesNoCancel(std::string_view text)
 {
     return CurrentUi().MessageBox("Select Yes or No or Cancel", text, MessageButtons::YesNoCancel);

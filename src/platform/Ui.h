@@ -19,7 +19,8 @@ inline constexpr int IdCancel = 2;
 inline constexpr int IdYes = 6;
 inline constexpr int IdNo = 7;
 
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+// YesNoSafeNo: a question whose Yes destroys something; Enter and Escape answer No.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, YesNoSafeNo };
 
 class Ui {
 public:
@@ -87,6 +88,7 @@ inline void ShowProgress(std::string_view text) { CurrentUi().ShowProgress(text)
 // The shared boxes of the whole program.
 void ShowSystemMessage(std::string_view text);     // "System Message", OK
 int AskYesNo(std::string_view text);               // 6 Yes, 7 No
+int AskYesNoSafeNo(std::string_view text);         // the same, with No as the default answer
 int AskYesNoCancel(std::string_view text);         // 6 Yes, 7 No, 2 Cancel
 // Input box with " " as default text. The answer (" " when cancelled, at most 255
 // characters) lands in one shared buffer that the next call overwrites.

@@ -275,5 +275,33 @@ TEST_F(AutoSelectRoad, CoaxResonatorCommandLeavesNoFilterCommands)
     EXPECT_FALSE(window_->ViewCircuit->isEnabled());
 }
 
+// Enter on the question after a resonator was calculated keeps the filter: the
+// destructive answer is never the default.
+TEST_F(AutoSelectRoad, EnterOnTheReplaceQuestionKeepsTheFilter)
+{
+    struct Designer {
+        const char* form;
+        QAction* TMain::*command;
+    };
+    for (const Designer& designer : {Designer{"Coax", &TMain::CoaxDesign}, Designer{"Puck", &TMain::PuckDesign}}) {
+        SCOPED_TRACE(designer.form);
+        const int32_t filterType = SpecBlock->DesignType;
+        ASSERT_NE(filterType, 35);
+        ASSERT_NE(filterType, 36);
+        const auto spec = testing::Bytes(*SpecBlock);
+        const auto circuit = testing::Bytes(*CircuitBlock);
+        ui.OnDialog(designer.form, [](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            return IdCancel;
+        });
+        ui.AnswerNext(testing::ScriptedUi::PressEnter);
+        (window_.get()->*designer.command)->trigger();
+        EXPECT_TRUE(ui.Showed(ReplaceFilterQuestion));
+        EXPECT_EQ(SpecBlock->DesignType, filterType);
+        EXPECT_EQ(testing::Bytes(*SpecBlock), spec);
+        EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit);
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -381,6 +381,56 @@ TEST_F(DesignSafety, EveryJoinClearsTheAnalysis)
     }
 }
 
+// The same joins with the views still open: the open plot says that it no longer holds
+// and the tabular listing, a copy of the old numbers, goes.
+TEST_F(DesignSafety, EveryJoinInvalidatesTheOpenViews)
+{
+    WriteNet("b.net", LadderB());
+    WriteNet("c.net", LadderC());
+    TMain& w = Start();
+    for (const char* join : {"series", "parallel", "multiplex"}) {
+        SCOPED_TRACE(join);
+        SetCircuit(*CircuitBlock, LadderA());
+        SpecBlock->DesignType = 20;
+        AnaBlock->ShowRetLoss = 1;
+        AnaBlock->ShowTabular = 1;
+        SweepRange(5);
+        Sweep(w);
+        ASSERT_EQ(AnaBlock->AnalysisValid, 1);
+        ASSERT_NE(RetLossPlot, nullptr);
+        ASSERT_NE(AnaListing, nullptr);
+        auto* plot = static_cast<TPlot*>(RetLossPlot);
+        std::vector<DrawnText> texts;
+        plot->TextLog = &texts;
+
+        if (std::string(join) == "multiplex") {
+            ui.ChooseFileNext(WorkFile("b.net").string());
+            ui.ChooseFileNext(WorkFile("c.net").string());
+            ui.OnDialog("MultiplexJoin", [](QDialog& d) {
+                d.findChild<QPushButton*>("LoadButt")->click();
+                d.findChild<QPlainTextEdit*>("Memo")->setPlainText("b\t1 , \t2\nc\t1 , \t3\n");
+                d.findChild<QPushButton*>("OKButt")->click();
+                return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+            });
+            w.MultiplxJn->trigger();
+        } else {
+            Join(std::string(join) == "series" ? w.SeriesJoin : w.ParallelJoin, WorkFile("c.net").string());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(AnaBlock->AnalysisValid, 0);
+        ASSERT_NE(RetLossPlot, nullptr);
+        texts.clear();
+        plot->grab();
+        const bool notValid = std::any_of(texts.begin(), texts.end(),
+                                          [](const DrawnText& text) { return text.text == PlotNotValidText; });
+        EXPECT_TRUE(notValid);
+        EXPECT_EQ(AnaListing, nullptr);
+        plot->TextLog = nullptr;
+        w.WindowClose1->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // ---------------------------------------------------------------- multiplexer join
 
 // Channels chosen from two folders, one name with two dots, are each read from the

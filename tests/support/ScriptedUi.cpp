@@ -24,6 +24,8 @@ int ScriptedUi::MessageBox(std::string_view caption, std::string_view text, Mess
     }
     const int answer = answers_.front();
     answers_.pop_front();
+    if (answer == PressEnter)
+        return buttons == MessageButtons::YesNoSafeNo ? IdNo : IdYes;
     return answer;
 }
 

@@ -24,7 +24,9 @@ class ScriptedUi final : public Ui {
 public:
     using DialogScript = std::function<int(QDialog&)>;
 
-    // Script the next answers, in order.
+    // Script the next answers, in order; PressEnter answers with the box's default
+    // button, as the platform's box does (the platform test checks that mapping).
+    static constexpr int PressEnter = -1;
     void AnswerNext(int buttonCode) { answers_.push_back(buttonCode); }
     void TypeNext(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
     void ChooseFileNext(std::string path) { files_.push_back(std::move(path)); }
