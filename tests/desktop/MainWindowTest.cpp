@@ -17,6 +17,8 @@
 #include <sstream>
 
 #include "design/DefaultDesign.h"
+#include "design/DesignTypes.h"
+#include "design/TextFormat.h"
 #include "desktop/forms/MainWindow.h"
 #include "files/DesignFiles.h"
 #include "platform/Printer.h"
@@ -28,6 +30,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Bytes;
 using testing::DesignStateTest;
 
 constexpr const char* SetExtensions[] = {".spc", ".tem", ".net", ".dim", ".ana"};
@@ -347,10 +350,18 @@ TEST_F(MainWindow, ModifySpecsOfTypesWithoutADialogOnlyAnswers)
     for (const Case& c : cases) {
         ui.ClearMessages();
         SpecBlock->DesignType = c.type;
+        CopyText(SpecBlock->Title, "a title of another design");
+        const auto circuit = Bytes(*CircuitBlock);
         w.ModSpecExecute();
         ASSERT_EQ(ui.Messages().size(), 1u) << c.type;
         EXPECT_EQ(ui.Messages()[0].caption, c.caption) << c.type;
         EXPECT_EQ(ui.Messages()[0].text, c.text) << c.type;
+        // The command names the design type in the title and changes nothing else.
+        char expected[sizeof SpecBlock->Title] = {};
+        CopyText(expected, "a title of another design"); // a code without a name leaves it
+        DesignTypeName(c.type, expected);
+        EXPECT_STREQ(SpecBlock->Title, expected) << c.type;
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit) << c.type;
     }
 }
 

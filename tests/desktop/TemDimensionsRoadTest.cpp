@@ -5,6 +5,7 @@
 // through the solver still has the designed pass band.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -216,7 +217,12 @@ TEST_F(TemDimensionsRoad, CancelAfterCalcLeavesTheDesign)
             }
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });
+        if (CircuitView) // the schematic the design left open
+            CircuitView->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(CircuitView, nullptr);
         window_->RoundRod->trigger();
+        EXPECT_NE(CircuitView, nullptr) << "the schematic is shown however the window ended";
         EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit) << closeBox;
         EXPECT_EQ(testing::Bytes(*TemBlock), tem) << closeBox;
         EXPECT_EQ(SpecBlock->InternalImpedance, za) << closeBox;

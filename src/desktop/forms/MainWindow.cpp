@@ -1026,9 +1026,15 @@ void TMain::ModSpecExecute()
 {
     const BlockSnapshot before;
     specAccepted_ = false;
+    const int32_t type = SpecBlock->DesignType;
     RunSpecDialog();
-    if (!specAccepted_)
-        before.Restore();
+    if (specAccepted_)
+        return;
+    before.Restore();
+    // A type without a dialog only answers; its title still names it.
+    const bool automatic = type >= 1 && type <= 4;
+    if (!HasSpecDialog(type) && !automatic)
+        DesignTypeName(type, SpecBlock->Title);
 }
 
 void TMain::RunSpecDialog()
