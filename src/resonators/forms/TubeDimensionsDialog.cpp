@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -102,14 +103,16 @@ TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_u
     // Proposals only where the design holds no frame of its own yet.
     if (!(Dim(TubeDim::InnerDiameter) > 0.0 && Dim(TubeDim::SlugDiameter) > 0.0)) {
         Dim(TubeDim::InnerDiameter) = 0.5 * halfWave_;
-        Dim(TubeDim::SlugDiameter) = 0.99 * Dim(TubeDim::InnerDiameter);
+        // The lowest slug impedance whose sleeve wall a shop can still make.
+        Dim(TubeDim::SlugDiameter) =
+            std::min(0.99 * Dim(TubeDim::InnerDiameter), Dim(TubeDim::InnerDiameter) - 2.0 * MinTubularPart);
         // A fresh frame's rods are proposed (a tenth of the slug) rather than asked one by one.
         if (spec.RealisationLetter == 'R' && Dim(TubeDim::GaugeOrRod) == 0.0) {
             Dim(TubeDim::GaugeOrRod) = 0.1 * Dim(TubeDim::SlugDiameter);
         }
     }
     if (!(Dim(TubeDim::SlugLength) > 0.0)) {
-        Dim(TubeDim::SlugLength) = 0.01 * halfWave_;
+        Dim(TubeDim::SlugLength) = std::max(0.01 * halfWave_, MinTubularPart);
     }
     spec.InternalImpedance = 0.1 * spec.SystemImpedance;
     RecomputeSlugImpedance();
@@ -297,6 +300,11 @@ void TTubeDimens::CalcClick()
     ClearTemDimensions();
     solved_ = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
     TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
+    if (solved_) {
+        // Solved, but a part below what a shop can make is said, with its cause.
+        if (const std::string why = TubularPartsBelowShopLimit(); !why.empty())
+            ShowSystemMessage(why);
+    }
     const auto page = NewTextPage();
     DimensionReport(*page);
     ui_->Memo1->clear();
