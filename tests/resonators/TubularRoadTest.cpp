@@ -465,12 +465,30 @@ TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
             d.findChild<QPushButton*>("Calc")->click();
             return Outcome(d);
         });
+        EXPECT_EQ(RunLCLHSpec(nullptr), IdOk) << messages;
+        EXPECT_EQ(messages, "");
+        ExpectMakeable();
+    }
+    for (const char* sd : {"0.99", "0.985"}) {
+        SCOPED_TRACE(std::string("low-pass typed 1 in tube, slugs ") + sd);
+        ui.ClearMessages();
+        ScriptTube({"Rod", "1", sd, "0", "0.1"});
+        SpecBlock->DesignType = 21;
+        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+            Edit(d, "N")->setText("7");
+            Edit(d, "FC")->setText("1000");
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
         RunLCLHSpec(nullptr);
-        if (messages.empty()) {
-            ExpectMakeable();
-        } else {
-            EXPECT_NE(messages.find("a shop can hold: "), std::string::npos) << messages;
-        }
+        // Solved, and told what a shop cannot make and why: the sleeve wall of 0.005 in,
+        // or a slug too short for its diameter.
+        const std::string said = ui.Messages().empty() ? "" : ui.Messages().front().text;
+        EXPECT_NE(said.find("a shop can hold: use a smaller slug diameter"), std::string::npos) << said;
     }
 }
 
