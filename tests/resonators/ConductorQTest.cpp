@@ -64,9 +64,9 @@ TEST(ConductorQTest, RodBetweenPlanesMeetsTheImageFormula)
     }
 }
 
-// 50-ohm striplines of copper foil 1.4 mil thick at 1880 MHz: Pozar's fitted formula is
-// Wheeler's rule on an approximate impedance; it stands above the field's rule by up to
-// 10 % on thin foil between wide planes (its log term of b/t), so 15 % holds it.
+// 50-ohm striplines of copper foil 1.4 mil thick at 1880 MHz: Pozar's formula is
+// Wheeler's rule on a fitted impedance (good to about 1 %), whose slope it differentiates
+// in closed form: within 5 %.
 TEST(ConductorQTest, StriplineMeetsTheTextbookEstimate)
 {
     struct Case {
@@ -82,14 +82,15 @@ TEST(ConductorQTest, StriplineMeetsTheTextbookEstimate)
         const double z0 = LineImpedance(SolveCrossSection(x), 0, c.er);
         const double q = LoneLineConductorQ(line, w, 1.88e9);
         const double textbook = PozarStriplineQ(w, c.b, 0.0014, c.er, z0, 1.88e9);
-        EXPECT_NEAR(q / textbook, 1.0, 0.15) << c.b << ' ' << c.er << ' ' << q << ' ' << textbook;
+        EXPECT_NEAR(q / textbook, 1.0, 0.05) << c.b << ' ' << c.er << ' ' << q << ' ' << textbook;
         // A finer mesh moves it by little: the recession stands above the mesh's noise.
         EXPECT_NEAR(LoneLineConductorQ(line, w, 1.88e9, 2.0) / q, 1.0, 0.02) << c.b;
     }
 }
 
 // Covered microstrip far from its cover: Pucel, Masse and Hartwig's loss formula (the
-// open line) within 15 %, the spread of published microstrip loss formulas.
+// open line, Wheeler's rule on Wheeler's fitted impedance) within 10 %, the spread of
+// published microstrip loss formulas; the cover adds a little loss of its own.
 TEST(ConductorQTest, MicrostripMeetsTheTextbookEstimate)
 {
     RowLayout line = Medium(TemMedium::Microstrip, 0.031, 0.0014, 2.1);
@@ -103,7 +104,7 @@ TEST(ConductorQTest, MicrostripMeetsTheTextbookEstimate)
         return r;
     }(), 0, 1.88e9);
     const double textbook = MicrostripLoss(w, 0.031, 0.0014, 50.0, eeff, 1.88e9);
-    EXPECT_NEAR(q / textbook, 1.0, 0.15) << q << ' ' << textbook;
+    EXPECT_NEAR(q / textbook, 1.0, 0.10) << q << ' ' << textbook;
 }
 
 } // namespace
