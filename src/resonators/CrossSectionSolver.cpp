@@ -91,9 +91,10 @@ struct PlateGreen {
     }
     double Full(Point p, Point q) const
     {
-        const double dx = p.x - q.x;
-        const double dm = 2.0 * Sq(std::sinh(Pi * dx / (2.0 * h))) + 2.0 * Sq(std::sin(Pi * (p.y - q.y) / (2.0 * h)));
-        return std::log(DPlus(dx, p.y + q.y) / dm) / (4.0 * Pi);
+        const double across = 2.0 * Sq(std::sinh(Pi * (p.x - q.x) / (2.0 * h)));
+        const double dp = across + 2.0 * Sq(std::sin(Pi * (p.y + q.y) / (2.0 * h)));
+        const double dm = across + 2.0 * Sq(std::sin(Pi * (p.y - q.y) / (2.0 * h)));
+        return std::log(dp / dm) / (4.0 * Pi);
     }
     // G + (1/2 pi) ln r: the images' part, smooth at the source.
     double Smooth(Point p, Point q) const
@@ -104,9 +105,9 @@ struct PlateGreen {
     // d/dy_p of G.
     double FullDy(Point p, Point q) const
     {
-        const double dx = p.x - q.x;
-        const double dp = DPlus(dx, p.y + q.y);
-        const double dm = 2.0 * Sq(std::sinh(Pi * dx / (2.0 * h))) + 2.0 * Sq(std::sin(Pi * (p.y - q.y) / (2.0 * h)));
+        const double across = 2.0 * Sq(std::sinh(Pi * (p.x - q.x) / (2.0 * h)));
+        const double dp = across + 2.0 * Sq(std::sin(Pi * (p.y + q.y) / (2.0 * h)));
+        const double dm = across + 2.0 * Sq(std::sin(Pi * (p.y - q.y) / (2.0 * h)));
         return (Pi / h) * (std::sin(Pi * (p.y + q.y) / h) / dp - std::sin(Pi * (p.y - q.y) / h) / dm) / (4.0 * Pi);
     }
     // d/dy_p of the smooth part.
@@ -650,10 +651,12 @@ FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
     }
     // Conductor rows: potential from every panel's charge; slab rows: the normal
     // displacement is continuous, sigma/2 - (er - 1)/(er + 1) E_n = 0.
-    const auto solve = [&](const std::vector<int>& rows, Eigen::MatrixXd& sigma) {
+    Eigen::MatrixXd a;
+    Eigen::MatrixXd rhs;
+    const auto assembleRows = [&](const std::vector<int>& rows) {
         const auto m = static_cast<Eigen::Index>(rows.size());
-        Eigen::MatrixXd a(m, m);
-        Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(m, n);
+        a.resize(m, m);
+        rhs = Eigen::MatrixXd::Zero(m, n);
         const double kappa = (x.substrateEr - 1.0) / (x.substrateEr + 1.0);
         for (Eigen::Index r = 0; r < m; ++r) {
             const int i = rows[static_cast<size_t>(r)];
@@ -674,6 +677,9 @@ FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
                 }
             }
         }
+    };
+    const auto solve = [&](const std::vector<int>& rows, Eigen::MatrixXd& sigma) {
+        assembleRows(rows);
         sigma = a.partialPivLu().solve(rhs);
     };
     Eigen::MatrixXd sigma;
@@ -694,8 +700,24 @@ FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
         }
     }
     if (slab) {
-        Eigen::MatrixXd air;
-        solve(metal, air);
+        // In air only the metal rows and columns remain, and their potentials are
+        // already in the assembled matrix.
+        std::vector<Eigen::Index> at;
+        for (size_t r = 0; r < all.size(); ++r) {
+            if (panels[static_cast<size_t>(all[r])].owner != InterfaceOwner) {
+                at.push_back(static_cast<Eigen::Index>(r));
+            }
+        }
+        const auto m = static_cast<Eigen::Index>(at.size());
+        Eigen::MatrixXd metalOnly(m, m);
+        Eigen::MatrixXd metalRhs(m, n);
+        for (Eigen::Index r = 0; r < m; ++r) {
+            for (Eigen::Index c = 0; c < m; ++c) {
+                metalOnly(r, c) = a(at[static_cast<size_t>(r)], at[static_cast<size_t>(c)]);
+            }
+            metalRhs.row(r) = rhs.row(at[static_cast<size_t>(r)]);
+        }
+        const Eigen::MatrixXd air = metalOnly.partialPivLu().solve(metalRhs);
         out.airCapacitance = Extract(panels, air, metal, n, false);
     } else {
         out.airCapacitance = out.capacitance;

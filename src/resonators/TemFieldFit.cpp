@@ -20,9 +20,15 @@ constexpr double Perturbation = 0.01; // of a width or gap, for the finite diffe
 constexpr double LargestStep = 0.5;   // in ln of a width, gap or scale
 constexpr double SlowProgress = 0.6;  // a step that cuts the miss less than this renews the Jacobian
 constexpr double ThinnestMetal = 0.02; // of the substrate height: thinner microstrips are sheets
+constexpr double CoarseFineness = 0.5;  // the first steps' mesh: half the panels
+constexpr double CoarseTolerance = 5e-3; // where they hand over to the working mesh
+constexpr double FinishFraction = 0.1;   // of the tolerance, where the working mesh's steps end ...
+constexpr int FinishSteps = 3;           // ... unless these many more steps do not get there
 
 // Field capacitance (units of eps0) to the model's normalised one.
 double Normalised(double effective) { return effective / (FreeSpaceWaveImpedance * NormCapFactor); }
+
+} // namespace
 
 FieldCrossSection CrossSectionOf(const RowLayout& r)
 {
@@ -59,6 +65,8 @@ FieldCrossSection CrossSectionOf(const RowLayout& r)
     }
     return x;
 }
+
+namespace {
 
 // Capacitance of conductor i with the others at +1 (sign +1) or alternating (sign -1).
 double ModeCharge(const CapMatrix& c, int i, int sign)
@@ -232,10 +240,13 @@ public:
         return held;
     }
 
+    // The mesh the field is solved on (1 the working one).
+    void SetFineness(double fineness) { fineness_ = fineness; }
+
     // ln(field / target) per row; false when the field has no solution.
-    bool Residual(Eigen::VectorXd& r, RowCaps& caps, double fineness = 1.0) const
+    bool Residual(Eigen::VectorXd& r, RowCaps& caps) const
     {
-        caps = SolveRowCaps(layout_, fineness);
+        caps = SolveRowCaps(layout_, fineness_);
         if (!caps.ok) {
             return false;
         }
@@ -378,6 +389,7 @@ private:
     RowLayout& layout_;
     const RowTargets& t_;
     int n_;
+    double fineness_ = 1.0;
     bool walls_ = false;
     bool both_ = false;
     std::vector<Var> vars_;
@@ -387,26 +399,18 @@ private:
 
 } // namespace
 
-RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance)
+namespace {
+
+// Newton steps with Broyden updates from x (residual r, Jacobian j when `jacobianGood`)
+// until the residual is within `tolerance`, a limit holds it or the steps run out.
+// False when the field had no solution.
+bool Newton(RowProblem& problem, Eigen::VectorXd& x, Eigen::VectorXd& r, Eigen::MatrixXd& j, bool& jacobianGood,
+            double tolerance, RowFit& fit, int maxSteps = MaxSteps)
 {
-    RowFit fit;
-    RowProblem problem(layout, targets);
-    if (!problem.Square()) {
-        fit.limit = RowFit::Limit::NoField;
-        return fit;
-    }
-    Eigen::VectorXd x = problem.Get();
-    Eigen::VectorXd r;
-    if (!problem.Residual(r, fit.caps)) {
-        fit.limit = RowFit::Limit::NoField;
-        return fit;
-    }
-    Eigen::MatrixXd j;
-    bool jacobianGood = false;
-    for (int step = 0; step < MaxSteps && r.lpNorm<Eigen::Infinity>() > tolerance; ++step) {
+    for (int step = 0; step < maxSteps && r.lpNorm<Eigen::Infinity>() > tolerance; ++step) {
         if (!jacobianGood && !problem.Jacobian(x, r, j)) {
             fit.limit = RowFit::Limit::NoField;
-            return fit;
+            return false;
         }
         jacobianGood = true;
         Eigen::VectorXd dx = j.partialPivLu().solve(-r);
@@ -427,7 +431,7 @@ RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance)
         if (!problem.Residual(rn, caps)) {
             problem.Set(x);
             fit.limit = RowFit::Limit::NoField;
-            return fit;
+            return false;
         }
         const double before = r.lpNorm<Eigen::Infinity>();
         const double after = rn.lpNorm<Eigen::Infinity>();
@@ -450,6 +454,78 @@ RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance)
         x = xn;
         r = rn;
         fit.caps = caps;
+    }
+    return true;
+}
+
+// The first steps on a coarse mesh: x moves close to the answer and j becomes a good
+// Jacobian for the working mesh at an eighth of the cost of its solutions. False (x
+// and the layout as they were) when the coarse field does not get there.
+bool CoarseApproach(RowProblem& problem, Eigen::VectorXd& x, Eigen::MatrixXd& j, double tolerance)
+{
+    const Eigen::VectorXd start = x;
+    problem.SetFineness(CoarseFineness);
+    RowFit coarse;
+    Eigen::VectorXd r;
+    bool jacobianGood = false;
+    const bool reached = problem.Residual(r, coarse.caps) &&
+                         Newton(problem, x, r, j, jacobianGood, std::max(tolerance, CoarseTolerance), coarse) &&
+                         r.lpNorm<Eigen::Infinity>() <= std::max(tolerance, CoarseTolerance);
+    problem.SetFineness(1.0);
+    if (!reached) {
+        x = start;
+    }
+    problem.Set(x);
+    return reached;
+}
+
+} // namespace
+
+FitPlan& DefaultFitPlan()
+{
+    static FitPlan plan = FitPlan::CoarseFirst;
+    return plan;
+}
+
+RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan)
+{
+    RowFit fit;
+    RowProblem problem(layout, targets);
+    if (!problem.Square()) {
+        fit.limit = RowFit::Limit::NoField;
+        return fit;
+    }
+    Eigen::VectorXd x = problem.Get();
+    Eigen::MatrixXd j;
+    const bool approached = plan == FitPlan::CoarseFirst && CoarseApproach(problem, x, j, tolerance);
+    Eigen::VectorXd r;
+    if (!problem.Residual(r, fit.caps)) {
+        fit.limit = RowFit::Limit::NoField;
+        return fit;
+    }
+    // A start already close on the coarse mesh took no step there and has no Jacobian.
+    bool jacobianGood = approached && j.rows() == r.size();
+    Newton(problem, x, r, j, jacobianGood, tolerance, fit);
+    if (fit.limit == RowFit::Limit::NoField) {
+        return fit;
+    }
+    if (approached && r.lpNorm<Eigen::Infinity>() <= tolerance) {
+        // The working mesh was reached from the coarse one's path, not its own: a few
+        // more steps bring the answer well inside the tolerance, so that one layout
+        // fitted from two starts (a section and its mirror image) comes out the same.
+        const Eigen::VectorXd keptX = x;
+        const Eigen::VectorXd keptR = r;
+        const RowCaps keptCaps = fit.caps;
+        RowFit polish;
+        polish.caps = fit.caps;
+        const bool solved = Newton(problem, x, r, j, jacobianGood, FinishFraction * tolerance, polish, FinishSteps);
+        if (solved && r.lpNorm<Eigen::Infinity>() < keptR.lpNorm<Eigen::Infinity>()) {
+            fit.caps = polish.caps;
+        } else {
+            x = keptX;
+            r = keptR;
+            fit.caps = keptCaps;
+        }
     }
     problem.Set(x);
     fit.worst = r.lpNorm<Eigen::Infinity>();

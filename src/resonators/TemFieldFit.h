@@ -41,6 +41,10 @@ struct RowCaps {
     std::vector<double> eeffOdd;
 };
 
+struct FieldCrossSection;
+// The row as the field solver sees it.
+FieldCrossSection CrossSectionOf(const RowLayout& layout);
+
 // `fineness` 1 is the working discretisation; tests check at 2.
 RowCaps SolveRowCaps(const RowLayout& layout, double fineness = 1.0);
 
@@ -74,9 +78,20 @@ struct RowFit {
 
 inline constexpr double FieldFitTolerance = 1e-3;
 
+// How a fit spends its field solutions: the first steps on a coarse mesh, or every
+// step on the working one (the plain way, kept as the benchmarks' floor).
+enum class FitPlan { CoarseFirst, WorkingMeshOnly };
+
+// The plan of fits that are not told one (benchmarks set the plain one for their floor).
+FitPlan& DefaultFitPlan();
+
 // Moves layout.widths and layout.gaps until the field meets the targets within
 // `tolerance` (relative), or until a gap or width would leave the buildable range.
-RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance = FieldFitTolerance);
+RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan);
+inline RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance = FieldFitTolerance)
+{
+    return FitRow(layout, targets, tolerance, DefaultFitPlan());
+}
 
 // What a fit that missed its targets would have needed, in display lengths: conductor
 // k of the fit is numbered firstConductor + k, the gap after it firstGap + k.

@@ -1,6 +1,8 @@
 #include "resonators/UnloadedQEstimate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -9,7 +11,7 @@
 #include "design/TextFormat.h"
 #include "design/AnalysisBlock.h"
 #include "platform/Ui.h"
-#include "resonators/LineModels.h"
+#include "resonators/ConductorQ.h"
 #include "design/TemBlock.h"
 
 namespace corvane {
@@ -77,6 +79,27 @@ bool EstimateCeramic(MaterialQuestion question)
     return true;
 }
 
+// Conductor Q of the middle line of those TEMDAT holds (solved widths from slot 1 on,
+// else the nominal width), alone in its medium; 0 when there is no such line.
+double TemLineConductorQ(double f0)
+{
+    const TEMDAT& tem = *TemBlock;
+    int lines = 0;
+    while (lines + 1 < static_cast<int>(std::size(tem.width)) && tem.width[lines + 1] > 0.0)
+        ++lines;
+    const double w = lines > 0 ? tem.width[(lines + 1) / 2] : tem.nominalWidth;
+    if (!(w > 0.0) || tem.medium < TemMedium::RoundRod || tem.medium > TemMedium::Microstrip) {
+        return 0.0;
+    }
+    RowLayout layout;
+    layout.medium = tem.medium;
+    layout.b = tem.groundPlaneSpacing;
+    layout.t = tem.metalThickness;
+    layout.er = tem.dielectricConstant;
+    layout.cover = tem.coverHeight;
+    return LoneLineConductorQ(layout, w, f0);
+}
+
 void EstimateElementQ(int type)
 {
     const SPECDAT& spec = *SpecBlock;
@@ -96,18 +119,13 @@ void EstimateElementQ(int type)
         return;
     }
     ana.CapQ = 5000.0;
-    const int middle = tem.rodCount / 2;
-    const double w = middle >= 0 && middle < 32 ? tem.width[middle] : 0.0;
-    switch (tem.medium) {
-    case TemMedium::RoundRod: ana.TLineQ = 70.0 * b * rootMHz; break;
-    case TemMedium::RectBar:
-    case TemMedium::Stripline:
-        ana.TLineQ = StriplineLoss(w, tem.dielectricConstant, b, tem.metalThickness, spec.InternalImpedance, f0);
-        break;
-    case TemMedium::Microstrip:
-        ana.TLineQ = MicrostripLoss(w, b, tem.metalThickness, spec.InternalImpedance, tem.effectiveDielectric, f0);
-        break;
-    default: break;
+    const double lineQ = TemLineConductorQ(f0);
+    if (tem.medium == TemMedium::RoundRod) {
+        // The rods' rule of thumb stays where the metal allows it.
+        const double rule = 70.0 * b * rootMHz;
+        ana.TLineQ = lineQ > 0.0 ? std::min(rule, lineQ) : rule;
+    } else if (lineQ > 0.0) {
+        ana.TLineQ = lineQ;
     }
 }
 

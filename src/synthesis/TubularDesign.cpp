@@ -516,6 +516,35 @@ void SetResonatorImpedances()
     }
 }
 
+std::string TubularPartsBelowShopLimit()
+{
+    const CIRCUIT& c = *CircuitBlock;
+    const TEMDAT& tem = *TemBlock;
+    const double lf = DimBlock->LengthFactor;
+    const std::string unit = FieldText(DimBlock->LengthUnit);
+    const double least = MinTubularPart * lf;
+    const double wall = 0.5 * (Dim(TubeDim::InnerDiameter) - Dim(TubeDim::SlugDiameter));
+    // The diameters come back from their fields at three decimals of the shown unit.
+    const double shownRounding = 0.5e-3 / lf;
+    if (wall < MinTubularPart - shownRounding) {
+        return FormatText(ThinSleeveMessage, wall * lf, unit.c_str(), least, unit.c_str());
+    }
+    const int n = std::min(c.BranchCount, MaxTubularBranches);
+    for (int i = 1; i <= n; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        const double length = tem.gap[i];
+        const bool slug = b.Kind == BranchKind::TLine && b.Value1 == SpecBlock->LoZ;
+        const bool gap = b.Kind == BranchKind::C && b.Series != 0;
+        if (slug && length < MinTubularPart) {
+            return FormatText(ShortSlugMessage, i, length * lf, unit.c_str(), least, unit.c_str());
+        }
+        if (gap && length < MinTubularPart) {
+            return FormatText(NarrowGapMessage, i, length * lf, unit.c_str(), least, unit.c_str());
+        }
+    }
+    return {};
+}
+
 double TubeCurveInterpolate(double x, double y)
 {
     struct Fit {

@@ -11,6 +11,8 @@
 // constant. LoZ holds the slug impedance, HiZ the rod impedance (0 = per rod), and
 // SteppedLineValues the rod impedance per inductor (count in [0]).
 
+#include <string>
+
 namespace corvane {
 
 namespace TubeDim {
@@ -46,6 +48,19 @@ inline constexpr const char* SlugsTooSmallMessage =
 inline constexpr const char* CoilBelowOneTurnMessage =
     "Coil %d needs less than one turn at %.3f %s: the frequency is too high for coils, use Rod <* Any Key *>";
 
+// The shortest slug, the narrowest coupling gap and the thinnest sleeve wall (slug to
+// tube) a machine shop holds, inches (0.25 mm).
+inline constexpr double MinTubularPart = 0.010;
+inline constexpr const char* ThinSleeveMessage =
+    "The slugs leave %.3f %s to the tube wall, less than the %.3f %s a shop can hold: use a smaller slug "
+    "diameter against the inner diameter";
+inline constexpr const char* ShortSlugMessage =
+    "Slug %d is %.3f %s long, less than the %.3f %s a shop can hold: its capacitor needs no more at this slug "
+    "diameter; use a smaller slug diameter against the inner diameter (a longer slug)";
+inline constexpr const char* NarrowGapMessage =
+    "Gap %d is %.3f %s, less than the %.3f %s a shop can hold: its coupling needs that capacitance between the "
+    "slug faces; narrow the bandwidth or use a larger slug diameter";
+
 // Characteristic impedance (ohms) of a coaxial section, diameters in any one unit.
 double CoaxImpedance(double outer, double inner, double er);
 // End-fringe capacitance (F) of one slug end in a tube.
@@ -65,6 +80,9 @@ int CheckSlugRange();
 // The dimensions of every branch of a tubular design (types 18 and 21); 0 done, 1
 // after a failure message.
 int SolveTubeDimensions(int couplingType);
+// After SolveTubeDimensions: empty when every slug, gap and sleeve wall is at least
+// MinTubularPart, else which one is less and what forces it (lengths in display units).
+std::string TubularPartsBelowShopLimit();
 // The rod impedance per inductor (SteppedLineValues).
 void SetResonatorImpedances();
 // Correction factor of a coil in a tube: x = coil diameter / tube inner diameter,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -191,18 +192,60 @@ TEST_F(ClineDialogTest, EighthWaveSectionCouplesLessThanQuarterWave)
     EXPECT_NEAR(dialog.Values().result2, 15.795, 2e-3);
 }
 
-TEST_F(ClineDialogTest, RoundRodDiameterLengthAndQFollowClosedForms)
+TEST_F(ClineDialogTest, RoundRodLengthAndDielectricFollowClosedForms)
 {
     TClineDes dialog;
     Calc(dialog);
     const ClineValues& v = dialog.Values();
-    // The rod's own impedance (138 log10(4b / (pi d)), Wheeler) equals the even-mode one.
-    EXPECT_NEAR(138.0 * std::log10(4.0 / (Pi * v.width)), 69.371, 1e-6);
-    EXPECT_NEAR(v.q, 1800.0, 1e-9);                            // 1800 b sqrt(f / GHz)
     EXPECT_NEAR(v.length, 299792458.0 / 1e9 / 4.0 / 0.0254, 1e-6);  // quarter wave in air
     EXPECT_DOUBLE_EQ(v.eeff, 1.0);
     EXPECT_GT(v.gap, 0.0);
     EXPECT_EQ(Text(dialog, "Edit15"), "1.000 ");
+}
+
+// Rod and bar pairs are sized on the field: the width and gap shown have the typed
+// Zoe/Zoo in a finer field within 0.5 % (the fit stops at 0.1 %, the finer mesh moves
+// the capacitances by less than 0.1 %). From the charts they were 6-17 % off
+// (rods 70/50: 81.3/55.7 ohm).
+TEST_F(ClineDialogTest, RodAndBarPairsHaveTheTypedModesInTheField)
+{
+    struct Case {
+        const char* structure;
+        int medium;
+        const char* thickness;
+        const char* er;
+        const char* zoo;
+        const char* zoe;
+    };
+    const Case cases[] = {
+        {"SelectRod", TemMedium::RoundRod, "0", "1", "50", "70"},
+        {"SelectRod", TemMedium::RoundRod, "0", "1", "52", "60"},
+        {"SelectRod", TemMedium::RoundRod, "0", "1", "70", "80"},
+        {"SelectRod", TemMedium::RoundRod, "0", "1", "90", "100"},
+        {"SelectBar", TemMedium::RectBar, "0.1", "1", "50", "70"},
+        {"SelectBar", TemMedium::RectBar, "0.2", "1", "50", "70"},
+        {"SelectBar", TemMedium::RectBar, "0.1", "2.1", "50", "70"},
+        {"SelectBar", TemMedium::RectBar, "0.2", "2.1", "50", "70"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.structure) + " t " + c.thickness + " er " + c.er + " " + c.zoe + "/" + c.zoo);
+        TClineDes dialog;
+        Choose(dialog, c.structure);
+        Type(dialog, "Edit1", "1");
+        Type(dialog, "Edit2", c.er);
+        Type(dialog, "Edit5", c.zoo);
+        Type(dialog, "Edit6", c.zoe);
+        if (c.medium == TemMedium::RectBar) {
+            Type(dialog, "Edit8", c.thickness);
+        }
+        Calc(dialog);
+        const ClineValues& v = dialog.Values();
+        ASSERT_LT(v.code, 100.0) << ui.LastMessage();
+        const RowCaps f = ShownPairField(c.medium, v);
+        ASSERT_TRUE(f.ok);
+        EXPECT_NEAR(ImpedanceOfNormCap(f.even[0]) / std::atof(c.zoe), 1.0, 0.005);
+        EXPECT_NEAR(ImpedanceOfNormCap(f.even[0] + 2.0 * f.mutual[0]) / std::atof(c.zoo), 1.0, 0.005);
+    }
 }
 
 TEST_F(ClineDialogTest, RodWiderThanGroundPlaneSpacingAddsOne)

@@ -9,11 +9,15 @@
 #include <QPushButton>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "design/Blocks.h"
+#include "resonators/ConductorQ.h"
+#include "resonators/CrossSectionSolver.h"
 #include "resonators/LineModels.h"
 #include "resonators/forms/TemDimensionsDialog.h"
+#include "resonators/forms/TransmissionLineCalculator.h"
 #include "support/DesignState.h"
 #include "prototype/ProtoChoice.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -62,6 +66,36 @@ protected:
     }
     static void Type(QDialog& d, const char* name, const char* text) { C(d, name)->setText(text); }
     static std::string Label(QDialog& d, const char* name) { return C<QLabel>(d, name)->text().toStdString(); }
+
+    // Edge-coupled half wave, 5 poles, 1880/60 MHz, 50 ohm.
+    static void EdgeCoupledDesign()
+    {
+        SPECDAT& s = *SpecBlock;
+        s.DesignType = 9;
+        s.FilterClass = 'B';
+        s.CenterFrequency = 1.88e9;
+        s.SystemImpedance = 50.0;
+        s.InternalImpedance = 50.0;
+        s.TransferType = TransferChebyshev;
+        s.Order = 5;
+        s.RippleDb = 0.1;
+        s.BandwidthLevelDb = 0.1;
+        s.Bandwidth = 60e6;
+        s.TerminationRatio = 1.0;
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        ASSERT_EQ(BuildEdgeCoupledNetwork(), 0);
+    }
+
+    // The middle one of the lines the window solved, alone in its medium.
+    static RowLayout MiddleLine(double& w)
+    {
+        RowLayout r = testing::TemLayout();
+        int lines = 0;
+        while (lines < 30 && TemBlock->width[lines + 1] > 0.0)
+            ++lines;
+        w = TemBlock->width[(lines + 1) / 2];
+        return r;
+    }
 };
 
 TEST_F(TemDialogTest, RoundRodOpensOnTheRodLawAndItsLimits)
@@ -74,7 +108,7 @@ TEST_F(TemDialogTest, RoundRodOpensOnTheRodLawAndItsLimits)
     // Half a wavelength at 1 GHz in air: 5.9014 in.
     EXPECT_NEAR(t.groundPlaneMax, 0.5 * 299792458.0 / 1e9 / 0.0254, 1e-9);
     EXPECT_EQ(Label(d, "Limit1"), "Ground Plane Spacing <  5.901 in");
-    EXPECT_EQ(Label(d, "Limit2"), "Impedance:  5.000Ohm< Z < 150.000Ohm");
+    EXPECT_EQ(Label(d, "Limit2"), "Impedance:  2.000Ohm< Z < 150.000Ohm");
     EXPECT_EQ(Label(d, "Limit3"), "Diameter:  0.040 < Dia. <  0.900");
     EXPECT_EQ(Label(d, "BarDiaL"), "Rod Diameter, Za= 60.000:");
     EXPECT_EQ(Label(d, "Dimen"), "Dimensions are expressed in MHz's and in's");
@@ -359,6 +393,109 @@ TEST_F(TemDialogTest, StriplineSolvesAnEdgeCoupledDesignFromItsDefaults)
                 << spacing << ' ' << k;
         }
         d.reject();
+    }
+}
+
+
+// One window, Calc at the proposed 62 mil, then Calc at 250 mil: the second solves
+// from what the window shows. New planes keep the impedance and the strip follows in
+// the stripline's own law (the round-rod law gave a 46-mil strip of 154 ohm, refused);
+// the limits box and the refusal name the same impedance bounds.
+TEST_F(TemDialogTest, StriplineCalcAtANewSpacingSolvesFromTheShownFields)
+{
+    EdgeCoupledDesign();
+    TemBlock->medium = TemMedium::Stripline;
+    TTEMDimens d;
+    d.CalcClick();
+    ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+    const double za = SpecBlock->InternalImpedance;
+    const QString first = C<QPlainTextEdit>(d, "Memo1")->toPlainText();
+    Type(d, "GPST", "0.25");
+    ui.ClearMessages();
+    d.CalcClick();
+    ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    EXPECT_NE(C<QPlainTextEdit>(d, "Memo1")->toPlainText(), first);
+    EXPECT_NEAR(SpecBlock->InternalImpedance / za, 1.0, 0.01);
+    EXPECT_NEAR(StriplineImpedance(TemBlock->nominalWidth, 1.0, 0.25, TemBlock->metalThickness) / za, 1.0, 0.01);
+    // A strip of 154 ohm is refused, the message quoting the limits box.
+    Type(d, "BarDiaT", "0.004");
+    ui.ClearMessages();
+    d.CalcClick();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_NE(ui.LastMessage().find(Label(d, "Limit2")), std::string::npos) << ui.LastMessage();
+}
+
+// The Q the window states for its lines is the conductor Q of the cross-section it
+// returns (smooth copper): between 0.4 and 1.1 of the incremental-inductance Q of the
+// middle resonator's line solved again on a finer mesh, within 25 % of the transmission-
+// line calculator's for a line of the same impedance, and Close hands it to the sweep.
+// It stood 24 times too high (8452 at 62 mil against 364).
+TEST_F(TemDialogTest, StatedLineQIsTheConductorQOfTheReturnedLine)
+{
+    struct Case {
+        int medium;
+        const char* spacing;
+        const char* er;
+    };
+    const Case cases[] = {
+        {TemMedium::Stripline, "", ""},
+        {TemMedium::Stripline, "0.25", ""},
+        {TemMedium::Stripline, "", "2.2"},
+        {TemMedium::Microstrip, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.medium) + " " + c.spacing + " " + c.er);
+        SetUp();
+        EdgeCoupledDesign();
+        TemBlock->medium = c.medium;
+        TTEMDimens d;
+        if (*c.spacing != '\0')
+            Type(d, "GPST", c.spacing);
+        if (*c.er != '\0')
+            Type(d, "DielKT", c.er);
+        d.CalcClick();
+        ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+        const double stated = AnaBlock->TLineQ;
+        double w = 0.0;
+        const RowLayout line = MiddleLine(w);
+        ASSERT_GT(w, 0.0);
+        const double metal = LoneLineConductorQ(line, w, 1.88e9, 2.0);
+        EXPECT_GE(stated, 0.4 * metal) << stated << " " << metal;
+        EXPECT_LE(stated, 1.1 * metal) << stated << " " << metal;
+        if (c.medium == TemMedium::Stripline) {
+            FieldCrossSection x;
+            x.planeSpacing = line.b;
+            x.conductors = {FieldConductor::Bar(0.0, line.b / 2.0, w, line.t)};
+            TLineValues v;
+            v.b = line.b;
+            v.er = line.er;
+            v.f = 1.88e9;
+            v.z = LineImpedance(SolveCrossSection(x), 0, line.er);
+            v.degrees = 90.0;
+            v.t = line.t;
+            CalculateTLine(TLineStructure::Stripline, v);
+            EXPECT_NEAR(stated / v.q, 1.0, 0.25) << stated << " " << v.q;
+        }
+        d.CloseClick();
+        EXPECT_EQ(AnaBlock->TLineQ, stated);
+    }
+}
+
+// Rods: the rule of thumb stays, never above the rods' own conductor Q.
+TEST_F(TemDialogTest, RodLineQStaysWithinTheRodsConductorQ)
+{
+    for (const char* spacing : {"1.0", "0.3"}) {
+        SetUp();
+        TTEMDimens d;
+        Type(d, "GPST", spacing);
+        d.CalcClick();
+        ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+        double w = 0.0;
+        const RowLayout line = MiddleLine(w);
+        const double metal = LoneLineConductorQ(line, w, 1e9, 2.0);
+        EXPECT_GE(AnaBlock->TLineQ, 0.4 * metal) << spacing;
+        EXPECT_LE(AnaBlock->TLineQ, 1.1 * metal) << spacing;
     }
 }
 

@@ -121,6 +121,21 @@ protected:
         return RunNBBSpec(nullptr);
     }
 
+    // Every slug and coupling gap, and the sleeve wall, at least what a shop holds (the
+    // wall to the three decimals its diameters are shown with).
+    void ExpectMakeable() const
+    {
+        const double* dim = SpecBlock->TubularDim;
+        EXPECT_GE(0.5 * (dim[TubeDim::InnerDiameter] - dim[TubeDim::SlugDiameter]), MinTubularPart - 5e-4);
+        for (int i = 1; i <= CircuitBlock->BranchCount; ++i) {
+            const BranchRecord& b = CircuitBlock->Branch[i];
+            const bool slug = b.Kind == BranchKind::TLine && b.Value1 == SpecBlock->LoZ;
+            if (slug || (b.Kind == BranchKind::C && b.Series != 0)) {
+                EXPECT_GE(TemBlock->gap[i], MinTubularPart) << i << "\n" << listing_;
+            }
+        }
+    }
+
     std::string listing_;
 };
 
@@ -317,7 +332,7 @@ TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
     const Row rows[] = {
         {"100", "1", ""},     {"100", "10", ""},     {"500", "5", ""},     {"500", "50", ""},
         {"1880", "60", ""},   {"1880", "188", ""},   {"5000", "50", ""},   {"5000", "500", ""},
-        {"500", "150", "the 150.000 MHz bandwidth"}, {"1880", "564", "The 564.000 MHz bandwidth is too wide"},
+        {"1880", "564", ""},  {"500", "150", "the 150.000 MHz bandwidth"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.f0) + " / " + row.bw);
@@ -341,6 +356,7 @@ TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
             EXPECT_EQ(messages, "");
             for (int i = 1; i <= CircuitBlock->BranchCount; ++i)
                 EXPECT_GT(TemBlock->gap[i], 0.0) << i << "\n" << listing_;
+            ExpectMakeable();
         } else {
             EXPECT_EQ(outcome, IdCancel);
             EXPECT_NE(messages.find(row.limit), std::string::npos) << messages;
@@ -404,6 +420,77 @@ TEST_F(TubularRoadTest, ARefusedFieldKeepsTheLastCalcsDimensions)
     EXPECT_EQ(TemBlock->spacingsApplied, 1);
 }
 
+
+// The frames the window proposes are made by a shop: a 1880/60 MHz band-pass and a
+// 1 GHz, 7-pole low-pass, Calc on the proposal. The band-pass had a 5.4-mil sleeve
+// wall (1073-mil slugs in a 1084-mil tube); the low-pass had slugs 0.15 mm long.
+// Either every slug, gap and wall is at least the stated minimum, or the window says
+// which part is less and what forces it.
+TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
+{
+    const auto calcOnProposal = [this](std::string& messages) {
+        ui.OnDialog("TubeDimens", [this, &messages](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            for (const auto& m : ui.Messages())
+                messages += m.text + "\n";
+            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+    };
+    {
+        SCOPED_TRACE("band-pass 1880/60");
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        std::string messages;
+        calcOnProposal(messages);
+        EXPECT_EQ(DesignBandpass(18, "1880", "60", "5"), IdOk) << messages;
+        EXPECT_EQ(messages, "");
+        ExpectMakeable();
+    }
+    {
+        SCOPED_TRACE("low-pass 1000, 7 poles");
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+        ui.ClearMessages();
+        std::string messages;
+        calcOnProposal(messages);
+        SpecBlock->DesignType = 21;
+        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+            Edit(d, "N")->setText("7");
+            Edit(d, "FC")->setText("1000");
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+        EXPECT_EQ(RunLCLHSpec(nullptr), IdOk) << messages;
+        EXPECT_EQ(messages, "");
+        ExpectMakeable();
+    }
+    for (const char* sd : {"0.99", "0.985"}) {
+        SCOPED_TRACE(std::string("low-pass typed 1 in tube, slugs ") + sd);
+        ui.ClearMessages();
+        ScriptTube({"Rod", "1", sd, "0", "0.1"});
+        SpecBlock->DesignType = 21;
+        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
+            Edit(d, "N")->setText("7");
+            Edit(d, "FC")->setText("1000");
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+        RunLCLHSpec(nullptr);
+        // Solved, and told what a shop cannot make and why: the sleeve wall of 0.005 in,
+        // or a slug too short for its diameter.
+        const std::string said = ui.Messages().empty() ? "" : ui.Messages().front().text;
+        EXPECT_NE(said.find("a shop can hold: use a smaller slug diameter"), std::string::npos) << said;
+    }
+}
+
 } // namespace
 } // namespace corvane
-

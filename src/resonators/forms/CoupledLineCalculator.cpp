@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "resonators/ConductorQ.h"
 #include "resonators/CoupledLineModels.h"
 #include "resonators/LineModels.h"
 #include "resonators/TemFieldFit.h"
@@ -85,6 +87,7 @@ double CouplingAtLength(double k, double degrees)
     return k * std::sin(theta) / (std::sin(theta) + std::sqrt(1.0 - k * k) * std::cos(theta));
 }
 
+// Chart pair start: the lone rod of Zoe and the chart's gap for the coupling.
 void CalculateRoundRod(ClineValues& v, double zoe, double x)
 {
     // Rod between ground planes: Z0 = (138 / sqrt(er)) log10(4b / (pi d)).
@@ -137,6 +140,29 @@ int FitCoupledPair(int medium, ClineValues& v, double zoe, double zoo, int code)
         v.eeff = MeanModeDielectric(fit.caps);
     }
     return code;
+}
+
+// Rods and bars: the charts' pair is only the start; the field sizes it. A start the
+// planes cannot hold keeps the chart's pair, and its error count says why.
+void FitChartPair(int medium, ClineValues& v, double zoe, double zoo)
+{
+    const bool fits = v.width > 0.0 && v.gap > 0.0 && (medium != TemMedium::RoundRod || v.width < v.b);
+    if (fits) {
+        v.code = FitCoupledPair(medium, v, zoe, zoo, static_cast<int>(v.code));
+    }
+    if (!fits || v.code >= LineRange::Failed) {
+        return;
+    }
+    RowLayout line;
+    line.medium = medium;
+    line.b = v.b;
+    line.t = v.t;
+    line.er = v.er;
+    const double metal = LoneLineConductorQ(line, v.width, v.f);
+    if (metal > 0.0) {
+        // Bars: the field's own Q; rods: their rule of thumb, never above it.
+        v.q = medium == TemMedium::RoundRod ? std::min(v.q, metal) : metal;
+    }
 }
 
 // Start: each strip as a lone line of its whole capacitance (self and mutual), the gap
@@ -205,9 +231,11 @@ void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v)
     switch (structure) {
     case ClineStructure::RoundRod:
         CalculateRoundRod(v, m.zoe, x);
+        FitChartPair(TemMedium::RoundRod, v, m.zoe, m.zoo);
         break;
     case ClineStructure::Bar:
         CalculateBar(v, m.zoe, x);
+        FitChartPair(TemMedium::RectBar, v, m.zoe, m.zoo);
         break;
     case ClineStructure::Stripline:
         CalculateStripline(v, m.zoe, m.zoo);

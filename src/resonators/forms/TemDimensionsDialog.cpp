@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -32,6 +33,9 @@ constexpr int ClearedSlots = 30;
 constexpr int TemCavityType = 6;
 constexpr int EdgeCoupledType = 9;
 constexpr int HairPinType = 10;
+// The internal impedance the window solves for; the limits box shows the same.
+constexpr double LowestZa = 2.0;
+constexpr double HighestZa = 150.0;
 
 TEMDAT& Tem() { return *TemBlock; }
 SPECDAT& Spec() { return *SpecBlock; }
@@ -61,6 +65,57 @@ double RodDiameter(double z) { return Tem().groundPlaneSpacing / (0.25 * PiValue
 double RodImpedance(double w)
 {
     return 138.0 * std::log10(4.0 * Tem().groundPlaneSpacing / (PiValue * w)) / std::sqrt(Tem().dielectricConstant);
+}
+
+// Width (or diameter) of a line of z ohms in the window's medium, from the planes,
+// thickness and cover as they stand; the rod law where the medium's own has no answer.
+double WidthForImpedance(double z, double t, double cover)
+{
+    const TEMDAT& tem = Tem();
+    const double b = tem.groundPlaneSpacing;
+    const double er = tem.dielectricConstant;
+    double w = 0.0;
+    int code = LineRange::Failed;
+    switch (tem.medium) {
+    case TemMedium::RectBar:
+    case TemMedium::Stripline:
+        if (t >= 0.0 && t < b)
+            code = StriplineWidthFromZ(er, t, b, z, w);
+        break;
+    case TemMedium::Microstrip: {
+        double eeff = 0.0;
+        if (t >= 0.0 && cover > b)
+            code = MicrostripWidthFromZ(er, t, b, cover, z, CircuitBlock->RefFrequency, w, eeff);
+        break;
+    }
+    default: break;
+    }
+    return code < LineRange::Failed && std::isfinite(w) && w > 0.0 ? w : RodDiameter(z);
+}
+
+// Impedance of a line of width (or diameter) w in the window's medium; the rod law
+// where the medium's own has no answer.
+double ImpedanceForWidth(double w, double t, double cover)
+{
+    const TEMDAT& tem = Tem();
+    const double b = tem.groundPlaneSpacing;
+    const double er = tem.dielectricConstant;
+    double z = std::numeric_limits<double>::quiet_NaN();
+    switch (tem.medium) {
+    case TemMedium::RectBar:
+    case TemMedium::Stripline:
+        if (t >= 0.0 && t < b && w > 0.0)
+            z = StriplineImpedance(w, er, b, t);
+        break;
+    case TemMedium::Microstrip: {
+        double eeff = 0.0;
+        if (t >= 0.0 && cover > b && w > 0.0)
+            z = MicrostripImpedance(w, er, b, t, cover, CircuitBlock->RefFrequency, eeff);
+        break;
+    }
+    default: break;
+    }
+    return std::isfinite(z) && z > 0.0 ? z : RodImpedance(w);
 }
 
 // The name a row's caption gives its field, without the impedance it shows.
@@ -160,14 +215,13 @@ std::array<std::string, 6> TTEMDimens::LimitLines() const
     const TEMDAT& tem = Tem();
     const double b = tem.groundPlaneSpacing;
     const double w = tem.nominalWidth;
-    const double s = std::sqrt(tem.dielectricConstant);
     const std::string lengthUnit = FieldText(DimBlock->LengthUnit);
     const std::string zUnit = FieldText(DimBlock->ImpedanceUnit);
     const int medium = tem.medium;
     std::array<std::string, 6> line{};
     const char* spacing = medium == TemMedium::Microstrip ? "Board Height < %6.3f %s" : "Ground Plane Spacing < %6.3f %s";
     line[0] = FormatText(spacing, tem.groundPlaneMax * L(), lengthUnit.c_str());
-    line[1] = FormatText("Impedance: %6.3f%s< Z < %6.3f%s", 5.0 / (s * Zf()), zUnit.c_str(), 150.0 / (s * Zf()),
+    line[1] = FormatText("Impedance: %6.3f%s< Z < %6.3f%s", LowestZa / Zf(), zUnit.c_str(), HighestZa / Zf(),
                          zUnit.c_str());
     switch (medium) {
     case TemMedium::RoundRod:
@@ -255,8 +309,8 @@ int TTEMDimens::CheckDimensionRanges()
             reason = why;
         }
     };
-    check(!(Za() >= 2.0 && Za() <= 150.0), // also refuses an impedance that is no number
-          FormatText("Za = %.3f %s: 2 < Za < 150 Ohm", Za() / Zf(), FieldText(DimBlock->ImpedanceUnit).c_str()));
+    check(!(Za() >= LowestZa && Za() <= HighestZa), // also refuses an impedance that is no number
+          FormatText("Za = %.3f %s: %s", Za() / Zf(), FieldText(DimBlock->ImpedanceUnit).c_str(), line[1].c_str()));
     switch (tem.medium) {
     case TemMedium::RoundRod:
         check(!(b > 0.0), noSpacing);
@@ -337,11 +391,12 @@ int TTEMDimens::ReadDimensionEdits(bool report)
     double& w = tem.nominalWidth;
     double& er = tem.dielectricConstant;
     if (std::fabs(b - newB) > DeadBand) {
+        // New planes keep the impedance: the width follows in the medium's own law.
         b = newB;
-        w = RodDiameter(Za());
+        w = WidthForImpedance(Za(), withThickness ? newT : tem.metalThickness, newWall);
     } else if (std::fabs(w - newW) > DeadBand) {
         w = newW;
-        Za() = RodImpedance(w);
+        Za() = ImpedanceForWidth(w, withThickness ? newT : tem.metalThickness, newWall);
     } else if (std::fabs(er - newEr) > DeadBand) {
         const double ratio = w / b;
         er = newEr;
@@ -350,7 +405,7 @@ int TTEMDimens::ReadDimensionEdits(bool report)
             b = tem.groundPlaneMax;
             w = b * ratio;
         }
-        Za() = RodImpedance(w);
+        Za() = ImpedanceForWidth(w, withThickness ? newT : tem.metalThickness, newWall);
     }
     if (!std::isfinite(Za())) {
         // A width wider than the planes has no rod impedance.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "resonators/ConductorQ.h"
 #include "resonators/LineModels.h"
 #include "resonators/forms/LineCalculatorForm.h"
 #include "design/TemBlock.h"
@@ -48,17 +50,38 @@ linecalc::Section SectionOf(TLineStructure structure)
     return linecalc::Section::Microstrip;
 }
 
+// Conductor Q of copper coax, inner diameter d in outer D (inches): omega L / R with
+// L = (mu0 / 2 pi) ln(D / d) and R = (Rs / pi) (1/d + 1/D).
+double CoaxConductorQ(double d, double D, double f)
+{
+    constexpr double Mu0 = 4e-7 * 3.14159265358979323846;
+    const double metres = 0.0254;
+    const double r = CopperSurfaceResistance(f) * (1.0 / (d * metres) + 1.0 / (D * metres));
+    return 2.0 * 3.14159265358979323846 * f * Mu0 * std::log(D / d) / (2.0 * r);
+}
+
 // Coaxial line: Z0 = (138 / sqrt(er)) log10(D/d) (Ramo-Whinnery; 138 for 60 ln 10).
 // Round rod centred between planes b apart: Z0 = (138 / sqrt(er)) log10(4b / (pi d))
 // (Wheeler's image approximation, good for d/b below about 0.5).
 // Unloaded Q of both: 1800 b sqrt(f / GHz) with b in inches, the copper rule of thumb
-// near the optimum diameter ratio (Matthaei-Young-Jones section 5.08).
-void CalculateRound(TLineValues& v, double geometry)
+// near the optimum diameter ratio (Matthaei-Young-Jones section 5.08), never above
+// the smooth-copper conductor Q of the line itself.
+void CalculateRound(TLineValues& v, double geometry, bool coax)
 {
     v.width = v.b / (geometry * std::pow(10.0, v.z * std::sqrt(v.er) / 138.0));
     v.q = 1800.0 * v.b * std::sqrt(v.f * 1e-9);
     v.eeff = v.er;
     v.code = v.width > v.b ? 1.0 : 0.0;
+    if (v.width < v.b) {
+        RowLayout rod;
+        rod.medium = TemMedium::RoundRod;
+        rod.b = v.b;
+        rod.er = v.er;
+        const double metal = coax ? CoaxConductorQ(v.width, v.b, v.f) : LoneLineConductorQ(rod, v.width, v.f);
+        if (metal > 0.0) {
+            v.q = std::min(v.q, metal);
+        }
+    }
 }
 
 void CalculateStrip(TLineValues& v)
@@ -94,10 +117,10 @@ void CalculateTLine(TLineStructure structure, TLineValues& v)
 {
     switch (structure) {
     case TLineStructure::Coax:
-        CalculateRound(v, 1.0);
+        CalculateRound(v, 1.0, true);
         break;
     case TLineStructure::RoundRod:
-        CalculateRound(v, Pi / 4.0);
+        CalculateRound(v, Pi / 4.0, false);
         break;
     case TLineStructure::Bar:
     case TLineStructure::Stripline:

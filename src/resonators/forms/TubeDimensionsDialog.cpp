@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -60,8 +61,9 @@ void ClearTemDimensions()
     std::fill(std::begin(tem.errorCode), std::end(tem.errorCode), 0);
 }
 
-// Whether Calc would dimension the frame in the blocks; every block is put back.
-bool TrySolve()
+// Whether Calc would dimension the frame in the blocks (and, through `makeable`,
+// whether a shop could make what it would give); every block is put back.
+bool TrySolve(bool* makeable = nullptr)
 {
     const BlockSnapshot before;
     bool solved = false;
@@ -70,6 +72,8 @@ bool TrySolve()
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
         ClearTemDimensions();
         solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
+        if (makeable != nullptr)
+            *makeable = solved && TubularPartsBelowShopLimit().empty();
     }
     before.Restore();
     return solved;
@@ -100,16 +104,19 @@ TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_u
     }
     halfWave_ = 3e10 / (2.0 * std::sqrt(Dim(TubeDim::SleeveEr)) * spec.CenterFrequency * 2.54);
     // Proposals only where the design holds no frame of its own yet.
-    if (!(Dim(TubeDim::InnerDiameter) > 0.0 && Dim(TubeDim::SlugDiameter) > 0.0)) {
+    const bool proposedFrame = !(Dim(TubeDim::InnerDiameter) > 0.0 && Dim(TubeDim::SlugDiameter) > 0.0);
+    if (proposedFrame) {
         Dim(TubeDim::InnerDiameter) = 0.5 * halfWave_;
-        Dim(TubeDim::SlugDiameter) = 0.99 * Dim(TubeDim::InnerDiameter);
+        // The lowest slug impedance whose sleeve wall a shop can still make.
+        Dim(TubeDim::SlugDiameter) =
+            std::min(0.99 * Dim(TubeDim::InnerDiameter), Dim(TubeDim::InnerDiameter) - 2.0 * MinTubularPart);
         // A fresh frame's rods are proposed (a tenth of the slug) rather than asked one by one.
         if (spec.RealisationLetter == 'R' && Dim(TubeDim::GaugeOrRod) == 0.0) {
             Dim(TubeDim::GaugeOrRod) = 0.1 * Dim(TubeDim::SlugDiameter);
         }
     }
     if (!(Dim(TubeDim::SlugLength) > 0.0)) {
-        Dim(TubeDim::SlugLength) = 0.01 * halfWave_;
+        Dim(TubeDim::SlugLength) = std::max(0.01 * halfWave_, MinTubularPart);
     }
     spec.InternalImpedance = 0.1 * spec.SystemImpedance;
     RecomputeSlugImpedance();
@@ -119,6 +126,8 @@ TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_u
     ShowTubeLimits();
     ShowTubeFields();
     ProposeRealisation();
+    if (proposedFrame)
+        ProposeMakeableSlug();
     for (QLineEdit* edit : {ui_->IDT, ui_->DielKT, ui_->SDT, ui_->SLT, ui_->EFT}) {
         connect(edit, &QLineEdit::editingFinished, this, &TTubeDimens::FieldLeft);
     }
@@ -288,6 +297,31 @@ void TTubeDimens::ProposeRealisation()
     spec.RealisationLetter = static_cast<char>(kept[2]);
 }
 
+// A proposed frame whose slugs or gaps would come out shorter than a shop holds: the
+// largest of a few smaller slug diameters (longer slugs for the same capacitor) whose
+// solution it can make; none keeps the first proposal, and Calc says what forces it.
+void TTubeDimens::ProposeMakeableSlug()
+{
+    const double first = Dim(TubeDim::SlugDiameter);
+    bool makeable = false;
+    if (TrySolve(&makeable) && makeable)
+        return;
+    for (const double ratio : {0.95, 0.9, 0.8, 0.7, 0.6}) {
+        const double smaller = ratio * Dim(TubeDim::InnerDiameter);
+        if (!(smaller < first))
+            continue;
+        Dim(TubeDim::SlugDiameter) = smaller;
+        RecomputeSlugImpedance();
+        if (TrySolve(&makeable) && makeable) {
+            ShowTubeLimits();
+            ShowTubeFields();
+            return;
+        }
+    }
+    Dim(TubeDim::SlugDiameter) = first;
+    RecomputeSlugImpedance();
+}
+
 void TTubeDimens::CalcClick()
 {
     BusyCursor hourglass;
@@ -297,6 +331,11 @@ void TTubeDimens::CalcClick()
     ClearTemDimensions();
     solved_ = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
     TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
+    if (solved_) {
+        // Solved, but a part below what a shop can make is said, with its cause.
+        if (const std::string why = TubularPartsBelowShopLimit(); !why.empty())
+            ShowSystemMessage(why);
+    }
     const auto page = NewTextPage();
     DimensionReport(*page);
     ui_->Memo1->clear();

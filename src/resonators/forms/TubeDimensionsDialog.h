@@ -39,6 +39,7 @@ private:
     bool ReadTubeEdits(bool report);
     // On opening in coil mode: rods instead when coils cannot be solved and rods can.
     void ProposeRealisation();
+    void ProposeMakeableSlug();
     bool RodMode() const;
 
     std::unique_ptr<::Ui::TTubeDimens> ui_;
