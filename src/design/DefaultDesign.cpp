@@ -97,6 +97,9 @@ void LoadDefaultCircuit(CIRCUIT& circuit)
     circuit.Form = CircuitForm::TwoPort;
     circuit.NetworkCount = 1;
     circuit.PortCount = 2;
+    // Port 1 at the source end, port 2 at the load end, as the designed circuits have them.
+    circuit.NetworkInPort[1] = 1;
+    circuit.NetworkOutPort[1] = 2;
     circuit.BranchCount = static_cast<int32_t>(DefaultLadder.size());
     circuit.HighestNode = 5;
     circuit.RefFrequency = DefaultCenterHz;

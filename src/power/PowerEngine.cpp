@@ -52,22 +52,50 @@ struct PowerTransfer {
     double loadCurrent = 0; // load current per square root of watt offered
 };
 
+// Load current per square root of watt offered, from the analysis into a load zl:
+// S12 = 2 sqrt(zs zl) / (A zl + B + C zs zl + D zs), whose denominator is the source
+// voltage per unit load current; 4 Re zs watts available per volt squared.
+double LoadCurrentOf(const TwoPortMatrix& whole, Complex zs, Complex zl)
+{
+    return Abs(whole.M12) * std::sqrt(zs.real() / (Abs(zs) * Abs(zl)));
+}
+
+// With a short-circuit load (zl = 0) the analysis gives S12 = 0 and no current. The
+// short's current is the Norton current of the network's output: from an analysis into
+// a resistive stand-in R, whose output reflection S11 = (Zout - R)/(Zout + R) turns
+// the stand-in's current I_R into I_R (Zout + R)/Zout = 2 I_R / (1 + S11), which is the
+// source voltage over B + D zs. False when the analysis failed.
+bool ShortCircuitCurrent(double& current, Complex zs, double f)
+{
+    const Complex standIn(Abs(zs), 0.0);
+    if (AnalyzeAtFrequency(NetworkResults, f, zs, standIn) != 0)
+        return false;
+    const TwoPortMatrix& whole = NetworkResults[0];
+    const Complex onePlusS11 = Complex(1.0, 0.0) + whole.M11;
+    // 1 + S11 = 0 is an output shorted inside the network, which passes nothing.
+    current = IsZero(onePlusS11) ? 0.0 : 2.0 * LoadCurrentOf(whole, zs, standIn) / Abs(onePlusS11);
+    return true;
+}
+
 PowerTransfer TransferOf(const TwoPortMatrix& whole, Complex zs, Complex zl)
 {
     PowerTransfer t;
-    if (IsZero(zs) || IsZero(zl) || !(zs.real() > 0))
+    if (IsZero(zs) || !(zs.real() > 0))
         return t;
-    // S12 = 2 sqrt(zs zl) / (A zl + B + C zs zl + D zs), whose denominator is the source
-    // voltage per unit load current; 4 Re zs watts available per volt squared.
-    const double s12 = Abs(whole.M12);
-    const double scale = zs.real() / (Abs(zs) * Abs(zl));
-    t.loadCurrent = s12 * std::sqrt(scale);
-    t.gain = std::max(0.0, s12 * s12 * scale * zl.real());
     // S22 = (Zin - zs)/(Zin + zs); the power wave reflects (Zin - conj zs)/(Zin + zs).
     const Complex gamma = Complex(1.0, 0.0) - zs.real() * ComplexQuotient(Complex(1.0, 0.0) - whole.M22, zs);
     t.reflection = Abs(gamma);
+    if (IsZero(zl))
+        return t; // a short takes no power; its current comes from ShortCircuitCurrent
+    const double s12 = Abs(whole.M12);
+    t.loadCurrent = LoadCurrentOf(whole, zs, zl);
+    t.gain = std::max(0.0, s12 * s12 * zs.real() / (Abs(zs) * Abs(zl)) * zl.real());
     return t;
 }
+
+// A power ratio in dB; ratios at or below 1e-40 (magnitudes at or below 1e-20) show as
+// -400 dB, as everywhere in the program.
+double PowerRatioDb(double ratio) { return ratio > 1e-40 ? 10.0 * std::log10(ratio) : -400.0; }
 
 // The load current, real, of magnitude sqrt(LoadPower / Re ZL); taken from the analysis
 // rather than from LoadPower so that a purely reactive load still carries its current.
@@ -215,12 +243,17 @@ bool WriteHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, C
               today.tm_year + 1900);
     WriteLine(page, "RefFreq=%6.3f %s  Power Analysis", circuit.RefFrequency / dim.FrequencyFactor,
               dim.FrequencyUnit);
+    double shortCurrent = 0;
+    if (IsZero(zl) && !ShortCircuitCurrent(shortCurrent, zs, f))
+        return false;
     if (SolveTwoPortAt(zs, zl, f) != 0)
         return false;
 
-    const PowerTransfer transfer = TransferOf(NetworkResults[0], zs, zl);
-    const double il = 10.0 * std::log10(transfer.gain);
-    const double rl = 20.0 * std::log10(transfer.reflection);
+    PowerTransfer transfer = TransferOf(NetworkResults[0], zs, zl);
+    if (IsZero(zl))
+        transfer.loadCurrent = shortCurrent;
+    const double il = PowerRatioDb(transfer.gain);
+    const double rl = PowerRatioDb(transfer.reflection * transfer.reflection);
     p.LoadPower = Complex(p.InputPower * transfer.gain, 0.0);
     p.ReflectedPower = Complex(p.InputPower * transfer.reflection * transfer.reflection, 0.0);
     WriteLine(page, "Power In at %6.4g %s: %6.2f Watts", f / dim.FrequencyFactor, dim.FrequencyUnit, p.InputPower);

@@ -107,13 +107,18 @@ bool MeasurePulseFilter(For_Tran& block, double z0)
 
 void SumPulseTrains(For_Tran& block, const PulseProgress& step)
 {
+    // Each line turns at its offset from the carrier and the envelope is the modulus of
+    // the complex sum (a cosine weight would keep only its even part, half height with a
+    // mirror image). The spectrum puts pulse p at time -t_p, so sample j looks j T/1000
+    // back: the view runs from the oldest sample on the left to the newest on the right,
+    // and a filter's delay moves the filtered pulses to the right.
     const int lines = UsedLines(block);
     for (int j = 0; j < PulseTrainSamples; ++j) {
         const double t = j * block.Period / 1000;
         Complex a(0.0, 0.0);
         Complex b(0.0, 0.0);
         for (int k = 0; k < lines; ++k) {
-            const double q = std::cos(TwoPi * (block.LineFreq[k] - block.Carrier) * t);
+            const Complex q = std::polar(1.0, -TwoPi * (block.LineFreq[k] - block.Carrier) * t);
             a += q * block.InSpectrum[k];
             b += q * (block.FilterResponse[k] * block.InSpectrum[k]);
         }
@@ -127,6 +132,14 @@ PulseRunSettings CurrentPulseSettings(const For_Tran& block, double z0)
 {
     return {block.Carrier, block.PulseWidth, block.Spacing, block.SignalNoiseDb, z0, block.PulseCount};
 }
+
+void ForgetPulseRun(For_Tran& block)
+{
+    block.Run = {};
+    block.PulseValid = 0;
+}
+
+bool PulseRunOnRecord(const For_Tran& block) { return block.Run != PulseRunSettings{}; }
 
 namespace {
 

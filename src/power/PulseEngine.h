@@ -41,5 +41,10 @@ void SumPulseTrains(For_Tran& block, const PulseProgress& step);
 bool ComputePulseAnalysis(For_Tran& block, double z0, uint32_t noiseSeed, const PulseProgress& step);
 // The settings in the block as a run would record them.
 PulseRunSettings CurrentPulseSettings(const For_Tran& block, double z0);
+// The circuit has changed: the stored results describe none that exists now. They stay
+// in the block, but no run is on record (the views say so) and the next Calc computes.
+void ForgetPulseRun(For_Tran& block);
+// Whether the stored results come from a run on the current circuit.
+bool PulseRunOnRecord(const For_Tran& block);
 
 } // namespace corvane

@@ -87,6 +87,9 @@ std::string InverterImpedance(const Shown& shown, double value, const SPECDAT& s
     return shown.Z(1 / (omega * c));
 }
 
+// What a text of a row is, where that decides how it keeps clear of the others.
+enum class TextRole { Plain, Port, CouplingLabel };
+
 // A picture or text of a row, held against its column and the row's top until the
 // column centres and row tops are known.
 struct RowItem {
@@ -96,6 +99,14 @@ struct RowItem {
     int dy = 0;         // from the row's top: the picture's top or the text's baseline
     int picture = -1;   // picture index, or -1 for a text
     std::string text;
+    TextRole role = TextRole::Plain;
+};
+
+// The columns of a cross-coupling bracket's two leads.
+struct BracketSpan {
+    int row;
+    int first;
+    int last;
 };
 
 constexpr int TextGap = 6;      // pixels kept between neighbouring texts
@@ -129,6 +140,7 @@ public:
             }
         }
         RightEnd();
+        LiftCoveredPortTexts();
         return Place();
     }
 
@@ -141,6 +153,10 @@ private:
         items_.push_back({row_, column, offset, dy, -1, std::move(text)});
     }
     void CentredAt(int x, int dy, std::string text) { items_.push_back({row_, -1, x, dy, -1, std::move(text)}); }
+    void PortText(int column, const int32_t (&ports)[13])
+    {
+        items_.push_back({row_, column, 0, -10, -1, FormatText("Port %d", Port(ports)), TextRole::Port});
+    }
 
     int Port(const int32_t (&ports)[13]) const { return network_ >= 1 && network_ <= MaxNetworks ? ports[network_] : 0; }
 
@@ -165,7 +181,7 @@ private:
     void LeftEnd()
     {
         Picture(PortPicture, 0, 0);
-        Centred(0, 0, -10, FormatText("Port %d", Port(circuit_.NetworkOutPort)));
+        PortText(0, circuit_.NetworkOutPort);
         Centred(0, 0, SchematicLabelDrop, "Load");
         Centred(0, 0, SchematicLabelDrop + SchematicLinePitch, shown_.Termination(circuit_.Termination[2]));
     }
@@ -173,7 +189,7 @@ private:
     void RightEnd()
     {
         Picture(PortPicture, column_, 0);
-        Centred(column_, 0, -10, FormatText("Port %d", Port(circuit_.NetworkInPort)));
+        PortText(column_, circuit_.NetworkInPort);
         Centred(column_, 0, SchematicLabelDrop + SchematicLinePitch * stagger_, "Source");
         Centred(column_, 0, SchematicLabelDrop + SchematicLinePitch * (stagger_ + 1),
                 shown_.Termination(circuit_.Termination[1]));
@@ -222,12 +238,57 @@ private:
         for (int m = 1; m <= b - a - 1; ++m)
             Picture(BracketMiddlePicture, a - 1 + m, top);
         Picture(BracketRightPicture, b - 1, top);
-        // Above the bracket's line, never on it.
-        const int dy = std::min(SchematicLabelDrop - 130 + SchematicLinePitch * stagger_,
-                                top + BracketLine - metrics_.descent - BracketLabelClearance);
-        Centred(a, 0, dy, FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()));
-        Centred(a + 1, 0, dy, FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()));
-        Centred(a + 2, 0, dy, FormatText("%8.6g deg", branch.Value3));
+        brackets_.push_back({row_, a - 1, b - 1});
+        // Above the bracket's line, never on it, and a line higher while an earlier
+        // coupling's label holds that height in one of the same columns.
+        int dy = std::min(SchematicLabelDrop - 130 + SchematicLinePitch * stagger_, BracketLabelBase());
+        while (MeetsTextInColumns(row_, a, a + 2, dy, TextRole::CouplingLabel))
+            dy -= SchematicLinePitch;
+        const std::string labels[] = {
+            FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()),
+            FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()),
+            FormatText("%8.6g deg", branch.Value3)};
+        for (int k = 0; k < 3; ++k)
+            items_.push_back({row_, a + k, 0, dy, -1, labels[k], TextRole::CouplingLabel});
+    }
+
+    // Lowest baseline of a text above the brackets' line.
+    int BracketLabelBase() const
+    {
+        return -SchematicBracketRise + BracketLine - metrics_.descent - BracketLabelClearance;
+    }
+
+    // Whether a text at baseline dy in one of columns first .. last of the row would meet a text of that role (any role: Plain) standing in the same column.
+    bool MeetsTextInColumns(int row, int first, int last, int dy, TextRole role, const RowItem* self = nullptr) const
+    {
+        for (const RowItem& item : items_) {
+            if (&item == self || item.row != row || item.picture >= 0 || item.column < first || item.column > last)
+                continue;
+            if (role != TextRole::Plain && item.role != role)
+                continue;
+            if (item.dy - metrics_.ascent < dy + metrics_.descent + TextGap &&
+                dy - metrics_.ascent < item.dy + metrics_.descent + TextGap)
+                return true;
+        }
+        return false;
+    }
+
+    // A port's "Port n" under a bracket (a lead on it or the line over it) goes above
+    // the line, and above whatever texts its column holds there.
+    void LiftCoveredPortTexts()
+    {
+        for (RowItem& item : items_) {
+            if (item.role != TextRole::Port)
+                continue;
+            const bool covered = std::any_of(brackets_.begin(), brackets_.end(), [&](const BracketSpan& b) {
+                return b.row == item.row && b.first <= item.column && item.column <= b.last;
+            });
+            if (!covered)
+                continue;
+            item.dy = std::min(item.dy, BracketLabelBase());
+            while (MeetsTextInColumns(item.row, item.column, item.column, item.dy, TextRole::Plain, &item))
+                item.dy -= SchematicLinePitch;
+        }
     }
 
     // ---- where the rows and columns go
@@ -264,12 +325,22 @@ private:
         for (const RowItem& item : items_)
             if (item.row == row && item.column >= 0)
                 byColumn[static_cast<size_t>(item.column)].push_back(ExtentOf(item));
+        // Texts at a fixed x (a row's reference frequency): columns whose texts share
+        // their height stand to their right.
+        std::vector<Extent> fixed;
+        for (const RowItem& item : items_)
+            if (item.row == row && item.column < 0)
+                fixed.push_back(ExtentOf(item));
         std::vector<int> centre(static_cast<size_t>(columns), 0);
         for (int c = 0; c < columns; ++c) {
             const auto& mine = byColumn[static_cast<size_t>(c)];
             int x = c == 0 ? ColumnCentre(0) : centre[static_cast<size_t>(c - 1)] + SchematicColumnPitch;
             for (const Extent& e : mine)
                 x = std::max(x, EdgeMargin - e.left);
+            for (const Extent& f : fixed)
+                for (const Extent& e : mine)
+                    if (!e.picture && f.top < e.bottom && e.top < f.bottom)
+                        x = std::max(x, f.right - e.left + TextGap);
             for (int j = 0; j < c; ++j)
                 for (const Extent& theirs : byColumn[static_cast<size_t>(j)])
                     for (const Extent& e : mine) {
@@ -278,8 +349,19 @@ private:
                             x = std::max(x, centre[static_cast<size_t>(j)] + theirs.right - e.left + gap);
                     }
             centre[static_cast<size_t>(c)] = x;
+            // The two halves of a bridged all-pass section are one drawing: where the
+            // right half moves over, the left half comes with it.
+            if (c > 0 && HoldsPicture(row, c, AllPassRightPicture))
+                centre[static_cast<size_t>(c - 1)] = x - SchematicColumnPitch;
         }
         return centre;
+    }
+
+    bool HoldsPicture(int row, int column, int picture) const
+    {
+        return std::any_of(items_.begin(), items_.end(), [&](const RowItem& item) {
+            return item.row == row && item.column == column && item.picture == picture;
+        });
     }
 
     SchematicSheet Place()
@@ -295,12 +377,16 @@ private:
             highest[static_cast<size_t>(item.row)] = std::min(highest[static_cast<size_t>(item.row)], e.top);
             lowest[static_cast<size_t>(item.row)] = std::max(lowest[static_cast<size_t>(item.row)], e.bottom);
         }
+        std::vector<std::vector<int>> centres;
+        for (int r = 0; r < rows; ++r)
+            centres.push_back(ColumnCentres(r));
+        top[0] = std::max({top[0], FirstRowTopBelowHeader(centres[0], sheet.texts), EdgeMargin - highest[0]});
         for (size_t r = 1; r < top.size(); ++r)
             top[r] = top[r - 1] + std::max(SchematicRowPitch, lowest[r - 1] - highest[r] + TextGap);
 
         int right = 0;
         for (int r = 0; r < rows; ++r) {
-            const std::vector<int> centre = ColumnCentres(r);
+            const std::vector<int>& centre = centres[static_cast<size_t>(r)];
             for (const RowItem& item : items_) {
                 if (item.row != r)
                     continue;
@@ -320,6 +406,30 @@ private:
         return sheet;
     }
 
+    // Least top of the first row that keeps its texts and brackets' lines below every
+    // header text they would meet side by side.
+    int FirstRowTopBelowHeader(const std::vector<int>& centre, const std::vector<SchematicText>& header) const
+    {
+        int least = 0;
+        for (const SchematicText& text : header) {
+            const SchematicBox h = SchematicTextBox(text, metrics_);
+            for (const RowItem& item : items_) {
+                if (item.row != 0)
+                    continue;
+                const bool bracket = item.picture >= BracketLeftPicture && item.picture <= BracketRightPicture;
+                if (item.picture >= 0 && !bracket)
+                    continue; // element pictures stand below the row's top
+                const Extent e = ExtentOf(item);
+                const int x = item.column >= 0 ? centre[static_cast<size_t>(item.column)] : 0;
+                if (x + e.left >= h.right + TextGap || h.left >= x + e.right + TextGap)
+                    continue;
+                const int inkTop = bracket ? item.dy + BracketLine : e.top;
+                least = std::max(least, h.bottom + TextGap - inkTop);
+            }
+        }
+        return least;
+    }
+
     const CIRCUIT& circuit_;
     const DIMSET& dims_;
     const SPECDAT& spec_;
@@ -327,6 +437,7 @@ private:
     Shown shown_;
     std::vector<SchematicText> header_;
     std::vector<RowItem> items_;
+    std::vector<BracketSpan> brackets_;
     int network_ = 1;
     int row_ = 0;
     int column_ = 1;

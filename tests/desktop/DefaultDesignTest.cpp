@@ -75,8 +75,9 @@ TEST_F(DefaultDesign, LadderIsAFiveResonatorTwoPortAtTheCentre)
     EXPECT_EQ(c.RefFrequency, 1.88e9);
     EXPECT_EQ(c.Termination[1], Complex(50, 0));
     EXPECT_EQ(c.Termination[2], Complex(50, 0));
-    EXPECT_EQ(c.NetworkInPort[1], 0);
-    EXPECT_EQ(c.NetworkOutPort[1], 0);
+    // Port 1 at the source end, port 2 at the load end, as the Design menu's circuits.
+    EXPECT_EQ(c.NetworkInPort[1], 1);
+    EXPECT_EQ(c.NetworkOutPort[1], 2);
     for (int i = 1; i <= 10; ++i) {
         const BranchRecord& b = c.Branch[i];
         EXPECT_EQ(b.RefFrequency, 1.88e9) << i;

@@ -4,6 +4,7 @@
 // program's chain matrices or its walk, so orientation, seeding and the reflected
 // power are each checked from outside.
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -130,7 +131,11 @@ std::vector<Cx> Solve(std::vector<std::vector<Cx>> a, std::vector<Cx> b)
     return x;
 }
 
-// The source (zs, offering InputPower) at the branch-1 end, the load zl at the far end.
+// An open load: no admittance at the far end.
+const Cx OpenLoad(INFINITY, 0.0);
+
+// The source (zs, offering InputPower) at the branch-1 end, the load zl at the far end:
+// 0 a short, which holds the far node at 0 V; OpenLoad an open end.
 NodalSolution SolveNodal(const std::vector<Part>& ladder, Cx zs, Cx zl, double f)
 {
     // Node of each branch's source side and load side; series branches open a new node.
@@ -148,7 +153,8 @@ NodalSolution SolveNodal(const std::vector<Part>& ladder, Cx zs, Cx zl, double f
     const Cx vs = std::sqrt(4.0 * zs.real() * InputPower);
     y[0][0] += 1.0 / zs;
     injected[0] = vs / zs;
-    y[nodes - 1][nodes - 1] += 1.0 / zl;
+    if (std::isfinite(zl.real()) && zl != 0.0)
+        y[nodes - 1][nodes - 1] += 1.0 / zl;
     for (size_t k = 0; k < ladder.size(); ++k) {
         const Cx g = 1.0 / BranchImpedance(ladder[k], f);
         const size_t a = static_cast<size_t>(from[k]), b = static_cast<size_t>(to[k]);
@@ -158,6 +164,11 @@ NodalSolution SolveNodal(const std::vector<Part>& ladder, Cx zs, Cx zl, double f
             y[a][b] -= g;
             y[b][a] -= g;
         }
+    }
+    if (zl == 0.0) {
+        std::fill(y[nodes - 1].begin(), y[nodes - 1].end(), Cx());
+        y[nodes - 1][nodes - 1] = 1.0;
+        injected[nodes - 1] = 0.0;
     }
     const std::vector<Cx> v = Solve(y, injected);
 
@@ -185,7 +196,7 @@ NodalSolution SolveNodal(const std::vector<Part>& ladder, Cx zs, Cx zl, double f
         s.dissipated = std::norm(through) * z.real();
     }
     const Cx vl = v[nodes - 1];
-    out.loadPower = std::norm(vl / zl) * zl.real();
+    out.loadPower = std::isfinite(zl.real()) && zl != 0.0 ? std::norm(vl / zl) * zl.real() : 0.0;
     const Cx inputCurrent = (vs - v[0]) / zs;
     out.reflectedPower = InputPower - (v[0] * std::conj(inputCurrent)).real();
     return out;
@@ -316,6 +327,72 @@ TEST_F(PowerBalance, WalkAgreesWithNodalAnalysisAndBalances)
             }
         }
     }
+}
+
+// A short-circuit load ("0, 0") and an open one (the dialog's largest load, 1e6 ohm,
+// against a truly open end): the walk agrees with the nodal analysis branch by branch,
+// the load takes nothing, and reflected plus dissipated power is what went in. Against
+// the open end the 1e6-ohm load differs by the ladder's output impedance over 1e6,
+// below 1e-3 here; the short is exact to rounding.
+TEST_F(PowerBalance, ShortAndOpenLoadsAccountForTheInputPower)
+{
+    struct Case {
+        const char* name;
+        Cx zs, zl, nodalLoad;
+        double tolerance;
+    };
+    const Case cases[] = {{"short", 50.0, 0.0, 0.0, 1e-7},
+                          {"short, complex source", Cx(40.0, -15.0), 0.0, 0.0, 1e-7},
+                          {"open", 50.0, 1e6, OpenLoad, 1e-3}};
+    const std::pair<const char*, const std::vector<Part>*> ladders[] = {
+        {"symmetric", &Symmetric}, {"asymmetric", &Asymmetric}, {"lines", &Lines}};
+    for (const auto& [name, ladder] : ladders) {
+        Build(*ladder);
+        for (const Case& c : cases) {
+            for (double f : {0.7e9, 1.0e9, 1.4e9}) {
+                SCOPED_TRACE(std::string(name) + ", " + c.name + ", " + std::to_string(f));
+                const NodalSolution nodal = SolveNodal(*ladder, c.zs, c.nodalLoad, f);
+                ASSERT_TRUE(PowerLadderWalk(*CircuitBlock, *page, c.zs, c.zl, f, PowerModeMaxima));
+                const PWRDAT& p = *PowerBlock;
+                const double dissipated = p.DissipatedTotal.real();
+                const double load = p.LoadPower.real(), reflected = p.ReflectedPower.real();
+                EXPECT_NEAR(dissipated + load + reflected, InputPower, 1e-9 * InputPower);
+                EXPECT_NEAR(load, 0.0, c.tolerance * InputPower);
+                EXPECT_NEAR(reflected, nodal.reflectedPower, c.tolerance * InputPower);
+                EXPECT_GT(std::abs(p.MaxCurrent), 0.0);
+                // Against the largest of each quantity on the ladder: near the open
+                // end the 1e6-ohm load's own current stands where the open has none.
+                BranchStress scale;
+                for (const BranchStress& s : nodal.branch) {
+                    scale.voltage = std::max(scale.voltage, s.voltage);
+                    scale.current = std::max(scale.current, s.current);
+                    scale.power = std::max(scale.power, s.power);
+                }
+                for (size_t b = 1; b <= ladder->size(); ++b) {
+                    const BranchStress walked = Walked(static_cast<int>(b), c.zs, c.zl, f);
+                    const BranchStress& want = nodal.branch[b];
+                    EXPECT_NEAR(walked.voltage, want.voltage, c.tolerance * scale.voltage) << "branch " << b;
+                    EXPECT_NEAR(walked.current, want.current, c.tolerance * scale.current) << "branch " << b;
+                    EXPECT_NEAR(walked.power, want.power, c.tolerance * scale.power + 1e-15) << "branch " << b;
+                }
+            }
+        }
+    }
+}
+
+// A bare connection into a short: everything returns, the report says so, and the
+// short's current is what the source drives through its own resistance: 10 W offered
+// by 50 ohm is a 44.7 V source, 0.894 A into the short.
+TEST_F(PowerBalance, ShortBehindABareConnectionReturnsEverything)
+{
+    Build({{BranchKind::R, true, 1e-12, 0}});
+    ASSERT_TRUE(PowerLadderWalk(*CircuitBlock, *page, 50.0, 0.0, 1e9, PowerModeMaxima));
+    const PWRDAT& p = *PowerBlock;
+    EXPECT_NEAR(p.ReflectedPower.real(), InputPower, 1e-9);
+    EXPECT_NEAR(p.LoadPower.real(), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(p.MaxCurrent), std::sqrt(4 * 50 * InputPower) / 50, 1e-9);
+    EXPECT_EQ(std::string(page->Line[3]).find("inf"), std::string::npos) << page->Line[3];
+    EXPECT_EQ(std::string(page->Line[4]).find("inf"), std::string::npos) << page->Line[4];
 }
 
 // The load of the fault report: 30 + j40 ohm behind a 50-ohm source through a bare

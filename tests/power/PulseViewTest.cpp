@@ -125,6 +125,49 @@ TEST_F(PulseView, TrainLabelsAndReadoutAgree)
     EXPECT_DOUBLE_EQ(view.ReadoutLevel(PulseGridRect.bottom), 0);
 }
 
+// An accepted design forgets the pulse run (the main window's ClearAnalysis): both
+// views then show the notice and none of the old filter's traces, read from what they
+// paint, until the next run on the new circuit.
+TEST_F(PulseView, ViewsOfAForgottenRunShowTheNoticeInsteadOfTheOldTraces)
+{
+    // Trace colours (red, blue, green, purple) inside the grid, 1050 x 800 pixels for
+    // the 10500 x 8000 page.
+    const auto tracePixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = PulseGridRect.top / 10 + 1; y < PulseGridRect.bottom / 10; ++y)
+            for (int x = PulseGridRect.left / 10 + 1; x < PulseGridRect.right / 10; ++x) {
+                const QRgb c = image.pixel(x, y);
+                count += c == qRgb(255, 0, 0) || c == qRgb(0, 0, 255) || c == qRgb(0, 128, 0) || c == qRgb(128, 0, 128);
+            }
+        return count;
+    };
+    for (int kind : {PulseTrainKind, PulseSpectrumKind}) {
+        SCOPED_TRACE(kind);
+        Compute();
+        PulseBlock->ViewKind = kind;
+        PulseBlock->FreqPlotMode = PulseBlock->TimePlotMode = PlotLinear;
+        TFourView view;
+        std::vector<DrawnText> log;
+        view.TextLog = &log;
+        const std::string legend = kind == PulseTrainKind ? "Unfiltered Pulses" : "Pulse Spectra";
+        EXPECT_GT(tracePixels(Paint(view)), 100);
+        EXPECT_TRUE(Logged(log, legend));
+        EXPECT_FALSE(Logged(log, PulseNotValidText));
+
+        ForgetPulseRun(*PulseBlock);
+        EXPECT_EQ(PulseBlock->PulseValid, 0);
+        log.clear();
+        EXPECT_EQ(tracePixels(Paint(view)), 0);
+        EXPECT_TRUE(Logged(log, PulseNotValidText));
+        EXPECT_FALSE(Logged(log, legend));
+
+        Compute();
+        log.clear();
+        EXPECT_GT(tracePixels(Paint(view)), 100);
+        EXPECT_TRUE(Logged(log, legend));
+    }
+}
+
 TEST_F(PulseView, LevelMappingPutsFullScaleAtTheTop)
 {
     const PageBox g = PulseGridRect;

@@ -56,6 +56,25 @@ protected:
     }
 };
 
+// The frequency field shows its whole number as laid out on the screen: 1880 MHz reads
+// "1880.000" from its first digit, not "880.000" with the 1 scrolled away.
+TEST_F(TlineDialogTest, FrequencyFieldShowsItsWholeNumber)
+{
+    DimBlock->FrequencyFactor = 1e6;
+    CopyText(DimBlock->FrequencyUnit, "MHz");
+    SpecBlock->CenterFrequency = 1.88e9;
+    TTLineDes dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    QLineEdit* field = Edit(dialog, "Edit3");
+    ASSERT_EQ(field->text().trimmed(), "1880.000");
+    // Where the field's text starts and how much room it has, from its own geometry.
+    const QRect room = field->contentsRect().marginsRemoved(field->textMargins());
+    const int shown = field->fontMetrics().horizontalAdvance(field->text().trimmed());
+    EXPECT_GE(room.width(), shown + 4) << "the field is " << room.width() << " px for " << shown << " px of text";
+    EXPECT_EQ(field->cursorPosition(), 0) << "the field shows the number's start";
+}
+
 TEST_F(TlineDialogTest, OpensOnCoaxWithStartValuesAndZeroResults)
 {
     TTLineDes dialog;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,10 +118,10 @@ TEST_F(SchematicLayoutTest, DefaultLadderLabelsAlternateStartingLow)
     EXPECT_EQ(TextOrNone(sheet, 308, 165), " 268.085 nH");
     EXPECT_EQ(TextOrNone(sheet, 692, 165), "0.115329 nH");
     // Ends: load at column 0, source at column 11 after an even count of elements.
-    EXPECT_EQ(TextOrNone(sheet, 52, 75), "Port 0"); // the built-in design leaves the ports unset
+    EXPECT_EQ(TextOrNone(sheet, 52, 75), "Port 2"); // numbered as the designed circuits are
     EXPECT_EQ(TextOrNone(sheet, 52, 165), "Load");
     EXPECT_EQ(TextOrNone(sheet, 52, 180), "      50,       0i Ohm");
-    EXPECT_EQ(TextOrNone(sheet, 756, 75), "Port 0");
+    EXPECT_EQ(TextOrNone(sheet, 756, 75), "Port 1");
     EXPECT_EQ(TextOrNone(sheet, 756, 195), "Source");
     EXPECT_EQ(TextOrNone(sheet, 756, 210), "      50,       0i Ohm");
 }
@@ -530,6 +534,118 @@ TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
                 }
             }
     }
+}
+
+// Random circuits with cross-couplings: rows of random element kinds and values, one
+// to three couplings per circuit over random column pairs (from the load port to past
+// the source), sometimes several rows (joins or a multiplexer with its reference
+// frequencies). On each sheet no two texts meet, and no ink of a bracket, painted on
+// its own in the sheet's routine, lies inside any text.
+TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
+{
+    namespace K = BranchKind;
+    const SchematicTextMetrics metrics = SheetTextMetrics();
+    const int32_t kinds[] = {K::R,       K::C,         K::L,          K::PLC,        K::SLC,  K::TLine,
+                             K::ShortStub, K::OpenStub, K::TLineC,    K::Xformer,    K::CLC,  K::LCL,
+                             K::CLL,     K::CCL,       K::NotchStub,  K::InverterPi, K::InverterTee};
+    const int32_t designTypes[] = {14, 16, 20, 150};
+    std::mt19937 random(48);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto value = [&] {
+        const double v = std::pow(10.0, std::uniform_real_distribution<double>(-14, 3)(random));
+        return uniform(0, 4) == 0 ? -v : v;
+    };
+    int crossings = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int32_t designType = designTypes[uniform(0, 3)];
+        const int rows = designType == 150 ? uniform(2, 3) : uniform(0, 3) == 0 ? 2 : 1;
+        std::vector<BranchRecord> branches;
+        for (int row = 0; row < rows; ++row) {
+            if (row > 0)
+                branches.push_back(Make(designType == 150 ? K::MuxJunction : K::NetSeparator, 1, {1.9e9}, 1, 2));
+            const int elements = uniform(1, 9);
+            const size_t first = branches.size();
+            for (int k = 0; k < elements; ++k)
+                branches.push_back(Make(kinds[uniform(0, 16)], uniform(0, 1), {value(), value(), value(), value()}));
+            for (int couplings = uniform(row == 0 ? 1 : 0, 3); couplings > 0; --couplings) {
+                const int a = uniform(1, elements + 1);
+                const int b = uniform(a + 1, elements + 2);
+                const auto at = branches.begin() + static_cast<long>(first) + uniform(0, elements);
+                branches.insert(at, Make(K::CrossCoupling, 0, {value(), value(), value()}, a, b));
+            }
+        }
+        Use({"random", designType, {value(), value()}, branches});
+        const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, metrics);
+
+        std::vector<SchematicBox> boxes;
+        for (const SchematicText& t : sheet.texts)
+            boxes.push_back(SchematicTextBox(t, metrics));
+        SchematicSheet brackets{sheet.width, sheet.height, {}, {}};
+        for (const SchematicPicture& p : sheet.pictures)
+            if (p.index >= BracketLeftPicture && p.index <= BracketRightPicture)
+                brackets.pictures.push_back(p);
+        // Bracket ink: where the sheet with the brackets differs from the bare sheet
+        // (frame, notice and logo).
+        const auto paint = [&](const SchematicSheet& what) {
+            QImage image(sheet.width, sheet.height, QImage::Format_RGB32);
+            {
+                QPainter painter(&image);
+                PaintSchematicSheet(painter, what, PaperSheetColors());
+            }
+            return image;
+        };
+        const QImage ink = paint(brackets);
+        const QImage bare = paint({sheet.width, sheet.height, {}, {}});
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const SchematicBox& a = boxes[i];
+            const std::string& text = sheet.texts[i].text;
+            ASSERT_TRUE(a.left >= 0 && a.right <= sheet.width && a.top >= 0) << trial << ": \"" << text << "\"";
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                ASSERT_FALSE(a.Intersects(boxes[j])) << trial << ": \"" << text << "\" meets \"" << sheet.texts[j].text << "\"";
+            for (int y = a.top; y < a.bottom; ++y)
+                for (int x = a.left; x < a.right; ++x)
+                    if (ink.pixel(x, y) != bare.pixel(x, y)) {
+                        ++crossings;
+                        ADD_FAILURE() << trial << ": a bracket crosses \"" << text << "\" at " << x << ", " << y;
+                        y = a.bottom;
+                        break;
+                    }
+        }
+        if (crossings > 5)
+            break;
+    }
+}
+
+// A delay equaliser joined to an amplitude equaliser: the wide labels of the sections
+// around a bridged all-pass section widen the column gaps, yet each section's two
+// halves stay side by side, and its ground rail, read from the painted sheet, runs
+// unbroken under both.
+TEST_F(ReadableSchematic, BridgedAllPassSectionsStayWhole)
+{
+    namespace K = BranchKind;
+    const BranchRecord allPass = Make(K::AllPass2Hi, 1, {0.0828212e-12, 1.23457e-9, 0.102829e-12, 4.56789e-9});
+    const BranchRecord combo =
+        Make(K::AmpCombo, 1, {0.0828212e-12, 1.23457e-9, 50.1234, 0.102829e-12, 4.56789e-9, 49.8765, 51.2345});
+    Use({"equalisers joined", 100, {50, 0}, {allPass, allPass, combo, allPass, combo, combo, allPass}});
+    const SchematicTextMetrics metrics = SheetTextMetrics();
+    const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, metrics);
+    QImage image(sheet.width, sheet.height, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        PaintSchematicSheet(painter, sheet, PaperSheetColors());
+    }
+    int sections = 0;
+    for (const SchematicPicture& left : sheet.pictures) {
+        if (left.index != AllPassLeftPicture)
+            continue;
+        ++sections;
+        EXPECT_TRUE(HasPicture(sheet, AllPassRightPicture, left.x + 64, left.y)) << "section at " << left.x;
+        int gaps = 0;
+        for (int x = left.x; x < left.x + 128; ++x)
+            gaps += image.pixel(x, left.y + 62) == qRgb(255, 255, 255);
+        EXPECT_EQ(gaps, 0) << "rail of the section at " << left.x;
+    }
+    EXPECT_EQ(sections, 4);
 }
 
 // The grid widens only where texts need it: a short ladder stays on its 64-pixel pitch

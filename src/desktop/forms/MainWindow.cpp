@@ -1115,7 +1115,7 @@ void TMain::RunSpecDialog()
 void TMain::ClearAnalysis()
 {
     AnaBlock->AnalysisValid = 0;
-    PulseBlock->PulseValid = 0;
+    ForgetPulseRun(*PulseBlock);
     PowerBlock->PowerValid = 0;
     if (AnaBlock->ShowRetLoss)
         Allow(ReturnLossAtten1, false);
@@ -1129,6 +1129,9 @@ void TMain::ClearAnalysis()
     // numbers and goes.
     CloseChild(AnaListing);
     RepaintPlots();
+    for (QWidget* view : {PulseTrainView, PulseSpectrumView})
+        if (view)
+            view->update();
 }
 
 // The design types whose specification dialog this build has.

@@ -152,6 +152,14 @@ void TFourView::PaintPulseView(QPainter& painter, const DeviceRect& rect)
     canvas.TextLog = TextLog;
     canvas.SetTextHeight(TextHeight);
     DrawFrames(canvas);
+    if (!PulseRunOnRecord(*PulseBlock)) {
+        // No traces of a circuit that is gone: the page says so until the next run.
+        canvas.SetPen(canvas.Ink());
+        canvas.Text((G.left + G.right) / 2, (G.top + G.bottom) / 2, PulseNotValidText, TextAlign::Centre);
+        DrawMakerLogo(painter, 9150, 7300, 1800);
+        painter.restore();
+        return;
+    }
     DrawPulseGrid(canvas);
     DrawPulseTraces(canvas);
     DrawMakerLogo(painter, 9150, 7300, 1800);

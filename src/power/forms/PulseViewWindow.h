@@ -23,6 +23,8 @@ struct PulsePoint {
 };
 
 // Fixed layout in logical units of the 10500 x 8000 page.
+// Written across the grid while the stored results belong to an earlier circuit.
+inline constexpr const char* PulseNotValidText = "Analysis not valid for the current design";
 inline constexpr PageBox PulsePlotBox{75, 50, 8100, 7525};
 inline constexpr PageBox PulseGridRect{125, 100, 8050, 7475};
 inline constexpr PageBox PulseLegendPanel{8250, 50, 10450, 1350};

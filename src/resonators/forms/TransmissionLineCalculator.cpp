@@ -2,8 +2,11 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +33,22 @@ constexpr double SpeedOfLight = 299792458.0;      // m/s
 constexpr double InchesPerMetre = 39.37007874015748;
 
 using linecalc::Fixed;
+
+// A frequency in the smaller units runs to more digits than the field's width holds:
+// the field widens to its number and shows it from the first digit.
+void ShowWholeNumber(QLineEdit& field)
+{
+    constexpr int SideMargins = 4; // the edit keeps 2 pixels each side of its text
+    const QMargins margins = field.textMargins();
+    const QSize text(field.fontMetrics().horizontalAdvance(field.text()) + SideMargins + margins.left() + margins.right(),
+                     field.fontMetrics().height());
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QSize size = field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &field);
+    field.setMinimumWidth(std::max(field.minimumWidth(), size.width()));
+    field.setCursorPosition(0);
+}
 
 // Any electrical length of line; the ceiling only keeps nonsense out of the arithmetic.
 constexpr FieldRange LineDegrees{0.0, 36000.0, false, true};
@@ -316,6 +335,7 @@ void TTLineDes::ShowInputs()
     ui_->Edit1->setText(Fixed(values_.b * dim.LengthFactor));
     ui_->Edit2->setText(Fixed(values_.er));
     ui_->Edit3->setText(Fixed(values_.f / dim.FrequencyFactor));
+    ShowWholeNumber(*ui_->Edit3);
     ui_->Edit4->setText(Fixed(values_.z / dim.ImpedanceFactor));
     ui_->Edit5->setText(Fixed(values_.degrees));
 }
