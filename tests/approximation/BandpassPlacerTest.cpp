@@ -3,30 +3,20 @@
 // sequence, the element codes and the Bandcode file, and the refused inputs.
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "design/TextFormat.h"
-#include "files/DesignFiles.h"
 #include "prototype/BandpassPlacer.h"
+#include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
 
 namespace corvane {
 namespace {
 
 using testing::DesignStateTest;
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 constexpr double F1 = 950e6;
 constexpr double F2 = 1050e6;
@@ -565,15 +555,7 @@ TEST_F(BandpassPlacerTest, LadderOrderIsKeptOrRefusedBeforeTheLadder)
     EXPECT_EQ(SpecBlock->Order, 22);
     ReconcileEndValues(*SpecBlock, *CircuitBlock);
 
-    CopyText(DesignBaseName, "built");
-    ASSERT_TRUE(DesignFileSetIO(FileWrite)) << ui.LastMessage();
-    AllocateDesignBlocks();
-    ASSERT_TRUE(DesignFileSetIO(FileRead)) << ui.LastMessage();
-    CopyText(DesignBaseName, "again");
-    ASSERT_TRUE(DesignFileSetIO(FileWrite)) << ui.LastMessage();
-    for (const char* extension : {".spc", ".tem", ".net", ".dim", ".ana"})
-        EXPECT_EQ(ReadText(WorkFile(std::string("again") + extension)), ReadText(WorkFile(std::string("built") + extension)))
-            << extension;
+    EXPECT_TRUE(testing::SetReadsBackIntoTheSameFiles()) << ui.LastMessage();
 }
 
 // Zeros and mask lines typed with up to nine significant digits, shown again and read

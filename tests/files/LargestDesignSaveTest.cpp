@@ -59,16 +59,7 @@ TEST_P(LargestDesignSave, SavesAndReadsBackIntoTheSameFiles)
     ASSERT_EQ(family.build(), 0) << ui.LastMessage();
     ASSERT_GE(CircuitBlock->BranchCount, family.order);
 
-    CopyText(DesignBaseName, "largest");
-    ASSERT_TRUE(DesignFileSetIO(FileWrite)) << ui.LastMessage();
-    AllocateDesignBlocks();
-    ASSERT_TRUE(DesignFileSetIO(FileRead)) << ui.LastMessage();
-    CopyText(DesignBaseName, "again");
-    ASSERT_TRUE(DesignFileSetIO(FileWrite)) << ui.LastMessage();
-    for (const char* extension : {".spc", ".tem", ".net", ".dim", ".ana"})
-        EXPECT_EQ(testing::ReadText(WorkFile(std::string("again") + extension)),
-                  testing::ReadText(WorkFile(std::string("largest") + extension)))
-            << extension;
+    EXPECT_TRUE(testing::SetReadsBackIntoTheSameFiles()) << ui.LastMessage();
 }
 
 int LumpedLadder()
