@@ -1,5 +1,6 @@
 #include "synthesis/NarrowBand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -411,7 +412,11 @@ int NarrowbandCouplingTransform(int choice)
             break;
         }
     }
-    TuneAroundZeros(*spec);
+    // Zero couplings come only with ladder prototypes, so every two-element branch is
+    // then one of theirs.
+    if (std::find(list.begin() + 1, list.begin() + 1 + m, 'Z') != list.begin() + 1 + m) {
+        TuneAroundZeros(*spec);
+    }
     return 0;
 }
 

@@ -1026,23 +1026,19 @@ void CancelAfterCalc(QDialog& d)
     Click(d, "Cancel");
 }
 
+void QuarterWaveStubs(RoadAtlas& a, const Row&)
+{
+    a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
+        Type(d, {{"N", "5"}, {"FC", "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"HIZ", "90"}});
+        CancelAfterCalc(d);
+        return Outcome(d);
+    });
+}
+
 const LimitRow Limits[] = {
-    {"stubs of 90 deg", 25, "Line Length in degs must be a number above 0 and below 90",
-     +[](RoadAtlas& a, const Row&) {
-         a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
-             Type(d, {{"N", "5"}, {"FC", "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"HIZ", "90"}});
-             CancelAfterCalc(d);
-             return Outcome(d);
-         });
-     }},
+    {"stubs of 90 deg", 25, "Line Length in degs must be a number above 0 and below 90", QuarterWaveStubs},
     {"stubs with inverters of 90 deg", 26, "Line Length in degs must be a number above 0 and below 90",
-     +[](RoadAtlas& a, const Row&) {
-         a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
-             Type(d, {{"N", "5"}, {"FC", "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"HIZ", "90"}});
-             CancelAfterCalc(d);
-             return Outcome(d);
-         });
-     }},
+     QuarterWaveStubs},
     {"loaded line of 85 deg", 31, "Transformation Error! <* Any Key *>",
      +[](RoadAtlas& a, const Row&) {
          a.Script().OnDialog("BandStop", [](QDialog& d) {
