@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "approximation/forms/AllpassChoiceDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
@@ -639,14 +640,16 @@ const Row Atlas[] = {
     {"embedded notch", 28, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.11, 3.0},
      "the low-pass arms add their reactance: 0.55 / r of the width, r the cut-off over the notch",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, EmbeddedNotch); }},
-    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.067, 3.0},
-     "quarter-wave spacing lines only at the centre, and the tap's own parallel resonance",
+    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.02, 3.0},
+     "taps tuned on the sweep to the asked edges; the quarter-wave lines are so only at the centre",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, HybridNotch); }},
-    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.22, 0.225, 6.0},
-     "the tightly tapped low-impedance line: its tap resonance moves the stop band down by 17 % of the width",
+    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.22, 0.02, 8.0},
+     "taps tuned on the sweep to the asked edges; the tightly tapped low-impedance line's own "
+     "parallel resonance softens the lower skirt (7.7 dB under at half the stop band)",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicNotch); }},
-    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.105, 3.0},
-     "the tap's own parallel resonance moves the stop band down by 8 % of the width",
+    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.02, 4.5},
+     "taps tuned on the sweep to the asked edges; the tap's own parallel resonance softens the "
+     "lower skirt (4.2 dB under at half the stop band)",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, LoadedLineNotch); }},
     // ---- low-pass
     {"lumped ladder low-pass", 20, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {Exact, ExactEdge, Exact},
@@ -821,6 +824,265 @@ INSTANTIATE_TEST_SUITE_P(Constructions, RoadAtlas, ::testing::ValuesIn(Atlas),
                              std::string name = std::to_string(info.index) + "_type" + std::to_string(info.param.type);
                              return name;
                          });
+
+// ------------------------------------------------------------------ stubs, notches, zeros
+// The constructions tuned on their own sweep, at the edges of what they accept and
+// with zeros beside the band: each is swept against the asked response with the flat
+// loss its ends imply, held to 0.1 dB and 2 % of the width, its stop band to 3 dB of
+// the prototype's unless a row states why not.
+
+// Loss (dB) at the reflection zeros that ends in the ratio r imply for an equal-ripple
+// response (Matthaei-Young-Jones sec. 4.05): 4r/(1+r)^2, times 1 + eps^2 at even orders.
+double FlatLossDb(double ratio, int order, double rippleDb)
+{
+    if (ratio == 1.0 || ratio <= 0.0) {
+        return 0.0;
+    }
+    const double mismatch = 4.0 * ratio / ((1.0 + ratio) * (1.0 + ratio));
+    const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
+    return -10.0 * std::log10(order % 2 == 0 ? std::min(1.0, (1.0 + eps2) * mismatch) : mismatch);
+}
+
+struct TunedRow {
+    const char* construction;
+    int type;
+    Asked asked;
+    double ratio; // of the ends
+    Tolerance tolerance;
+    void (*road)(RoadAtlas&, const TunedRow&);
+};
+
+// DK and Profile typed: the hybrid's inductor, the loaded line's impedance and length;
+// the ceramic's items 3 (38) and 3 (4 mm).
+void NotchRoad(RoadAtlas& a, const TunedRow& row)
+{
+    const std::string order = std::to_string(row.asked.order);
+    const std::string bw = std::to_string(row.asked.width / 1e6);
+    const std::string ratio = std::to_string(row.ratio);
+    const int type = row.type;
+    a.Script().OnDialog("BandStop", [order, bw, ratio, type](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"},
+                 {"T", ratio.c_str()}, {"ZE", "50"}});
+        auto* dk = d.findChild<QComboBox*>("DK");
+        auto* profile = d.findChild<QComboBox*>("Profile");
+        if (type == 30) {
+            dk->setCurrentIndex(3);
+            profile->setCurrentIndex(3);
+        } else if (type == 29) {
+            dk->setEditText("20");
+        } else {
+            dk->setEditText("60");
+            profile->setEditText("40");
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// Mixed couplings "C,Z,C,C" with the zero of the second coupling at 1030 MHz.
+void NarrowZeroRoad(RoadAtlas& a, const TunedRow& row)
+{
+    const std::string order = std::to_string(row.asked.order);
+    const std::string bw = std::to_string(row.asked.width / 1e6);
+    const std::string ratio = std::to_string(row.ratio);
+    a.Script().TypeNext("C,Z,C,C");
+    a.Script().TypeNext("1030");
+    a.Script().OnDialog("NBB_Spec", [order, bw, ratio](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"},
+                 {"T", ratio.c_str()}, {"ZE", "50"}, {"ZI", "50"}});
+        Pick(d, "CoupTypeItem2");
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// Coming out of the stop band from its centre, where the loss falls to the level
+// (flat loss + ripple) on each side; the pass band beyond within the tolerance over it.
+void ExpectStopBandEdges(const Asked& a, double flatDb, const Tolerance& t)
+{
+    const double level = flatDb + a.rippleDb * 1.0001;
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+    double worstPass = 0.0;
+    for (double side : {-1.0, 1.0}) {
+        double f = fg, edge = 0.0;
+        const double step = side * a.width / 4000;
+        for (int k = 0; k < 12000 && edge == 0.0; ++k, f += step) {
+            if (SweptLossDb(f + step) < level) {
+                edge = f + step;
+            }
+        }
+        EXPECT_NEAR((edge - (a.f0 + side * a.width / 2)) / a.width, 0.0, t.edge) << "edge " << side;
+        for (double g = edge + step; std::fabs(g - fg) < 2.5 * a.width; g += 10 * step) {
+            worstPass = std::max(worstPass, SweptLossDb(g));
+        }
+        // The prototype at twice the band: |f - fg^2/f| = bw / 2.
+        const double d = a.width / 2.0;
+        const double stop = (side * d + std::sqrt(d * d + 4.0 * fg * fg)) / 2.0;
+        EXPECT_GT(SweptLossDb(stop), ChebyshevLossDb(2.0, a.order, a.rippleDb) + flatDb - t.stopDb) << "stop " << side;
+    }
+    EXPECT_LT(worstPass, level + t.rippleDb) << "pass-band ripple";
+}
+
+void ExpectPassBand(const Asked& a, double flatDb, const Tolerance& t)
+{
+    const double level = flatDb + a.rippleDb * 1.0001;
+    const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+    EXPECT_TRUE(band.analysed);
+    EXPECT_NEAR((band.lowerEdge - (a.f0 - a.width / 2)) / a.width, 0.0, t.edge) << "lower edge";
+    EXPECT_NEAR((band.upperEdge - (a.f0 + a.width / 2)) / a.width, 0.0, t.edge) << "upper edge";
+    EXPECT_NEAR(band.peakLossDb, level, t.rippleDb) << "ripple";
+    for (double side : {-1.0, 1.0}) {
+        const double f = StopFrequency(a, side);
+        EXPECT_GT(SweptLossDb(f), ChebyshevLossDb(2.0, a.order, a.rippleDb) + flatDb - t.stopDb) << "stop " << side;
+    }
+}
+
+// Run through the menu as the atlas rows are: each tuned row stands as an atlas row
+// whose road finds its own (by the construction's text).
+const TunedRow& TunedOf(const Row& row);
+
+std::vector<Row> AsAtlasRows(std::span<const TunedRow> rows)
+{
+    std::vector<Row> out;
+    for (const TunedRow& t : rows) {
+        out.push_back({t.construction, t.type, t.asked, t.tolerance, "tuned to its own sweep",
+                       +[](RoadAtlas& a, const Row& r) {
+                           const TunedRow& tuned = TunedOf(r);
+                           tuned.road(a, tuned);
+                       }});
+    }
+    return out;
+}
+
+class TunedRoads : public RoadAtlas {};
+
+TEST_P(TunedRoads, SweepsToWhatWasAskedBetweenItsEnds)
+{
+    const Row& row = GetParam();
+    const TunedRow& tuned = TunedOf(row);
+    SCOPED_TRACE(Name(row));
+    Design(row);
+    ASSERT_EQ(SpecBlock->DesignType, row.type) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    for (const auto& m : ui.Messages()) {
+        EXPECT_TRUE(m.caption != "System Message" && m.caption != "Corvane") << m.text;
+    }
+    ASSERT_GT(CircuitBlock->BranchCount, 0);
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+    const double flat = FlatLossDb(tuned.ratio, row.asked.order, row.asked.rippleDb);
+    switch (row.asked.shape) {
+    case Shape::Bandstop: ExpectStopBandEdges(row.asked, flat, row.tolerance); break;
+    case Shape::Bandpass: ExpectPassBand(row.asked, flat, row.tolerance); break;
+    default: ExpectAskedResponse(row.asked, row.tolerance); break;
+    }
+}
+
+constexpr Tolerance Tuned{0.1, 0.02, 3.0};
+
+// The tap's own parallel resonance above the band softens the lower skirt inside the
+// stop band, the more the tighter the tap: at half the stop band's width (the
+// prototype's 12.2 dB) the ceramic notch gives 7.7 dB less, the loaded line 4.2 dB less.
+constexpr Tolerance CeramicSkirt{0.1, 0.02, 8.0};
+constexpr Tolerance LoadedLineSkirt{0.1, 0.02, 4.5};
+
+const TunedRow TunedAtlasRows[] = {
+    {"narrow-band, zero at 1030 MHz", 13, {Shape::Bandpass, 1e9, 10e6, 5, 0.1}, 1.0, Tuned, NarrowZeroRoad},
+    {"hybrid notch, 20 nH", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, Tuned, NotchRoad},
+    {"ceramic notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, CeramicSkirt, NotchRoad},
+    {"loaded-line notch, 40 deg", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, LoadedLineSkirt, NotchRoad},
+};
+
+const TunedRow& TunedOf(const Row& row)
+{
+    for (const TunedRow& t : TunedAtlasRows) {
+        if (t.construction == row.construction) {
+            return t;
+        }
+    }
+    return TunedAtlasRows[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuned, TunedRoads, ::testing::ValuesIn(AsAtlasRows(TunedAtlasRows)),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
+                         });
+
+// What the tuned constructions cannot build is refused at its limit with one message,
+// the dialog left open and the design as it was: stubs of a quarter wave, a loaded
+// line too long to tap, a zero nearer the band than two bandwidths.
+struct LimitRow {
+    const char* what;
+    int type;
+    const char* message;
+    void (*road)(RoadAtlas&, const Row&);
+};
+
+void CancelAfterCalc(QDialog& d)
+{
+    Calc(d);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    Click(d, "Cancel");
+}
+
+void QuarterWaveStubs(RoadAtlas& a, const Row&)
+{
+    a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
+        Type(d, {{"N", "5"}, {"FC", "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"HIZ", "90"}});
+        CancelAfterCalc(d);
+        return Outcome(d);
+    });
+}
+
+const LimitRow Limits[] = {
+    {"stubs of 90 deg", 25, "Line Length in degs must be a number above 0 and below 90", QuarterWaveStubs},
+    {"stubs with inverters of 90 deg", 26, "Line Length in degs must be a number above 0 and below 90",
+     QuarterWaveStubs},
+    {"loaded line of 85 deg", 31, "Transformation Error! <* Any Key *>",
+     +[](RoadAtlas& a, const Row&) {
+         a.Script().OnDialog("BandStop", [](QDialog& d) {
+             Type(d, {{"N", "3"}, {"FO", "1000"}, {"BW", "30"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}});
+             d.findChild<QComboBox*>("DK")->setEditText("60");
+             d.findChild<QComboBox*>("Profile")->setEditText("85");
+             CancelAfterCalc(d);
+             return Outcome(d);
+         });
+     }},
+    {"zero half a bandwidth from the band", 13, "Zero Freq must lie 2 bandwidths (20 MHz) or more outside the band!",
+     +[](RoadAtlas& a, const Row&) {
+         a.Script().TypeNext("C,Z,C,C");
+         a.Script().TypeNext("1010");
+         a.Script().OnDialog("NBB_Spec", [](QDialog& d) {
+             Type(d, {{"N", "5"}, {"FO", "1000"}, {"BW", "10"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"},
+                      {"ZI", "50"}});
+             Pick(d, "CoupTypeItem2");
+             CancelAfterCalc(d);
+             return Outcome(d);
+         });
+     }},
+};
+
+class TunedLimits : public RoadAtlas {};
+
+TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
+{
+    for (const LimitRow& limit : Limits) {
+        SCOPED_TRACE(limit.what);
+        ui.ClearMessages();
+        const auto circuit = testing::Bytes(*CircuitBlock);
+        Design({limit.what, limit.type, {}, {}, "", limit.road});
+        // Notices only: the value boxes the road answers are questions.
+        std::vector<std::string> notices;
+        for (const auto& m : ui.Messages()) {
+            if (m.caption == "System Message" || m.caption == "Corvane") {
+                notices.push_back(m.text);
+            }
+        }
+        EXPECT_EQ(notices, std::vector<std::string>{limit.message});
+        EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit);
+    }
+}
 
 } // namespace
 } // namespace corvane

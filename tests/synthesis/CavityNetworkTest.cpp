@@ -568,6 +568,49 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
     }
 }
 
+// Each rule that an entry breaks shows its own message, in the order of the rules,
+// and the dialog stays open over the design as it was.
+TEST_F(CavityDialogTest, EveryBrokenRuleIsShown)
+{
+    struct Row {
+        Entry entry;
+        std::vector<std::string> messages;
+    };
+    const std::string RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+    const Row rows[] = {
+        {{7, LoadingCapLoaded, 50, 89}, {RippleMessage, ComblineTooLongMessage}},
+        {{6, LoadingTapped, 100, 45}, {RippleMessage, CavityTooWideMessage}},
+        {{8, LoadingCapLoaded, 50, 90}, {RippleMessage, CapLoadedLengthMessage}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.entry.type) + " " + std::to_string(r.entry.degrees));
+        ui.ClearMessages();
+        const auto spec = Bytes(*SpecBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        SpecBlock->DesignType = r.entry.type;
+        ui.OnDialog("CavDes", [&r](QDialog& d) {
+            Edit(d, "N")->setText("5");
+            Edit(d, "FO")->setText("1000");
+            Edit(d, "BW")->setText(QString::number(r.entry.bwMHz));
+            Edit(d, "DEG")->setText(QString::number(r.entry.degrees));
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.5");
+            d.findChild<QRadioButton*>(LoadingRadio(r.entry.loading))->setChecked(true);
+            d.findChild<QPushButton*>("Calc")->click();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            d.findChild<QPushButton*>("Cancel")->click();
+            return IdCancel;
+        });
+        EXPECT_EQ(RunCavDes(nullptr), IdCancel);
+        std::vector<std::string> shown;
+        for (const auto& m : ui.Messages()) {
+            shown.push_back(m.text);
+        }
+        EXPECT_EQ(shown, r.messages);
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    }
+}
+
 TEST_F(CavityDialogTest, OpeningFixesImpedanceLengthAndDisabledChoices)
 {
     struct Row {
