@@ -328,6 +328,15 @@ std::vector<ConnectorShape> ComputeConnectorView(ConnectorKind kind, double scal
     return SideViewBuilder(kind, scale, x, y, flangeSize, view).Build();
 }
 
+QRect ConnectorViewBox(ConnectorKind kind, double scale, int x, int y, int flangeSize, int view)
+{
+    QRect box;
+    for (const ConnectorShape& shape : ComputeConnectorView(kind, scale, x, y, flangeSize, view))
+        for (const QPoint& point : shape.points)
+            box = box.isNull() ? QRect(point, point) : box.united(QRect(point, point));
+    return box;
+}
+
 void DrawConnectorView1(OutlineSheet& sheet, OutlineCanvas& canvas, int x, int y, int flangeSize, int view)
 {
     DrawConnector(ConnectorKind::Sma, sheet, canvas, x, y, flangeSize, view);

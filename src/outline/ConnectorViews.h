@@ -39,6 +39,9 @@ int ClampedSheetUnits(double value);
 std::vector<ConnectorShape> ComputeConnectorView(ConnectorKind kind, double scale, int x, int y, int flangeSize,
                                                  int view);
 
+// The box the view covers on the sheet; empty when it draws nothing.
+QRect ConnectorViewBox(ConnectorKind kind, double scale, int x, int y, int flangeSize, int view);
+
 // (x, y): for a side view the point where the flange meets the wall, on the connector
 // axis; for the front view the connector centre. flangeSize in mils at 1:1.
 void DrawConnectorView1(OutlineSheet& sheet, OutlineCanvas& canvas, int x, int y, int flangeSize, int view);
