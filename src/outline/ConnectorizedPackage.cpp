@@ -314,16 +314,11 @@ private:
         DrawDimensionLine(canvas_, U(x0), U(yb - 50), U(x0 + hx), U(yb - 50), 3, 5);
         Text(SheetTextAlign::LeftBaseline, x0 + hx + 350, yb - 350, Shown(insetFormat, hx / (1000 * scale_)));
 
-        // The dimension across stands beyond the right connector; its line from the
-        // bottom edge passes under the connector, or starts past one taller than the box.
-        const QRect connector = box_.connectorType >= 0 && box_.connectorType <= 3
-                                    ? ConnectorViewBox(static_cast<ConnectorKind>(box_.connectorType), scale_,
-                                                       U(x0 + ls), U(yb + ws / 2), box_.flangeSize, ConnectorSideRight)
-                                    : QRect();
-        const double reach = connector.isNull() ? 0.0 : connector.right() - (x0 + ls);
-        const double side = x0 + ls + std::max(300 * scale_, reach + 150);
-        const double leaderStart = !connector.isNull() && connector.bottom() > yb + ws ? connector.right() + 50 : x0 + ls + 50;
-        Line(leaderStart, yb + ws, side, yb + ws);
+        // The dimension across stands beyond the right connector.
+        const ClearOfConnector clear = BeyondRightConnector(box_.connectorType, scale_, x0 + ls, yb + ws / 2,
+                                                            box_.flangeSize, yb + ws, 300 * scale_);
+        const double side = clear.dimensionX;
+        Line(clear.lineStart, yb + ws, side, yb + ws);
         DrawDimensionLine(canvas_, U(side), U(yb + ws), U(side), U(yb + ws - hy), 3, 1);
         Text(SheetTextAlign::LeftBaseline, side + 350, yb + ws - hy - 350, Shown(insetFormat, hy / (1000 * scale_)));
         Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, yb + ws + 500, "Bottom View");

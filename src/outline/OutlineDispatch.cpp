@@ -171,14 +171,12 @@ TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double 
     OutlineCanvas canvas(painter);
     DrawDrawingFrame(trial, canvas);
     const size_t frameParts = canvas.PartCount();
-    const std::vector<QRect> frameTexts = canvas.TakeWaitingTexts();
+    canvas.TakeWaitingTexts(); // the frame's own
     draw(trial, canvas);
     const std::vector<QRect> texts = canvas.TakeWaitingTexts();
     const SheetLayout& layout = canvas.Layout();
     return {trial.Scale, TrialFits(layout, frameParts, texts, false), TrialFits(layout, frameParts, texts, true)};
 }
-
-double StepDown(double scale) { return scale > 0.5 ? scale - 0.5 : scale * 0.5; }
 
 // The package's own fit counts the views only; from there the scale steps down until
 // the drawing with its connectors, dimensions and texts keeps to the sheet. Where the
@@ -197,7 +195,7 @@ double FitPackageSheet(const OutlineSheet& sheet, PackageDrawing draw)
             return scale;
         if (trial.fits && !partsFit)
             partsFit = scale;
-        scale = StepDown(scale);
+        scale = StepDownScale(scale);
     }
     return partsFit.value_or(packageFit);
 }

@@ -708,17 +708,18 @@ void DrawConnectorSwitchNote(OutlineCanvas& canvas)
     canvas.SetTextAlign(align);
 }
 
+double StepDownScale(double scale) { return scale > 0.5 ? scale - 0.5 : scale * 0.5; }
+
 double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width)
 {
-    const auto stepDown = [](double scale) { return scale > 0.5 ? scale - 0.5 : scale * 0.5; };
     // Bounded: a non-finite or absurd extent must not spin; 60 halvings reach 1e-18.
     double scale = UnfittedScale;
     const double across = (length + width) * 1000.0;
     const double tall = height * 1000.0;
     for (int step = 0; step < 80 && std::trunc(across * scale + 3000.0) > 9500.0; ++step)
-        scale = stepDown(scale);
+        scale = StepDownScale(scale);
     for (int step = 0; step < 80 && std::trunc(4000.0 + 2.0 * tall * scale) > 7000.0; ++step)
-        scale = stepDown(scale);
+        scale = StepDownScale(scale);
     sheet.Scale = scale;
     return scale;
 }

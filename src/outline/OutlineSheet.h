@@ -214,6 +214,9 @@ void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text);
 inline constexpr std::string_view ConnectorSwitchNote = "Package too small for connector type, drawn with SMA";
 void DrawConnectorSwitchNote(OutlineCanvas& canvas);
 
+// The next smaller scale a fit tries: 0.5 less down to 0.5, then halved.
+double StepDownScale(double scale);
+
 // Fits the scale so that two views (length and width side by side, height twice
 // stacked; inches) fit the drawing area; stores it in the sheet and returns it.
 double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -160,6 +162,18 @@ TEST_F(PaintedSheetTest, EveryPackageSheetKeepsItsDrawingOnTheSheetAndItsViewsAp
         const PaintedItems items = PaintSheet(sheet);
         const std::string problems = Problems(items, PiecesAtHalfScale(sheet));
         EXPECT_TRUE(problems.empty()) << c.name << " at " << sheet.Scale << ":1" << problems;
+        if (const char* folder = std::getenv("CORVANE_KEEP_SHEETS")) { // a folder to review the sheets in
+            QImage image(1050, 800, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            OutlineSheet shown;
+            shown.PaintBackground = false;
+            DrawMechOutline(shown, painter, image.rect());
+            painter.end();
+            std::string file = c.name + ".png";
+            std::replace(file.begin(), file.end(), ' ', '_');
+            image.save(QString::fromStdString(std::string(folder) + "/" + file));
+        }
     }
 }
 
