@@ -270,11 +270,11 @@ int TemTapData()
     }
     TemRodAdmittances(S.data(), M.data(), Y.data());
 
-    const double edgeRatio = spec.NormEdge3dB != 0.0 ? spec.NormRippleEdge / spec.NormEdge3dB : 1.0;
-    const double bwr = spec.Bandwidth * edgeRatio;
+    // The band the synthesis sized the rods with: the prototype's edge lies at the
+    // cut-off level, so widening it to the 3-dB edges would move an unchanged tap.
     const double f0 = spec.CenterFrequency;
-    const double f1 = f0 - bwr / 2.0;
-    const double f2 = f0 + bwr / 2.0;
+    const double f1 = f0 - spec.Bandwidth / 2.0;
+    const double f2 = f0 + spec.Bandwidth / 2.0;
     double w0 = TwoPiValue * std::sqrt(f1 * f2 + Sq(f2 - f1));
     double bx = (w0 / TwoPiValue) * f0 * (f2 - f1) / (f1 * f2);
     if (spec.DesignType == InterdigitalType) {

@@ -177,6 +177,9 @@ int TCavDes::SetSpec()
         refusal = RippleMessage;
     } else if (type == Combline && length >= 88.0) {
         refusal = ComblineTooLongMessage;
+    } else if (type == Interdigital && length > 90.0) {
+        // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
+        refusal = InterdigitalTooLongMessage;
     } else if (type == TemCavity && ratio > 0.075) {
         refusal = CavityTooWideMessage;
     } else if (type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1) {
