@@ -186,6 +186,13 @@ void TuneRodNetwork()
     const std::size_t groups = CouplingGroups(couplings, knobs.size() + ResonatorCapKnobs);
     const std::vector<NetworkKnob> resonators = ResonatorKnobs(c, first, last, groups);
     knobs.insert(knobs.end(), resonators.begin(), resonators.end());
+    if (s.LoadingType == LoadingCapLoaded) {
+        // Its end match is made again by every rebuild (the dimensions window's too):
+        // only what the rod tables keep is tuned.
+        for (std::size_t k = 0; k < 4; ++k) {
+            knobs[k].scaled.clear();
+        }
+    }
     std::vector<double> x;
     TuneBandpassKnobs(s, knobs, MirroredKnobs(couplings, groups), x);
 
