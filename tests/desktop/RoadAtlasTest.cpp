@@ -86,6 +86,7 @@ struct Asked {
     int order;
     double rippleDb;
     double stubDeg = 0.0; // Richards-mapped stubs: the frequency scale of their high-pass
+    double ratio = 1.0;   // of the terminations: the band's flat loss follows from it
 };
 
 // Tolerances: of the ripple (dB), of the band edges (a fraction of the width), and of
@@ -383,12 +384,13 @@ struct CavityCase {
     const char* ohms;
 };
 
-void Cavity(RoadAtlas& a, const CavityCase& c)
+void Cavity(RoadAtlas& a, const CavityCase& c, double ratio = 1.0)
 {
-    a.Script().OnDialog("CavDes", [c](QDialog& d) {
+    const std::string t = std::to_string(ratio);
+    a.Script().OnDialog("CavDes", [c, t](QDialog& d) {
         Pick(d, "CHEBBUT");
         Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"DEG", c.degrees},
-                 {"ZI", c.ohms}, {"ZE", "50"}, {"T", "1"}});
+                 {"ZI", c.ohms}, {"ZE", "50"}, {"T", t.c_str()}});
         Pick(d, c.loading);
         Calc(d);
         return Outcome(d);
@@ -545,10 +547,6 @@ constexpr const char* NarrowBandCause =
 constexpr const char* CavityCause =
     "couplings and slopes matched at the centre: edges drift by a few per cent of the "
     "band, the ripple peak by up to 0.1 dB (Matthaei-Young-Jones ch. 8, 10)";
-constexpr const char* CombCause =
-    "couplings and slopes matched at the centre; the couplings' dispersion grows with the "
-    "rod length: N 3 at a 5 % band widens the band downwards by 1.1, 2.6 and 5.4 % of the "
-    "width at 30, 45 and 60 deg, in proportion to the band, the ripple peak rising to 0.24 dB";
 constexpr const char* WideStubCause =
     "20 % band: the rods' tan-slope mapping softens the lower skirt (5 dB under the lumped "
     "mapping at twice the width)";
@@ -562,6 +560,18 @@ constexpr const char* InverterStubCause =
     "susceptance of -1.19 / Zsys at each end, which the one stub factor 2 tan 55 deg does "
     "not absorb: 2 dB at the cut-off, the ripple reached from 1.22 f0, 15 dB at f0 / 2 "
     "(asked 35 dB)";
+
+constexpr const char* TunedRodCause =
+    "couplings and slopes from the centre formulas, finished by the tuner on the swept band "
+    "(it aims at a tenth of this tolerance)";
+constexpr const char* TunedCavityCause =
+    "couplings and slopes from the centre formulas, finished by the tuner on the swept band; "
+    "4 % of the width, the equal-ended limit of the untuned design";
+constexpr Tolerance TunedRod{0.1, 0.02, 3.0};
+// Rods near a quarter wave: the combline's couplings fall towards zero at 90 deg, so its
+// lower skirt is the softer one whatever the tuning (12 dB at twice the width, 24 asked).
+constexpr Tolerance LongComblineRod{0.1, 0.02, 15.0};
+constexpr Tolerance TunedCavity{0.1, 0.04, 3.0};
 
 const Row Atlas[] = {
     // ---- band-pass
@@ -586,21 +596,21 @@ const Row Atlas[] = {
      "exact: the placed ladder itself", DirectSynthesis},
     {"ceramic band-pass", 16, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicBandpass); }},
-    {"TEM cavity, tapped, 45 deg", 6, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"TEM cavity, tapped, 45 deg", 6, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, TunedCavity, TunedCavityCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity); }},
-    {"combline, tapped, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, tapped, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTapped); }},
-    {"combline, transformer, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, transformer, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTransformer); }},
-    {"combline, cap loaded, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, cap loaded, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombCapLoaded); }},
-    {"combline N 3, tapped, 60 deg", 7, {Shape::Bandpass, 1e9, 50e6, 3, 0.1}, {0.15, 0.06, 3.0}, CombCause,
+    {"combline N 3, tapped, 60 deg", 7, {Shape::Bandpass, 1e9, 50e6, 3, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombShortTapped); }},
-    {"interdigital, tapped, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, tapped, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTapped); }},
-    {"interdigital, cap loaded, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, cap loaded, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterCapLoaded); }},
-    {"interdigital, transformer, 90 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, transformer, 90 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer); }},
     {"interdigital, open stub, 90 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {Exact, ExactEdge, 6.0},
      WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub); }},
@@ -610,19 +620,19 @@ const Row Atlas[] = {
      "sections exact at the band edges; the couplings vary as w^2 inside (6 w^2 of the ripple)", CoupledLines},
     {"hair-pin, every resonator folded", 10, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
      "as the edge-coupled: each fold makes up for its arm coupling", CoupledLines},
-    {"TEM cavity, tapped, 45 deg, N 4", 6, {Shape::Bandpass, 1e9, 30e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"TEM cavity, tapped, 45 deg, N 4", 6, {Shape::Bandpass, 1e9, 30e6, 4, 0.1}, TunedCavity, TunedCavityCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity4); }},
-    {"combline, tapped, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, tapped, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTapped4); }},
-    {"combline, transformer, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, transformer, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTransformer4); }},
-    {"combline, cap loaded, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, cap loaded, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombCapLoaded4); }},
-    {"interdigital, tapped, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, tapped, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTapped4); }},
-    {"interdigital, cap loaded, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, cap loaded, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterCapLoaded4); }},
-    {"interdigital, transformer, 90 deg, N 6", 8, {Shape::Bandpass, 1e9, 50e6, 6, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, transformer, 90 deg, N 6", 8, {Shape::Bandpass, 1e9, 50e6, 6, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer6); }},
     {"interdigital, open stub, 90 deg, N 4", 8, {Shape::Bandpass, 1e9, 200e6, 4, 0.1}, {Exact, ExactEdge, 6.0},
      WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub4); }},
@@ -679,6 +689,48 @@ const Row Atlas[] = {
      "exact: the loss section the designer showed", Equaliser},
 };
 
+// ------------------------------------------------------------------ the tuned TEM rods
+// The coupled-rod and TEM cavity band-passes between unequal ends (ratio 2 and 0.5, even
+// and odd orders) and at the edges of the lengths they accept: their formulas are exact at
+// the centre, and the shared tuner finishes each against its own sweep.
+
+constexpr CavityCase CombTapped4Long{"4", "50", "80", "TAP", "80.32"};
+constexpr CavityCase InterTapped90{"5", "50", "90", "TAP", "80.32"};
+constexpr CavityCase InterTapped90N4{"4", "50", "90", "TAP", "80.32"};
+constexpr CavityCase CombTransformer3{"3", "50", "60", "TRFR", "80.32"};
+constexpr CavityCase CombCapLoaded3{"3", "50", "60", "CAPL", "80.32"};
+
+template <const CavityCase& C>
+void CavityRoad(RoadAtlas& a, const Row& r)
+{
+    Cavity(a, C, r.asked.ratio);
+}
+
+Row Tuned(const char* name, int type, int order, double width, double ratio, const Tolerance& t,
+          void (*road)(RoadAtlas&, const Row&))
+{
+    return {name, type, {Shape::Bandpass, 1e9, width, order, 0.1, 0.0, ratio}, t,
+            type == 6 ? TunedCavityCause : TunedRodCause, road};
+}
+
+const Row TunedRodAtlas[] = {
+    Tuned("combline, tapped, 45 deg, ratio 2", 7, 5, 50e6, 2.0, TunedRod, CavityRoad<CombTapped>),
+    Tuned("combline, tapped, 45 deg, ratio 0.5", 7, 5, 50e6, 0.5, TunedRod, CavityRoad<CombTapped>),
+    Tuned("combline, tapped, 45 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, TunedRod, CavityRoad<CombTapped4>),
+    Tuned("combline, tapped, 45 deg, N 4, ratio 0.5", 7, 4, 50e6, 0.5, TunedRod, CavityRoad<CombTapped4>),
+    Tuned("combline, tapped, 80 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, LongComblineRod, CavityRoad<CombTapped4Long>),
+    Tuned("combline, transformer, 45 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, TunedRod, CavityRoad<CombTransformer4>),
+    Tuned("combline, transformer, 45 deg, ratio 0.5", 7, 5, 50e6, 0.5, TunedRod, CavityRoad<CombTransformer>),
+    Tuned("combline N 3, transformer, 60 deg", 7, 3, 50e6, 1.0, TunedRod, CavityRoad<CombTransformer3>),
+    Tuned("combline N 3, cap loaded, 60 deg", 7, 3, 50e6, 1.0, TunedRod, CavityRoad<CombCapLoaded3>),
+    Tuned("interdigital, tapped, 90 deg, ratio 2", 8, 5, 50e6, 2.0, TunedRod, CavityRoad<InterTapped90>),
+    Tuned("interdigital, tapped, 90 deg, N 4, ratio 2", 8, 4, 50e6, 2.0, TunedRod, CavityRoad<InterTapped90N4>),
+    Tuned("interdigital, tapped, 60 deg, ratio 0.5", 8, 5, 50e6, 0.5, TunedRod, CavityRoad<InterTapped>),
+    Tuned("interdigital, transformer, 90 deg, ratio 2", 8, 5, 50e6, 2.0, TunedRod, CavityRoad<InterTransformer>),
+    Tuned("TEM cavity, tapped, 45 deg, N 4, ratio 2", 6, 4, 30e6, 2.0, TunedCavity, CavityRoad<TemCavity4>),
+    Tuned("TEM cavity, tapped, 45 deg, ratio 0.5", 6, 5, 30e6, 0.5, TunedCavity, CavityRoad<TemCavity>),
+};
+
 // Every design type the Design menu leads to is a row, bar the automatic selections,
 // which lead to these constructions (tests/desktop/AutoSelectRoadTest.cpp).
 TEST(RoadAtlasCoverage, EveryConstructionOfTheDesignMenuHasARow)
@@ -697,6 +749,16 @@ TEST(RoadAtlasCoverage, EveryConstructionOfTheDesignMenuHasARow)
     }
 }
 
+// The loss at the reflection zeros of an equal-ripple response between ends r apart:
+// the transmission 4r/(1+r)^2, an even order's (1 + eps^2) 4r/(1+r)^2 (its zeros lie the
+// ripple under its peaks), never above 1.
+double FlatLossDb(const Asked& a)
+{
+    const double r = a.ratio, eps2 = std::pow(10.0, a.rippleDb / 10.0) - 1.0;
+    const double mismatch = 4.0 * r / ((1.0 + r) * (1.0 + r));
+    return -10.0 * std::log10(std::min(1.0, a.order % 2 == 0 ? (1.0 + eps2) * mismatch : mismatch));
+}
+
 void ExpectStopBand(const Asked& a, const Tolerance& t)
 {
     if (t.stopDb <= 0.0) {
@@ -707,7 +769,8 @@ void ExpectStopBand(const Asked& a, const Tolerance& t)
             continue;
         }
         const double f = StopFrequency(a, side);
-        const double asked = ChebyshevLossDb(2.0, a.order, a.rippleDb);
+        const double asked =
+            ChebyshevLossDb(2.0, a.order, a.rippleDb) + (a.shape == Shape::Bandpass && a.ratio != 1.0 ? FlatLossDb(a) : 0.0);
         const double swept = SweptLossDb(f);
         EXPECT_GT(swept, asked - t.stopDb) << "stop band at " << f / 1e6 << " MHz, asked " << asked << " dB";
         if (t.stopDb <= Exact) {
@@ -721,11 +784,19 @@ void ExpectAskedResponse(const Asked& a, const Tolerance& t)
     const double level = a.rippleDb * 1.0001;
     switch (a.shape) {
     case Shape::Bandpass: {
-        const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+        const double flat = a.ratio == 1.0 ? 0.0 : FlatLossDb(a);
+        const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, flat + level);
         EXPECT_TRUE(band.analysed);
         EXPECT_NEAR((band.lowerEdge - (a.f0 - a.width / 2)) / a.width, 0.0, t.edge) << "lower edge";
         EXPECT_NEAR((band.upperEdge - (a.f0 + a.width / 2)) / a.width, 0.0, t.edge) << "upper edge";
-        EXPECT_NEAR(band.peakLossDb, a.rippleDb, t.rippleDb) << "ripple";
+        EXPECT_NEAR(band.peakLossDb - flat, a.rippleDb, t.rippleDb) << "ripple";
+        if (a.ratio != 1.0) {
+            double least = 1e9;
+            for (int k = 0; k <= 4000; ++k) {
+                least = std::min(least, SweptLossDb(band.lowerEdge + (band.upperEdge - band.lowerEdge) * k / 4000.0));
+            }
+            EXPECT_NEAR(least, flat, t.rippleDb) << "flat loss the ends imply";
+        }
         break;
     }
     case Shape::Bandstop: {
@@ -1005,6 +1076,11 @@ const TunedRow& TunedOf(const Row& row)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tuned, TunedRoads, ::testing::ValuesIn(AsAtlasRows(TunedAtlasRows)),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(TunedRods, RoadAtlas, ::testing::ValuesIn(TunedRodAtlas),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
                          });

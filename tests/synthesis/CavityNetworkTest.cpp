@@ -312,7 +312,7 @@ protected:
 TEST_F(RodTablesTest, SymmetricComblineHasSymmetricTablesAndEqualTaps)
 {
     Prototype();
-    ASSERT_EQ(BuildComblineLines(), 0);
+    ASSERT_EQ(BuildComblineLines(RodFinish::FormulasOnly), 0);
     const TEMDAT& t = *TemBlock;
     ASSERT_EQ(t.rodCount, 5);
     for (int i = 1; i <= 5; ++i) {
@@ -330,6 +330,13 @@ TEST_F(RodTablesTest, SymmetricComblineHasSymmetricTablesAndEqualTaps)
         const double y = 1 / t.rodSelfZ[i] + 1 / t.rodMutualZ[i - 1] + 1 / t.rodMutualZ[i];
         EXPECT_NEAR(y, k * 376.7 / 80.32, 1e-12);
     }
+    // Tuned, a mirrored prototype keeps mirrored tables: one factor moves both ends.
+    ASSERT_EQ(BuildComblineLines(), 0);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(t.rodMutualZ[i], t.rodMutualZ[5 - i], 1e-9 * t.rodMutualZ[i]);
+    }
+    EXPECT_NEAR(t.inTapAngle, t.outTapAngle, 1e-9);
+    EXPECT_NEAR(t.loadingCap[1], t.loadingCap[5], 1e-9 * t.loadingCap[1]);
 }
 
 TEST_F(RodTablesTest, ComblineDesignFrequencyAndCouplingVariants)
@@ -361,7 +368,7 @@ TEST_F(RodTablesTest, InterdigitalQuarterWaveAndItsVariants)
     SpecBlock->ResonatorLengthDeg = 90.0;
     SpecBlock->Bandwidth = 100e6;
     Prototype();
-    ASSERT_EQ(BuildInterdigitalLines(), 0);
+    ASSERT_EQ(BuildInterdigitalLines(RodFinish::FormulasOnly), 0);
     // P = 1: J = Yr K sin(t1) / tan(t1) = Yr K cos(t1), t1 = (1 - w/2) 90 degrees.
     const double t1 = 0.95 * Pi / 2;
     for (int i = 1; i <= 4; ++i) {
@@ -552,6 +559,14 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         {{7, LoadingTapped, 50, 0}, IdCancel, LengthRangeMessage},
         {{6, LoadingTapped, 50, 180}, IdCancel, LengthRangeMessage},
         {{8, LoadingCapLoaded, 50, 90}, IdCancel, CapLoadedLengthMessage},
+        // Interdigital rods past a quarter wave: tapped and open stub at their edge and past it.
+        {{8, LoadingTapped, 50, 90}, IdOk, nullptr},
+        {{8, LoadingTapped, 50, 90.01}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingTapped, 50, 120}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingTapped, 50, 170}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingOpenStub, 200, 90}, IdOk, nullptr},
+        {{8, LoadingOpenStub, 200, 95}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingTransformer, 50, 95}, IdCancel, InterdigitalTooLongMessage},
         {{7, LoadingTapped, 50, 45, 1}, IdCancel, "Number of resonators must be from 2 to 23!"},
         {{8, LoadingOpenStub, 150, 60, 3}, IdCancel, "Number of resonators must be from 4 to 23!"},
     };

@@ -178,6 +178,8 @@ int TCavDes::SetSpec()
     } rules[] = {
         {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage},
         {type == Combline && length >= 88.0, ComblineTooLongMessage},
+        // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
+        {type == Interdigital && length > 90.0, InterdigitalTooLongMessage},
         {type == TemCavity && ratio > 0.075, CavityTooWideMessage},
         {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage},
         {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage},
