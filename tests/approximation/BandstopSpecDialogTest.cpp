@@ -4,6 +4,7 @@
 // what a refusal, a missing realisation or Cancel leaves.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -698,7 +699,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.043, 0.038, "0.5", 5, 0.34},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.02, 0.02},
-                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}));
+                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}),
+    [](const auto& info) {
+        const NotchCase& c = info.param;
+        std::string name = std::string(c.what) + " order " + std::to_string(c.order) + " ratio " + c.ratio + " bw " +
+                           std::to_string(static_cast<int>(c.bwMHz)) + "MHz";
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST_F(BandStopSpecTest, CancelKeepsTheDesignButTheLoadingReset)
 {

@@ -742,7 +742,17 @@ INSTANTIATE_TEST_SUITE_P(Rods, SweptDesignTest,
                                            SweptCase{7, LoadingTransformer, 50, 45},
                                            SweptCase{8, LoadingTapped, 50, 60}, SweptCase{8, LoadingCapLoaded, 50, 60}, SweptCase{8, LoadingTransformer, 50, 60}, SweptCase{8, LoadingTransformer, 50, 90}, SweptCase{8, LoadingTransformer, 20, 60},
                                            
-                                           SweptCase{8, LoadingOpenStub, 150, 60}));
+                                           SweptCase{8, LoadingOpenStub, 150, 60}),
+                         [](const auto& info) {
+                             const SweptCase& c = info.param;
+                             const char* loading = c.loading == LoadingTapped        ? "Tapped"
+                                                   : c.loading == LoadingCapLoaded   ? "CapLoaded"
+                                                   : c.loading == LoadingTransformer ? "Transformer"
+                                                                                     : "OpenStub";
+                             return "Type" + std::to_string(c.type) + "_" + loading + "_Bw" +
+                                    std::to_string(static_cast<int>(c.bwMHz)) + "MHz_" +
+                                    std::to_string(static_cast<int>(c.degrees)) + "deg";
+                         });
 
 } // namespace
 } // namespace corvane
