@@ -197,9 +197,9 @@ std::vector<LargeCavity> ReadLargeCavities()
 TEST(PuckModes, CalcInALargeCavityReturnsThePucksModeNotTheCavitys)
 {
     // The lowest mode of the family with at least half its energy inside the puck. The
-    // finite elements are extrapolated to about 1e-4 and sixteen axial modes bring
-    // mode matching to a few 1e-4 of them: 0.1 %. The energy share: 0.03 (the field of
-    // sixteen axial modes near the puck's corners).
+    // finite elements are extrapolated to about 1e-4 and eight axial modes (the fewest
+    // that keep the test light) bring mode matching to 1e-4 of them: 0.1 %. The energy
+    // share: 0.03 (the field of eight axial modes near the puck's corners).
     const std::vector<LargeCavity> cavities = ReadLargeCavities();
     ASSERT_EQ(cavities.size(), 3u);
     for (const LargeCavity& c : cavities)
@@ -212,6 +212,7 @@ TEST(PuckModes, CalcInALargeCavityReturnsThePucksModeNotTheCavitys)
             ASSERT_NE(expected, reference.end());
             PuckInputs in = c.in;
             in.tm = tm;
+            in.modes = 8;
             PuckSolverState s;
             PreparePuckState(in, s);
             ASSERT_EQ(SolvePuckLowestMode(s), PuckConverged);
@@ -226,7 +227,8 @@ TEST(PuckModes, NextModeNamesEveryModeByWhereItsFieldLives)
 {
     // From below the lowest mode of the 32 mm cavity: the cavity's TM010, the puck's
     // TM01delta, and on; each named as the finite elements name it from their own
-    // field, none twice. Frequencies 0.5 %, shares 0.05.
+    // field, none twice. Frequencies 0.5 % (eight axial modes put the cavity's higher
+    // modes up to 0.35 % off), shares 0.05.
     const std::vector<LargeCavity> cavities = ReadLargeCavities();
     const auto cavity = std::find_if(cavities.begin(), cavities.end(),
                                      [](const LargeCavity& c) { return c.name == "large32"; });
@@ -234,6 +236,7 @@ TEST(PuckModes, NextModeNamesEveryModeByWhereItsFieldLives)
     const auto& reference = cavity->modes.at("TM");
     PuckInputs in = cavity->in;
     in.tm = true;
+    in.modes = 8;
     PuckSolverState s;
     PreparePuckState(in, s);
     s.FreqGHz = 0.9 * reference[0].fGHz;
