@@ -944,7 +944,7 @@ void NamePuckMode(PuckSolverState& s, int& status)
     s.AxialIndex = turns.axial + 1;
     s.EnergyInPuck = s.CourtneyMode ? 1.0 : EnergyShareInPuck(s, field);
     s.ModeName = NameOfMode(s, field);
-    // A TE field without a turn in the puck is no puck mode; named as the cavity's it is.
+    // A TE field named as the puck's must turn inside it.
     if (!s.tm && s.RadialIndex == 0 && s.EnergyInPuck >= 1.0 - PuckHybridShare) status = PuckUnphysicalMode;
     s.HeightBelow = s.SavedHeightBelow;
 }

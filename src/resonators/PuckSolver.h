@@ -151,8 +151,9 @@ double PuckConductorQ(const PuckSolverState& found, double finishK);
 // No resonance of the state's family lies below this (the cavity filled wholly with
 // its densest material).
 double LowestPossibleFrequencyGHz(const PuckSolverState& s);
-// The lowest resonance of the family whose field turns inside the puck, scanning up
-// from LowestPossibleFrequencyGHz; named. Converged, or the failing status.
+// The lowest resonance of the family whose field turns inside the puck and keeps at
+// least PuckModeShare of its energy there, scanning up from
+// LowestPossibleFrequencyGHz; named. Converged, or the failing status.
 int SolvePuckLowestMode(PuckSolverState& s);
 // The next resonance strictly above FreqGHz (the one shown), named.
 int SolvePuckNextMode(PuckSolverState& s);
