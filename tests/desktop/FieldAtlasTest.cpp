@@ -374,7 +374,7 @@ std::vector<DialogCase> Atlas()
           {"CavDia", "Cavity Diameter spec is invalid!"},
           {"CavHt", "Cavity Height spec is invalid!"},
           {"PuckFlr", "Puck to Floor spec is invalid!"},
-          {"PuckTP", "Puck to Tuning Disk"},
+          {"PuckTP", "Puck to Tuning Disk", {"0"}}, // the puck against the disk
           {"CoreMat", "Core Material (er)", {"0"}}}}, // 1 or less: no core
         {"Puck", SetStandardPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
          [](QDialog& d) { Type(d, "CoreMat", "10"); }, "Calc",
