@@ -20,7 +20,6 @@ namespace corvane {
 namespace {
 
 constexpr int HybridNotchType = 29;
-constexpr int CapLoadedNotchType = 31;
 
 // The sixth value of a spacing line tells the outline which construction it belongs to.
 constexpr double LumpedSpacingTag = 2.1;
