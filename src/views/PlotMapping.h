@@ -4,8 +4,10 @@
 // with the colours of the screen (colour set and palette) or of paper (white).
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +33,16 @@ struct DeviceRect {
 // first logical x lands on device x 0 and the first logical y on the rectangle's top.
 void SetPlotMapping(QPainter& canvas, const DeviceRect& rect);
 
+// Page units to the painter's own pixels (logical pixels on a scaled display), where
+// it draws after resetTransform().
+QTransform PageToPainterPixels(QPainter& painter);
+
 // Where text stands against its anchor point.
 enum class TextAlign { Left, Centre, Right };
 enum class TextSide { Below, Above }; // text below the point (its top there) or above it
+
+// No plot text is set smaller than this many pixels (of the painter's coordinates).
+inline constexpr int MinTextPixels = 9;
 
 // Every piece of text a canvas drew, for whoever wants to read the page back.
 struct DrawnText {
@@ -41,7 +50,7 @@ struct DrawnText {
     int y;
     std::string text;
     QColor color;
-    QRectF box; // where it stands on the device
+    QRectF box; // where it stands, in the painter's own (logical pixel) coordinates
 };
 
 // A unit name of the display units (a fixed field that need not be terminated).
@@ -91,15 +100,21 @@ public:
     void FittedText(int x, int y, std::string_view text, int right);
     // Text standing in the span left..right at its left end, centre or right end, set
     // smaller where it is longer than the span, so that neighbours in their own spans
-    // never run into each other.
+    // never run into each other. Given `within`, text that does not fit its height at a
+    // readable size is left out.
     void SpanText(int left, int right, int y, std::string_view text, TextAlign align,
-                  TextSide side = TextSide::Below);
-    // Device pixels per page unit across and down, as the page is mapped now.
+                  TextSide side = TextSide::Below, const PageBox* within = nullptr);
+    // A marker's number near (x, y), `reach` page units off the mark, inside `within`
+    // where it meets no text drawn so far.
+    void MarkerLabel(int x, int y, int reach, std::string_view text, const PageBox& within);
+    // A notice in the given (window's) font, centred on (x, y).
+    void Notice(int x, int y, std::string_view text, const QFont& font);
+    // Painter pixels per page unit across and down, as the page is mapped now.
     double PixelsPerUnitX() const;
     double PixelsPerUnitY() const;
 
-    // The legend column: next line at SideBox top + 180 x LegendLine, fitted inside the
-    // column, then the counter moves on.
+    // The legend column: lines 180 units apart (further where that is below the readable
+    // size), fitted inside the column; lines below its bottom are left out.
     int LegendLine = 0;
     void Legend(int x, std::string_view text, const QColor& color);
 
@@ -111,7 +126,15 @@ public:
     std::vector<DrawnText>* TextLog = nullptr;
 
 private:
+    struct TextLayout {
+        QString text; // as drawn: elided where the room is short, empty when nothing fits
+        QFont font;
+        QRectF box;
+        double baseline = 0;
+    };
     // `room` (page units) of 0: no limit.
+    TextLayout LayOut(int x, int y, std::string_view text, TextAlign align, TextSide side, int room) const;
+    void Paint(int x, int y, const TextLayout& layout, std::string_view text);
     void DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int room);
 
     QPainter& painter_;
@@ -122,6 +145,8 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     int textHeight_ = LegendLineHeight;
+    int legendY_ = SideBoxLayout.top;
+    std::vector<QRectF> placed_; // every text box drawn, in the painter's pixels
 };
 
 } // namespace corvane

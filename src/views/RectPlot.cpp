@@ -127,13 +127,15 @@ void DrawFrequencyGrid(PlotCanvas& canvas, const PageBox& grid)
     const int third = bottom.Width() / 3;
     constexpr int gap = 40;
     canvas.SpanText(bottom.left + inset, bottom.left + third - gap, y,
-                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left);
+                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left,
+                    TextSide::Below, &bottom);
     const int middle = bottom.Width() / 2;
     canvas.SpanText(middle - third / 2 + gap, middle + third / 2 - gap, y,
                     FormatText("%6.4g %s/div", ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), unit.c_str()),
-                    TextAlign::Centre);
+                    TextAlign::Centre, TextSide::Below, &bottom);
     canvas.SpanText(bottom.right - third + gap, bottom.right - inset, y,
-                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right);
+                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right,
+                    TextSide::Below, &bottom);
 }
 
 void DrawDbTrace(PlotCanvas& canvas, int t, double perDiv)

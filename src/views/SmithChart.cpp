@@ -173,9 +173,11 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
     const int inset = grid.Width() / 500;
     const int middle = bottom.left + bottom.Width() / 2;
     canvas.SpanText(bottom.left + inset, middle - LabelGap, y,
-                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left);
+                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left,
+                    TextSide::Below, &bottom);
     canvas.SpanText(middle + LabelGap, bottom.right - inset, y,
-                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right);
+                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right,
+                    TextSide::Below, &bottom);
 }
 
 void DrawSmithTrace(PlotCanvas& canvas, int t)

@@ -1,3 +1,4 @@
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,105 @@ TEST_F(PlotDrawing, SmithLegendEndsInsideItsColumn)
         const int bottom = SideBoxLayout.bottom * image.height() / PlotPageHeight;
         EXPECT_GT(coloured(columnLeft, columnRight, top, bottom), 200);
         EXPECT_EQ(coloured(columnRight - 1, w, top, bottom), 0);
+    }
+}
+
+// A high-DPI display (pixel ratio 1.5) and the shapes the two tilings give: a strip the
+// full width of the frame and a column its full height. Every text of the page is
+// read back from what was painted: it stands inside its own panel (legend column,
+// footer, plot area; a footer too low for readable text goes without it), is at
+// least 8 pixels high, has ink where it says it stands and
+// meets no other text.
+TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
+{
+    struct Shape {
+        QSize size;
+        double pixelRatio;
+    };
+    const Shape shapes[] = {{{531, 402}, 1.5}, {{1500, 300}, 1.0}, {{1500, 300}, 1.5}, {{1500, 150}, 1.5},
+                            {{300, 850}, 1.0}, {{300, 850}, 1.5}};
+    for (const int kind : {PlotReturnLoss, PlotPhaseDelay, PlotSmith}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << shape.size.width() << " x "
+                                            << shape.size.height() << " at " << shape.pixelRatio);
+            AnaBlock->PlotKind = kind;
+            PlotScales() = RectPlotScales{};
+            TPlot plot;
+            plot.resize(shape.size);
+            std::vector<DrawnText> texts;
+            plot.TextLog = &texts;
+            QImage image((QSizeF(shape.size) * shape.pixelRatio).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(shape.pixelRatio);
+            image.fill(Qt::white);
+            plot.render(&image);
+            if (const char* folder = std::getenv("CORVANE_PLOT_PNG"))
+                image.save(QString::fromUtf8(folder) + QString("/plot-kind%1-%2x%3-%4.png")
+                                                           .arg(kind)
+                                                           .arg(shape.size.width())
+                                                           .arg(shape.size.height())
+                                                           .arg(shape.pixelRatio));
+            const double w = shape.size.width();
+            const double h = shape.size.height();
+            const auto onWindow = [&](const PageBox& box) {
+                return QRectF(box.left * w / PlotPageWidth, box.top * h / PlotPageHeight,
+                              box.Width() * w / PlotPageWidth, box.Height() * h / PlotPageHeight);
+            };
+            const QRectF legend = onWindow(SideBoxLayout);
+            const QRectF footer = onWindow(BottomBoxLayout);
+            const QRectF plotArea = onWindow(PlotBoxLayout);
+            int legendLines = 0;
+            int footerTexts = 0;
+            int markerNumbers = 0;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const DrawnText& text = texts[i];
+                SCOPED_TRACE(text.text);
+                const bool inLegend = text.x >= SideBoxLayout.left && text.y < SideBoxLayout.bottom;
+                const bool inFooter = text.y >= BottomBoxLayout.top;
+                const QRectF& panel = inLegend ? legend : inFooter ? footer : plotArea;
+                legendLines += inLegend;
+                footerTexts += inFooter;
+                markerNumbers += !inLegend && !inFooter && text.text.size() == 1;
+                EXPECT_TRUE(panel.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.box)) << text.box.x() << ","
+                                                                                      << text.box.y();
+                EXPECT_GE(text.box.height(), 8.0);
+                // Ink of a text: pixels well away from the pale panel background.
+                int ink = 0;
+                const QRect pixels(QPointF(text.box.topLeft() * shape.pixelRatio).toPoint(),
+                                   QPointF(text.box.bottomRight() * shape.pixelRatio).toPoint());
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    for (int x = pixels.left(); x <= pixels.right(); ++x)
+                        ink += image.valid(x, y) && qGray(image.pixel(x, y)) < 160;
+                EXPECT_GE(ink, 4);
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    const QRectF a = text.box.adjusted(0.5, 0.5, -0.5, -0.5);
+                    EXPECT_FALSE(a.intersects(texts[j].box.adjusted(0.5, 0.5, -0.5, -0.5))) << texts[j].text;
+                }
+            }
+            EXPECT_GE(legendLines, 3);
+            // A strip of five stacked windows has no readable room for the footer.
+            if (shape.size.height() >= 300) {
+                EXPECT_GE(footerTexts, 2);
+            }
+            EXPECT_GE(markerNumbers, 5);
+        }
+    }
+}
+
+// An old analysis is not shown: the notice stands in the window's own font.
+TEST_F(PlotDrawing, NotValidNoticeInTheWindowsFont)
+{
+    AnaBlock->AnalysisValid = 0;
+    AnaBlock->PlotKind = PlotReturnLoss;
+    for (const QSize size : {QSize(531, 402), QSize(1500, 150)}) {
+        TPlot plot;
+        plot.resize(size);
+        std::vector<DrawnText> texts;
+        plot.TextLog = &texts;
+        QImage image(size, QImage::Format_RGB32);
+        plot.render(&image);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, PlotNotValidText);
+        EXPECT_NEAR(texts[0].box.height(), QFontMetricsF(plot.font()).height(), 0.5);
     }
 }
 

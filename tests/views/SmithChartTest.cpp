@@ -259,9 +259,14 @@ TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
             EXPECT_GE(box(x).left(), grid.left() - 1) << x << " at " << window.width();
             EXPECT_LE(box(x).right(), grid.right() + 1) << x << " at " << window.width();
         }
-        EXPECT_LE(box("Start=  1780 MHz").right(), box("Stop=  1980 MHz").left()) << window.width();
-        EXPECT_GE(box("Start=  1780 MHz").left(), 0);
-        EXPECT_LE(box("Stop=  1980 MHz").right(), window.width());
+        // A window 200 pixels high has no readable room for the footer: it goes without.
+        if (window.height() >= 300) {
+            EXPECT_LE(box("Start=  1780 MHz").right(), box("Stop=  1980 MHz").left()) << window.width();
+            EXPECT_GE(box("Start=  1780 MHz").left(), 0);
+            EXPECT_LE(box("Stop=  1980 MHz").right(), window.width());
+        } else {
+            EXPECT_EQ(Find(texts, "Start=  1780 MHz"), nullptr);
+        }
         painter.end();
     }
 }

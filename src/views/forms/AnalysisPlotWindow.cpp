@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
@@ -179,18 +181,34 @@ void TPlot::PaintPlot(QPainter& painter, const DeviceRect& rect)
     if (!AnaBlock->AnalysisValid) {
         // No curves of a circuit that is gone: the page says so until the next sweep.
         canvas.SetPen(canvas.Ink());
-        canvas.Text((GridBox.left + GridBox.right) / 2, (GridBox.top + GridBox.bottom) / 2, PlotNotValidText,
-                    TextAlign::Centre);
-        DrawMakerLogo(painter, 9150, 7300, 1800);
+        canvas.Notice((GridBox.left + GridBox.right) / 2, (GridBox.top + GridBox.bottom) / 2, PlotNotValidText, font());
+        DrawLogo(painter);
         painter.restore();
         return;
     }
     DrawPlotTraces(Kind, canvas);
     ScaleA = canvas.ScaleA;
     ScaleB = canvas.ScaleB;
-    DrawMakerLogo(painter, 9150, 7300, 1800);
+    DrawLogo(painter);
     if (OnScreen == 1 && CursorOn != 0)
         DrawCursorReadout(canvas);
+    painter.restore();
+}
+
+void TPlot::DrawLogo(QPainter& painter)
+{
+    // One scale across and down, whatever the window's shape: the largest that fits the
+    // logo's box, centred there.
+    constexpr PageBox box = LogoBoxLayout;
+    const QTransform toPixels = PageToPainterPixels(painter);
+    const double scale = std::min(std::fabs(toPixels.m11()), std::fabs(toPixels.m22()));
+    const QPointF centre = toPixels.map(QPointF(0.5 * (box.left + box.right), 0.5 * (box.top + box.bottom)));
+    painter.save();
+    painter.resetTransform();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-0.5 * (box.left + box.right), -0.5 * (box.top + box.bottom));
+    DrawMakerLogo(painter, 9150, 7300, 1800);
     painter.restore();
 }
 
@@ -255,7 +273,7 @@ void TPlot::DrawPlotMarkerCross(PlotCanvas& canvas, int marker, const QColor& co
     canvas.Line(x - 40, y - 40, x + 40, y + 40);
     canvas.Line(x - 40, y + 40, x + 40, y - 40);
     canvas.SetTextHeight(LegendLineHeight);
-    canvas.Text(x, y + 50, FormatText("%d", marker));
+    canvas.MarkerLabel(x, y, 50, FormatText("%d", marker), PlotBox);
     canvas.SetPen(canvas.Ink());
 }
 

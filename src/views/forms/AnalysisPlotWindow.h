@@ -34,6 +34,8 @@ public:
     void PaintPlot(QPainter& canvas, const DeviceRect& rect);
     // Grid, traces and legends of the page for the given kind.
     void DrawPlotTraces(int kind, PlotCanvas& canvas);
+    // The maker's logo in its box, at one scale across and down.
+    void DrawLogo(QPainter& painter);
     // Prints the page in landscape after the print dialog (a PDF without a printer).
     void PrintPlot();
     // Activation: makes this window's kind the current PlotKind.

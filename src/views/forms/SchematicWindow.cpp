@@ -67,7 +67,12 @@ void TCircuitView::DrawSchematic()
     const QSize view = ViewSize();
     fit_ = FitSheetToView({SheetWidth, SheetHeight}, view);
     const bool enlarged = fit_.scaleX != 1 || fit_.scaleY != 1;
-    SheetBitmap = QImage(enlarged ? view : fit_.size, QImage::Format_RGB32);
+    // Drawn at the screen's own resolution: on a scaled display a bitmap of window pixels
+    // would be blown up and blurred.
+    const qreal pixelRatio = devicePixelRatioF();
+    const QSize logical = enlarged ? view : fit_.size;
+    SheetBitmap = QImage((QSizeF(logical) * pixelRatio).toSize(), QImage::Format_RGB32);
+    SheetBitmap.setDevicePixelRatio(pixelRatio);
     const SheetColors colors = ScreenSheetColors();
     SheetBitmap.fill(colors.paper);
     SchematicSheet shown = sheet_;
@@ -133,7 +138,7 @@ QSize TCircuitView::ViewSize() const
 
 void TCircuitView::EnsureSheetDrawn()
 {
-    if (SheetDrawn != 0)
+    if (SheetDrawn != 0 && SheetBitmap.devicePixelRatio() == devicePixelRatioF())
         return;
     SheetHeight = 0;
     SheetWidth = 0;
@@ -156,13 +161,17 @@ void TCircuitView::paintEvent(QPaintEvent*)
     UpdateCaption();
     EnsureSheetDrawn();
     const QSize view = ViewSize();
-    ViewRight = std::min(view.width() + ScrollX, SheetBitmap.width());
-    ViewBottom = std::min(view.height() + ScrollY, SheetBitmap.height());
+    const QSize sheet = SheetBitmap.deviceIndependentSize().toSize();
+    ViewRight = std::min(view.width() + ScrollX, sheet.width());
+    ViewBottom = std::min(view.height() + ScrollY, sheet.height());
     QPainter painter(this);
     painter.fillRect(QRect(QPoint(0, 0), view), ScreenSheetColors().paper);
     const QRect source(ScrollX, ScrollY, ViewRight - ScrollX, ViewBottom - ScrollY);
+    const qreal pixelRatio = SheetBitmap.devicePixelRatio();
+    // The source is counted in the bitmap's own pixels.
     if (source.isValid())
-        painter.drawImage(QPoint(0, 0), SheetBitmap, source);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(source.size())), SheetBitmap,
+                          QRectF(QPointF(source.topLeft()) * pixelRatio, QSizeF(source.size()) * pixelRatio));
 }
 
 void TCircuitView::resizeEvent(QResizeEvent* event)
