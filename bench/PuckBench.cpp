@@ -50,4 +50,29 @@ void PuckOneEvaluation16Modes(benchmark::State& state)
 }
 BENCHMARK(PuckOneEvaluation16Modes)->Unit(benchmark::kMillisecond);
 
+// Calc of TM in a cavity four times the puck's diameter: the scan from the filled
+// cavity's bound passes the cavity's TM010 (named, with its energy share, and passed
+// over) before the puck's TM01delta; read beside the single search above.
+void PuckLowestModeLargeCavityTm(benchmark::State& state)
+{
+    constexpr double Mm = 1.0 / 25.4;
+    PuckInputs in;
+    in.puckDia = 10 * Mm;
+    in.puckHt = 4 * Mm;
+    in.puckEr = 38;
+    in.cavDia = 40 * Mm;
+    in.cavHt = 12 * Mm;
+    in.puckToFloor = 4 * Mm;
+    in.puckToTuning = 4 * Mm;
+    in.modes = 16;
+    in.tm = true;
+    for (auto _ : state) {
+        PuckSolverState s;
+        PreparePuckState(in, s);
+        benchmark::DoNotOptimize(SolvePuckLowestMode(s));
+        state.counters["evaluations"] = s.evaluations;
+    }
+}
+BENCHMARK(PuckLowestModeLargeCavityTm)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -56,10 +56,16 @@ Complex TwoPortElement(const TwoPortMatrix& s, int row, int column) {
 
 // Group delay from a second analysis a relative 1e-12 above f: the phase of the same
 // element there, brought to within 91 degrees of the current phase, differentiated.
-// A failed analysis gives no value (0).
+// Read points take the current phase from an analysis at f too. A failed analysis
+// gives no value (0).
 double ReanalysedDelay(double f, double current, Complex loadTermination, Complex sourceTermination, int row,
-                       int column) {
+                       int column, TracePoints points) {
     const double df = f * 1e-12;
+    if (!(df > 0.0)) return 0.0;
+    if (points == TracePoints::Read) {
+        if (AnalyzeAtFrequency(NetworkResults, f, loadTermination, sourceTermination) != 0) return 0.0;
+        current = RawPhaseDegrees(TwoPortElement(NetworkResults[0], row, column));
+    }
     if (AnalyzeAtFrequency(NetworkResults, f + df, loadTermination, sourceTermination) != 0) return 0.0;
     int32_t steps = 0;
     const double shifted =
@@ -176,9 +182,9 @@ double TracePhase(std::complex<double> s, double previous, int point, int trace)
 
 double TraceDelay(double f, double previous, double current, std::complex<double> loadTermination,
                   std::complex<double> sourceTermination, int point, char method, int circuitForm, int row,
-                  int column) {
+                  int column, TracePoints points) {
     if (method == 'F' || circuitForm == CircuitForm::MultiPort) return StepDelay(f, previous, current, point);
-    if (method == 'S') return ReanalysedDelay(f, current, loadTermination, sourceTermination, row, column);
+    if (method == 'S') return ReanalysedDelay(f, current, loadTermination, sourceTermination, row, column, points);
     return 0.0;
 }
 
@@ -190,7 +196,7 @@ void SetDefaultTraces() {
         SetMultiPortDefaults(TracePortLimit());
 }
 
-void EvalTraces(int i) {
+void EvalTraces(int i, TracePoints points) {
     if (i < 1 || i > MaxSweepPoints) return;
     if (i == 1) {
         engineState.PortOneTermination = AnalysisTermination(1);
@@ -219,7 +225,8 @@ void EvalTraces(int i) {
                                          AnaBlock->DelayMethod,
                                          AnalysisIsTwoPort() ? CircuitForm::TwoPort : CircuitForm::MultiPort,
                                          trace.SecondPort,
-                                         trace.FirstPort);
+                                         trace.FirstPort,
+                                         points);
             break;
         case TraceDomainCode::Linear:
             trace.Values[i] = Modulus(s);

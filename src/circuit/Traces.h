@@ -47,7 +47,11 @@ void SetDefaultTraces();
 // increasing order, after the point's frequency and S-matrix are stored; point 1
 // restarts the phase unwrapping. A trace naming a port outside 1..TracePortLimit()
 // is skipped. Group delay by re-analysis overwrites NetworkResults.
-void EvalTraces(int i);
+// Points read from a file carry S rounded to the file's digits: their delay by
+// re-analysis takes both phases from the circuit, since the rounded phase set against
+// one analysed 1e-12 higher would give nothing but the rounding.
+enum class TracePoints { Swept, Read };
+void EvalTraces(int i, TracePoints points = TracePoints::Swept);
 
 // -1 when every trace's domain fits its grid; otherwise shows a message for the
 // first trace that does not and returns its index counted from 0.
@@ -64,9 +68,10 @@ double RawPhaseDegrees(std::complex<double> s);
 double TracePhase(std::complex<double> s, double previous, int point, int trace);
 // Group delay in seconds at point `point`. Method 'F' (and every N-port circuit):
 // backward difference of the phases; 'S': re-analysis of the circuit at f(1 + 1e-12),
-// differentiating the element S[row][column] of the result. 0 where no value exists.
+// differentiating the element S[row][column] of the result, against `current` or,
+// with `points` Read, against the same element analysed at f. 0 where no value exists.
 double TraceDelay(double f, double previous, double current, std::complex<double> loadTermination,
                   std::complex<double> sourceTermination, int point, char method, int circuitForm, int row,
-                  int column);
+                  int column, TracePoints points = TracePoints::Swept);
 
 } // namespace corvane

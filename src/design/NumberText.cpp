@@ -1,5 +1,6 @@
 #include "design/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -44,6 +45,33 @@ bool ParseNumber(std::string_view text, double& value)
         return false;
     value = parsed;
     return true;
+}
+
+std::string RoundTripText(double shown, double stored, const std::function<double(double)>& toStored,
+                          int leastDigits)
+{
+    constexpr int MostDigits = 17; // enough for any double
+    // A change far below any typed digit: 1.1 x 1.5 shows as 1.65, not 1.6500000000000001.
+    constexpr double RoundTripTolerance = 1e-12;
+    char buffer[64];
+    auto spell = [&](int digits) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::general, digits);
+        return std::string(buffer, result.ptr);
+    };
+    if (!std::isfinite(shown))
+        return spell(6);
+    for (int digits = std::clamp(leastDigits, 1, MostDigits); digits < MostDigits; ++digits) {
+        const std::string text = spell(digits);
+        double read = 0.0;
+        if (ParseNumber(text, read) && std::fabs(toStored(read) - stored) <= RoundTripTolerance * std::fabs(stored))
+            return text;
+    }
+    return spell(MostDigits);
+}
+
+std::string RoundTripText(double value, int leastDigits)
+{
+    return RoundTripText(value, value, [](double shown) { return shown; }, leastDigits);
 }
 
 } // namespace corvane

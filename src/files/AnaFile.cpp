@@ -161,7 +161,7 @@ void ReadAnaText(std::string_view text)
     if (AnaBlock->DefaultTraces)
         SetDefaultTraces();
     for (int i = 1; i <= AnaBlock->PointCount; ++i)
-        EvalTraces(i);
+        EvalTraces(i, TracePoints::Read);
 }
 
 } // namespace

@@ -278,8 +278,13 @@ public:
         const char* repeated = holes.count == 4 ? "%-6.3f 4 pls" : "%-6.3f 2 pls";
         DrawDimensionLine(canvas_, x0, yB - 50, x0 + ex, yB - 50, 3, 5);
         Text(SheetTextAlign::LeftBaseline, x0 + ex + 350, yB - 350, Length(repeated, holes.insetX));
-        const double xDim = x0 + L_ + In(0.300);
-        Line(x0 + L_ + 50, yB + H_, xDim, yB + H_);
+        // The dimension across stands beyond the right connector; folded housings have none there.
+        const ClearOfConnector clear =
+            g_.folded ? ClearOfConnector{x0 + L_ + In(0.300), x0 + L_ + 50}
+                      : BeyondRightConnector(g_.connector, g_.scale, x0 + L_, yB + H_ / 2, g_.flangeSize, yB + H_,
+                                             In(0.300));
+        const double xDim = clear.dimensionX;
+        Line(clear.lineStart, yB + H_, xDim, yB + H_);
         DrawDimensionLine(canvas_, Sheet(xDim), Sheet(yB + H_ - ey), Sheet(xDim), Sheet(yB + H_), 3, 1);
         const double shownInsetY = holes.count == 2 ? g_.height / 2 : holes.insetY;
         Text(SheetTextAlign::LeftBaseline, xDim + 350, yB + H_ - ey - 350, Length(repeated, shownInsetY));

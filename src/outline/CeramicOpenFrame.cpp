@@ -414,16 +414,18 @@ void DrawCeramicSmtBottomView(PackageSketch& k, const CeramicSmtGeometry& g, con
     k.Text(x0 - 100, yB + in(0.209) + 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.168));
     k.Dim(x0, yB - 100, x0 + in(0.115), yB - 100, 3, 5);
     k.Text(x0 - 300, yB - 500, SheetTextAlign::RightBaseline, k.Length("%-6.3f 2 pls", 0.115));
+    // The pad width stands right of its arrows, level with the pad: above them its own
+    // extension lines would cross it at small scales.
     const std::string padWidth = k.Length("%-6.3f 2 pls", 0.04);
     const std::string padLength = k.Length("%-6.3f 2 pls", 0.075);
     if (extra) {
         k.Dim(x0 + L + 100, yB + W - in(0.145), x0 + L + 100, yB + W - in(0.105), 3, 1);
-        k.Text(x0 + L + 150, yB + W - in(0.300), SheetTextAlign::LeftBaseline, padWidth);
+        k.Text(x0 + L + 550, yB + W - in(0.125) + 60, SheetTextAlign::LeftBaseline, padWidth);
         k.Dim(x0 + L - in(0.075), yB + W + 50, x0 + L, yB + W + 50, 3, 4);
         k.Text(x0 + L + 350, yB + W + 500, SheetTextAlign::LeftBaseline, padLength);
     } else {
         k.Dim(x0 + L + 100, yB + in(0.105), x0 + L + 100, yB + in(0.145), 3, 1);
-        k.Text(x0 + L + 50, yB + in(0.350), SheetTextAlign::LeftBaseline, padWidth);
+        k.Text(x0 + L + 550, yB + in(0.125) + 60, SheetTextAlign::LeftBaseline, padWidth);
         k.Dim(x0 + L - in(0.075), yB - 100, x0 + L, yB - 100, 3, 5);
         k.Text(x0 + L + 350, yB - 500, SheetTextAlign::LeftBaseline, padLength);
     }

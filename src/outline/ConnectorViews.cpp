@@ -328,6 +328,28 @@ std::vector<ConnectorShape> ComputeConnectorView(ConnectorKind kind, double scal
     return SideViewBuilder(kind, scale, x, y, flangeSize, view).Build();
 }
 
+QRect ConnectorViewBox(ConnectorKind kind, double scale, int x, int y, int flangeSize, int view)
+{
+    QRect box;
+    for (const ConnectorShape& shape : ComputeConnectorView(kind, scale, x, y, flangeSize, view))
+        for (const QPoint& point : shape.points)
+            box = box.isNull() ? QRect(point, point) : box.united(QRect(point, point));
+    return box;
+}
+
+ClearOfConnector BeyondRightConnector(int connectorType, double scale, double wallX, double axisY, int flangeSize,
+                                      double edgeY, double least)
+{
+    const QRect box = connectorType >= 0 && connectorType <= 3
+                          ? ConnectorViewBox(static_cast<ConnectorKind>(connectorType), scale,
+                                             ClampedSheetUnits(wallX), ClampedSheetUnits(axisY), flangeSize,
+                                             ConnectorSideRight)
+                          : QRect();
+    const double reach = box.isNull() ? 0.0 : box.right() - wallX;
+    const bool taller = !box.isNull() && box.bottom() > edgeY; // reaches below the view's edge
+    return {wallX + std::max(least, reach + 150.0), taller ? box.right() + 50.0 : wallX + 50.0};
+}
+
 void DrawConnectorView1(OutlineSheet& sheet, OutlineCanvas& canvas, int x, int y, int flangeSize, int view)
 {
     DrawConnector(ConnectorKind::Sma, sheet, canvas, x, y, flangeSize, view);

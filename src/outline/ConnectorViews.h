@@ -39,6 +39,20 @@ int ClampedSheetUnits(double value);
 std::vector<ConnectorShape> ComputeConnectorView(ConnectorKind kind, double scale, int x, int y, int flangeSize,
                                                  int view);
 
+// The box the view covers on the sheet; empty when it draws nothing.
+QRect ConnectorViewBox(ConnectorKind kind, double scale, int x, int y, int flangeSize, int view);
+
+// A dimension beyond a wall that carries a right-pointing side connector (code
+// connectorType, axis at axisY): its x at least `least` beyond the wall and 150 past
+// the connector, and where a line along the view's lower edge `edgeY` may start
+// without crossing a connector that reaches below it.
+struct ClearOfConnector {
+    double dimensionX = 0.0;
+    double lineStart = 0.0;
+};
+ClearOfConnector BeyondRightConnector(int connectorType, double scale, double wallX, double axisY, int flangeSize,
+                                      double edgeY, double least);
+
 // (x, y): for a side view the point where the flange meets the wall, on the connector
 // axis; for the front view the connector centre. flangeSize in mils at 1:1.
 void DrawConnectorView1(OutlineSheet& sheet, OutlineCanvas& canvas, int x, int y, int flangeSize, int view);

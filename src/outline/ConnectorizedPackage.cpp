@@ -314,11 +314,13 @@ private:
         DrawDimensionLine(canvas_, U(x0), U(yb - 50), U(x0 + hx), U(yb - 50), 3, 5);
         Text(SheetTextAlign::LeftBaseline, x0 + hx + 350, yb - 350, Shown(insetFormat, hx / (1000 * scale_)));
 
-        const double side = x0 + ls + 300 * scale_;
-        Line(x0 + ls + 50, yb + ws, side, yb + ws);
+        // The dimension across stands beyond the right connector.
+        const ClearOfConnector clear = BeyondRightConnector(box_.connectorType, scale_, x0 + ls, yb + ws / 2,
+                                                            box_.flangeSize, yb + ws, 300 * scale_);
+        const double side = clear.dimensionX;
+        Line(clear.lineStart, yb + ws, side, yb + ws);
         DrawDimensionLine(canvas_, U(side), U(yb + ws), U(side), U(yb + ws - hy), 3, 1);
-        Text(SheetTextAlign::LeftBaseline, x0 + ls + 350 + 300 * scale_, yb + ws - hy - 350,
-             Shown(insetFormat, hy / (1000 * scale_)));
+        Text(SheetTextAlign::LeftBaseline, side + 350, yb + ws - hy - 350, Shown(insetFormat, hy / (1000 * scale_)));
         Text(SheetTextAlign::CentreBaseline, x0 + ls / 2, yb + ws + 500, "Bottom View");
     }
 

@@ -1,5 +1,6 @@
 #include "outline/OutlineDispatch.h"
 
+#include <QImage>
 #include <QPainter>
 #include <cmath>
 
@@ -50,8 +51,183 @@ void DrawMechOutline(OutlineSheet& sheet, QPainter& painter, const QRect& rect)
     painter.restore();
 }
 
+namespace {
+
+using PackageDrawing = void (*)(OutlineSheet&, OutlineCanvas&);
+
+PackageDrawing CeramicDrawing(int32_t package)
+{
+    switch (package) {
+    case 20: return DrawCeramicOpenSmt;
+    case 21: return DrawSealedSmt;
+    case 22: return DrawSealedThruHole;
+    case 24: return DrawStdConnectorized;
+    default: return DrawCeramicOpenThruHole;
+    }
+}
+
+PackageDrawing LcDrawing(int32_t package)
+{
+    switch (package) {
+    case 20: return DrawLcOpenSmt;
+    case 21: return DrawSealedSmt;
+    case 22: return DrawSealedThruHole;
+    case 23: return DrawLcMiniConnectorized;
+    case 24: return DrawStdConnectorized;
+    case 25: return DrawLcLowLossConnectorized;
+    default: return DrawLcOpenThruHole;
+    }
+}
+
+// The package drawing of the current design; none for the resonator sheets and the
+// types without an outline.
+PackageDrawing PackageDrawingOfDesign()
+{
+    const int32_t type = SpecBlock->DesignType;
+    if (IsOneOf(type, {6, 7, 8}))
+        return DrawCavityPackage;
+    if (IsLcOutlineType(type))
+        return LcDrawing(SpecBlock->PackageType);
+    if (IsOneOf(type, {16, 30, 38}))
+        return CeramicDrawing(SpecBlock->PackageType);
+    return nullptr;
+}
+
+SheetSubject CurrentSheetSubject()
+{
+    const SPECDAT& spec = *SpecBlock;
+    SheetSubject subject{spec.DesignType, spec.PackageType, spec.ConnectorType, 0.0, 0.0};
+    if (spec.DesignType == 35) {
+        subject.sizeA = spec.PuckDiameter;
+        subject.sizeB = spec.PuckHeight;
+    } else if (spec.DesignType == 36) {
+        subject.sizeA = spec.CeramicSizeMm;
+        subject.sizeB = spec.CoaxLength;
+    }
+    return subject;
+}
+
+// Touching is not overlapping: a connector's flange stands on its view's wall.
+bool Overlap(const QRect& a, const QRect& b)
+{
+    const QRect common = a.intersected(b);
+    return common.width() > 2 && common.height() > 2;
+}
+
+// Inside the border line.
+const QRect DrawingRoom(QPoint(20, 20), QPoint(10480, 7980));
+
+// How far a trial drawing keeps to the sheet: its parts (views, connectors) inside the
+// frame, off its blocks and off each other, and no dimension or leader line across a
+// part it does not start on; `texts` also asks every text where it was written to
+// stand off the parts, so that none has to move away from its feature.
+bool TrialFits(const SheetLayout& layout, size_t frameParts, const std::vector<QRect>& texts, bool withTexts)
+{
+    const std::vector<QRect>& parts = layout.parts;
+    for (size_t i = frameParts; i < parts.size(); ++i) {
+        if (!DrawingRoom.contains(parts[i]))
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (Overlap(parts[i], parts[j]))
+                return false;
+    }
+    for (const QLine& line : layout.lines) {
+        if (!DrawingRoom.contains(line.p1()) || !DrawingRoom.contains(line.p2()))
+            return false;
+        for (size_t i = frameParts; i < parts.size(); ++i) {
+            const QRect near = parts[i].adjusted(-2, -2, 2, 2);
+            if (near.contains(line.p1()) || near.contains(line.p2()))
+                continue;
+            if (SegmentMeetsBox(QLineF(line), QRectF(parts[i]).adjusted(2, 2, -2, -2)))
+                return false;
+        }
+    }
+    if (withTexts) {
+        for (const QRect& text : texts) {
+            if (!DrawingRoom.contains(text))
+                return false;
+            for (const QRect& part : parts)
+                if (text.adjusted(1, 1, -1, -1).intersects(part))
+                    return false;
+        }
+    }
+    return true;
+}
+
+struct TrialResult {
+    double scale = UnfittedScale; // the scale the drawing used
+    bool fits = false;
+    bool fitsWithTexts = false;
+};
+
+// Draws the frame and the package at `scale` where nothing is shown, and measures it.
+TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double scale)
+{
+    OutlineSheet trial = sheet;
+    trial.Scale = scale;
+    QImage page(105, 80, QImage::Format_RGB32);
+    QPainter painter(&page);
+    SetupOutlineMapping(painter, page.rect());
+    OutlineCanvas canvas(painter);
+    DrawDrawingFrame(trial, canvas);
+    const size_t frameParts = canvas.PartCount();
+    canvas.TakeWaitingTexts(); // the frame's own
+    draw(trial, canvas);
+    const std::vector<QRect> texts = canvas.TakeWaitingTexts();
+    const SheetLayout& layout = canvas.Layout();
+    return {trial.Scale, TrialFits(layout, frameParts, texts, false), TrialFits(layout, frameParts, texts, true)};
+}
+
+// The package's own fit counts the views only; from there the scale steps down until
+// the drawing with its connectors, dimensions and texts keeps to the sheet. Where the
+// texts cannot all stand clear at any scale, the parts and lines decide alone.
+double FitPackageSheet(const OutlineSheet& sheet, PackageDrawing draw)
+{
+    constexpr int MaxSteps = 24;
+    TrialResult trial = TrialDrawing(sheet, draw, UnfittedScale);
+    const double packageFit = trial.scale;
+    std::optional<double> partsFit;
+    double scale = packageFit;
+    for (int step = 0; step < MaxSteps && scale > 0.0; ++step) {
+        if (step > 0)
+            trial = TrialDrawing(sheet, draw, scale);
+        if (trial.fitsWithTexts)
+            return scale;
+        if (trial.fits && !partsFit)
+            partsFit = scale;
+        scale = StepDownScale(scale);
+    }
+    return partsFit.value_or(packageFit);
+}
+
+// A sheet starts its scale afresh for another design type; for another package,
+// connector or resonator size too unless the user typed the scale. A package sheet
+// fits its scale while it is unfitted (a typed 5 asks for a fit).
+void ChooseSheetScale(OutlineSheet& sheet)
+{
+    const SheetSubject subject = CurrentSheetSubject();
+    if (!sheet.ScaledFor)
+        sheet.ScaledFor = subject; // the scale the sheet was opened with
+    if (sheet.ScaledFor != subject) {
+        if (sheet.ScaledFor->designType != subject.designType)
+            sheet.ScaleTyped = false;
+        if (!sheet.ScaleTyped) {
+            sheet.Scale = UnfittedScale;
+            ComputeResonatorSheetScale(sheet);
+        }
+        sheet.ScaledFor = subject;
+    }
+    if (sheet.Scale != UnfittedScale)
+        return;
+    if (const PackageDrawing draw = PackageDrawingOfDesign())
+        sheet.Scale = FitPackageSheet(sheet, draw);
+}
+
+} // namespace
+
 void DrawOutlineForDesign(OutlineSheet& sheet, OutlineCanvas& canvas)
 {
+    ChooseSheetScale(sheet);
     const int32_t type = SpecBlock->DesignType;
     if (IsOneOf(type, {6, 7, 8})) {
         DrawCavityPackage(sheet, canvas);
@@ -108,27 +284,13 @@ bool RefreshOutlineEstimates()
 
 void DrawCeramicPackage(OutlineSheet& sheet, OutlineCanvas& canvas)
 {
-    switch (SpecBlock->PackageType) {
-    case 20: DrawCeramicOpenSmt(sheet, canvas); break;
-    case 21: DrawSealedSmt(sheet, canvas); break;
-    case 22: DrawSealedThruHole(sheet, canvas); break;
-    case 24: DrawStdConnectorized(sheet, canvas); break;
-    default: DrawCeramicOpenThruHole(sheet, canvas); break;
-    }
+    CeramicDrawing(SpecBlock->PackageType)(sheet, canvas);
     FinishPackageSheet(sheet, canvas);
 }
 
 void DrawLcPackage(OutlineSheet& sheet, OutlineCanvas& canvas)
 {
-    switch (SpecBlock->PackageType) {
-    case 20: DrawLcOpenSmt(sheet, canvas); break;
-    case 21: DrawSealedSmt(sheet, canvas); break;
-    case 22: DrawSealedThruHole(sheet, canvas); break;
-    case 23: DrawLcMiniConnectorized(sheet, canvas); break;
-    case 24: DrawStdConnectorized(sheet, canvas); break;
-    case 25: DrawLcLowLossConnectorized(sheet, canvas); break;
-    default: DrawLcOpenThruHole(sheet, canvas); break;
-    }
+    LcDrawing(SpecBlock->PackageType)(sheet, canvas);
     FinishPackageSheet(sheet, canvas);
 }
 

@@ -78,9 +78,16 @@ void OutlineCanvas::MoveTo(int x, int y)
     position_ = QPoint(x, y);
 }
 
+void OutlineCanvas::AddLine(QPoint from, QPoint to)
+{
+    if (!inPart_)
+        layout_.lines.emplace_back(from, to);
+}
+
 void OutlineCanvas::LineTo(int x, int y)
 {
     Extend(QRectF(QPointF(position_), QPointF(x, y)).normalized());
+    AddLine(position_, QPoint(x, y));
     painter_.drawLine(position_, QPoint(x, y));
     position_ = QPoint(x, y);
 }
@@ -89,6 +96,8 @@ void OutlineCanvas::Polyline(std::span<const QPoint> points)
 {
     if (points.size() >= 2) {
         Extend(QPolygonF(QPolygon(QList<QPoint>(points.begin(), points.end()))).boundingRect());
+        for (size_t i = 1; i < points.size(); ++i)
+            AddLine(points[i - 1], points[i]);
         painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
     }
 }
@@ -104,18 +113,21 @@ void OutlineCanvas::Polygon(std::span<const QPoint> points)
 void OutlineCanvas::Rectangle(int left, int top, int right, int bottom)
 {
     Extend(BoxOf(left, top, right, bottom));
+    NoteShape(BoxOf(left, top, right, bottom));
     painter_.drawRect(BoxOf(left, top, right, bottom));
 }
 
 void OutlineCanvas::Ellipse(int left, int top, int right, int bottom)
 {
     Extend(BoxOf(left, top, right, bottom));
+    NoteShape(BoxOf(left, top, right, bottom));
     painter_.drawEllipse(BoxOf(left, top, right, bottom));
 }
 
 void OutlineCanvas::RoundRect(int left, int top, int right, int bottom, double xRadius, double yRadius)
 {
     Extend(BoxOf(left, top, right, bottom));
+    NoteShape(BoxOf(left, top, right, bottom));
     painter_.drawRoundedRect(BoxOf(left, top, right, bottom), xRadius, yRadius, Qt::AbsoluteSize);
 }
 
@@ -199,14 +211,44 @@ OutlineCanvas::WaitingText OutlineCanvas::Written(int x, int y, std::string_view
 
 namespace {
 
-// Room kept between a moved text and what it moved off; the frame's inside.
+// Room kept between a moved text and what it moved off; the frame's inside. A text
+// moves at most 300 units: further off it no longer reads as its feature's.
 constexpr double TextClearance = 20;
+constexpr double LineClearance = 10;
 constexpr double TextStep = 25;
-constexpr int MaxTextSteps = 160;
+constexpr int MaxTextSteps = 12;
 constexpr int MaxTextShrinks = 6;
+constexpr int MaxLabelShrinks = 20;
 const QRectF FrameInside(QPointF(20, 20), QPointF(10480, 7980));
 
 } // namespace
+
+bool SegmentMeetsBox(const QLineF& line, const QRectF& box)
+{
+    // Liang-Barsky: clip the segment's parameter range to the box's four slabs.
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = line.dx();
+    const double dy = line.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.x1() - box.left(), box.right() - line.x1(), line.y1() - box.top(),
+                         box.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
 
 bool OutlineCanvas::Clear(const QRectF& box) const
 {
@@ -215,6 +257,11 @@ bool OutlineCanvas::Clear(const QRectF& box) const
     const QRectF padded = box.adjusted(-TextClearance, -TextClearance, TextClearance, TextClearance);
     for (const QRect& part : layout_.parts)
         if (padded.intersects(QRectF(part)))
+            return false;
+    // Dimension and leader lines never cross a text.
+    const QRectF lineRoom = box.adjusted(-LineClearance, -LineClearance, LineClearance, LineClearance);
+    for (const QLine& line : layout_.lines)
+        if (SegmentMeetsBox(QLineF(line), lineRoom))
             return false;
     // Lines of a text block stand a cell apart: texts only may not overlap.
     for (const SheetTextBox& text : layout_.texts)
@@ -250,9 +297,26 @@ void OutlineCanvas::TextOut(int x, int y, std::string_view text)
         waiting_.push_back(std::move(written));
         return;
     }
+    // A label written on a view shrinks to stay on it where the view is drawn small:
+    // on the shape drawn last under its point (the view's face, a cell) that can hold
+    // it at more than a quarter of its size, not a part standing in the view.
+    const auto holds = [&written](const QRectF& shape) {
+        return shape.contains(QPointF(written.anchor)) && shape.width() > written.ink.width() / 4 &&
+               shape.height() > written.ink.height() / 4;
+    };
+    const auto outline = std::find_if(partShapes_.rbegin(), partShapes_.rend(), holds);
+    if (outline != partShapes_.rend()) {
+        const QRectF view = *outline;
+        const double pixels = written.font.pixelSize();
+        for (int step = 1; step <= MaxLabelShrinks && !view.contains(written.ink); ++step) {
+            written.font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * std::pow(0.9, step)))));
+            written.Measure();
+        }
+    }
     PaintText(written);
     Extend(written.ink);
-    layout_.texts.push_back({written.ink.toAlignedRect(), written.text, static_cast<int>(layout_.parts.size())});
+    layout_.texts.push_back({written.ink.toAlignedRect(), written.text, static_cast<int>(layout_.parts.size()),
+                             written.ink.toAlignedRect()});
 }
 
 void OutlineCanvas::PaintText(const WaitingText& text)
@@ -274,6 +338,7 @@ void OutlineCanvas::PlaceTexts()
     std::vector<WaitingText> waiting;
     waiting.swap(waiting_);
     for (WaitingText& text : waiting) {
+        const QRect written = text.ink.toAlignedRect();
         std::optional<QPointF> offset = ClearOffset(text.ink);
         // Where no move within reach clears it, the text is set smaller, down to
         // about half its height, before it is left where it was written.
@@ -286,8 +351,17 @@ void OutlineCanvas::PlaceTexts()
         text.box.translate(offset.value_or(QPointF()));
         text.ink.translate(offset.value_or(QPointF()));
         PaintText(text);
-        layout_.texts.push_back({text.ink.toAlignedRect(), text.text, -1});
+        layout_.texts.push_back({text.ink.toAlignedRect(), text.text, -1, written});
     }
+}
+
+std::vector<QRect> OutlineCanvas::TakeWaitingTexts()
+{
+    std::vector<QRect> boxes;
+    for (const WaitingText& text : waiting_)
+        boxes.push_back(text.ink.toAlignedRect());
+    waiting_.clear();
+    return boxes;
 }
 
 const SheetLayout& OutlineCanvas::Layout()
@@ -314,10 +388,17 @@ void OutlineCanvas::Extend(const QRectF& box)
         partBox_ = partBox_.isNull() ? box : partBox_.united(box);
 }
 
+void OutlineCanvas::NoteShape(const QRectF& box)
+{
+    if (inPart_)
+        partShapes_.push_back(box);
+}
+
 void OutlineCanvas::BeginPart()
 {
     inPart_ = true;
     partBox_ = QRectF();
+    partShapes_.clear();
 }
 
 void OutlineCanvas::EndPart()
@@ -539,8 +620,10 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     const std::string unit = DimBlock ? std::string(DimBlock->LengthUnit, strnlen(DimBlock->LengthUnit, 5)) : "";
     canvas.FittedTextOut(9990, 6470, "Dimens: " + unit, 10490 - 9490 - 60); // inside its box
     canvas.SetFontHeight(250);
+    // A long part number shrinks to fit the title box (7050 to 10490) about its centre.
     if (SpecBlock)
-        canvas.TextOut(8770, 6900, std::string_view(SpecBlock->PartNumber, strnlen(SpecBlock->PartNumber, 80)));
+        canvas.FittedTextOut(8770, 6900, std::string_view(SpecBlock->PartNumber, strnlen(SpecBlock->PartNumber, 80)),
+                             2 * (10490 - 8770) - 60);
     canvas.EndPart();
     canvas.SetBrushColor(brush);
     canvas.SetPenColor(pen);
@@ -625,17 +708,18 @@ void DrawConnectorSwitchNote(OutlineCanvas& canvas)
     canvas.SetTextAlign(align);
 }
 
+double StepDownScale(double scale) { return scale > 0.5 ? scale - 0.5 : scale * 0.5; }
+
 double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width)
 {
-    const auto stepDown = [](double scale) { return scale > 0.5 ? scale - 0.5 : scale * 0.5; };
     // Bounded: a non-finite or absurd extent must not spin; 60 halvings reach 1e-18.
     double scale = UnfittedScale;
     const double across = (length + width) * 1000.0;
     const double tall = height * 1000.0;
     for (int step = 0; step < 80 && std::trunc(across * scale + 3000.0) > 9500.0; ++step)
-        scale = stepDown(scale);
+        scale = StepDownScale(scale);
     for (int step = 0; step < 80 && std::trunc(4000.0 + 2.0 * tall * scale) > 7000.0; ++step)
-        scale = stepDown(scale);
+        scale = StepDownScale(scale);
     sheet.Scale = scale;
     return scale;
 }

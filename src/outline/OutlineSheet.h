@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -25,6 +26,17 @@ inline constexpr int SheetHeight = 8000;
 // Scale value that means "not fitted yet": the first fitting drawing replaces it.
 inline constexpr double UnfittedScale = 5.0;
 
+// What a sheet's scale was chosen for: another design, package, connector or
+// resonator size needs a scale of its own.
+struct SheetSubject {
+    int32_t designType = 0;
+    int32_t packageType = 0;
+    int32_t connectorType = 0;
+    double sizeA = 0.0; // resonator sheets: the puck's diameter and height, the coax's size and length
+    double sizeB = 0.0;
+    bool operator==(const SheetSubject&) const = default;
+};
+
 // State of the outline window that the drawings and the part number read and write.
 struct OutlineSheet {
     bool PaintBackground = true;   // false while printing: no hatch, no raised sheet box
@@ -36,6 +48,8 @@ struct OutlineSheet {
     char VariantLetter = 0;
     double Scale = UnfittedScale;
     int32_t SizeClass = 0;
+    bool ScaleTyped = false;             // set by the user: kept while the design type stays
+    std::optional<SheetSubject> ScaledFor; // what Scale was fitted or started for
 };
 
 // Reference point of a text relative to the point given to TextOut.
@@ -55,10 +69,12 @@ struct SheetTextBox {
     QRect box;
     std::string text;
     int part = -1; // index of the part it was written in, or -1
+    QRect written; // where it was written, before any move or shrink
 };
 struct SheetLayout {
     std::vector<SheetTextBox> texts;
     std::vector<QRect> parts;
+    std::vector<QLine> lines; // lines drawn outside the parts: dimensions, leaders
 };
 
 // Drawing state over a painter already mapped to sheet units. Closed shapes are
@@ -98,6 +114,9 @@ public:
     void PlaceTexts();
     // Text that must fit `width` sheet units: set in a smaller font where it is wider.
     void FittedTextOut(int x, int y, std::string_view text, int width);
+    // Where the texts still waiting were written; they are dropped unpainted (a trial
+    // drawing that only measures).
+    std::vector<QRect> TakeWaitingTexts();
 
     // Everything drawn between the two calls is one part (its bounding box); texts
     // written meanwhile belong to it. Parts do not nest.
@@ -107,6 +126,7 @@ public:
     void MarkPart(const QRect& box);
     // Everything written so far: the waiting texts are placed first.
     const SheetLayout& Layout();
+    size_t PartCount() const { return layout_.parts.size(); }
     int TextWidth(std::string_view text) const;
     int TextHeight(std::string_view text) const;
 
@@ -129,6 +149,8 @@ public:
 
 private:
     void Extend(const QRectF& box);
+    void AddLine(QPoint from, QPoint to);
+    void NoteShape(const QRectF& box);
     bool Clear(const QRectF& box) const;
     std::optional<QPointF> ClearOffset(const QRectF& box) const;
 
@@ -153,6 +175,7 @@ private:
     std::vector<WaitingText> waiting_;
     bool inPart_ = false;
     QRectF partBox_;
+    std::vector<QRectF> partShapes_; // closed shapes of the part, in drawing order
     QPoint position_;
     SheetTextAlign align_ = SheetTextAlign::CentreTop;
     int fontHeight_ = 200;
@@ -191,6 +214,9 @@ void DrawSheetNotice(OutlineCanvas& canvas, std::string_view text);
 inline constexpr std::string_view ConnectorSwitchNote = "Package too small for connector type, drawn with SMA";
 void DrawConnectorSwitchNote(OutlineCanvas& canvas);
 
+// The next smaller scale a fit tries: 0.5 less down to 0.5, then halved.
+double StepDownScale(double scale);
+
 // Fits the scale so that two views (length and width side by side, height twice
 // stacked; inches) fit the drawing area; stores it in the sheet and returns it.
 double FitOutlineScale(OutlineSheet& sheet, double height, double length, double width);
@@ -213,6 +239,9 @@ std::string SheetLengthText(const char* format, double inches, double lengthFact
 std::string SheetLengthText(const char* format, double inches, double lengthFactor, int count);
 // Decimals a length unit of `lengthFactor` units per inch is written with at most.
 int SheetLengthDecimals(double lengthFactor);
+
+// Whether the segment has a point in the box (edges included).
+bool SegmentMeetsBox(const QLineF& line, const QRectF& box);
 
 // Truncation toward zero of a sheet coordinate computed in floating point.
 inline int SheetUnits(double value) { return static_cast<int>(value); }

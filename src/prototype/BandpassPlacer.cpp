@@ -68,6 +68,23 @@ bool DoublyTerminated(const SPECDAT& s) { return s.TerminationRatio != 0.0; }
 
 const std::string& BandpassZeroOrderText() { return ZeroOrderText(); }
 
+namespace {
+
+// A memo value in the frequency unit, with the digits that read back into the block.
+std::string FrequencyText(double hertz)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    return RoundTripText(Shown(hertz), hertz, [factor](double shown) { return shown * factor; });
+}
+
+std::string MaskLine(const PLACEDAT& place, int i)
+{
+    return FormatText("%d) %-8s, %-8s\n", i, FrequencyText(place.MaskFrequency[i]).c_str(),
+                      RoundTripText(place.MaskLossDb[i]).c_str());
+}
+
+} // namespace
+
 // ---- Inputs ----
 
 void ShowBandpassPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, BandpassPlacerInputs& in)
@@ -81,7 +98,7 @@ void ShowBandpassPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, Bandpa
         in.edit1 = FormatText("%d", place.FiniteZeroCount);
         in.panel3 = FormatText(" #) Zero Freq (%s)", Unit().c_str());
         for (int i = 1; i <= std::clamp(place.FiniteZeroCount, 0, BandpassMaxOrder); ++i)
-            in.memo += FormatText("%d) %-8.4g\n", i, Shown(place.FiniteZeros[i]));
+            in.memo += FormatText("%d) %-8s\n", i, FrequencyText(place.FiniteZeros[i]).c_str());
     } else {
         in.panel1 = " Rej. Steps (Low, High):";
         in.edit1 = FormatText("%d,%d", place.MaskPointsBelow, place.MaskPointsAbove);
@@ -90,10 +107,10 @@ void ShowBandpassPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, Bandpa
         const int total = std::clamp(MaskCount(place), below, BandpassMaxMaskPoints);
         in.memo += "Lower Stopband\n";
         for (int i = 1; i <= below; ++i)
-            in.memo += FormatText("%d) %-8.4g, %-8.4g\n", i, Shown(place.MaskFrequency[i]), place.MaskLossDb[i]);
+            in.memo += MaskLine(place, i);
         in.memo += "Upper Stopband\n";
         for (int i = below + 1; i <= total; ++i)
-            in.memo += FormatText("%d) %-8.4g, %-8.4g\n", i, Shown(place.MaskFrequency[i]), place.MaskLossDb[i]);
+            in.memo += MaskLine(place, i);
     }
     in.panel16 = FormatText("Filter order: %d", 2 * place.FiniteZeroCount + place.ZerosAtDc + place.ZerosAtInfinity);
 }
@@ -388,6 +405,8 @@ void BandpassPlacerRun::Advance()
             loadCaption_ = "Restart";
             break;
         case 'M':
+            if (!LadderOrderFits())
+                return;
             ZeroSequence();
             runState_ = 'S';
             break;
@@ -1005,6 +1024,19 @@ std::optional<char> BandpassPlacerRun::SolverCommand(char letter)
     }
 }
 
+// Refused before the zero sequence: a ladder the design cannot keep would be lost at
+// the first save.
+bool BandpassPlacerRun::LadderOrderFits()
+{
+    const PLACEDAT& p = place_;
+    const int order = 2 * std::clamp(p.FiniteZeroCount, 0, BandpassMaxFiniteZeros) + p.ZerosAtDc + p.ZerosAtInfinity;
+    if (order <= BandpassLadderMaxOrder)
+        return true;
+    ShowSystemMessage(FormatText(LadderOrderFormat, order, BandpassLadderMaxOrder));
+    BackToLoad();
+    return false;
+}
+
 // ---- Zero sequence ----
 
 namespace {
@@ -1348,7 +1380,10 @@ namespace corvane {
 bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit)
 {
     const double zs = spec.SystemImpedance;
-    const int n = std::clamp(spec.Order, 0, 23);
+    // g(N+1) belongs at N + 1: an order the block cannot hold gets no end values.
+    if (spec.Order < 0 || spec.Order > BandpassLadderMaxOrder)
+        return false;
+    const int n = spec.Order;
     const int last = std::clamp(circuit.BranchCount, 0, MaxBranches);
     const bool series = circuit.Branch[last].Series != 0;
     auto differs = [zs](const Complex& z) { return z.real() != zs || z.imag() != 0.0; };

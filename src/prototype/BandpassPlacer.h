@@ -35,6 +35,8 @@ inline constexpr char PlacerNoLetter = 0;
 inline constexpr int BandpassMaxFiniteZeros = 9;
 inline constexpr int BandpassMaxMaskPoints = 13;
 inline constexpr int BandpassMaxOrder = 32;
+// The design keeps g0 .. g(N+1) of its ladder: the highest order it can hold and save.
+inline constexpr int BandpassLadderMaxOrder = static_cast<int>(sizeof(SPECDAT::GValue) / sizeof(double)) - 2;
 inline constexpr size_t BandcodeLineLimit = 79;
 
 inline constexpr const char* BandpassPlacerCaption = "Direct Synthesized Bandpass";
@@ -65,6 +67,8 @@ inline constexpr const char* CodeCountFormat = " Enter %d element codes!";
 inline constexpr const char* MaskCountMessage = "Mask steps must be 0 or more, at most 13 in all!";
 inline constexpr const char* ZeroCountsMessage = "Zero counts must be 0 or more, filter order at most 32!";
 inline constexpr const char* FiniteCountMessage = "Number of finite zeros must be 0 to 9!";
+inline constexpr const char* LadderOrderFormat =
+    "Filter order %d: a ladder of order above %d cannot be kept with the design. Use fewer zeros at DC or infinity.";
 
 // The input controls as texts: what the window shows and what the user typed.
 struct BandpassPlacerInputs {
@@ -185,6 +189,7 @@ private:
     void Advance();
     bool ManualZeroCheck();
     void BackToLoad();
+    bool LadderOrderFits();
     void ZeroSequence();
     void LadderBegin();
     bool ChooseCodeText(int item, std::string& text);

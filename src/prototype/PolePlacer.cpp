@@ -75,6 +75,17 @@ double PlacerStoredFrequency(double shown, const SPECDAT& spec, const DIMSET& di
     return InverseClass(spec) ? f / (shown * dim.FrequencyFactor) : shown * dim.FrequencyFactor / f;
 }
 
+namespace {
+
+// A memo frequency with the digits that read back into the stored value.
+std::string PlacerFrequencyText(double stored, const SPECDAT& spec, const DIMSET& dim)
+{
+    return RoundTripText(PlacerShownFrequency(stored, spec, dim), stored,
+                         [&](double shown) { return PlacerStoredFrequency(shown, spec, dim); });
+}
+
+} // namespace
+
 PlacerInputText ShowPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, const DIMSET& dim)
 {
     PlacerInputText t;
@@ -87,7 +98,7 @@ PlacerInputText ShowPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, con
         t.count = FormatText("%d", place.FiniteZeroCount);
         t.heading = FrequencyHeading(spec, dim, " #) Zero Freq (%s)", " #) Zero BW (%s)");
         for (int k = 1; k <= n; ++k)
-            t.lines.push_back(FormatText("%d) %-8.4g", k, PlacerShownFrequency(place.FiniteZeros[k], spec, dim)));
+            t.lines.push_back(FormatText("%d) %-8s", k, PlacerFrequencyText(place.FiniteZeros[k], spec, dim).c_str()));
         t.orderCaption = FormatText("Filter order: %d", place.ZerosAtInfinity + 2 * place.FiniteZeroCount);
     } else {
         const int m = std::clamp<int>(place.MaskPointsAbove, 0, PlacerMaskSteps);
@@ -95,8 +106,8 @@ PlacerInputText ShowPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, con
         t.count = FormatText("%d", place.MaskPointsAbove);
         t.heading = FrequencyHeading(spec, dim, " #) Step Freq (%s),Atten (dB)", " #) Step BW (%s), Atten (dB)");
         for (int k = 1; k <= m; ++k)
-            t.lines.push_back(FormatText("%d) %-8.4g, %-8.4g", k, PlacerShownFrequency(place.MaskFrequency[k], spec, dim),
-                                         place.MaskLossDb[k]));
+            t.lines.push_back(FormatText("%d) %-8s, %-8s", k, PlacerFrequencyText(place.MaskFrequency[k], spec, dim).c_str(),
+                                         RoundTripText(place.MaskLossDb[k]).c_str()));
     }
     return t;
 }

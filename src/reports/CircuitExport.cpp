@@ -77,11 +77,8 @@ private:
         return degrees / 360 * wavelength_ / std::sqrt(e) * dims_.LengthFactor;
     }
     static double Wavelength(double hertz) { return SpeedOfLight / hertz * InchesPerMetre; }
-    double BranchEr(const BranchRecord& b) const
-    {
-        const double e = b.Value6 != 0 ? b.Value6 : tem_.dielectricConstant;
-        return e <= 1 ? 1 : e;
-    }
+    static double UsableEr(double e) { return e <= 1 ? 1 : e; }
+    double BranchEr(const BranchRecord& b) const { return UsableEr(b.Value6 != 0 ? b.Value6 : tem_.dielectricConstant); }
 
     // ---- element lines
     void Res(int a, int b, double ohms) { Add(" RES   %-2d %-2d R=%-8.5g ", a, b, Ohms(ohms)); }
@@ -131,6 +128,12 @@ private:
         }
     }
 
+    // A fold's stub length in degrees at the sub-network's reference frequency, which
+    // the written line lengths are measured at.
+    double FoldDegrees(const BranchRecord& b) const
+    {
+        return b.Value5 > 0 && wavelength_ > 0 ? b.Value4 * Wavelength(b.Value5) / wavelength_ : b.Value4;
+    }
     void WriteBranch(const BranchRecord& b);
     void WriteInverter(const BranchRecord& b);
     void RecordCrossCoupling(const BranchRecord& b);
@@ -426,11 +429,9 @@ void CktBuilder::WriteBranch(const BranchRecord& b)
         }
         break;
     case BranchKind::StubTriple:
-        Line("TLPOC", cur_, n_ + 1, v1, v4, e);
-        Line("TLPSC", cur_, n_ + 2, v2, v4, e);
-        Line("TLPOC", n_ + 1, n_ + 2, v3, v4, e);
-        n_ += 2;
-        cur_ = n_;
+        // The fold is analysed as a series open stub of value 3, a quarter wave at its
+        // own frequency (value 5); value 6 is its line Q, not a dielectric.
+        Place(true, [&](int a, int z) { Line("TLPOC", a, z, v3, FoldDegrees(b), UsableEr(tem_.dielectricConstant)); });
         break;
     case BranchKind::InverterPi:
     case BranchKind::InverterTee: WriteInverter(b); break;

@@ -508,59 +508,109 @@ int SignChangesOf(const std::vector<double>& profile, double floor)
     return count;
 }
 
+// Lobes of a sampled radial profile across the puck: one more than its sign changes,
+// less a last lobe under a tenth of the peak, which is the outer field's reaching in
+// across the puck's edge (a puck mode sharing its energy with the cavity's).
+int RadialLobesOf(const std::vector<double>& profile)
+{
+    constexpr double Floor = 0.05, EdgeLobe = 0.1;
+    double peak = 0.0;
+    for (double v : profile) peak = std::max(peak, std::fabs(v));
+    const int changes = SignChangesOf(profile, Floor);
+    if (changes == 0) return 1;
+    double sign = 0.0, trailing = 0.0;
+    for (auto v = profile.rbegin(); v != profile.rend(); ++v) {
+        const bool counted = std::fabs(*v) > Floor * peak;
+        if (counted && sign == 0.0) sign = SignOf(*v);
+        if (counted && SignOf(*v) != sign) break;
+        trailing = std::max(trailing, std::fabs(*v));
+    }
+    return trailing < EdgeLobe * peak ? changes : changes + 1;
+}
+
 struct FieldTurns {
-    int radial = 0;  // lobes of the azimuthal field along the radius, inside the puck
-    int axial = 0;   // its sign changes along the puck's height
+    int radial = 0;  // lobes of the azimuthal field along the radius
+    int axial = 0;   // its sign changes along the height
 };
 
-// The azimuthal field sampled over the puck's cross-section; both profiles pass
-// through the point where it peaks.
-FieldTurns TurnsInPuck(const PuckSolverState& s, const PuckField& f)
+// The azimuthal field sampled on a grid of (0, rMax] x (zLo, zHi), open at the heights'
+// ends; value[i][k] at rs[i], zs[k].
+struct FieldSamples {
+    std::vector<double> rs, zs;
+    std::vector<std::vector<double>> value;
+};
+
+FieldSamples SampleField(const PuckSolverState& s, const PuckField& f, double rMax, double zLo, double zHi,
+                         int radialSamples, int axialSamples)
 {
     const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
-    constexpr int RadialSamples = 240, AxialSamples = 64;
-    std::vector<double> zs;
-    for (int k = 1; k < AxialSamples; ++k) zs.push_back(s.HeightBelow + s.PuckHeight * k / AxialSamples);
-    std::vector<std::vector<double>> field(RadialSamples, std::vector<double>(zs.size(), 0.0));
-    std::array<std::vector<std::vector<double>>, 3> shapes;  // [region][term][z]
-    for (int region = s.Radius[1] > 0.0 ? 1 : 2; region <= 2; ++region) {
+    FieldSamples out;
+    for (int k = 1; k < axialSamples; ++k) out.zs.push_back(zLo + (zHi - zLo) * k / axialSamples);
+    for (int i = 1; i <= radialSamples; ++i) out.rs.push_back(rMax * i / radialSamples);
+    std::array<std::vector<std::vector<double>>, 4> shapes;  // [region][term][z]
+    for (int region = s.Radius[1] > 0.0 ? 1 : 2; region <= 3; ++region) {
         const LayerStack st = StackOf(s, region);
         for (int p : f.used) {
             std::vector<double> v;
-            for (double z : zs) v.push_back(ShapeValue(s.tm, st, k0sq, s.modes[region][p - 1], z));
+            for (double z : out.zs) v.push_back(ShapeValue(s.tm, st, k0sq, s.modes[region][p - 1], z));
             shapes[region].push_back(std::move(v));
         }
     }
-    std::size_t bestI = 0, bestK = 0;
-    double best = -1.0;
-    for (int i = 0; i < RadialSamples; ++i) {
-        const double r = s.Radius[2] * (i + 1) / RadialSamples;
-        const int region = r < s.Radius[1] ? 1 : 2;
+    for (double r : out.rs) {
+        const int region = r < s.Radius[1] ? 1 : r <= s.Radius[2] ? 2 : 3;
+        std::vector<double> column(out.zs.size(), 0.0);
         for (std::size_t j = 0; j < f.used.size(); ++j) {
             const double s2 = s.modes[region][f.used[j] - 1].s2;
             double radial = 0.0;
             if (region == 1) radial = f.inner[j] * RadialTerm(s, 1, false, s2, r).Q;
+            else if (region == 3) radial = f.outer[j] * RadialTerm(s, 3, false, s2, r).Q;
             else
                 radial = f.first[j] * RadialTerm(s, 2, false, s2, r).Q +
                          (f.second[j] != 0.0 ? f.second[j] * RadialTerm(s, 2, true, s2, r).Q : 0.0);
-            for (std::size_t k = 0; k < zs.size(); ++k) field[i][k] += radial * shapes[region][j][k];
+            for (std::size_t k = 0; k < out.zs.size(); ++k) column[k] += radial * shapes[region][j][k];
         }
-        for (std::size_t k = 0; k < zs.size(); ++k)
-            if (std::fabs(field[i][k]) > best) {
-                best = std::fabs(field[i][k]);
-                bestI = static_cast<std::size_t>(i);
+        out.value.push_back(std::move(column));
+    }
+    return out;
+}
+
+// The profiles along the radius and along the height through the field's peak.
+std::pair<std::vector<double>, std::vector<double>> ProfilesThroughPeak(const FieldSamples& samples)
+{
+    std::size_t bestI = 0, bestK = 0;
+    double best = -1.0;
+    for (std::size_t i = 0; i < samples.value.size(); ++i)
+        for (std::size_t k = 0; k < samples.value[i].size(); ++k)
+            if (std::fabs(samples.value[i][k]) > best) {
+                best = std::fabs(samples.value[i][k]);
+                bestI = i;
                 bestK = k;
             }
-    }
-    std::vector<double> alongRadius, alongHeight = field[bestI];
-    for (const auto& row : field) alongRadius.push_back(row[bestK]);
+    std::vector<double> alongRadius;
+    for (const auto& column : samples.value) alongRadius.push_back(column[bestK]);
+    return {alongRadius, samples.value[bestI]};
+}
 
+// The field's variations over the puck's cross-section.
+FieldTurns TurnsInPuck(const PuckSolverState& s, const PuckField& f)
+{
+    const auto [alongRadius, alongHeight] =
+        ProfilesThroughPeak(SampleField(s, f, s.Radius[2], s.HeightBelow, s.HeightBelow + s.PuckHeight, 240, 64));
     // Radially each lobe of the field is one variation (the last may end at the edge
     // before it turns); a field without a turn inside the puck is the box's. Along the
     // height a lobe under a tenth of the peak is the zero of a field that changes sign
     // just inside the puck's face.
-    const int radial = TurnsOf(alongRadius) == 0 ? 0 : SignChangesOf(alongRadius, 0.05) + 1;
+    const int radial = TurnsOf(alongRadius) == 0 ? 0 : RadialLobesOf(alongRadius);
     return {radial, SignChangesOf(alongHeight, 0.1)};
+}
+
+// The field's variations over the whole cavity, counted as for the modes of the empty
+// cylinder: radially its lobes, along the height its zeros (TM) or its lobes (TE).
+FieldTurns TurnsInCavity(const PuckSolverState& s, const PuckField& f)
+{
+    const auto [alongRadius, alongHeight] = ProfilesThroughPeak(SampleField(s, f, s.Radius[3], 0.0, s.CavityHeight, 320, 96));
+    const int axial = SignChangesOf(alongHeight, 0.05);
+    return {SignChangesOf(alongRadius, 0.05) + 1, s.tm ? axial : axial + 1};
 }
 
 // Quadrature over one region's radial span.
@@ -598,11 +648,17 @@ void AxialNodes(const PuckSolverState& s, const PuckField& f, int region, std::v
 // sec. 8.2). TE: E = E_phi, omega mu0 H_z = (1/r) d(r E)/dr, omega mu0 H_r = dE/dz, so
 // Q delta = 2 k0^2 int er E^2 dV / int |omega mu0 H_t|^2 dS; TM: H = H_phi, so
 // Q delta = 2 int H^2 dV / int H^2 dS.
-double WallLossQTimesSkinDepth(const PuckSolverState& s, const PuckField& f)
+struct FieldIntegrals {
+    double energy = 0.0;      // int w v^2 dV over the cavity (w = er for TE, 1 for TM)
+    double puckEnergy = 0.0;  // the same over the puck
+    double wall = 0.0;        // int |omega mu0 H_t|^2 (TE) or H^2 (TM) over the walls
+};
+
+FieldIntegrals IntegrateField(const PuckSolverState& s, const PuckField& f)
 {
+    FieldIntegrals out;
     const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
     const bool hole = s.Radius[1] > 0.0;
-    double energy = 0.0, wall = 0.0;
     for (int region = hole ? 1 : 2; region <= 3; ++region) {
         const LayerStack st = StackOf(s, region);
         std::vector<double> rn, rw, zn, zw;
@@ -637,9 +693,13 @@ double WallLossQTimesSkinDepth(const PuckSolverState& s, const PuckField& f)
             }
         }
         std::vector<double> weight(zn.size());
-        for (std::size_t k = 0; k < zn.size(); ++k) weight[k] = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
+        std::vector<bool> inPuck(zn.size(), false);
+        for (std::size_t k = 0; k < zn.size(); ++k) {
+            weight[k] = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
+            inPuck[k] = region == 2 && zn[k] > st.h[1] && zn[k] < st.h[1] + st.h[2];
+        }
         for (std::size_t i = 0; i < rn.size(); ++i) {
-            double floor = 0.0, lid = 0.0, sum = 0.0;
+            double floor = 0.0, lid = 0.0, sum = 0.0, puck = 0.0;
             for (const Term& t : terms) {
                 floor += t.radial[i] * t.atFloor;
                 lid += t.radial[i] * t.atLid;
@@ -648,19 +708,55 @@ double WallLossQTimesSkinDepth(const PuckSolverState& s, const PuckField& f)
                 double v = 0.0;
                 for (const Term& t : terms) v += t.radial[i] * t.shape[k];
                 sum += weight[k] * v * v;
+                if (inPuck[k]) puck += weight[k] * v * v;
             }
-            energy += rw[i] * rn[i] * sum;
-            wall += rw[i] * rn[i] * (floor * floor + lid * lid);
+            out.energy += rw[i] * rn[i] * sum;
+            out.puckEnergy += rw[i] * rn[i] * puck;
+            out.wall += rw[i] * rn[i] * (floor * floor + lid * lid);
         }
         if (region != 3) continue;
         for (std::size_t k = 0; k < zn.size(); ++k) {
             double v = 0.0;
             for (const Term& t : terms) v += (s.tm ? t.wallQ : t.wallP) * t.shape[k];
-            wall += zw[k] * s.Radius[3] * v * v;
+            out.wall += zw[k] * s.Radius[3] * v * v;
         }
     }
-    if (!(wall > 0.0) || !std::isfinite(energy)) return 0.0;
-    return 2.0 * energy * (s.tm ? 1.0 : k0sq) / wall;
+    return out;
+}
+
+double WallLossQTimesSkinDepth(const PuckSolverState& s, const PuckField& f)
+{
+    const FieldIntegrals in = IntegrateField(s, f);
+    if (!(in.wall > 0.0) || !std::isfinite(in.energy)) return 0.0;
+    const double k0 = FreeSpaceWaveNumber(s.FreqGHz);
+    return 2.0 * in.energy * (s.tm ? 1.0 : k0 * k0) / in.wall;
+}
+
+// Share of the azimuthal field's energy (TE electric, TM magnetic) inside the puck.
+double EnergyShareInPuck(const PuckSolverState& s, const PuckField& f)
+{
+    const FieldIntegrals in = IntegrateField(s, f);
+    return in.energy > 0.0 && std::isfinite(in.energy) ? in.puckEnergy / in.energy : 0.0;
+}
+
+// A puck mode is named by its field inside the puck, a cavity mode by its field over
+// the whole cavity (as the empty cylinder's mode it grew from), and a mode whose
+// energy is shared by both (neither holds 70 %) by both names.
+std::string NameOfMode(const PuckSolverState& s, const PuckField& f)
+{
+    const char* family = s.tm ? "TM" : "TE";
+    char puck[64];
+    if (s.CourtneyMode)
+        std::snprintf(puck, sizeof puck, "%s%d%d%d", family, 0, s.RadialIndex, s.tm ? s.AxialIndex - 1 : s.AxialIndex);
+    else if (s.AxialIndex > 1)
+        std::snprintf(puck, sizeof puck, "%s%d%d%d+delta", family, 0, s.RadialIndex, s.AxialIndex - 1);
+    else std::snprintf(puck, sizeof puck, "%s%d%ddelta", family, 0, s.RadialIndex);
+    if (s.CourtneyMode || s.EnergyInPuck >= PuckHybridShare) return puck;
+    const FieldTurns cavity = TurnsInCavity(s, f);
+    char box[32];
+    std::snprintf(box, sizeof box, "%s%d%d%d", family, 0, cavity.radial, cavity.axial);
+    if (s.EnergyInPuck < 1.0 - PuckHybridShare || s.RadialIndex == 0) return std::string(box) + " (cavity)";
+    return std::string(puck) + "/" + box + " hybrid";
 }
 
 } // namespace
@@ -842,19 +938,14 @@ void NamePuckMode(PuckSolverState& s, int& status)
     // Both indices count the solved field's own variations inside the puck: the radial
     // one its lobes along the radius (the fundamental of either family has one), the
     // axial one its sign changes along the height, plus one.
-    const FieldTurns turns = TurnsInPuck(s, SolvedField(s));
+    const PuckField field = SolvedField(s);
+    const FieldTurns turns = TurnsInPuck(s, field);
     s.RadialIndex = turns.radial;
     s.AxialIndex = turns.axial + 1;
-    // Between plates the TM family starts at order 0 (no variation along the height).
-    const char* family = s.tm ? "TM" : "TE";
-    char name[64];
-    if (s.CourtneyMode)
-        std::snprintf(name, sizeof name, "%s%d%d%d", family, 0, s.RadialIndex, s.tm ? s.AxialIndex - 1 : s.AxialIndex);
-    else if (s.AxialIndex > 1)
-        std::snprintf(name, sizeof name, "%s%d%d%d+delta", family, 0, s.RadialIndex, s.AxialIndex - 1);
-    else std::snprintf(name, sizeof name, "%s%d%ddelta", family, 0, s.RadialIndex);
-    s.ModeName = name;
-    if (!s.tm && s.RadialIndex == 0) status = PuckUnphysicalMode;
+    s.EnergyInPuck = s.CourtneyMode ? 1.0 : EnergyShareInPuck(s, field);
+    s.ModeName = NameOfMode(s, field);
+    // A TE field named as the puck's must turn inside it.
+    if (!s.tm && s.RadialIndex == 0 && s.EnergyInPuck >= 1.0 - PuckHybridShare) status = PuckUnphysicalMode;
     s.HeightBelow = s.SavedHeightBelow;
 }
 
@@ -1134,8 +1225,11 @@ int SolvePuckLowestMode(PuckSolverState& s)
     const double from = 0.999 * LowestPossibleFrequencyGHz(s);
     if (!(from > 0.0) || !std::isfinite(from)) return PuckNegativeParameter;
     s.AllAxialModes = true;
-    // The puck's own modes turn inside it; a mode without a turn there is the box's.
-    return ScanUpForMode(s, from, [&](int named) { return named == PuckConverged && s.RadialIndex >= 1; });
+    // The puck's own modes hold most of their energy inside it; below them the cavity's
+    // may come, in a cavity much wider or taller than the puck.
+    return ScanUpForMode(s, from, [&](int named) {
+        return named == PuckConverged && s.RadialIndex >= 1 && s.EnergyInPuck >= PuckModeShare;
+    });
 }
 
 int SolvePuckNextMode(PuckSolverState& s)

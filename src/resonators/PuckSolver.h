@@ -40,6 +40,10 @@ enum PuckUnknown : int {
 };
 
 inline constexpr int PuckMaxModes = 16;
+// A puck mode holds at least this share of its energy inside the puck; a mode where
+// neither puck nor cavity holds PuckHybridShare is a hybrid of the two.
+inline constexpr double PuckModeShare = 0.5;
+inline constexpr double PuckHybridShare = 0.7;
 
 // The dialog's inputs, lengths in inches as the design block keeps them.
 struct PuckInputs {
@@ -111,6 +115,8 @@ struct PuckSolverState {
     PuckVector ModeVector{};
     PuckProgress progress;
     int evaluations = 0;
+    // Share of the named mode's energy (TE electric, TM magnetic) inside the puck.
+    double EnergyInPuck = 0.0;
 };
 
 // Fills the state from the inputs (lengths to mm); the mode count must be 1..16.
@@ -145,8 +151,9 @@ double PuckConductorQ(const PuckSolverState& found, double finishK);
 // No resonance of the state's family lies below this (the cavity filled wholly with
 // its densest material).
 double LowestPossibleFrequencyGHz(const PuckSolverState& s);
-// The lowest resonance of the family whose field turns inside the puck, scanning up
-// from LowestPossibleFrequencyGHz; named. Converged, or the failing status.
+// The lowest resonance of the family whose field turns inside the puck and keeps at
+// least PuckModeShare of its energy there, scanning up from
+// LowestPossibleFrequencyGHz; named. Converged, or the failing status.
 int SolvePuckLowestMode(PuckSolverState& s);
 // The next resonance strictly above FreqGHz (the one shown), named.
 int SolvePuckNextMode(PuckSolverState& s);

@@ -250,17 +250,12 @@ double TapCorrection(double yEnd, double zm, double z0, double theta, double tap
     return std::sin(u) * zt / (Sq(z0) * w0 * (rho * rho * rho + rho * Sq(zt / z0) * Sq(std::sin(u))));
 }
 
-} // namespace
-
-int TemTapData()
+// The tap data the formulas give for the rod tables of tem (its tap angles kept where the
+// loading has no taps).
+TapResult FormulaTapData(const TEMDAT& tem, const SPECDAT& spec)
 {
-    TEMDAT& tem = *TemBlock;
-    const SPECDAT& spec = *SpecBlock;
     const int n = tem.rodCount;
     const int order = spec.Order;
-    if (RefuseRodCountAbove(n, MaxTemRods) != 0 || order < 1 || order > 23) {
-        return 1;
-    }
     std::array<double, TapSlots> S{}, M{}, Y{};
     for (int i = 1; i <= n; ++i) {
         S[i] = NormCapOfCoupling(tem.rodSelfZ[i]);
@@ -270,11 +265,11 @@ int TemTapData()
     }
     TemRodAdmittances(S.data(), M.data(), Y.data());
 
-    const double edgeRatio = spec.NormEdge3dB != 0.0 ? spec.NormRippleEdge / spec.NormEdge3dB : 1.0;
-    const double bwr = spec.Bandwidth * edgeRatio;
+    // The band the synthesis sized the rods with: the prototype's edge lies at the
+    // cut-off level, so widening it to the 3-dB edges would move an unchanged tap.
     const double f0 = spec.CenterFrequency;
-    const double f1 = f0 - bwr / 2.0;
-    const double f2 = f0 + bwr / 2.0;
+    const double f1 = f0 - spec.Bandwidth / 2.0;
+    const double f2 = f0 + spec.Bandwidth / 2.0;
     double w0 = TwoPiValue * std::sqrt(f1 * f2 + Sq(f2 - f1));
     double bx = (w0 / TwoPiValue) * f0 * (f2 - f1) / (f1 * f2);
     if (spec.DesignType == InterdigitalType) {
@@ -328,6 +323,39 @@ int TemTapData()
             }
         }
     }
+    return out;
+}
+
+// x scaled by what the design's tuning made of the formulas' value: kept / formulaThen.
+double KeepTuning(double x, double kept, double formulaThen)
+{
+    return formulaThen != 0.0 && std::isfinite(kept / formulaThen) ? x * kept / formulaThen : x;
+}
+
+} // namespace
+
+int TemTapData(const TEMDAT* designedOn)
+{
+    TEMDAT& tem = *TemBlock;
+    const SPECDAT& spec = *SpecBlock;
+    const int n = tem.rodCount;
+    const int order = spec.Order;
+    if (RefuseRodCountAbove(n, MaxTemRods) != 0 || order < 1 || order > 23) {
+        return 1;
+    }
+    TapResult out = FormulaTapData(tem, spec);
+    if (designedOn != nullptr) {
+        const TapResult then = FormulaTapData(*designedOn, spec);
+        out.inAngle = KeepTuning(out.inAngle, tem.inTapAngle, then.inAngle);
+        out.outAngle = KeepTuning(out.outAngle, tem.outTapAngle, then.outAngle);
+        // The capacitor-loaded ends hold the end match, which the rebuild makes again.
+        const bool matchedEnds = spec.LoadingType == LoadingCapLoaded;
+        for (int i = 1; i < ClearedLoadingSlots; ++i) {
+            if (!(matchedEnds && (i == 1 || i == order))) {
+                out.loading[i] = KeepTuning(out.loading[i], tem.loadingCap[i], then.loading[i]);
+            }
+        }
+    }
     const bool sound = std::isfinite(out.inAngle) && std::isfinite(out.outAngle) && std::isfinite(out.lineZ) &&
                        AllFinite(out.loading, 0, ClearedLoadingSlots - 1);
     if (!sound) {
@@ -378,8 +406,9 @@ int ApplySolvedCapacitances(const RodCaps& S, const RodCaps& M)
         return 1;
     }
     next.spacingsApplied = 1;
+    const TEMDAT designed = tem;
     tem = next;
-    TemTapData();
+    TemTapData(&designed);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "design/TemBlock.h"
+
 namespace corvane {
 
 // A line of Z ohms has the normalised capacitance 1/(NormCapFactor Z) (units of 376.65/ohm).
@@ -44,8 +46,11 @@ int EqualRodSolve(double* S, double* M);
 
 // Tap angles, tap line impedance and loading capacitors from the rod impedances of
 // TEMDAT. 0 written; 1 when a tap falls beyond its rod or a value is not a number:
-// after the message TEMDAT's tap data stays as it was.
-int TemTapData();
+// after the message TEMDAT's tap data stays as it was. designedOn: the tables the
+// present tap data was made for; the synthesis tunes its taps and loading away from the
+// formulas, and each recomputed value keeps that design's ratio to the formula value, so
+// tables that did not change keep their tuned tap data.
+int TemTapData(const TEMDAT* designedOn = nullptr);
 
 // The apply step: per-rod impedances from the solved capacitances, spacingsApplied
 // and tap data; the caller rebuilds the circuit from them. 0 applied; 1 refused

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "circuit/BranchEdit.h"
@@ -53,6 +54,21 @@ void RetuneCeramicEnds(SPECDAT& s, CIRCUIT* c, double zr)
     c->Termination[1] = Complex(s.TerminationRatio == 1.0 ? zs * s.GValue[0] : zs * gLast, 0.0);
     retune(n - 2, n - 3, n - 1);
     c->Termination[2] = Complex(zs * s.GValue[0], 0.0);
+}
+
+// The couplings and slopes are matched at the centre only: the tuner finishes the
+// matched network (the end match capacitors, the resonators' capacitors, the couplings).
+void TuneCavityNetwork(const SPECDAT& s)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    const int nb = c.BranchCount;
+    std::vector<NetworkKnob> knobs{{{{1, 1}}}, {{{nb, 1}}}};
+    const auto couplings = static_cast<std::size_t>(s.Order - 1);
+    const std::size_t groups = CouplingGroups(couplings, knobs.size() + ResonatorCapKnobs);
+    const std::vector<NetworkKnob> resonators = ResonatorKnobs(c, 2, nb - 1, groups);
+    knobs.insert(knobs.end(), resonators.begin(), resonators.end());
+    std::vector<double> factors;
+    TuneBandpassKnobs(s, knobs, MirroredKnobs(couplings, groups), factors);
 }
 
 } // namespace
@@ -144,6 +160,7 @@ bool BuildCavityNetwork()
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
             return false;
         }
+        TuneCavityNetwork(s);
         return true;
     }
     RetuneCeramicEnds(s, c, zr);

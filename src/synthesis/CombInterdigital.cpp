@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/RodLoading.h"
@@ -21,6 +22,8 @@ using Work = std::array<double, WorkSlots>;
 
 double Sq(double x) { return x * x; }
 double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap); }
+
+void TuneRodNetwork();
 
 // What both builders share: the prototype's admittances, the working capacitances and a
 // copy of TEMDAT that reaches the block only when the whole design is sound.
@@ -115,7 +118,7 @@ struct RodDesign {
     }
 
     // Everything the network reads must be a number; 0 sound, 1 refused after a message.
-    int CheckAndCommit(double refFrequency) const
+    int CheckAndCommit(double refFrequency, RodFinish finish) const
     {
         const int rods = tem.rodCount;
         bool sound = std::isfinite(tem.tapLineZ) || s.LoadingType != LoadingTapped;
@@ -138,9 +141,92 @@ struct RodDesign {
         TemBlock->spacingsApplied = 0;
         CircuitBlock->RefFrequency = refFrequency;
         BuildCoupledLineNetwork();
+        if (finish == RodFinish::Tuned) {
+            TuneRodNetwork();
+        }
         return 0;
     }
 };
+
+// The rod formulas are exact at the centre only: the tuner finishes the built network
+// against its own sweep, and the factors it reached go back into the rod tables, so the
+// tables and the circuit describe the same filter.
+void TuneRodNetwork()
+{
+    const SPECDAT& s = *SpecBlock;
+    TEMDAT& t = *TemBlock;
+    const CIRCUIT& c = *CircuitBlock;
+    const int nb = c.BranchCount;
+    const int rods = t.rodCount;
+    std::vector<NetworkKnob> knobs;
+    int first = 1, last = nb;
+    switch (s.LoadingType) {
+    case LoadingTapped:
+        knobs.push_back({{}, 1, 2, s.ResonatorLengthDeg});
+        knobs.push_back({{}, nb, nb - 1, s.ResonatorLengthDeg});
+        first = 3;
+        last = nb - 2;
+        break;
+    case LoadingCapLoaded: // the series capacitors of the end match
+        knobs.push_back({{{1, 1}}});
+        knobs.push_back({{{nb, 1}}});
+        first = 2;
+        last = nb - 1;
+        break;
+    case LoadingTransformer: // the end lines
+        knobs.push_back({{{2, 1}}});
+        knobs.push_back({{{nb - 1, 1}}});
+        first = 3;
+        last = nb - 2;
+        break;
+    default: return;
+    }
+    const int shift = s.LoadingType == LoadingTransformer ? 1 : 0;
+    const auto couplings = static_cast<std::size_t>(rods - 1 - 2 * shift);
+    const std::size_t groups = CouplingGroups(couplings, knobs.size() + ResonatorCapKnobs);
+    const std::vector<NetworkKnob> resonators = ResonatorKnobs(c, first, last, groups);
+    knobs.insert(knobs.end(), resonators.begin(), resonators.end());
+    if (s.LoadingType == LoadingCapLoaded) {
+        // Its end match is made again by every rebuild (the dimensions window's too):
+        // only what the rod tables keep is tuned.
+        for (std::size_t k = 0; k < 4; ++k) {
+            knobs[k].scaled.clear();
+        }
+    }
+    std::vector<double> x;
+    TuneBandpassKnobs(s, knobs, MirroredKnobs(couplings, groups), x);
+
+    // Rods of the resonators: the transformer design's resonator k sits on rod k+1.
+    const int order = s.Order;
+    switch (s.LoadingType) {
+    case LoadingTapped:
+        t.inTapAngle *= x[0];
+        t.outTapAngle *= x[1];
+        break;
+    case LoadingCapLoaded:
+        t.loadingCap[0] *= x[0];
+        t.loadingCap[rods + 1] *= x[1];
+        break;
+    default:
+        t.rodMutualZ[1] *= x[0];
+        t.rodMutualZ[rods - 1] *= x[1];
+        break;
+    }
+    t.loadingCap[1] *= x[2];
+    t.loadingCap[order] *= x[3];
+    for (int k = 2; k < order; ++k) {
+        t.loadingCap[k] *= x[4];
+    }
+    for (int i = 1 + shift; i < rods - shift; ++i) {
+        t.rodMutualZ[i] *= x[5 + CouplingGroup(static_cast<std::size_t>(i - 1 - shift), couplings, groups)];
+    }
+    for (int i = 1; i <= rods; ++i) {
+        // The odd-mode impedance follows the couplings; the even mode is the rod's own.
+        const double before = i > 1 ? 2.0 / t.rodMutualZ[i - 1] : 0.0;
+        const double after = i < rods ? 2.0 / t.rodMutualZ[i] : 0.0;
+        t.rodOddModeZ[i] = 1.0 / (1.0 / t.rodSelfZ[i] + before + after);
+    }
+}
 
 // asin(sqrt(x)) where it exists; NaN otherwise.
 double TapAngle(double x) { return x >= 0.0 && x <= 1.0 ? std::asin(std::sqrt(x)) : std::nan(""); }
@@ -160,7 +246,7 @@ int StoreTaps(RodDesign& d, double in, double out)
 
 } // namespace
 
-int BuildComblineLines()
+int BuildComblineLines(RodFinish finish)
 {
     const SPECDAT& s = *SpecBlock;
     RodDesign d(s);
@@ -225,7 +311,7 @@ int BuildComblineLines()
     if (s.LoadingType == LoadingTapped) {
         d.AddTapCorrections(omegad);
     }
-    return d.CheckAndCommit(omegad / TwoPi);
+    return d.CheckAndCommit(omegad / TwoPi, finish);
 }
 
 namespace {
@@ -393,7 +479,7 @@ struct Interdigital {
 
 } // namespace
 
-int BuildInterdigitalLines()
+int BuildInterdigitalLines(RodFinish finish)
 {
     const SPECDAT& s = *SpecBlock;
     RodDesign d(s);
@@ -446,7 +532,7 @@ int BuildInterdigitalLines()
     if (s.LoadingType == LoadingTapped) {
         d.AddTapCorrections(omega0);
     }
-    return d.CheckAndCommit(s.CenterFrequency);
+    return d.CheckAndCommit(s.CenterFrequency, finish);
 }
 
 } // namespace corvane

@@ -189,6 +189,18 @@ void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequ
     r.Value7 = 0.0;
 }
 
+// Every stub and line of a positive, finite impedance and length.
+bool StubsRealisable(const CIRCUIT& circuit)
+{
+    for (int i = 1; i <= circuit.BranchCount; ++i) {
+        const BranchRecord& r = circuit.Branch[i];
+        if (!(r.Value1 > 0.0) || !std::isfinite(r.Value1) || !(r.Value2 > 0.0) || !std::isfinite(r.Value2)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SteppedImpedancesAccepted(double loZ, double hiZ)
@@ -236,19 +248,24 @@ void LadderToSteppedLines()
     circuit = *work;
 }
 
-void LadderToStubs()
+int LadderToStubs()
 {
     SPECDAT& spec = *SpecBlock;
     CIRCUIT& circuit = *CircuitBlock;
+    // From a quarter wave on a stub no longer has its element's sign of reactance.
+    if (!(spec.ResonatorLengthDeg > 0.0 && spec.ResonatorLengthDeg < 90.0)) {
+        ShowSystemMessage(StubValuesMessage);
+        return 1;
+    }
     const double w0 = TwoPi * spec.CenterFrequency;
     spec.InternalImpedance = spec.SystemImpedance;
     SynthesizeHighpassLadder(&circuit, &spec, spec.CenterFrequency);
     if (!LadderBuilt(spec)) {
-        return;
+        return 0;
     }
     if (!PlainLadder(circuit)) {
         ShowSystemMessage(LinesNeedPlainLadderMessage);
-        return;
+        return 0;
     }
     const bool inverters = spec.DesignType == InverterHighpassType;
     if (inverters) {
@@ -265,6 +282,11 @@ void LadderToStubs()
             ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency, inverters ? InverterStubFactor : 1.0);
         }
     }
+    if (!StubsRealisable(circuit)) {
+        ShowSystemMessage(StubValuesMessage);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace corvane

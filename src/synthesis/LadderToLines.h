@@ -26,9 +26,15 @@ bool SteppedImpedancesAccepted(double loZ, double hiZ);
 // refused by SteppedImpedancesAccepted leave the lumped ladder after the message.
 void LadderToSteppedLines();
 
+// Shown when a stub would need an impedance or length that is not positive and finite.
+inline constexpr const char* StubValuesMessage = "Stub impedances out of range: use stubs shorter than 90 degrees!";
+
 // High-pass ladder with every capacitor an open stub and every inductor a shorted
 // stub of SPECDAT's resonator length; type 26 first puts a 40-degree line of the
 // system impedance between neighbours and dualises so all stubs share one connection.
-void LadderToStubs();
+// 0 built (or the lumped ladder left after its message); 1 refused after
+// StubValuesMessage (a stub length outside 0 to 90 degrees, or a stub impedance that
+// is not positive and finite), the circuit then to be put back by the caller.
+int LadderToStubs();
 
 } // namespace corvane

@@ -1,8 +1,11 @@
 #include "synthesis/NarrowBand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
@@ -11,6 +14,7 @@
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/BandpassLC.h"
+#include "synthesis/ResponseTuner.h"
 
 namespace corvane {
 
@@ -113,6 +117,14 @@ bool ZeroIsCapacitive(char letter, double fz, double fr)
 
 using ZeroList = std::array<double, MaxCouplings + 2>;
 
+// Whether a zero lies far enough from the band for the tuned resonators to make up for
+// its coupling's reactance, which varies across the band the faster the nearer it is.
+bool ZeroFarEnough(const SPECDAT& s, double fz)
+{
+    const double reach = NearestZeroWidths * s.Bandwidth;
+    return fz <= s.CenterFrequency - s.Bandwidth / 2.0 - reach || fz >= s.CenterFrequency + s.Bandwidth / 2.0 + reach;
+}
+
 // Asks the zero frequency of every 'Z' coupling; false after a message when one
 // cannot define a zero.
 bool AskZeros(const CouplingList& list, int m, ZeroList& zeros)
@@ -129,7 +141,13 @@ bool AskZeros(const CouplingList& list, int m, ZeroList& zeros)
             ShowSystemMessage(NoZeroFreqMessage);
             return false;
         }
-        zeros[static_cast<size_t>(k)] = typed * dims.FrequencyFactor;
+        const double fz = typed * dims.FrequencyFactor;
+        if (!ZeroFarEnough(*SpecBlock, fz)) {
+            const double limit = NearestZeroWidths * SpecBlock->Bandwidth / dims.FrequencyFactor;
+            ShowSystemMessage(FormatText(ZeroTooNearMessage, limit, unit.c_str()));
+            return false;
+        }
+        zeros[static_cast<size_t>(k)] = fz;
     }
     return true;
 }
@@ -237,6 +255,80 @@ bool IsResonatorPair(const CIRCUIT& c, int k)
     return kind == BranchKind::PLC || kind == BranchKind::SLC;
 }
 
+// A value the tuning moves by a factor: a branch's first value, or a zero coupling's
+// whole element with its zero kept (C by 1/s, L by s).
+struct Knob {
+    int branch;
+    bool zeroElement;
+    double c0 = 0.0, l0 = 0.0;
+};
+
+// The nearest branch of `kind` and orientation `series` from `from` in `step`, or 0.
+int NearestOf(const CIRCUIT& c, int from, int step, int32_t kind, int32_t series)
+{
+    for (int k = from + step; k >= 1 && k <= c.BranchCount; k += step) {
+        const BranchRecord& b = c.Branch[k];
+        if (b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC) {
+            return 0; // the next coupling: not this zero's neighbour
+        }
+        if (b.Kind == kind && b.Series == series) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+// A zero coupling is an exact inverter only at the resonator frequency: across the band
+// its element's reactance runs towards the zero, which detunes and narrows the two
+// resonators beside it (N 5 at 1 %, zero three widths out: 3.2 dB in the band, an edge
+// 40 % of the width in). The tuning moves each such element's size and the capacitor
+// and inductor of the resonators beside it until the sweep meets the asked band.
+void TuneAroundZeros(const SPECDAT& spec)
+{
+    CIRCUIT* c = CircuitBlock;
+    std::vector<Knob> knobs;
+    for (int k = 1; k <= c->BranchCount && knobs.size() + 5 <= MaxTunedUnknowns; ++k) {
+        const BranchRecord& z = c->Branch[k];
+        if (z.Kind != BranchKind::PLC && z.Kind != BranchKind::SLC) {
+            continue;
+        }
+        knobs.push_back({k, true, z.Value1, z.Value2});
+        const int32_t resonator = z.Series != 0 ? 0 : 1;
+        for (int step : {-1, 1}) {
+            for (int32_t kind : {BranchKind::C, BranchKind::L}) {
+                if (const int b = NearestOf(*c, k, step, kind, resonator)) {
+                    knobs.push_back({b, false, c->Branch[b].Value1, 0.0});
+                }
+            }
+        }
+    }
+    if (knobs.empty()) {
+        return;
+    }
+    std::vector<double> x(knobs.size(), 1.0);
+    const AskedBand asked{spec.CenterFrequency - spec.Bandwidth / 2.0, spec.CenterFrequency + spec.Bandwidth / 2.0,
+                          spec.RippleDb, ImpliedFlatLossDb(spec.TerminationRatio, spec.Order, spec.RippleDb)};
+    constexpr double EdgeTolerance = 0.02; // of the width
+    constexpr double RippleToleranceDb = 0.1;
+    const Residuals band = [&](std::span<const double> v, std::span<double> r) {
+        for (std::size_t i = 0; i < knobs.size(); ++i) {
+            if (!(v[i] > 0.0) || !std::isfinite(v[i])) {
+                return false;
+            }
+            BranchRecord& b = c->Branch[knobs[i].branch];
+            if (knobs[i].zeroElement) {
+                b.Value1 = knobs[i].c0 / v[i];
+                b.Value2 = knobs[i].l0 * v[i];
+            } else {
+                b.Value1 = knobs[i].c0 * v[i];
+            }
+        }
+        return BandResiduals(asked, EdgeTolerance, RippleToleranceDb, r);
+    };
+    // The circuit is left at the best point found.
+    TuneUnknowns(x, BandResidualCount, band);
+}
+
 } // namespace
 
 int DefineCouplings(CouplingList& list, int choice)
@@ -319,6 +411,11 @@ int NarrowbandCouplingTransform(int choice)
         default:
             break;
         }
+    }
+    // Zero couplings come only with ladder prototypes, so every two-element branch is
+    // then one of theirs.
+    if (std::find(list.begin() + 1, list.begin() + 1 + m, 'Z') != list.begin() + 1 + m) {
+        TuneAroundZeros(*spec);
     }
     return 0;
 }

@@ -24,6 +24,10 @@ inline constexpr const char* ZeroWithDesignedMessage =
     "Can not use Zero Coupling with Elliptic or Pole Placer! <* Any Key *>";
 inline constexpr const char* ZeroFreqCaption = "Define Zero Freq";
 inline constexpr const char* NoZeroFreqMessage = "Zero Freq must be above 0!";
+// How near the band a zero coupling may put its zero, in bandwidths from the band edge.
+inline constexpr double NearestZeroWidths = 2.0;
+// Filled with that distance and the display frequency unit.
+inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidths (%g %s) or more outside the band!";
 inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at least 2 poles!";
 
 // Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
@@ -32,8 +36,10 @@ int DefineCouplings(CouplingList& list, int choice);
 
 // Rewrites CircuitBlock as the coupled-resonator band-pass of the prototype in
 // SpecBlock and sets its reference frequency to the resonator frequency. Returns 0
-// when built, 1 after a message (order below 2, a zero frequency not above 0, or a
-// refused ladder synthesis).
+// when built, 1 after a message (order below 2, a zero frequency not above 0 or nearer
+// the band than NearestZeroWidths, or a refused ladder synthesis). Zero couplings are
+// exact only at the resonator frequency; the resonators beside them are then tuned
+// until the sweep meets the asked band.
 int NarrowbandCouplingTransform(int choice);
 
 } // namespace corvane

@@ -15,9 +15,13 @@ inline constexpr const char* TapTransformErrorMessage = "Transformation Error! <
 inline constexpr double CeramicResonatorZFactor = 68.77;
 
 // The three designs work on SpecBlock, CircuitBlock and TemBlock; fg is the geometric
-// centre of the stop band (Hz). Each returns 0 when a circuit was built (a resonator the
-// transformation cannot realise stays a series LC after its message) and 1 when the
-// order was refused before anything changed.
+// centre of the stop band (Hz). A tapped resonator resonates with its LC and has the
+// LC's rise of reactance across the stop band, and the taps together are tuned on the
+// design's own sweep until the stop band's edges lie where the LC ladder has them.
+// Each returns 0 when a circuit was built and 1 when the order was refused before
+// anything changed. The hybrid keeps a resonator its tap cannot realise as the series
+// LC it was, after the message; the line notches refuse the design after one message,
+// the circuit as it was before the call.
 int DesignLcDistributedHybrid(double fg);
 int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);

@@ -1,5 +1,8 @@
 #include "synthesis/TemNetworkParts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "circuit/BranchEdit.h"
 #include "synthesis/EndMatch.h"
 
@@ -45,6 +48,174 @@ void MatchBothEnds(CIRCUIT* c, SPECDAT* s)
     while (side != -1) {
         side = ComputeEndMatch(side, MatchChoice::SeriesCap, c, s);
     }
+}
+
+namespace {
+
+double& ValueOf(BranchRecord& b, int value) { return value == 1 ? b.Value1 : b.Value2; }
+double ValueOf(const BranchRecord& b, int value) { return value == 1 ? b.Value1 : b.Value2; }
+
+bool SeriesCoupling(const BranchRecord& b)
+{
+    switch (b.Kind) {
+    case BranchKind::ShortStub:
+    case BranchKind::TLine:
+    case BranchKind::InverterPi:
+    case BranchKind::InverterTee:
+    case BranchKind::L:
+    case BranchKind::C: return b.Series == 1;
+    default: return false;
+    }
+}
+
+// Sets the knobs of the baseline circuit to the factors x; false when an element would
+// leave what can be built (a value not above zero, a tap off its rod).
+bool ApplyKnobs(const CIRCUIT& base, std::span<const NetworkKnob> knobs, std::span<const double> x, CIRCUIT& c)
+{
+    c = base;
+    for (std::size_t k = 0; k < knobs.size(); ++k) {
+        const NetworkKnob& knob = knobs[k];
+        if (!(x[k] > 0.0)) {
+            return false;
+        }
+        for (const ValueRef& v : knob.scaled) {
+            ValueOf(c.Branch[v.branch], v.value) = ValueOf(base.Branch[v.branch], v.value) * x[k];
+        }
+        if (knob.tapStub != 0) {
+            const double tap = base.Branch[knob.tapStub].Value2 * x[k];
+            if (!(tap > 0.0 && tap < knob.rodDeg)) {
+                return false;
+            }
+            c.Branch[knob.tapStub].Value2 = tap;
+            c.Branch[knob.tapLine].Value2 = knob.rodDeg - tap;
+        }
+    }
+    return true;
+}
+
+// The tuned network must meet the band to a tenth of the rows' physics: 0.2 % of the
+// width at the edges, 0.01 dB in the ripple.
+constexpr double EdgeTolerance = 0.002;
+constexpr double RippleToleranceDb = 0.01;
+
+} // namespace
+
+std::size_t CouplingGroup(std::size_t k, std::size_t count, std::size_t groups)
+{
+    // Centred runs: coupling k and its mirror count-1-k fall in mirrored runs.
+    return count == 0 ? 0 : static_cast<std::size_t>((static_cast<double>(k) + 0.5) * groups / count);
+}
+
+std::vector<std::size_t> MirroredKnobs(std::size_t couplings, std::size_t groups)
+{
+    std::vector<std::size_t> mirror{1, 0, 3, 2, 4};
+    for (std::size_t g = 0; g < groups; ++g) {
+        mirror.push_back(mirror.size());
+    }
+    for (std::size_t k = 0; k < couplings; ++k) {
+        const std::size_t near = CouplingGroup(k, couplings, groups);
+        const std::size_t far = CouplingGroup(couplings - 1 - k, couplings, groups);
+        mirror[2 + ResonatorCapKnobs + near] = 2 + ResonatorCapKnobs + far;
+    }
+    return mirror;
+}
+
+std::size_t CouplingGroups(std::size_t couplings, std::size_t others)
+{
+    const std::size_t room = MaxTunedUnknowns > others ? MaxTunedUnknowns - others : 1;
+    return std::max<std::size_t>(1, std::min(couplings, room));
+}
+
+std::vector<NetworkKnob> ResonatorKnobs(const CIRCUIT& c, int first, int last, std::size_t groups)
+{
+    std::vector<int> caps, couplings;
+    for (int b = first; b <= last; ++b) {
+        const BranchRecord& r = c.Branch[b];
+        if (r.Kind == BranchKind::C && r.Series == 0) {
+            caps.push_back(b);
+        } else if (SeriesCoupling(r)) {
+            couplings.push_back(b);
+        }
+    }
+    std::vector<NetworkKnob> knobs(ResonatorCapKnobs + groups);
+    if (caps.size() >= 2) {
+        knobs[0].scaled.push_back({caps.front(), 1});
+        knobs[1].scaled.push_back({caps.back(), 1});
+        for (std::size_t k = 1; k + 1 < caps.size(); ++k) {
+            knobs[2].scaled.push_back({caps[k], 1});
+        }
+    }
+    for (std::size_t k = 0; k < couplings.size(); ++k) {
+        knobs[ResonatorCapKnobs + CouplingGroup(k, couplings.size(), groups)].scaled.push_back({couplings[k], 1});
+    }
+    return knobs;
+}
+
+namespace {
+
+bool MirroredPrototype(const SPECDAT& s)
+{
+    const int n = s.Order;
+    for (int k = 0; k <= n + 1; ++k) {
+        if (std::fabs(s.GValue[k] - s.GValue[n + 1 - k]) > 1e-9 * std::fabs(s.GValue[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knobs,
+                             std::span<const std::size_t> mirror, std::vector<double>& factors)
+{
+    TuneResult result;
+    factors.assign(knobs.size(), 1.0);
+    if (s.TransferType != TransferChebyshev || !(s.RippleDb > 0.0) || knobs.empty() || s.Order < 2) {
+        return result;
+    }
+    // The prototype's edge 1 lies at the cut-off level; the ripple edge lies inside it.
+    const double edge = s.NormEdge3dB > 0.0 ? s.NormEdge3dB : 1.0;
+    const double width = s.Bandwidth / edge;
+    const AskedBand asked{s.CenterFrequency - width / 2.0, s.CenterFrequency + width / 2.0, s.RippleDb,
+                          ImpliedFlatLossDb(s.TerminationRatio, s.Order, s.RippleDb)};
+    const CIRCUIT base = *CircuitBlock;
+    // The unknowns: one per knob, or one per mirrored pair.
+    const bool mirrored = MirroredPrototype(s) && mirror.size() == knobs.size();
+    std::vector<std::size_t> unknownOf(knobs.size());
+    std::size_t unknowns = 0;
+    for (std::size_t k = 0; k < knobs.size(); ++k) {
+        unknownOf[k] = mirrored && mirror[k] < k ? unknownOf[mirror[k]] : unknowns++;
+    }
+    std::vector<double> x(unknowns, 1.0);
+    const auto spread = [&](std::span<const double> u) {
+        for (std::size_t k = 0; k < knobs.size(); ++k) {
+            factors[k] = u[unknownOf[k]];
+        }
+    };
+    const auto build = [&](std::span<const double> u) {
+        spread(u);
+        return ApplyKnobs(base, knobs, factors, *CircuitBlock);
+    };
+    const Residuals coarse = [&](std::span<const double> f, std::span<double> r) {
+        return build(f) && BandResiduals(asked, EdgeTolerance, RippleToleranceDb, r);
+    };
+    const Residuals fine = [&](std::span<const double> f, std::span<double> r) {
+        return build(f) && RippleResiduals(asked, s.Order, EdgeTolerance, RippleToleranceDb, r);
+    };
+    std::vector<double> probe(RippleResidualCount(s.Order));
+    if (!fine(x, probe)) {
+        // The ripple is not resolved yet: bring the band in first.
+        TuneUnknowns(x, BandResidualCount, coarse, {.maxIterations = 20, .target = 1.0});
+    }
+    result = TuneUnknowns(x, RippleResidualCount(s.Order), fine, {.target = 1.0});
+    if (!std::isfinite(result.worstResidual)) {
+        // The equal-ripple measure never held: keep what the coarse pass reached.
+        std::vector<double> r(BandResidualCount);
+        coarse(x, r);
+    }
+    spread(x);
+    return result;
 }
 
 } // namespace corvane

@@ -4,8 +4,11 @@
 // match of both ends.
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "design/Blocks.h"
+#include "synthesis/ResponseTuner.h"
 
 namespace corvane {
 
@@ -35,5 +38,47 @@ double OpenStubLoadImpedance(const SPECDAT& s);
 
 // The series-capacitor match of the shunt-first ends, first one end then the other.
 void MatchBothEnds(CIRCUIT* c, SPECDAT* s);
+
+// One tuned quantity of a built band-pass: values multiplied by the knob's factor, or a
+// tap moved along its rod (the stub to the short takes tap x factor degrees, the line
+// beyond it the rest of the rod's length).
+struct ValueRef {
+    int branch;
+    int value; // 1 or 2: Value1 or Value2
+};
+struct NetworkKnob {
+    std::vector<ValueRef> scaled;
+    int tapStub = 0;      // branch of the stub to the short, 0 for none
+    int tapLine = 0;      // branch of the line beyond the tap
+    double rodDeg = 0.0;  // the rod's whole length
+};
+
+// The knobs over the resonators of the circuit between branches first and last, in this
+// order: the first and the last shunt capacitor (the end resonators' tuning), every other
+// shunt capacitor together (the centre), then the series coupling elements in `groups`
+// runs of neighbours (the width and the ripple's shape between unequal ends). A knob
+// with nothing to move is empty.
+inline constexpr std::size_t ResonatorCapKnobs = 3;
+std::vector<NetworkKnob> ResonatorKnobs(const CIRCUIT& c, int first, int last, std::size_t groups);
+// The run of coupling k (0-based) of `count` when they are split into `groups` runs.
+std::size_t CouplingGroup(std::size_t k, std::size_t count, std::size_t groups);
+
+// As many coupling runs as the tuner takes beside `others` knobs, at most one a coupling.
+std::size_t CouplingGroups(std::size_t couplings, std::size_t others);
+
+// Moves the knobs of the band-pass CircuitBlock holds until its lossless sweep between
+// its own ends shows the asked equal-ripple band: the ripple-level edges of the width the
+// prototype gives, the ripple, and the flat loss the ends imply. CircuitBlock is left
+// holding the best network found (never a worse one than it held). Only Chebyshev
+// designs with a ripple are tuned; others keep their formulas' values (met stays false).
+// mirror[k]: the knob that does at the far end what knob k does at the near one (k
+// itself in the middle); a design whose prototype mirrors moves both with one factor, so
+// it stays symmetric. factors: the knobs' factors reached (1 where the formulas' value
+// stayed).
+TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knobs,
+                             std::span<const std::size_t> mirror, std::vector<double>& factors);
+// The mirror of the knobs [near end, far end, ResonatorKnobs(..., groups)] built on
+// `couplings` coupling elements.
+std::vector<std::size_t> MirroredKnobs(std::size_t couplings, std::size_t groups);
 
 } // namespace corvane

@@ -563,7 +563,7 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
                   FormatText("z2 %8.6g %s", s.Impedance(b.Value3), FieldText(dims.ImpedanceUnit).c_str()),
                   Shown::Degrees(b.Value4)};
         break;
-    case BranchKind::StubTriple: labels = {s.Z(b.Value1), s.Z(b.Value2), Shown::Degrees(b.Value4)}; break;
+    case BranchKind::StubTriple: labels = {s.Z(b.Value3), Shown::Degrees(b.Value4)}; break; // the analysed stub
     case BranchKind::InverterPi:
     case BranchKind::InverterTee: labels = {InverterImpedance(s, b.Value1, spec)}; break;
     default: break; // no labels of its own

@@ -12,6 +12,7 @@
 
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacer.h"
+#include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -662,6 +663,91 @@ TEST_F(BandpassPlacerTest, EndValuesFollowTheLadderOrder)
     EXPECT_DOUBLE_EQ(SpecBlock->GValue[n + 1], series ? 1.0 / r : r);
     EXPECT_EQ(SpecBlock->GValue[0], 1.0);
     EXPECT_EQ(SpecBlock->GValue[1], 0.0);
+}
+
+// A ladder above the order the design can keep is refused before the zero sequence,
+// with the circuit and the order as they were; the highest order kept builds, saves
+// and reads back into the same files.
+TEST_F(BandpassPlacerTest, LadderOrderIsKeptOrRefusedBeforeTheLadder)
+{
+    const std::vector<double> zeros = {800.0, 1200.0, 1300.0};
+    {
+        SpecBlock->Order = 5;
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        run.SetMode(1);
+        BandpassPlacerInputs& in = run.Inputs();
+        in.edit1 = "3";
+        in.edit2 = "9,9";
+        in.memo = "1) 800\n2) 1200\n3) 1300\n";
+        run.Run(PlacerLoad); // no sequence question: refused before it
+        EXPECT_EQ(ui.LastMessage(), FormatText(LadderOrderFormat, 24, 23));
+        EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Load);
+        EXPECT_EQ(CircuitBlock->BranchCount, 0);
+        EXPECT_EQ(SpecBlock->Order, 5);
+    }
+    ui.ClearMessages();
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(run, 8, 8, zeros);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
+    run.ChooseCodes(1);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
+    EXPECT_EQ(SpecBlock->Order, 22);
+    ReconcileEndValues(*SpecBlock, *CircuitBlock);
+
+    EXPECT_TRUE(testing::SetReadsBackIntoTheSameFiles()) << ui.LastMessage();
+}
+
+// Zeros and mask lines typed with up to nine significant digits, shown again and read
+// again (leaving the memo, coming back, Run), keep their values.
+TEST_F(BandpassPlacerTest, TypedMemoValuesKeepTheirDigits)
+{
+    PLACEDAT& p = *PlaceBlock;
+    auto showAndRead = [&](BandpassPlacerInputs in) {
+        for (int exits = 0; exits < 3; ++exits) {
+            ParseBandpassPlacerInputs(in, p, *SpecBlock);
+            ShowBandpassPlacerInputs(p, *SpecBlock, in);
+        }
+        return in;
+    };
+    BandpassPlacerInputs zeros;
+    zeros.mode = 1;
+    zeros.edit1 = "3";
+    zeros.edit2 = "2,2";
+    zeros.edit3 = "0.1";
+    zeros.memo = "1) 800.123456\n2) 1186.72\n3) 10063.5\n";
+    const BandpassPlacerInputs shown = showAndRead(zeros);
+    const double typedZeros[] = {800.123456e6, 1186.72e6, 10063.5e6};
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(p.FiniteZeros[i], typedZeros[i - 1], 1e-9 * typedZeros[i - 1]) << shown.memo;
+
+    BandpassPlacerInputs mask;
+    mask.mode = 0;
+    mask.edit1 = "1,2";
+    mask.edit2 = "2,2";
+    mask.edit3 = "0.1";
+    p.MaskPointsBelow = 1;
+    p.MaskPointsAbove = 2;
+    mask.memo = "Lower Stopband\n1) 681.812345, 42.2912345\nUpper Stopband\n2) 1186.72, 47.13\n3) 10123, "
+                "58.0123456\n";
+    const BandpassPlacerInputs shownMask = showAndRead(mask);
+    const double typedMask[][2] = {{681.812345e6, 42.2912345}, {1186.72e6, 47.13}, {10123e6, 58.0123456}};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(p.MaskFrequency[i], typedMask[i - 1][0], 1e-9 * typedMask[i - 1][0]) << shownMask.memo;
+        EXPECT_NEAR(p.MaskLossDb[i], typedMask[i - 1][1], 1e-9 * typedMask[i - 1][1]) << shownMask.memo;
+    }
+}
+
+// An order the block cannot hold gets no end values: nothing is written past g(24).
+TEST_F(BandpassPlacerTest, EndValuesOfAnOrderBeyondTheBlockAreNotWritten)
+{
+    SpecBlock->Order = 24;
+    SpecBlock->TerminationRatio = 1.0;
+    CircuitBlock->BranchCount = 1;
+    CircuitBlock->Termination[1] = Complex(75.0, 0.0);
+    CircuitBlock->Termination[2] = Complex(50.0, 0.0);
+    const auto before = testing::Bytes(*SpecBlock);
+    EXPECT_FALSE(ReconcileEndValues(*SpecBlock, *CircuitBlock));
+    EXPECT_TRUE(testing::Bytes(*SpecBlock) == before);
 }
 
 // Auto Solve from no zeros on a narrow two-sided mask: every zero it places stays

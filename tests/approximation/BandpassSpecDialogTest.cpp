@@ -341,7 +341,8 @@ TEST_F(LCBSpecTest, RefusedCoupledLinesKeepTheDesignAndTheDialogOpen)
     const Row rows[] = {
         {10, "ZI", "0", HairpinCouplingMessage},
         {10, "ZI", "-6", HairpinCouplingMessage},
-        {9, "BW", "1000", CoupledBandwidthMessage},
+        // The band field itself refuses a band the edges f0 -/+ bw/2 cannot take.
+        {9, "BW", "1000", "Bandwidth (MHz) must be below twice the Center Frequency (MHz): below 1000 MHz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.type << " " << row.field << " " << row.text);

@@ -4,6 +4,7 @@
 // what a refusal, a missing realisation or Cancel leaves.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"
+#include "synthesis/NotchResonators.h"
 
 namespace corvane {
 namespace {
@@ -490,23 +492,47 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     }
 }
 
+// A loaded line too long for any tap: one message for the whole design (not one per
+// resonator), the dialog stays open and the design is as it was.
+TEST_F(BandStopSpecTest, LoadedLineTooLongToTapIsRefusedOnce)
+{
+    SpecBlock->DesignType = 31;
+    SpecBlock->LoadingType = 0; // the dialog resets it on opening
+    const auto spec = Bytes(*SpecBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    const auto tem = Bytes(*TemBlock);
+    ui.OnDialog("BandStop", [](QDialog& d) {
+        Type(d, "BW", "30");
+        Combo(d, "DK")->setEditText("60");
+        Combo(d, "Profile")->setEditText("85");
+        d.findChild<QPushButton*>("Calc")->click();
+        EXPECT_EQ(Outcome(d), IdCancel);
+        d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+}
+
 // Each notch construction designed through the dialog and swept through the solver
 // against the mapped prototype: the stop band's edges at the 0.1 dB cut-off, the depth
-// at fg and the pass band beyond. Each construction is exact only at fg, and each
-// error has its own cause and its own scaling with the fractional bandwidth w:
+// near fg and the pass band beyond. Each carries its own error:
 // - spacing lines: quarter waves only at fg; their phase slope, pi/4 Z0 per line,
 //   adds to resonator slopes of about Z0 / (w g), so the spaced LC ladder's band is
 //   narrower by about 1.8 % of the bandwidth per 3 % of w, in proportion to w;
-// - tapped and line resonators: resonance and reactance slope of the LC, but the
-//   tap's own parallel resonance lies above fr, at fr / sqrt(1 - p) for a lumped
-//   inductor (p = Ca / (Ca + Cb) = sqrt(Lt / L), proportional to sqrt(w)); its
-//   curvature moves the whole stop band down by an amount that shrinks like sqrt(w)
-//   (worst with the low-impedance ceramic line, whose tap is tightest);
+// - tapped and line resonators (hybrid, ceramic, loaded line): each resonates with its
+//   LC and has the LC's rise of reactance across the band, and one common move of
+//   their resonance and slope, tuned on the sweep, puts the edges where the ladder has
+//   them: within 2 % of the width between equal ends;
 // - embedded notch: the low-pass or high-pass arms add their reactance to the notch
 //   arms, an error of about 0.55 / r of the bandwidth with r the cut-off over fg that
 //   the balance settles on (about 7 at w = 3 %, 11 at 1 %).
-// The tolerances are each case's measured error with a margin of a third; the 1 %
-// cases show the errors shrinking with the band.
+// The untuned tolerances are each case's measured error with a margin of a third; the
+// 1 % cases show the errors shrinking with the band.
 struct NotchCase {
     const char* what;
     int type;
@@ -579,7 +605,13 @@ TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
         EXPECT_LT(Analyse(f).lossDb, ChebyshevBandstopLossDb(f, c.order, Ripple, band.fg, bw, ratio) + c.passbandLiftDb)
             << f;
     }
-    EXPECT_GT(Analyse(band.fg).lossDb, 60.0); // lossless resonators: a deep notch at fg
+    // Lossless resonators: a deep notch near fg (the tuned resonators resonate a little
+    // apart, each somewhere inside the middle half of the stop band).
+    double deepest = 0.0;
+    for (double f = band.fg - bw / 4; f <= band.fg + bw / 4; f += bw / 20000) {
+        deepest = std::max(deepest, Analyse(f).lossDb);
+    }
+    EXPECT_GT(deepest, 60.0);
 }
 
 // The ceramic band-pass: the material's line impedance, resonators of 0.05 pF at f0,
@@ -658,16 +690,24 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"spaced LC", 29, 3, ChooseNoInductor, 0.0085, 0.0085, "1", 10},
                       NotchCase{"spaced LC", 29, 3, ChooseNoInductor, 0.0012, 0.0012, "0.5", 5},
                       NotchCase{"spaced LC", 29, 4, ChooseNoInductor, 0.0012, 0.0012, "0.5", 5},
-                      NotchCase{"hybrid", 29, 3, ChooseInductor, 0.022, 0.067},
-                      NotchCase{"hybrid", 29, 4, ChooseInductor, 0.016, 0.054},
-                      NotchCase{"hybrid", 29, 3, ChooseInductor, 0.025, 0.039, "1", 10},
-                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.225, 0.174, "1", 30, 0.22},
-                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.18, 0.149},
-                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.138, 0.112, "1", 10},
+                      NotchCase{"hybrid", 29, 3, ChooseInductor, 0.02, 0.02},
+                      NotchCase{"hybrid", 29, 4, ChooseInductor, 0.02, 0.02},
+                      NotchCase{"hybrid", 29, 3, ChooseInductor, 0.02, 0.02, "1", 10},
+                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 30, 0.22},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02},
+                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 10},
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.043, 0.038, "0.5", 5, 0.34},
-                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.076, 0.105},
-                      NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.06, 0.088},
-                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.057, 0.064, "1", 10}));
+                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02},
+                      NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.02, 0.02},
+                      NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}),
+    [](const auto& info) {
+        const NotchCase& c = info.param;
+        std::string name = std::string(c.what) + " order " + std::to_string(c.order) + " ratio " + c.ratio + " bw " +
+                           std::to_string(static_cast<int>(c.bwMHz)) + "MHz";
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST_F(BandStopSpecTest, CancelKeepsTheDesignButTheLoadingReset)
 {

@@ -129,7 +129,10 @@ TEST_F(DirectSynthesisSpecTest, RefusedSpecificationKeepsTheDialogOpen)
     });
     const auto before = testing::Bytes(*SpecBlock);
     RunDSBSpec(nullptr);
-    EXPECT_TRUE(ui.Showed(DirectSpecMessage));
+    // The band field names itself and its limit, twice the 500 MHz centre.
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.LastMessage().find("Ripple Bandwidth"), std::string::npos) << ui.LastMessage();
+    EXPECT_NE(ui.LastMessage().find("below 1000 MHz"), std::string::npos) << ui.LastMessage();
     EXPECT_EQ(testing::Bytes(*SpecBlock), before);
 }
 

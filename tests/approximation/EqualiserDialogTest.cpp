@@ -283,6 +283,51 @@ TEST_F(EqualiserDialogTest, ARefusedEntryIsKeptAsTypedOnExitAndNamedOnCalc)
     });
 }
 
+// Values typed with nine significant digits survive leaving the field (which shows
+// them again), coming back, leaving again and Calc: the design holds what was typed.
+TEST_F(EqualiserDialogTest, TypedValuesKeepTheirDigitsThroughFieldExitsAndCalc)
+{
+    struct Field {
+        const char* edit;
+        const char* text;
+        std::function<double(const EqualiserDesign&)> stored;
+        double base; // the typed value in base units
+    };
+    for (const int32_t type : {DelayEqualizerType, AmplitudeEqualizerType}) {
+        SpecBlock->DesignType = type;
+        const bool delay = type == DelayEqualizerType;
+        std::vector<Field> fields = {
+            {"Edit1", "100.123456", [](const EqualiserDesign& d) { return d.BandStart; }, 100.123456e6},
+            {"Edit2", "199.876543", [](const EqualiserDesign& d) { return d.BandStop; }, 199.876543e6},
+            {"Edit3", "50.1234567", [](const EqualiserDesign& d) { return d.SystemImpedance; }, 50.1234567},
+            {"Edit6", "150.123457", [](const EqualiserDesign& d) { return d.SectionFreq[1]; }, 150.123457e6},
+        };
+        if (delay) {
+            fields.push_back({"Edit7", "5.12345678", [](const EqualiserDesign& d) { return d.SectionValue[1]; },
+                              5.12345678e-9});
+        } else {
+            fields.push_back({"Edit7", "3.14159265", [](const EqualiserDesign& d) { return d.SectionValue[1]; },
+                              3.14159265});
+            fields.push_back({"Edit8", "20.7182818", [](const EqualiserDesign& d) { return d.SectionBandwidth[1]; },
+                              20.7182818e6});
+        }
+        Run([&](TEQ_DES& eq) {
+            LoadFlat(eq);
+            if (delay)
+                eq.findChild<QComboBox*>("Edit4")->setCurrentIndex(1); // manual sections
+            for (const Field& f : fields) {
+                Type(eq, f.edit, f.text);
+                for (int exits = 0; exits < 2; ++exits)
+                    emit eq.findChild<QLineEdit*>(f.edit)->editingFinished();
+            }
+            Click(eq, "Calc");
+            for (const Field& f : fields)
+                EXPECT_NEAR(f.stored(eq.Design()), f.base, 1e-9 * f.base)
+                    << f.edit << " shows " << eq.findChild<QLineEdit*>(f.edit)->text().toStdString();
+        });
+    }
+}
+
 TEST_F(EqualiserDialogTest, CancelAndFinishedWithoutCalcChangeNothing)
 {
     const auto spec = Bytes(*SpecBlock);

@@ -1,6 +1,7 @@
 // Low-pass and high-pass specification dialog, driven by control name: what it shows
 // for each construction, what it reads, and the ladder it leaves in CIRCUIT.
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -294,6 +295,45 @@ TEST_F(LCLHSpecTest, LineRowsAreReadByType)
     EXPECT_EQ(Bytes(*SpecBlock), before);
     EXPECT_EQ(Bytes(*CircuitBlock), circuitBefore);
     EXPECT_EQ(TemBlock->spacingsApplied, 0);
+}
+
+// A stub of a quarter wave or more cannot stand for its element (at 90 deg a shorted
+// stub is an open circuit, beyond it the stub impedances come out negative): one
+// message naming the field and its limit, the dialog stays open, the design unchanged.
+TEST_F(LCLHSpecTest, StubsOfAQuarterWaveOrMoreAreRefused)
+{
+    for (int type : {25, 26}) {
+        for (const char* degrees : {"90", "120", "180", "0", "-30"}) {
+            SCOPED_TRACE(std::to_string(type) + " at " + degrees);
+            SpecBlock->DesignType = type;
+            SpecBlock->ResonatorLengthDeg = 30.0;
+            ui.ClearMessages();
+            const auto spec = Bytes(*SpecBlock);
+            const auto circuit = Bytes(*CircuitBlock);
+            EXPECT_EQ(Run([degrees](QDialog& d) {
+                          TypeChebyshev5(d);
+                          Edit(d, "HIZ")->setText(degrees);
+                      }),
+                      IdCancel);
+            ASSERT_EQ(ui.Messages().size(), 1u);
+            EXPECT_EQ(ui.LastMessage(), "Line Length in degs must be a number above 0 and below 90");
+            EXPECT_EQ(Bytes(*SpecBlock), spec);
+            EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+        }
+    }
+    // Just short of a quarter wave every stub is built, each of a positive finite impedance.
+    SpecBlock->DesignType = 25;
+    ui.ClearMessages();
+    EXPECT_EQ(Run([](QDialog& d) {
+                  TypeChebyshev5(d);
+                  Edit(d, "HIZ")->setText("89.9");
+              }),
+              IdOk);
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    for (int b = 1; b <= CircuitBlock->BranchCount; ++b) {
+        const BranchRecord& r = CircuitBlock->Branch[b];
+        EXPECT_TRUE(std::isfinite(r.Value1) && r.Value1 > 0.0) << b << ": " << r.Value1;
+    }
 }
 
 // A stepped-line low-pass needs a low impedance above 0 and a high impedance of 0

@@ -167,6 +167,44 @@ TEST_F(PolePlacerTest, MaskStepsAreRepairedSortedAndShownBack)
     EXPECT_EQ(console->inputs.lines[1], "2) 1.65    , 40      ");
 }
 
+// Zeros and mask steps typed with nine significant digits, shown again and read again
+// twice (leaving the memo and pressing Run), keep their values, for the low-pass and
+// the inverted high-pass scale.
+TEST_F(PolePlacerTest, TypedMemoValuesKeepTheirDigits)
+{
+    SpecBlock->CenterFrequency = 1880e6;
+    for (const char filterClass : {'L', 'H'}) {
+        SCOPED_TRACE(filterClass);
+        SpecBlock->FilterClass = filterClass;
+        const bool high = filterClass == 'H';
+        const std::vector<double> zeros = high ? std::vector<double>{1234.56789, 987.654321}
+                                               : std::vector<double>{2812.34567, 3333.33331};
+        const std::vector<std::pair<double, double>> mask =
+            high ? std::vector<std::pair<double, double>>{{1500.12345, 40.1234567}, {1186.72, 60.9876543}}
+                 : std::vector<std::pair<double, double>>{{2401.23456, 40.1234567}, {3210.98765, 60.9876543}};
+        auto readTwice = [&] {
+            for (int exits = 0; exits < 3; ++exits)
+                console->ReadInputs();
+        };
+        TypeZeros({FormatText("1) %.9g", zeros[0]), FormatText("2) %.9g", zeros[1])}, 2);
+        readTwice();
+        for (int k = 1; k <= 2; ++k) {
+            const double expected = PlacerStoredFrequency(zeros[static_cast<size_t>(k - 1)], *SpecBlock, *DimBlock);
+            EXPECT_NEAR(PlaceBlock->FiniteZeros[k], expected, 1e-9 * expected) << console->inputs.lines[static_cast<size_t>(k - 1)];
+        }
+        TypeMask({FormatText("1) %.9g, %.9g", mask[0].first, mask[0].second),
+                  FormatText("2) %.9g, %.9g", mask[1].first, mask[1].second)},
+                 2);
+        readTwice();
+        for (int k = 1; k <= 2; ++k) {
+            const auto& [shown, loss] = mask[static_cast<size_t>(k - 1)];
+            const double expected = PlacerStoredFrequency(shown, *SpecBlock, *DimBlock);
+            EXPECT_NEAR(PlaceBlock->MaskFrequency[k], expected, 1e-9 * expected) << console->inputs.lines[static_cast<size_t>(k - 1)];
+            EXPECT_NEAR(PlaceBlock->MaskLossDb[k], loss, 1e-9 * loss);
+        }
+    }
+}
+
 TEST_F(PolePlacerTest, ZerosAreStoredByFilterClassAndCountsAreBounded)
 {
     SpecBlock->FilterClass = 'H';

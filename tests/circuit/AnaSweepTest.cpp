@@ -174,8 +174,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
         const char* message;
     };
     const Case cases[] = {
-        {"StartF", "abc", "Start Sweep (MHz) must be a number above 0 up to 1e+06"},
-        {"StartF", "0", "Start Sweep (MHz) must be a number above 0 up to 1e+06"}, // no point at DC
+        {"StartF", "abc", "Start Sweep (MHz) must be a number from 0 to 1e+06"},
         {"StopF", "1980x", "Stop Sweep (MHz) must be a number above 0 up to 1e+06"},
         {"StepF", "nan",
          "Step Freq (- # of pts) must be a step in MHz above 0 up to 1e+06, or minus the number of intervals"},
@@ -240,6 +239,54 @@ TEST_F(SweepSetup, SweepStoresTheEntriesAndFillsThePoints)
     }
     EXPECT_EQ(Text(dialog, "StatusBox"), "5/5");
     EXPECT_FALSE(ui.Busy());
+}
+
+// A start of 0 is taken: the first point is analysed at 0.0001 Hz, and every element
+// kind, series and shunt, gives a finite S-matrix there.
+TEST_F(SweepSetup, StartAtZeroSweepsEveryKindJustOffDc)
+{
+    using namespace BranchKind;
+    struct Element {
+        int32_t kind;
+        std::vector<double> values;
+    };
+    const Element elements[] = {
+        {R, {75.0}}, {C, {2.2e-12}}, {L, {8.2e-9}}, {PLC, {5e-12, 5e-9}}, {SLC, {2e-12, 12e-9}},
+        {TLine, {55.0, 33.0}}, {ShortStub, {60.0, 40.0}}, {OpenStub, {45.0, 25.0}}, {TLineC, {50.0, 2e-12, 90.0}},
+        {Xformer, {1.7}}, {AllPass1, {3e-12, 7e-9}}, {AllPass2Lo, {1e-12, 4e-9, 3e-12, 6e-9}},
+        {AllPass2Hi, {1e-12, 4e-9, 3e-12, 6e-9}}, {AmpSeries, {2e-12, 9e-9, 30.0}}, {AmpShunt, {2e-12, 9e-9, 30.0}},
+        {AmpCombo, {2e-12, 9e-9, 30.0, 3e-12, 5e-9, 20.0, 50.0}}, {CLC, {1e-12, 3e-12, 4e-9}},
+        {LCL, {3e-9, 2e-12, 6e-9}}, {CLL, {2e-9, 1e-12, 9e-9}}, {CCL, {1.5e-12, 2.5e-12, 7e-9}},
+        {NotchStub, {1e-12, 2e-12, 60.0, 90.0}}, {CoupledLines, {70.0, 40.0, 1e9, 90.0}},
+        {StubLineStub, {80.0, 30.0, 80.0, 90.0, 1e9}}, {StubTriple, {60.0, 50.0, 12.0, 90.0, 1e9}},
+        {InverterPi, {4e-9}}, {InverterTee, {-2e-12}},
+    };
+    for (const Element& e : elements) {
+        for (int32_t series : {0, 1}) {
+            BranchRecord& b = CircuitBlock->Branch[1];
+            b = BranchRecord{};
+            b.Kind = e.kind;
+            b.Series = series;
+            double* field[] = {&b.Value1, &b.Value2, &b.Value3, &b.Value4, &b.Value5, &b.Value6, &b.Value7};
+            for (size_t k = 0; k < e.values.size(); ++k)
+                *field[k] = e.values[k];
+            ui.ClearMessages();
+            TSweep_Setup dialog;
+            Type(dialog, "StartF", "0");
+            Type(dialog, "StopF", "2000");
+            Type(dialog, "StepF", "1000");
+            ASSERT_EQ(Closed(dialog, &TSweep_Setup::OKClick), IdOk) << e.kind << " " << ui.LastMessage();
+            ASSERT_EQ(AnaBlock->PointCount, 3);
+            EXPECT_EQ(AnaBlock->StartFreq, 0.0);
+            EXPECT_EQ(AnaBlock->Point[1].Frequency, 0.0001);
+            for (int r = 1; r <= 2; ++r)
+                for (int c = 1; c <= 2; ++c)
+                    EXPECT_TRUE(std::isfinite(std::abs(AnaBlock->Point[1].S[r][c])))
+                        << "kind " << e.kind << " series " << series << " S" << r << c;
+            for (int t = 1; t <= AnaBlock->TraceCount; ++t)
+                EXPECT_TRUE(std::isfinite(AnaBlock->Trace[t].Values[1])) << "kind " << e.kind << " trace " << t;
+        }
+    }
 }
 
 TEST_F(SweepSetup, WritesTheSweptFileUnderTheChosenName)

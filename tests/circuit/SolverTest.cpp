@@ -266,7 +266,12 @@ TEST_P(CrossCoupling, BridgesTheRightBranches) {
 INSTANTIATE_TEST_SUITE_P(Positions, CrossCoupling,
                          ::testing::Values(BridgeCase{1, 4, 10, 12}, // bridges 5..8
                                            BridgeCase{3, 2, 5, 9},   // record at 3: bridges 5
-                                           BridgeCase{2, 1, 6, 8})); // s at the record itself
+                                           BridgeCase{2, 1, 6, 8}), // s at the record itself
+                         [](const auto& info) {
+                             const BridgeCase& c = info.param;
+                             return "RecordAt" + std::to_string(c.recordPosition) + "_Nodes" + std::to_string(c.node1) +
+                                    "To" + std::to_string(c.node2) + "_Of" + std::to_string(c.branchCount);
+                         });
 
 // A branch with RefFrequency 0 takes the circuit's as its Q frequency.
 TEST_F(Solver, ZeroBranchRefFrequencyTakesCircuits) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <complex>
 #include <cstdio>
@@ -272,7 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{7, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}}, "Too Many Ports! A multiplexer has 1 to 6 ports."},
         // twelve filters on one port need more junctions than the table holds
         Refusal{6, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 2}, {1, 3}},
-                "Too Many Connections! <* Any Key *>"}));
+                "Too Many Connections! <* Any Key *>"}),
+    [](const auto& info) {
+        const Refusal& r = info.param;
+        int highest = 0;
+        for (const auto& [a, b] : r.networks) highest = std::max({highest, a, b});
+        return std::to_string(r.ports) + "Ports_" + std::to_string(r.networks.size()) + "Networks_UpToLabel" +
+               std::to_string(highest);
+    });
 
 // ---- Multiport reduction ----------------------------------------------------------------
 

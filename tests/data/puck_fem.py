@@ -17,8 +17,15 @@ conductor Q of the lowest mode of each family is written as Q times the skin dep
   TM:  Q delta = 2 int H^2 dV / int over walls of H^2 dS
 Names come from the field: the radial index counts the lobes of the azimuthal field
 along the radius inside the puck (at the height of its peak; 0 when it has no turn
-there), the axial index its sign changes along the puck's height (at the radius of
-its peak); lobes under 5 % (radial) or 10 % (axial) of the peak do not count.
+there; a last lobe under a tenth of the peak at the puck's edge is the outer field's
+and does not count), the axial index its sign changes along the puck's height (at the radius of
+its peak); lobes under 5 % (radial) or 10 % (axial) of the peak do not count. The
+share of the azimuthal field's energy inside the puck (TE electric, TM magnetic)
+decides whose mode it is: from 70 % the puck's (named as above), under 30 % the
+cavity's, named as the empty cylinder's mode by the field over the whole cavity
+(radial lobes, and along the height TM zeros or TE lobes, through the field's peak)
+with the mark "(cavity)"; between the two a hybrid, named "<puck>/<cavity> hybrid".
+Spaces in names are written as underscores.
 
 Run: /usr/bin/python3 tests/data/puck_fem.py > tests/data/puck_fem.txt
 """
@@ -65,7 +72,8 @@ GAUSS_X = np.array([-math.sqrt(0.6), 0.0, math.sqrt(0.6)])
 GAUSS_W = np.array([5.0, 8.0, 5.0]) / 9.0
 
 
-def assemble(g, rs, zs, tm):
+def assemble(g, rs, zs, tm, mask=None):
+    """Stiffness and mass forms; with a mask (one flag per cell) over those cells only."""
     nr, nz = len(rs), len(zs)
     node = lambda i, j: i * nz + j
     rows, cols, kv, mv = [], [], [], []
@@ -83,6 +91,8 @@ def assemble(g, rs, zs, tm):
             z = za + t * dz
             eps = permittivity(g, r, z)
             w = wa * wb * 0.25 * dr * dz * r
+            if mask is not None:
+                w = w * mask
             N = np.tile(np.array([(1 - s) * (1 - t), s * (1 - t), (1 - s) * t, s * t]), (len(ie), 1))
             Nr = np.array([-(1 - t), (1 - t), -t, t])[None, :] / dr[:, None]
             Nz = np.array([-(1 - s), -s, (1 - s), s])[None, :] / dz[:, None]
@@ -146,7 +156,58 @@ def sign_changes(values, floor):
     return sum(1 for a, b in zip(signs[:-1], signs[1:]) if a != b)
 
 
-def name_of(g, rs, zs, u, tm):
+def radial_lobes(values):
+    """Lobes of a radial profile across the puck: sign changes plus one, less a last
+    lobe under a tenth of the peak (the outer field reaching in across the edge)."""
+    peak = np.max(np.abs(values))
+    changes = sign_changes(values, 0.05)
+    if changes == 0:
+        return 1
+    sign, trailing = 0.0, 0.0
+    for v in values[::-1]:
+        counted = abs(v) > 0.05 * peak
+        if counted and sign == 0.0:
+            sign = np.sign(v)
+        if counted and np.sign(v) != sign:
+            break
+        trailing = max(trailing, abs(v))
+    return changes if trailing < 0.1 * peak else changes + 1
+
+
+def puck_element_mask(g, rs, zs):
+    """Element-by-element indicator of the puck (cells lie wholly inside or outside)."""
+    _, dia, ht, _, hole, _, _, _, floor, _ = g
+    rc = 0.5 * (rs[:-1] + rs[1:])
+    zc = 0.5 * (zs[:-1] + zs[1:])
+    R, Z = np.meshgrid(rc, zc, indexing="ij")
+    return ((R < dia / 2) & (R > hole / 2) & (Z > floor) & (Z < floor + ht)).ravel()
+
+
+def puck_share(g, rs, zs, u, tm, M):
+    """Share of the azimuthal field's energy inside the puck (the mass form over the
+    puck's cells over the whole)."""
+    _, Mp = assemble(g, rs, zs, tm, puck_element_mask(g, rs, zs))
+    return (u @ (Mp @ u)) / (u @ (M @ u))
+
+
+def cavity_name(rs, zs, u, tm):
+    field = u.reshape(len(rs), len(zs))
+    i, j = np.unravel_index(np.argmax(np.abs(field)), field.shape)
+    radial = sign_changes(field[:, j], 0.05) + 1
+    axial = sign_changes(field[i, :], 0.05)
+    return "%s0%d%d" % ("TM" if tm else "TE", radial, axial if tm else axial + 1)
+
+
+def name_of(g, rs, zs, u, tm, share=1.0):
+    name, radial = puck_name(g, rs, zs, u, tm)
+    if g[9] or share >= 0.7:
+        return name
+    if share < 0.3 or radial == 0:
+        return cavity_name(rs, zs, u, tm) + "_(cavity)"
+    return name + "/" + cavity_name(rs, zs, u, tm) + "_hybrid"
+
+
+def puck_name(g, rs, zs, u, tm):
     _, dia, ht, er, hole, mount, cdia, cht, floor, plates = g
     field = u.reshape(len(rs), len(zs))
     inr = rs <= dia / 2 + 1e-12
@@ -156,15 +217,15 @@ def name_of(g, rs, zs, u, tm):
     ri = np.flatnonzero(inr)[i]
     zj = np.flatnonzero(inz)[j]
     profile = field[: np.flatnonzero(inr)[-1] + 1, zj]
-    radial = 0 if extrema_inside(profile) == 0 else sign_changes(profile, 0.05) + 1
+    radial = 0 if extrema_inside(profile) == 0 else radial_lobes(profile)
     inside = (zs > floor + 1e-9) & (zs < floor + ht - 1e-9)
     axial = sign_changes(field[ri, inside], 0.1)
     family = "TM" if tm else "TE"
     if plates:
-        return "%s0%d%d" % (family, radial, axial if tm else axial + 1)
+        return "%s0%d%d" % (family, radial, axial if tm else axial + 1), radial
     if axial == 0:
-        return "%s0%ddelta" % (family, radial)
-    return "%s0%d%d+delta" % (family, radial, axial)
+        return "%s0%ddelta" % (family, radial), radial
+    return "%s0%d%d+delta" % (family, radial, axial), radial
 
 
 def conductor_q_delta(g, rs, zs, u, lam, K, M, fixed, tm):
@@ -216,7 +277,8 @@ def main():
     out = sys.stdout
     out.write("# Rotationally symmetric modes of a dielectric puck by finite elements (puck_fem.py).\n")
     out.write("# geometry: name puckDia puckHt er holeDia mountEr cavDia cavHt puckToFloor plates (mm)\n")
-    out.write("# mode: name family order fGHz name QcTimesSkinDepthMm (0 = not computed)\n")
+    out.write("# mode: name family order fGHz name QcTimesSkinDepthMm (0 = not computed) insidePuck\n")
+    out.write("#   insidePuck: share of the azimuthal field's energy in the puck (TE electric, TM magnetic; 1 between plates)\n")
     h = 0.1
     for g in GEOMETRIES:
         out.write("geometry %s %g %g %g %g %g %g %g %g %d\n" % (g[0], *g[1:9], 1 if g[9] else 0))
@@ -231,11 +293,12 @@ def main():
                 fc = math.sqrt(coarse[2][k]) * C_MM_GHZ / (2 * math.pi)
                 ff = math.sqrt(vals[k]) * C_MM_GHZ / (2 * math.pi)
                 u = vecs[:, k]
-                name = name_of(g, rs, zs, u, tm)
+                share = 1.0 if g[9] else puck_share(g, rs, zs, u, tm, M)
+                name = name_of(g, rs, zs, u, tm, share)
                 q = 0.0
                 if k == 0 and not g[9]:
                     q = conductor_q_delta(g, rs, zs, u, vals[k], K, M, fixed, tm)
-                out.write("mode %s %s %d %.6f %s %.5g\n" % (g[0], "TM" if tm else "TE", k + 1, f, name, q))
+                out.write("mode %s %s %d %.6f %s %.5g %.4f\n" % (g[0], "TM" if tm else "TE", k + 1, f, name, q, share))
                 sys.stderr.write("%s %s %d coarse %.6f fine %.6f extrap %.6f %s Qd %.5g\n"
                                  % (g[0], "TM" if tm else "TE", k + 1, fc, ff, f, name, q))
 

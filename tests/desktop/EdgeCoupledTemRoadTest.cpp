@@ -229,7 +229,11 @@ TEST_P(CoupledTemRoads, SolvedAppliedAndListed)
 // strip thicknesses only with a ground-plane spacing of about 500 mil.
 INSTANTIATE_TEST_SUITE_P(Designs, CoupledTemRoads,
                          ::testing::Values(CoupledRoad{9, "Microstrip", "62", 6}, CoupledRoad{10, "Stripline", "500", 11},
-                                           CoupledRoad{10, "Microstrip", "62", 11}));
+                                           CoupledRoad{10, "Microstrip", "62", 11}),
+                         [](const auto& info) {
+                             const CoupledRoad& r = info.param;
+                             return "Type" + std::to_string(r.type) + "_" + r.medium + "_" + r.spacing + "mil";
+                         });
 
 } // namespace
 } // namespace corvane

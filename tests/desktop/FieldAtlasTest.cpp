@@ -127,13 +127,13 @@ void OpenTubeDimensions(TMain& w)
 }
 void ChooseTubeInductors(QDialog& d, const char* mode) { d.findChild<QComboBox*>("RL")->setCurrentText(mode); }
 
-// A sweep of six points with lossless elements, already run: the same entries sweep
-// again to the same bytes.
+// A sweep of six points from 0 Hz with lossless elements, already run: the same
+// entries (a start of 0 among them) sweep again to the same bytes.
 void SweptSixPoints()
 {
     ANAPARAM& ana = *AnaBlock;
-    ana.StartFreq = 1780e6;
-    ana.StopFreq = 1980e6;
+    ana.StartFreq = 0;
+    ana.StopFreq = 200e6;
     ana.StepFreq = 40e6;
     ana.PointCount = 6;
     ana.CapQ = ana.IndQ = ana.TLineQ = 1e6;
@@ -278,7 +278,7 @@ std::vector<DialogCase> Atlas()
          {{"EFT", "Rod Dia", {"0", "-5", "1e308"}}}},
         // analysis dialogs
         {"Sweep_Setup", SweptSixPoints, [](TMain& w) { w.SparamExecute(); }, none, "OK",
-         {{"StartF", "Start Sweep"},
+         {{"StartF", "Start Sweep", {"0"}}, // a point at 0 Hz is analysed just off DC
           {"StopF", "Stop Sweep"},
           {"StepF", "Step Freq", {"-5"}}, // minus the number of intervals
           {"CapQ", "Cap Q", {"0"}},       // 0: no loss
@@ -374,7 +374,7 @@ std::vector<DialogCase> Atlas()
           {"CavDia", "Cavity Diameter spec is invalid!"},
           {"CavHt", "Cavity Height spec is invalid!"},
           {"PuckFlr", "Puck to Floor spec is invalid!"},
-          {"PuckTP", "Puck to Tuning Disk"},
+          {"PuckTP", "Puck to Tuning Disk", {"0"}}, // the puck against the disk
           {"CoreMat", "Core Material (er)", {"0"}}}}, // 1 or less: no core
         {"Puck", SetStandardPuckCavity, [](TMain& w) { w.PuckDesignExecute(); },
          [](QDialog& d) { Type(d, "CoreMat", "10"); }, "Calc",
@@ -872,6 +872,66 @@ TEST_F(DesignerCancel, TheKAndQListingShowsTheDesignOfTheMomentAfterAnotherRoad)
     EXPECT_EQ(narrow.find("Lowpass -> BandPass"), std::string::npos) << narrow;
     EXPECT_NE(narrow.find(FormatText("%-8.4f", SpecBlock->GValue[1])), std::string::npos) << narrow;
     EXPECT_EQ(narrow.find(FormatText("%3d      ", SpecBlock->Order + 2)), std::string::npos) << narrow;
+}
+
+// Entries each fine alone that cannot stand together: a band of twice the centre or
+// more (its lower edge at or below DC), a cut-off level below the ripple, a hair-pin
+// order whose lines the design cannot keep. One message naming the field (and its
+// limit), the dialog open, every block as it was: no NaN reaches a block.
+TEST_F(FieldAtlas, CrossFieldEntriesGetOneMessageNamingTheFieldAndChangeNothing)
+{
+    TMain& w = Start();
+    for (const char* nested : {"BPPlacer", "Shunt_Match", "Series_Match", "ProtoInput", "TubeDimens", "ForceVal"})
+        ui.OnDialog(nested, [](QDialog&) { return IdCancel; });
+    struct Case {
+        const char* dialog;
+        int32_t type;
+        std::vector<std::pair<const char*, const char*>> typed;
+        std::vector<std::string> named; // what the one message must contain
+    };
+    const std::vector<std::string> wideBand = {"Bandwidth", "below twice the Center Freq", "below 3760 MHz"};
+    const std::string cutoffBelowRipple = "Ripple(dB) must be <= Cutoff(dB)!";
+    const Case cases[] = {
+        {"LCB_Spec", 12, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
+        {"LCB_Spec", 12, {{"FO", "1880"}, {"BW", "3760"}}, wideBand},
+        {"LCB_Spec", 9, {{"FO", "1880"}, {"BW", "3760"}}, wideBand},
+        {"NBB_Spec", 13, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
+        {"BandStop", 27, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
+        {"CavDes", 7, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
+        {"DSB_Spec", 19, {{"FO", "1880"}, {"BW", "4000"}}, {"Ripple Bandwidth", "below 3760 MHz"}},
+        {"AutoSelct", 3, {{"D1", "1880"}, {"D2", "4000"}}, wideBand},
+        {"LCB_Spec", 12, {{"BWC", "0.05"}, {"RP", "0.1"}}, {cutoffBelowRipple}},
+        {"NBB_Spec", 13, {{"BWC", "0.05"}, {"RP", "0.1"}}, {cutoffBelowRipple}},
+        {"BandStop", 27, {{"BWC", "0.05"}, {"RP", "0.1"}}, {cutoffBelowRipple}},
+        {"LCLH_Spec", 20, {{"BWC", "0.05"}, {"RP", "0.1"}}, {cutoffBelowRipple}},
+        // An order whose 2N + 2 lines the design cannot keep (and so could not save).
+        {"LCB_Spec", 10, {{"N", "14"}}, {"Order of a hair-pin must be from 1 to 13!"}},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.dialog) + " " + std::to_string(c.type) + " " + c.typed[0].first;
+        SetType(c.type);
+        SpecBlock->ResonatorLengthDeg = 45;
+        const Blocks before = TakeBlocks();
+        bool shown = false;
+        ui.OnDialog(c.dialog, [&](QDialog& d) {
+            shown = true;
+            const Blocks opened = TakeBlocks(); // the command has named the design
+            for (const auto& [edit, text] : c.typed)
+                Type(d, edit, text);
+            ui.ClearMessages();
+            d.findChild<QPushButton*>("Calc")->click();
+            EXPECT_EQ(ui.Messages().size(), 1u) << where << ": " << ui.LastMessage();
+            for (const std::string& part : c.named)
+                EXPECT_NE(ui.LastMessage().find(part), std::string::npos) << where << ": " << ui.LastMessage();
+            EXPECT_TRUE(d.result() != QDialog::Accepted) << where;
+            EXPECT_TRUE(opened == TakeBlocks()) << where;
+            d.reject();
+            return IdCancel;
+        });
+        w.ModSpecExecute();
+        EXPECT_TRUE(shown) << where;
+        EXPECT_TRUE(before == TakeBlocks()) << where;
+    }
 }
 
 // The plot's "Define Bandwidth" asks again after each refused answer, with one message

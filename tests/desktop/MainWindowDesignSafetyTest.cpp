@@ -213,6 +213,36 @@ protected:
         command->trigger();
     }
 
+    // Ladder A swept with the return-loss plot and the tabular listing asked for.
+    void SweepLadderAWithViews(TMain& w)
+    {
+        SetCircuit(*CircuitBlock, LadderA());
+        SpecBlock->DesignType = 20;
+        AnaBlock->ShowRetLoss = 1;
+        AnaBlock->ShowTabular = 1;
+        SweepRange(5);
+        Sweep(w);
+    }
+
+    // Joins b.net and c.net (written by the test) to the design: "series", "parallel"
+    // or "multiplex".
+    void JoinTheLadders(TMain& w, const std::string& join)
+    {
+        if (join == "multiplex") {
+            ui.ChooseFileNext(WorkFile("b.net").string());
+            ui.ChooseFileNext(WorkFile("c.net").string());
+            ui.OnDialog("MultiplexJoin", [](QDialog& d) {
+                d.findChild<QPushButton*>("LoadButt")->click();
+                d.findChild<QPlainTextEdit*>("Memo")->setPlainText("b\t1 , \t2\nc\t1 , \t3\n");
+                d.findChild<QPushButton*>("OKButt")->click();
+                return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+            });
+            w.MultiplxJn->trigger();
+        } else {
+            Join(join == "series" ? w.SeriesJoin : w.ParallelJoin, WorkFile("c.net").string());
+        }
+    }
+
     // Analyze > S-Parameter over `points` points from 100 MHz to 3 GHz, Sweep pressed.
     void SweepRange(int points)
     {
@@ -346,29 +376,12 @@ TEST_F(DesignSafety, EveryJoinClearsTheAnalysis)
     TMain& w = Start();
     for (const char* join : {"series", "parallel", "multiplex"}) {
         SCOPED_TRACE(join);
-        SetCircuit(*CircuitBlock, LadderA());
-        SpecBlock->DesignType = 20;
-        AnaBlock->ShowRetLoss = 1;
-        AnaBlock->ShowTabular = 1;
-        SweepRange(5);
-        Sweep(w);
+        SweepLadderAWithViews(w);
         ASSERT_EQ(AnaBlock->AnalysisValid, 1);
         w.WindowClose1->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        if (std::string(join) == "multiplex") {
-            ui.ChooseFileNext(WorkFile("b.net").string());
-            ui.ChooseFileNext(WorkFile("c.net").string());
-            ui.OnDialog("MultiplexJoin", [](QDialog& d) {
-                d.findChild<QPushButton*>("LoadButt")->click();
-                d.findChild<QPlainTextEdit*>("Memo")->setPlainText("b\t1 , \t2\nc\t1 , \t3\n");
-                d.findChild<QPushButton*>("OKButt")->click();
-                return d.result() == QDialog::Accepted ? IdOk : IdCancel;
-            });
-            w.MultiplxJn->trigger();
-        } else {
-            Join(std::string(join) == "series" ? w.SeriesJoin : w.ParallelJoin, WorkFile("c.net").string());
-        }
+        JoinTheLadders(w, join);
         EXPECT_EQ(AnaBlock->AnalysisValid, 0);
         EXPECT_FALSE(TMain::IsAllowed(w.ReturnLossAtten1));
         EXPECT_FALSE(TMain::IsAllowed(w.ViewAnaTabular));
@@ -390,12 +403,7 @@ TEST_F(DesignSafety, EveryJoinInvalidatesTheOpenViews)
     TMain& w = Start();
     for (const char* join : {"series", "parallel", "multiplex"}) {
         SCOPED_TRACE(join);
-        SetCircuit(*CircuitBlock, LadderA());
-        SpecBlock->DesignType = 20;
-        AnaBlock->ShowRetLoss = 1;
-        AnaBlock->ShowTabular = 1;
-        SweepRange(5);
-        Sweep(w);
+        SweepLadderAWithViews(w);
         ASSERT_EQ(AnaBlock->AnalysisValid, 1);
         ASSERT_NE(RetLossPlot, nullptr);
         ASSERT_NE(AnaListing, nullptr);
@@ -403,19 +411,7 @@ TEST_F(DesignSafety, EveryJoinInvalidatesTheOpenViews)
         std::vector<DrawnText> texts;
         plot->TextLog = &texts;
 
-        if (std::string(join) == "multiplex") {
-            ui.ChooseFileNext(WorkFile("b.net").string());
-            ui.ChooseFileNext(WorkFile("c.net").string());
-            ui.OnDialog("MultiplexJoin", [](QDialog& d) {
-                d.findChild<QPushButton*>("LoadButt")->click();
-                d.findChild<QPlainTextEdit*>("Memo")->setPlainText("b\t1 , \t2\nc\t1 , \t3\n");
-                d.findChild<QPushButton*>("OKButt")->click();
-                return d.result() == QDialog::Accepted ? IdOk : IdCancel;
-            });
-            w.MultiplxJn->trigger();
-        } else {
-            Join(std::string(join) == "series" ? w.SeriesJoin : w.ParallelJoin, WorkFile("c.net").string());
-        }
+        JoinTheLadders(w, join);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(AnaBlock->AnalysisValid, 0);
         ASSERT_NE(RetLossPlot, nullptr);

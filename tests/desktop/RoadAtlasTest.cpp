@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "approximation/forms/AllpassChoiceDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
@@ -85,6 +86,7 @@ struct Asked {
     int order;
     double rippleDb;
     double stubDeg = 0.0; // Richards-mapped stubs: the frequency scale of their high-pass
+    double ratio = 1.0;   // of the terminations: the band's flat loss follows from it
 };
 
 // Tolerances: of the ripple (dB), of the band edges (a fraction of the width), and of
@@ -382,12 +384,13 @@ struct CavityCase {
     const char* ohms;
 };
 
-void Cavity(RoadAtlas& a, const CavityCase& c)
+void Cavity(RoadAtlas& a, const CavityCase& c, double ratio = 1.0)
 {
-    a.Script().OnDialog("CavDes", [c](QDialog& d) {
+    const std::string t = std::to_string(ratio);
+    a.Script().OnDialog("CavDes", [c, t](QDialog& d) {
         Pick(d, "CHEBBUT");
         Type(d, {{"N", c.order}, {"FO", "1000"}, {"BW", c.bw}, {"BWC", "0.1"}, {"RP", "0.1"}, {"DEG", c.degrees},
-                 {"ZI", c.ohms}, {"ZE", "50"}, {"T", "1"}});
+                 {"ZI", c.ohms}, {"ZE", "50"}, {"T", t.c_str()}});
         Pick(d, c.loading);
         Calc(d);
         return Outcome(d);
@@ -544,10 +547,6 @@ constexpr const char* NarrowBandCause =
 constexpr const char* CavityCause =
     "couplings and slopes matched at the centre: edges drift by a few per cent of the "
     "band, the ripple peak by up to 0.1 dB (Matthaei-Young-Jones ch. 8, 10)";
-constexpr const char* CombCause =
-    "couplings and slopes matched at the centre; the couplings' dispersion grows with the "
-    "rod length: N 3 at a 5 % band widens the band downwards by 1.1, 2.6 and 5.4 % of the "
-    "width at 30, 45 and 60 deg, in proportion to the band, the ripple peak rising to 0.24 dB";
 constexpr const char* WideStubCause =
     "20 % band: the rods' tan-slope mapping softens the lower skirt (5 dB under the lumped "
     "mapping at twice the width)";
@@ -561,6 +560,18 @@ constexpr const char* InverterStubCause =
     "susceptance of -1.19 / Zsys at each end, which the one stub factor 2 tan 55 deg does "
     "not absorb: 2 dB at the cut-off, the ripple reached from 1.22 f0, 15 dB at f0 / 2 "
     "(asked 35 dB)";
+
+constexpr const char* TunedRodCause =
+    "couplings and slopes from the centre formulas, finished by the tuner on the swept band "
+    "(it aims at a tenth of this tolerance)";
+constexpr const char* TunedCavityCause =
+    "couplings and slopes from the centre formulas, finished by the tuner on the swept band; "
+    "4 % of the width, the equal-ended limit of the untuned design";
+constexpr Tolerance TunedRod{0.1, 0.02, 3.0};
+// Rods near a quarter wave: the combline's couplings fall towards zero at 90 deg, so its
+// lower skirt is the softer one whatever the tuning (12 dB at twice the width, 24 asked).
+constexpr Tolerance LongComblineRod{0.1, 0.02, 15.0};
+constexpr Tolerance TunedCavity{0.1, 0.04, 3.0};
 
 const Row Atlas[] = {
     // ---- band-pass
@@ -585,21 +596,21 @@ const Row Atlas[] = {
      "exact: the placed ladder itself", DirectSynthesis},
     {"ceramic band-pass", 16, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicBandpass); }},
-    {"TEM cavity, tapped, 45 deg", 6, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"TEM cavity, tapped, 45 deg", 6, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, TunedCavity, TunedCavityCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity); }},
-    {"combline, tapped, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, tapped, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTapped); }},
-    {"combline, transformer, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, transformer, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTransformer); }},
-    {"combline, cap loaded, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, cap loaded, 45 deg", 7, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombCapLoaded); }},
-    {"combline N 3, tapped, 60 deg", 7, {Shape::Bandpass, 1e9, 50e6, 3, 0.1}, {0.15, 0.06, 3.0}, CombCause,
+    {"combline N 3, tapped, 60 deg", 7, {Shape::Bandpass, 1e9, 50e6, 3, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombShortTapped); }},
-    {"interdigital, tapped, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, tapped, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTapped); }},
-    {"interdigital, cap loaded, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, cap loaded, 60 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterCapLoaded); }},
-    {"interdigital, transformer, 90 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, transformer, 90 deg", 8, {Shape::Bandpass, 1e9, 50e6, 5, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer); }},
     {"interdigital, open stub, 90 deg", 8, {Shape::Bandpass, 1e9, 200e6, 7, 0.1}, {Exact, ExactEdge, 6.0},
      WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub); }},
@@ -609,19 +620,19 @@ const Row Atlas[] = {
      "sections exact at the band edges; the couplings vary as w^2 inside (6 w^2 of the ripple)", CoupledLines},
     {"hair-pin, every resonator folded", 10, {Shape::Bandpass, 2.4e9, 200e6, 5, 0.1}, {0.01, ExactEdge, 3.0},
      "as the edge-coupled: each fold makes up for its arm coupling", CoupledLines},
-    {"TEM cavity, tapped, 45 deg, N 4", 6, {Shape::Bandpass, 1e9, 30e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"TEM cavity, tapped, 45 deg, N 4", 6, {Shape::Bandpass, 1e9, 30e6, 4, 0.1}, TunedCavity, TunedCavityCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity4); }},
-    {"combline, tapped, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, tapped, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTapped4); }},
-    {"combline, transformer, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, transformer, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombTransformer4); }},
-    {"combline, cap loaded, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"combline, cap loaded, 45 deg, N 4", 7, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, CombCapLoaded4); }},
-    {"interdigital, tapped, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, tapped, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTapped4); }},
-    {"interdigital, cap loaded, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, cap loaded, 60 deg, N 4", 8, {Shape::Bandpass, 1e9, 50e6, 4, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterCapLoaded4); }},
-    {"interdigital, transformer, 90 deg, N 6", 8, {Shape::Bandpass, 1e9, 50e6, 6, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"interdigital, transformer, 90 deg, N 6", 8, {Shape::Bandpass, 1e9, 50e6, 6, 0.1}, TunedRod, TunedRodCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, InterTransformer6); }},
     {"interdigital, open stub, 90 deg, N 4", 8, {Shape::Bandpass, 1e9, 200e6, 4, 0.1}, {Exact, ExactEdge, 6.0},
      WideStubCause, +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub4); }},
@@ -639,14 +650,16 @@ const Row Atlas[] = {
     {"embedded notch", 28, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.11, 3.0},
      "the low-pass arms add their reactance: 0.55 / r of the width, r the cut-off over the notch",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, EmbeddedNotch); }},
-    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.067, 3.0},
-     "quarter-wave spacing lines only at the centre, and the tap's own parallel resonance",
+    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.02, 3.0},
+     "taps tuned on the sweep to the asked edges; the quarter-wave lines are so only at the centre",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, HybridNotch); }},
-    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.22, 0.225, 6.0},
-     "the tightly tapped low-impedance line: its tap resonance moves the stop band down by 17 % of the width",
+    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.22, 0.02, 8.0},
+     "taps tuned on the sweep to the asked edges; the tightly tapped low-impedance line's own "
+     "parallel resonance softens the lower skirt (7.7 dB under at half the stop band)",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicNotch); }},
-    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.105, 3.0},
-     "the tap's own parallel resonance moves the stop band down by 8 % of the width",
+    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.02, 4.5},
+     "taps tuned on the sweep to the asked edges; the tap's own parallel resonance softens the "
+     "lower skirt (4.2 dB under at half the stop band)",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, LoadedLineNotch); }},
     // ---- low-pass
     {"lumped ladder low-pass", 20, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {Exact, ExactEdge, Exact},
@@ -676,6 +689,48 @@ const Row Atlas[] = {
      "exact: the loss section the designer showed", Equaliser},
 };
 
+// ------------------------------------------------------------------ the tuned TEM rods
+// The coupled-rod and TEM cavity band-passes between unequal ends (ratio 2 and 0.5, even
+// and odd orders) and at the edges of the lengths they accept: their formulas are exact at
+// the centre, and the shared tuner finishes each against its own sweep.
+
+constexpr CavityCase CombTapped4Long{"4", "50", "80", "TAP", "80.32"};
+constexpr CavityCase InterTapped90{"5", "50", "90", "TAP", "80.32"};
+constexpr CavityCase InterTapped90N4{"4", "50", "90", "TAP", "80.32"};
+constexpr CavityCase CombTransformer3{"3", "50", "60", "TRFR", "80.32"};
+constexpr CavityCase CombCapLoaded3{"3", "50", "60", "CAPL", "80.32"};
+
+template <const CavityCase& C>
+void CavityRoad(RoadAtlas& a, const Row& r)
+{
+    Cavity(a, C, r.asked.ratio);
+}
+
+Row Tuned(const char* name, int type, int order, double width, double ratio, const Tolerance& t,
+          void (*road)(RoadAtlas&, const Row&))
+{
+    return {name, type, {Shape::Bandpass, 1e9, width, order, 0.1, 0.0, ratio}, t,
+            type == 6 ? TunedCavityCause : TunedRodCause, road};
+}
+
+const Row TunedRodAtlas[] = {
+    Tuned("combline, tapped, 45 deg, ratio 2", 7, 5, 50e6, 2.0, TunedRod, CavityRoad<CombTapped>),
+    Tuned("combline, tapped, 45 deg, ratio 0.5", 7, 5, 50e6, 0.5, TunedRod, CavityRoad<CombTapped>),
+    Tuned("combline, tapped, 45 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, TunedRod, CavityRoad<CombTapped4>),
+    Tuned("combline, tapped, 45 deg, N 4, ratio 0.5", 7, 4, 50e6, 0.5, TunedRod, CavityRoad<CombTapped4>),
+    Tuned("combline, tapped, 80 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, LongComblineRod, CavityRoad<CombTapped4Long>),
+    Tuned("combline, transformer, 45 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, TunedRod, CavityRoad<CombTransformer4>),
+    Tuned("combline, transformer, 45 deg, ratio 0.5", 7, 5, 50e6, 0.5, TunedRod, CavityRoad<CombTransformer>),
+    Tuned("combline N 3, transformer, 60 deg", 7, 3, 50e6, 1.0, TunedRod, CavityRoad<CombTransformer3>),
+    Tuned("combline N 3, cap loaded, 60 deg", 7, 3, 50e6, 1.0, TunedRod, CavityRoad<CombCapLoaded3>),
+    Tuned("interdigital, tapped, 90 deg, ratio 2", 8, 5, 50e6, 2.0, TunedRod, CavityRoad<InterTapped90>),
+    Tuned("interdigital, tapped, 90 deg, N 4, ratio 2", 8, 4, 50e6, 2.0, TunedRod, CavityRoad<InterTapped90N4>),
+    Tuned("interdigital, tapped, 60 deg, ratio 0.5", 8, 5, 50e6, 0.5, TunedRod, CavityRoad<InterTapped>),
+    Tuned("interdigital, transformer, 90 deg, ratio 2", 8, 5, 50e6, 2.0, TunedRod, CavityRoad<InterTransformer>),
+    Tuned("TEM cavity, tapped, 45 deg, N 4, ratio 2", 6, 4, 30e6, 2.0, TunedCavity, CavityRoad<TemCavity4>),
+    Tuned("TEM cavity, tapped, 45 deg, ratio 0.5", 6, 5, 30e6, 0.5, TunedCavity, CavityRoad<TemCavity>),
+};
+
 // Every design type the Design menu leads to is a row, bar the automatic selections,
 // which lead to these constructions (tests/desktop/AutoSelectRoadTest.cpp).
 TEST(RoadAtlasCoverage, EveryConstructionOfTheDesignMenuHasARow)
@@ -694,6 +749,16 @@ TEST(RoadAtlasCoverage, EveryConstructionOfTheDesignMenuHasARow)
     }
 }
 
+// The loss at the reflection zeros of an equal-ripple response between ends r apart:
+// the transmission 4r/(1+r)^2, an even order's (1 + eps^2) 4r/(1+r)^2 (its zeros lie the
+// ripple under its peaks), never above 1.
+double FlatLossDb(const Asked& a)
+{
+    const double r = a.ratio, eps2 = std::pow(10.0, a.rippleDb / 10.0) - 1.0;
+    const double mismatch = 4.0 * r / ((1.0 + r) * (1.0 + r));
+    return -10.0 * std::log10(std::min(1.0, a.order % 2 == 0 ? (1.0 + eps2) * mismatch : mismatch));
+}
+
 void ExpectStopBand(const Asked& a, const Tolerance& t)
 {
     if (t.stopDb <= 0.0) {
@@ -704,7 +769,8 @@ void ExpectStopBand(const Asked& a, const Tolerance& t)
             continue;
         }
         const double f = StopFrequency(a, side);
-        const double asked = ChebyshevLossDb(2.0, a.order, a.rippleDb);
+        const double asked =
+            ChebyshevLossDb(2.0, a.order, a.rippleDb) + (a.shape == Shape::Bandpass && a.ratio != 1.0 ? FlatLossDb(a) : 0.0);
         const double swept = SweptLossDb(f);
         EXPECT_GT(swept, asked - t.stopDb) << "stop band at " << f / 1e6 << " MHz, asked " << asked << " dB";
         if (t.stopDb <= Exact) {
@@ -718,11 +784,19 @@ void ExpectAskedResponse(const Asked& a, const Tolerance& t)
     const double level = a.rippleDb * 1.0001;
     switch (a.shape) {
     case Shape::Bandpass: {
-        const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+        const double flat = a.ratio == 1.0 ? 0.0 : FlatLossDb(a);
+        const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, flat + level);
         EXPECT_TRUE(band.analysed);
         EXPECT_NEAR((band.lowerEdge - (a.f0 - a.width / 2)) / a.width, 0.0, t.edge) << "lower edge";
         EXPECT_NEAR((band.upperEdge - (a.f0 + a.width / 2)) / a.width, 0.0, t.edge) << "upper edge";
-        EXPECT_NEAR(band.peakLossDb, a.rippleDb, t.rippleDb) << "ripple";
+        EXPECT_NEAR(band.peakLossDb - flat, a.rippleDb, t.rippleDb) << "ripple";
+        if (a.ratio != 1.0) {
+            double least = 1e9;
+            for (int k = 0; k <= 4000; ++k) {
+                least = std::min(least, SweptLossDb(band.lowerEdge + (band.upperEdge - band.lowerEdge) * k / 4000.0));
+            }
+            EXPECT_NEAR(least, flat, t.rippleDb) << "flat loss the ends imply";
+        }
         break;
     }
     case Shape::Bandstop: {
@@ -821,6 +895,270 @@ INSTANTIATE_TEST_SUITE_P(Constructions, RoadAtlas, ::testing::ValuesIn(Atlas),
                              std::string name = std::to_string(info.index) + "_type" + std::to_string(info.param.type);
                              return name;
                          });
+
+// ------------------------------------------------------------------ stubs, notches, zeros
+// The constructions tuned on their own sweep, at the edges of what they accept and
+// with zeros beside the band: each is swept against the asked response with the flat
+// loss its ends imply, held to 0.1 dB and 2 % of the width, its stop band to 3 dB of
+// the prototype's unless a row states why not.
+
+// Loss (dB) at the reflection zeros that ends in the ratio r imply for an equal-ripple
+// response (Matthaei-Young-Jones sec. 4.05): 4r/(1+r)^2, times 1 + eps^2 at even orders.
+double FlatLossDb(double ratio, int order, double rippleDb)
+{
+    if (ratio == 1.0 || ratio <= 0.0) {
+        return 0.0;
+    }
+    const double mismatch = 4.0 * ratio / ((1.0 + ratio) * (1.0 + ratio));
+    const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
+    return -10.0 * std::log10(order % 2 == 0 ? std::min(1.0, (1.0 + eps2) * mismatch) : mismatch);
+}
+
+struct TunedRow {
+    const char* construction;
+    int type;
+    Asked asked;
+    double ratio; // of the ends
+    Tolerance tolerance;
+    void (*road)(RoadAtlas&, const TunedRow&);
+};
+
+// DK and Profile typed: the hybrid's inductor, the loaded line's impedance and length;
+// the ceramic's items 3 (38) and 3 (4 mm).
+void NotchRoad(RoadAtlas& a, const TunedRow& row)
+{
+    const std::string order = std::to_string(row.asked.order);
+    const std::string bw = std::to_string(row.asked.width / 1e6);
+    const std::string ratio = std::to_string(row.ratio);
+    const int type = row.type;
+    a.Script().OnDialog("BandStop", [order, bw, ratio, type](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"},
+                 {"T", ratio.c_str()}, {"ZE", "50"}});
+        auto* dk = d.findChild<QComboBox*>("DK");
+        auto* profile = d.findChild<QComboBox*>("Profile");
+        if (type == 30) {
+            dk->setCurrentIndex(3);
+            profile->setCurrentIndex(3);
+        } else if (type == 29) {
+            dk->setEditText("20");
+        } else {
+            dk->setEditText("60");
+            profile->setEditText("40");
+        }
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// Mixed couplings "C,Z,C,C" with the zero of the second coupling at 1030 MHz.
+void NarrowZeroRoad(RoadAtlas& a, const TunedRow& row)
+{
+    const std::string order = std::to_string(row.asked.order);
+    const std::string bw = std::to_string(row.asked.width / 1e6);
+    const std::string ratio = std::to_string(row.ratio);
+    a.Script().TypeNext("C,Z,C,C");
+    a.Script().TypeNext("1030");
+    a.Script().OnDialog("NBB_Spec", [order, bw, ratio](QDialog& d) {
+        Pick(d, "CHEBBUT");
+        Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"},
+                 {"T", ratio.c_str()}, {"ZE", "50"}, {"ZI", "50"}});
+        Pick(d, "CoupTypeItem2");
+        Calc(d);
+        return Outcome(d);
+    });
+}
+
+// Coming out of the stop band from its centre, where the loss falls to the level
+// (flat loss + ripple) on each side; the pass band beyond within the tolerance over it.
+void ExpectStopBandEdges(const Asked& a, double flatDb, const Tolerance& t)
+{
+    const double level = flatDb + a.rippleDb * 1.0001;
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+    double worstPass = 0.0;
+    for (double side : {-1.0, 1.0}) {
+        double f = fg, edge = 0.0;
+        const double step = side * a.width / 4000;
+        for (int k = 0; k < 12000 && edge == 0.0; ++k, f += step) {
+            if (SweptLossDb(f + step) < level) {
+                edge = f + step;
+            }
+        }
+        EXPECT_NEAR((edge - (a.f0 + side * a.width / 2)) / a.width, 0.0, t.edge) << "edge " << side;
+        for (double g = edge + step; std::fabs(g - fg) < 2.5 * a.width; g += 10 * step) {
+            worstPass = std::max(worstPass, SweptLossDb(g));
+        }
+        // The prototype at twice the band: |f - fg^2/f| = bw / 2.
+        const double d = a.width / 2.0;
+        const double stop = (side * d + std::sqrt(d * d + 4.0 * fg * fg)) / 2.0;
+        EXPECT_GT(SweptLossDb(stop), ChebyshevLossDb(2.0, a.order, a.rippleDb) + flatDb - t.stopDb) << "stop " << side;
+    }
+    EXPECT_LT(worstPass, level + t.rippleDb) << "pass-band ripple";
+}
+
+void ExpectPassBand(const Asked& a, double flatDb, const Tolerance& t)
+{
+    const double level = flatDb + a.rippleDb * 1.0001;
+    const auto band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+    EXPECT_TRUE(band.analysed);
+    EXPECT_NEAR((band.lowerEdge - (a.f0 - a.width / 2)) / a.width, 0.0, t.edge) << "lower edge";
+    EXPECT_NEAR((band.upperEdge - (a.f0 + a.width / 2)) / a.width, 0.0, t.edge) << "upper edge";
+    EXPECT_NEAR(band.peakLossDb, level, t.rippleDb) << "ripple";
+    for (double side : {-1.0, 1.0}) {
+        const double f = StopFrequency(a, side);
+        EXPECT_GT(SweptLossDb(f), ChebyshevLossDb(2.0, a.order, a.rippleDb) + flatDb - t.stopDb) << "stop " << side;
+    }
+}
+
+// Run through the menu as the atlas rows are: each tuned row stands as an atlas row
+// whose road finds its own (by the construction's text).
+const TunedRow& TunedOf(const Row& row);
+
+std::vector<Row> AsAtlasRows(std::span<const TunedRow> rows)
+{
+    std::vector<Row> out;
+    for (const TunedRow& t : rows) {
+        out.push_back({t.construction, t.type, t.asked, t.tolerance, "tuned to its own sweep",
+                       +[](RoadAtlas& a, const Row& r) {
+                           const TunedRow& tuned = TunedOf(r);
+                           tuned.road(a, tuned);
+                       }});
+    }
+    return out;
+}
+
+class TunedRoads : public RoadAtlas {};
+
+TEST_P(TunedRoads, SweepsToWhatWasAskedBetweenItsEnds)
+{
+    const Row& row = GetParam();
+    const TunedRow& tuned = TunedOf(row);
+    SCOPED_TRACE(Name(row));
+    Design(row);
+    ASSERT_EQ(SpecBlock->DesignType, row.type) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    for (const auto& m : ui.Messages()) {
+        EXPECT_TRUE(m.caption != "System Message" && m.caption != "Corvane") << m.text;
+    }
+    ASSERT_GT(CircuitBlock->BranchCount, 0);
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+    const double flat = FlatLossDb(tuned.ratio, row.asked.order, row.asked.rippleDb);
+    switch (row.asked.shape) {
+    case Shape::Bandstop: ExpectStopBandEdges(row.asked, flat, row.tolerance); break;
+    case Shape::Bandpass: ExpectPassBand(row.asked, flat, row.tolerance); break;
+    default: ExpectAskedResponse(row.asked, row.tolerance); break;
+    }
+}
+
+constexpr Tolerance Tuned{0.1, 0.02, 3.0};
+
+// The tap's own parallel resonance above the band softens the lower skirt inside the
+// stop band, the more the tighter the tap: at half the stop band's width (the
+// prototype's 12.2 dB) the ceramic notch gives 7.7 dB less, the loaded line 4.2 dB less.
+constexpr Tolerance CeramicSkirt{0.1, 0.02, 8.0};
+constexpr Tolerance LoadedLineSkirt{0.1, 0.02, 4.5};
+
+const TunedRow TunedAtlasRows[] = {
+    {"narrow-band, zero at 1030 MHz", 13, {Shape::Bandpass, 1e9, 10e6, 5, 0.1}, 1.0, Tuned, NarrowZeroRoad},
+    {"hybrid notch, 20 nH", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, Tuned, NotchRoad},
+    {"ceramic notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, CeramicSkirt, NotchRoad},
+    {"loaded-line notch, 40 deg", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, LoadedLineSkirt, NotchRoad},
+};
+
+const TunedRow& TunedOf(const Row& row)
+{
+    for (const TunedRow& t : TunedAtlasRows) {
+        if (t.construction == row.construction) {
+            return t;
+        }
+    }
+    return TunedAtlasRows[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuned, TunedRoads, ::testing::ValuesIn(AsAtlasRows(TunedAtlasRows)),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(TunedRods, RoadAtlas, ::testing::ValuesIn(TunedRodAtlas),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
+                         });
+
+// What the tuned constructions cannot build is refused at its limit with one message,
+// the dialog left open and the design as it was: stubs of a quarter wave, a loaded
+// line too long to tap, a zero nearer the band than two bandwidths.
+struct LimitRow {
+    const char* what;
+    int type;
+    const char* message;
+    void (*road)(RoadAtlas&, const Row&);
+};
+
+void CancelAfterCalc(QDialog& d)
+{
+    Calc(d);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    Click(d, "Cancel");
+}
+
+void QuarterWaveStubs(RoadAtlas& a, const Row&)
+{
+    a.Script().OnDialog("LCLH_Spec", [](QDialog& d) {
+        Type(d, {{"N", "5"}, {"FC", "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"HIZ", "90"}});
+        CancelAfterCalc(d);
+        return Outcome(d);
+    });
+}
+
+const LimitRow Limits[] = {
+    {"stubs of 90 deg", 25, "Line Length in degs must be a number above 0 and below 90", QuarterWaveStubs},
+    {"stubs with inverters of 90 deg", 26, "Line Length in degs must be a number above 0 and below 90",
+     QuarterWaveStubs},
+    {"loaded line of 85 deg", 31, "Transformation Error! <* Any Key *>",
+     +[](RoadAtlas& a, const Row&) {
+         a.Script().OnDialog("BandStop", [](QDialog& d) {
+             Type(d, {{"N", "3"}, {"FO", "1000"}, {"BW", "30"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}});
+             d.findChild<QComboBox*>("DK")->setEditText("60");
+             d.findChild<QComboBox*>("Profile")->setEditText("85");
+             CancelAfterCalc(d);
+             return Outcome(d);
+         });
+     }},
+    {"zero half a bandwidth from the band", 13, "Zero Freq must lie 2 bandwidths (20 MHz) or more outside the band!",
+     +[](RoadAtlas& a, const Row&) {
+         a.Script().TypeNext("C,Z,C,C");
+         a.Script().TypeNext("1010");
+         a.Script().OnDialog("NBB_Spec", [](QDialog& d) {
+             Type(d, {{"N", "5"}, {"FO", "1000"}, {"BW", "10"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"},
+                      {"ZI", "50"}});
+             Pick(d, "CoupTypeItem2");
+             CancelAfterCalc(d);
+             return Outcome(d);
+         });
+     }},
+};
+
+class TunedLimits : public RoadAtlas {};
+
+TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
+{
+    for (const LimitRow& limit : Limits) {
+        SCOPED_TRACE(limit.what);
+        ui.ClearMessages();
+        const auto circuit = testing::Bytes(*CircuitBlock);
+        Design({limit.what, limit.type, {}, {}, "", limit.road});
+        // Notices only: the value boxes the road answers are questions.
+        std::vector<std::string> notices;
+        for (const auto& m : ui.Messages()) {
+            if (m.caption == "System Message" || m.caption == "Corvane") {
+                notices.push_back(m.text);
+            }
+        }
+        EXPECT_EQ(notices, std::vector<std::string>{limit.message});
+        EXPECT_EQ(testing::Bytes(*CircuitBlock), circuit);
+    }
+}
 
 } // namespace
 } // namespace corvane

@@ -272,7 +272,12 @@ INSTANTIATE_TEST_SUITE_P(Designs, TemDimensionsRoads,
                                            RodRoad{8, "TAP", "60", "RoundRod"}, RodRoad{8, "CAPL", "60", "RoundRod"},
                                            RodRoad{8, "TRFR", "60", "RoundRod"},
                                            RodRoad{7, "TAP", "45", "RoundRod", true},
-                                           RodRoad{8, "OSTUB", "60", "RoundRod", false, "150"}));
+                                           RodRoad{8, "OSTUB", "60", "RoundRod", false, "150"}),
+                         [](const auto& info) {
+                             const RodRoad& r = info.param;
+                             return "Type" + std::to_string(r.type) + "_" + r.loading + "_" + r.degrees + "deg_" +
+                                    r.medium + (r.equalRods ? "_EqualRods" : "") + "_Bw" + r.bw + "MHz";
+                         });
 
 } // namespace
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include "circuit/Sweep.h"
 #include "files/DesignFiles.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
@@ -166,6 +167,63 @@ TEST_F(AnaFile, TruncatedRowEndsTheReadingWithoutWaiting)
     testing::WriteText(WorkFile("design.ana"), text);
     EXPECT_EQ(AnaFileIO(FileRead), 0);
     EXPECT_EQ(ui.LastMessage(), "ANA file not read! design.ana line 8: value missing");
+}
+
+// A swept filter saved and opened again: the delay shown from the file is the delay a
+// new sweep of the opened design gives. The file's points and netlist keep six digits;
+// a phase rounded there, set against one analysed a relative 1e-12 higher, would read
+// the rounding as microseconds of delay.
+TEST_F(AnaFile, OpenedDelayByReanalysisEqualsANewSweep)
+{
+    UseCircuit(CircuitForm::TwoPort, 2);
+    CircuitBlock->NetworkCount = 1;
+    CircuitBlock->RefFrequency = 1e9;
+    auto add = [](int32_t kind, int32_t series, double c, double l) {
+        BranchRecord& b = CircuitBlock->Branch[++CircuitBlock->BranchCount];
+        b = BranchRecord{};
+        b.Kind = kind;
+        b.Series = series;
+        b.Value1 = c;
+        b.Value2 = l;
+    };
+    // Shunt, series, shunt resonators at 1 GHz, values with more digits than the file keeps.
+    add(BranchKind::PLC, 0, 15.91549431e-12, 1.591549431e-9);
+    add(BranchKind::SLC, 1, 0.3183098862e-12, 79.57747155e-9);
+    add(BranchKind::PLC, 0, 15.91549431e-12, 1.591549431e-9);
+    ANAPARAM& a = *AnaBlock;
+    a.CapQ = a.IndQ = a.TLineQ = 1e15;
+    a.StartFreq = 990e6;
+    a.StopFreq = 1010e6;
+    a.StepFreq = 0.5e6;
+    a.PointCount = 41;
+    a.DelayMethod = 'S';
+    a.DefaultTraces = 1;
+    a.ShowPhaseDelay = 1;
+    ASSERT_TRUE(SweepCircuit());
+
+    CopyText(DesignBaseName, "design");
+    ASSERT_TRUE(DesignFileSetIO(FileWrite));
+    AllocateDesignBlocks();
+    ASSERT_TRUE(DesignFileSetIO(FileRead)) << ui.LastMessage();
+    const auto opened = std::make_unique<ANAPARAM>(*AnaBlock);
+    ASSERT_TRUE(SweepCircuit());
+
+    int delayTraces = 0;
+    for (int t = 1; t <= opened->TraceCount; ++t) {
+        if (opened->Trace[t].TraceDomain != TraceDomainCode::Delay || opened->Trace[t].TraceGrid == TraceGridCode::InActive)
+            continue;
+        ++delayTraces;
+        for (int i = 1; i <= opened->PointCount; ++i) {
+            const double swept = AnaBlock->Trace[t].Values[i];
+            // Three resonators near 1 GHz: some nanoseconds, never microseconds.
+            EXPECT_GT(swept, 0.1e-9) << "point " << i;
+            EXPECT_LT(swept, 1e-6) << "point " << i;
+            // The method's own resolution: a last-bit phase (1e-16 rad) over the phase step
+            // 2 pi 1e-12 f tau (2e-11 rad here) is 5e-6 of the delay.
+            EXPECT_NEAR(opened->Trace[t].Values[i], swept, 1e-4 * swept) << "trace " << t << " point " << i;
+        }
+    }
+    EXPECT_GT(delayTraces, 0);
 }
 
 TEST_F(AnaFile, MissingFileHasItsNotice)

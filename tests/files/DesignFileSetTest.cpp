@@ -80,7 +80,8 @@ TEST_P(ExactDesignRoundTrip, EveryCarriedFieldReadsBackBitForBit)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, ExactDesignRoundTrip, ::testing::Values(2, 3, 6));
+INSTANTIATE_TEST_SUITE_P(Ports, ExactDesignRoundTrip, ::testing::Values(2, 3, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "Ports"; });
 
 TEST_F(DesignFileSet, LinesKeepTheirFormats)
 {

@@ -380,24 +380,34 @@ TEST_F(OutlineCommands, TheCommandEstimatesTheQsAndAsksForAnUnknownMaterial)
 }
 
 // The built-in 1.88 GHz LC band-pass: every package of the list stores the height it
-// is drawn with, and the inductor and line Q's follow from it (30 H sqrt(f/MHz) and
-// 70 H sqrt(f/MHz); 0.25 in for the surface-mount open frame, IndQ 325). The next
-// analysis stays lossy and finite.
+// is drawn with, as the packages' size tables give it at 1.88 GHz, and the inductor and
+// line Q's follow from it (30 H sqrt(f/MHz) and 70 H sqrt(f/MHz)). The next analysis
+// stays lossy and finite.
 TEST_F(OutlineCommands, AnLcOutlineSetsTheElementQsFromItsPackageHeight)
 {
     TMain& w = Start();
     ASSERT_EQ(SpecBlock->DesignType, 12);
+    ASSERT_DOUBLE_EQ(SpecBlock->CenterFrequency, 1.88e9);
+    // Heights (in) of the rows that hold 1.88 GHz, in the order of the package list.
+    const std::pair<const char*, double> heights[] = {
+        {"Open Frame Thru Hole, 1 GHz and above", 0.18},
+        {"Open Frame Surface Mnt, 1 GHz to below 2 GHz", 0.25},
+        {"Sealed Thru Hole, 1 GHz and above", 0.18},
+        {"Sealed Surface Mnt, 1 GHz and above", 0.18},
+        {"Miniture Connectorized, at or above 200 MHz", 0.25},
+        {"Standard Connectorized, above 1 GHz", 0.375},
+        {"Low Loss Connectorized, at or above 1 GHz", 0.5},
+    };
     const double rootMHz = std::sqrt(SpecBlock->CenterFrequency / 1e6);
     for (int item = 0; item < 7; ++item) {
-        SCOPED_TRACE(item);
+        const auto& [row, height] = heights[item];
+        SCOPED_TRACE(row);
         TemBlock->groundPlaneSpacing = 0.0;
         AnswerPackage(item, IdOk);
         w.ViewMechExecute();
-        const std::optional<double> height = LcPackageHeight();
-        ASSERT_TRUE(height.has_value());
-        EXPECT_DOUBLE_EQ(TemBlock->groundPlaneSpacing, *height);
-        EXPECT_NEAR(AnaBlock->IndQ, 30 * *height * rootMHz, 1e-9);
-        EXPECT_NEAR(AnaBlock->TLineQ, 70 * *height * rootMHz, 1e-9);
+        EXPECT_DOUBLE_EQ(TemBlock->groundPlaneSpacing, height);
+        EXPECT_NEAR(AnaBlock->IndQ, 30 * height * rootMHz, 1e-9);
+        EXPECT_NEAR(AnaBlock->TLineQ, 70 * height * rootMHz, 1e-9);
         EXPECT_NEAR(AnaBlock->CapQ, 1000 / std::sqrt(1.88), 1e-9);
         ASSERT_EQ(AnalyzeAtFrequency(NetworkResults, SpecBlock->CenterFrequency, CircuitBlock->Termination[2],
                                      CircuitBlock->Termination[1]),
@@ -407,8 +417,6 @@ TEST_F(OutlineCommands, AnLcOutlineSetsTheElementQsFromItsPackageHeight)
         EXPECT_LT(s21, 0.99);
         EXPECT_GT(s21, 0.1);
     }
-    SpecBlock->PackageType = 20;
-    EXPECT_DOUBLE_EQ(*LcPackageHeight(), 0.25);
     EXPECT_NEAR(30 * 0.25 * rootMHz, 325.2, 0.05);
 }
 

@@ -1,7 +1,8 @@
 // Every outline sheet the program draws, whole (frame, drawing, title block), for an
 // ordinary design of each package and resonator sheet, in inches and millimetres,
 // and at the smallest and largest counts the sheet draws: each registers its views
-// and connectors, and no text meets another text, a view, a connector or the border.
+// and connectors, and no text meets another text, a view, a connector or the border;
+// read back from what is painted, the drawing keeps to the sheet and its views apart.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "outline/OutlineDispatch.h"
 #include "support/DesignState.h"
 #include "OutlineTestKit.h"
+#include "PaintedSheet.h"
 
 namespace corvane {
 namespace {
@@ -208,6 +210,12 @@ TEST_F(SheetReadabilityTest, NoTextMeetsAnotherTextAPartOrTheBorder)
                     << '"' << a.text << "\" at " << Where(a.box) << " lies on the part at " << Where(part);
         }
         painter.end();
+        OutlineSheet painted; // the same sheet painted again, read from the paint
+        painted.PaintBackground = false;
+        ComputeResonatorSheetScale(painted);
+        const testing::PaintedItems items = testing::PaintSheet(painted);
+        const std::string problems = testing::Problems(items, testing::PiecesAtHalfScale(painted));
+        EXPECT_TRUE(problems.empty()) << c.name << " at " << painted.Scale << ":1" << problems;
         if (const char* folder = std::getenv("CORVANE_KEEP_SHEETS")) { // a folder to review the sheets in
             std::string file = c.name + ".png";
             std::replace(file.begin(), file.end(), ' ', '_');

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "design/DefaultDesign.h"
+#include "design/TextFormat.h"
 #include "resonators/forms/PuckResonatorDialog.h"
 #include "support/DesignState.h"
 
@@ -107,7 +109,7 @@ TEST_F(PuckDialogTest, BadInputsAreRefusedWithTheirMessage)
         {"Freq", "abc", "Calcval1", "Frequency spec is invalid!"},
         {"PuckHt", "", "Calcval5", "Puck Height spec is invalid!"},
         {"NumModes", "8.5", "Calcval0", "# of Modes must be 1 to 16!"},
-        {"PuckTP", "-1", "Calcval5", "Puck to Tuning Disk must be a number above 0"},
+        {"PuckTP", "-1", "Calcval5", "Puck to Tuning Disk must be a number from 0"},
         {"CoreMat", "-2", "Calcval0", "Core Material (er) must be a number from 0 to 10000"},
     };
     const SPECDAT entered = *SpecBlock;
@@ -157,7 +159,7 @@ TEST_F(PuckDialogTest, CalcFindsTheFundamentalOfEitherFamilyAndNextModeMovesOn)
         const char* names[3];
     } const families[] = {
         {"Mode0", {5.530630, 9.377193, 9.866734}, {"TE01delta", "TE011+delta", "TE02delta"}},
-        {"Mode1", {8.026601, 9.890389, 12.505226}, {"TM01delta", "TM02delta", "TM02delta"}},
+        {"Mode1", {8.026601, 9.890389, 12.505226}, {"TM01delta", "TM022 (cavity)", "TM02delta"}},
     };
     for (const Family& family : families) {
         TPuck dialog;
@@ -255,6 +257,110 @@ TEST_F(PuckDialogTest, TheSolvedQuantityIsNotRead)
     Click(dialog, "Calc");
     EXPECT_TRUE(dialog.DesignStored()) << ui.LastMessage();
     EXPECT_GT(SpecBlock->CenterFrequency, 1e9);
+}
+
+TEST_F(PuckDialogTest, NextModeLeavesTheDesignHoldingTheModeShown)
+{
+    // Calc, NextMode, NextMode and keep the resonator: the design's frequency, name and
+    // Q are those of the mode the window shows, each mode shows its own Q, and the
+    // window keeps the width it opened with.
+    std::vector<QString> shownQ, shownName;
+    double shownGHz = 0.0;
+    int widthBefore = 0, widthAfter = 0;
+    ui.OnDialog("Puck", [&](QDialog& d) {
+        EnterStandardCase(d);
+        d.show();
+        QApplication::processEvents();
+        widthBefore = d.width();
+        Click(d, "Calc");
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) Click(d, "NextMode");
+            shownQ.push_back(Label(d, "ApproxQ"));
+            shownName.push_back(Label(d, "DomMode"));
+        }
+        QApplication::processEvents();
+        widthAfter = d.width();
+        shownGHz = ShownGHz(d);
+        return int(QDialog::Rejected);
+    });
+    ui.AnswerNext(IdYes);  // the resonator replaces the filter
+    ASSERT_TRUE(RunPuckDesigner(nullptr));
+    ASSERT_EQ(shownName.size(), 3u);
+    EXPECT_EQ(shownName[2], QString("Dom. Mode=") + SpecBlock->PuckModeName);
+    EXPECT_EQ(shownName[2], "Dom. Mode=TE02delta");  // the third mode of this cavity (puck_fem.txt)
+    EXPECT_NEAR(SpecBlock->CenterFrequency, shownGHz * 1e9, 1e-5 * shownGHz * 1e9);  // six digits shown
+    EXPECT_EQ(shownQ[2], QString::fromStdString(FormatText("Approx Q = %-11.6g", SpecBlock->UnloadedQ)));
+    EXPECT_LT(SpecBlock->UnloadedQ, SpecBlock->Qc);
+    EXPECT_NE(shownQ[0], shownQ[1]);
+    EXPECT_NE(shownQ[1], shownQ[2]);
+    EXPECT_EQ(widthAfter, widthBefore);
+}
+
+TEST_F(PuckDialogTest, AFailedSearchLeavesTheResonanceFound)
+{
+    // The design keeps the last resonance found whole when a later search fails.
+    TPuck dialog;
+    EnterStandardCase(dialog);
+    Click(dialog, "Calc");
+    const auto found = Bytes(*SpecBlock);
+    Type(dialog, "MMat", "80");  // no TM axial mode of the puck column over a mount this dense
+    dialog.findChild<QComboBox*>("DK")->setCurrentIndex(0);
+    Click(dialog, "Mode1");
+    ui.ClearMessages();
+    Click(dialog, "Calc");
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode= Error");
+    EXPECT_TRUE(Bytes(*SpecBlock) == found);
+}
+
+TEST_F(PuckDialogTest, CavityHeightBelowPuckAndFloorIsRefusedNamingTheFields)
+{
+    TPuck dialog;
+    EnterStandardCase(dialog);  // puck 4 mm, 4 mm to the floor
+    Type(dialog, "CavHt", "7");
+    const auto opened = Bytes(*SpecBlock);
+    ui.ClearMessages();
+    Click(dialog, "Calc");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Cavity Height must be at least Puck Height + Puck To Floor (8 mm)");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("PuckTP")->text(), "4");  // nothing written
+    EXPECT_TRUE(Bytes(*SpecBlock) == opened);
+    // Solving the puck's height, only the floor gap must fit.
+    Type(dialog, "CavHt", "3");
+    Click(dialog, "Calcval3");
+    ui.ClearMessages();
+    Click(dialog, "Calc");
+    EXPECT_EQ(ui.LastMessage(), "Cavity Height must be above Puck To Floor");
+    EXPECT_TRUE(Bytes(*SpecBlock) == opened);
+    // Corrected, the next Calc solves.
+    Type(dialog, "CavHt", "12");
+    Click(dialog, "Calcval0");
+    ui.ClearMessages();
+    Click(dialog, "Calc");
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+    EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode=TE01delta");
+}
+
+TEST_F(PuckDialogTest, PuckAgainstTheTuningDiskSolves)
+{
+    // A tuning gap of 0 typed, or reached through the cavity height, is one geometry.
+    double found[2] = {};
+    const std::pair<const char*, const char*> ways[] = {{"8", "0"}, {"8", "4"}};
+    for (int i = 0; i < 2; ++i) {
+        TPuck dialog;
+        EnterStandardCase(dialog);
+        Type(dialog, "CavHt", ways[i].first);
+        Type(dialog, "PuckTP", ways[i].second);
+        ui.ClearMessages();
+        Click(dialog, "Calc");
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode=TE01delta");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("PuckTP")->text().trimmed(), "0");
+        found[i] = SpecBlock->CenterFrequency;
+    }
+    EXPECT_EQ(found[0], found[1]);
+    // The lid 4 mm nearer than in the 12 mm cavity raises TE01delta (5.53 GHz there).
+    EXPECT_GT(found[0], 5.6e9);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // from the same field it solves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,6 +26,7 @@ struct FemMode {
     double fGHz = 0.0;
     std::string name;
     double qTimesSkinDepth = 0.0;  // mm
+    double share = 1.0;            // of the azimuthal field's energy inside the puck
 };
 
 struct FemGeometry {
@@ -31,6 +34,33 @@ struct FemGeometry {
     PuckInputs in;
     std::map<std::string, std::vector<FemMode>> modes;  // by family, lowest first
 };
+
+// The fixtures write a name's spaces as underscores.
+std::string Spaced(std::string name)
+{
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+PuckInputs CavityInputs(std::istringstream& f, std::string& name)
+{
+    PuckInputs in;
+    double dia, ht, er, hole, mount, cavDia, cavHt, floor;
+    int plates;
+    f >> name >> dia >> ht >> er >> hole >> mount >> cavDia >> cavHt >> floor >> plates;
+    in.puckDia = dia * Mm;
+    in.puckHt = ht * Mm;
+    in.puckEr = er;
+    in.puckId = hole * Mm;
+    in.mountEr = mount;
+    in.cavDia = cavDia * Mm;
+    in.cavHt = cavHt * Mm;
+    in.puckToFloor = floor * Mm;
+    in.puckToTuning = (cavHt - ht - floor) * Mm;
+    in.modes = 16;
+    in.courtney = plates != 0;
+    return in;
+}
 
 std::vector<FemGeometry> ReadFixture()
 {
@@ -43,26 +73,14 @@ std::vector<FemGeometry> ReadFixture()
         f >> kind;
         if (kind == "geometry") {
             FemGeometry g;
-            double dia, ht, er, hole, mount, cavDia, cavHt, floor;
-            int plates;
-            f >> g.name >> dia >> ht >> er >> hole >> mount >> cavDia >> cavHt >> floor >> plates;
-            g.in.puckDia = dia * Mm;
-            g.in.puckHt = ht * Mm;
-            g.in.puckEr = er;
-            g.in.puckId = hole * Mm;
-            g.in.mountEr = mount;
-            g.in.cavDia = cavDia * Mm;
-            g.in.cavHt = cavHt * Mm;
-            g.in.puckToFloor = floor * Mm;
-            g.in.puckToTuning = (cavHt - ht - floor) * Mm;
-            g.in.modes = 16;
-            g.in.courtney = plates != 0;
+            g.in = CavityInputs(f, g.name);
             out.push_back(g);
         } else if (kind == "mode") {
             std::string geometry, family;
             int order;
             FemMode m;
-            f >> geometry >> family >> order >> m.fGHz >> m.name >> m.qTimesSkinDepth;
+            f >> geometry >> family >> order >> m.fGHz >> m.name >> m.qTimesSkinDepth >> m.share;
+            m.name = Spaced(m.name);
             out.back().modes[family].push_back(m);
         }
     }
@@ -88,19 +106,36 @@ TEST(PuckModes, LowestModesOfEachFamilyInOrderWithTheirNamesAndConductorQ)
             PuckSolverState s;
             PreparePuckState(in, s);
             int status = SolvePuckLowestMode(s);
-            // Calc passes over modes without a turn inside the puck (radial index 0:
-            // between plates, the plates' own wave guided out to the far wall).
+            // Calc passes over the cavity's modes (under half the energy inside the
+            // puck) and those without a turn inside the puck (between plates, the
+            // plates' own wave guided out to the far wall).
             std::size_t first = 0;
-            while (reference[first].name[3] == '0') ++first;
-            for (std::size_t k = first; k < reference.size(); ++k) {
+            while (reference[first].name[3] == '0' || reference[first].share < 0.5) ++first;
+            {
+                SCOPED_TRACE(g.name + (tm ? " TM Calc" : " TE Calc"));
+                ASSERT_EQ(status, PuckConverged);
+                EXPECT_NEAR(s.FreqGHz, reference[first].fGHz, (tm ? 0.01 : 0.005) * reference[first].fGHz);
+                EXPECT_EQ(s.ModeName, reference[first].name);
+            }
+            // NextMode from below the lowest mode in a cavity, from Calc's between plates.
+            std::size_t k = first;
+            if (!g.in.courtney && first > 0) {
+                s.FreqGHz = 0.9 * reference[0].fGHz;
+                status = SolvePuckNextMode(s);
+                k = 0;
+            }
+            for (; k < reference.size(); ++k) {
                 SCOPED_TRACE(g.name + (tm ? " TM " : " TE ") + std::to_string(k + 1));
                 ASSERT_EQ(status, PuckConverged);
                 const double f = s.FreqGHz;
                 int named = PuckConverged;
                 NamePuckMode(s, named);
-                const double tolerance = k == first ? (tm ? 0.01 : 0.005) : 0.01;
+                const double tolerance = k == 0 ? (tm ? 0.01 : 0.005) : 0.01;
                 EXPECT_NEAR(f, reference[k].fGHz, tolerance * reference[k].fGHz);
                 EXPECT_EQ(s.ModeName, reference[k].name);
+                if (!g.in.courtney) {
+                    EXPECT_NEAR(s.EnergyInPuck, reference[k].share, 0.05);
+                }
                 if (reference[k].qTimesSkinDepth > 0.0) {
                     // Conductor Q: the reference integrates |H_t|^2 over side wall, floor
                     // and lid of its own field; the two fields agree to well under 1 %,
@@ -112,10 +147,109 @@ TEST(PuckModes, LowestModesOfEachFamilyInOrderWithTheirNamesAndConductorQ)
                     ++conductorQChecks;
                 }
                 s.FreqGHz = f;
-                status = SolvePuckNextMode(s);
+                if (k + 1 < reference.size()) status = SolvePuckNextMode(s);
             }
         }
-    EXPECT_GE(conductorQChecks, 6);  // TE01delta and TM01delta of every cavity
+    EXPECT_GE(conductorQChecks, 6);  // the lowest TE and TM mode of every cavity
+}
+
+// Cavities 26, 32 and 40 mm across and 12 mm high around a puck 10 x 4 mm, er 38,
+// centred (tests/data/puck_fem_large.txt, made by puck_fem_large.py): the cavity's
+// own modes come below and between the puck's.
+struct LargeMode {
+    double fGHz = 0.0;
+    double share = 0.0;  // of the azimuthal field's energy inside the puck
+    std::string name;
+};
+
+struct LargeCavity {
+    std::string name;
+    PuckInputs in;
+    std::map<std::string, std::vector<LargeMode>> modes;
+};
+
+std::vector<LargeCavity> ReadLargeCavities()
+{
+    std::ifstream file(testing::DataFile("puck_fem_large.txt"));
+    std::vector<LargeCavity> out;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream f(line);
+        std::string kind;
+        f >> kind;
+        if (kind == "geometry") {
+            LargeCavity c;
+            c.in = CavityInputs(f, c.name);
+            out.push_back(c);
+        } else if (kind == "mode") {
+            std::string geometry, family;
+            int order;
+            double other;
+            LargeMode m;
+            f >> geometry >> family >> order >> m.fGHz >> m.share >> other >> m.name;
+            m.name = Spaced(m.name);
+            out.back().modes[family].push_back(m);
+        }
+    }
+    return out;
+}
+
+TEST(PuckModes, CalcInALargeCavityReturnsThePucksModeNotTheCavitys)
+{
+    // The lowest mode of the family with at least half its energy inside the puck. The
+    // finite elements are extrapolated to about 1e-4 and eight axial modes (the fewest
+    // that keep the test light) bring mode matching to 1e-4 of them: 0.1 %. The energy
+    // share: 0.03 (the field of eight axial modes near the puck's corners).
+    const std::vector<LargeCavity> cavities = ReadLargeCavities();
+    ASSERT_EQ(cavities.size(), 3u);
+    for (const LargeCavity& c : cavities)
+        for (const bool tm : {true, false}) {
+            if (!tm && c.name != "large40") continue;  // the puck's TE01delta comes first in every one
+            SCOPED_TRACE(c.name + (tm ? " TM" : " TE"));
+            const auto& reference = c.modes.at(tm ? "TM" : "TE");
+            const auto expected = std::find_if(reference.begin(), reference.end(),
+                                               [](const LargeMode& m) { return m.share >= 0.5; });
+            ASSERT_NE(expected, reference.end());
+            PuckInputs in = c.in;
+            in.tm = tm;
+            in.modes = 8;
+            PuckSolverState s;
+            PreparePuckState(in, s);
+            ASSERT_EQ(SolvePuckLowestMode(s), PuckConverged);
+            EXPECT_NEAR(s.FreqGHz, expected->fGHz, 0.001 * expected->fGHz);
+            EXPECT_EQ(s.ModeName, expected->name);
+            EXPECT_EQ(s.ModeName, tm ? "TM01delta" : "TE01delta");
+            EXPECT_NEAR(s.EnergyInPuck, expected->share, 0.03);
+        }
+}
+
+TEST(PuckModes, NextModeNamesEveryModeByWhereItsFieldLives)
+{
+    // From below the lowest mode of the 32 mm cavity: the cavity's TM010, the puck's
+    // TM01delta, and on; each named as the finite elements name it from their own
+    // field, none twice. Frequencies 0.5 % (eight axial modes put the cavity's higher
+    // modes up to 0.35 % off), shares 0.05.
+    const std::vector<LargeCavity> cavities = ReadLargeCavities();
+    const auto cavity = std::find_if(cavities.begin(), cavities.end(),
+                                     [](const LargeCavity& c) { return c.name == "large32"; });
+    ASSERT_NE(cavity, cavities.end());
+    const auto& reference = cavity->modes.at("TM");
+    PuckInputs in = cavity->in;
+    in.tm = true;
+    in.modes = 8;
+    PuckSolverState s;
+    PreparePuckState(in, s);
+    s.FreqGHz = 0.9 * reference[0].fGHz;
+    std::set<std::string> names;
+    for (std::size_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(SolvePuckNextMode(s), PuckConverged);
+        EXPECT_NEAR(s.FreqGHz, reference[k].fGHz, 0.005 * reference[k].fGHz);
+        EXPECT_NEAR(s.EnergyInPuck, reference[k].share, 0.05);
+        EXPECT_EQ(s.ModeName, reference[k].name);
+        EXPECT_EQ(s.ModeName.find("(cavity)") != std::string::npos, reference[k].share < 0.3) << s.ModeName;
+        EXPECT_TRUE(names.insert(s.ModeName).second) << s.ModeName << " twice";
+    }
 }
 
 } // namespace

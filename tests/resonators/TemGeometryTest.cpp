@@ -281,6 +281,25 @@ TEST_F(TemTapTest, ComblineTapMatchesTheExternalQOfTheEndResonator)
     EXPECT_TRUE(std::isfinite(TemBlock->tapLineZ));
 }
 
+TEST_F(TemTapTest, ComblineTapKeepsTheBandTheSynthesisUsed)
+{
+    // The prototype's edge lies at the cut-off level; the 3-dB edge of a 0.1-dB design
+    // lies further out. Re-tapping sizes the end coupling for the asked band, as the
+    // synthesis did, not for the band widened by the ratio of the two edges.
+    SpecBlock->LoadingType = LoadingTapped;
+    SpecBlock->NormEdge3dB = 1.0;
+    SpecBlock->NormRippleEdge = 1.25;
+    ASSERT_EQ(TemTapData(), 0) << ui.LastMessage();
+    const auto Y = Admittances();
+    const double theta = std::numbers::pi / 4;
+    const double f1 = 1e9 - 25e6, f2 = 1e9 + 25e6;
+    const double w = 1e9 * (f2 - f1) / (f1 * f2);
+    const double slope = Y[1] * (std::sin(theta) * std::cos(theta) + theta) / (2 * std::sin(theta) * std::sin(theta));
+    const double phi = TemBlock->inTapAngle;
+    const double qe = slope / ((1 / 50.0) * std::sin(phi) * std::sin(phi) / (std::sin(theta) * std::sin(theta)));
+    EXPECT_NEAR(qe * w, 1.0, 1e-9);
+}
+
 TEST_F(TemTapTest, TransformerLoadingTakesTheNextRodsAdmittance)
 {
     SpecBlock->LoadingType = LoadingTransformer;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "files/DesignFiles.h"
 #include "support/DesignState.h"
 #include "circuit/Traces.h"
 
@@ -256,6 +257,26 @@ inline void FillExactDesign(int ports)
         value = v.Next();
     for (int i = 1; i <= a.PointCount; ++i)
         EvalTraces(i);
+}
+
+// Saves the design as the set "saved" in the working folder, reads it into fresh
+// blocks and saves it again as "again": every file of the second set must be the first
+// byte for byte.
+inline ::testing::AssertionResult SetReadsBackIntoTheSameFiles()
+{
+    CopyText(DesignBaseName, "saved");
+    if (!DesignFileSetIO(FileWrite))
+        return ::testing::AssertionFailure() << "the set could not be saved";
+    AllocateDesignBlocks();
+    if (!DesignFileSetIO(FileRead))
+        return ::testing::AssertionFailure() << "the saved set could not be read";
+    CopyText(DesignBaseName, "again");
+    if (!DesignFileSetIO(FileWrite))
+        return ::testing::AssertionFailure() << "the set read back could not be saved";
+    for (const char* extension : {".spc", ".tem", ".net", ".dim", ".ana"})
+        if (ReadText(std::string("again") + extension) != ReadText(std::string("saved") + extension))
+            return ::testing::AssertionFailure() << "the " << extension << " file read back differs";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace corvane::testing

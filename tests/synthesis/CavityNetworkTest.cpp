@@ -312,7 +312,7 @@ protected:
 TEST_F(RodTablesTest, SymmetricComblineHasSymmetricTablesAndEqualTaps)
 {
     Prototype();
-    ASSERT_EQ(BuildComblineLines(), 0);
+    ASSERT_EQ(BuildComblineLines(RodFinish::FormulasOnly), 0);
     const TEMDAT& t = *TemBlock;
     ASSERT_EQ(t.rodCount, 5);
     for (int i = 1; i <= 5; ++i) {
@@ -330,6 +330,13 @@ TEST_F(RodTablesTest, SymmetricComblineHasSymmetricTablesAndEqualTaps)
         const double y = 1 / t.rodSelfZ[i] + 1 / t.rodMutualZ[i - 1] + 1 / t.rodMutualZ[i];
         EXPECT_NEAR(y, k * 376.7 / 80.32, 1e-12);
     }
+    // Tuned, a mirrored prototype keeps mirrored tables: one factor moves both ends.
+    ASSERT_EQ(BuildComblineLines(), 0);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(t.rodMutualZ[i], t.rodMutualZ[5 - i], 1e-9 * t.rodMutualZ[i]);
+    }
+    EXPECT_NEAR(t.inTapAngle, t.outTapAngle, 1e-9);
+    EXPECT_NEAR(t.loadingCap[1], t.loadingCap[5], 1e-9 * t.loadingCap[1]);
 }
 
 TEST_F(RodTablesTest, ComblineDesignFrequencyAndCouplingVariants)
@@ -361,7 +368,7 @@ TEST_F(RodTablesTest, InterdigitalQuarterWaveAndItsVariants)
     SpecBlock->ResonatorLengthDeg = 90.0;
     SpecBlock->Bandwidth = 100e6;
     Prototype();
-    ASSERT_EQ(BuildInterdigitalLines(), 0);
+    ASSERT_EQ(BuildInterdigitalLines(RodFinish::FormulasOnly), 0);
     // P = 1: J = Yr K sin(t1) / tan(t1) = Yr K cos(t1), t1 = (1 - w/2) 90 degrees.
     const double t1 = 0.95 * Pi / 2;
     for (int i = 1; i <= 4; ++i) {
@@ -552,6 +559,14 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         {{7, LoadingTapped, 50, 0}, IdCancel, LengthRangeMessage},
         {{6, LoadingTapped, 50, 180}, IdCancel, LengthRangeMessage},
         {{8, LoadingCapLoaded, 50, 90}, IdCancel, CapLoadedLengthMessage},
+        // Interdigital rods past a quarter wave: tapped and open stub at their edge and past it.
+        {{8, LoadingTapped, 50, 90}, IdOk, nullptr},
+        {{8, LoadingTapped, 50, 90.01}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingTapped, 50, 120}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingTapped, 50, 170}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingOpenStub, 200, 90}, IdOk, nullptr},
+        {{8, LoadingOpenStub, 200, 95}, IdCancel, InterdigitalTooLongMessage},
+        {{8, LoadingTransformer, 50, 95}, IdCancel, InterdigitalTooLongMessage},
         {{7, LoadingTapped, 50, 45, 1}, IdCancel, "Number of resonators must be from 2 to 23!"},
         {{8, LoadingOpenStub, 150, 60, 3}, IdCancel, "Number of resonators must be from 4 to 23!"},
     };
@@ -565,6 +580,49 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         } else {
             EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         }
+    }
+}
+
+// Each rule that an entry breaks shows its own message, in the order of the rules,
+// and the dialog stays open over the design as it was.
+TEST_F(CavityDialogTest, EveryBrokenRuleIsShown)
+{
+    struct Row {
+        Entry entry;
+        std::vector<std::string> messages;
+    };
+    const std::string RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+    const Row rows[] = {
+        {{7, LoadingCapLoaded, 50, 89}, {RippleMessage, ComblineTooLongMessage}},
+        {{6, LoadingTapped, 100, 45}, {RippleMessage, CavityTooWideMessage}},
+        {{8, LoadingCapLoaded, 50, 90}, {RippleMessage, CapLoadedLengthMessage}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.entry.type) + " " + std::to_string(r.entry.degrees));
+        ui.ClearMessages();
+        const auto spec = Bytes(*SpecBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        SpecBlock->DesignType = r.entry.type;
+        ui.OnDialog("CavDes", [&r](QDialog& d) {
+            Edit(d, "N")->setText("5");
+            Edit(d, "FO")->setText("1000");
+            Edit(d, "BW")->setText(QString::number(r.entry.bwMHz));
+            Edit(d, "DEG")->setText(QString::number(r.entry.degrees));
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.5");
+            d.findChild<QRadioButton*>(LoadingRadio(r.entry.loading))->setChecked(true);
+            d.findChild<QPushButton*>("Calc")->click();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            d.findChild<QPushButton*>("Cancel")->click();
+            return IdCancel;
+        });
+        EXPECT_EQ(RunCavDes(nullptr), IdCancel);
+        std::vector<std::string> shown;
+        for (const auto& m : ui.Messages()) {
+            shown.push_back(m.text);
+        }
+        EXPECT_EQ(shown, r.messages);
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }
 }
 
@@ -684,7 +742,17 @@ INSTANTIATE_TEST_SUITE_P(Rods, SweptDesignTest,
                                            SweptCase{7, LoadingTransformer, 50, 45},
                                            SweptCase{8, LoadingTapped, 50, 60}, SweptCase{8, LoadingCapLoaded, 50, 60}, SweptCase{8, LoadingTransformer, 50, 60}, SweptCase{8, LoadingTransformer, 50, 90}, SweptCase{8, LoadingTransformer, 20, 60},
                                            
-                                           SweptCase{8, LoadingOpenStub, 150, 60}));
+                                           SweptCase{8, LoadingOpenStub, 150, 60}),
+                         [](const auto& info) {
+                             const SweptCase& c = info.param;
+                             const char* loading = c.loading == LoadingTapped        ? "Tapped"
+                                                   : c.loading == LoadingCapLoaded   ? "CapLoaded"
+                                                   : c.loading == LoadingTransformer ? "Transformer"
+                                                                                     : "OpenStub";
+                             return "Type" + std::to_string(c.type) + "_" + loading + "_Bw" +
+                                    std::to_string(static_cast<int>(c.bwMHz)) + "MHz_" +
+                                    std::to_string(static_cast<int>(c.degrees)) + "deg";
+                         });
 
 } // namespace
 } // namespace corvane

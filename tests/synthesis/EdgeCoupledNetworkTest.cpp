@@ -227,30 +227,41 @@ TEST_F(CoupledBandpassTest, HairpinWithoutFoldsIsTheEdgeCoupledNetworkOfTheAsked
 // stubs left as they are, folding every resonator takes the band w towards the
 // published hair-pin narrowing phi, tan(pi phi / 4) = tan(pi w / 4) / rho. The fold
 // scales the resonator's self reactance, the formula its whole slope, of which the
-// coupling lines carry a share of about their mutual over self impedance (an eighth
-// here): the narrowing w - phi is met to that share, 3 % of phi.
+// coupling lines carry a share of about their mutual over self impedance: the model
+// gives that share less of the narrowing w - phi, the more the tighter the arms couple
+// (78 % at 10 dB, 85 % at 15 dB, 91 % at 20 dB: the band within 8.6, 2.8 and 1.0 % of
+// phi).
 TEST_F(CoupledBandpassTest, FoldElementNarrowsTheBandAsTheArmCouplingDoes)
 {
-    AnswerFolds("");
-    ASSERT_EQ(BuildHairpinNetwork(), 0);
-    const CIRCUIT straight = *CircuitBlock;
-    AnswerFolds("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
-    ASSERT_EQ(BuildHairpinNetwork(), 0);
-    CIRCUIT unmade = *CircuitBlock;
-    // Give the arm stubs back what the folds made them give up.
-    for (int i = 1; i <= unmade.BranchCount; ++i) {
-        if (unmade.Branch[i].Kind == BranchKind::StubTriple) {
-            const int j = i - (i - 1) / 4; // the same place in the straight chain
-            unmade.Branch[i - 1].Value1 = straight.Branch[j - 1].Value1;
-            unmade.Branch[i + 1].Value1 = straight.Branch[j].Value1;
+    struct Row {
+        double couplingDb;
+        double share; // of the published narrowing w - phi, measured
+    };
+    for (const Row row : {Row{10.0, 0.778}, Row{15.0, 0.855}, Row{20.0, 0.909}}) {
+        SCOPED_TRACE(row.couplingDb);
+        SpecBlock->HairpinCouplingDb = row.couplingDb;
+        AnswerFolds("");
+        ASSERT_EQ(BuildHairpinNetwork(), 0);
+        const CIRCUIT straight = *CircuitBlock;
+        AnswerFolds("Line#1= Y\nLine#2= Y\nLine#3= Y\nLine#4= Y\nLine#5= Y\n");
+        ASSERT_EQ(BuildHairpinNetwork(), 0);
+        CIRCUIT unmade = *CircuitBlock;
+        // Give the arm stubs back what the folds made them give up.
+        for (int i = 1; i <= unmade.BranchCount; ++i) {
+            if (unmade.Branch[i].Kind == BranchKind::StubTriple) {
+                const int j = i - (i - 1) / 4; // the same place in the straight chain
+                unmade.Branch[i - 1].Value1 = straight.Branch[j - 1].Value1;
+                unmade.Branch[i + 1].Value1 = straight.Branch[j].Value1;
+            }
         }
+        *CircuitBlock = unmade;
+        const double f0 = SpecBlock->CenterFrequency;
+        const double w = SpecBlock->Bandwidth / f0;
+        const double phi = FoldNarrowed(w, row.couplingDb);
+        const auto band = MeasureBand(f0 * (1 - w), f0 * (1 + w), 4001, 0.1 * 1.0001);
+        const double narrowed = (band.upperEdge - band.lowerEdge) / f0;
+        EXPECT_NEAR((w - narrowed) / (w - phi), row.share, 0.01) << narrowed << " " << phi;
     }
-    *CircuitBlock = unmade;
-    const double f0 = SpecBlock->CenterFrequency;
-    const double w = SpecBlock->Bandwidth / f0;
-    const double phi = FoldNarrowed(w, 15.0);
-    const auto band = MeasureBand(f0 * (1 - w), f0 * (1 + w), 4001, 0.1 * 1.0001);
-    EXPECT_NEAR((band.upperEdge - band.lowerEdge) / f0, phi, 0.03 * phi);
 }
 
 TEST_F(CoupledBandpassTest, FoldedResonatorsGetAHairpinElementBetweenTheirStubs)

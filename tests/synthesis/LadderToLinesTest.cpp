@@ -2,6 +2,7 @@
 // calculation from the published Chebyshev g-values, the stepped-line low-pass swept
 // through the analysis against its lumped prototype, and the refusals.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -274,7 +275,7 @@ TEST_F(LadderToLinesTest, InverterHighpassHasStubsOfOneConnection)
     ASSERT_EQ(ChebyshevGValues(), 0);
     const double g1 = SpecBlock->GValue[1], g2 = SpecBlock->GValue[2];
     const double slope = 2.8563;
-    LadderToStubs();
+    ASSERT_EQ(LadderToStubs(), 0);
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
     const CIRCUIT& c = *CircuitBlock;
     ASSERT_EQ(c.BranchCount, 5);
@@ -297,17 +298,23 @@ TEST_F(LadderToLinesTest, InverterHighpassHasStubsOfOneConnection)
     }
 }
 
-// A quarter-wave stub length: the shorted stubs tend to 0 ohm, the open stub to a
-// very large impedance.
-TEST_F(LadderToLinesTest, QuarterWaveStubLength)
+// Stubs of a quarter wave or more: a shorted stub of 90 degrees is an open circuit at
+// f0 and longer ones have the wrong sign; the conversion refuses with its message
+// rather than write a zero, negative or infinite impedance into the circuit.
+TEST_F(LadderToLinesTest, QuarterWaveStubsAreRefused)
 {
-    SpecBlock->DesignType = 25;
-    SpecBlock->Order = 3;
-    SpecBlock->ResonatorLengthDeg = 90.0;
-    ASSERT_EQ(ChebyshevGValues(), 0);
-    LadderToStubs();
-    EXPECT_LT(std::abs(CircuitBlock->Branch[1].Value1), 1e-6);
-    EXPECT_GT(std::abs(CircuitBlock->Branch[2].Value1), 1e6);
+    for (int type : {25, 26}) {
+        for (double degrees : {90.0, 120.0, 180.0}) {
+            SCOPED_TRACE(std::to_string(type) + " at " + std::to_string(degrees));
+            ui.ClearMessages();
+            SpecBlock->DesignType = type;
+            SpecBlock->Order = 3;
+            SpecBlock->ResonatorLengthDeg = degrees;
+            ASSERT_EQ(ChebyshevGValues(), 0);
+            EXPECT_EQ(LadderToStubs(), 1);
+            EXPECT_EQ(ui.LastMessage(), StubValuesMessage);
+        }
+    }
 }
 
 } // namespace

@@ -158,16 +158,16 @@ TEST_F(NarrowBandTest, ResonatorFrequencyMovesWithTheMixtureOfCouplings)
 
 TEST_F(NarrowBandTest, ZeroCouplingIsCountedAgainstTheNewResonatorFrequency)
 {
-    // "C,Z" with the zero just below fg: against the new resonator frequency the zero
-    // coupling of a series-first design is inductive, so the mixture is even (M = 0)
-    // and the resonators stay at fg. A previous design at 50 MHz must not count it as
-    // capacitive.
+    // "C,Z" with the zero below the band (two bandwidths, as near as a zero may be):
+    // against the new resonator frequency the zero coupling of a series-first design is
+    // inductive, so the mixture is even (M = 0) and the resonators stay at fg. A
+    // previous design at 50 MHz must not count it as capacitive.
     double fg = 0, step = 0;
     Band(fg, step);
     CircuitBlock->RefFrequency = 50e6;
     ASSERT_EQ(MakeLowpassPrototype(), 0);
     ui.TypeNext("C,Z");
-    ui.TypeNext("97");
+    ui.TypeNext("90");
     ASSERT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 0);
     EXPECT_NEAR(CircuitBlock->RefFrequency, fg, 1e-6);
     EXPECT_TRUE(ui.ScriptUsedUp());
@@ -194,7 +194,7 @@ TEST_F(NarrowBandTest, EachZeroCouplingKeepsTheFrequencyEnteredForIt)
         const char* z1;
         const char* z3;
     };
-    for (const Row& row : {Row{'S', "90", "115"}, Row{'S', "112", "93"}, Row{'P', "91", "108"}, Row{'P', "110", "88"}}) {
+    for (const Row& row : {Row{'S', "90", "115"}, Row{'S', "112", "88"}, Row{'P', "89", "111"}, Row{'P', "110", "88"}}) {
         SCOPED_TRACE(std::string(1, row.first) + row.z1 + "/" + row.z3);
         SpecBlock->Order = 4;
         SpecBlock->FirstElement = row.first;
@@ -228,6 +228,46 @@ TEST_F(NarrowBandTest, AZeroFrequencyThatIsNoFrequencyStopsTheTransform)
         EXPECT_EQ(ui.LastMessage(), NoZeroFreqMessage);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }
+}
+
+// A zero nearer the band than two bandwidths: its coupling's reactance runs through
+// the band faster than the resonators beside it can make up; refused, naming how near
+// a zero may be, the circuit as it was.
+TEST_F(NarrowBandTest, AZeroNearerThanTwoBandwidthsIsRefused)
+{
+    for (const char* answer : {"97", "103", "109.9"}) {
+        SCOPED_TRACE(answer);
+        ui.ClearMessages();
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        const auto circuit = Bytes(*CircuitBlock);
+        ui.TypeNext("c,z");
+        ui.TypeNext(answer);
+        EXPECT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 1);
+        EXPECT_EQ(ui.LastMessage(), "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!");
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    }
+}
+
+// Swept against the asked band: N 5 at a 1 % band with the second coupling's zero 2.5
+// widths above the band (an edge 40 % of the width in and 3.2 dB in the band before
+// the resonators beside it were tuned); the tuned band holds 2 % of the width and
+// 0.1 dB, the zero stays where it was asked.
+TEST_F(NarrowBandTest, ResonatorsBesideAZeroAreTunedToTheAskedBand)
+{
+    SPECDAT& s = *SpecBlock;
+    s.Order = 5;
+    s.CenterFrequency = 1e9;
+    s.Bandwidth = 10e6;
+    s.FirstElement = 'P';
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    ui.TypeNext("C,Z,C,C");
+    ui.TypeNext("1030");
+    ASSERT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 0);
+    const auto band = MeasureBand(980e6, 1020e6, 8001, 0.1 * 1.0001);
+    EXPECT_NEAR((band.lowerEdge - 995e6) / 10e6, 0.0, 0.02);
+    EXPECT_NEAR((band.upperEdge - 1005e6) / 10e6, 0.0, 0.02);
+    EXPECT_NEAR(band.peakLossDb, 0.1, 0.1);
+    EXPECT_GT(testing::SweptLossDb(1030e6), 60.0);
 }
 
 TEST_F(NarrowBandTest, OddEllipticGetsNoInverter)

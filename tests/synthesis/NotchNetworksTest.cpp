@@ -459,12 +459,14 @@ CIRCUIT SpacedLcLadder()
 }
 
 // The loaded line and the ceramic notch: Ca in series with Cb across a shorted line,
-// its length given at fRef; each stands in for the LC it replaces, a shorted line's
-// reactance zr tan(theta) rising faster than any inductance it equals at fr.
+// its length given at fRef; each stands in for the LC it replaces, resonating inside
+// the stop band (its values are tuned on the sweep, which the dialog's sweep tests
+// hold to the asked edges) and positive throughout.
 void ExpectLineResonatorsStandInFor(const CIRCUIT& spaced, double zr, double degrees, double fRef)
 {
     const CIRCUIT& c = *CircuitBlock;
     ASSERT_EQ(c.BranchCount, spaced.BranchCount);
+    const double f1 = F0 - Bw / 2, f2 = F0 + Bw / 2;
     for (int k = 1; k <= c.BranchCount; k += 2) {
         SCOPED_TRACE(k);
         const BranchRecord& b = c.Branch[k];
@@ -472,9 +474,13 @@ void ExpectLineResonatorsStandInFor(const CIRCUIT& spaced, double zr, double deg
         EXPECT_EQ(b.RefFrequency, fRef);
         EXPECT_EQ(b.Value3, zr);
         EXPECT_EQ(b.Value4, degrees);
-        ExpectSameResonanceAndSlope(spaced.Branch[k], [&](double f) {
-            return Zc(b.Value1, f) + Par(Zc(b.Value2, f), Zstub(zr, degrees, f, fRef));
-        });
+        EXPECT_GT(b.Value1, 0.0);
+        EXPECT_GT(b.Value2, 0.0);
+        const auto reactance = [&](double f) {
+            return (Zc(b.Value1, f) + Par(Zc(b.Value2, f), Zstub(zr, degrees, f, fRef))).imag();
+        };
+        EXPECT_LT(reactance(f1), 0.0);
+        EXPECT_GT(reactance(f2), 0.0);
     }
 }
 
@@ -498,7 +504,7 @@ TEST_F(NotchTest, CeramicNotchSpacesCeramicResonators)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrKeepsTheLcItCannotTransform)
+TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
 {
     Chebyshev(3);
     const CIRCUIT spaced = SpacedLcLadder();
@@ -518,28 +524,34 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrKeepsTheLcItCannotTransform)
         }
     }
 
-    // Lines past a quarter wave are capacitive: no tap exists and every resonator
-    // stays the series LC of the spaced ladder.
-    SpecBlock->InternalImpedance = 60.0;
-    SpecBlock->ResonatorLengthDeg = 100.0;
-    ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
-    EXPECT_EQ(Bytes(*CircuitBlock), Bytes(spaced));
-    ASSERT_EQ(ui.Messages().size(), 3u);
-    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+    // Lines too long for any tap (85 deg: the line's slope alone exceeds the LC's;
+    // past a quarter wave the line is capacitive): one message, and the circuit is
+    // the one before the call.
+    for (double degrees : {85.0, 100.0}) {
+        SCOPED_TRACE(degrees);
+        ui.ClearMessages();
+        SpecBlock->InternalImpedance = 60.0;
+        SpecBlock->ResonatorLengthDeg = degrees;
+        const auto before = Bytes(*CircuitBlock);
+        EXPECT_EQ(DesignCapLoadedStub(Fg), 1);
+        EXPECT_EQ(Bytes(*CircuitBlock), before);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+    }
 }
 
-TEST_F(NotchTest, CeramicNotchStopsAtTheFirstResonatorItCannotRealise)
+TEST_F(NotchTest, CeramicNotchRefusesAResonatorItCannotRealise)
 {
     // A material so soft that the 60-degree line is more inductive than the LC.
     Chebyshev(3);
     SpecBlock->CeramicEr = 1.0;
     SpecBlock->Bandwidth = 50e6;
     SpecBlock->SystemImpedance = 5.0;
-    ASSERT_EQ(DesignCeramicCoaxBandStop(Fg), 0);
+    const auto before = Bytes(*CircuitBlock);
+    EXPECT_EQ(DesignCeramicCoaxBandStop(Fg), 1);
     EXPECT_EQ(ui.LastMessage(), CeramicTransformErrorMessage);
     EXPECT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(CircuitBlock->Branch[1].Kind, BranchKind::SLC);
-    EXPECT_EQ(CircuitBlock->Branch[5].Kind, BranchKind::SLC);
+    EXPECT_EQ(Bytes(*CircuitBlock), before);
 }
 
 TEST_F(NotchTest, SpacedNotchesRefuseAnOrderOutsideTheTables)

@@ -265,7 +265,7 @@ TEST_F(SchematicLayoutTest, EveryKindHasItsPictureAndLabelCount)
         {1, 13, 24, 1},  {2, 8, 18, 1},   {3, 10, 21, 1},  {4, 12, 23, 3},  {5, 14, 25, 3},  {6, 15, 15, 2},
         {7, 17, 27, 2},  {8, 16, 26, 2},  {9, 29, 29, 3},  {10, 28, 28, 1}, {11, 1, 1, 2},   {12, 3, 3, 4},
         {13, 35, 35, 4}, {14, 7, 7, 3},   {15, 6, 6, 3},   {16, 0, 0, 5},   {18, 9, 9, 3},   {19, 20, 20, 3},
-        {20, 11, 11, 3}, {21, 22, 22, 3}, {22, 19, 19, 4}, {24, 5, 5, 3},   {25, 5, 5, 4},   {26, 4, 4, 3},
+        {20, 11, 11, 3}, {21, 22, 22, 3}, {22, 19, 19, 4}, {24, 5, 5, 3},   {25, 5, 5, 4},   {26, 4, 4, 2},
         {27, 30, 30, 1}, {28, 31, 31, 1},
     };
     SpecBlock->CenterFrequency = 1e9;
@@ -278,6 +278,11 @@ TEST_F(SchematicLayoutTest, EveryKindHasItsPictureAndLabelCount)
         const auto written = std::count_if(labels.begin(), labels.end(), [](const std::string& s) { return !s.empty(); });
         EXPECT_EQ(written, row.labels) << "kind " << row.kind;
     }
+    // The hair-pin fold is labelled with the stub the analysis uses: value 3 and its length.
+    const auto fold = BranchLabels(Branch(BranchKind::StubTriple, 1, 1e-12, 1e-9, 50, 30), *CircuitBlock, *DimBlock,
+                                   *SpecBlock);
+    EXPECT_NE(fold[0].find("50"), std::string::npos) << fold[0];
+    EXPECT_NE(fold[1].find("30"), std::string::npos) << fold[1];
     for (int32_t kind : {0, 17, 23, 29, 40, 50, 54, -3}) {
         EXPECT_EQ(BranchPicture(kind, 1), ThroughWirePicture) << "kind " << kind;
         const std::vector<std::string> labels = BranchLabels(Branch(kind, 1, 1), *CircuitBlock, *DimBlock, *SpecBlock);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "approximation/forms/SpecFields.h"
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -117,6 +118,8 @@ int TAutoSelct::ReadAutoSelectInputs(bool report)
     read.Number(ui_->D2, LabelName(ui_->L2), FieldRanges::Frequency, factor, entered.Bandwidth);
     read.Number(ui_->Cutoff, LabelName(ui_->LL), FieldRanges::Level, entered.BandwidthLevelDb);
     read.Number(ui_->Ripple, LabelName(ui_->RippleL), FieldRanges::Ripple, entered.RippleDb);
+    if (spec.DesignType > 2) // the band types: centre and bandwidth
+        CheckBandBelowTwiceCentre(read, ui_->D2, LabelName(ui_->L2), LabelName(ui_->L1), entered);
     if (!read.Ok())
         return 1;
     spec.CenterFrequency = entered.CenterFrequency;

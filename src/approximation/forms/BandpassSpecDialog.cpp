@@ -39,6 +39,10 @@ constexpr const char* PlainCaption = "Corvane";
 
 bool Distributed(int type) { return type == EdgeCoupled || type == Hairpin; }
 
+constexpr int HairpinMaxOrder = (static_cast<int>(sizeof(TEMDAT::rodMutualZ) / sizeof(double)) - 1 - 2) / 2;
+constexpr const char* HairpinOrderMessage = "Order of a hair-pin must be from 1 to 13!";
+static_assert(HairpinMaxOrder == 13);
+
 // A fixed text field as a string, stopping at its terminator or its end.
 template <size_t N>
 QString FieldText(const char (&field)[N])
@@ -209,6 +213,10 @@ int TLCB_Spec::ReadSpec()
     }
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
+    if (read.Ok() && type == Hairpin && spec.Order > HairpinMaxOrder) {
+        read.Refuse(ui_->N, HairpinOrderMessage);
+    }
     if (!read.Ok()) {
         return 1;
     }

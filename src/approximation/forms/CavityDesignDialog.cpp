@@ -171,27 +171,29 @@ int TCavDes::SetSpec()
     const int type = spec.DesignType;
     const double ratio = spec.Bandwidth / spec.CenterFrequency;
     const double length = spec.ResonatorLengthDeg;
-    // The first rule broken is the one message shown.
-    const char* refusal = nullptr;
-    if (spec.BandwidthLevelDb < spec.RippleDb) {
-        refusal = RippleMessage;
-    } else if (type == Combline && length >= 88.0) {
-        refusal = ComblineTooLongMessage;
-    } else if (type == TemCavity && ratio > 0.075) {
-        refusal = CavityTooWideMessage;
-    } else if (type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1) {
-        refusal = StubTooNarrowMessage;
-    } else if (type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1) {
-        refusal = TransformerTooWideMessage;
-    } else if (type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0) {
+    // Every rule broken shows its own message, one after the other.
+    const struct {
+        bool broken;
+        const char* message;
+    } rules[] = {
+        {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage},
+        {type == Combline && length >= 88.0, ComblineTooLongMessage},
+        // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
+        {type == Interdigital && length > 90.0, InterdigitalTooLongMessage},
+        {type == TemCavity && ratio > 0.075, CavityTooWideMessage},
+        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage},
+        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage},
         // Below a quarter wave the end resonators carry the capacitor the match adjusts.
-        refusal = CapLoadedLengthMessage;
+        {type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage},
+    };
+    int refused = 0;
+    for (const auto& rule : rules) {
+        if (rule.broken) {
+            Refuse(rule.message);
+            refused = 1;
+        }
     }
-    if (refusal != nullptr) {
-        Refuse(refusal);
-        return 1;
-    }
-    return 0;
+    return refused;
 }
 
 // The network of the type; 0 built, 1 refused by the builder.

@@ -20,6 +20,7 @@ inline constexpr const char* StubTooNarrowMessage = "Bandwidth too narrow for th
 inline constexpr const char* TransformerTooWideMessage = "Bandwidth too wide for this matching technique!";
 inline constexpr const char* LengthRangeMessage = "Resonator length must be above 0 and below 180 degrees!";
 inline constexpr const char* CapLoadedLengthMessage = "Cap Loaded resonators must be < 90 degrees long!";
+inline constexpr const char* InterdigitalTooLongMessage = "Interdigital resonators must be <= 90 degrees long!";
 inline constexpr const char* ResonatorCountMessage = "Number of resonators must be from %d to %d!";
 
 class TCavDes : public HatchedDialog {

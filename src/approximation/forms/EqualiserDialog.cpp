@@ -13,6 +13,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/NumberText.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -32,6 +33,14 @@ constexpr const char* DelayHelpPage = "\\corv2eup.htm";
 constexpr const char* AmplitudeHelpPage = "\\corv25dd.htm";
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// A field value with the digits that read back (shown x toBase) into the stored one.
+QString FieldValue(const char* width, double stored, double toBase, int leastDigits)
+{
+    const std::string digits =
+        RoundTripText(stored / toBase, stored, [toBase](double shown) { return shown * toBase; }, leastDigits);
+    return Text(FormatText(width, digits.c_str()));
+}
 
 std::string FrequencyUnit() { return FieldText(DimBlock->FrequencyUnit); }
 std::string TimeUnit() { return FieldText(DimBlock->TimeUnit); }
@@ -139,11 +148,11 @@ void TEQ_DES::ShowFields()
     const double tf = DimBlock->TimeFactor;
     const std::string fUnit = FrequencyUnit();
     ui_->Panel1->setText(Text(FormatText(" Start Frequency (%3s):", fUnit.c_str())));
-    ui_->Edit1->setText(Text(FormatText("%10.5g", design_.BandStart / ff)));
+    ui_->Edit1->setText(FieldValue("%10s", design_.BandStart, ff, 5));
     ui_->Panel2->setText(Text(FormatText(" Stop Frequency (%3s):", fUnit.c_str())));
-    ui_->Edit2->setText(Text(FormatText("%10.5g", design_.BandStop / ff)));
+    ui_->Edit2->setText(FieldValue("%10s", design_.BandStop, ff, 5));
     ui_->Panel3->setText(Text(FormatText(" Impedance (%s):", FieldText(DimBlock->ImpedanceUnit).c_str())));
-    ui_->Edit3->setText(Text(FormatText("%10.5g", design_.SystemImpedance / DimBlock->ImpedanceFactor)));
+    ui_->Edit3->setText(FieldValue("%10s", design_.SystemImpedance, DimBlock->ImpedanceFactor, 5));
 
     const int k = activeSection_;
     const QList<QLineEdit*> sectionEdits = {ui_->Edit6, ui_->Edit7, ui_->Edit8};
@@ -164,9 +173,9 @@ void TEQ_DES::ShowFields()
         ui_->Panel5->setText(" Currently Active Sec.:");
         ui_->Edit5->setText(Text(FormatText("%d", k)));
         ui_->Panel6->setText(Text(FormatText(" Equalizer Freq (%s):", fUnit.c_str())));
-        ui_->Edit6->setText(Text(FormatText("%-6.4g", design_.SectionFreq[k] / ff)));
+        ui_->Edit6->setText(FieldValue("%-6s", design_.SectionFreq[k], ff, 4));
         ui_->Panel7->setText(Text(FormatText(" Delay (%s):", TimeUnit().c_str())));
-        ui_->Edit7->setText(Text(FormatText("%-6.4g", design_.SectionValue[k] * tf)));
+        ui_->Edit7->setText(FieldValue("%-6s", design_.SectionValue[k], 1.0 / tf, 4));
         ui_->Panel8->setText(" 1st or 2nd Order (1/2):");
         ui_->Edit8->setText(Text(FormatText("%d", design_.SectionKind[k])));
         return;
@@ -177,11 +186,11 @@ void TEQ_DES::ShowFields()
     ui_->Panel5->setText(" Currently Active Sec.:");
     ui_->Edit5->setText(Text(FormatText("%d", k)));
     ui_->Panel6->setText(Text(FormatText(" Equalizer Freq (%s):", fUnit.c_str())));
-    ui_->Edit6->setText(Text(FormatText("%-6.4g", design_.SectionFreq[k] / ff)));
+    ui_->Edit6->setText(FieldValue("%-6s", design_.SectionFreq[k], ff, 4));
     ui_->Panel7->setText(" Equalizer dB:");
-    ui_->Edit7->setText(Text(FormatText("%-6.4g", design_.SectionValue[k])));
+    ui_->Edit7->setText(FieldValue("%-6s", design_.SectionValue[k], 1.0, 4));
     ui_->Panel8->setText(Text(FormatText(" Equalizer BW(%s):", fUnit.c_str())));
-    ui_->Edit8->setText(Text(FormatText("%-6.4g", design_.SectionBandwidth[k] / ff)));
+    ui_->Edit8->setText(FieldValue("%-6s", design_.SectionBandwidth[k], ff, 4));
 }
 
 bool TEQ_DES::ReadFields(bool report)

@@ -62,7 +62,8 @@ QString WithUnit(const char* pattern, const char (&unit)[5])
 }
 
 constexpr FieldRange StaggerImpedance{0.0, FieldRanges::Impedance.high};
-constexpr FieldRange LineDegrees{0.0, 180.0, false, true};
+// A stub of a quarter wave or more no longer has the element's sign of reactance.
+constexpr FieldRange StubDegrees{0.0, 90.0, false, false};
 
 const char* HelpPageOf(int designType)
 {
@@ -225,7 +226,7 @@ int TLCLH_Spec::ReadSpec()
         break;
     case StubHighpass:
     case InverterHighpass:
-        read.Number(ui_->HIZ, LabelName(ui_->HIZL), LineDegrees, spec.ResonatorLengthDeg);
+        read.Number(ui_->HIZ, LabelName(ui_->HIZL), StubDegrees, spec.ResonatorLengthDeg);
         break;
     default:
         break;
@@ -267,8 +268,7 @@ int TLCLH_Spec::Realise(int designType)
         return 0;
     case StubHighpass:
     case InverterHighpass:
-        LadderToStubs();
-        return 0;
+        return LadderToStubs();
     default:
         return 0;
     }

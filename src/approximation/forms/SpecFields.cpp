@@ -2,8 +2,9 @@
 
 #include <QLabel>
 
-#include "prototype/Prototype.h"
+#include "design/TextFormat.h"
 #include "design/forms/FormFields.h"
+#include "prototype/Prototype.h"
 
 namespace corvane {
 
@@ -12,6 +13,18 @@ namespace {
 QString NameOf(const QLabel* label) { return label != nullptr ? LabelName(label) : QString(); }
 
 } // namespace
+
+void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
+                               const QString& centreName, const SPECDAT& spec)
+{
+    // The band edges f0 -/+ bw/2 need a lower edge above DC.
+    if (!read.Ok() || spec.Bandwidth < 2.0 * spec.CenterFrequency)
+        return;
+    read.Refuse(bandwidth, FormatText("%s must be below twice the %s: below %g %s", bandwidthName.toStdString().c_str(),
+                                      centreName.toStdString().c_str(),
+                                      2.0 * spec.CenterFrequency / DimBlock->FrequencyFactor,
+                                      FieldText(DimBlock->FrequencyUnit).c_str()));
+}
 
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec)
 {
@@ -23,6 +36,9 @@ void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec)
                 spec.CenterFrequency);
     read.Number(fields.bandwidth, NameOf(fields.bandwidthLabel), FieldRanges::Frequency, frequencyFactor,
                 spec.Bandwidth);
+    if (fields.centre != nullptr && fields.bandwidth != nullptr)
+        CheckBandBelowTwiceCentre(read, fields.bandwidth, NameOf(fields.bandwidthLabel), NameOf(fields.centreLabel),
+                                  spec);
     read.Number(fields.cutoff, NameOf(fields.cutoffLabel), FieldRanges::Level, spec.BandwidthLevelDb);
     read.Number(fields.ripple, NameOf(fields.rippleLabel), FieldRanges::Ripple, spec.RippleDb);
 }

@@ -5,6 +5,7 @@
 #include "design/forms/EditNumbers.h"
 
 class QLabel;
+class QString;
 class QLineEdit;
 
 namespace corvane {
@@ -25,7 +26,13 @@ struct BandFields {
 };
 
 // Order (1 .. 23, with the prototype's own message), centre or cut-off frequency and
-// bandwidth in display units, cut-off level and ripple in dB, into `spec`.
+// bandwidth in display units, cut-off level and ripple in dB, into `spec`. A bandwidth
+// of twice the centre or more is refused: the lower band edge would be at or below DC.
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
+
+// Refuses `bandwidth`, naming it and its limit, when the band of spec is twice its
+// centre or wider; nothing when an earlier field was refused.
+void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
+                               const QString& centreName, const SPECDAT& spec);
 
 } // namespace corvane

@@ -205,7 +205,8 @@ bool TSweep_Setup::StoreEntries()
 {
     const double factor = DimBlock->FrequencyFactor;
     FieldReader read;
-    const SweepEntries entries = ReadSweepEntries(read, SweepFieldsOf(*ui_), false);
+    // A start of 0 is analysed just off DC, as the sweep does with any 0 Hz point.
+    const SweepEntries entries = ReadSweepEntries(read, SweepFieldsOf(*ui_), true);
     if (!read.Ok())
         return false;
     SweepRange range;

@@ -143,8 +143,10 @@ void TMechOutline::SetScale1Click()
         // A scale outside this range would push the drawing's coordinates past int.
         // "2:1" reads as 2; an answer without a number is refused like one out of range.
         const std::optional<double> scale = LeadingNumber(*answer);
-        if (scale && *scale > 0.0 && *scale <= MaxOutlineScale)
+        if (scale && *scale > 0.0 && *scale <= MaxOutlineScale) {
             sheet_->Scale = *scale;
+            sheet_->ScaleTyped = true;
+        }
         else
             ShowSystemMessage(ScaleOutOfRangeText);
     }

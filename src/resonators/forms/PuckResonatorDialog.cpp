@@ -46,6 +46,9 @@ constexpr FieldRange CorePermittivity{0.0, FieldRanges::Permittivity.high};
 // Below 200 MHz the closed-form start of a diameter or material search is no guide.
 constexpr FieldRange SearchFrequency{2e8, FieldRanges::Frequency.high, false, true};
 
+// A search that ended on a named mode (a warning may come with it).
+bool Named(int status) { return status == PuckConverged || status == PuckUnphysicalMode; }
+
 void PlainMessage(std::string_view text) { CurrentUi().MessageBox("Corvane", text, MessageButtons::Ok); }
 
 const char* StatusText(int status)
@@ -196,7 +199,9 @@ bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
                     "Cavity Height spec is invalid!");
         read.Number(ui_->PuckFlr, LabelName(ui_->PuckFlrLabel), FieldRanges::Length, toInch, typed.PuckFloorHeight,
                     "Puck to Floor spec is invalid!");
-        read.Number(ui_->PuckTP, LabelName(ui_->PuckTPLabel), FieldRanges::Length, toInch, typed.PuckTuningGap);
+        // 0: the puck against the tuning disk.
+        read.Number(ui_->PuckTP, LabelName(ui_->PuckTPLabel), LengthOrNone, toInch, typed.PuckTuningGap);
+        if (read.Ok()) CheckCavityHeight(read, solved, typed);
     }
     read.Number(ui_->CoreMat, LabelName(ui_->CoreMatLabel), CorePermittivity, typed.PuckCoreEr);
     if (typed.PuckCoreEr > 1.0) {
@@ -228,6 +233,26 @@ bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
     in.coreHt = spec.CoreHeight;
     in.coreOffset = spec.CoreOffset;
     return true;
+}
+
+// The puck and its floor gap must fit under the lid: the tuning gap follows from the
+// cavity height, and a negative one is no geometry. Says which fields conflict.
+void TPuck::CheckCavityHeight(FieldReader& read, int solved, const SPECDAT& typed)
+{
+    constexpr double Tolerance = 1e-6;  // inch, as the height chain's
+    const QString cavity = LabelName(ui_->CavHtLabel), floor = LabelName(ui_->PuckFlrLabel);
+    if (solved == PuckSolveTuningHeight) return;  // the cavity height follows from the puck
+    if (solved == PuckSolveHeight) {
+        if (typed.CavityHeight <= typed.PuckFloorHeight + Tolerance)
+            read.Refuse(ui_->CavHt, (cavity + " must be above " + floor).toStdString());
+        return;
+    }
+    const double least = typed.PuckHeight + typed.PuckFloorHeight;
+    if (typed.CavityHeight < least - Tolerance) {
+        const std::string shown = FormatText(" (%g %s)", least * DimBlock->LengthFactor, DimBlock->LengthUnit);
+        read.Refuse(ui_->CavHt,
+                    (cavity + " must be at least " + LabelName(ui_->PuckHtLabel) + " + " + floor).toStdString() + shown);
+    }
 }
 
 // The heights of a cavity made consistent, then the solver's state prepared.
@@ -314,14 +339,27 @@ void TPuck::CalcClick()
     ui_->ApproxQ->setText("Approx. Q = ****");
     ui_->Residue->setText("Residue = 0.0");
     ui_->DomMode->setText("Dom. Mode= ????");
+    const SPECDAT before = *SpecBlock;
     const int status = RunSearch(false);
     if (status < 0) return;
+    ui_->Residue->setText(" Done! ");
+    if (!Named(status)) {
+        // A failed search leaves the design as it was: no half-found resonance.
+        *SpecBlock = before;
+        ShowFailure(status);
+    } else {
+        StoreSolvedQuantity();
+        StoreResonance(status, false);
+    }
+    if (closePending_) reject();
+}
+
+// The quantity a converged Calc solved for goes into the design and its edit.
+void TPuck::StoreSolvedQuantity()
+{
     SPECDAT& spec = *SpecBlock;
     const PuckSolverState& s = solver_;
-    // The solved quantity goes back into the design and its edit.
     const double toInch = 1.0 / 25.4, length = DimBlock->LengthFactor;
-    spec.CenterFrequency = s.FreqGHz * 1e9;
-    ShowEdit("Freq", spec.CenterFrequency / DimBlock->FrequencyFactor);
     switch (s.UnknownCode) {
     case PuckSolveDiameter: spec.PuckDiameter = s.Diameter[2] * toInch; ShowEdit("PuckDia", spec.PuckDiameter * length); break;
     case PuckSolveInnerDiameter:
@@ -346,33 +384,43 @@ void TPuck::CalcClick()
         break;
     default: break;
     }
-    if (status == PuckConverged || status == PuckUnphysicalMode) {
-        CopyText(spec.PuckModeName, s.ModeName);
-        designStored_ = true;
+}
+
+// The found resonance becomes the design's: its frequency, name and Q together.
+void TPuck::StoreResonance(int status, bool nextMode)
+{
+    SPECDAT& spec = *SpecBlock;
+    const PuckSolverState& s = solver_;
+    spec.CenterFrequency = s.FreqGHz * 1e9;
+    ShowEdit("Freq", spec.CenterFrequency / DimBlock->FrequencyFactor);
+    CopyText(spec.PuckModeName, s.ModeName);
+    designStored_ = true;
+    // Without a conductor Q (an unphysical mode, a material search) the Q is the
+    // material's alone.
+    const double qd = MaterialQ(spec.CeramicEr);
+    spec.Qd = qd;
+    spec.Qc = 1e9;
+    spec.UnloadedQ = qd * 1e9 / (qd + 1e9);
+    const bool materialSolved = !nextMode && s.UnknownCode == PuckSolveMaterial;
+    if (status == PuckConverged && !materialSolved) ApproxPuckQ();
+    ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + s.ModeName));
+    if (status != PuckConverged) ShowFailure(status);
+}
+
+// The material Q at 1 GHz: from the table, else asked once per material.
+double TPuck::MaterialQ(double er)
+{
+    for (int i = 0; i < 7; ++i)
+        if (er == DkTable[i]) return MaterialQTable[i];
+    if (askedEr_ != er || !(askedQd_ > 0.0)) {
+        askedQd_ = AskMaterialQ();
+        askedEr_ = er;
     }
-    if (status == PuckConverged) {
-        double qd = 0.0;
-        for (int i = 0; i < 7; ++i)
-            if (spec.CeramicEr == DkTable[i]) qd = MaterialQTable[i];
-        if (qd == 0.0) qd = AskMaterialQ();
-        if (qd > 0.0) {
-            spec.Qd = qd;
-            spec.Qc = 1e9;
-            spec.UnloadedQ = qd * 1e9 / (qd + 1e9);
-            if (s.UnknownCode != PuckSolveMaterial) ApproxPuckQ();
-        }
-    }
-    ui_->Residue->setText(" Done! ");
-    if (status == PuckConverged) {
-        ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + std::string(spec.PuckModeName)));
-    } else {
-        ShowFailure(status);
-    }
-    if (closePending_) reject();
+    return askedQd_ > 0.0 ? askedQd_ : SpecBlock->Qd;
 }
 
 // The material Q of a dielectric not in the table; 0 when the answer is none, after
-// saying so (the Q is then left unestimated).
+// saying so.
 double TPuck::AskMaterialQ()
 {
     double qd = 0.0;
@@ -385,14 +433,16 @@ double TPuck::AskMaterialQ()
 void TPuck::NextModeClick()
 {
     if (searching_) return;
+    const SPECDAT before = *SpecBlock;
     const int status = RunSearch(true);
     if (status < 0) return;
     ui_->Residue->setText("Next Mode Done!");
-    ShowEdit("Freq", solver_.FreqGHz * 1e9 / DimBlock->FrequencyFactor);
-    if (status == PuckConverged) {
-        ui_->DomMode->setText(QString::fromStdString("Dom. Mode=" + solver_.ModeName));
-    } else {
+    ui_->ApproxQ->setText("Approx. Q = ****");
+    if (!Named(status)) {
+        *SpecBlock = before;
         ShowFailure(status);
+    } else {
+        StoreResonance(status, true);
     }
     if (closePending_) reject();
 }
@@ -402,7 +452,8 @@ void TPuck::ShowFailure(int status)
     if (status == PuckAxialSearchFailed && solver_.AxialSignChangeMissing)
         PlainMessage("Eigenvalue Search will not Converge!");
     PlainMessage(StatusText(status));
-    ui_->DomMode->setText("Dom. Mode= Error");
+    // An unphysical mode keeps its name; every other failure found none.
+    if (status != PuckUnphysicalMode) ui_->DomMode->setText("Dom. Mode= Error");
 }
 
 void TPuck::ApproxPuckQ()

@@ -18,6 +18,9 @@ class TPuck;
 
 namespace corvane {
 
+class FieldReader;
+struct SPECDAT;
+
 class TPuck : public QDialog {
     Q_OBJECT
 public:
@@ -45,8 +48,12 @@ private:
     // Every field the search takes, through the one reader; false after the message of
     // the first field refused, and then nothing in the design changed.
     bool ReadPuckInputs(bool nextMode, PuckInputs& in);
+    void CheckCavityHeight(FieldReader& read, int solved, const SPECDAT& typed);
     void ValidatePuckInputs(PuckInputs& in);
+    void StoreSolvedQuantity();
+    void StoreResonance(int status, bool nextMode);
     void ApproxPuckQ();
+    double MaterialQ(double er);
     double AskMaterialQ();
     void ShowFailure(int status);
     int RunSearch(bool nextMode);
@@ -65,6 +72,7 @@ private:
     bool designStored_ = false;
     bool searching_ = false;
     bool closePending_ = false;
+    double askedEr_ = 0.0, askedQd_ = 0.0;  // the last material Q the user gave
     std::function<void()> watcher_;
 };
 

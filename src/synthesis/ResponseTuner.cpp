@@ -1,0 +1,384 @@
+#include "synthesis/ResponseTuner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+#include "circuit/Solver.h"
+#include "design/Blocks.h"
+#include "prototype/PolePlacer.h"
+
+namespace corvane {
+
+namespace {
+
+static_assert(MaxTunedUnknowns <= PlacerMaxSolverZeros + 1, "the normal equations go through the placer's solver");
+
+double SumOfSquares(std::span<const double> r)
+{
+    double s = 0.0;
+    for (const double v : r) {
+        s += v * v;
+    }
+    return s;
+}
+
+double Worst(std::span<const double> r)
+{
+    double w = 0.0;
+    for (const double v : r) {
+        w = std::max(w, std::fabs(v));
+    }
+    return w;
+}
+
+bool AllFinite(std::span<const double> r)
+{
+    return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The scale an unknown's steps are measured against: its size, or 1 near zero.
+double Scale(double x) { return std::max(std::fabs(x), 1.0e-300) < 1.0 ? 1.0 : std::fabs(x); }
+
+struct Evaluator {
+    const Residuals& f;
+    std::size_t m;
+
+    // Residuals at x, or nothing when the network cannot be built or measured there.
+    bool operator()(std::span<const double> x, std::vector<double>& r) const
+    {
+        r.assign(m, 0.0);
+        return f(x, r) && AllFinite(r);
+    }
+};
+
+// Forward-difference Jacobian J[i][j] = d r_i / d x_j; false when a shifted point fails.
+bool Jacobian(const Evaluator& eval, const std::vector<double>& x, const std::vector<double>& r0, double step,
+              std::vector<std::vector<double>>& jac)
+{
+    const std::size_t n = x.size();
+    jac.assign(r0.size(), std::vector<double>(n, 0.0));
+    std::vector<double> shifted = x;
+    std::vector<double> r;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double h = step * Scale(x[j]);
+        shifted[j] = x[j] + h;
+        if (!eval(shifted, r)) {
+            shifted[j] = x[j] - h; // at a limit of what can be built: the other side
+            if (!eval(shifted, r)) {
+                return false;
+            }
+        }
+        const double dx = shifted[j] - x[j];
+        for (std::size_t i = 0; i < r0.size(); ++i) {
+            jac[i][j] = (r[i] - r0[i]) / dx;
+        }
+        shifted[j] = x[j];
+    }
+    return true;
+}
+
+// Solves (J'J + lambda diag(J'J)) dx = -J'r; false when singular.
+bool DampedStep(const std::vector<std::vector<double>>& jac, const std::vector<double>& r, double lambda,
+                std::vector<double>& dx)
+{
+    const std::size_t n = dx.size();
+    PlacerMatrix a{};
+    PlacerVector b{};
+    PlacerVector solution{};
+    for (std::size_t p = 0; p < n; ++p) {
+        for (std::size_t q = 0; q < n; ++q) {
+            double s = 0.0;
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                s += jac[i][p] * jac[i][q];
+            }
+            a[p + 1][q + 1] = s;
+        }
+        double g = 0.0;
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            g += jac[i][p] * r[i];
+        }
+        b[p + 1] = -g;
+    }
+    for (std::size_t p = 1; p <= n; ++p) {
+        // A column the residuals do not see still gets a small diagonal.
+        a[p][p] += lambda * std::max(a[p][p], 1e-12);
+    }
+    if (!PlacerCroutSolve(static_cast<int>(n), a, b, solution)) {
+        return false;
+    }
+    for (std::size_t p = 0; p < n; ++p) {
+        dx[p] = solution[p + 1];
+    }
+    return AllFinite(dx);
+}
+
+// Shortens dx as a whole so that no unknown moves by more than `largest` of its scale.
+void LimitStep(const std::vector<double>& x, double largest, std::vector<double>& dx)
+{
+    double shrink = 1.0;
+    for (std::size_t j = 0; j < x.size(); ++j) {
+        const double allowed = largest * Scale(x[j]);
+        if (std::fabs(dx[j]) > allowed) {
+            shrink = std::min(shrink, allowed / std::fabs(dx[j]));
+        }
+    }
+    for (double& d : dx) {
+        d *= shrink;
+    }
+}
+
+constexpr double FirstDamping = 1e-3;
+constexpr double DampingUp = 4.0;
+constexpr double DampingDown = 3.0;
+constexpr double LargestDamping = 1e8;
+
+} // namespace
+
+TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const Residuals& residuals,
+                        const TunerSettings& settings)
+{
+    TuneResult result;
+    const Evaluator eval{residuals, residualCount};
+    std::vector<double> r;
+    if (x.empty() || x.size() > MaxTunedUnknowns || !eval(x, r)) {
+        result.worstResidual = std::numeric_limits<double>::infinity();
+        return result;
+    }
+    double cost = SumOfSquares(r);
+    double lambda = FirstDamping;
+    std::vector<std::vector<double>> jac;
+    std::vector<double> dx(x.size()), trial(x.size()), rTrial;
+    while (Worst(r) > settings.target && result.iterations < settings.maxIterations) {
+        ++result.iterations;
+        if (!Jacobian(eval, x, r, settings.differenceStep, jac)) {
+            break;
+        }
+        bool improved = false;
+        while (!improved && lambda < LargestDamping) {
+            if (DampedStep(jac, r, lambda, dx)) {
+                LimitStep(x, settings.largestChange, dx);
+                for (std::size_t j = 0; j < x.size(); ++j) {
+                    trial[j] = x[j] + dx[j];
+                }
+                improved = eval(trial, rTrial) && SumOfSquares(rTrial) < cost;
+            }
+            if (!improved) {
+                lambda *= DampingUp;
+            }
+        }
+        if (!improved) {
+            break; // no step, however short, lowers the misfit
+        }
+        x = trial;
+        r = rTrial;
+        cost = SumOfSquares(r);
+        lambda = std::max(lambda / DampingDown, 1e-12);
+    }
+    eval(x, r); // leave the network built from the returned unknowns
+    result.worstResidual = Worst(r);
+    result.met = result.worstResidual <= settings.target;
+    return result;
+}
+
+// ------------------------------------------------------------ lossless sweep measures
+
+namespace {
+
+// The analysis' element Q set to "lossless" for the life of the guard.
+class LosslessAnalysis {
+public:
+    LosslessAnalysis() : cap_(AnaBlock->CapQ), ind_(AnaBlock->IndQ), line_(AnaBlock->TLineQ)
+    {
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    }
+    ~LosslessAnalysis()
+    {
+        AnaBlock->CapQ = cap_;
+        AnaBlock->IndQ = ind_;
+        AnaBlock->TLineQ = line_;
+    }
+    LosslessAnalysis(const LosslessAnalysis&) = delete;
+    LosslessAnalysis& operator=(const LosslessAnalysis&) = delete;
+
+private:
+    double cap_, ind_, line_;
+};
+
+double LossDb(double f)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    if (AnalyzeAtFrequency(NetworkResults, f, c.Termination[2], c.Termination[1]) != 0) {
+        return std::nan("");
+    }
+    return -10.0 * std::log10(std::norm(NetworkResults[0].M21));
+}
+
+constexpr double RefineTolerance = 1e-9;
+
+// The crossing of level between a and b (loss on either side of it), by bisection
+// with a secant guess.
+double RefineCrossing(double a, double la, double b, double lb, double level)
+{
+    for (int k = 0; k < 80 && std::fabs(b - a) > RefineTolerance * std::fabs(a); ++k) {
+        double m = a + (b - a) * (level - la) / (lb - la);
+        if (!(m > std::min(a, b) && m < std::max(a, b)) || k % 3 == 2) {
+            m = 0.5 * (a + b);
+        }
+        const double lm = LossDb(m);
+        if (std::isnan(lm)) {
+            return m;
+        }
+        if ((lm - level) * (la - level) <= 0.0) {
+            b = m;
+            lb = lm;
+        } else {
+            a = m;
+            la = lm;
+        }
+    }
+    return a + (b - a) * (level - la) / (lb - la);
+}
+
+// The extreme of the loss in [a, b] by golden section; sign +1 a maximum, -1 a minimum.
+double RefineExtreme(double a, double b, double sign)
+{
+    constexpr double InvPhi = 0.6180339887498949;
+    double c = b - InvPhi * (b - a), d = a + InvPhi * (b - a);
+    double lc = sign * LossDb(c), ld = sign * LossDb(d);
+    while (std::fabs(b - a) > 1e-7 * std::fabs(a)) {
+        if (lc > ld) {
+            b = d;
+            d = c;
+            ld = lc;
+            c = b - InvPhi * (b - a);
+            lc = sign * LossDb(c);
+        } else {
+            a = c;
+            c = d;
+            lc = ld;
+            d = a + InvPhi * (b - a);
+            ld = sign * LossDb(d);
+        }
+    }
+    return sign * std::max(lc, ld);
+}
+
+} // namespace
+
+double LosslessLossDb(double f)
+{
+    const LosslessAnalysis lossless;
+    return LossDb(f);
+}
+
+double PassBand::WorstLossDb() const
+{
+    if (!peakLossDb.empty()) {
+        return *std::max_element(peakLossDb.begin(), peakLossDb.end());
+    }
+    return levelDb; // no peak inside: the edges are the worst
+}
+
+double PassBand::FlattestLossDb() const
+{
+    return dipLossDb.empty() ? WorstLossDb() : *std::min_element(dipLossDb.begin(), dipLossDb.end());
+}
+
+PassBand MeasurePassBand(double fLo, double fHi, double levelDb, int points)
+{
+    const LosslessAnalysis lossless;
+    PassBand band;
+    band.levelDb = levelDb;
+    const auto count = static_cast<std::size_t>(std::max(points, 3));
+    std::vector<double> f(count), loss(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        f[k] = fLo + (fHi - fLo) * static_cast<double>(k) / static_cast<double>(count - 1);
+        loss[k] = LossDb(f[k]);
+        if (std::isnan(loss[k])) {
+            return band;
+        }
+    }
+    std::size_t first = 0, last = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        if ((loss[k - 1] - levelDb) * (loss[k] - levelDb) < 0.0) {
+            if (first == 0) {
+                first = k;
+            }
+            last = k;
+        }
+    }
+    if (first == 0 || last == first) {
+        return band;
+    }
+    band.lowerEdge = RefineCrossing(f[first - 1], loss[first - 1], f[first], loss[first], levelDb);
+    band.upperEdge = RefineCrossing(f[last - 1], loss[last - 1], f[last], loss[last], levelDb);
+    for (std::size_t k = first; k + 1 < last; ++k) {
+        if (loss[k] >= loss[k - 1] && loss[k] > loss[k + 1]) {
+            band.peakLossDb.push_back(RefineExtreme(f[k - 1], f[k + 1], 1.0));
+        } else if (loss[k] <= loss[k - 1] && loss[k] < loss[k + 1]) {
+            band.dipLossDb.push_back(RefineExtreme(f[k - 1], f[k + 1], -1.0));
+        }
+    }
+    band.found = true;
+    return band;
+}
+
+double ImpliedFlatLossDb(double ratio, int order, double rippleDb)
+{
+    if (ratio <= 0.0 || ratio == 1.0) {
+        return 0.0;
+    }
+    const double mismatch = 4.0 * ratio / ((1.0 + ratio) * (1.0 + ratio));
+    const double eps2 = std::pow(10.0, rippleDb / 10.0) - 1.0;
+    const double m = order % 2 == 0 ? std::min(1.0, (1.0 + eps2) * mismatch) : mismatch;
+    return -10.0 * std::log10(m);
+}
+
+namespace {
+
+PassBand MeasureAskedBand(const AskedBand& asked)
+{
+    const double width = asked.upperEdge - asked.lowerEdge;
+    const double level = asked.flatLossDb + asked.rippleDb;
+    return MeasurePassBand(asked.lowerEdge - 1.5 * width, asked.upperEdge + 1.5 * width, level);
+}
+
+} // namespace
+
+bool BandResiduals(const AskedBand& asked, double edgeTol, double rippleTolDb, std::span<double> r)
+{
+    const PassBand band = MeasureAskedBand(asked);
+    if (!band.found) {
+        return false;
+    }
+    const double width = asked.upperEdge - asked.lowerEdge;
+    const double level = band.levelDb;
+    r[0] = (band.lowerEdge - asked.lowerEdge) / width / edgeTol;
+    r[1] = (band.upperEdge - asked.upperEdge) / width / edgeTol;
+    r[2] = (band.WorstLossDb() - level) / rippleTolDb;
+    r[3] = (band.FlattestLossDb() - asked.flatLossDb) / rippleTolDb;
+    return true;
+}
+
+bool RippleResiduals(const AskedBand& asked, int order, double edgeTol, double rippleTolDb, std::span<double> r)
+{
+    const PassBand band = MeasureAskedBand(asked);
+    const auto n = static_cast<std::size_t>(order);
+    if (!band.found || band.dipLossDb.size() != n || band.peakLossDb.size() + 1 != n) {
+        return false;
+    }
+    const double width = asked.upperEdge - asked.lowerEdge;
+    r[0] = (band.lowerEdge - asked.lowerEdge) / width / edgeTol;
+    r[1] = (band.upperEdge - asked.upperEdge) / width / edgeTol;
+    for (std::size_t k = 0; k < n; ++k) {
+        r[2 + k] = (band.dipLossDb[k] - asked.flatLossDb) / rippleTolDb;
+    }
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        r[2 + n + k] = (band.peakLossDb[k] - band.levelDb) / rippleTolDb;
+    }
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,150 @@
+// The shared tuner on problems whose answer is known: a nonlinear system with a closed-form
+// root, a misfit it cannot remove, and a lumped Chebyshev band-pass whose element values
+// are the published g-values, found again from its own swept band edges and ripple.
+
+#include <cmath>
+#include <span>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "circuit/BranchEdit.h"
+#include "design/Blocks.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+#include "synthesis/ResponseTuner.h"
+#include "synthesis/TemNetworkParts.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+TEST(ResponseTuner, FindsTheRootOfANonlinearSystem)
+{
+    // x0^2 + x1 = 11, x0 + x1^2 = 7 has the root (3, 2); from nearby the tuner finds it.
+    const Residuals f = [](std::span<const double> x, std::span<double> r) {
+        r[0] = x[0] * x[0] + x[1] - 11.0;
+        r[1] = x[0] + x[1] * x[1] - 7.0;
+        return true;
+    };
+    std::vector<double> x{2.2, 2.8};
+    const TuneResult result = TuneUnknowns(x, 2, f, {.target = 1e-10});
+    EXPECT_TRUE(result.met);
+    EXPECT_NEAR(x[0], 3.0, 1e-9);
+    EXPECT_NEAR(x[1], 2.0, 1e-9);
+}
+
+TEST(ResponseTuner, SaysSoWhenTheTargetCannotBeMet)
+{
+    // |r| >= 1 everywhere: the least misfit is at x = 0, and it is not a success.
+    const Residuals f = [](std::span<const double> x, std::span<double> r) {
+        r[0] = x[0] * x[0] + 1.0;
+        return true;
+    };
+    std::vector<double> x{0.7};
+    const TuneResult result = TuneUnknowns(x, 1, f);
+    EXPECT_FALSE(result.met);
+    EXPECT_NEAR(result.worstResidual, 1.0, 1e-6);
+    EXPECT_NEAR(x[0], 0.0, 1e-3);
+}
+
+TEST(ResponseTuner, StepsAroundPointsThatBuildNothing)
+{
+    // The unknown may not go below 1 (nothing can be built there); the root is at 2.
+    const Residuals f = [](std::span<const double> x, std::span<double> r) {
+        if (x[0] < 1.0) {
+            return false;
+        }
+        r[0] = std::log(x[0] / 2.0);
+        return true;
+    };
+    std::vector<double> x{8.0};
+    const TuneResult result = TuneUnknowns(x, 1, f, {.target = 1e-9, .largestChange = 2.0});
+    EXPECT_TRUE(result.met);
+    EXPECT_NEAR(x[0], 2.0, 1e-8);
+}
+
+TEST(ResponseTuner, ImpliedFlatLossOfUnequalEnds)
+{
+    // 4r/(1+r)^2 at r = 2 is 8/9 (0.512 dB); an even order's reflection zeros lie the
+    // ripple lower (0.1 dB: 0.412 dB); equal ends have none.
+    EXPECT_NEAR(ImpliedFlatLossDb(2.0, 5, 0.1), 10.0 * std::log10(9.0 / 8.0), 1e-12);
+    EXPECT_NEAR(ImpliedFlatLossDb(0.5, 5, 0.1), 10.0 * std::log10(9.0 / 8.0), 1e-12);
+    EXPECT_NEAR(ImpliedFlatLossDb(2.0, 4, 0.1), 10.0 * std::log10(9.0 / 8.0) - 0.1, 1e-12);
+    EXPECT_EQ(ImpliedFlatLossDb(1.0, 4, 0.1), 0.0);
+}
+
+// A three-resonator lumped band-pass (shunt, series, shunt) from low-pass values g1, g2,
+// g1 between 50-ohm ends: 950 to 1050 MHz at the ripple level.
+class TunedLadder : public DesignStateTest {
+protected:
+    static constexpr double F1 = 950e6, F2 = 1050e6, R = 50.0;
+
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        CIRCUIT& c = *CircuitBlock;
+        c.Form = CircuitForm::TwoPort;
+        c.NetworkCount = 1;
+        c.PortCount = 2;
+        c.NetworkInPort[1] = 1;
+        c.NetworkOutPort[1] = 2;
+        c.Termination[1] = c.Termination[2] = Complex(R, 0.0);
+    }
+
+    static void Build(double g1, double g2)
+    {
+        CIRCUIT* c = CircuitBlock;
+        c->BranchCount = 0;
+        c->HighestNode = 1;
+        const double w0 = TwoPi * std::sqrt(F1 * F2);
+        const double delta = (F2 - F1) / std::sqrt(F1 * F2);
+        const auto shunt = [&](double g) { AppendBranch(c, BranchKind::PLC, 0, g / (R * w0 * delta), R * delta / (w0 * g), 0, 0); };
+        shunt(g1);
+        AppendBranch(c, BranchKind::SLC, 1, delta / (g2 * R * w0), g2 * R / (w0 * delta), 0, 0);
+        shunt(g1);
+    }
+};
+
+TEST_F(TunedLadder, FindsThePublishedGValuesFromTheSweptBand)
+{
+    // Matthaei-Young-Jones table 4.05-2(a), 0.1 dB ripple, n = 3: g1 = g3 = 1.0316,
+    // g2 = 1.1474 (four digits: the tolerance).
+    const AskedBand asked{F1, F2, 0.1, 0.0};
+    const Residuals f = [&](std::span<const double> x, std::span<double> r) {
+        Build(x[0], x[1]);
+        return BandResiduals(asked, 0.001, 0.002, r);
+    };
+    std::vector<double> x{0.8, 1.4};
+    const TuneResult result = TuneUnknowns(x, BandResidualCount, f, {.target = 0.01});
+    EXPECT_TRUE(result.met) << result.worstResidual;
+    EXPECT_NEAR(x[0], 1.0316, 1e-4);
+    EXPECT_NEAR(x[1], 1.1474, 1e-4);
+    // The network left built is the tuned one: an independent sweep sees the asked band.
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    const auto band = testing::MeasureBand(850e6, 1150e6, 6001, 0.1 * 1.0001);
+    EXPECT_NEAR((band.lowerEdge - F1) / (F2 - F1), 0.0, 0.001);
+    EXPECT_NEAR((band.upperEdge - F2) / (F2 - F1), 0.0, 0.001);
+    EXPECT_NEAR(band.peakLossDb, 0.1, 0.002);
+}
+
+TEST_F(TunedLadder, MeasuresTheBandLossless)
+{
+    // The published ladder measured directly, with the analysis' element Q left at 50:
+    // the measure takes every element lossless and restores the set-up's Q afterwards.
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 50.0;
+    Build(1.0316, 1.1474);
+    const PassBand band = MeasurePassBand(800e6, 1200e6, 0.1);
+    ASSERT_TRUE(band.found);
+    EXPECT_NEAR(band.lowerEdge, F1, 1e-4 * (F2 - F1));
+    EXPECT_NEAR(band.upperEdge, F2, 1e-4 * (F2 - F1));
+    ASSERT_EQ(band.peakLossDb.size(), 2u); // n = 3: three reflection zeros, two peaks between
+    ASSERT_EQ(band.dipLossDb.size(), 3u);
+    EXPECT_NEAR(band.WorstLossDb(), 0.1, 1e-4);
+    EXPECT_NEAR(band.FlattestLossDb(), 0.0, 1e-6);
+    EXPECT_EQ(AnaBlock->CapQ, 50.0);
+    EXPECT_EQ(AnaBlock->TLineQ, 50.0);
+}
+
+} // namespace
+} // namespace corvane
