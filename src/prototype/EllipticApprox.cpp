@@ -454,7 +454,7 @@ int EllipticDesign()
     std::optional<std::string> typed = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown);
     // Cancel keeps the shown values; when they cannot be designed with it is a plain cancel.
     if (!typed && !UsableSpecification(spec))
-        return 1;
+        return EllipticCancelled;
     place.Mode = 0;
     place.Resume = 0;
     place.FiniteZeroCount = 0;

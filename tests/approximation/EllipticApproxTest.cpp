@@ -17,6 +17,7 @@
 
 #include "prototype/EllipticApprox.h"
 #include "prototype/Prototype.h"
+#include "prototype/ProtoChoice.h"
 #include "design/AnalysisBlock.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
@@ -209,11 +210,21 @@ TEST_F(EllipticTest, CancelOnTheShapeQuestionKeepsTheShownValues)
         const auto place = Bytes(*PlaceBlock);
         ui.ClearMessages();
         ui.TypeNext(std::nullopt);
-        EXPECT_EQ(EllipticDesign(), 1);
+        EXPECT_EQ(EllipticDesign(), EllipticCancelled);
         ASSERT_EQ(ui.Messages().size(), 1u); // the question alone
         EXPECT_EQ(ui.LastMessage(), EllipticShapePrompt);
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*PlaceBlock), place);
+
+        // From the specification dialogs' prototype step: a new reference, then Cancel.
+        ui.ClearMessages();
+        ui.AnswerNext(IdYes);
+        ui.TypeNext(std::nullopt);
+        EXPECT_NE(MakeLowpassPrototype(), 0);
+        for (const auto& m : ui.Messages())
+            EXPECT_NE(m.text, PrototypeErrorMessage);
+        EXPECT_EQ(ui.LastMessage(), EllipticShapePrompt);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
     }
 }
 
