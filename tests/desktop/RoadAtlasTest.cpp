@@ -1050,7 +1050,7 @@ TEST_P(TunedRoads, SweepsToWhatWasAskedBetweenItsEnds)
     }
 }
 
-constexpr Tolerance Tuned{0.1, 0.02, 3.0};
+constexpr Tolerance TunedTolerance{0.1, 0.02, 3.0};
 
 // The tap's own parallel resonance above the band softens the lower skirt inside the
 // stop band, the more the tighter the tap: at half the stop band's width (the
@@ -1059,8 +1059,8 @@ constexpr Tolerance CeramicSkirt{0.1, 0.02, 8.0};
 constexpr Tolerance LoadedLineSkirt{0.1, 0.02, 4.5};
 
 const TunedRow TunedAtlasRows[] = {
-    {"narrow-band, zero at 1030 MHz", 13, {Shape::Bandpass, 1e9, 10e6, 5, 0.1}, 1.0, Tuned, NarrowZeroRoad},
-    {"hybrid notch, 20 nH", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, Tuned, NotchRoad},
+    {"narrow-band, zero at 1030 MHz", 13, {Shape::Bandpass, 1e9, 10e6, 5, 0.1}, 1.0, TunedTolerance, NarrowZeroRoad},
+    {"hybrid notch, 20 nH", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, TunedTolerance, NotchRoad},
     {"ceramic notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, CeramicSkirt, NotchRoad},
     {"loaded-line notch, 40 deg", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, LoadedLineSkirt, NotchRoad},
 };
