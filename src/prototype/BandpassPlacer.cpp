@@ -28,6 +28,19 @@ std::string& ZeroOrderText()
 std::string Unit() { return FieldText(DimBlock->FrequencyUnit); }
 double Shown(double hertz) { return hertz / DimBlock->FrequencyFactor; }
 
+// Marks zero k's line of a solver report as the one in question.
+void FlagZeroLine(TextPage& page, int k)
+{
+    const std::string head = FormatText("Fx[%d] =", k);
+    for (int i = 0; i < TextPageLines; ++i) {
+        std::string line = page.Line[i];
+        if (line.rfind(head, 0) == 0 && line.find("<-- ?") == std::string::npos) {
+            std::snprintf(page.Line[i], TextLineSize, "%s <-- ?", line.c_str());
+            return;
+        }
+    }
+}
+
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -687,7 +700,14 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
             continue;
         }
         settled_ = ReportStopbandMinima(approx_, p, n + 2, *page_);
+        // A finished series that could not level the margins says why and flags the zero.
+        const bool seriesEnded = seriesDone_ > 0 && !autoSolving_;
+        const std::string why = seriesEnded && !MarginsEqualPerSide() ? UnequalMarginsReason() : std::string();
+        if (!why.empty() && heldZero_ > 0)
+            FlagZeroLine(*page_, heldZero_);
         ShowPage(*page_, approx_.ApproxLineCursor - 1);
+        if (!why.empty())
+            ShowSystemMessage(FormatText(UnequalMarginsFormat, why.c_str()));
         if (autoSolving_) {
             if (approx_.MinimaMargin[0] <= -10.0) {
                 p.WorkZeros[0] = p.FiniteZeros[0];
@@ -705,6 +725,63 @@ void BandpassPlacerRun::StartSeries()
 {
     remaining_ = SeriesLength;
     seriesDone_ = 0;
+    heldZero_ = 0;
+    noPivot_ = false;
+    stuck_ = false;
+}
+
+double BandpassPlacerRun::SideSpread(int side) const
+{
+    const int n = place_.FiniteZeroCount;
+    double lo = 1e300, hi = -1e300;
+    for (int gap = LowerBandFree() ? 2 : 1; gap <= n + 2; ++gap) {
+        if ((gap <= nLow_ + 1 ? 0 : 1) != side)
+            continue;
+        lo = std::min(lo, approx_.MinimaMargin[gap]);
+        hi = std::max(hi, approx_.MinimaMargin[gap]);
+    }
+    return hi > lo ? hi - lo : 0.0;
+}
+
+double BandpassPlacerRun::MarginSpread() const { return SideSpread(0) + SideSpread(1); }
+
+// The report's own resolution.
+bool BandpassPlacerRun::MarginsEqualPerSide() const { return SideSpread(0) < 0.01 && SideSpread(1) < 0.01; }
+
+std::string BandpassPlacerRun::UnequalMarginsReason() const
+{
+    if (noPivot_)
+        return "two gaps share one loss minimum, so their margins move together.";
+    if (stuck_ && heldZero_ == 0)
+        return "no step of the zeros brings them closer from here. Type the zeros elsewhere, add a zero or change"
+               " the mask.";
+    const PLACEDAT& p = place_;
+    if (heldZero_ < 1 || heldZero_ > p.FiniteZeroCount)
+        return {};
+    const double f = p.FiniteZeros[heldZero_];
+    double low = 0.0, high = 0.0;
+    if (!ZoneOf(f, low, high))
+        return {};
+    const double fA = p.MaskFrequency[p.MaskPointsBelow];
+    const double fB = p.MaskFrequency[p.MaskPointsBelow + 1];
+    const double far = 10.0 * p.MaskFrequency[MaskCount(p)];
+    const bool below = f < p.PassbandLow;
+    // Below the pass band z falls from DC towards the edge; above it rises from the edge.
+    const bool outwards = below ? heldTarget_ <= low : heldTarget_ >= high;
+    if (heldTarget_ > low && heldTarget_ < high)
+        return FormatText("zero %d at %.6g %s would have to meet another zero. Type one of them elsewhere or"
+                          " remove it.",
+                          heldZero_, Shown(f), Unit().c_str());
+    std::string where;
+    if (below)
+        where = outwards ? std::string("to DC")
+                         : FormatText("past the lower stop-band edge at %.6g %s", Shown(fA), Unit().c_str());
+    else if (outwards)
+        where = FormatText("beyond %.6g %s, ten times the highest mask point", Shown(far), Unit().c_str());
+    else
+        where = FormatText("past the upper stop-band edge at %.6g %s", Shown(fB), Unit().c_str());
+    return FormatText("zero %d at %.6g %s would have to move %s. Type it elsewhere, add a zero or change the mask.",
+                      heldZero_, Shown(f), Unit().c_str(), where.c_str());
 }
 
 bool BandpassPlacerRun::LowerBandFree() const
@@ -832,12 +909,17 @@ bool BandpassPlacerRun::Iterate()
     if (!SolveInPlace(size, a, b, x)) {
         flaggedZero_ = 0;
         remaining_ = 0; // coinciding minima: nothing to step on
+        noPivot_ = true;
         return true;
     }
 
     // A full step that would carry a zero out of its zone is shortened.
     double t = 1.0;
     int misfit = StepMisfit(x, t);
+    if (misfit != 0) {
+        heldZero_ = misfit;
+        heldTarget_ = s.ApproxZeroZ[misfit] + x[misfit];
+    }
     for (int h = 0; misfit != 0 && h < StepHalvings; ++h) {
         t *= 0.5;
         misfit = StepMisfit(x, t);
@@ -854,13 +936,36 @@ bool BandpassPlacerRun::Iterate()
         flaggedZero_ = misfit;
         return false;
     }
-    for (int k = 1; k <= n; ++k) {
-        s.ApproxZeroZ[k] += t * x[k];
-        p.FiniteZeros[k] = PlacerFrequency(s.ApproxZeroZ[k], f2, f1 / f2);
-        Put(page, s.ApproxLineCursor, "Fx[%d] = %4.3g %s", k, Shown(p.FiniteZeros[k]), Unit().c_str());
+    // Newton can circle round the answer: a step is kept only when it narrows the
+    // margins' spread, else halved; none that does means the series is stuck.
+    const double below = SideSpread(0), above = SideSpread(1);
+    double z[BandpassMaxFiniteZeros + 1] = {};
+    double f[BandpassMaxFiniteZeros + 1] = {};
+    std::copy(s.ApproxZeroZ, s.ApproxZeroZ + n + 1, z);
+    std::copy(p.FiniteZeros, p.FiniteZeros + n + 1, f);
+    for (int h = 0;; ++h) {
+        for (int k = 1; k <= n; ++k) {
+            s.ApproxZeroZ[k] = z[k] + t * x[k];
+            p.FiniteZeros[k] = PlacerFrequency(s.ApproxZeroZ[k], f2, f1 / f2);
+        }
+        SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
+        EvaluateMinima();
+        // Neither side may widen to narrow the other.
+        if (MarginsEqualPerSide() ||
+            (MarginSpread() < below + above && SideSpread(0) <= below && SideSpread(1) <= above))
+            break;
+        if (h == StepHalvings) {
+            std::copy(z, z + n + 1, s.ApproxZeroZ);
+            std::copy(f, f + n + 1, p.FiniteZeros);
+            EvaluateMinima();
+            stuck_ = true;
+            remaining_ = 0;
+            break;
+        }
+        t *= 0.5;
     }
-    SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
-    EvaluateMinima();
+    for (int k = 1; k <= n; ++k)
+        Put(page, s.ApproxLineCursor, "Fx[%d] = %4.3g %s", k, Shown(p.FiniteZeros[k]), Unit().c_str());
     return true;
 }
 
@@ -1039,13 +1144,12 @@ bool BandpassPlacerRun::ChooseCodeText(int item, std::string& text)
     const int upper = static_cast<int>(signs_.size()) - lower;
     int error = 0;
     if (item == 1) {
-        text = AutomaticCodes(signs_, reducedDc_, reducedInf_);
-        if (CheckZeroOrder(reducedDc_, reducedInf_, lower, upper, 1, error, signs_, text) != 0) {
+        const std::optional<std::string> automatic = AutomaticCodeText();
+        if (!automatic) {
             ShowSystemMessage(AutoCodesRefusedMessage);
             return false;
         }
-        if (reduced_)
-            text += RestoredExtremeCodes(text, reducedDc_, reducedInf_, p.ZerosAtDc, p.ZerosAtInfinity);
+        text = *automatic;
         return true;
     }
     if (item == 0) {
@@ -1100,42 +1204,92 @@ void BandpassPlacerRun::ChooseCodes(int item)
     running_ = false;
 }
 
+std::optional<std::string> BandpassPlacerRun::AutomaticCodeText() const
+{
+    const PLACEDAT& p = place_;
+    const int lower = static_cast<int>(std::count(signs_.begin(), signs_.end(), '-'));
+    const int upper = static_cast<int>(signs_.size()) - lower;
+    int error = 0;
+    std::string text = AutomaticCodes(signs_, reducedDc_, reducedInf_);
+    if (CheckZeroOrder(reducedDc_, reducedInf_, lower, upper, 1, error, signs_, text) != 0)
+        return std::nullopt;
+    if (reduced_)
+        text += RestoredExtremeCodes(text, reducedDc_, reducedInf_, p.ZerosAtDc, p.ZerosAtInfinity);
+    return text;
+}
+
+struct BandpassPlacerRun::Extraction {
+    LadderPass pass;
+    double load = 0.0;
+    double loss = 0.0; // worst pass-band loss, doubly terminated only
+};
+
+BandpassPlacerRun::Extraction BandpassPlacerRun::Extract(const std::vector<int>& list) const
+{
+    const PLACEDAT& p = place_;
+    const bool doubly = DoublyTerminated(spec_);
+    const int count = static_cast<int>(list.size());
+    int codes[ApproxPolySize + 1] = {};
+    for (int i = 1; i <= count; ++i)
+        codes[i] = list[static_cast<size_t>(i - 1)];
+    Extraction e;
+    e.pass = ExtractLadder(p, doubly, codes, count, p.EdgeRatio);
+    if (doubly) {
+        // The far end from the function itself: a second extraction from that end
+        // takes a zero shared with an earlier code as one merged pole.
+        e.load = spec_.SystemImpedance * MatchedLoadTermination(p, e.pass, codes, count, p.EdgeRatio);
+        e.loss = LadderPassbandLossDb(e.pass, codes, count, e.load / spec_.SystemImpedance, p.EdgeRatio);
+    } else {
+        const int c = codes[1];
+        e.load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;
+    }
+    return e;
+}
+
+bool BandpassPlacerRun::Realised(const Extraction& e) const
+{
+    // Orders whose element forms the function does not allow extract values that do
+    // not realise it.
+    return e.loss <= spec_.RippleDb + RealisedRippleTolerance;
+}
+
+bool BandpassPlacerRun::AutomaticCodesBuild(const std::vector<int>& tried) const
+{
+    const std::optional<std::string> text = AutomaticCodeText();
+    if (!text)
+        return false;
+    const std::vector<int> codes = ReadElementCodes(*text);
+    const PLACEDAT& p = place_;
+    const auto expected = static_cast<size_t>(p.FiniteZeroCount + p.ZerosAtDc + p.ZerosAtInfinity);
+    return codes != tried && codes.size() == expected && Realised(Extract(codes));
+}
+
 bool BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
 {
     PLACEDAT& p = place_;
     const bool doubly = DoublyTerminated(spec_);
     const int n = p.FiniteZeroCount;
-    const int count = static_cast<int>(list.size());
-    int codes[ApproxPolySize + 1] = {};
-    for (int i = 1; i <= count; ++i)
-        codes[i] = list[static_cast<size_t>(i - 1)];
-    const LadderPass first = ExtractLadder(p, doubly, codes, count, p.EdgeRatio);
+    const Extraction e = Extract(list);
     const int positions = 2 * n + p.ZerosAtDc + p.ZerosAtInfinity;
-    double load = 0.0;
-    if (doubly) {
-        // The far end from the function itself: a second extraction from that end
-        // takes a zero shared with an earlier code as one merged pole.
-        load = spec_.SystemImpedance * MatchedLoadTermination(p, first, codes, count, p.EdgeRatio);
-        // Orders whose element forms the function does not allow extract values that
-        // do not realise it: refuse them.
-        const double loss = LadderPassbandLossDb(first, codes, count, load / spec_.SystemImpedance, p.EdgeRatio);
-        if (!(loss <= spec_.RippleDb + RealisedRippleTolerance)) {
-            ShowSystemMessage(FormatText(UnrealisedCodesFormat, loss, spec_.RippleDb));
-            return false;
-        }
-        // The block keeps the far-end zero order it has always had after a doubly
-        // terminated ladder.
-        std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1);
-    } else {
-        const int c = codes[1];
-        load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;
+    if (!Realised(e)) {
+        const char* advice = AutomaticCodesBuild(list) ? TryAutomaticCodesAdvice : TryAnotherOrderAdvice;
+        ShowSystemMessage(FormatText(UnrealisedCodesFormat, e.loss, spec_.RippleDb) + advice);
+        return false;
     }
-    BuildCircuit(first, list, load);
+    // The block keeps the far-end zero order it has always had after a doubly
+    // terminated ladder.
+    if (doubly)
+        std::reverse(p.ZeroSequence + 1, p.ZeroSequence + n + 1);
+    const double load = e.load;
+    BuildCircuit(e.pass, list, load);
+    const std::string partless = PartlessValues(circuit_, spec_.SystemImpedance, doubly ? load : 0.0);
+    if (!partless.empty())
+        ShowSystemMessage(partless);
     // The ladder's order is where the end values belong (ReconcileEndValues).
     spec_.Order = positions;
     circuit_.Termination[1] = Complex(load, 0.0);
     circuit_.Termination[2] = Complex(spec_.SystemImpedance, 0.0);
-    spec_.FirstElement = (codes[1] == 4 || codes[1] == 8) ? 'P' : 'S';
+    spec_.FirstElement = (list.front() == 4 || list.front() == 8) ? 'P' : 'S';
     return true;
 }
 
@@ -1241,6 +1395,46 @@ bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit)
     spec.GValue[n + 1] = first ? endValue(circuit.Termination[1]) : 1.0;
     spec.GValue[0] = second ? endValue(circuit.Termination[2]) : 1.0;
     return spec.TerminationRatio == 1.0 && (first || second);
+}
+
+std::string PartlessValues(const CIRCUIT& circuit, double systemImpedance, double load)
+{
+    struct Spread {
+        double least = std::numeric_limits<double>::infinity();
+        double most = 0.0;
+        void Add(double v)
+        {
+            if (v > 0.0) {
+                least = std::min(least, v);
+                most = std::max(most, v);
+            }
+        }
+        double Ratio() const { return most > 0.0 ? most / least : 1.0; }
+    };
+    Spread inductors, capacitors;
+    const int last = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    for (int i = 1; i <= last; ++i) {
+        const BranchRecord& b = circuit.Branch[i];
+        if (b.Kind == BranchKind::L) {
+            inductors.Add(b.Value1);
+        } else if (b.Kind == BranchKind::C) {
+            capacitors.Add(b.Value1);
+        } else if (b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC) {
+            capacitors.Add(b.Value1);
+            inductors.Add(b.Value2);
+        }
+    }
+    std::string message;
+    if (inductors.Ratio() > PartSpreadLimit)
+        message += FormatText(PartSpreadFormat, "inductors", inductors.Ratio());
+    if (capacitors.Ratio() > PartSpreadLimit)
+        message += FormatText(PartSpreadFormat, "capacitors", capacitors.Ratio());
+    if (load > 0.0 && systemImpedance > 0.0) {
+        const double turns = std::sqrt(std::max(load / systemImpedance, systemImpedance / load));
+        if (turns > TransformerTurnsLimit)
+            message += FormatText(TransformerTurnsFormat, load, systemImpedance, turns);
+    }
+    return message;
 }
 
 bool UsableDirectSpec(const SPECDAT& spec)

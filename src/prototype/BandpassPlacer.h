@@ -49,6 +49,18 @@ inline constexpr const char* TooManyZerosMessage = "Too many finite zeros!";
 inline constexpr const char* ZeroCountFormat = "Enter data for %d zeros";
 inline constexpr const char* NoBandcodeMessage = " No previous codes recorded!";
 inline constexpr const char* AutoCodesRefusedMessage = " Not programmed, do it manually.";
+// The advice after UnrealisedCodesFormat: the automatic codes only where they build.
+inline constexpr const char* TryAutomaticCodesAdvice = " Try the automatic codes or another order.";
+inline constexpr const char* TryAnotherOrderAdvice = " Try another order of the codes (Help lists the rules).";
+// Element values beyond what parts can have, and the far-end transformer beyond what
+// can be wound.
+inline constexpr double PartSpreadLimit = 1e6;
+inline constexpr double TransformerTurnsLimit = 10.0;
+inline constexpr const char* PartSpreadFormat =
+    " No parts have these values: the %s span %.3g : 1 across the ladder (more than 1e6 : 1).";
+inline constexpr const char* TransformerTurnsFormat =
+    " No transformer matches this far end: %.4g ohms against %.4g ohms needs %.3g : 1 turns (more than 10 : 1).";
+inline constexpr const char* UnequalMarginsFormat = " Margins cannot be made equal: %s";
 inline constexpr const char* NegativeValuesMessage = " ** Negative Values **  <* Any Key *>";
 inline constexpr const char* BadCodesMessage = " Element codes are digits 1 to 8, separated by blanks!";
 inline constexpr const char* CodeCountFormat = " Enter %d element codes!";
@@ -103,6 +115,10 @@ inline constexpr const char* DirectSpecMessage =
 // True when the requirements can be placed (f1 above 0, an impedance to scale to).
 bool UsableDirectSpec(const SPECDAT& spec);
 
+// Why a built ladder cannot be made from parts (element spread, far-end transformer);
+// empty when it can. `load` 0 for an open or shorted far end.
+std::string PartlessValues(const CIRCUIT& circuit, double systemImpedance, double load);
+
 // Kinds of wait.
 enum class BandpassPlacerWait {
     Load,      // no run: inputs may change, Run with Load selected starts
@@ -152,6 +168,13 @@ private:
     bool ZoneOf(double f, double& low, double& high) const;
     // The first zero that t times the step dz carries out of its zone; 0 when none.
     int StepMisfit(const double dz[], double t) const;
+    // Largest less smallest margin of one side's gaps (0 below, 1 above), and both summed.
+    double SideSpread(int side) const;
+    double MarginSpread() const;
+    // Each side's gaps end within 0.01 dB of one margin.
+    bool MarginsEqualPerSide() const;
+    // Why the series ended with unequal margins; empty when nothing held it.
+    std::string UnequalMarginsReason() const;
     // No lower mask over zeros at DC: the lower band asks nothing.
     bool LowerBandFree() const;
     void WriteSolverHeading(TextPage& page);
@@ -170,6 +193,15 @@ private:
     void ZeroSequence();
     void LadderBegin();
     bool ChooseCodeText(int item, std::string& text);
+    // The automatic code text for the zero order; nullopt when the quiet check refuses it.
+    std::optional<std::string> AutomaticCodeText() const;
+    // One extraction by the codes: the far-end load and, doubly terminated, the worst
+    // pass-band loss of the ladder it gives.
+    struct Extraction;
+    Extraction Extract(const std::vector<int>& codes) const;
+    bool Realised(const Extraction& e) const;
+    // True when the automatic codes differ from `tried` and build a ladder that realises the function.
+    bool AutomaticCodesBuild(const std::vector<int>& tried) const;
     // False, with a message, when the codes give a ladder that does not realise the function.
     bool LadderFromCodes(const std::vector<int>& codes);
     void BuildCircuit(const LadderPass& pass, const std::vector<int>& codes, double load);
@@ -198,6 +230,12 @@ private:
     int seriesDone_ = 0;
     int settled_ = 0;
     int iterationsRun_ = 0;
+    // The zero whose full Newton step left its zone in the series, with where that
+    // step would have put it (transformed value); a solve without a pivot.
+    int heldZero_ = 0;
+    double heldTarget_ = 0.0;
+    bool noPivot_ = false;
+    bool stuck_ = false; // no shortened step narrowed the margins' spread
     std::unique_ptr<TextPage> page_;
 
     // Ladder stage.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
@@ -449,12 +450,20 @@ int EllipticDesign()
 {
     SPECDAT& spec = *SpecBlock;
     PLACEDAT& place = *PlaceBlock;
+    const std::string shown = FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb);
+    std::optional<std::string> typed = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown);
+    // Cancel keeps the shown values; when they cannot be designed with it is a plain cancel.
+    if (!typed && !UsableSpecification(spec))
+        return EllipticCancelled;
     place.Mode = 0;
     place.Resume = 0;
     place.FiniteZeroCount = 0;
     place.ModeFactorCount = 0;
-    const std::string shown = FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb);
-    std::string answer = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown).value_or(shown);
+    if (!typed) {
+        ApproxState state;
+        return EllipticDesign(state, spec, place);
+    }
+    std::string answer = std::move(*typed);
     answer.resize(std::min(answer.size(), AnswerLimit));
     // "shape factor, attenuation"; the attenuation may be left off and stays as it was.
     const size_t comma = answer.find(',');

@@ -31,7 +31,10 @@ enum class EllipticOutcome { Converged, Restart, OverSpecified, RippleTooLarge, 
 // Asks for the shape factor and the stop-band attenuation (the answer lands in
 // SpecBlock even when the design fails), then designs into SpecBlock/PlaceBlock.
 // Returns 0 when the prototype was written, 1 when the design failed: the prototype
-// fields of SpecBlock are then as they were before the call.
+// fields of SpecBlock are then as they were before the call. Cancel designs with the
+// shown values; where they cannot be designed with it returns EllipticCancelled,
+// having changed nothing and said nothing.
+inline constexpr int EllipticCancelled = -3;
 int EllipticDesign();
 
 // The design alone on explicit blocks, no question: 0 done, 1 failed (after its message).

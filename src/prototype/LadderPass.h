@@ -47,6 +47,6 @@ inline constexpr double RealisedRippleTolerance = 1e-3;
 // Shown instead of a ladder whose element values do not realise the function.
 inline constexpr const char* UnrealisedCodesFormat =
     " These codes cannot realise this set of zeros: the ladder extracted in this order loses %.3g dB in the"
-    " pass band against the %.3g dB ripple. Try the automatic codes or another order.";
+    " pass band against the %.3g dB ripple.";
 
 } // namespace corvane

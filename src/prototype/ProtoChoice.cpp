@@ -91,8 +91,8 @@ int MakeLowpassPrototype()
 {
     const int shownBefore = SystemMessageCount();
     const int result = DispatchPrototype(SpecBlock->TransferType, SpecBlock->RippleDb);
-    if (result == Unavailable) {
-        return 1;
+    if (result == Unavailable || result == EllipticCancelled) {
+        return 1; // already said, or a quiet cancel
     }
     if (result == Kept) {
         return 0;

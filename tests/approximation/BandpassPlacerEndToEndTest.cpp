@@ -482,6 +482,47 @@ TEST_F(BandpassPlacerOptimumTest, OptimizeReachesOneMarginPerSideAndTheLadderHas
     }
 }
 
+// Typed zeros whose equal margins lie where the zones do not let them go (a zero
+// below the pass band would have to cross the lower stop-band edge): Optimize either
+// equalises each side or says why it cannot, naming the zero in its report.
+TEST_F(BandpassPlacerOptimumTest, OptimizeEqualisesOrSaysWhy)
+{
+    OptimumCase c;
+    c.f0 = 1000.0;
+    c.bw = 187.32;
+    c.ripple = 0.209;
+    c.dc = 1;
+    c.inf = 3;
+    c.lower = {{681.8, 42.29}, {837.1, 58.01}};
+    c.upper = {{1187.0, 47.13}};
+    Specify(c);
+    run = std::make_unique<BandpassPlacerRun>(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    for (const char* z : {"770", "825", "1210", ""})
+        ui.TypeNext(std::string(z));
+    run->Run(PlacerLoad);
+    ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command) << ui.LastMessage();
+    const double typedWorst = run->Approx().MinimaMargin[0];
+    bool equal = false;
+    std::string said;
+    for (int presses = 0; presses < 6 && !equal && said.empty(); ++presses) {
+        ui.ClearMessages();
+        Press(PlacerOptimize);
+        ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command);
+        const SideMargins m = PlacerMargins();
+        equal = Spread(m.below) <= MarginTolerance && Spread(m.above) <= MarginTolerance;
+        said = ui.LastMessage();
+    }
+    if (equal)
+        return;
+    EXPECT_NE(said.find("cannot be made equal"), std::string::npos) << said;
+    bool flagged = false;
+    for (const std::string& line : run->Console())
+        flagged = flagged || line.find("<-- ?") != std::string::npos;
+    EXPECT_EQ(flagged, said.find("would have to") != std::string::npos) << said; // a zero named is flagged
+    // What Optimize leaves is no worse against the mask than what was typed.
+    EXPECT_GE(run->Approx().MinimaMargin[0], typedWorst - MarginTolerance);
+}
+
 // Auto Solve from no zeros on the first table mask: its upper margin at one zero a
 // side is below -10 dB, so it adds a second upper zero; after Optimize the placement
 // is the reference's for one zero below and two above (case table1_auto).

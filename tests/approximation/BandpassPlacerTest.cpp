@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -503,6 +505,143 @@ TEST_F(BandpassPlacerTest, RefusedTypedCodesSayWhichPositionAndRule)
     ui.TypeNext(std::string("5 1 7 7 3"));
     run.ChooseCodes(2);
     EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
+}
+
+// The help page's code example, read from the page itself: the list it says fits
+// builds a ladder of parts for its zeros, and each list it says is refused is refused.
+TEST_F(BandpassPlacerTest, TheHelpPagesCodeExampleAgreesWithTheProgram)
+{
+    std::ifstream page(std::string(CORVANE_SOURCE_DIR) + "/data/html/corv7l4i.htm");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    std::smatch example;
+    ASSERT_TRUE(std::regex_search(html, example, std::regex(R"(\): ([1-8](?: [1-8])*) fits)")));
+    std::vector<std::string> refused;
+    const std::regex refusal(R"(([1-8](?: [1-8]){4}) (?:is refused|names two))");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), refusal); it != std::sregex_iterator(); ++it)
+        refused.push_back((*it)[1]);
+    ASSERT_EQ(refused.size(), 3u);
+    auto codesFor = [&](const std::string& codes) {
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, 1, 1, {900.0, 1100.0, 1200.0}, std::string("1 2 3")); // "-++"
+        EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
+        ui.TypeNext(codes);
+        run.ChooseCodes(2);
+        return run.Waiting();
+    };
+    EXPECT_EQ(codesFor(example[1]), BandpassPlacerWait::Finished) << example[1] << ": " << ui.LastMessage();
+    EXPECT_EQ(ui.LastMessage(), "Element Sequence (Start at Output end)") << "said after the codes were typed";
+    for (const std::string& codes : refused)
+        EXPECT_EQ(codesFor(codes), BandpassPlacerWait::Codes) << codes;
+}
+
+// A refusal for a ladder that does not realise the function points to the automatic
+// codes only where they build one.
+TEST_F(BandpassPlacerTest, RefusalAdviceLeadsToCodesThatBuild)
+{
+    struct Case {
+        int dc, inf;
+        std::vector<double> zeros;
+        const char* sequence;
+    };
+    const Case cases[] = {{1, 1, {900.0, 1100.0, 1200.0}, "1 2 3"}, {2, 2, {1200.0}, ""}, {1, 3, {}, ""}};
+    int advised = 0, refusals = 0;
+    for (const Case& c : cases) {
+        const int length = static_cast<int>(c.zeros.size()) + c.dc + c.inf;
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 8;
+        for (int code = 0; code < combinations; ++code) {
+            std::string codes;
+            for (int rest = code, i = 0; i < length; ++i, rest /= 8)
+                codes += FormatText("%d ", rest % 8 + 1);
+            ui.ClearMessages();
+            BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+            ManualToCodes(run, c.dc, c.inf, c.zeros, std::string(c.sequence));
+            ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
+            ui.TypeNext(codes);
+            run.ChooseCodes(2);
+            const std::string said = ui.LastMessage();
+            if (said.find("cannot realise") == std::string::npos)
+                continue;
+            SCOPED_TRACE(codes + said);
+            ++refusals;
+            if (said.find("automatic codes") == std::string::npos) {
+                EXPECT_NE(said.find(TryAnotherOrderAdvice), std::string::npos);
+                continue;
+            }
+            ++advised;
+            run.ChooseCodes(1);
+            EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Finished);
+        }
+    }
+    EXPECT_GT(refusals, 0);
+    EXPECT_GT(advised, 0);
+}
+
+// A ladder built from codes whose values no part can have says so: element spreads
+// beyond 1e6 : 1 and far-end transformers beyond 10 : 1, read from the built circuit.
+TEST_F(BandpassPlacerTest, LaddersOfImpossibleValuesSaySo)
+{
+    CIRCUIT& c = *CircuitBlock;
+    c.BranchCount = 3;
+    c.Branch[1].Kind = BranchKind::L;
+    c.Branch[1].Value1 = 1e-9;
+    c.Branch[2].Kind = BranchKind::SLC;
+    c.Branch[2].Value1 = 1e-12; // C
+    c.Branch[2].Value2 = 2e-4;  // L
+    c.Branch[3].Kind = BranchKind::C;
+    c.Branch[3].Value1 = 2e-18;
+    EXPECT_EQ(PartlessValues(c, 50.0, 50.0), "");
+    EXPECT_EQ(PartlessValues(c, 50.0, 0.0), ""); // an open or shorted far end needs no transformer
+    c.Branch[2].Value2 = 2e-2;
+    c.Branch[3].Value1 = 0.5e-18;
+    const std::string spread = PartlessValues(c, 50.0, 50.0);
+    EXPECT_NE(spread.find("inductors span 2e+07 : 1"), std::string::npos) << spread;
+    EXPECT_NE(spread.find("capacitors span 2e+06 : 1"), std::string::npos) << spread;
+    c.Branch[2].Value2 = 2e-4;
+    c.Branch[3].Value1 = 2e-18;
+    EXPECT_EQ(PartlessValues(c, 50.0, 4999.0), "");
+    EXPECT_NE(PartlessValues(c, 50.0, 245e3).find("70 : 1 turns"), std::string::npos);
+    EXPECT_NE(PartlessValues(c, 50.0, 0.4).find("11.2 : 1 turns"), std::string::npos);
+
+    // Through the placer: the typed lists that build, each said of or not as its circuit shows.
+    for (const char* codes : {"5 7 7 1 3", "5 1 7 7 3"}) {
+        SCOPED_TRACE(codes);
+        ui.ClearMessages();
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        ManualToCodes(run, 1, 1, {900.0, 1100.0, 1200.0}, std::string("1 2 3"));
+        ui.TypeNext(std::string(codes));
+        run.ChooseCodes(2);
+        if (run.Waiting() != BandpassPlacerWait::Finished)
+            continue;
+        // Each element's reactance at the centre: a part's reactance spans far less than 1e6.
+        double lo = 1e300, hi = 0.0;
+        auto add = [&](double x) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        };
+        const double w = 2.0 * 3.14159265358979 * 1e9;
+        for (int b = 1; b <= c.BranchCount; ++b) {
+            const BranchRecord& r = c.Branch[b];
+            if (r.Kind == BranchKind::L)
+                add(w * r.Value1);
+            else if (r.Kind == BranchKind::C)
+                add(1.0 / (w * r.Value1));
+            else {
+                add(1.0 / (w * r.Value1));
+                add(w * r.Value2);
+            }
+        }
+        const double far = c.Termination[1].real();
+        const bool turns = std::max(far / 50.0, 50.0 / far) > 100.0;
+        if (turns || hi / lo > 1e8) {
+            EXPECT_NE(ui.LastMessage().find(" No "), std::string::npos) << far << " " << hi / lo;
+        }
+        if (!turns && hi / lo < 1e4) {
+            EXPECT_EQ(ui.LastMessage(), "Element Sequence (Start at Output end)") << far << " " << hi / lo;
+        }
+    }
 }
 
 // After the placer, the end values sit at the ladder's order, whatever order the

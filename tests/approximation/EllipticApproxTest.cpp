@@ -7,14 +7,17 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "prototype/EllipticApprox.h"
 #include "prototype/Prototype.h"
+#include "prototype/ProtoChoice.h"
 #include "design/AnalysisBlock.h"
 #include "circuit/Solver.h"
 #include "support/DesignState.h"
@@ -185,6 +188,44 @@ TEST_F(EllipticTest, TheShapeQuestionTakesNumbersOnly)
     EXPECT_EQ(EllipticDesign(), 0) << ui.LastMessage();
     EXPECT_EQ(SpecBlock->ShapeFactor, 1.5);
     EXPECT_EQ(SpecBlock->StopbandDb, 40.0);
+}
+
+// Cancel on the shape question keeps the shown values: usable ones are designed with,
+// unusable ones end the design quietly with nothing changed.
+TEST_F(EllipticTest, CancelOnTheShapeQuestionKeepsTheShownValues)
+{
+    Specify(5, 2.0, 40.0);
+    SpecBlock->RippleDb = 0.1;
+    ui.ClearMessages();
+    ui.TypeNext(std::nullopt);
+    EXPECT_EQ(EllipticDesign(), 0) << ui.LastMessage();
+    EXPECT_EQ(SpecBlock->ShapeFactor, 2.0);
+    EXPECT_EQ(SpecBlock->StopbandDb, 40.0);
+    EXPECT_GT(SpecBlock->GValue[3], 0.0);
+
+    for (const auto& [shape, atten] : {std::pair{0.0, 0.0}, std::pair{0.8, 40.0}, std::pair{2.0, -3.0}}) {
+        SCOPED_TRACE(shape);
+        Specify(5, shape, atten);
+        const auto spec = Bytes(*SpecBlock);
+        const auto place = Bytes(*PlaceBlock);
+        ui.ClearMessages();
+        ui.TypeNext(std::nullopt);
+        EXPECT_EQ(EllipticDesign(), EllipticCancelled);
+        ASSERT_EQ(ui.Messages().size(), 1u); // the question alone
+        EXPECT_EQ(ui.LastMessage(), EllipticShapePrompt);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+        EXPECT_EQ(Bytes(*PlaceBlock), place);
+
+        // From the specification dialogs' prototype step: a new reference, then Cancel.
+        ui.ClearMessages();
+        ui.AnswerNext(IdYes);
+        ui.TypeNext(std::nullopt);
+        EXPECT_NE(MakeLowpassPrototype(), 0);
+        for (const auto& m : ui.Messages())
+            EXPECT_NE(m.text, PrototypeErrorMessage);
+        EXPECT_EQ(ui.LastMessage(), EllipticShapePrompt);
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+    }
 }
 
 TEST_F(EllipticTest, TwentyIsTheHighestOrder)
