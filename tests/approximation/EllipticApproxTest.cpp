@@ -216,7 +216,7 @@ TEST_F(EllipticTest, CancelOnTheShapeQuestionKeepsTheShownValues)
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*PlaceBlock), place);
 
-        // From the specification dialogs' prototype step: a new reference, then Cancel.
+        // From a design dialog's prototype step: a new reference, then Cancel.
         ui.ClearMessages();
         ui.AnswerNext(IdYes);
         ui.TypeNext(std::nullopt);
