@@ -219,6 +219,11 @@ constexpr double RippleToleranceDb = 0.02;
 // search away from dropping stubs (which flattens the pass band and loses the stop band),
 // last the pass band is met to a small fraction of its tolerance.
 constexpr double StopWeights[] = {2.0, 0.5, 0.1, 0.02, 0.004};
+// A stub the search would raise beyond this many times the system impedance is one it
+// would rather leave out; held near a line that can be built (a residual that grows by
+// 1 per HighStubTolerance beyond it, as a log ratio), it costs a little stop band.
+constexpr double HighestStubImpedance = 20.0;
+constexpr double HighStubTolerance = 0.01;
 
 // The pass band held above the cut-off: to twice it, or short of where the stubs
 // reach their half-wave.
@@ -235,9 +240,9 @@ double LumpedStopDb(const SPECDAT& spec)
     return 10.0 * std::log10(1.0 + eps2 * t * t);
 }
 
-// Stubs tuned as one: mirrored pairs between equal ends (the network stays symmetric),
-// and pairs also when there are more stubs than the tuner takes.
-std::vector<std::vector<int>> StubGroups(const CIRCUIT& c, double ratio)
+// The stubs tuned as one: mirrored pairs when `mirrored` (the network stays symmetric)
+// and whenever there are more stubs than the tuner takes.
+std::vector<std::vector<int>> StubGroups(const CIRCUIT& c, bool mirrored)
 {
     std::vector<int> stubs;
     for (int i = 1; i <= c.BranchCount; ++i) {
@@ -246,7 +251,7 @@ std::vector<std::vector<int>> StubGroups(const CIRCUIT& c, double ratio)
         }
     }
     const std::size_t n = stubs.size();
-    const bool mirrored = ratio == 1.0 || n > MaxTunedUnknowns;
+    mirrored = mirrored || n > MaxTunedUnknowns;
     std::vector<std::vector<int>> groups;
     for (std::size_t k = 0; k < (mirrored ? (n + 1) / 2 : n); ++k) {
         groups.push_back({stubs[k]});
@@ -257,26 +262,31 @@ std::vector<std::vector<int>> StubGroups(const CIRCUIT& c, double ratio)
     return groups;
 }
 
-void TuneInverterStubs(const SPECDAT& spec)
+// One tuning of the stub groups from the circuit's present values, through the stop
+// band weights given.
+void TuneStubGroups(const SPECDAT& spec, double flat, const std::vector<std::vector<int>>& groups,
+                    std::span<const double> weights)
 {
     CIRCUIT& c = *CircuitBlock;
-    const auto groups = StubGroups(c, spec.TerminationRatio);
     std::vector<double> start(static_cast<std::size_t>(c.BranchCount) + 1, 0.0);
     for (int i = 1; i <= c.BranchCount; ++i) {
         start[static_cast<std::size_t>(i)] = c.Branch[i].Value1;
     }
-    const double flat = ImpliedFlatLossDb(spec.TerminationRatio, spec.Order, spec.RippleDb);
     const double f0 = spec.CenterFrequency, top = TopOfBand(spec);
     const double lumpedStop = LumpedStopDb(spec);
     double stopWeight = 0.0;
+    const double highest = HighestStubImpedance * spec.SystemImpedance;
     const Residuals band = [&](std::span<const double> x, std::span<double> r) {
         for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (!(x[g] > 0.0) || !std::isfinite(x[g])) {
-                return false;
-            }
             for (int i : groups[g]) {
-                c.Branch[i].Value1 = start[static_cast<std::size_t>(i)] * x[g];
+                const double z = start[static_cast<std::size_t>(i)] * x[g];
+                if (!(z > 0.0) || !std::isfinite(z)) {
+                    return false;
+                }
+                c.Branch[i].Value1 = z;
             }
+            const double z = c.Branch[groups[g].front()].Value1;
+            r[PassBandSamples + 2 + g] = std::max(0.0, std::log(z / highest)) / HighStubTolerance;
         }
         r[0] = (LosslessLossDb(f0) - flat - spec.BandwidthLevelDb) / CutoffToleranceDb;
         for (int k = 1; k <= PassBandSamples; ++k) {
@@ -287,10 +297,26 @@ void TuneInverterStubs(const SPECDAT& spec)
         return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
     };
     std::vector<double> x(groups.size(), 1.0);
-    for (const double weight : StopWeights) {
+    for (const double weight : weights) {
         stopWeight = weight;
         // Never met (the stop band is never the lumped one): each stage runs its course.
-        TuneUnknowns(x, PassBandSamples + 2, band, {.maxIterations = 30, .target = 0.0});
+        TuneUnknowns(x, PassBandSamples + 2 + groups.size(), band, {.maxIterations = 30, .target = 0.0});
+    }
+}
+
+// Between unequal ends the network is first tuned between equal ends, symmetric, and
+// then each stub on its own to the asked ends: from the method's stubs a free search
+// drifts into dropping stubs and loses the stop band.
+void TuneInverterStubs(const SPECDAT& spec)
+{
+    CIRCUIT& c = *CircuitBlock;
+    const Complex load = c.Termination[1];
+    c.Termination[1] = c.Termination[2];
+    TuneStubGroups(spec, 0.0, StubGroups(c, true), StopWeights);
+    c.Termination[1] = load;
+    if (load != c.Termination[2]) {
+        const double flat = ImpliedFlatLossDb(spec.TerminationRatio, spec.Order, spec.RippleDb);
+        TuneStubGroups(spec, flat, StubGroups(c, false), StopWeights);
     }
 }
 
