@@ -412,7 +412,8 @@ double WidestRealisableBandwidth(const CouplingList& list, int m, const ZeroList
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
         while (bad - good > 1e-3 * bad) {
             spec.Bandwidth = 0.5 * (good + bad);
-            (BuildCoupled(list, m, zeros, letter, false) && ElementValuesRealisable(*CircuitBlock) ? good : bad) = spec.Bandwidth;
+            const bool realisable = BuildCoupled(list, m, zeros, letter, false) && ElementValuesRealisable(*CircuitBlock);
+            (realisable ? good : bad) = spec.Bandwidth;
         }
     }
     spec.Bandwidth = asked;
