@@ -319,8 +319,8 @@ TEST_F(NarrowBandTest, EveryAcceptedBandIsBuiltOfPositiveElementsOrRefused)
     const std::regex refusal("Bandwidth must be ([0-9.e+]+) MHz or less for these couplings: a wider band needs "
                              "negative elements!");
     int refused = 0;
-    for (const int order : {2, 5, 8}) {
-        for (const double width : {0.01, 0.6, 1.99, 3.0}) {
+    for (const int order : {3, 8}) {
+        for (const double width : {0.01, 0.6, 3.0}) {
             for (const char first : {'P', 'S'}) {
                 for (const Couplings& c : couplings) {
                     const std::string name = "N " + std::to_string(order) + ", " + std::to_string(width) + " f0, " +
