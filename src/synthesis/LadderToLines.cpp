@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "prototype/ProtoChoice.h"
@@ -11,6 +13,7 @@
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
 #include "synthesis/LadderSynthesis.h"
+#include "synthesis/ResponseTuner.h"
 
 namespace corvane {
 
@@ -201,6 +204,122 @@ bool StubsRealisable(const CIRCUIT& circuit)
     return true;
 }
 
+// A 40-degree line is an inverter of Zsys sin 40 deg only at f0, with a shunt
+// susceptance of -cot(40 deg) / Zsys at each end that follows the line's length, not
+// the stubs': the stubs from the one slope factor leave 2 to 3 dB at the cut-off and
+// reach the ripple only from 1.2 f0. The stub impedances are tuned on the sweep: the
+// cut-off level at f0, the loss within the ripple up to TopOfBand, and of the networks
+// that do so the one with the most loss at f0 / 2. At low frequencies the short lines
+// are series inductors, not the series capacitors of the lumped high-pass, so that loss
+// stays well under the lumped filter's (tests/data/inverter_stub_highpass_bound.py).
+constexpr int PassBandSamples = 48;
+constexpr double CutoffToleranceDb = 0.02; // about 0.1 % of f0 on a fifth-order skirt
+constexpr double RippleToleranceDb = 0.02;
+// The stop band's weight against the pass band, lowered step by step: first it keeps the
+// search away from dropping stubs (which flattens the pass band and loses the stop band),
+// last the pass band is met to a small fraction of its tolerance.
+constexpr double StopWeights[] = {2.0, 0.5, 0.1, 0.02, 0.004};
+// A stub the search would raise beyond this many times the system impedance is one it
+// would rather leave out; held near a line that can be built (a residual that grows by
+// 1 per HighStubTolerance beyond it, as a log ratio), it costs a little stop band.
+constexpr double HighestStubImpedance = 20.0;
+constexpr double HighStubTolerance = 0.01;
+
+// The pass band held above the cut-off: to twice it, or short of where the stubs
+// reach their half-wave.
+double TopOfBand(const SPECDAT& spec)
+{
+    return std::min(2.0, (180.0 - spec.ResonatorLengthDeg) / spec.ResonatorLengthDeg * 0.95) * spec.CenterFrequency;
+}
+
+// The loss of the lumped Chebyshev high-pass at half its cut-off.
+double LumpedStopDb(const SPECDAT& spec)
+{
+    const double eps2 = std::pow(10.0, spec.RippleDb / 10.0) - 1.0;
+    const double t = std::cosh(spec.Order * std::acosh(2.0));
+    return 10.0 * std::log10(1.0 + eps2 * t * t);
+}
+
+// The stubs tuned as one: mirrored pairs when `mirrored` (the network stays symmetric)
+// and whenever there are more stubs than the tuner takes.
+std::vector<std::vector<int>> StubGroups(const CIRCUIT& c, bool mirrored)
+{
+    std::vector<int> stubs;
+    for (int i = 1; i <= c.BranchCount; ++i) {
+        if (c.Branch[i].Kind == BranchKind::OpenStub || c.Branch[i].Kind == BranchKind::ShortStub) {
+            stubs.push_back(i);
+        }
+    }
+    const std::size_t n = stubs.size();
+    mirrored = mirrored || n > MaxTunedUnknowns;
+    std::vector<std::vector<int>> groups;
+    for (std::size_t k = 0; k < (mirrored ? (n + 1) / 2 : n); ++k) {
+        groups.push_back({stubs[k]});
+        if (mirrored && n - 1 - k != k) {
+            groups.back().push_back(stubs[n - 1 - k]);
+        }
+    }
+    return groups;
+}
+
+// One tuning of the stub groups from the circuit's present values, through the stop
+// band weights given.
+void TuneStubGroups(const SPECDAT& spec, double flat, const std::vector<std::vector<int>>& groups,
+                    std::span<const double> weights)
+{
+    CIRCUIT& c = *CircuitBlock;
+    std::vector<double> start(static_cast<std::size_t>(c.BranchCount) + 1, 0.0);
+    for (int i = 1; i <= c.BranchCount; ++i) {
+        start[static_cast<std::size_t>(i)] = c.Branch[i].Value1;
+    }
+    const double f0 = spec.CenterFrequency, top = TopOfBand(spec);
+    const double lumpedStop = LumpedStopDb(spec);
+    double stopWeight = 0.0;
+    const double highest = HighestStubImpedance * spec.SystemImpedance;
+    const Residuals band = [&](std::span<const double> x, std::span<double> r) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            for (int i : groups[g]) {
+                const double z = start[static_cast<std::size_t>(i)] * x[g];
+                if (!(z > 0.0) || !std::isfinite(z)) {
+                    return false;
+                }
+                c.Branch[i].Value1 = z;
+            }
+            const double z = c.Branch[groups[g].front()].Value1;
+            r[PassBandSamples + 2 + g] = std::max(0.0, std::log(z / highest)) / HighStubTolerance;
+        }
+        r[0] = (LosslessLossDb(f0) - flat - spec.BandwidthLevelDb) / CutoffToleranceDb;
+        for (int k = 1; k <= PassBandSamples; ++k) {
+            const double f = f0 + (top - f0) * k / PassBandSamples;
+            r[static_cast<std::size_t>(k)] = std::max(0.0, LosslessLossDb(f) - flat - spec.RippleDb) / RippleToleranceDb;
+        }
+        r[PassBandSamples + 1] = stopWeight * std::max(0.0, lumpedStop - LosslessLossDb(f0 / 2.0));
+        return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
+    };
+    std::vector<double> x(groups.size(), 1.0);
+    for (const double weight : weights) {
+        stopWeight = weight;
+        // Never met (the stop band is never the lumped one): each stage runs its course.
+        TuneUnknowns(x, PassBandSamples + 2 + groups.size(), band, {.maxIterations = 30, .target = 0.0});
+    }
+}
+
+// Between unequal ends the network is first tuned between equal ends, symmetric, and
+// then each stub on its own to the asked ends: from the method's stubs a free search
+// drifts into dropping stubs and loses the stop band.
+void TuneInverterStubs(const SPECDAT& spec)
+{
+    CIRCUIT& c = *CircuitBlock;
+    const Complex load = c.Termination[1];
+    c.Termination[1] = c.Termination[2];
+    TuneStubGroups(spec, 0.0, StubGroups(c, true), StopWeights);
+    c.Termination[1] = load;
+    if (load != c.Termination[2]) {
+        const double flat = ImpliedFlatLossDb(spec.TerminationRatio, spec.Order, spec.RippleDb);
+        TuneStubGroups(spec, flat, StubGroups(c, false), StopWeights);
+    }
+}
+
 } // namespace
 
 bool SteppedImpedancesAccepted(double loZ, double hiZ)
@@ -281,6 +400,9 @@ int LadderToStubs()
         if (r.Kind == BranchKind::C || r.Kind == BranchKind::L) {
             ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency, inverters ? InverterStubFactor : 1.0);
         }
+    }
+    if (inverters) {
+        TuneInverterStubs(spec);
     }
     if (!StubsRealisable(circuit)) {
         ShowSystemMessage(StubValuesMessage);

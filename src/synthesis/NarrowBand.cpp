@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "design/Blocks.h"
@@ -12,6 +14,7 @@
 #include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"
 #include "circuit/BranchEdit.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "synthesis/BandpassLC.h"
 #include "synthesis/ResponseTuner.h"
@@ -329,6 +332,98 @@ void TuneAroundZeros(const SPECDAT& spec)
     TuneUnknowns(x, BandResidualCount, band);
 }
 
+// Builds the coupled-resonator network of the band in SpecBlock into CircuitBlock,
+// tuned around its zeros when `tune` (the tuning scales values by positive factors and
+// so changes no sign); false after the ladder synthesis refused.
+bool BuildCoupled(const CouplingList& list, int m, const ZeroList& zeros, char letter, bool tune = true)
+{
+    SPECDAT* spec = SpecBlock;
+    CIRCUIT* c = CircuitBlock;
+    const Band band = BandOf(*spec);
+    const double fr = SettleResonatorFrequency(list, m, zeros, letter);
+    c->RefFrequency = fr;
+    if (SynthesizeBandpassLC(c, spec, fr * (band.width / fr), fr) != 0) {
+        return false;
+    }
+    const int n = c->BranchCount;
+    const double cval = V(*c, n - 1);
+    const double lval = V(*c, n);
+    // Letters that the typed list did not hold count as 'A' (no inverter).
+    int next = m;
+    for (int i = n - 2; i >= 2; i -= 2) {
+        if (IsResonatorPair(*c, i) || IsResonatorPair(*c, i + 1)) {
+            continue;
+        }
+        const char coupling = next >= 1 ? list[static_cast<size_t>(next)] : 'A';
+        const double fz = next >= 1 ? zeros[static_cast<size_t>(next)] : 0.0;
+        --next;
+        switch (coupling) {
+        case 'C':
+            InsertInverter(i, 'C', cval, c);
+            break;
+        case 'L':
+            InsertInverter(i, 'L', lval, c);
+            break;
+        case 'D':
+            DualCoupling(i, letter, c);
+            break;
+        case 'Z':
+            ZeroCoupling(i, letter, fz, fr, cval, lval, c);
+            break;
+        default:
+            break;
+        }
+    }
+    // Zero couplings come only with ladder prototypes, so every two-element branch is
+    // then one of theirs.
+    if (tune && std::find(list.begin() + 1, list.begin() + 1 + m, 'Z') != list.begin() + 1 + m) {
+        TuneAroundZeros(*spec);
+    }
+    return true;
+}
+
+// Every element a positive, finite value: a band too wide for its couplings leaves an
+// inverter's negative element larger than the resonator element it is absorbed into.
+bool ElementValuesRealisable(const CIRCUIT& c)
+{
+    const auto realisable = [](double v) { return v > 0.0 && std::isfinite(v); };
+    for (int k = 1; k <= c.BranchCount; ++k) {
+        const BranchRecord& b = c.Branch[k];
+        const bool pair = b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC;
+        if ((pair || b.Kind == BranchKind::C || b.Kind == BranchKind::L) && !realisable(b.Value1)) {
+            return false;
+        }
+        if (pair && !realisable(b.Value2)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The widest bandwidth (Hz, to 0.1 %, rounded down to three figures) at which the same
+// couplings and zeros build a network of realisable values; the spec's band is kept and
+// the circuit left as the last trial built it.
+double WidestRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    SPECDAT& spec = *SpecBlock;
+    const double asked = spec.Bandwidth;
+    double good = 0.0, bad = asked;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        while (bad - good > 1e-3 * bad) {
+            spec.Bandwidth = 0.5 * (good + bad);
+            const bool realisable = BuildCoupled(list, m, zeros, letter, false) && ElementValuesRealisable(*CircuitBlock);
+            (realisable ? good : bad) = spec.Bandwidth;
+        }
+    }
+    spec.Bandwidth = asked;
+    if (good <= 0.0) {
+        return 0.0;
+    }
+    const double figure = std::pow(10.0, std::floor(std::log10(good)) - 2.0);
+    return std::floor(good / figure) * figure;
+}
+
 } // namespace
 
 int DefineCouplings(CouplingList& list, int choice)
@@ -377,47 +472,26 @@ int NarrowbandCouplingTransform(int choice)
     if (!AskZeros(list, m, zeros)) {
         return 1;
     }
-    const Band band = BandOf(*spec);
-    const double fr = SettleResonatorFrequency(list, m, zeros, letter);
-    c->RefFrequency = fr;
-    if (SynthesizeBandpassLC(c, spec, fr * (band.width / fr), fr) != 0) {
-        return 1;
+    const auto before = std::make_unique<CIRCUIT>(*c);
+    // A band too wide for its couplings also trips the transforms' own messages on the
+    // way; only the one naming the bandwidth is then shown.
+    std::string held;
+    bool built = false;
+    {
+        const HeldMessages quiet;
+        built = BuildCoupled(list, m, zeros, letter);
+        held = quiet.First();
     }
-    const int n = c->BranchCount;
-    const double cval = V(*c, n - 1);
-    const double lval = V(*c, n);
-    // Letters that the typed list did not hold count as 'A' (no inverter).
-    int next = m;
-    for (int i = n - 2; i >= 2; i -= 2) {
-        if (IsResonatorPair(*c, i) || IsResonatorPair(*c, i + 1)) {
-            continue;
+    if (!built || ElementValuesRealisable(*c)) {
+        if (!held.empty()) {
+            ShowSystemMessage(held);
         }
-        const char coupling = next >= 1 ? list[static_cast<size_t>(next)] : 'A';
-        const double fz = next >= 1 ? zeros[static_cast<size_t>(next)] : 0.0;
-        --next;
-        switch (coupling) {
-        case 'C':
-            InsertInverter(i, 'C', cval, c);
-            break;
-        case 'L':
-            InsertInverter(i, 'L', lval, c);
-            break;
-        case 'D':
-            DualCoupling(i, letter, c);
-            break;
-        case 'Z':
-            ZeroCoupling(i, letter, fz, fr, cval, lval, c);
-            break;
-        default:
-            break;
-        }
+        return built ? 0 : 1;
     }
-    // Zero couplings come only with ladder prototypes, so every two-element branch is
-    // then one of theirs.
-    if (std::find(list.begin() + 1, list.begin() + 1 + m, 'Z') != list.begin() + 1 + m) {
-        TuneAroundZeros(*spec);
-    }
-    return 0;
+    const double limit = WidestRealisableBandwidth(list, m, zeros, letter) / DimBlock->FrequencyFactor;
+    *c = *before;
+    ShowSystemMessage(FormatText(BandwidthTooWideMessage, limit, FieldText(DimBlock->FrequencyUnit).c_str()));
+    return 1;
 }
 
 } // namespace corvane

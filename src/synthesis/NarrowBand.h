@@ -28,6 +28,9 @@ inline constexpr const char* NoZeroFreqMessage = "Zero Freq must be above 0!";
 inline constexpr double NearestZeroWidths = 2.0;
 // Filled with that distance and the display frequency unit.
 inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidths (%g %s) or more outside the band!";
+// Filled with the widest bandwidth the couplings can take and the display frequency unit.
+inline constexpr const char* BandwidthTooWideMessage =
+    "Bandwidth must be %g %s or less for these couplings: a wider band needs negative elements!";
 inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at least 2 poles!";
 
 // Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
@@ -37,7 +40,8 @@ int DefineCouplings(CouplingList& list, int choice);
 // Rewrites CircuitBlock as the coupled-resonator band-pass of the prototype in
 // SpecBlock and sets its reference frequency to the resonator frequency. Returns 0
 // when built, 1 after a message (order below 2, a zero frequency not above 0 or nearer
-// the band than NearestZeroWidths, or a refused ladder synthesis). Zero couplings are
+// the band than NearestZeroWidths, a refused ladder synthesis, or a band too wide for
+// the couplings to be built of positive, finite elements: BandwidthTooWideMessage). Zero couplings are
 // exact only at the resonator frequency; the resonators beside them are then tuned
 // until the sweep meets the asked band.
 int NarrowbandCouplingTransform(int choice);

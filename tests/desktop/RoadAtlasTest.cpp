@@ -87,6 +87,7 @@ struct Asked {
     double rippleDb;
     double stubDeg = 0.0; // Richards-mapped stubs: the frequency scale of their high-pass
     double ratio = 1.0;   // of the terminations: the band's flat loss follows from it
+    double bandStubDeg = 0.0; // stubs whose half-wave ends the high-pass band checked
 };
 
 // Tolerances: of the ripple (dB), of the band edges (a fraction of the width), and of
@@ -440,9 +441,12 @@ struct LadderCase {
 void LadderRoad(RoadAtlas& a, const Row& row, const LadderCase& c)
 {
     const bool lowpass = row.asked.shape == Shape::Lowpass;
-    a.Script().OnDialog("LCLH_Spec", [c, lowpass](QDialog& d) {
+    const std::string order = std::to_string(row.asked.order);
+    const std::string ratio = row.asked.ratio == 1.0 ? "1" : std::to_string(row.asked.ratio);
+    a.Script().OnDialog("LCLH_Spec", [c, lowpass, order, ratio](QDialog& d) {
         Pick(d, "CHEBBUT");
-        Type(d, {{"N", "5"}, {"FC", lowpass ? "500" : "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"}});
+        Type(d, {{"N", order.c_str()}, {"FC", lowpass ? "500" : "1000"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", ratio.c_str()},
+                 {"ZE", "50"}});
         d.findChild<QComboBox*>("INPUT")->setCurrentIndex(std::stoi(c.input));
         if (c.hiz != nullptr) {
             Type(d, {{"HIZ", c.hiz}});
@@ -556,10 +560,10 @@ constexpr const char* ShortStubCause =
     "0.016, 0.040 and 0.091 dB over the ripple at 80, 70 and 60 deg, the upper edge 1.8 % "
     "of the width in at 70 deg";
 constexpr const char* InverterStubCause =
-    "the 40-deg lines of the system impedance are inverters of Zsys sin 40 deg with a shunt "
-    "susceptance of -1.19 / Zsys at each end, which the one stub factor 2 tan 55 deg does "
-    "not absorb: 2 dB at the cut-off, the ripple reached from 1.22 f0, 15 dB at f0 / 2 "
-    "(asked 35 dB)";
+    "stub impedances tuned on the sweep to the cut-off and the ripple; at f0 / 2 the 40-deg "
+    "lines are short series inductors, not the lumped series capacitors: no stub and line "
+    "impedances give more than 14.1, 19.0, 25.4, 32.8 dB there (N 5, 7 at 30, 60 deg; "
+    "tests/data/inverter_stub_highpass_bound.py), the lumped filter 34.8 and 57.7 dB";
 
 constexpr const char* TunedRodCause =
     "couplings and slopes from the centre formulas, finished by the tuner on the swept band "
@@ -679,8 +683,21 @@ const Row Atlas[] = {
      "exact: Richards' mapping of the lumped high-pass", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
     {"stubs, 60 deg", 25, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 60.0}, {Exact, ExactEdge, Exact},
      "exact: Richards' mapping of the lumped high-pass", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
-    {"stubs with inverters, 30 deg", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1}, {Exact, 0.25, 20.0}, InverterStubCause,
-     +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
+    // Stop band: the lumped one (with the ends' flat loss) less the most this structure
+    // gives (the fixture's search, lines of the system impedance) and 0.5 dB.
+    {"stubs with inverters, 30 deg", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 1.0, 30.0}, {0.1, 0.01, 24.2},
+     InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
+    {"stubs with inverters, 60 deg", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 1.0, 60.0}, {0.1, 0.01, 18.4},
+     InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
+    {"stubs with inverters, 30 deg, N 7", 26, {Shape::Highpass, 1e9, 1e9, 7, 0.1, 0.0, 1.0, 30.0}, {0.1, 0.01, 36.0},
+     InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
+    {"stubs with inverters, 60 deg, N 7", 26, {Shape::Highpass, 1e9, 1e9, 7, 0.1, 0.0, 1.0, 60.0}, {0.1, 0.01, 26.4},
+     InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
+    {"stubs with inverters, 30 deg, ends 2", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 2.0, 30.0}, {0.1, 0.01, 26.4},
+     InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
+    {"stubs with inverters, 60 deg, ends 0.5", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 0.5, 60.0}, {0.1, 0.01, 15.1},
+     InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
+
     // ---- attenuators and equalisers
     {"attenuator pad", 32, {Shape::Pad, 1e9, 1e9, 0, 6.0}, {0.001, 0.0, 0.0}, "exact: resistors", AttenuatorPad},
     {"delay equaliser", 33, {Shape::DelayEqualiser, 150e6, 100e6, 0, 5e-9}, {0.001, 0.001, 0.0},
@@ -770,7 +787,7 @@ void ExpectStopBand(const Asked& a, const Tolerance& t)
         }
         const double f = StopFrequency(a, side);
         const double asked =
-            ChebyshevLossDb(2.0, a.order, a.rippleDb) + (a.shape == Shape::Bandpass && a.ratio != 1.0 ? FlatLossDb(a) : 0.0);
+            ChebyshevLossDb(2.0, a.order, a.rippleDb) + (a.shape != Shape::Bandstop && a.ratio != 1.0 ? FlatLossDb(a) : 0.0);
         const double swept = SweptLossDb(f);
         EXPECT_GT(swept, asked - t.stopDb) << "stop band at " << f / 1e6 << " MHz, asked " << asked << " dB";
         if (t.stopDb <= Exact) {
@@ -823,8 +840,10 @@ void ExpectAskedResponse(const Asked& a, const Tolerance& t)
     case Shape::Lowpass:
     case Shape::Highpass: {
         const bool low = a.shape == Shape::Lowpass;
-        const double top = a.stubDeg > 0.0 ? std::min(2.0, (180.0 - a.stubDeg) / a.stubDeg * 0.95) : 2.0;
-        const auto band = MeasureBand(low ? 0.02 * a.f0 : 0.3 * a.f0, low ? 1.8 * a.f0 : top * a.f0, 8001, level);
+        const double stubDeg = std::max(a.stubDeg, a.bandStubDeg);
+        const double top = stubDeg > 0.0 ? std::min(2.0, (180.0 - stubDeg) / stubDeg * 0.95) : 2.0;
+        const double flat = a.ratio == 1.0 ? 0.0 : FlatLossDb(a);
+        const auto band = MeasureBand(low ? 0.02 * a.f0 : 0.3 * a.f0, low ? 1.8 * a.f0 : top * a.f0, 8001, flat + level);
         EXPECT_TRUE(band.analysed);
         const double edge = low ? band.upperEdge : band.lowerEdge;
         EXPECT_NEAR((edge - a.f0) / a.f0, 0.0, t.edge) << "cut-off";
@@ -834,7 +853,7 @@ void ExpectAskedResponse(const Asked& a, const Tolerance& t)
                                  : edge + (top * a.f0 - edge) * k / 2000.0;
             peak = std::max(peak, SweptLossDb(f));
         }
-        EXPECT_NEAR(peak, a.rippleDb, t.rippleDb) << "ripple";
+        EXPECT_NEAR(peak - flat, a.rippleDb, t.rippleDb) << "ripple";
         break;
     }
     case Shape::EllipticLowpass: {

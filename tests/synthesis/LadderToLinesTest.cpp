@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <QDialog>
@@ -265,28 +267,27 @@ TEST_F(LadderToLinesTest, StubHighpassIsTheRichardsMappedChebyshev)
     }
 }
 
-// Type 26: the series C2 is dualised once about Zsys into a shunt L = C2 Zsys^2, the
-// end elements twice or not at all, so three shunt shorted stubs stand apart by
-// 40-degree lines of the system impedance.
+// Type 26: the series C2 is dualised once about Zsys into a shunt L, the end elements
+// twice or not at all, so three shunt shorted stubs of positive impedance stand apart
+// by 40-degree lines of the system impedance.
 TEST_F(LadderToLinesTest, InverterHighpassHasStubsOfOneConnection)
 {
     SpecBlock->DesignType = 26;
     SpecBlock->Order = 3;
     ASSERT_EQ(ChebyshevGValues(), 0);
-    const double g1 = SpecBlock->GValue[1], g2 = SpecBlock->GValue[2];
-    const double slope = 2.8563;
     ASSERT_EQ(LadderToStubs(), 0);
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
     const CIRCUIT& c = *CircuitBlock;
     ASSERT_EQ(c.BranchCount, 5);
-    const double l2 = Z0 * Z0 / (W0 * Z0 * g2); // C2 Zsys^2
-    const double stubs[] = {slope * Z0 / g1, slope * W0 * l2, slope * Z0 / g1};
     for (int k = 1; k <= 5; k += 2) {
         SCOPED_TRACE(k);
         EXPECT_EQ(c.Branch[k].Kind, BranchKind::ShortStub);
         EXPECT_EQ(c.Branch[k].Series, 0);
-        EXPECT_NEAR(c.Branch[k].Value1, stubs[k / 2], 2e-4 * stubs[k / 2]);
+        EXPECT_GT(c.Branch[k].Value1, 0.0);
+        EXPECT_TRUE(std::isfinite(c.Branch[k].Value1));
+        EXPECT_EQ(c.Branch[k].Value2, 45.0);
     }
+    EXPECT_NEAR(c.Branch[1].Value1, c.Branch[5].Value1, 1e-9 * c.Branch[1].Value1) << "equal ends, mirrored stubs";
     for (int k : {2, 4}) {
         SCOPED_TRACE(k);
         EXPECT_EQ(c.Branch[k].Kind, BranchKind::TLine);
@@ -295,6 +296,75 @@ TEST_F(LadderToLinesTest, InverterHighpassHasStubsOfOneConnection)
         EXPECT_EQ(c.Branch[k].Value2, 40.0);
         EXPECT_EQ(c.Branch[k].Value3, F0);
         EXPECT_EQ(c.Branch[k].Value5, 0.0);
+    }
+}
+
+// The most loss at f0 / 2 that stubs of this length between 40-degree lines can have
+// while the pass band holds the ripple: tests/data/inverter_stub_highpass_bound.py,
+// searched independently of the program (scipy) over the stub impedances with lines of
+// the system impedance ("system", between the ends of the ratio), and over stub and
+// line impedances both ("free", equal ends).
+double ReadStopBound(int order, double stubDeg, double ratio, const std::string& lines)
+{
+    std::ifstream in(std::string(CORVANE_TEST_DATA) + "/inverter_stub_highpass_bound.txt");
+    EXPECT_TRUE(in.good());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int n = 0;
+        double deg = 0.0, r = 0.0, loss = 0.0;
+        std::string kind;
+        if (!line.starts_with("#") && fields >> n >> deg >> r >> kind >> loss && n == order && deg == stubDeg &&
+            r == ratio && kind == lines) {
+            return loss;
+        }
+    }
+    ADD_FAILURE() << "no bound for N " << order << " at " << stubDeg << " deg, ratio " << ratio << ", " << lines;
+    return 0.0;
+}
+
+// Stubs with inverters, swept between their own ends: the cut-off level (the ripple
+// over the loss the ends imply) within 1 % of the cut-off (the untuned stubs had 2.0 to
+// 3.1 dB there between equal ends, 5.9 and 9.9 dB between ends 2 apart, and reached the
+// ripple only from 1.22 f0), the ripple held up to the top of the band, and at f0 / 2
+// within 0.5 dB of the most this structure can give (the tuner stops on its residuals,
+// not on the bound). The ends' ratio of 0.5 and 2 build the same network. The lumped
+// prototype's loss at f0 / 2, 34.8 dB at N 5 and 57.7 dB at N 7, lies beyond any choice
+// of stub and line impedances: the fixture's best is more than 3 dB under it.
+TEST_F(LadderToLinesTest, InverterHighpassHoldsTheRippleFromTheCutoff)
+{
+    SpecBlock->DesignType = 26;
+    for (const int order : {5, 7}) {
+        for (const double thetaS : {30.0, 60.0}) {
+            for (const double ratio : {1.0, 0.5, 2.0}) {
+                SCOPED_TRACE("N " + std::to_string(order) + " at " + std::to_string(thetaS) + " deg, ends " +
+                             std::to_string(ratio));
+                SpecBlock->Order = order;
+                SpecBlock->ResonatorLengthDeg = thetaS;
+                SpecBlock->TerminationRatio = ratio;
+                ASSERT_EQ(ChebyshevGValues(), 0);
+                ASSERT_EQ(LadderToStubs(), 0);
+                const double flat = ratio == 1.0 ? 0.0 : -10.0 * std::log10(8.0 / 9.0);
+                const double level = flat + 0.1 * 1.0001;
+                double lo = 0.5 * F0, hi = 1.2 * F0;
+                for (int i = 0; i < 50; ++i) {
+                    const double mid = 0.5 * (lo + hi);
+                    (LossDb(mid) > level ? lo : hi) = mid;
+                }
+                EXPECT_NEAR(hi / F0, 1.0, 0.01) << "cut-off";
+                const double top = std::min(2.0, (180.0 - thetaS) / thetaS * 0.95) * F0;
+                double peak = 0.0;
+                for (double f = hi; f <= top; f += 0.002 * F0) {
+                    peak = std::max(peak, LossDb(f));
+                }
+                EXPECT_LT(peak - flat, 0.1 + 0.01) << "ripple";
+                const double bound = ReadStopBound(order, thetaS, ratio == 1.0 ? 1.0 : 0.5, "system");
+                EXPECT_GT(LossDb(F0 / 2), bound - 0.5) << "stop band";
+                const double eps2 = std::pow(10.0, 0.01) - 1.0, t = std::cosh(order * std::acosh(2.0));
+                EXPECT_LT(ReadStopBound(order, thetaS, 1.0, "free"), 10.0 * std::log10(1.0 + eps2 * t * t) - 3.0)
+                    << "the lumped stop band is out of reach";
+            }
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 // frequency its mixture of couplings leads to, the zeros it places, and designs made
 // through the narrow-band dialog and swept through the solver.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -286,6 +289,86 @@ TEST_F(NarrowBandTest, OddEllipticGetsNoInverter)
     for (int k = 1; k <= c.BranchCount; ++k) {
         EXPECT_GT(c.Branch[k].Value1, 0.0) << k; // an inverter leaves negative arms
     }
+}
+
+// Built or refused, never negative: across the bandwidths the dialog takes (up to three
+// times the centre, where the lower edge is negative), orders and couplings, with and
+// without a zero three widths above the band, every element is positive and finite, or
+// the design is refused with one message naming the bandwidth and its limit and the
+// circuit stays as it was; the band at that limit builds.
+TEST_F(NarrowBandTest, EveryAcceptedBandIsBuiltOfPositiveElementsOrRefused)
+{
+    SPECDAT& s = *SpecBlock;
+    s.CenterFrequency = 1e9;
+    const auto realisable = [] {
+        for (int k = 1; k <= CircuitBlock->BranchCount; ++k) {
+            const BranchRecord& b = CircuitBlock->Branch[k];
+            const bool pair = b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC;
+            if (!(b.Value1 > 0.0 && std::isfinite(b.Value1)) || (pair && !(b.Value2 > 0.0 && std::isfinite(b.Value2)))) {
+                return false;
+            }
+        }
+        return CircuitBlock->BranchCount > 0;
+    };
+    struct Couplings {
+        int choice;
+        const char* letters; // typed for the mixed choice, one per coupling in turn
+    };
+    const Couplings couplings[] = {{CouplingChoice::Capacitive, nullptr}, {CouplingChoice::Inductive, nullptr},
+                                   {CouplingChoice::Mixed, "D"},          {CouplingChoice::Mixed, "CZ"}};
+    const std::regex refusal("Bandwidth must be ([0-9.e+]+) MHz or less for these couplings: a wider band needs "
+                             "negative elements!");
+    int refused = 0;
+    for (const int order : {3, 8}) {
+        for (const double width : {0.01, 0.6, 3.0}) {
+            for (const char first : {'P', 'S'}) {
+                for (const Couplings& c : couplings) {
+                    const std::string name = "N " + std::to_string(order) + ", " + std::to_string(width) + " f0, " +
+                                             first + ", " + (c.letters != nullptr ? c.letters : "C or L");
+                    SCOPED_TRACE(name);
+                    const auto design = [&](double bandwidth) {
+                        s.Order = order;
+                        s.Bandwidth = bandwidth;
+                        s.FirstElement = first;
+                        EXPECT_EQ(MakeLowpassPrototype(), 0);
+                        ui.ClearMessages();
+                        std::string list;
+                        for (int k = 1; k < order && c.letters != nullptr; ++k) {
+                            list += c.letters[(k - 1) % std::strlen(c.letters)];
+                            list += ',';
+                        }
+                        if (c.letters != nullptr) {
+                            ui.TypeNext(list.c_str());
+                        }
+                        for (char letter : list) {
+                            if (letter == 'Z') {
+                                ui.TypeNext(std::to_string((1e9 + 3.0 * bandwidth) / 1e6).c_str());
+                            }
+                        }
+                        return NarrowbandCouplingTransform(c.choice);
+                    };
+                    const auto before = Bytes(*CircuitBlock);
+                    if (design(width * 1e9) == 0) {
+                        EXPECT_TRUE(realisable());
+                        continue;
+                    }
+                    ++refused;
+                    std::smatch limit;
+                    const std::string message = ui.LastMessage();
+                    ASSERT_TRUE(std::regex_match(message, limit, refusal)) << message;
+                    EXPECT_EQ(std::count_if(ui.Messages().begin(), ui.Messages().end(),
+                                            [](const auto& m) { return m.caption == "System Message"; }),
+                              1);
+                    EXPECT_EQ(Bytes(*CircuitBlock), before);
+                    const double widest = std::stod(limit[1].str()) * 1e6;
+                    EXPECT_LT(widest, width * 1e9);
+                    EXPECT_EQ(design(widest), 0) << ui.LastMessage();
+                    EXPECT_TRUE(realisable());
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // --------------------------------------------------------------- dialog
