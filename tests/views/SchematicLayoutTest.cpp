@@ -232,10 +232,10 @@ TEST_F(SchematicLayoutTest, CrossCouplingBridgesColumnsAboveTheRowWithoutTakingO
     EXPECT_TRUE(HasPicture(sheet, BracketMiddlePicture, 84, 45));
     EXPECT_TRUE(HasPicture(sheet, BracketMiddlePicture, 148, 45));
     EXPECT_TRUE(HasPicture(sheet, BracketRightPicture, 212, 45));
-    // After three elements the stagger is 0: labels at 165 - 130.
-    EXPECT_EQ(TextOrNone(sheet, 116, 35), "     0.5 pF,");
-    EXPECT_EQ(TextOrNone(sheet, 180, 35), "      75 Ohm,");
-    EXPECT_EQ(TextOrNone(sheet, 244, 35), "      90 deg");
+    // Its labels stand on its line (tile top + 20), two pixels clear of it.
+    EXPECT_EQ(TextOrNone(sheet, 116, 63), "     0.5 pF,");
+    EXPECT_EQ(TextOrNone(sheet, 180, 63), "      75 Ohm,");
+    EXPECT_EQ(TextOrNone(sheet, 244, 63), "      90 deg");
     // The element after it stands in column 4, the source in column 5.
     EXPECT_TRUE(HasPicture(sheet, 21, 276, 85));
     EXPECT_TRUE(HasPicture(sheet, PortPicture, 340, 85));
@@ -541,11 +541,45 @@ TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
     }
 }
 
+// An ink mask of a painted sheet, one byte a pixel, row by row.
+struct InkMask {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> on;
+    int firstRow = 0; // the rows between hold all the ink
+    int endRow = 0;
+    bool At(int x, int y) const { return on[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0; }
+};
+
+// Straight strokes of at least `least` pixels in the mask, counted along the rows of
+// pixels (horizontal) or down the columns (vertical). A stroke that crosses another
+// stays one; two strokes drawn on the same pixels count once.
+int CountStrokes(const InkMask& ink, bool horizontal, int least)
+{
+    const int lines = horizontal ? ink.endRow : ink.width;
+    const int along = horizontal ? ink.width : ink.endRow;
+    int strokes = 0;
+    for (int i = horizontal ? ink.firstRow : 0; i < lines; ++i) {
+        int run = 0;
+        for (int k = horizontal ? 0 : ink.firstRow; k <= along; ++k) {
+            if (k < along && (horizontal ? ink.At(k, i) : ink.At(i, k))) {
+                ++run;
+                continue;
+            }
+            strokes += run >= least;
+            run = 0;
+        }
+    }
+    return strokes;
+}
+
 // Random circuits with cross-couplings: rows of random element kinds and values, one
 // to three couplings per circuit over random column pairs (from the load port to past
 // the source), sometimes several rows (joins or a multiplexer with its reference
 // frequencies). On each sheet no two texts meet, and no ink of a bracket, painted on
-// its own in the sheet's routine, lies inside any text.
+// its own in the sheet's routine, lies inside any text. Read from that ink, every
+// coupling has a line of its own and two leads of its own, each lead broken once by its
+// capacitor: brackets whose spans overlap neither share a line nor a lead.
 TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
 {
     namespace K = BranchKind;
@@ -601,6 +635,24 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
         };
         const QImage ink = paint(brackets);
         const QImage bare = paint({sheet.width, sheet.height, {}, {}});
+        InkMask mask{sheet.width, sheet.height, std::vector<unsigned char>(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height)), sheet.height, 0};
+        for (int y = 0; y < sheet.height; ++y) {
+            const auto* inked = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+            const auto* plain = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+            if (std::equal(inked, inked + sheet.width, plain))
+                continue;
+            mask.firstRow = std::min(mask.firstRow, y);
+            mask.endRow = y + 1;
+            for (int x = 0; x < sheet.width; ++x)
+                mask.on[static_cast<size_t>(y) * static_cast<size_t>(sheet.width) + static_cast<size_t>(x)] = inked[x] != plain[x];
+        }
+        const int couplings = static_cast<int>(std::count_if(branches.begin(), branches.end(), [](const BranchRecord& b) {
+            return b.Kind == BranchKind::CrossCoupling;
+        }));
+        // A bracket's line spans at least one column (64 pixels); capacitor plates are
+        // 15 pixels wide, a lead's two pieces each longer than 12.
+        ASSERT_EQ(CountStrokes(mask, true, 48), couplings) << trial << ": bracket lines shared or missing";
+        ASSERT_EQ(CountStrokes(mask, false, 12), 4 * couplings) << trial << ": bracket leads shared or missing";
         for (size_t i = 0; i < boxes.size(); ++i) {
             const SchematicBox& a = boxes[i];
             const std::string& text = sheet.texts[i].text;
