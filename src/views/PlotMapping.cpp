@@ -155,6 +155,11 @@ void PlotCanvas::SpanText(int left, int right, int y, std::string_view text, Tex
     Paint(x, y, layout, text);
 }
 
+double PlotCanvas::TextWidth(std::string_view text) const
+{
+    return LayOut(0, 0, text, TextAlign::Left, TextSide::Below, 0).box.width();
+}
+
 double PlotCanvas::PixelsPerUnitX() const { return std::fabs(PageToPainterPixels(painter_).m11()); }
 
 double PlotCanvas::PixelsPerUnitY() const { return std::fabs(PageToPainterPixels(painter_).m22()); }

@@ -104,6 +104,8 @@ public:
     // readable size is left out.
     void SpanText(int left, int right, int y, std::string_view text, TextAlign align,
                   TextSide side = TextSide::Below, const PageBox* within = nullptr);
+    // Width in the painter's pixels of a text set at the current height.
+    double TextWidth(std::string_view text) const;
     // A marker's number near (x, y), `reach` page units off the mark, inside `within`
     // where it meets no text drawn so far.
     void MarkerLabel(int x, int y, int reach, std::string_view text, const PageBox& within);

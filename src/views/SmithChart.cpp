@@ -13,6 +13,7 @@ namespace {
 constexpr int ArcStep = 2;
 constexpr int LabelHeight = 200;
 constexpr int LabelGap = 40; // page units kept clear between neighbouring labels
+constexpr int LabelGapPixels = 4; // and at least this many pixels
 
 std::string ReactanceText(double value) { return FormatText("X=%2.1f", value); }
 
@@ -118,20 +119,40 @@ PageBox SmithChartBox(const PlotCanvas& canvas, const PageBox& grid)
 namespace {
 
 // Each resistance label stands in the room up to the next one; the last two share
-// what is left of the axis, so no label runs into its neighbour in a narrow window.
+// what is left of the axis. All are set in one size, the largest at which each fits
+// its room (never below the readable size), and one that still does not fit is left
+// out rather than cut.
 void DrawResistanceLabels(PlotCanvas& canvas, const PageBox& chart, const std::vector<PageLabel>& labels)
 {
+    const double perUnit = canvas.PixelsPerUnitX();
+    const int gap = perUnit > 0 ? std::max(LabelGap, static_cast<int>(std::ceil(LabelGapPixels / perUnit))) : LabelGap;
     const int lastSplit = labels.size() >= 2 ? (labels[labels.size() - 2].at.x + chart.right) / 2 : chart.right;
+    struct Span {
+        int left;
+        int right;
+    };
+    std::vector<Span> spans;
     for (size_t k = 0; k < labels.size(); ++k) {
         const PageLabel& label = labels[k];
-        if (label.align == TextAlign::Right) {
-            canvas.SpanText(lastSplit, label.at.x, label.at.y, label.text, TextAlign::Right, label.side);
-            continue;
-        }
-        const bool beforeLast = k + 2 >= labels.size();
-        const int right = beforeLast ? lastSplit : labels[k + 1].at.x - 3;
-        canvas.SpanText(label.at.x, right - LabelGap, label.at.y, label.text, TextAlign::Left, label.side);
+        if (label.align == TextAlign::Right)
+            spans.push_back({lastSplit, label.at.x});
+        else
+            spans.push_back({label.at.x, (k + 2 >= labels.size() ? lastSplit : labels[k + 1].at.x - 3) - gap});
     }
+    const auto room = [&](size_t k) { return (spans[k].right - spans[k].left) * perUnit; };
+    double scale = 1;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const double width = canvas.TextWidth(labels[k].text);
+        if (width > 0)
+            scale = std::min(scale, room(k) / width);
+    }
+    canvas.SetTextHeight(std::max(1, static_cast<int>(LabelHeight * scale)));
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (canvas.TextWidth(labels[k].text) > room(k) + 0.5)
+            continue;
+        canvas.SpanText(spans[k].left, spans[k].right, labels[k].at.y, labels[k].text, labels[k].align, labels[k].side);
+    }
+    canvas.SetTextHeight(LabelHeight);
 }
 
 } // namespace
