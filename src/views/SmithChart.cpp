@@ -189,7 +189,7 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
 
     const ANAPARAM& ana = *AnaBlock;
     const std::string unit = UnitText(DimBlock->FrequencyUnit);
-    const PageBox& bottom = BottomBoxLayout;
+    const PageBox& bottom = canvas.Footer;
     const int y = bottom.top + 25;
     const int inset = grid.Width() / 500;
     const int middle = bottom.left + bottom.Width() / 2;
