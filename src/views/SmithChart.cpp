@@ -175,14 +175,19 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
             for (const PageSegment& s : *side)
                 canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
         // Each reactance label stays inside the grid: set smaller where the room
-        // between its exit point and the grid's edge is short.
+        // between its exit point and the grid's edge is short. The arc that leaves at
+        // the centre ends in a vertical line there: its labels stand just right of it.
+        const int quarter = chart.Width() / 4;
+        const double perUnit = canvas.PixelsPerUnitX();
+        const int beside = perUnit > 0 ? static_cast<int>(std::ceil(LabelGapPixels / perUnit)) : LabelGap;
         for (const PageLabel& label : arc.labels) {
-            const int quarter = chart.Width() / 4;
-            const int left = label.align == TextAlign::Right ? grid.left : label.align == TextAlign::Left ? label.at.x
-                                                                                                            : label.at.x - quarter;
-            const int right = label.align == TextAlign::Right ? label.at.x : label.align == TextAlign::Left ? grid.right
-                                                                                                              : label.at.x + quarter;
-            canvas.SpanText(left, right, label.at.y, label.text, label.align, label.side);
+            switch (label.align) {
+            case TextAlign::Right: canvas.SpanText(grid.left, label.at.x, label.at.y, label.text, label.align, label.side); break;
+            case TextAlign::Left: canvas.SpanText(label.at.x, grid.right, label.at.y, label.text, label.align, label.side); break;
+            case TextAlign::Centre:
+                canvas.SpanText(label.at.x + beside, label.at.x + quarter, label.at.y, label.text, TextAlign::Left, label.side);
+                break;
+            }
         }
     }
     DrawResistanceLabels(canvas, chart, ResistanceLabels(chart, z0));

@@ -312,5 +312,41 @@ TEST_F(SmithChart, ResistanceLabelsWholeAndOfOneSizeInTiledWindows)
     }
 }
 
+// The reactance arc of one Z0 ends in a vertical line at the top and bottom of the
+// chart: its labels, read from what was painted, stand beside that line, not on it.
+TEST_F(SmithChart, CentreReactanceLabelsStandBesideTheirArcsEnd)
+{
+    for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(1380, 170)}) {
+        SCOPED_TRACE(::testing::Message() << window.width() << " x " << window.height());
+        testing::PaintedSheet painted;
+        {
+            QPainter painter(&painted);
+            SetPlotMapping(painter, {0, 0, window.width(), window.height()});
+            PlotCanvas canvas(painter, true);
+            DrawSmithGrid(canvas, Grid);
+        }
+        const QTransform toWindow = QTransform::fromScale(double(window.width()) / PlotPageWidth,
+                                                          double(window.height()) / PlotPageHeight);
+        int checked = 0;
+        for (const testing::PaintedText& text : painted.Items().texts) {
+            if (text.text != "X=50.0" && text.text != "X=-50.0")
+                continue;
+            ++checked;
+            for (const QLineF& pageLine : painted.Items().lines) {
+                // Strokes are kept in page units, texts in the window's pixels.
+                const QLineF line = toWindow.map(pageLine);
+                const bool vertical = std::abs(line.dx()) < 0.5 && std::abs(line.dy()) >= 1;
+                if (vertical && line.x1() > text.ink.left() && line.x1() < text.ink.right()) {
+                    const double top = std::min(line.y1(), line.y2());
+                    const double bottom = std::max(line.y1(), line.y2());
+                    EXPECT_FALSE(top < text.ink.bottom() && bottom > text.ink.top())
+                        << text.text << " crossed at x " << line.x1();
+                }
+            }
+        }
+        EXPECT_EQ(checked, 2);
+    }
+}
+
 } // namespace
 } // namespace corvane
