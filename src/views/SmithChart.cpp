@@ -155,6 +155,15 @@ void DrawResistanceLabels(PlotCanvas& canvas, const PageBox& chart, const std::v
     canvas.SetTextHeight(LabelHeight);
 }
 
+// Whether a text fits the room (in pixels) at the least readable size.
+bool FitsAtLeastSize(PlotCanvas& canvas, const std::string& text, double room)
+{
+    canvas.SetTextHeight(1); // set at the readable size
+    const bool fits = canvas.TextWidth(text) <= room + 0.5;
+    canvas.SetTextHeight(LabelHeight);
+    return fits;
+}
+
 } // namespace
 
 void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
@@ -169,23 +178,27 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
         canvas.Ellipse(SmithResistanceCircle(chart, r), canvas.Back());
     canvas.Line(chart.left, c.y, chart.left + chart.Width(), c.y);
 
-    for (double x = 0.5; x <= 2.1; x *= 2) {
-        const ReactanceArc arc = TraceReactanceArc(chart, x, z0);
+    std::vector<ReactanceArc> arcs;
+    for (double x = 0.5; x <= 2.1; x *= 2)
+        arcs.push_back(TraceReactanceArc(chart, x, z0));
+    // Each reactance label stays inside the grid: set smaller where the room between
+    // its exit point and the grid's edge is short. The arc that leaves at the centre
+    // ends in a vertical line there: its labels stand just right of it, in the room up
+    // to where the next arc's labels begin, or are left out where that is too short.
+    const double perUnit = canvas.PixelsPerUnitX();
+    const int beside = perUnit > 0 ? static_cast<int>(std::ceil(LabelGapPixels / perUnit)) : LabelGap;
+    const int centreRoomEnd = std::max(arcs.back().exitX, c.x + chart.Width() / 4) - beside;
+    for (const ReactanceArc& arc : arcs) {
         for (const std::vector<PageSegment>* side : {&arc.lower, &arc.upper})
             for (const PageSegment& s : *side)
                 canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
-        // Each reactance label stays inside the grid: set smaller where the room
-        // between its exit point and the grid's edge is short. The arc that leaves at
-        // the centre ends in a vertical line there: its labels stand just right of it.
-        const int quarter = chart.Width() / 4;
-        const double perUnit = canvas.PixelsPerUnitX();
-        const int beside = perUnit > 0 ? static_cast<int>(std::ceil(LabelGapPixels / perUnit)) : LabelGap;
         for (const PageLabel& label : arc.labels) {
             switch (label.align) {
             case TextAlign::Right: canvas.SpanText(grid.left, label.at.x, label.at.y, label.text, label.align, label.side); break;
             case TextAlign::Left: canvas.SpanText(label.at.x, grid.right, label.at.y, label.text, label.align, label.side); break;
             case TextAlign::Centre:
-                canvas.SpanText(label.at.x + beside, label.at.x + quarter, label.at.y, label.text, TextAlign::Left, label.side);
+                if (FitsAtLeastSize(canvas, label.text, (centreRoomEnd - label.at.x - beside) * perUnit))
+                    canvas.SpanText(label.at.x + beside, centreRoomEnd, label.at.y, label.text, TextAlign::Left, label.side);
                 break;
             }
         }

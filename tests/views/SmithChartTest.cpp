@@ -313,10 +313,12 @@ TEST_F(SmithChart, ResistanceLabelsWholeAndOfOneSizeInTiledWindows)
 }
 
 // The reactance arc of one Z0 ends in a vertical line at the top and bottom of the
-// chart: its labels, read from what was painted, stand beside that line, not on it.
+// chart: its labels, read from what was painted, stand whole beside that line, not
+// on it. In a strip of four stacked windows at display scale 1.5 (a chart about 100
+// pixels across) they may be left out, but no reactance label is cut.
 TEST_F(SmithChart, CentreReactanceLabelsStandBesideTheirArcsEnd)
 {
-    for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(1380, 170)}) {
+    for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(1380, 170), QSize(920, 115)}) {
         SCOPED_TRACE(::testing::Message() << window.width() << " x " << window.height());
         testing::PaintedSheet painted;
         {
@@ -328,7 +330,11 @@ TEST_F(SmithChart, CentreReactanceLabelsStandBesideTheirArcsEnd)
         const QTransform toWindow = QTransform::fromScale(double(window.width()) / PlotPageWidth,
                                                           double(window.height()) / PlotPageHeight);
         int checked = 0;
+        const std::vector<std::string> whole{"X=25.0", "X=50.0", "X=100.0", "X=-25.0", "X=-50.0", "X=-100.0"};
         for (const testing::PaintedText& text : painted.Items().texts) {
+            if (text.text.rfind("X", 0) == 0) {
+                EXPECT_NE(std::find(whole.begin(), whole.end(), text.text), whole.end()) << "cut: " << text.text;
+            }
             if (text.text != "X=50.0" && text.text != "X=-50.0")
                 continue;
             ++checked;
@@ -344,7 +350,9 @@ TEST_F(SmithChart, CentreReactanceLabelsStandBesideTheirArcsEnd)
                 }
             }
         }
-        EXPECT_EQ(checked, 2);
+        if (window.height() >= 170) {
+            EXPECT_EQ(checked, 2) << "both drawn whole";
+        }
     }
 }
 
