@@ -128,8 +128,8 @@ struct Bracket {
     {
         return row == other.row && (first == other.first || first == other.last || last == other.first || last == other.last);
     }
-    bool HasLeadIn(int row_, int column) const { return row == row_ && (first == column || last == column); }
-    bool Covers(int row_, int column) const { return row == row_ && first <= column && column <= last; }
+    bool HasLeadIn(int inRow, int column) const { return row == inRow && (first == column || last == column); }
+    bool Covers(int inRow, int column) const { return row == inRow && first <= column && column <= last; }
 };
 
 constexpr int TextGap = 6;      // pixels kept between neighbouring texts

@@ -51,6 +51,19 @@ protected:
         draw(canvas);
         return texts;
     }
+    // The chart's grid in a window of that size, as painted: texts in the window's
+    // pixels, strokes in page units.
+    static testing::PaintedItems PaintedGrid(QSize window)
+    {
+        testing::PaintedSheet painted;
+        {
+            QPainter painter(&painted);
+            SetPlotMapping(painter, {0, 0, window.width(), window.height()});
+            PlotCanvas canvas(painter, true);
+            DrawSmithGrid(canvas, Grid);
+        }
+        return painted.Items();
+    }
     static bool HasText(const std::vector<DrawnText>& texts, const std::string& text)
     {
         return std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == text; });
@@ -287,15 +300,9 @@ TEST_F(SmithChart, ResistanceLabelsWholeAndOfOneSizeInTiledWindows)
     const std::vector<std::string> whole{"R=0.0", "R=12.5", "R=25.0", "R=50.0", "R=100.0", "R=Inf."};
     for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(230, 470), QSize(1380, 170), QSize(920, 115)}) {
         SCOPED_TRACE(::testing::Message() << window.width() << " x " << window.height());
-        testing::PaintedSheet painted;
-        {
-            QPainter painter(&painted);
-            SetPlotMapping(painter, {0, 0, window.width(), window.height()});
-            PlotCanvas canvas(painter, true);
-            DrawSmithGrid(canvas, Grid);
-        }
+        const testing::PaintedItems painted = PaintedGrid(window);
         std::vector<testing::PaintedText> labels;
-        for (const testing::PaintedText& text : painted.Items().texts)
+        for (const testing::PaintedText& text : painted.texts)
             if (text.text.rfind("R", 0) == 0)
                 labels.push_back(text);
         // A chart about 100 pixels across has room for none.
@@ -320,25 +327,19 @@ TEST_F(SmithChart, CentreReactanceLabelsStandBesideTheirArcsEnd)
 {
     for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(1380, 170), QSize(920, 115)}) {
         SCOPED_TRACE(::testing::Message() << window.width() << " x " << window.height());
-        testing::PaintedSheet painted;
-        {
-            QPainter painter(&painted);
-            SetPlotMapping(painter, {0, 0, window.width(), window.height()});
-            PlotCanvas canvas(painter, true);
-            DrawSmithGrid(canvas, Grid);
-        }
+        const testing::PaintedItems painted = PaintedGrid(window);
         const QTransform toWindow = QTransform::fromScale(double(window.width()) / PlotPageWidth,
                                                           double(window.height()) / PlotPageHeight);
         int checked = 0;
         const std::vector<std::string> whole{"X=25.0", "X=50.0", "X=100.0", "X=-25.0", "X=-50.0", "X=-100.0"};
-        for (const testing::PaintedText& text : painted.Items().texts) {
+        for (const testing::PaintedText& text : painted.texts) {
             if (text.text.rfind("X", 0) == 0) {
                 EXPECT_NE(std::find(whole.begin(), whole.end(), text.text), whole.end()) << "cut: " << text.text;
             }
             if (text.text != "X=50.0" && text.text != "X=-50.0")
                 continue;
             ++checked;
-            for (const QLineF& pageLine : painted.Items().lines) {
+            for (const QLineF& pageLine : painted.lines) {
                 // Strokes are kept in page units, texts in the window's pixels.
                 const QLineF line = toWindow.map(pageLine);
                 const bool vertical = std::abs(line.dx()) < 0.5 && std::abs(line.dy()) >= 1;
