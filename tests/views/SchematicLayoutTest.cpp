@@ -541,34 +541,43 @@ TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
     }
 }
 
-// An ink mask of a painted sheet, one byte a pixel, row by row.
-struct InkMask {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> on;
-    int firstRow = 0; // the rows between hold all the ink
-    int endRow = 0;
-    bool At(int x, int y) const { return on[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0; }
+// Straight strokes of ink, where one picture differs from the other: runs along the
+// rows of pixels of at least `leastAcross` pixels and down the columns of at least
+// `leastDown`. A stroke that crosses another stays one; two strokes drawn on the same
+// pixels count once.
+struct Strokes {
+    int across = 0;
+    int down = 0;
 };
-
-// Straight strokes of at least `least` pixels in the mask, counted along the rows of
-// pixels (horizontal) or down the columns (vertical). A stroke that crosses another
-// stays one; two strokes drawn on the same pixels count once.
-int CountStrokes(const InkMask& ink, bool horizontal, int least)
+Strokes CountStrokes(const QImage& inked, const QImage& plain, int leastAcross, int leastDown)
 {
-    const int lines = horizontal ? ink.endRow : ink.width;
-    const int along = horizontal ? ink.width : ink.endRow;
-    int strokes = 0;
-    for (int i = horizontal ? ink.firstRow : 0; i < lines; ++i) {
-        int run = 0;
-        for (int k = horizontal ? 0 : ink.firstRow; k <= along; ++k) {
-            if (k < along && (horizontal ? ink.At(k, i) : ink.At(i, k))) {
+    const int w = inked.width();
+    const int h = inked.height();
+    std::vector<int> down(static_cast<size_t>(w), 0);
+    bool open = false; // a run down some column goes on
+    Strokes strokes;
+    for (int y = 0; y <= h; ++y) {
+        const auto* a = y < h ? reinterpret_cast<const QRgb*>(inked.constScanLine(y)) : nullptr;
+        const auto* b = y < h ? reinterpret_cast<const QRgb*>(plain.constScanLine(y)) : nullptr;
+        const bool blank = a == nullptr || std::equal(a, a + w, b);
+        if (blank && !open)
+            continue;
+        open = false;
+        int across = 0;
+        for (int x = 0; x < w; ++x) {
+            int& run = down[static_cast<size_t>(x)];
+            if (!blank && a[x] != b[x]) {
+                ++across;
                 ++run;
+                open = true;
                 continue;
             }
-            strokes += run >= least;
+            strokes.across += across >= leastAcross;
+            across = 0;
+            strokes.down += run >= leastDown;
             run = 0;
         }
+        strokes.across += across >= leastAcross;
     }
     return strokes;
 }
@@ -635,24 +644,14 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
         };
         const QImage ink = paint(brackets);
         const QImage bare = paint({sheet.width, sheet.height, {}, {}});
-        InkMask mask{sheet.width, sheet.height, std::vector<unsigned char>(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height)), sheet.height, 0};
-        for (int y = 0; y < sheet.height; ++y) {
-            const auto* inked = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
-            const auto* plain = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
-            if (std::equal(inked, inked + sheet.width, plain))
-                continue;
-            mask.firstRow = std::min(mask.firstRow, y);
-            mask.endRow = y + 1;
-            for (int x = 0; x < sheet.width; ++x)
-                mask.on[static_cast<size_t>(y) * static_cast<size_t>(sheet.width) + static_cast<size_t>(x)] = inked[x] != plain[x];
-        }
         const int couplings = static_cast<int>(std::count_if(branches.begin(), branches.end(), [](const BranchRecord& b) {
             return b.Kind == BranchKind::CrossCoupling;
         }));
         // A bracket's line spans at least one column (64 pixels); capacitor plates are
         // 15 pixels wide, a lead's two pieces each longer than 12.
-        ASSERT_EQ(CountStrokes(mask, true, 48), couplings) << trial << ": bracket lines shared or missing";
-        ASSERT_EQ(CountStrokes(mask, false, 12), 4 * couplings) << trial << ": bracket leads shared or missing";
+        const Strokes strokes = CountStrokes(ink, bare, 48, 12);
+        ASSERT_EQ(strokes.across, couplings) << trial << ": bracket lines shared or missing";
+        ASSERT_EQ(strokes.down, 4 * couplings) << trial << ": bracket leads shared or missing";
         for (size_t i = 0; i < boxes.size(); ++i) {
             const SchematicBox& a = boxes[i];
             const std::string& text = sheet.texts[i].text;
