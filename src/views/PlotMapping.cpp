@@ -56,6 +56,23 @@ void SetPlotMapping(QPainter& canvas, const DeviceRect& rect)
     canvas.setViewport(0, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+PlotPageFit FitPlotPage(const DeviceRect& rect)
+{
+    // A readable line, a pixel above it and the box's rims.
+    constexpr int footerPixels = MinTextPixels + 3;
+    const int height = rect.bottom - rect.top;
+    const PlotPageFit whole{rect, BottomBoxLayout};
+    if (height * BottomBoxLayout.Height() >= footerPixels * PlotPageHeight || height <= 2 * footerPixels)
+        return whole;
+    // The footer keeps its place under the plot box; what it needs below that comes
+    // off the page's height.
+    const double perUnit = double(height - footerPixels - 1) / BottomBoxLayout.top;
+    PlotPageFit fit = whole;
+    fit.page.bottom = rect.top + static_cast<int>(std::floor(PlotPageHeight * perUnit));
+    fit.footer.bottom = BottomBoxLayout.top + static_cast<int>(std::ceil(footerPixels / perUnit));
+    return fit;
+}
+
 QTransform PageToPainterPixels(QPainter& painter)
 {
     const QTransform page = painter.combinedTransform();
@@ -155,6 +172,11 @@ void PlotCanvas::SpanText(int left, int right, int y, std::string_view text, Tex
     Paint(x, y, layout, text);
 }
 
+double PlotCanvas::TextWidth(std::string_view text) const
+{
+    return LayOut(0, 0, text, TextAlign::Left, TextSide::Below, 0).box.width();
+}
+
 double PlotCanvas::PixelsPerUnitX() const { return std::fabs(PageToPainterPixels(painter_).m11()); }
 
 double PlotCanvas::PixelsPerUnitY() const { return std::fabs(PageToPainterPixels(painter_).m22()); }
@@ -217,11 +239,16 @@ void PlotCanvas::Paint(int x, int y, const TextLayout& layout, std::string_view 
     painter_.resetTransform();
     painter_.setFont(layout.font);
     painter_.setPen(pen_);
-    painter_.drawText(QPointF(layout.box.left(), layout.baseline), layout.text);
+    // On whole device pixels: a glyph's stems stay sharp instead of smeared over two.
+    const qreal ratio = painter_.device() != nullptr ? painter_.device()->devicePixelRatioF() : 1;
+    const auto snap = [ratio](double v) { return ratio > 0 ? std::round(v * ratio) / ratio : v; };
+    const QPointF origin(snap(layout.box.left()), snap(layout.baseline));
+    const QRectF box = layout.box.translated(origin.x() - layout.box.left(), origin.y() - layout.baseline);
+    painter_.drawText(origin, layout.text);
     painter_.restore();
-    placed_.push_back(layout.box);
+    placed_.push_back(box);
     if (TextLog != nullptr)
-        TextLog->push_back({x, y, std::string(text), pen_, layout.box});
+        TextLog->push_back({x, y, std::string(text), pen_, box});
 }
 
 void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int room)

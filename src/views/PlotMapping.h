@@ -33,6 +33,15 @@ struct DeviceRect {
 // first logical x lands on device x 0 and the first logical y on the rectangle's top.
 void SetPlotMapping(QPainter& canvas, const DeviceRect& rect);
 
+// Where the page goes in a window: over the whole rectangle, unless the frequency
+// footer would be too low there for a line of readable text. Then the page is drawn a
+// little shorter and the footer box below the plot box takes the height that line needs.
+struct PlotPageFit {
+    DeviceRect page; // the rectangle the page is mapped onto
+    PageBox footer;  // the footer box, in page units (beyond the page's foot when moved)
+};
+PlotPageFit FitPlotPage(const DeviceRect& rect);
+
 // Page units to the painter's own pixels (logical pixels on a scaled display), where
 // it draws after resetTransform().
 QTransform PageToPainterPixels(QPainter& painter);
@@ -104,6 +113,8 @@ public:
     // readable size is left out.
     void SpanText(int left, int right, int y, std::string_view text, TextAlign align,
                   TextSide side = TextSide::Below, const PageBox* within = nullptr);
+    // Width in the painter's pixels of a text set at the current height.
+    double TextWidth(std::string_view text) const;
     // A marker's number near (x, y), `reach` page units off the mark, inside `within`
     // where it meets no text drawn so far.
     void MarkerLabel(int x, int y, int reach, std::string_view text, const PageBox& within);
@@ -117,6 +128,9 @@ public:
     // size), fitted inside the column; lines below its bottom are left out.
     int LegendLine = 0;
     void Legend(int x, std::string_view text, const QColor& color);
+
+    // The frequency footer's box as the page stands in the window.
+    PageBox Footer = BottomBoxLayout;
 
     // Value per division of the A and B axes as last drawn.
     double ScaleA = 0;

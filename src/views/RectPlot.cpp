@@ -118,12 +118,12 @@ void DrawFrequencyGrid(PlotCanvas& canvas, const PageBox& grid)
 
     const ANAPARAM& ana = *AnaBlock;
     const std::string unit = UnitText(DimBlock->FrequencyUnit);
-    const int y = BottomBoxLayout.top + 25;
+    const PageBox& bottom = canvas.Footer;
+    const int y = bottom.top + 25;
     const int inset = grid.Width() / 500;
     canvas.SetTextHeight(200);
     // Three thirds of the footer, one text each: set smaller in a narrow window
     // rather than run into each other.
-    const PageBox& bottom = BottomBoxLayout;
     const int third = bottom.Width() / 3;
     constexpr int gap = 40;
     canvas.SpanText(bottom.left + inset, bottom.left + third - gap, y,

@@ -23,6 +23,7 @@ constexpr int Through = 21;
 constexpr int Ground = 62;
 constexpr int Mid = 32;
 constexpr int BracketLineHeight = 20; // a cross-coupling bracket's line in its tiles
+constexpr int BracketLeadEnd = Through + 40;
 
 constexpr int SheetFontPixels = 11;
 constexpr int NoticeFontPixels = 9;
@@ -371,12 +372,12 @@ void DrawPicture(Tile& t, int index)
         break;
     case 32: // the bracket's lead ends on the row's through line, 40 pixels below the tile top
         t.HWire(Mid, right, BracketLineHeight);
-        t.VCap(Mid, BracketLineHeight, Through + 40);
+        t.VCap(Mid, BracketLineHeight, BracketLeadEnd);
         break;
     case 33: t.HWire(0, right, BracketLineHeight); break;
     case 34:
         t.HWire(0, Mid, BracketLineHeight);
-        t.VCap(Mid, BracketLineHeight, Through + 40);
+        t.VCap(Mid, BracketLineHeight, BracketLeadEnd);
         break;
     case 35:
     case 36: {
@@ -395,8 +396,15 @@ void DrawPicture(Tile& t, int index)
 
 bool IsBracket(int index) { return index >= BracketLeftPicture && index <= BracketRightPicture; }
 
+// Whether b continues the bracket whose piece a is: a line runs on from a to b.
+bool ContinuesBracket(int a, int b)
+{
+    return (a == BracketLeftPicture || a == BracketMiddlePicture) && (b == BracketMiddlePicture || b == BracketRightPicture);
+}
+
 // Where the layout widened a column, the through line and the ground rail (or a
-// cross-coupling's line) run on across the gap to the next picture of the row.
+// cross-coupling's line, within one bracket) run on across the gap to the next picture
+// of the row.
 void DrawJoiningWires(QPainter& canvas, std::vector<SchematicPicture> pictures)
 {
     std::sort(pictures.begin(), pictures.end(), [](const SchematicPicture& a, const SchematicPicture& b) {
@@ -409,6 +417,8 @@ void DrawJoiningWires(QPainter& canvas, std::vector<SchematicPicture> pictures)
         if (a.y != b.y || b.x <= from || IsBracket(a.index) != IsBracket(b.index))
             continue;
         if (IsBracket(a.index)) {
+            if (!ContinuesBracket(a.index, b.index))
+                continue;
             canvas.drawLine(from, a.y + BracketLineHeight, b.x, a.y + BracketLineHeight);
             continue;
         }
@@ -446,7 +456,7 @@ SheetColors ScreenSheetColors()
 
 SheetColors PaperSheetColors() { return {QColor(Qt::white), QColor(Qt::black)}; }
 
-void DrawElementPicture(QPainter& canvas, int index, int x, int y, const QColor& ink)
+void DrawElementPicture(QPainter& canvas, int index, int x, int y, const QColor& ink, int lead)
 {
     if (index < 0 || index >= SchematicPictureCount)
         return;
@@ -455,6 +465,8 @@ void DrawElementPicture(QPainter& canvas, int index, int x, int y, const QColor&
     canvas.setBrush(Qt::NoBrush);
     Tile tile(canvas, x, y);
     DrawPicture(tile, index);
+    if (lead > 0 && (index == BracketLeftPicture || index == BracketRightPicture))
+        tile.VWire(Mid, BracketLeadEnd, BracketLeadEnd + lead);
     canvas.restore();
 }
 
@@ -478,7 +490,7 @@ void PaintSchematicSheet(QPainter& canvas, const SchematicSheet& sheet, const Sh
     canvas.setBrush(Qt::NoBrush);
 
     for (const SchematicPicture& picture : sheet.pictures)
-        DrawElementPicture(canvas, picture.index, picture.x, picture.y, colors.ink);
+        DrawElementPicture(canvas, picture.index, picture.x, picture.y, colors.ink, picture.lead);
     DrawJoiningWires(canvas, sheet.pictures);
 
     canvas.setBackgroundMode(Qt::TransparentMode);

@@ -24,8 +24,9 @@ SheetColors ScreenSheetColors();
 SheetColors PaperSheetColors();
 
 // Draws picture `index` (0..SchematicPictureCount - 1) with its top-left corner at
-// (x, y) in the given ink; other indices draw nothing.
-void DrawElementPicture(QPainter& canvas, int index, int x, int y, const QColor& ink);
+// (x, y) in the given ink; other indices draw nothing. A bracket end's lead reaches
+// `lead` pixels further down, to the row under a raised bracket.
+void DrawElementPicture(QPainter& canvas, int index, int x, int y, const QColor& ink, int lead = 0);
 
 // The maker's proprietary notice written at the foot of the sheet.
 std::array<std::string, 4> SchematicNotice();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <tuple>
 
 #include "design/DesignTypes.h"
 #include "design/TextFormat.h"
@@ -100,13 +102,34 @@ struct RowItem {
     int picture = -1;   // picture index, or -1 for a text
     std::string text;
     TextRole role = TextRole::Plain;
+    int lead = 0;       // a bracket end's lead reaching this much further down
 };
 
-// The columns of a cross-coupling bracket's two leads.
-struct BracketSpan {
-    int row;
-    int first;
-    int last;
+// A cross-coupling bracket: the columns of its two leads, the first column of its three
+// labels, and the level it stands on above the row (0 the lowest).
+struct Bracket {
+    int row = 0;
+    int first = 0;
+    int last = 0;
+    int labelColumn = 0;
+    std::array<std::string, 3> labels;
+    int level = 0;
+    int leadOffset = 0; // of both leads from their columns' centres
+
+    // Columns the bracket and its labels take: two brackets whose columns meet stand on
+    // different levels, so that neither a line nor a label lies on another bracket's.
+    int Left() const { return first; }
+    int Right() const { return std::max(last, labelColumn + 2); }
+    bool Overlaps(const Bracket& other) const
+    {
+        return row == other.row && Left() <= other.Right() && other.Left() <= Right();
+    }
+    bool SharesLeadColumn(const Bracket& other) const
+    {
+        return row == other.row && (first == other.first || first == other.last || last == other.first || last == other.last);
+    }
+    bool HasLeadIn(int inRow, int column) const { return row == inRow && (first == column || last == column); }
+    bool Covers(int inRow, int column) const { return row == inRow && first <= column && column <= last; }
 };
 
 constexpr int TextGap = 6;      // pixels kept between neighbouring texts
@@ -115,6 +138,11 @@ constexpr int RightMargin = 40; // beyond the last picture, as the least sheet w
 constexpr int FootRoom = 135;   // below the last row's texts: notice and logo
 constexpr int BracketLine = 20; // the bracket's line below its tiles' top
 constexpr int BracketLabelClearance = 2; // pixels between a bracket label and its line
+constexpr int BracketLeadEnd = 61;      // the lead's end on the row's through line, below its tile's top
+constexpr int BracketLevelPitch = 40;   // between the lines of stacked brackets: a row of labels and a capacitor
+constexpr int CapacitorHalfWidth = 7;   // of a lead's capacitor plates
+// Lead offsets of brackets whose leads share a column, in the order they are handed out.
+constexpr std::array<int, 7> LeadOffsets = {0, -8, 8, -16, 16, -24, 24};
 
 class Layout {
 public:
@@ -140,6 +168,9 @@ public:
             }
         }
         RightEnd();
+        StackBrackets();
+        for (const Bracket& bracket : brackets_)
+            PlaceBracket(bracket);
         LiftCoveredPortTexts();
         return Place();
     }
@@ -226,36 +257,101 @@ private:
         ++column_;
     }
 
-    // A bracket above the row from the column of branch A - 1 to that of branch B - 1.
+    // A bracket above the row from the column of branch A - 1 to that of branch B - 1;
+    // placed once the row's other brackets are known.
     void CrossCoupling(const BranchRecord& branch)
     {
         const int a = branch.Node1;
         const int b = branch.Node2;
         if (a < 1 || b <= a || b > MaxBranches)
             return; // not a pair of branches of this circuit
-        const int top = -SchematicBracketRise;
-        Picture(BracketLeftPicture, a - 1, top);
-        for (int m = 1; m <= b - a - 1; ++m)
-            Picture(BracketMiddlePicture, a - 1 + m, top);
-        Picture(BracketRightPicture, b - 1, top);
-        brackets_.push_back({row_, a - 1, b - 1});
-        // Above the bracket's line, never on it, and a line higher while an earlier
-        // coupling's label holds that height in one of the same columns.
-        int dy = std::min(SchematicLabelDrop - 130 + SchematicLinePitch * stagger_, BracketLabelBase());
-        while (MeetsTextInColumns(row_, a, a + 2, dy, TextRole::CouplingLabel))
-            dy -= SchematicLinePitch;
-        const std::string labels[] = {
+        Bracket bracket;
+        bracket.row = row_;
+        bracket.first = a - 1;
+        bracket.last = b - 1;
+        bracket.labelColumn = a;
+        bracket.labels = {
             FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()),
             FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()),
             FormatText("%8.6g deg", branch.Value3)};
-        for (int k = 0; k < 3; ++k)
-            items_.push_back({row_, a + k, 0, dy, -1, labels[k], TextRole::CouplingLabel});
+        brackets_.push_back(std::move(bracket));
     }
 
-    // Lowest baseline of a text above the brackets' line.
-    int BracketLabelBase() const
+    // Levels as in interval colouring: the narrower brackets first, each on the lowest
+    // level that no bracket it overlaps holds, so that an enclosed bracket stands below
+    // the one around it. Brackets whose leads share a column take different offsets.
+    void StackBrackets()
     {
-        return -SchematicBracketRise + BracketLine - metrics_.descent - BracketLabelClearance;
+        std::vector<Bracket*> order;
+        for (Bracket& b : brackets_)
+            order.push_back(&b);
+        std::stable_sort(order.begin(), order.end(), [](const Bracket* x, const Bracket* y) {
+            return std::tuple(x->row, x->Right() - x->Left(), x->first) < std::tuple(y->row, y->Right() - y->Left(), y->first);
+        });
+        for (size_t i = 0; i < order.size(); ++i) {
+            const auto earlier = std::span(order).first(i);
+            while (std::any_of(earlier.begin(), earlier.end(), [&](const Bracket* other) {
+                return other->Overlaps(*order[i]) && other->level == order[i]->level;
+            }))
+                ++order[i]->level;
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Bracket* x, const Bracket* y) {
+            return std::tuple(x->row, x->level, x->first) < std::tuple(y->row, y->level, y->first);
+        });
+        for (size_t i = 0; i < order.size(); ++i) {
+            const auto earlier = std::span(order).first(i);
+            const auto taken = [&](int offset) {
+                return std::any_of(earlier.begin(), earlier.end(), [&](const Bracket* other) {
+                    return other->SharesLeadColumn(*order[i]) && other->leadOffset == offset;
+                });
+            };
+            const auto free = std::find_if_not(LeadOffsets.begin(), LeadOffsets.end(), taken);
+            order[i]->leadOffset = free != LeadOffsets.end() ? *free : LeadOffsets.back();
+        }
+    }
+
+    // Height of a bracket's line above the row's top, by its level.
+    static int BracketLineDy(int level) { return -SchematicBracketRise + BracketLine - BracketLevelPitch * level; }
+
+    // Baseline of the labels standing on a bracket's line.
+    int BracketLabelBase(int level) const { return BracketLineDy(level) - metrics_.descent - BracketLabelClearance; }
+
+    void PlaceBracket(const Bracket& bracket)
+    {
+        const int top = BracketLineDy(bracket.level) - BracketLine;
+        const int lead = BracketLevelPitch * bracket.level;
+        const auto piece = [&](int index, int column, int reach) {
+            items_.push_back({bracket.row, column, bracket.leadOffset, top, index, {}, TextRole::Plain, reach});
+        };
+        piece(BracketLeftPicture, bracket.first, lead);
+        for (int column = bracket.first + 1; column < bracket.last; ++column)
+            piece(BracketMiddlePicture, column, 0);
+        piece(BracketRightPicture, bracket.last, lead);
+        const int dy = BracketLabelBase(bracket.level);
+        for (int k = 0; k < 3; ++k) {
+            const int column = bracket.labelColumn + k;
+            items_.push_back({bracket.row, column, LabelOffClearOfLeads(bracket, column, k), dy, -1,
+                              bracket.labels[static_cast<size_t>(k)], TextRole::CouplingLabel});
+        }
+    }
+
+    // Offset from its column's centre of a bracket's label: centred, unless a lead of a
+    // higher bracket comes down through it; then just right of those leads.
+    int LabelOffClearOfLeads(const Bracket& bracket, int column, int k) const
+    {
+        const int w = TextWidth(bracket.labels[static_cast<size_t>(k)]);
+        const int left = -w / 2;
+        int clear = left;
+        bool crossed = false;
+        for (const Bracket& other : brackets_) {
+            if (other.level <= bracket.level || !other.HasLeadIn(bracket.row, column))
+                continue;
+            const int lead = other.leadOffset;
+            if (lead + CapacitorHalfWidth + TextGap > left && lead - CapacitorHalfWidth - TextGap < left + w)
+                crossed = true;
+            clear = std::max(clear, lead + CapacitorHalfWidth + TextGap);
+        }
+        return crossed ? clear - left : 0;
     }
 
     // Whether a text at baseline dy in one of columns first .. last of the row would meet a text of that role (any role: Plain) standing in the same column.
@@ -280,12 +376,13 @@ private:
         for (RowItem& item : items_) {
             if (item.role != TextRole::Port)
                 continue;
-            const bool covered = std::any_of(brackets_.begin(), brackets_.end(), [&](const BracketSpan& b) {
-                return b.row == item.row && b.first <= item.column && item.column <= b.last;
-            });
-            if (!covered)
+            int highest = -1;
+            for (const Bracket& b : brackets_)
+                if (b.Covers(item.row, item.column))
+                    highest = std::max(highest, b.level);
+            if (highest < 0)
                 continue;
-            item.dy = std::min(item.dy, BracketLabelBase());
+            item.dy = std::min(item.dy, BracketLabelBase(highest));
             while (MeetsTextInColumns(item.row, item.column, item.column, item.dy, TextRole::Plain, &item))
                 item.dy -= SchematicLinePitch;
         }
@@ -296,12 +393,29 @@ private:
     struct Extent {
         int left, right, top, bottom; // horizontal from the column centre, vertical from the row top
         bool picture;                 // pictures abut; texts keep a gap
+        bool bracket = false;         // a bracket's line or lead: texts keep clear of its ink
+
+        // Whether the two share a height: texts keep a gap above and below, a bracket's
+        // ink only its own pixels.
+        bool SharesHeightWith(const Extent& other) const
+        {
+            const int gap = (picture && other.picture) || bracket || other.bracket ? 0 : TextGap;
+            return top < other.bottom + gap && other.top < bottom + gap;
+        }
     };
 
     Extent ExtentOf(const RowItem& item) const
     {
-        if (item.picture >= 0)
-            return {-SchematicColumnPitch / 2, SchematicColumnPitch / 2, item.dy, item.dy + SchematicColumnPitch, true};
+        const int half = SchematicColumnPitch / 2;
+        const int line = item.dy + BracketLine;
+        const int leadEnd = item.dy + BracketLeadEnd + item.lead;
+        switch (item.picture) {
+        case -1: break;
+        case BracketLeftPicture: return {item.x - CapacitorHalfWidth, item.x + half, line, leadEnd, true, true};
+        case BracketMiddlePicture: return {item.x - half, item.x + half, line, line + 1, true, true};
+        case BracketRightPicture: return {item.x - half, item.x + CapacitorHalfWidth, line, leadEnd, true, true};
+        default: return {-half, half, item.dy, item.dy + SchematicColumnPitch, true};
+        }
         const int w = TextWidth(item.text);
         const int left = item.x - w / 2;
         return {left, left + w, item.dy - metrics_.ascent, item.dy + metrics_.descent, false};
@@ -339,13 +453,16 @@ private:
                 x = std::max(x, EdgeMargin - e.left);
             for (const Extent& f : fixed)
                 for (const Extent& e : mine)
-                    if (!e.picture && f.top < e.bottom && e.top < f.bottom)
+                    if ((!e.picture || e.bracket) && f.top < e.bottom && e.top < f.bottom)
                         x = std::max(x, f.right - e.left + TextGap);
             for (int j = 0; j < c; ++j)
                 for (const Extent& theirs : byColumn[static_cast<size_t>(j)])
                     for (const Extent& e : mine) {
+                        // A bracket's lead may cross a picture or another bracket's line.
+                        if (theirs.picture && e.picture && (theirs.bracket || e.bracket))
+                            continue;
                         const int gap = theirs.picture && e.picture ? 0 : TextGap;
-                        if (theirs.top < e.bottom + gap && e.top < theirs.bottom + gap)
+                        if (theirs.SharesHeightWith(e))
                             x = std::max(x, centre[static_cast<size_t>(j)] + theirs.right - e.left + gap);
                     }
             centre[static_cast<size_t>(c)] = x;
@@ -395,7 +512,7 @@ private:
                 const Extent e = ExtentOf(item);
                 right = std::max(right, x - item.x + e.right);
                 if (item.picture >= 0)
-                    sheet.pictures.push_back({item.picture, x - SchematicColumnPitch / 2, y});
+                    sheet.pictures.push_back({item.picture, x - SchematicColumnPitch / 2, y, item.lead});
                 else
                     sheet.texts.push_back({x, y, item.text, true});
             }
@@ -416,15 +533,13 @@ private:
             for (const RowItem& item : items_) {
                 if (item.row != 0)
                     continue;
-                const bool bracket = item.picture >= BracketLeftPicture && item.picture <= BracketRightPicture;
-                if (item.picture >= 0 && !bracket)
-                    continue; // element pictures stand below the row's top
                 const Extent e = ExtentOf(item);
+                if (e.picture && !e.bracket)
+                    continue; // element pictures stand below the row's top
                 const int x = item.column >= 0 ? centre[static_cast<size_t>(item.column)] : 0;
                 if (x + e.left >= h.right + TextGap || h.left >= x + e.right + TextGap)
                     continue;
-                const int inkTop = bracket ? item.dy + BracketLine : e.top;
-                least = std::max(least, h.bottom + TextGap - inkTop);
+                least = std::max(least, h.bottom + TextGap - e.top);
             }
         }
         return least;
@@ -437,7 +552,7 @@ private:
     Shown shown_;
     std::vector<SchematicText> header_;
     std::vector<RowItem> items_;
-    std::vector<BracketSpan> brackets_;
+    std::vector<Bracket> brackets_;
     int network_ = 1;
     int row_ = 0;
     int column_ = 1;

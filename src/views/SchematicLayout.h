@@ -37,6 +37,7 @@ struct SchematicPicture {
     int index;
     int x; // top-left corner
     int y;
+    int lead = 0; // a cross-coupling bracket's end: its lead reaches this much further down
 };
 
 struct SchematicText {
@@ -94,7 +95,8 @@ std::vector<std::string> BranchLabels(const BranchRecord& branch, const CIRCUIT&
 // The whole sheet of the circuit: header, rows, terminations and labels. Columns stand
 // at the 64-pixel pitch and rows at 170 pixels where the texts fit; a column (or row)
 // moves over just as far as keeps every text clear of its neighbours and of the
-// sheet's edge.
+// sheet's edge. Cross-coupling brackets whose columns overlap stand on levels of their
+// own above the row, each with its labels on its line.
 SchematicSheet LayoutSchematic(const CIRCUIT& circuit, const DIMSET& dims, const SPECDAT& spec,
                                const SchematicTextMetrics& metrics);
 

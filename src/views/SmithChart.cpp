@@ -13,6 +13,7 @@ namespace {
 constexpr int ArcStep = 2;
 constexpr int LabelHeight = 200;
 constexpr int LabelGap = 40; // page units kept clear between neighbouring labels
+constexpr int LabelGapPixels = 4; // and at least this many pixels
 
 std::string ReactanceText(double value) { return FormatText("X=%2.1f", value); }
 
@@ -118,20 +119,49 @@ PageBox SmithChartBox(const PlotCanvas& canvas, const PageBox& grid)
 namespace {
 
 // Each resistance label stands in the room up to the next one; the last two share
-// what is left of the axis, so no label runs into its neighbour in a narrow window.
+// what is left of the axis. All are set in one size, the largest at which each fits
+// its room (never below the readable size), and one that still does not fit is left
+// out rather than cut.
 void DrawResistanceLabels(PlotCanvas& canvas, const PageBox& chart, const std::vector<PageLabel>& labels)
 {
+    const double perUnit = canvas.PixelsPerUnitX();
+    const int gap = perUnit > 0 ? std::max(LabelGap, static_cast<int>(std::ceil(LabelGapPixels / perUnit))) : LabelGap;
     const int lastSplit = labels.size() >= 2 ? (labels[labels.size() - 2].at.x + chart.right) / 2 : chart.right;
+    struct Span {
+        int left;
+        int right;
+    };
+    std::vector<Span> spans;
     for (size_t k = 0; k < labels.size(); ++k) {
         const PageLabel& label = labels[k];
-        if (label.align == TextAlign::Right) {
-            canvas.SpanText(lastSplit, label.at.x, label.at.y, label.text, TextAlign::Right, label.side);
-            continue;
-        }
-        const bool beforeLast = k + 2 >= labels.size();
-        const int right = beforeLast ? lastSplit : labels[k + 1].at.x - 3;
-        canvas.SpanText(label.at.x, right - LabelGap, label.at.y, label.text, TextAlign::Left, label.side);
+        if (label.align == TextAlign::Right)
+            spans.push_back({lastSplit, label.at.x});
+        else
+            spans.push_back({label.at.x, (k + 2 >= labels.size() ? lastSplit : labels[k + 1].at.x - 3) - gap});
     }
+    const auto room = [&](size_t k) { return (spans[k].right - spans[k].left) * perUnit; };
+    double scale = 1;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const double width = canvas.TextWidth(labels[k].text);
+        if (width > 0)
+            scale = std::min(scale, room(k) / width);
+    }
+    canvas.SetTextHeight(std::max(1, static_cast<int>(LabelHeight * scale)));
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (canvas.TextWidth(labels[k].text) > room(k) + 0.5)
+            continue;
+        canvas.SpanText(spans[k].left, spans[k].right, labels[k].at.y, labels[k].text, labels[k].align, labels[k].side);
+    }
+    canvas.SetTextHeight(LabelHeight);
+}
+
+// Whether a text fits the room (in pixels) at the least readable size.
+bool FitsAtLeastSize(PlotCanvas& canvas, const std::string& text, double room)
+{
+    canvas.SetTextHeight(1); // set at the readable size
+    const bool fits = canvas.TextWidth(text) <= room + 0.5;
+    canvas.SetTextHeight(LabelHeight);
+    return fits;
 }
 
 } // namespace
@@ -148,27 +178,36 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
         canvas.Ellipse(SmithResistanceCircle(chart, r), canvas.Back());
     canvas.Line(chart.left, c.y, chart.left + chart.Width(), c.y);
 
-    for (double x = 0.5; x <= 2.1; x *= 2) {
-        const ReactanceArc arc = TraceReactanceArc(chart, x, z0);
+    std::vector<ReactanceArc> arcs;
+    for (double x = 0.5; x <= 2.1; x *= 2)
+        arcs.push_back(TraceReactanceArc(chart, x, z0));
+    // Each reactance label stays inside the grid: set smaller where the room between
+    // its exit point and the grid's edge is short. The arc that leaves at the centre
+    // ends in a vertical line there: its labels stand just right of it, in the room up
+    // to where the next arc's labels begin, or are left out where that is too short.
+    const double perUnit = canvas.PixelsPerUnitX();
+    const int beside = perUnit > 0 ? static_cast<int>(std::ceil(LabelGapPixels / perUnit)) : LabelGap;
+    const int centreRoomEnd = std::max(arcs.back().exitX, c.x + chart.Width() / 4) - beside;
+    for (const ReactanceArc& arc : arcs) {
         for (const std::vector<PageSegment>* side : {&arc.lower, &arc.upper})
             for (const PageSegment& s : *side)
                 canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
-        // Each reactance label stays inside the grid: set smaller where the room
-        // between its exit point and the grid's edge is short.
         for (const PageLabel& label : arc.labels) {
-            const int quarter = chart.Width() / 4;
-            const int left = label.align == TextAlign::Right ? grid.left : label.align == TextAlign::Left ? label.at.x
-                                                                                                            : label.at.x - quarter;
-            const int right = label.align == TextAlign::Right ? label.at.x : label.align == TextAlign::Left ? grid.right
-                                                                                                              : label.at.x + quarter;
-            canvas.SpanText(left, right, label.at.y, label.text, label.align, label.side);
+            switch (label.align) {
+            case TextAlign::Right: canvas.SpanText(grid.left, label.at.x, label.at.y, label.text, label.align, label.side); break;
+            case TextAlign::Left: canvas.SpanText(label.at.x, grid.right, label.at.y, label.text, label.align, label.side); break;
+            case TextAlign::Centre:
+                if (FitsAtLeastSize(canvas, label.text, (centreRoomEnd - label.at.x - beside) * perUnit))
+                    canvas.SpanText(label.at.x + beside, centreRoomEnd, label.at.y, label.text, TextAlign::Left, label.side);
+                break;
+            }
         }
     }
     DrawResistanceLabels(canvas, chart, ResistanceLabels(chart, z0));
 
     const ANAPARAM& ana = *AnaBlock;
     const std::string unit = UnitText(DimBlock->FrequencyUnit);
-    const PageBox& bottom = BottomBoxLayout;
+    const PageBox& bottom = canvas.Footer;
     const int y = bottom.top + 25;
     const int inset = grid.Width() / 500;
     const int middle = bottom.left + bottom.Width() / 2;

@@ -209,9 +209,8 @@ TEST_F(PlotDrawing, SmithLegendEndsInsideItsColumn)
 // A high-DPI display (pixel ratio 1.5) and the shapes the two tilings give: a strip the
 // full width of the frame and a column its full height. Every text of the page is
 // read back from what was painted: it stands inside its own panel (legend column,
-// footer, plot area; a footer too low for readable text goes without it), is at
-// least 8 pixels high, has ink where it says it stands and
-// meets no other text.
+// footer, plot area; a footer too low for readable text takes room from the page),
+// is at least 8 pixels high, has ink where it says it stands and meets no other text.
 TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
 {
     struct Shape {
@@ -240,15 +239,19 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
                                                            .arg(shape.size.width())
                                                            .arg(shape.size.height())
                                                            .arg(shape.pixelRatio));
+            // Where the page stands: shortened in a low window, its footer box below it.
+            const PlotPageFit fit = FitPlotPage({0, 0, shape.size.width(), shape.size.height()});
             const double w = shape.size.width();
-            const double h = shape.size.height();
+            const double h = fit.page.bottom - fit.page.top;
             const auto onWindow = [&](const PageBox& box) {
                 return QRectF(box.left * w / PlotPageWidth, box.top * h / PlotPageHeight,
                               box.Width() * w / PlotPageWidth, box.Height() * h / PlotPageHeight);
             };
             const QRectF legend = onWindow(SideBoxLayout);
-            const QRectF footer = onWindow(BottomBoxLayout);
+            const QRectF footer = onWindow(fit.footer);
             const QRectF plotArea = onWindow(PlotBoxLayout);
+            EXPECT_LE(footer.bottom(), shape.size.height());
+            EXPECT_GE(footer.top(), plotArea.bottom());
             int legendLines = 0;
             int footerTexts = 0;
             int markerNumbers = 0;
@@ -256,7 +259,7 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
                 const DrawnText& text = texts[i];
                 SCOPED_TRACE(text.text);
                 const bool inLegend = text.x >= SideBoxLayout.left && text.y < SideBoxLayout.bottom;
-                const bool inFooter = text.y >= BottomBoxLayout.top;
+                const bool inFooter = text.y >= fit.footer.top;
                 const QRectF& panel = inLegend ? legend : inFooter ? footer : plotArea;
                 legendLines += inLegend;
                 footerTexts += inFooter;
@@ -278,10 +281,7 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
                 }
             }
             EXPECT_GE(legendLines, 3);
-            // A strip of five stacked windows has no readable room for the footer.
-            if (shape.size.height() >= 300) {
-                EXPECT_GE(footerTexts, 2);
-            }
+            EXPECT_GE(footerTexts, 2); // a strip of five stacked windows too
             EXPECT_GE(markerNumbers, 5);
         }
     }

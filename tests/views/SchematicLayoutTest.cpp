@@ -232,10 +232,10 @@ TEST_F(SchematicLayoutTest, CrossCouplingBridgesColumnsAboveTheRowWithoutTakingO
     EXPECT_TRUE(HasPicture(sheet, BracketMiddlePicture, 84, 45));
     EXPECT_TRUE(HasPicture(sheet, BracketMiddlePicture, 148, 45));
     EXPECT_TRUE(HasPicture(sheet, BracketRightPicture, 212, 45));
-    // After three elements the stagger is 0: labels at 165 - 130.
-    EXPECT_EQ(TextOrNone(sheet, 116, 35), "     0.5 pF,");
-    EXPECT_EQ(TextOrNone(sheet, 180, 35), "      75 Ohm,");
-    EXPECT_EQ(TextOrNone(sheet, 244, 35), "      90 deg");
+    // Its labels stand on its line (tile top + 20), two pixels clear of it.
+    EXPECT_EQ(TextOrNone(sheet, 116, 63), "     0.5 pF,");
+    EXPECT_EQ(TextOrNone(sheet, 180, 63), "      75 Ohm,");
+    EXPECT_EQ(TextOrNone(sheet, 244, 63), "      90 deg");
     // The element after it stands in column 4, the source in column 5.
     EXPECT_TRUE(HasPicture(sheet, 21, 276, 85));
     EXPECT_TRUE(HasPicture(sheet, PortPicture, 340, 85));
@@ -541,11 +541,54 @@ TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
     }
 }
 
+// Straight strokes of ink, where one picture differs from the other: runs along the
+// rows of pixels of at least `leastAcross` pixels and down the columns of at least
+// `leastDown`. A stroke that crosses another stays one; two strokes drawn on the same
+// pixels count once.
+struct Strokes {
+    int across = 0;
+    int down = 0;
+};
+Strokes CountStrokes(const QImage& inked, const QImage& plain, int leastAcross, int leastDown)
+{
+    const int w = inked.width();
+    const int h = inked.height();
+    std::vector<int> down(static_cast<size_t>(w), 0);
+    bool open = false; // a run down some column goes on
+    Strokes strokes;
+    for (int y = 0; y <= h; ++y) {
+        const auto* a = y < h ? reinterpret_cast<const QRgb*>(inked.constScanLine(y)) : nullptr;
+        const auto* b = y < h ? reinterpret_cast<const QRgb*>(plain.constScanLine(y)) : nullptr;
+        const bool blank = a == nullptr || std::equal(a, a + w, b);
+        if (blank && !open)
+            continue;
+        open = false;
+        int across = 0;
+        for (int x = 0; x < w; ++x) {
+            int& run = down[static_cast<size_t>(x)];
+            if (!blank && a[x] != b[x]) {
+                ++across;
+                ++run;
+                open = true;
+                continue;
+            }
+            strokes.across += across >= leastAcross;
+            across = 0;
+            strokes.down += run >= leastDown;
+            run = 0;
+        }
+        strokes.across += across >= leastAcross;
+    }
+    return strokes;
+}
+
 // Random circuits with cross-couplings: rows of random element kinds and values, one
 // to three couplings per circuit over random column pairs (from the load port to past
 // the source), sometimes several rows (joins or a multiplexer with its reference
 // frequencies). On each sheet no two texts meet, and no ink of a bracket, painted on
-// its own in the sheet's routine, lies inside any text.
+// its own in the sheet's routine, lies inside any text. Read from that ink, every
+// coupling has a line of its own and two leads of its own, each lead broken once by its
+// capacitor: brackets whose spans overlap neither share a line nor a lead.
 TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
 {
     namespace K = BranchKind;
@@ -601,6 +644,14 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
         };
         const QImage ink = paint(brackets);
         const QImage bare = paint({sheet.width, sheet.height, {}, {}});
+        const int couplings = static_cast<int>(std::count_if(branches.begin(), branches.end(), [](const BranchRecord& b) {
+            return b.Kind == BranchKind::CrossCoupling;
+        }));
+        // A bracket's line spans at least one column (64 pixels); capacitor plates are
+        // 15 pixels wide, a lead's two pieces each longer than 12.
+        const Strokes strokes = CountStrokes(ink, bare, 48, 12);
+        ASSERT_EQ(strokes.across, couplings) << trial << ": bracket lines shared or missing";
+        ASSERT_EQ(strokes.down, 4 * couplings) << trial << ": bracket leads shared or missing";
         for (size_t i = 0; i < boxes.size(); ++i) {
             const SchematicBox& a = boxes[i];
             const std::string& text = sheet.texts[i].text;

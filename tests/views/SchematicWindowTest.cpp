@@ -15,6 +15,9 @@
 #include <string>
 
 #include "design/DefaultDesign.h"
+#include "design/MakerSettings.h"
+#include "design/Netlist.h"
+#include "outline/PaintedSheet.h"
 #include "platform/Printer.h"
 #include "support/DesignState.h"
 #include "views/SchematicArt.h"
@@ -180,6 +183,100 @@ TEST_F(SchematicWindow, ResizeAndRefreshDrawTheSheetAnew)
     EXPECT_EQ(view.SheetBitmap.size(), QSize(900, 500)); // the sheet enlarged to fill it
     EXPECT_FALSE(view.HorizontalBar()->isVisibleTo(&view));
     EXPECT_FALSE(view.VerticalBar()->isVisibleTo(&view));
+}
+
+// On a display scaled by 1.5 the window draws its sheet at the display's resolution.
+// The texts are read from what the sheet's routine paints (their strings and the ink
+// boxes their font gives them) and found in the window's picture rendered at ratio 1.5:
+// each inside the view, at least 8 pixels high, clear of every other, and drawn as
+// sharply as the routine paints it straight onto the display (not a blown-up bitmap).
+// The default ladder and a two-row circuit with stacked cross-couplings, at the
+// sheet's own size and enlarged in a larger window.
+TEST_F(SchematicWindow, TextsReadableAtDisplayScaleOnePointFive)
+{
+    constexpr double ratio = 1.5;
+    const auto stackedCouplings = [] {
+        BranchRecord coupling;
+        coupling.Kind = BranchKind::CrossCoupling;
+        coupling.Value1 = 0.0123456e-12;
+        coupling.Value2 = 49.8765;
+        coupling.Value3 = 90;
+        std::vector<BranchRecord> branches(CircuitBlock->Branch + 1, CircuitBlock->Branch + 1 + CircuitBlock->BranchCount);
+        for (const auto& [a, b] : {std::pair{2, 5}, std::pair{4, 8}, std::pair{1, 9}}) {
+            coupling.Node1 = a;
+            coupling.Node2 = b;
+            branches.insert(branches.begin() + 3, coupling);
+        }
+        BranchRecord separator;
+        separator.Kind = BranchKind::NetSeparator;
+        separator.Value1 = 1.9e9;
+        branches.push_back(separator);
+        branches.insert(branches.end(), CircuitBlock->Branch + 1, CircuitBlock->Branch + 5);
+        CircuitBlock->BranchCount = static_cast<int32_t>(branches.size());
+        std::copy(branches.begin(), branches.end(), CircuitBlock->Branch + 1);
+        CircuitBlock->NetworkCount = 2;
+    };
+    for (const bool couplings : {false, true}) {
+        if (couplings)
+            stackedCouplings();
+        const QSize own = DefaultSheet();
+        for (const QSize size : {own, QSize(own.width() * 3 / 2, own.height() * 2)}) {
+            SCOPED_TRACE(::testing::Message() << (couplings ? "couplings " : "ladder ") << size.width() << " x "
+                                              << size.height());
+            TCircuitView view;
+            view.resize(size);
+            QImage shown((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+            shown.setDevicePixelRatio(ratio);
+            view.render(&shown);
+            ASSERT_FALSE(view.HorizontalBar()->isVisibleTo(&view));
+            ASSERT_FALSE(view.VerticalBar()->isVisibleTo(&view));
+            // The routine straight onto the display, and what it paints.
+            QImage direct(shown.size(), QImage::Format_RGB32);
+            direct.setDevicePixelRatio(ratio);
+            direct.fill(Qt::white);
+            {
+                QPainter painter(&direct);
+                view.PaintShownSheet(painter);
+            }
+            testing::PaintedSheet painted;
+            {
+                QPainter painter(&painted);
+                view.PaintShownSheet(painter);
+            }
+            const std::vector<testing::PaintedText>& texts = painted.Items().texts;
+            ASSERT_GT(texts.size(), 20u);
+            const QRectF viewRect(QPointF(0, 0), QSizeF(size));
+            const MakerSettings& maker = CurrentMakerSettings();
+            std::vector<std::string> artwork = {maker.companyForm, "ISO 9001:2015 Quality System"};
+            const std::string name = QString::fromStdString(maker.shortName).toUpper().toStdString();
+            artwork.push_back(name.substr(0, 3));
+            artwork.push_back(name.substr(std::min<size_t>(3, name.size())));
+            for (const std::string& line : SchematicNotice())
+                artwork.push_back(line);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const testing::PaintedText& text = texts[i];
+                if (std::find(artwork.begin(), artwork.end(), text.text) != artwork.end())
+                    continue; // the maker's logo and notice: artwork, not labels
+                SCOPED_TRACE(text.text);
+                EXPECT_TRUE(viewRect.contains(text.ink)) << text.ink.x() << ", " << text.ink.y();
+                EXPECT_GE(text.ink.height(), 8.0);
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(text.ink.intersects(texts[j].ink)) << texts[j].text;
+                const QRect pixels = QRectF(text.ink.topLeft() * ratio, text.ink.size() * ratio).toAlignedRect();
+                int ink = 0;
+                int unlike = 0;
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                        if (!shown.valid(x, y))
+                            continue;
+                        ink += qGray(shown.pixel(x, y)) < 128;
+                        unlike += std::abs(qGray(shown.pixel(x, y)) - qGray(direct.pixel(x, y))) > 64;
+                    }
+                EXPECT_GE(ink, 6);
+                EXPECT_LE(unlike, pixels.width() * pixels.height() / 50) << "blurred or misplaced";
+            }
+        }
+    }
 }
 
 TEST(SchematicFit, LargerViewEnlargesSmallerViewScrolls)

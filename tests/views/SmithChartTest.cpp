@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "outline/PaintedSheet.h"
 #include "support/DesignState.h"
 #include "views/PlotMapping.h"
 #include "views/RectPlot.h"
@@ -49,6 +50,19 @@ protected:
         canvas.TextLog = &texts;
         draw(canvas);
         return texts;
+    }
+    // The chart's grid in a window of that size, as painted: texts in the window's
+    // pixels, strokes in page units.
+    static testing::PaintedItems PaintedGrid(QSize window)
+    {
+        testing::PaintedSheet painted;
+        {
+            QPainter painter(&painted);
+            SetPlotMapping(painter, {0, 0, window.width(), window.height()});
+            PlotCanvas canvas(painter, true);
+            DrawSmithGrid(canvas, Grid);
+        }
+        return painted.Items();
     }
     static bool HasText(const std::vector<DrawnText>& texts, const std::string& text)
     {
@@ -230,7 +244,8 @@ TEST_F(SmithChart, StaysRoundInAnyWindowShape)
 }
 
 // In a narrow window the labels are set smaller rather than run into each other: no
-// two resistance labels and no two footer texts overlap on the screen.
+// two resistance labels and no two footer texts overlap on the screen, and the wide
+// window keeps every resistance label.
 TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
 {
     AnaBlock->StartFreq = 1.78e9;
@@ -249,7 +264,12 @@ TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
             EXPECT_NE(t, nullptr) << text;
             return t ? t->box : QRectF();
         };
-        const std::vector<std::string> row{"R=0.0", "R=12.5", "R=25.0", "R=50.0", "R=100.0", "R=Inf."};
+        // Those drawn (a label without room at the readable size is left out), in order.
+        std::vector<std::string> row;
+        for (const char* r : {"R=0.0", "R=12.5", "R=25.0", "R=50.0", "R=100.0", "R=Inf."})
+            if (Find(texts, r) != nullptr)
+                row.push_back(r);
+        EXPECT_GE(row.size(), window.width() >= 1050 ? 6u : 2u);
         for (size_t k = 0; k + 1 < row.size(); ++k)
             EXPECT_LE(box(row[k]).right(), box(row[k + 1]).left())
                 << row[k] << " runs into " << row[k + 1] << " at " << window.width() << "x" << window.height();
@@ -268,6 +288,72 @@ TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
             EXPECT_EQ(Find(texts, "Start=  1780 MHz"), nullptr);
         }
         painter.end();
+    }
+}
+
+// Tiled windows (a column of four side by side, a strip of four stacked, at display
+// scale 1 and 1.5 in logical pixels): the resistance labels, read from what was
+// painted, are drawn whole, all in one size, and clear of each other; a label that has
+// no room at the least readable size is left out rather than cut to "R...".
+TEST_F(SmithChart, ResistanceLabelsWholeAndOfOneSizeInTiledWindows)
+{
+    const std::vector<std::string> whole{"R=0.0", "R=12.5", "R=25.0", "R=50.0", "R=100.0", "R=Inf."};
+    for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(230, 470), QSize(1380, 170), QSize(920, 115)}) {
+        SCOPED_TRACE(::testing::Message() << window.width() << " x " << window.height());
+        const testing::PaintedItems painted = PaintedGrid(window);
+        std::vector<testing::PaintedText> labels;
+        for (const testing::PaintedText& text : painted.texts)
+            if (text.text.rfind("R", 0) == 0)
+                labels.push_back(text);
+        // A chart about 100 pixels across has room for none.
+        if (window.height() >= 170) {
+            ASSERT_GE(labels.size(), 2u);
+        }
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_NE(std::find(whole.begin(), whole.end(), labels[i].text), whole.end()) << "cut: " << labels[i].text;
+            // Capitals and digits stand the same height; "f" rises a little above them.
+            EXPECT_NEAR(labels[i].ink.height(), labels[0].ink.height(), 1.5) << labels[i].text << " and " << labels[0].text;
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].ink.intersects(labels[j].ink)) << labels[i].text << " meets " << labels[j].text;
+        }
+    }
+}
+
+// The reactance arc of one Z0 ends in a vertical line at the top and bottom of the
+// chart: its labels, read from what was painted, stand whole beside that line, not
+// on it. In a strip of four stacked windows at display scale 1.5 (a chart about 100
+// pixels across) they may be left out, but no reactance label is cut.
+TEST_F(SmithChart, CentreReactanceLabelsStandBesideTheirArcsEnd)
+{
+    for (const QSize window : {QSize(1050, 800), QSize(345, 750), QSize(1380, 170), QSize(920, 115)}) {
+        SCOPED_TRACE(::testing::Message() << window.width() << " x " << window.height());
+        const testing::PaintedItems painted = PaintedGrid(window);
+        const QTransform toWindow = QTransform::fromScale(double(window.width()) / PlotPageWidth,
+                                                          double(window.height()) / PlotPageHeight);
+        int checked = 0;
+        const std::vector<std::string> whole{"X=25.0", "X=50.0", "X=100.0", "X=-25.0", "X=-50.0", "X=-100.0"};
+        for (const testing::PaintedText& text : painted.texts) {
+            if (text.text.rfind("X", 0) == 0) {
+                EXPECT_NE(std::find(whole.begin(), whole.end(), text.text), whole.end()) << "cut: " << text.text;
+            }
+            if (text.text != "X=50.0" && text.text != "X=-50.0")
+                continue;
+            ++checked;
+            for (const QLineF& pageLine : painted.lines) {
+                // Strokes are kept in page units, texts in the window's pixels.
+                const QLineF line = toWindow.map(pageLine);
+                const bool vertical = std::abs(line.dx()) < 0.5 && std::abs(line.dy()) >= 1;
+                if (vertical && line.x1() > text.ink.left() && line.x1() < text.ink.right()) {
+                    const double top = std::min(line.y1(), line.y2());
+                    const double bottom = std::max(line.y1(), line.y2());
+                    EXPECT_FALSE(top < text.ink.bottom() && bottom > text.ink.top())
+                        << text.text << " crossed at x " << line.x1();
+                }
+            }
+        }
+        if (window.height() >= 170) {
+            EXPECT_EQ(checked, 2) << "both drawn whole";
+        }
     }
 }
 

@@ -170,12 +170,14 @@ void TPlot::PaintPlot(QPainter& painter, const DeviceRect& rect)
 {
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
-    SetPlotMapping(painter, rect);
+    const PlotPageFit fit = FitPlotPage(rect);
+    SetPlotMapping(painter, fit.page);
     PlotBox = PlotBoxLayout;
     GridBox = GridBoxLayout;
     SideBox = SideBoxLayout;
-    BottomBox = BottomBoxLayout;
+    BottomBox = fit.footer;
     PlotCanvas canvas(painter, OnScreen == 1);
+    canvas.Footer = BottomBox;
     canvas.TextLog = TextLog;
     DrawPageBoxes(canvas);
     if (!AnaBlock->AnalysisValid) {
@@ -310,8 +312,9 @@ void TPlot::ActivateCursor1Click()
 void TPlot::TakePointer(int x, int y)
 {
     ClientRect = {0, 0, width(), height()};
-    MouseX = PageMouseX(x, ClientRect.right);
-    MouseY = PageMouseY(y, ClientRect.bottom);
+    const DeviceRect page = FitPlotPage(ClientRect).page;
+    MouseX = PageMouseX(x, page.right);
+    MouseY = PageMouseY(y, page.bottom);
     const int n = std::clamp(AnaBlock->PointCount, 0, MaxSweepPoints);
     PointSpan = n >= 1 ? AnaBlock->Point[n].Frequency - AnaBlock->Point[1].Frequency : 0;
 }

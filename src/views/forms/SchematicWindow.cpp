@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -58,7 +59,9 @@ void TCircuitView::ForgetWindowPointer()
         CircuitView = nullptr;
 }
 
-void TCircuitView::DrawSchematic()
+void TCircuitView::DrawSchematic() { DrawSchematic(devicePixelRatioF()); }
+
+void TCircuitView::DrawSchematic(qreal pixelRatio)
 {
     sheet_ = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, SheetTextMetrics());
     SheetWidth = sheet_.width;
@@ -67,14 +70,18 @@ void TCircuitView::DrawSchematic()
     const QSize view = ViewSize();
     fit_ = FitSheetToView({SheetWidth, SheetHeight}, view);
     const bool enlarged = fit_.scaleX != 1 || fit_.scaleY != 1;
-    // Drawn at the screen's own resolution: on a scaled display a bitmap of window pixels
-    // would be blown up and blurred.
-    const qreal pixelRatio = devicePixelRatioF();
+    // Drawn at the resolution of what the window paints on: on a scaled display a
+    // bitmap of window pixels would be blown up and blurred.
     const QSize logical = enlarged ? view : fit_.size;
     SheetBitmap = QImage((QSizeF(logical) * pixelRatio).toSize(), QImage::Format_RGB32);
     SheetBitmap.setDevicePixelRatio(pixelRatio);
-    const SheetColors colors = ScreenSheetColors();
-    SheetBitmap.fill(colors.paper);
+    SheetBitmap.fill(ScreenSheetColors().paper);
+    QPainter canvas(&SheetBitmap);
+    PaintShownSheet(canvas);
+}
+
+void TCircuitView::PaintShownSheet(QPainter& canvas) const
+{
     SchematicSheet shown = sheet_;
     shown.width = fit_.size.width();
     shown.height = fit_.size.height();
@@ -86,11 +93,12 @@ void TCircuitView::DrawSchematic()
         text.x += fit_.origin.x();
         text.y += fit_.origin.y();
     }
-    QPainter canvas(&SheetBitmap);
-    canvas.setRenderHint(QPainter::Antialiasing, enlarged);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, fit_.scaleX != 1 || fit_.scaleY != 1);
     canvas.setRenderHint(QPainter::TextAntialiasing);
     canvas.scale(fit_.scaleX, fit_.scaleY);
-    PaintSchematicSheet(canvas, shown, colors);
+    PaintSchematicSheet(canvas, shown, ScreenSheetColors());
+    canvas.restore();
 }
 
 void TCircuitView::UpdateCaption()
@@ -136,13 +144,15 @@ QSize TCircuitView::ViewSize() const
             std::max(0, height() - (HScrollBar->isVisibleTo(this) ? ScrollBarHeight : 0))};
 }
 
-void TCircuitView::EnsureSheetDrawn()
+void TCircuitView::EnsureSheetDrawn() { EnsureSheetDrawn(devicePixelRatioF()); }
+
+void TCircuitView::EnsureSheetDrawn(qreal pixelRatio)
 {
-    if (SheetDrawn != 0 && SheetBitmap.devicePixelRatio() == devicePixelRatioF())
+    if (SheetDrawn != 0 && SheetBitmap.devicePixelRatio() == pixelRatio)
         return;
     SheetHeight = 0;
     SheetWidth = 0;
-    DrawSchematic();
+    DrawSchematic(pixelRatio);
     SheetDrawn = 1;
 }
 
@@ -159,12 +169,14 @@ void TCircuitView::PlaceScrollBars()
 void TCircuitView::paintEvent(QPaintEvent*)
 {
     UpdateCaption();
-    EnsureSheetDrawn();
+    QPainter painter(this);
+    // The screen's backing store, or the image a grab or render paints into.
+    const QPaintDevice* target = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+    EnsureSheetDrawn(target != nullptr ? target->devicePixelRatioF() : devicePixelRatioF());
     const QSize view = ViewSize();
     const QSize sheet = SheetBitmap.deviceIndependentSize().toSize();
     ViewRight = std::min(view.width() + ScrollX, sheet.width());
     ViewBottom = std::min(view.height() + ScrollY, sheet.height());
-    QPainter painter(this);
     painter.fillRect(QRect(QPoint(0, 0), view), ScreenSheetColors().paper);
     const QRect source(ScrollX, ScrollY, ViewRight - ScrollX, ViewBottom - ScrollY);
     const qreal pixelRatio = SheetBitmap.devicePixelRatio();

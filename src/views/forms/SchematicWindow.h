@@ -13,6 +13,7 @@
 #include "views/SchematicLayout.h"
 
 class QMdiArea;
+class QPainter;
 class QScrollBar;
 
 namespace corvane {
@@ -35,12 +36,19 @@ public:
     ~TCircuitView() override;
 
     // Lays out the sheet from the current blocks and draws it into SheetBitmap as the
-    // window shows it: enlarged to fit, or at its own size with scroll bars.
+    // window shows it: enlarged to fit, or at its own size with scroll bars; at the
+    // window's own pixel ratio unless given one.
     void DrawSchematic();
+    void DrawSchematic(qreal pixelRatio);
+    // Paints the last drawn sheet as the window shows it, in the window's pixels before
+    // scrolling: enlarged to fit, or at its own size.
+    void PaintShownSheet(QPainter& canvas) const;
     // Prints the sheet after the print dialog (a PDF without a printer).
     void PrintSchematic();
-    // Draws the sheet when that has not been done since the last resize or refresh.
+    // Draws the sheet when that has not been done since the last resize or refresh, or
+    // was done at another pixel ratio.
     void EnsureSheetDrawn();
+    void EnsureSheetDrawn(qreal pixelRatio);
 
     // First size: the sheet of the current circuit; least: room for a few elements.
     QSize sizeHint() const override;
