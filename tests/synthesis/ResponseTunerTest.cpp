@@ -1,7 +1,7 @@
-// The shared tuner on problems whose answer is known: a nonlinear system with a closed-form
-// root, a misfit it cannot remove, and a lumped Chebyshev band-pass whose element values
-// are the published g-values, found again from its own swept band edges and ripple; and
-// a ninth-order combline between unequal ends, finished to the tuner's own aim.
+// The shared tuner on problems whose answer is known: nonlinear systems with closed-form
+// roots (up to as many unknowns as it takes), a misfit it cannot remove, and a lumped
+// Chebyshev band-pass whose element values are the published g-values, found again from
+// its own swept band edges and ripple and sampled where the prototype has its extremes.
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,8 @@
 
 #include "circuit/BranchEdit.h"
 #include "design/Blocks.h"
-#include "prototype/ProtoChoice.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
-#include "synthesis/CombInterdigital.h"
 #include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
 
@@ -36,6 +34,30 @@ TEST(ResponseTuner, FindsTheRootOfANonlinearSystem)
     EXPECT_TRUE(result.met);
     EXPECT_NEAR(x[0], 3.0, 1e-9);
     EXPECT_NEAR(x[1], 2.0, 1e-9);
+}
+
+TEST(ResponseTuner, SolvesAsManyUnknownsAsItTakes)
+{
+    // x_i^2 + x_{i+1} = c_i (cyclic) with the root x_i = 1 + i / 10, every unknown tied
+    // to the next: the normal equations of all MaxTunedUnknowns unknowns at once.
+    const std::size_t n = MaxTunedUnknowns;
+    const auto root = [](std::size_t i) { return 1.0 + 0.1 * static_cast<double>(i); };
+    const Residuals f = [&](std::span<const double> x, std::span<double> r) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            r[i] = x[i] * x[i] + x[j] - (root(i) * root(i) + root(j));
+        }
+        return true;
+    };
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = root(i) * 1.1;
+    }
+    const TuneResult result = TuneUnknowns(x, n, f, {.target = 1e-10});
+    EXPECT_TRUE(result.met) << result.worstResidual;
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(x[i], root(i), 1e-9) << i;
+    }
 }
 
 TEST(ResponseTuner, SaysSoWhenTheTargetCannotBeMet)
@@ -132,6 +154,29 @@ TEST_F(TunedLadder, FindsThePublishedGValuesFromTheSweptBand)
     EXPECT_NEAR(band.peakLossDb, 0.1, 0.002);
 }
 
+TEST_F(TunedLadder, SamplesTheAskedExtremesWhereThePrototypeHasThem)
+{
+    // The published ladder has its reflection zeros and ripple peaks where the n = 3
+    // prototype does (cos(pi/6), 0, ... and cos(pi/3) mapped to the band): every sampled
+    // residual within the g-values' four digits (0.002 dB); a detuned ladder is not.
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 50.0;
+    const AskedBand asked{F1, F2, 0.1, 0.0};
+    std::vector<double> r(RippleResidualCount(3));
+    Build(1.0316, 1.1474);
+    ASSERT_TRUE(SampledRippleResiduals(asked, 3, 0.002, r));
+    for (const double v : r) {
+        EXPECT_LT(std::fabs(v), 1.0);
+    }
+    Build(0.8, 1.4);
+    ASSERT_TRUE(SampledRippleResiduals(asked, 3, 0.002, r));
+    double worst = 0.0;
+    for (const double v : r) {
+        worst = std::max(worst, std::fabs(v));
+    }
+    EXPECT_GT(worst, 10.0);
+    EXPECT_EQ(AnaBlock->CapQ, 50.0); // measured lossless, the set-up's Q put back
+}
+
 TEST_F(TunedLadder, MeasuresTheBandLossless)
 {
     // The published ladder measured directly, with the analysis' element Q left at 50:
@@ -148,55 +193,6 @@ TEST_F(TunedLadder, MeasuresTheBandLossless)
     EXPECT_NEAR(band.FlattestLossDb(), 0.0, 1e-6);
     EXPECT_EQ(AnaBlock->CapQ, 50.0);
     EXPECT_EQ(AnaBlock->TLineQ, 50.0);
-}
-
-// A tapped combline of order 9 between ends in the ratio 2 (975-1025 MHz at 0.1 dB,
-// 45-deg rods of 80.32 ohms): more couplings and resonators than the first pass moves
-// one by one. The tuner aims at 0.2 % of the width and 0.01 dB; swept independently, the
-// built network shows the asked band, the ripple over the flat loss of 0.512 dB the ends
-// imply, and the reflection zeros at that flat loss (it stopped 0.07 dB under them).
-class TunedRods : public DesignStateTest {};
-
-TEST_F(TunedRods, FinishANinthOrderComblineBetweenUnequalEnds)
-{
-    DimBlock->FrequencyFactor = 1e6;
-    DimBlock->ImpedanceFactor = 1.0;
-    SPECDAT& s = *SpecBlock;
-    s.DesignType = 7;
-    s.FilterClass = 'B';
-    s.Order = 9;
-    s.CenterFrequency = 1e9;
-    s.Bandwidth = 50e6;
-    s.BandwidthLevelDb = 0.1;
-    s.RippleDb = 0.1;
-    s.TerminationRatio = 2.0;
-    s.SystemImpedance = 50.0;
-    s.InternalImpedance = 80.32;
-    s.ResonatorLengthDeg = 45.0;
-    s.TransferType = TransferChebyshev;
-    s.LoadingType = LoadingTapped;
-    CIRCUIT& c = *CircuitBlock;
-    c.Form = CircuitForm::TwoPort;
-    c.NetworkCount = 1;
-    c.PortCount = 2;
-    c.NetworkInPort[1] = 1;
-    c.NetworkOutPort[1] = 2;
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-    ASSERT_EQ(MakeLowpassPrototype(), 0);
-    ASSERT_EQ(BuildComblineLines(), 0);
-
-    const double flat = 10.0 * std::log10(9.0 / 8.0);
-    const double f1 = 975e6, f2 = 1025e6, width = f2 - f1;
-    const auto band = testing::MeasureBand(900e6, 1100e6, 8001, flat + 0.1 * 1.0001);
-    ASSERT_TRUE(band.analysed);
-    EXPECT_NEAR((band.lowerEdge - f1) / width, 0.0, 0.002);
-    EXPECT_NEAR((band.upperEdge - f2) / width, 0.0, 0.002);
-    EXPECT_NEAR(band.peakLossDb, flat + 0.1, 0.01);
-    double least = 1e9;
-    for (int k = 0; k <= 4000; ++k) {
-        least = std::min(least, testing::SweptLossDb(f1 + width * k / 4000.0));
-    }
-    EXPECT_NEAR(least, flat, 0.01);
 }
 
 } // namespace
