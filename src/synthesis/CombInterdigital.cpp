@@ -24,6 +24,7 @@ double Sq(double x) { return x * x; }
 double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap); }
 
 void TuneRodNetwork();
+void TuneOpenStubNetwork();
 
 // What both builders share: the prototype's admittances, the working capacitances and a
 // copy of TEMDAT that reaches the block only when the whole design is sound.
@@ -148,6 +149,17 @@ struct RodDesign {
     }
 };
 
+// The shunt stub nearest the end `from`, looking in the direction `step`.
+int EndRodStub(const CIRCUIT& c, int from, int step)
+{
+    for (int b = from; b >= 1 && b <= c.BranchCount; b += step) {
+        if (c.Branch[b].Kind == BranchKind::ShortStub && c.Branch[b].Series == 0) {
+            return b;
+        }
+    }
+    return from;
+}
+
 // The rod formulas are exact at the centre only: the tuner finishes the built network
 // against its own sweep, and the factors it reached go back into the rod tables, so the
 // tables and the circuit describe the same filter.
@@ -167,9 +179,9 @@ void TuneRodNetwork()
         first = 3;
         last = nb - 2;
         break;
-    case LoadingCapLoaded: // the series capacitors of the end match
-        knobs.push_back({{{1, 1}}});
-        knobs.push_back({{{nb, 1}}});
+    case LoadingCapLoaded: // the end rods (their match is made again by every rebuild)
+        knobs.push_back({{{EndRodStub(c, 1, 1), 1}}});
+        knobs.push_back({{{EndRodStub(c, nb, -1), 1}}});
         first = 2;
         last = nb - 1;
         break;
@@ -179,6 +191,7 @@ void TuneRodNetwork()
         first = 3;
         last = nb - 2;
         break;
+    case LoadingOpenStub: TuneOpenStubNetwork(); return;
     default: return;
     }
     const int shift = s.LoadingType == LoadingTransformer ? 1 : 0;
@@ -187,11 +200,11 @@ void TuneRodNetwork()
     const std::vector<NetworkKnob> resonators = ResonatorKnobs(c, first, last, groups);
     knobs.insert(knobs.end(), resonators.begin(), resonators.end());
     if (s.LoadingType == LoadingCapLoaded) {
-        // Its end match is made again by every rebuild (the dimensions window's too):
-        // only what the rod tables keep is tuned.
-        for (std::size_t k = 0; k < 4; ++k) {
-            knobs[k].scaled.clear();
-        }
+        // Its end match is made again by every rebuild (the dimensions window's too)
+        // from the formulas' end loading: only what the rod tables keep is tuned, the
+        // end rods' own impedance standing in for their loading.
+        knobs[2].scaled.clear();
+        knobs[3].scaled.clear();
     }
     std::vector<double> x;
     TuneBandpassKnobs(s, knobs, MirroredKnobs(couplings, groups), x);
@@ -204,18 +217,23 @@ void TuneRodNetwork()
         t.outTapAngle *= x[1];
         break;
     case LoadingCapLoaded:
-        t.loadingCap[0] *= x[0];
-        t.loadingCap[rods + 1] *= x[1];
+        t.rodSelfZ[1] *= x[0];
+        t.rodSelfZ[rods] *= x[1];
+        t.rodEvenModeZ[1] = t.rodSelfZ[1];
+        t.rodEvenModeZ[rods] = t.rodSelfZ[rods];
         break;
     default:
         t.rodMutualZ[1] *= x[0];
         t.rodMutualZ[rods - 1] *= x[1];
         break;
     }
-    t.loadingCap[1] *= x[2];
-    t.loadingCap[order] *= x[3];
-    for (int k = 2; k < order; ++k) {
-        t.loadingCap[k] *= x[4];
+    // The resonators' capacitors in the order the builder wrote them (each may have
+    // been tuned on its own).
+    int resonator = 0;
+    for (int b = first; b <= last && resonator < order; ++b) {
+        if (c.Branch[b].Kind == BranchKind::C && c.Branch[b].Series == 0) {
+            t.loadingCap[++resonator] = c.Branch[b].Value1;
+        }
     }
     for (int i = 1 + shift; i < rods - shift; ++i) {
         t.rodMutualZ[i] *= x[5 + CouplingGroup(static_cast<std::size_t>(i - 1 - shift), couplings, groups)];
@@ -226,6 +244,86 @@ void TuneRodNetwork()
         const double after = i < rods ? 2.0 / t.rodMutualZ[i] : 0.0;
         t.rodOddModeZ[i] = 1.0 / (1.0 / t.rodSelfZ[i] + before + after);
     }
+}
+
+// The open-stub array: source, series end stub (rod 1 with its coupling to rod 2), the
+// end transformer, the shunt rods 2..N-1 with their couplings, the other transformer
+// and end stub. Its formulas hold between equal ends (exact at 90 deg); between unequal
+// asked ends the output end is not the input's mirror and the band comes out 2 dB
+// deep. The end stubs set the end resonators' slopes, the transformers their couplings
+// to the array; both ends are tuned on their own, with the couplings and, below a
+// quarter wave, the loading.
+void TuneOpenStubNetwork()
+{
+    const SPECDAT& s = *SpecBlock;
+    TEMDAT& t = *TemBlock;
+    const CIRCUIT& c = *CircuitBlock;
+    const int nb = c.BranchCount;
+    const int n = t.rodCount;
+    if (s.TerminationRatio == 1.0 || n < 4 || c.Branch[2].Kind != BranchKind::Xformer ||
+        c.Branch[nb - 1].Kind != BranchKind::Xformer) {
+        return;
+    }
+    const std::size_t couplings = static_cast<std::size_t>(n - 3);
+    constexpr std::size_t EndKnobs = 4;
+    const std::size_t groups = CouplingGroups(couplings, EndKnobs + ResonatorCapKnobs);
+    std::vector<NetworkKnob> knobs{{{{1, 1}}}, {{{nb, 1}}}};
+    const std::vector<NetworkKnob> resonators = ResonatorKnobs(c, 3, nb - 2, groups);
+    knobs.insert(knobs.end(), resonators.begin(), resonators.end());
+    knobs.push_back({{{2, 1}}});
+    knobs.push_back({{{nb - 1, 1}}});
+    // The transformers step up at one end and down at the other: each is its own unknown.
+    std::vector<std::size_t> mirror = MirroredKnobs(couplings, groups);
+    mirror.push_back(mirror.size());
+    mirror.push_back(mirror.size());
+    std::vector<double> x;
+    TuneBandpassKnobs(s, knobs, mirror, x);
+
+    // The rod tables from the tuned network, read in the order the builder wrote it.
+    const bool loaded = s.ResonatorLengthDeg < 90.0;
+    TEMDAT tuned = t;
+    int b = 3;
+    const auto next = [&]() { return c.Branch[b++].Value1; };
+    if (loaded) {
+        tuned.loadingCap[2] = next();
+    }
+    const double rod2 = next();
+    for (int i = 2; i <= n - 2; ++i) {
+        tuned.rodMutualZ[i] = next();
+        if (loaded) {
+            tuned.loadingCap[i + 1] = next();
+        }
+        if (i != n - 2) {
+            tuned.rodSelfZ[i + 1] = next();
+        }
+    }
+    const double rodN1 = next();
+    // End stub z = Zs1 Zm1 / (Zs1 + Zm1) and ratio Zs1 / (Zs1 + Zm1) at the input, ratio
+    // Zm/Zs + 1 at the output; the rods behind them are the stubs less what the end rod adds.
+    const double ze1 = c.Branch[1].Value1, nin = c.Branch[2].Value1;
+    const double zeN = c.Branch[nb].Value1, rout = c.Branch[nb - 1].Value1;
+    tuned.rodMutualZ[1] = ze1 / nin;
+    tuned.rodSelfZ[1] = nin * tuned.rodMutualZ[1] / (1.0 - nin);
+    tuned.rodSelfZ[2] = 1.0 / (1.0 / rod2 - nin / tuned.rodSelfZ[1]);
+    tuned.rodSelfZ[n] = zeN * rout / (rout - 1.0);
+    tuned.rodMutualZ[n - 1] = (rout - 1.0) * tuned.rodSelfZ[n];
+    tuned.rodSelfZ[n - 1] = 1.0 / (1.0 / rodN1 - 1.0 / (rout * tuned.rodSelfZ[n]));
+    for (int i = 1; i <= n; ++i) {
+        const double before = i > 1 ? 2.0 / tuned.rodMutualZ[i - 1] : 0.0;
+        const double after = i < n ? 2.0 / tuned.rodMutualZ[i] : 0.0;
+        tuned.rodEvenModeZ[i] = tuned.rodSelfZ[i];
+        tuned.rodOddModeZ[i] = 1.0 / (1.0 / tuned.rodSelfZ[i] + before + after);
+    }
+    bool sound = true;
+    for (int i = 1; i <= n; ++i) {
+        sound = sound && std::isfinite(tuned.rodSelfZ[i]) && tuned.rodSelfZ[i] > 0.0 &&
+                (i == n || (std::isfinite(tuned.rodMutualZ[i]) && tuned.rodMutualZ[i] > 0.0));
+    }
+    if (sound) {
+        *TemBlock = tuned; // else the formulas' rods stand
+    }
+    // The network is the tables' own again (the dimensions window rebuilds it so).
+    BuildCoupledLineNetwork();
 }
 
 // asin(sqrt(x)) where it exists; NaN otherwise.

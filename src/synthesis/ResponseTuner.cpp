@@ -4,16 +4,14 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <utility>
 
 #include "circuit/Solver.h"
 #include "design/Blocks.h"
-#include "prototype/PolePlacer.h"
 
 namespace corvane {
 
 namespace {
-
-static_assert(MaxTunedUnknowns <= PlacerMaxSolverZeros + 1, "the normal equations go through the placer's solver");
 
 double SumOfSquares(std::span<const double> r)
 {
@@ -79,39 +77,63 @@ bool Jacobian(const Evaluator& eval, const std::vector<double>& x, const std::ve
     return true;
 }
 
+// Solves a x = b in place (b becomes x) by elimination with partial pivoting; false
+// when a is singular.
+bool SolveInPlace(std::vector<std::vector<double>>& a, std::vector<double>& b)
+{
+    const std::size_t n = b.size();
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < n; ++row) {
+            if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) {
+                pivot = row;
+            }
+        }
+        if (!(std::fabs(a[pivot][col]) > 0.0)) {
+            return false;
+        }
+        std::swap(a[col], a[pivot]);
+        std::swap(b[col], b[pivot]);
+        for (std::size_t row = col + 1; row < n; ++row) {
+            const double f = a[row][col] / a[col][col];
+            for (std::size_t k = col; k < n; ++k) {
+                a[row][k] -= f * a[col][k];
+            }
+            b[row] -= f * b[col];
+        }
+    }
+    for (std::size_t col = n; col-- > 0;) {
+        for (std::size_t k = col + 1; k < n; ++k) {
+            b[col] -= a[col][k] * b[k];
+        }
+        b[col] /= a[col][col];
+    }
+    return true;
+}
+
 // Solves (J'J + lambda diag(J'J)) dx = -J'r; false when singular.
 bool DampedStep(const std::vector<std::vector<double>>& jac, const std::vector<double>& r, double lambda,
                 std::vector<double>& dx)
 {
     const std::size_t n = dx.size();
-    PlacerMatrix a{};
-    PlacerVector b{};
-    PlacerVector solution{};
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
     for (std::size_t p = 0; p < n; ++p) {
         for (std::size_t q = 0; q < n; ++q) {
-            double s = 0.0;
             for (std::size_t i = 0; i < r.size(); ++i) {
-                s += jac[i][p] * jac[i][q];
+                a[p][q] += jac[i][p] * jac[i][q];
             }
-            a[p + 1][q + 1] = s;
         }
         double g = 0.0;
         for (std::size_t i = 0; i < r.size(); ++i) {
             g += jac[i][p] * r[i];
         }
-        b[p + 1] = -g;
+        dx[p] = -g;
     }
-    for (std::size_t p = 1; p <= n; ++p) {
+    for (std::size_t p = 0; p < n; ++p) {
         // A column the residuals do not see still gets a small diagonal.
         a[p][p] += lambda * std::max(a[p][p], 1e-12);
     }
-    if (!PlacerCroutSolve(static_cast<int>(n), a, b, solution)) {
-        return false;
-    }
-    for (std::size_t p = 0; p < n; ++p) {
-        dx[p] = solution[p + 1];
-    }
-    return AllFinite(dx);
+    return SolveInPlace(a, dx) && AllFinite(dx);
 }
 
 // Shortens dx as a whole so that no unknown moves by more than `largest` of its scale.
@@ -379,6 +401,31 @@ bool RippleResiduals(const AskedBand& asked, int order, double edgeTol, double r
         r[2 + n + k] = (band.peakLossDb[k] - band.levelDb) / rippleTolDb;
     }
     return true;
+}
+
+bool SampledRippleResiduals(const AskedBand& asked, int order, double rippleTolDb, std::span<double> r)
+{
+    const LosslessAnalysis lossless;
+    const double centre = std::sqrt(asked.lowerEdge * asked.upperEdge);
+    const double half = (asked.upperEdge - asked.lowerEdge) / centre / 2.0;
+    // The band-pass frequency of the low-pass omega: f/fc - fc/f = omega (f2 - f1) / fc.
+    const auto at = [&](double omega) {
+        const double a = omega * half;
+        return centre * (a + std::sqrt(a * a + 1.0));
+    };
+    const double level = asked.flatLossDb + asked.rippleDb;
+    const auto n = static_cast<std::size_t>(order);
+    r[0] = (LossDb(asked.lowerEdge) - level) / rippleTolDb;
+    r[1] = (LossDb(asked.upperEdge) - level) / rippleTolDb;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const double omega = std::cos((2.0 * static_cast<double>(k) - 1.0) * M_PI / (2.0 * order));
+        r[1 + k] = (LossDb(at(omega)) - asked.flatLossDb) / rippleTolDb;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        r[1 + n + k] = (LossDb(at(std::cos(static_cast<double>(k) * M_PI / order))) - level) / rippleTolDb;
+    }
+    return std::all_of(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(2 * n + 1),
+                       [](double v) { return std::isfinite(v); });
 }
 
 } // namespace corvane

@@ -32,7 +32,7 @@ struct TuneResult {
 using Residuals = std::function<bool(std::span<const double> x, std::span<double> r)>;
 
 // At most this many unknowns.
-inline constexpr std::size_t MaxTunedUnknowns = 10;
+inline constexpr std::size_t MaxTunedUnknowns = 20;
 
 // Moves x to the least-squares solution of r(x) = 0 (Levenberg-Marquardt damping, a
 // forward-difference Jacobian, every step limited by TunerSettings::largestChange).
@@ -84,5 +84,13 @@ bool BandResiduals(const AskedBand& asked, double edgeTol, double rippleTolDb, s
 // shows another count of dips or peaks (the ripple not yet resolved).
 inline std::size_t RippleResidualCount(int order) { return 2 * static_cast<std::size_t>(order) + 1; }
 bool RippleResiduals(const AskedBand& asked, int order, double edgeTol, double rippleTolDb, std::span<double> r);
+
+// The same count measured where the asked response has them, so always defined: the
+// loss at both edges against the ripple level, at the prototype's N reflection zeros
+// (cos((2k-1) pi / 2N), mapped to the band) against the flat loss and at its N-1 peaks
+// (cos(k pi / N)) against the ripple level, each over rippleTolDb. Brings a response
+// whose ripple is not yet resolved (high orders, far starts) near enough for the
+// measured extremes to take over; false where the analysis fails.
+bool SampledRippleResiduals(const AskedBand& asked, int order, double rippleTolDb, std::span<double> r);
 
 } // namespace corvane

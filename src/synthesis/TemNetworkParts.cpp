@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "circuit/BranchEdit.h"
 #include "synthesis/EndMatch.h"
@@ -166,8 +167,10 @@ bool MirroredPrototype(const SPECDAT& s)
 
 } // namespace
 
-TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knobs,
-                             std::span<const std::size_t> mirror, std::vector<double>& factors)
+namespace {
+
+TuneResult TuneKnobsOnce(const SPECDAT& s, std::span<const NetworkKnob> knobs, std::span<const std::size_t> mirror,
+                         std::vector<double>& factors)
 {
     TuneResult result;
     factors.assign(knobs.size(), 1.0);
@@ -203,10 +206,17 @@ TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knob
     const Residuals fine = [&](std::span<const double> f, std::span<double> r) {
         return build(f) && RippleResiduals(asked, s.Order, EdgeTolerance, RippleToleranceDb, r);
     };
+    const Residuals sampled = [&](std::span<const double> f, std::span<double> r) {
+        return build(f) && SampledRippleResiduals(asked, s.Order, RippleToleranceDb, r);
+    };
     std::vector<double> probe(RippleResidualCount(s.Order));
     if (!fine(x, probe)) {
-        // The ripple is not resolved yet: bring the band in first.
+        // The ripple is not resolved yet: bring the band in first, then the response
+        // at the asked extremes, until the swept extremes can be told apart.
         TuneUnknowns(x, BandResidualCount, coarse, {.maxIterations = 20, .target = 1.0});
+        if (!fine(x, probe)) {
+            TuneUnknowns(x, RippleResidualCount(s.Order), sampled, {.maxIterations = 20, .target = 1.0});
+        }
     }
     result = TuneUnknowns(x, RippleResidualCount(s.Order), fine, {.target = 1.0});
     if (!std::isfinite(result.worstResidual)) {
@@ -216,6 +226,56 @@ TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knob
     }
     spread(x);
     return result;
+}
+
+constexpr std::size_t CentreCaps = 4; // [near end, far end, first, last, centre, ...]
+
+} // namespace
+
+TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knobs,
+                             std::span<const std::size_t> mirror, std::vector<double>& factors)
+{
+    TuneResult result = TuneKnobsOnce(s, knobs, mirror, factors);
+    if (result.met || knobs.size() <= CentreCaps || knobs[CentreCaps].scaled.size() < 2 ||
+        !std::isfinite(result.worstResidual)) {
+        return result;
+    }
+    // The centre resonators moved together leave a high order short of the ripple
+    // between unequal ends: where there is room, each moves on its own from there.
+    const std::vector<ValueRef>& centre = knobs[CentreCaps].scaled;
+    const std::size_t m = centre.size();
+    std::vector<NetworkKnob> split(knobs.begin(), knobs.begin() + CentreCaps);
+    std::vector<std::size_t> splitMirror(mirror.begin(), mirror.begin() + CentreCaps);
+    for (std::size_t j = 0; j < m; ++j) {
+        split.push_back({{centre[j]}});
+        splitMirror.push_back(CentreCaps + m - 1 - j);
+    }
+    for (std::size_t k = CentreCaps + 1; k < knobs.size(); ++k) {
+        split.push_back(knobs[k]);
+        splitMirror.push_back(mirror.size() == knobs.size() && mirror[k] > CentreCaps ? mirror[k] + m - 1 : k + m - 1);
+    }
+    if (mirror.size() != knobs.size()) {
+        splitMirror.clear();
+    }
+    std::size_t unknowns = 0;
+    for (std::size_t k = 0; k < split.size(); ++k) {
+        unknowns += !MirroredPrototype(s) || splitMirror.empty() || splitMirror[k] >= k ? 1 : 0;
+    }
+    if (unknowns > MaxTunedUnknowns) {
+        return result;
+    }
+    const auto firstPass = std::make_unique<CIRCUIT>(*CircuitBlock);
+    std::vector<double> more;
+    const TuneResult polished = TuneKnobsOnce(s, split, splitMirror, more);
+    if (!(polished.worstResidual < result.worstResidual)) {
+        *CircuitBlock = *firstPass; // never worse than the first pass left it
+        return result;
+    }
+    for (std::size_t k = 0; k < knobs.size(); ++k) {
+        // The centre capacitors' own factors stand in the circuit only.
+        factors[k] *= k < CentreCaps ? more[k] : k == CentreCaps ? 1.0 : more[k + m - 1];
+    }
+    return polished;
 }
 
 } // namespace corvane

@@ -73,8 +73,10 @@ std::size_t CouplingGroups(std::size_t couplings, std::size_t others);
 // designs with a ripple are tuned; others keep their formulas' values (met stays false).
 // mirror[k]: the knob that does at the far end what knob k does at the near one (k
 // itself in the middle); a design whose prototype mirrors moves both with one factor, so
-// it stays symmetric. factors: the knobs' factors reached (1 where the formulas' value
-// stayed).
+// it stays symmetric. The knobs are laid out as MirroredKnobs describes; where moving the
+// centre capacitors together leaves the band short, each then moves on its own (their
+// values stand in CircuitBlock only). factors: the knobs' factors reached (1 where the
+// formulas' value stayed; the centre capacitors' knob keeps its common factor).
 TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knobs,
                              std::span<const std::size_t> mirror, std::vector<double>& factors);
 // The mirror of the knobs [near end, far end, ResonatorKnobs(..., groups)] built on

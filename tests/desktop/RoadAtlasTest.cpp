@@ -575,7 +575,14 @@ constexpr Tolerance TunedRod{0.1, 0.02, 3.0};
 // Rods near a quarter wave: the combline's couplings fall towards zero at 90 deg, so its
 // lower skirt is the softer one whatever the tuning (12 dB at twice the width, 24 asked).
 constexpr Tolerance LongComblineRod{0.1, 0.02, 15.0};
+// At 70 deg the lower skirt is 3.4 dB under the asked at twice the width.
+constexpr Tolerance LongerComblineRod{0.1, 0.02, 4.0};
+// Each combline resonator softens the lower skirt a little: at twice the width N 5 is
+// 2.8 dB under the asked, N 9 4.8 dB (76.3 of 81.1 dB).
+constexpr Tolerance NinthOrderComblineRod{0.1, 0.02, 6.0};
 constexpr Tolerance TunedCavity{0.1, 0.04, 3.0};
+// The open-stub interdigital at a 20 % band keeps the rods' soft lower skirt (WideStubCause).
+constexpr Tolerance TunedWideStub{0.1, 0.02, 6.0};
 
 const Row Atlas[] = {
     // ---- band-pass
@@ -716,6 +723,10 @@ constexpr CavityCase InterTapped90{"5", "50", "90", "TAP", "80.32"};
 constexpr CavityCase InterTapped90N4{"4", "50", "90", "TAP", "80.32"};
 constexpr CavityCase CombTransformer3{"3", "50", "60", "TRFR", "80.32"};
 constexpr CavityCase CombCapLoaded3{"3", "50", "60", "CAPL", "80.32"};
+constexpr CavityCase CombCapLoaded4Long{"4", "50", "70", "CAPL", "80.32"};
+constexpr CavityCase CombTapped9{"9", "50", "45", "TAP", "80.32"};
+constexpr CavityCase InterStub5Wide{"5", "200", "90", "OSTUB", "80.32"};
+constexpr CavityCase InterStub4Wide{"4", "200", "90", "OSTUB", "80.32"};
 
 template <const CavityCase& C>
 void CavityRoad(RoadAtlas& a, const Row& r)
@@ -746,6 +757,18 @@ const Row TunedRodAtlas[] = {
     Tuned("interdigital, transformer, 90 deg, ratio 2", 8, 5, 50e6, 2.0, TunedRod, CavityRoad<InterTransformer>),
     Tuned("TEM cavity, tapped, 45 deg, N 4, ratio 2", 6, 4, 30e6, 2.0, TunedCavity, CavityRoad<TemCavity4>),
     Tuned("TEM cavity, tapped, 45 deg, ratio 0.5", 6, 5, 30e6, 0.5, TunedCavity, CavityRoad<TemCavity>),
+    Tuned("combline, tapped, 45 deg, N 9, ratio 2", 7, 9, 50e6, 2.0, NinthOrderComblineRod, CavityRoad<CombTapped9>),
+    Tuned("combline, cap loaded, 45 deg, N 4, ratio 2", 7, 4, 50e6, 2.0, TunedRod, CavityRoad<CombCapLoaded4>),
+    Tuned("combline, cap loaded, 45 deg, ratio 0.5", 7, 5, 50e6, 0.5, TunedRod, CavityRoad<CombCapLoaded>),
+    Tuned("combline, cap loaded, 70 deg, N 4, ratio 0.5", 7, 4, 50e6, 0.5, LongerComblineRod,
+          CavityRoad<CombCapLoaded4Long>),
+    Tuned("interdigital, cap loaded, 60 deg, N 4, ratio 2", 8, 4, 50e6, 2.0, TunedRod, CavityRoad<InterCapLoaded4>),
+    Tuned("interdigital, open stub, 90 deg, ratio 2", 8, 5, 200e6, 2.0, TunedWideStub, CavityRoad<InterStub5Wide>),
+    Tuned("interdigital, open stub, 90 deg, ratio 0.5", 8, 5, 200e6, 0.5, TunedWideStub, CavityRoad<InterStub5Wide>),
+    Tuned("interdigital, open stub, 90 deg, N 4, ratio 2", 8, 4, 200e6, 2.0, TunedWideStub,
+          CavityRoad<InterStub4Wide>),
+    Tuned("interdigital, open stub, 90 deg, N 4, ratio 0.5", 8, 4, 200e6, 0.5, TunedWideStub,
+          CavityRoad<InterStub4Wide>),
 };
 
 // Every design type the Design menu leads to is a row, bar the automatic selections,

@@ -2,6 +2,7 @@
 // rod network lists, the combline and interdigital rod tables, the cavity design
 // dialog, and whole designs swept through the solver and through the design files.
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -496,6 +497,32 @@ TEST_F(RodTablesTest, InterdigitalTransformerLossAtTheCentreIsThePrototypes)
         // 376.7 x 0.002655 = 1 + 1.4e-4 in the rod scale: 2e-4 dB at the even orders.
         EXPECT_NEAR(SweptLossDb(1e9), r.lossDb, 1e-3);
     }
+}
+
+// A tapped combline of order 9 between ends in the ratio 2 (975-1025 MHz at 0.1 dB,
+// 45-deg rods of 80.32 ohms): more couplings and resonators than the tuner's first pass
+// moves one by one. It aims at 0.2 % of the width and 0.01 dB; swept independently, the
+// built network shows the asked band, the ripple over the flat loss of 0.512 dB the ends
+// imply, and the reflection zeros at that flat loss (it stopped 0.07 dB under them).
+TEST_F(RodTablesTest, TunerFinishesANinthOrderComblineBetweenUnequalEnds)
+{
+    SPECDAT& s = *SpecBlock;
+    s.Order = 9;
+    s.TerminationRatio = 2.0;
+    Prototype();
+    ASSERT_EQ(BuildComblineLines(), 0) << ui.LastMessage();
+    const double flat = 10.0 * std::log10(9.0 / 8.0);
+    const double f1 = 975e6, f2 = 1025e6, width = f2 - f1;
+    const auto band = MeasureBand(900e6, 1100e6, 8001, flat + 0.1 * 1.0001);
+    ASSERT_TRUE(band.analysed);
+    EXPECT_NEAR((band.lowerEdge - f1) / width, 0.0, 0.002);
+    EXPECT_NEAR((band.upperEdge - f2) / width, 0.0, 0.002);
+    EXPECT_NEAR(band.peakLossDb, flat + 0.1, 0.01);
+    double least = 1e9;
+    for (int k = 0; k <= 4000; ++k) {
+        least = std::min(least, SweptLossDb(f1 + width * k / 4000.0));
+    }
+    EXPECT_NEAR(least, flat, 0.01);
 }
 
 // --------------------------------------------------------------- dialog

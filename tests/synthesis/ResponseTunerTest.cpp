@@ -1,7 +1,9 @@
-// The shared tuner on problems whose answer is known: a nonlinear system with a closed-form
-// root, a misfit it cannot remove, and a lumped Chebyshev band-pass whose element values
-// are the published g-values, found again from its own swept band edges and ripple.
+// The shared tuner on problems whose answer is known: nonlinear systems with closed-form
+// roots (up to as many unknowns as it takes), a misfit it cannot remove, and a lumped
+// Chebyshev band-pass whose element values are the published g-values, found again from
+// its own swept band edges and ripple and sampled where the prototype has its extremes.
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -32,6 +34,30 @@ TEST(ResponseTuner, FindsTheRootOfANonlinearSystem)
     EXPECT_TRUE(result.met);
     EXPECT_NEAR(x[0], 3.0, 1e-9);
     EXPECT_NEAR(x[1], 2.0, 1e-9);
+}
+
+TEST(ResponseTuner, SolvesAsManyUnknownsAsItTakes)
+{
+    // x_i^2 + x_{i+1} = c_i (cyclic) with the root x_i = 1 + i / 10, every unknown tied
+    // to the next: the normal equations of all MaxTunedUnknowns unknowns at once.
+    const std::size_t n = MaxTunedUnknowns;
+    const auto root = [](std::size_t i) { return 1.0 + 0.1 * static_cast<double>(i); };
+    const Residuals f = [&](std::span<const double> x, std::span<double> r) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            r[i] = x[i] * x[i] + x[j] - (root(i) * root(i) + root(j));
+        }
+        return true;
+    };
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = root(i) * 1.1;
+    }
+    const TuneResult result = TuneUnknowns(x, n, f, {.target = 1e-10});
+    EXPECT_TRUE(result.met) << result.worstResidual;
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_NEAR(x[i], root(i), 1e-9) << i;
+    }
 }
 
 TEST(ResponseTuner, SaysSoWhenTheTargetCannotBeMet)
@@ -126,6 +152,29 @@ TEST_F(TunedLadder, FindsThePublishedGValuesFromTheSweptBand)
     EXPECT_NEAR((band.lowerEdge - F1) / (F2 - F1), 0.0, 0.001);
     EXPECT_NEAR((band.upperEdge - F2) / (F2 - F1), 0.0, 0.001);
     EXPECT_NEAR(band.peakLossDb, 0.1, 0.002);
+}
+
+TEST_F(TunedLadder, SamplesTheAskedExtremesWhereThePrototypeHasThem)
+{
+    // The published ladder has its reflection zeros and ripple peaks where the n = 3
+    // prototype does (cos(pi/6), 0, ... and cos(pi/3) mapped to the band): every sampled
+    // residual within the g-values' four digits (0.002 dB); a detuned ladder is not.
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 50.0;
+    const AskedBand asked{F1, F2, 0.1, 0.0};
+    std::vector<double> r(RippleResidualCount(3));
+    Build(1.0316, 1.1474);
+    ASSERT_TRUE(SampledRippleResiduals(asked, 3, 0.002, r));
+    for (const double v : r) {
+        EXPECT_LT(std::fabs(v), 1.0);
+    }
+    Build(0.8, 1.4);
+    ASSERT_TRUE(SampledRippleResiduals(asked, 3, 0.002, r));
+    double worst = 0.0;
+    for (const double v : r) {
+        worst = std::max(worst, std::fabs(v));
+    }
+    EXPECT_GT(worst, 10.0);
+    EXPECT_EQ(AnaBlock->CapQ, 50.0); // measured lossless, the set-up's Q put back
 }
 
 TEST_F(TunedLadder, MeasuresTheBandLossless)
