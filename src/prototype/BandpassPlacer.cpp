@@ -91,7 +91,7 @@ void ShowBandpassPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, Bandpa
 {
     in.mode = place.Mode != 0 ? 1 : 0;
     in.edit2 = FormatText("%d,%d", place.ZerosAtDc, place.ZerosAtInfinity);
-    in.edit3 = FormatText("%10.5f", spec.RippleDb);
+    in.edit3 = RoundTripText(spec.RippleDb);
     in.memo.clear();
     if (in.mode == 1) {
         in.panel1 = "Number of Finite Zeros:";

@@ -91,7 +91,7 @@ PlacerInputText ShowPlacerInputs(const PLACEDAT& place, const SPECDAT& spec, con
     PlacerInputText t;
     t.mode = place.Mode != 0 ? 1 : 0;
     t.infinite = FormatText("%d", place.ZerosAtInfinity);
-    t.ripple = FormatText("%10.5f", spec.RippleDb);
+    t.ripple = RoundTripText(spec.RippleDb);
     if (t.mode == 1) {
         const int n = std::clamp<int>(place.FiniteZeroCount, 0, PlacerMaxTypedZeros);
         t.countCaption = "# of Transmission Zeros";

@@ -493,27 +493,38 @@ int TurnsOf(const std::vector<double>& profile)
     return count;
 }
 
-// Sign changes of a sampled profile, counting only lobes above `floor` times its peak.
-int SignChangesOf(const std::vector<double>& profile, double floor)
+double PeakOf(const std::vector<double>& profile)
 {
     double peak = 0.0;
     for (double v : profile) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+// Sign changes of a sampled profile, counting only lobes above `level`.
+int SignChangesAbove(const std::vector<double>& profile, double level)
+{
     int count = 0;
     double last = 0.0;
     for (double v : profile) {
-        if (std::fabs(v) <= floor * peak) continue;
+        if (std::fabs(v) <= level) continue;
         if (last != 0.0 && SignOf(v) != SignOf(last)) ++count;
         last = v;
     }
     return count;
 }
 
+// Sign changes of a sampled profile, counting only lobes above `floor` times its peak.
+int SignChangesOf(const std::vector<double>& profile, double floor)
+{
+    return SignChangesAbove(profile, floor * PeakOf(profile));
+}
+
 // Lobes of a sampled radial profile across the puck: one more than its sign changes,
-// less a last lobe under a tenth of the peak, which is the outer field's reaching in
+// less a last lobe under 15 % of the peak, which is the outer field's reaching in
 // across the puck's edge (a puck mode sharing its energy with the cavity's).
 int RadialLobesOf(const std::vector<double>& profile)
 {
-    constexpr double Floor = 0.05, EdgeLobe = 0.1;
+    constexpr double Floor = 0.05, EdgeLobe = 0.15;
     double peak = 0.0;
     for (double v : profile) peak = std::max(peak, std::fabs(v));
     const int changes = SignChangesOf(profile, Floor);
@@ -533,20 +544,27 @@ struct FieldTurns {
     int axial = 0;   // its sign changes along the height
 };
 
-// The azimuthal field sampled on a grid of (0, rMax] x (zLo, zHi), open at the heights'
-// ends; value[i][k] at rs[i], zs[k].
+// The azimuthal field sampled on a grid; value[i][k] at rs[i], zs[k].
 struct FieldSamples {
     std::vector<double> rs, zs;
     std::vector<std::vector<double>> value;
 };
 
-FieldSamples SampleField(const PuckSolverState& s, const PuckField& f, double rMax, double zLo, double zHi,
-                         int radialSamples, int axialSamples)
+// `count` points spread evenly over (lo, hi], or over (lo, hi) when `open`.
+std::vector<double> EvenPoints(double lo, double hi, int count, bool open)
+{
+    std::vector<double> points;
+    const int steps = open ? count + 1 : count;
+    for (int i = 1; i <= count; ++i) points.push_back(lo + (hi - lo) * i / steps);
+    return points;
+}
+
+FieldSamples SampleField(const PuckSolverState& s, const PuckField& f, std::vector<double> rs, std::vector<double> zs)
 {
     const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
     FieldSamples out;
-    for (int k = 1; k < axialSamples; ++k) out.zs.push_back(zLo + (zHi - zLo) * k / axialSamples);
-    for (int i = 1; i <= radialSamples; ++i) out.rs.push_back(rMax * i / radialSamples);
+    out.rs = std::move(rs);
+    out.zs = std::move(zs);
     std::array<std::vector<std::vector<double>>, 4> shapes;  // [region][term][z]
     for (int region = s.Radius[1] > 0.0 ? 1 : 2; region <= 3; ++region) {
         const LayerStack st = StackOf(s, region);
@@ -574,8 +592,13 @@ FieldSamples SampleField(const PuckSolverState& s, const PuckField& f, double rM
     return out;
 }
 
-// The profiles along the radius and along the height through the field's peak.
-std::pair<std::vector<double>, std::vector<double>> ProfilesThroughPeak(const FieldSamples& samples)
+bool InPuck(const PuckSolverState& s, double r, double z)
+{
+    return r >= s.Radius[1] && r <= s.Radius[2] && z >= s.HeightBelow && z <= s.HeightBelow + s.PuckHeight;
+}
+
+// The sample of largest magnitude.
+std::pair<std::size_t, std::size_t> PeakSample(const FieldSamples& samples)
 {
     std::size_t bestI = 0, bestK = 0;
     double best = -1.0;
@@ -586,31 +609,92 @@ std::pair<std::vector<double>, std::vector<double>> ProfilesThroughPeak(const Fi
                 bestI = i;
                 bestK = k;
             }
-    std::vector<double> alongRadius;
-    for (const auto& column : samples.value) alongRadius.push_back(column[bestK]);
-    return {alongRadius, samples.value[bestI]};
+    return {bestI, bestK};
 }
 
-// The field's variations over the puck's cross-section.
+std::vector<double> AlongRadius(const FieldSamples& samples, std::size_t k)
+{
+    std::vector<double> profile;
+    for (const auto& column : samples.value) profile.push_back(column[k]);
+    return profile;
+}
+
+// The field's variations over the puck's cross-section. Inside the puck's column the
+// field is a sum of terms, each an axial mode of the column times its radial function;
+// projected on the puck's height, the term that holds most of the puck's energy is
+// the mode's family: its radial function's lobes across the puck (none without a turn
+// inside it: the box's field) and its axial mode's sign changes along the puck's
+// height (a lobe under a tenth of the peak is the zero of a field that changes sign
+// just inside the puck's face). Two puck modes mixed by the faces (TE03delta and
+// TE012+delta) share their energy between two terms, one more in each, where counting
+// through the field's peak gave both the fundamental's name or the same one.
 FieldTurns TurnsInPuck(const PuckSolverState& s, const PuckField& f)
 {
-    const auto [alongRadius, alongHeight] =
-        ProfilesThroughPeak(SampleField(s, f, s.Radius[2], s.HeightBelow, s.HeightBelow + s.PuckHeight, 240, 64));
-    // Radially each lobe of the field is one variation (the last may end at the edge
-    // before it turns); a field without a turn inside the puck is the box's. Along the
-    // height a lobe under a tenth of the peak is the zero of a field that changes sign
-    // just inside the puck's face.
+    constexpr int RadialSamples = 240, AxialSamples = 63;
+    const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
+    const LayerStack st = StackOf(s, 2);
+    const double lo = s.HeightBelow, hi = s.HeightBelow + s.PuckHeight;
+    const std::size_t n = f.used.size();
+    const auto& modes = s.modes[2];
+    // Overlaps of the terms' axial modes over the puck's height.
+    double rate = 1.0 / s.PuckHeight;
+    for (int p : f.used) rate = std::max(rate, 2.0 * std::sqrt(std::fabs(st.er[2] * k0sq - modes[p - 1].s2)));
+    std::vector<double> nodes, weights;
+    AppendQuadratureNodes(rate, lo, hi, nodes, weights);
+    std::vector<std::vector<double>> shape(n);
+    for (std::size_t j = 0; j < n; ++j)
+        for (double z : nodes) shape[j].push_back(ShapeValue(s.tm, st, k0sq, modes[f.used[j] - 1], z));
+    std::vector<std::vector<double>> overlap(n, std::vector<double>(n, 0.0));
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+            for (std::size_t k = 0; k < nodes.size(); ++k) overlap[a][b] += weights[k] * shape[a][k] * shape[b][k];
+    // Each term's radial function across the puck, and its share.
+    const std::vector<double> rs = EvenPoints(s.Radius[1], s.Radius[2], RadialSamples, false);
+    const std::size_t m = rs.size();
+    std::vector<double> projected(n * m, 0.0);  // [term][radius]
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t a = 0; a < n; ++a) {
+            const double s2 = modes[f.used[a] - 1].s2;
+            const double radial = f.first[a] * RadialTerm(s, 2, false, s2, rs[i]).Q +
+                                  (f.second[a] != 0.0 ? f.second[a] * RadialTerm(s, 2, true, s2, rs[i]).Q : 0.0);
+            for (std::size_t b = 0; b < n; ++b)
+                if (overlap[b][b] > 0.0) projected[b * m + i] += radial * overlap[a][b] / std::sqrt(overlap[b][b]);
+        }
+    std::size_t dominant = 0;
+    double most = -1.0;
+    for (std::size_t b = 0; b < n; ++b) {
+        double energy = 0.0;
+        for (std::size_t i = 0; i < m; ++i) energy += rs[i] * projected[b * m + i] * projected[b * m + i];
+        if (energy > most) {
+            most = energy;
+            dominant = b;
+        }
+    }
+    std::vector<double> alongHeight;
+    for (double z : EvenPoints(lo, hi, AxialSamples, true))
+        alongHeight.push_back(ShapeValue(s.tm, st, k0sq, modes[f.used[dominant] - 1], z));
+    const std::vector<double> alongRadius(projected.begin() + static_cast<std::ptrdiff_t>(dominant * m),
+                                          projected.begin() + static_cast<std::ptrdiff_t>((dominant + 1) * m));
     const int radial = TurnsOf(alongRadius) == 0 ? 0 : RadialLobesOf(alongRadius);
     return {radial, SignChangesOf(alongHeight, 0.1)};
 }
 
 // The field's variations over the whole cavity, counted as for the modes of the empty
-// cylinder: radially its lobes, along the height its zeros (TM) or its lobes (TE).
+// cylinder through the field's peak: radially its lobes, along the height its zeros
+// (TM) or its lobes (TE). Radially a lobe counts from a twentieth of the peak of the
+// field outside the puck, so that the cavity's part of a hybrid counts where the
+// puck's part dwarfs it.
 FieldTurns TurnsInCavity(const PuckSolverState& s, const PuckField& f)
 {
-    const auto [alongRadius, alongHeight] = ProfilesThroughPeak(SampleField(s, f, s.Radius[3], 0.0, s.CavityHeight, 320, 96));
-    const int axial = SignChangesOf(alongHeight, 0.05);
-    return {SignChangesOf(alongRadius, 0.05) + 1, s.tm ? axial : axial + 1};
+    const FieldSamples cavity =
+        SampleField(s, f, EvenPoints(0.0, s.Radius[3], 320, false), EvenPoints(0.0, s.CavityHeight, 95, true));
+    const auto [peakI, peakK] = PeakSample(cavity);
+    double outside = 0.0;
+    for (std::size_t i = 0; i < cavity.rs.size(); ++i)
+        for (std::size_t k = 0; k < cavity.zs.size(); ++k)
+            if (!InPuck(s, cavity.rs[i], cavity.zs[k])) outside = std::max(outside, std::fabs(cavity.value[i][k]));
+    const int axial = SignChangesOf(cavity.value[peakI], 0.05);
+    return {SignChangesAbove(AlongRadius(cavity, peakK), 0.05 * outside) + 1, s.tm ? axial : axial + 1};
 }
 
 // Quadrature over one region's radial span.
@@ -1173,6 +1257,43 @@ int CloseOnZero(PuckSolverState& s, double fa, double ra, double fb, double rb, 
     return PuckContinue;
 }
 
+// A sign change of the residual over [fa, fb] closed on its zero and named: converged
+// when `accept` takes it (left in FreqGHz), PuckContinue when it is no mode or not
+// taken, or the failing status.
+template <class Accept>
+int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Accept& accept)
+{
+    double root = fb;
+    bool zero = false;
+    if (const int status = CloseOnZero(s, fa, ra, fb, rb, root, zero); status != PuckContinue) return status;
+    if (!zero) return PuckContinue;
+    s.FreqGHz = root;
+    int named = PuckConverged;
+    NamePuckMode(s, named);
+    if (!accept(named)) return PuckContinue;
+    s.FreqGHz = root;
+    return PuckConverged;
+}
+
+// Two resonances closer than one step leave the residual's sign as it was, and its
+// magnitude dips between them: [fa, fb] is walked again in finer steps.
+constexpr int DipSteps = 8;
+
+template <class Accept>
+int SearchDip(PuckSolverState& s, double fa, double ra, double fb, Accept& accept)
+{
+    for (int k = 1; k <= DipSteps; ++k) {
+        const double f = fa + (fb - fa) * k / DipSteps;
+        double r = 0.0;
+        if (const int status = ResidualAt(s, f, r); status != PuckContinue) return status;
+        if (SignOf(r) != SignOf(ra))
+            if (const int status = TakeZero(s, fa, ra, f, r, accept); status != PuckContinue) return status;
+        fa = f;
+        ra = r;
+    }
+    return PuckContinue;
+}
+
 // Walks up from `from` in small steps to the first zero of the residual that `accept`
 // takes (given the naming status); leaves it in FreqGHz.
 template <class Accept>
@@ -1180,24 +1301,17 @@ int ScanUpForMode(PuckSolverState& s, double from, Accept accept)
 {
     double fa = from, ra = 0.0;
     int status = ResidualAt(s, fa, ra);
+    double before = fa, rBefore = ra;  // the sample below fa
     for (int step = 0; status == PuckContinue && step < ScanCap; ++step) {
         const double fb = fa * (1.0 + ScanStep);
         double rb = 0.0;
         if ((status = ResidualAt(s, fb, rb)) != PuckContinue) break;
-        if (SignOf(ra) != SignOf(rb)) {
-            double root = fb;
-            bool zero = false;
-            if ((status = CloseOnZero(s, fa, ra, fb, rb, root, zero)) != PuckContinue) break;
-            if (zero) {
-                s.FreqGHz = root;
-                int named = PuckConverged;
-                NamePuckMode(s, named);
-                if (accept(named)) {
-                    s.FreqGHz = root;
-                    return PuckConverged;
-                }
-            }
-        }
+        if (SignOf(ra) != SignOf(rb)) status = TakeZero(s, fa, ra, fb, rb, accept);
+        else if (step > 0 && std::fabs(ra) < std::fabs(rBefore) && std::fabs(ra) < std::fabs(rb))
+            status = SearchDip(s, before, rBefore, fb, accept);
+        if (status == PuckConverged) return status;
+        before = fa;
+        rBefore = ra;
         fa = fb;
         ra = rb;
     }

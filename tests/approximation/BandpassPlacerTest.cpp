@@ -8,8 +8,13 @@
 #include <regex>
 #include <string>
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "approximation/forms/BandpassPlacerWindow.h"
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacer.h"
 #include "support/DesignFileTestKit.h"
@@ -735,6 +740,25 @@ TEST_F(BandpassPlacerTest, TypedMemoValuesKeepTheirDigits)
         EXPECT_NEAR(p.MaskFrequency[i], typedMask[i - 1][0], 1e-9 * typedMask[i - 1][0]) << shownMask.memo;
         EXPECT_NEAR(p.MaskLossDb[i], typedMask[i - 1][1], 1e-9 * typedMask[i - 1][1]) << shownMask.memo;
     }
+}
+
+// A ripple typed with nine significant digits, left (the window shows it again), come
+// back to and left again, then Run: the design holds what was typed.
+TEST_F(BandpassPlacerTest, TypedRippleKeepsItsDigitsThroughFieldExitsAndRun)
+{
+    constexpr double Typed = 0.0123456789;
+    ui.OnDialog("BPPlacer", [this](QDialog& d) {
+        auto* ripple = d.findChild<QLineEdit*>("Edit3");
+        ripple->setText("0.0123456789");
+        for (int exits = 0; exits < 2; ++exits)
+            emit ripple->editingFinished();
+        d.findChild<QRadioButton*>("Load")->setChecked(true);
+        ui.TypeNext(""); // no fixed finite zeros
+        d.findChild<QPushButton*>("Run")->click();
+        EXPECT_NEAR(SpecBlock->RippleDb, Typed, 1e-9 * Typed) << ripple->text().toStdString();
+        return 0;
+    });
+    RunBPPlacer(nullptr);
 }
 
 // An order the block cannot hold gets no end values: nothing is written past g(24).

@@ -176,6 +176,26 @@ TEST_F(PolePlacerWindowTest, FullRunThroughTheWindowWritesThePrototype)
     EXPECT_TRUE(ui.ScriptUsedUp());
 }
 
+// A ripple typed with nine significant digits, left (the window shows it again), come
+// back to and left again, then Run: the design holds what was typed.
+TEST_F(PolePlacerWindowTest, TypedRippleKeepsItsDigitsThroughFieldExitsAndRun)
+{
+    constexpr double Typed = 0.0123456789;
+    ui.OnDialog("Placer", [this](QDialog& d) {
+        TypeMask(d);
+        auto* ripple = d.findChild<QLineEdit*>("Edit3");
+        ripple->setText("0.0123456789");
+        for (int exits = 0; exits < 2; ++exits)
+            emit ripple->editingFinished();
+        ui.TypeNext("0.0"); // no fixed zeros
+        Button(d, "Run")->click();
+        EXPECT_NEAR(SpecBlock->RippleDb, Typed, 1e-9 * Typed) << ripple->text().toStdString();
+        d.reject();
+        return d.result();
+    });
+    RunPolePlacer('L');
+}
+
 TEST_F(PolePlacerWindowTest, ManualModeChosenInTheWindowKeepsTheMask)
 {
     TPlacer d;

@@ -15,16 +15,23 @@ conductor Q of the lowest mode of each family is written as Q times the skin dep
        (the wall flux comes from the residual of the assembled equations, which is
        accurate to the order of the eigenvalue)
   TM:  Q delta = 2 int H^2 dV / int over walls of H^2 dS
-Names come from the field: the radial index counts the lobes of the azimuthal field
-along the radius inside the puck (at the height of its peak; 0 when it has no turn
-there; a last lobe under a tenth of the peak at the puck's edge is the outer field's
-and does not count), the axial index its sign changes along the puck's height (at the radius of
-its peak); lobes under 5 % (radial) or 10 % (axial) of the peak do not count. The
+Names come from the field: it is projected, over the puck's height, on the axial
+modes of the puck's column at the mode's frequency (1D elements on the same heights:
+TE -Z'' - er k0^2 Z = lam Z with Z = 0 at floor and lid, TM -(Z'/er)' - k0^2 Z =
+lam Z/er, free ends), the lowest eight; the projection that holds most of the puck's
+energy (int c(r)^2 r dr) is the mode's family. The radial index counts the lobes of
+that projection c(r) across the puck (0 when it has no turn there; a last lobe under
+15 % of the peak at the puck's edge is the outer field's and does not count), the
+axial index the sign changes of its axial mode along the puck's height; lobes under
+5 % (radial) or 10 % (axial) of the peak do not count. Two puck modes mixed by the
+faces (TE03delta and TE012+delta) hold one projection more each. The
 share of the azimuthal field's energy inside the puck (TE electric, TM magnetic)
 decides whose mode it is: from 70 % the puck's (named as above), under 30 % the
 cavity's, named as the empty cylinder's mode by the field over the whole cavity
-(radial lobes, and along the height TM zeros or TE lobes, through the field's peak)
-with the mark "(cavity)"; between the two a hybrid, named "<puck>/<cavity> hybrid".
+(radial lobes, and along the height TM zeros or TE lobes, through the field's peak;
+radially, lobes under 5 % of the peak of the field outside the puck do not count, so
+that the cavity's part of a hybrid counts where the puck's part dwarfs it) with the
+mark "(cavity)"; between the two a hybrid, named "<puck>/<cavity> hybrid".
 Spaces in names are written as underscores.
 
 Run: /usr/bin/python3 tests/data/puck_fem.py > tests/data/puck_fem.txt
@@ -33,6 +40,7 @@ import math
 import sys
 
 import numpy as np
+import scipy.linalg as la
 import scipy.sparse as sp
 import scipy.sparse.linalg as sla
 
@@ -149,16 +157,17 @@ def extrema_inside(values):
     return count
 
 
-def sign_changes(values, floor):
-    """Sign changes of a sampled profile, ignoring lobes under floor times its peak."""
-    tol = floor * np.max(np.abs(values))
+def sign_changes(values, floor, peak=None):
+    """Sign changes of a sampled profile, ignoring lobes under floor times its peak (or
+    the peak given)."""
+    tol = floor * (np.max(np.abs(values)) if peak is None else peak)
     signs = [np.sign(v) for v in values if abs(v) > tol]
     return sum(1 for a, b in zip(signs[:-1], signs[1:]) if a != b)
 
 
 def radial_lobes(values):
     """Lobes of a radial profile across the puck: sign changes plus one, less a last
-    lobe under a tenth of the peak (the outer field reaching in across the edge)."""
+    lobe under 15 % of the peak (the outer field reaching in across the edge)."""
     peak = np.max(np.abs(values))
     changes = sign_changes(values, 0.05)
     if changes == 0:
@@ -171,7 +180,7 @@ def radial_lobes(values):
         if counted and np.sign(v) != sign:
             break
         trailing = max(trailing, abs(v))
-    return changes if trailing < 0.1 * peak else changes + 1
+    return changes if trailing < 0.15 * peak else changes + 1
 
 
 def puck_element_mask(g, rs, zs):
@@ -190,36 +199,70 @@ def puck_share(g, rs, zs, u, tm, M):
     return (u @ (Mp @ u)) / (u @ (M @ u))
 
 
-def cavity_name(rs, zs, u, tm):
+def cavity_name(g, rs, zs, u, tm):
     field = u.reshape(len(rs), len(zs))
     i, j = np.unravel_index(np.argmax(np.abs(field)), field.shape)
-    radial = sign_changes(field[:, j], 0.05) + 1
+    outside = np.max(np.abs(field[~puck_node_mask(g, rs, zs)]))
+    radial = sign_changes(field[:, j], 0.05, outside) + 1
     axial = sign_changes(field[i, :], 0.05)
     return "%s0%d%d" % ("TM" if tm else "TE", radial, axial if tm else axial + 1)
 
 
-def name_of(g, rs, zs, u, tm, share=1.0):
-    name, radial = puck_name(g, rs, zs, u, tm)
+def puck_node_mask(g, rs, zs):
+    """Node-by-node indicator of the puck's material (its faces and edges included)."""
+    _, dia, ht, _, hole, _, _, _, floor, _ = g
+    R, Z = np.meshgrid(rs, zs, indexing="ij")
+    return (R <= dia / 2 + 1e-12) & (R >= hole / 2 - 1e-12) & (Z >= floor - 1e-12) & (Z <= floor + ht + 1e-12)
+
+
+def name_of(g, rs, zs, u, tm, k0sq, share=1.0):
+    name, radial = puck_name(g, rs, zs, u, tm, k0sq)
     if g[9] or share >= 0.7:
         return name
     if share < 0.3 or radial == 0:
-        return cavity_name(rs, zs, u, tm) + "_(cavity)"
-    return name + "/" + cavity_name(rs, zs, u, tm) + "_hybrid"
+        return cavity_name(g, rs, zs, u, tm) + "_(cavity)"
+    return name + "/" + cavity_name(g, rs, zs, u, tm) + "_hybrid"
 
 
-def puck_name(g, rs, zs, u, tm):
+def column_modes(g, zs, k0sq, tm, count):
+    """The lowest axial modes of the puck's column on the grid's heights."""
+    _, dia, ht, er, hole, mount, cdia, cht, floor, plates = g
+    nz = len(zs)
+    A = np.zeros((nz, nz))
+    B = np.zeros((nz, nz))
+    for j in range(nz - 1):
+        L = zs[j + 1] - zs[j]
+        eps = permittivity(g, np.array([0.25 * (hole + dia)]), np.array([0.5 * (zs[j] + zs[j + 1])]))[0]
+        stiff, mass = 1.0 / eps if tm else 1.0, 1.0 if tm else eps
+        weight = 1.0 / eps if tm else 1.0
+        cell = np.ix_([j, j + 1], [j, j + 1])
+        A[cell] += stiff * np.array([[1.0, -1.0], [-1.0, 1.0]]) / L - k0sq * mass * np.array([[2.0, 1.0], [1.0, 2.0]]) * L / 6.0
+        B[cell] += weight * np.array([[2.0, 1.0], [1.0, 2.0]]) * L / 6.0
+    free = np.arange(nz) if tm else np.arange(1, nz - 1)
+    _, vecs = la.eigh(A[np.ix_(free, free)], B[np.ix_(free, free)])
+    modes = np.zeros((nz, count))
+    modes[free] = vecs[:, :count]
+    return modes
+
+
+def puck_name(g, rs, zs, u, tm, k0sq):
     _, dia, ht, er, hole, mount, cdia, cht, floor, plates = g
     field = u.reshape(len(rs), len(zs))
-    inr = rs <= dia / 2 + 1e-12
-    inz = (zs >= floor - 1e-12) & (zs <= floor + ht + 1e-12)
-    sub = np.abs(field[np.ix_(inr, inz)])
-    i, j = np.unravel_index(np.argmax(sub), sub.shape)
-    ri = np.flatnonzero(inr)[i]
-    zj = np.flatnonzero(inz)[j]
-    profile = field[: np.flatnonzero(inr)[-1] + 1, zj]
+    modes = column_modes(g, zs, k0sq, tm, 8)
+    material = np.flatnonzero((rs >= hole / 2 - 1e-12) & (rs <= dia / 2 + 1e-12))
+    height = np.flatnonzero((zs >= floor - 1e-12) & (zs <= floor + ht + 1e-12))
+    z = zs[height]
+    best = None
+    for p in range(modes.shape[1]):
+        shape = modes[height, p]
+        c = np.trapz(field[np.ix_(material, height)] * shape[None, :], z, axis=1) / np.sqrt(np.trapz(shape * shape, z))
+        energy = np.trapz(c * c * rs[material], rs[material])
+        if best is None or energy > best[0]:
+            best = (energy, p, c)
+    _, p, profile = best
     radial = 0 if extrema_inside(profile) == 0 else radial_lobes(profile)
     inside = (zs > floor + 1e-9) & (zs < floor + ht - 1e-9)
-    axial = sign_changes(field[ri, inside], 0.1)
+    axial = sign_changes(modes[inside, p], 0.1)
     family = "TM" if tm else "TE"
     if plates:
         return "%s0%d%d" % (family, radial, axial if tm else axial + 1), radial
@@ -294,7 +337,7 @@ def main():
                 ff = math.sqrt(vals[k]) * C_MM_GHZ / (2 * math.pi)
                 u = vecs[:, k]
                 share = 1.0 if g[9] else puck_share(g, rs, zs, u, tm, M)
-                name = name_of(g, rs, zs, u, tm, share)
+                name = name_of(g, rs, zs, u, tm, vals[k], share)
                 q = 0.0
                 if k == 0 and not g[9]:
                     q = conductor_q_delta(g, rs, zs, u, vals[k], K, M, fixed, tm)

@@ -53,7 +53,7 @@ def main():
                 u = vecs[:, k]
                 inside = (u @ (Mp @ u)) / (u @ (M @ u))
                 other = (u @ (Kp @ u)) / (u @ (K @ u))
-                name = fem.name_of(g, rs, zs, u, tm, inside)
+                name = fem.name_of(g, rs, zs, u, tm, vals[k], inside)
                 out.write("mode %s %s %d %.6f %.4f %.4f %s\n" % (g[0], "TM" if tm else "TE", k + 1, f, inside, other, name))
                 sys.stderr.write("%s %s %d coarse %.6f fine %.6f extrap %.6f inside %.4f other %.4f\n"
                                  % (g[0], "TM" if tm else "TE", k + 1, fc, ff, f, inside, other))

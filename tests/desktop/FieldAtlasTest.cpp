@@ -569,6 +569,87 @@ TEST_F(FieldAtlas, PlacerFieldsGetOneMessageNamingTheFieldAndStartNothing)
     EXPECT_EQ(checked, 48);
 }
 
+// A stop band against the pass band: a mask step inside the pass band (or a stop band
+// crossing it), each value fine alone. The band-pass placer's Run gives its own one
+// refusal, starts nothing and keeps the window open, the mask as typed and the design
+// as it was. The low-pass placer moves a step at or below the cut-off above it (to
+// 1.1 times the cut-off or the step before, 10 dB above the step before) as soon as the
+// memo is read, and shows the mask it will use: no step inside the pass band reaches
+// a run.
+TEST_F(FieldAtlas, StopBandInsideThePassBandIsRefusedOrMovedOutOfIt)
+{
+    struct MaskCase {
+        const char* dialog;
+        std::function<int()> open;
+        std::vector<std::pair<const char*, const char*>> typed;
+        const char* mask;
+        std::string refusal; // empty: the mask is moved out of the pass band
+        std::vector<std::string> kept; // values the mask shows after Run
+    };
+    const auto bandpass = [] { return RunBPPlacer(nullptr); };
+    const auto lowpass = [] { return RunPolePlacer('L'); };
+    const std::vector<std::pair<const char*, const char*>> bandpassFields = {{"Edit1", "1,1"}, {"Edit2", "2,2"}, {"Edit3", "0.1"}};
+    // Pass band 950 to 1050 MHz; low-pass cut-off 100 MHz.
+    const MaskCase cases[] = {
+        {"BPPlacer", bandpass, bandpassFields, "Lower Stopband\n1) 980, 40\nUpper Stopband\n2) 1100, 40\n", BadMaskMessage,
+         {"980", "1100"}},
+        {"BPPlacer", bandpass, bandpassFields, "Lower Stopband\n1) 900, 40\nUpper Stopband\n2) 1020, 40\n", BadMaskMessage,
+         {"900", "1020"}},
+        // The lower stop band above the whole pass band.
+        {"BPPlacer", bandpass, bandpassFields, "Lower Stopband\n1) 1100, 40\nUpper Stopband\n2) 1200, 40\n", BadMaskMessage,
+         {"1100", "1200"}},
+        {"Placer", lowpass, {{"Edit1", "1"}, {"Edit2", "3"}, {"Edit3", "0.1"}}, "1) 50, 40", "", {"1) 110     , 10"}},
+        {"Placer", lowpass, {{"Edit1", "2"}, {"Edit2", "3"}, {"Edit3", "0.1"}}, "1) 150, 40\n2) 50, 60", "",
+         {"1) 150     , 40", "2) 165     , 50"}},
+    };
+    SetType(19);
+    DimBlock->FrequencyFactor = 1e6;
+    CopyText(DimBlock->FrequencyUnit, "MHz");
+    for (const MaskCase& c : cases) {
+        const std::string where = std::string(c.dialog) + " " + c.mask;
+        SpecBlock->CenterFrequency = std::string(c.dialog) == "Placer" ? 100e6 : 1000e6;
+        SpecBlock->Bandwidth = 100e6;
+        SpecBlock->FilterClass = std::string(c.dialog) == "Placer" ? 'L' : 'B';
+        SpecBlock->RippleDb = 0.1;
+        bool shown = false;
+        ui.OnDialog(c.dialog, [&](QDialog& d) {
+            shown = true;
+            d.findChild<QRadioButton*>("ModeItem0")->click();
+            for (const auto& [name, text] : c.typed)
+                d.findChild<QLineEdit*>(name)->setText(text);
+            auto* memo = d.findChild<QPlainTextEdit*>("Edit4");
+            memo->setPlainText(c.mask);
+            const std::vector<unsigned char> spec = Bytes(*SpecBlock), circuit = Bytes(*CircuitBlock);
+            bool closed = false;
+            QObject::connect(&d, &QDialog::finished, [&closed] { closed = true; });
+            d.findChild<QRadioButton*>("Load")->setChecked(true);
+            ui.ClearMessages();
+            const bool refused = !c.refusal.empty();
+            if (!refused)
+                ui.TypeNext(std::nullopt); // the run starts: no fixed zeros
+            d.findChild<QPushButton*>("Run")->click();
+            EXPECT_FALSE(closed) << where;
+            const std::string shownMask = memo->toPlainText().toStdString();
+            for (const std::string& value : c.kept)
+                EXPECT_NE(shownMask.find(value), std::string::npos) << where << ": " << shownMask;
+            if (refused) {
+                EXPECT_EQ(ui.Messages().size(), 1u) << where << ": " << ui.LastMessage();
+                EXPECT_EQ(ui.LastMessage(), c.refusal) << where;
+                EXPECT_TRUE(d.findChild<QAbstractButton*>("Load")->isChecked()) << where;
+                EXPECT_TRUE(spec == Bytes(*SpecBlock)) << where;
+                EXPECT_TRUE(circuit == Bytes(*CircuitBlock)) << where;
+            } else {
+                for (int k = 1; k <= PlaceBlock->MaskPointsAbove; ++k)
+                    EXPECT_GT(PlaceBlock->MaskFrequency[k], 1.0) << where << " step " << k;
+                EXPECT_TRUE(ui.ScriptUsedUp()) << where;
+            }
+            return IdCancel;
+        });
+        c.open();
+        EXPECT_TRUE(shown) << where;
+    }
+}
+
 // The prototype entry reads one value per memo line, named by the line's label.
 TEST_F(FieldAtlas, PrototypeLinesGetOneMessageNamingTheLineAndChangeNothing)
 {

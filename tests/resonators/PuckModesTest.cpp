@@ -225,31 +225,42 @@ TEST(PuckModes, CalcInALargeCavityReturnsThePucksModeNotTheCavitys)
 
 TEST(PuckModes, NextModeNamesEveryModeByWhereItsFieldLives)
 {
-    // From below the lowest mode of the 32 mm cavity: the cavity's TM010, the puck's
-    // TM01delta, and on; each named as the finite elements name it from their own
-    // field, none twice. Frequencies 0.5 % (eight axial modes put the cavity's higher
-    // modes up to 0.35 % off), shares 0.05.
+    // From below the lowest mode of each large cavity, every mode the finite elements
+    // list, in order: the cavity's TM010, the puck's TM01delta, and on; each named as
+    // the finite elements name it from their own field, none twice in one listing
+    // (two puck modes mixed by the faces, TE03delta and TE012+delta near 14.2 and
+    // 14.5 GHz, hold one name each), the fundamentals keep their names, and two modes
+    // closer than the scan's step (TM 19.75 and 19.92 GHz in the 26 mm cavity) are
+    // both found. Frequencies 0.5 % (eight axial modes put the cavity's higher modes
+    // up to 0.35 % off), shares 0.05.
     const std::vector<LargeCavity> cavities = ReadLargeCavities();
-    const auto cavity = std::find_if(cavities.begin(), cavities.end(),
-                                     [](const LargeCavity& c) { return c.name == "large32"; });
-    ASSERT_NE(cavity, cavities.end());
-    const auto& reference = cavity->modes.at("TM");
-    PuckInputs in = cavity->in;
-    in.tm = true;
-    in.modes = 8;
-    PuckSolverState s;
-    PreparePuckState(in, s);
-    s.FreqGHz = 0.9 * reference[0].fGHz;
-    std::set<std::string> names;
-    for (std::size_t k = 0; k < 6; ++k) {
-        SCOPED_TRACE(k);
-        ASSERT_EQ(SolvePuckNextMode(s), PuckConverged);
-        EXPECT_NEAR(s.FreqGHz, reference[k].fGHz, 0.005 * reference[k].fGHz);
-        EXPECT_NEAR(s.EnergyInPuck, reference[k].share, 0.05);
-        EXPECT_EQ(s.ModeName, reference[k].name);
-        EXPECT_EQ(s.ModeName.find("(cavity)") != std::string::npos, reference[k].share < 0.3) << s.ModeName;
-        EXPECT_TRUE(names.insert(s.ModeName).second) << s.ModeName << " twice";
-    }
+    ASSERT_EQ(cavities.size(), 3u);
+    for (const LargeCavity& c : cavities)
+        for (const bool tm : {false, true}) {
+            const auto& reference = c.modes.at(tm ? "TM" : "TE");
+            ASSERT_EQ(reference.size(), 10u);
+            PuckInputs in = c.in;
+            in.tm = tm;
+            in.modes = 8;
+            PuckSolverState s;
+            PreparePuckState(in, s);
+            s.FreqGHz = 0.9 * reference[0].fGHz;
+            std::set<std::string> names;
+            bool fundamental = true;
+            for (std::size_t k = 0; k < reference.size(); ++k) {
+                SCOPED_TRACE(c.name + (tm ? " TM " : " TE ") + std::to_string(k + 1));
+                ASSERT_EQ(SolvePuckNextMode(s), PuckConverged);
+                EXPECT_NEAR(s.FreqGHz, reference[k].fGHz, 0.005 * reference[k].fGHz);
+                EXPECT_NEAR(s.EnergyInPuck, reference[k].share, 0.05);
+                EXPECT_EQ(s.ModeName, reference[k].name);
+                EXPECT_EQ(s.ModeName.find("(cavity)") != std::string::npos, reference[k].share < 0.3) << s.ModeName;
+                EXPECT_TRUE(names.insert(s.ModeName).second) << s.ModeName << " twice";
+                if (fundamental && reference[k].share >= PuckModeShare) {
+                    EXPECT_EQ(s.ModeName, tm ? "TM01delta" : "TE01delta");
+                    fundamental = false;
+                }
+            }
+        }
 }
 
 } // namespace
