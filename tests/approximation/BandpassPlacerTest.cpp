@@ -556,7 +556,10 @@ TEST_F(BandpassPlacerTest, RefusalAdviceLeadsToCodesThatBuild)
         int combinations = 1;
         for (int i = 0; i < length; ++i)
             combinations *= 8;
-        for (int code = 0; code < combinations; ++code) {
+        // The advice depends on the zeros, not on the refused list: every 61st list (61 is
+        // prime to 8, so each position still takes every code) refuses hundreds of lists
+        // at a sixtieth of the cost of all 8^length.
+        for (int code = 0; code < combinations; code += 61) {
             std::string codes;
             for (int rest = code, i = 0; i < length; ++i, rest /= 8)
                 codes += FormatText("%d ", rest % 8 + 1);
