@@ -658,14 +658,16 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
             ASSERT_TRUE(a.left >= 0 && a.right <= sheet.width && a.top >= 0) << trial << ": \"" << text << "\"";
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 ASSERT_FALSE(a.Intersects(boxes[j])) << trial << ": \"" << text << "\" meets \"" << sheet.texts[j].text << "\"";
-            for (int y = a.top; y < a.bottom; ++y)
-                for (int x = a.left; x < a.right; ++x)
-                    if (ink.pixel(x, y) != bare.pixel(x, y)) {
-                        ++crossings;
-                        ADD_FAILURE() << trial << ": a bracket crosses \"" << text << "\" at " << x << ", " << y;
-                        y = a.bottom;
-                        break;
-                    }
+            for (int y = std::max(a.top, 0); y < std::min(a.bottom, sheet.height); ++y) {
+                const auto* inkRow = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+                const auto* bareRow = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+                const auto [inkAt, bareAt] = std::mismatch(inkRow + a.left, inkRow + a.right, bareRow + a.left);
+                if (inkAt != inkRow + a.right) {
+                    ++crossings;
+                    ADD_FAILURE() << trial << ": a bracket crosses \"" << text << "\" at " << (inkAt - inkRow) << ", " << y;
+                    break;
+                }
+            }
         }
         if (crossings > 5)
             break;
