@@ -67,10 +67,12 @@ double ResonatorLength(double eeff)
 void CutSectionsToLength(TEMDAT& tem)
 {
     const int sections = std::clamp(CircuitBlock->BranchCount, 0, static_cast<int>(std::size(tem.sectionLength)) - 1);
-    double sum = 0.0;
     for (int k = 1; k <= sections; ++k) {
         if (!(tem.sectionDielectric[k] > 0.0))
-            return;
+            return; // a section the solver did not size: all keep the one length
+    }
+    double sum = 0.0;
+    for (int k = 1; k <= sections; ++k) {
         tem.sectionLength[k] = ResonatorLength(tem.sectionDielectric[k]);
         sum += tem.sectionLength[k];
     }
