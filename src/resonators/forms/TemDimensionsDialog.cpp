@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "design/forms/EditNumbers.h"
