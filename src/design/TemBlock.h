@@ -54,6 +54,10 @@ struct TEMDAT {
     int32_t medium;             // TemMedium
     int32_t errorCode[31];
     uint8_t equalRods;
+    // Coupled sections on a substrate, from 1: the effective constant each section's
+    // quarter wave is cut on, and its length; 0 where the one resonatorLength holds.
+    double sectionDielectric[31];
+    double sectionLength[31];
 };
 
 } // namespace corvane

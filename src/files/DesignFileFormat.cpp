@@ -269,6 +269,16 @@ void FileReader::ExpectEnd()
     }
 }
 
+bool FileReader::AtEnd() const
+{
+    FileReader rest = *this;
+    while (!rest.rest_.empty()) {
+        if (!rest.NextLine().AtEnd())
+            return false;
+    }
+    return true;
+}
+
 void Require(bool condition, const FileReader& in, const std::string& reason)
 {
     if (!condition)

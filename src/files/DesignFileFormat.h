@@ -93,6 +93,7 @@ public:
     char FirstCharLine();           // "%c" line: its first character but CR, 0 for none
     std::string TextLine();         // "%s" line: the whole line without its end
     void ExpectEnd();               // throws when anything but blank lines is left
+    bool AtEnd() const;             // only blank lines are left
     int LineNumber() const { return line_; }
     [[noreturn]] void Fail(const std::string& reason) const;
 

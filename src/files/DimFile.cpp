@@ -91,6 +91,18 @@ void AddEdgeCoupledRows(std::vector<Row>& rows, TEMDAT& t, const CIRCUIT& c)
         rows.push_back({Real(t.width, 2 * k - 1), Real(t.gap, k), Real(t.width, 2 * k), Whole(t.errorCode, k)});
 }
 
+// Edge-coupled sections cut each to its own length (microstrip) add one line after the
+// rows, a length per section; without it every section is the one resonator length.
+bool HasSectionLengths(const TEMDAT& t, int designType) { return designType == 9 && t.sectionLength[1] > 0.0; }
+
+Row SectionLengthRow(TEMDAT& t, const CIRCUIT& c)
+{
+    Row row;
+    for (int64_t k = 1; k <= BranchCountOf(c); ++k)
+        row.push_back(Real(t.sectionLength, k));
+    return row;
+}
+
 void AddRodRows(std::vector<Row>& rows, TEMDAT& t, int rodCount)
 {
     for (int k = 0; k <= rodCount + 1; ++k)
@@ -163,6 +175,10 @@ void ReadDimText(std::string_view text)
     geometry.End();
     for (const Row& row : DimRows(t, s, *CircuitBlock, t.rodCount))
         ReadRow(in, row);
+    std::fill(std::begin(t.sectionLength), std::end(t.sectionLength), 0.0);
+    std::fill(std::begin(t.sectionDielectric), std::end(t.sectionDielectric), 0.0);
+    if (s.DesignType == 9 && !in.AtEnd())
+        ReadRow(in, SectionLengthRow(t, *CircuitBlock));
     in.ExpectEnd();
     if (UsesRodRows(s.DesignType))
         t.wallDistance = t.gap[0];
@@ -198,6 +214,8 @@ std::optional<std::string> DimFileText()
         << F{t.resonatorLength} << ' ' << F{t.dielectricConstant} << ' ' << F{t.coverHeight} << '\n';
     for (const Row& row : DimRows(t, s, c, t.rodCount))
         WriteRow(out, row);
+    if (HasSectionLengths(t, s.DesignType))
+        WriteRow(out, SectionLengthRow(t, c));
     return out.Text();
 }
 

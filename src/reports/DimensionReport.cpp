@@ -41,6 +41,20 @@ struct Context {
     }
 };
 
+// How much shorter than `length` (inches) a line of the cross-section is cut: the
+// open-end correction of the covered microstrip resonator grows with it (frequency in
+// Hz, substrate in inches).
+double EndCorrection(const TEMDAT& tem, double refFrequency, double length)
+{
+    switch (tem.medium) {
+    case TemMedium::RectBar:
+    case TemMedium::Stripline: return 0.165 * tem.groundPlaneSpacing;
+    case TemMedium::Microstrip:
+        return 0.01 * (22.627 - 1.8353e-9 * refFrequency - 161.46 * tem.groundPlaneSpacing) * length;
+    default: return 0;
+    }
+}
+
 // The length correction of the cross-section in inches; writes its lines.
 double WriteCrossSection(Context& c, double refFrequency, double lineQ)
 {
@@ -58,7 +72,7 @@ double WriteCrossSection(Context& c, double refFrequency, double lineQ)
         c.Line(" %s %-6.4g ", "Ground Plane Spacing =", c.Shown(tem.groundPlaneSpacing));
         c.Line(" %s %-6.4g ", bar ? "Bar Thickness =" : "Metal Thickness =", c.Shown(tem.metalThickness));
         c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air) =", lineQ);
-        return 0.165 * tem.groundPlaneSpacing;
+        return EndCorrection(tem, refFrequency, tem.resonatorLength);
     }
     case TemMedium::Microstrip:
         c.Line(" <** Microstrip Resonators **>");
@@ -66,9 +80,7 @@ double WriteCrossSection(Context& c, double refFrequency, double lineQ)
         c.Line(" %s %-6.4g ", "Substrate Thickness =", c.Shown(tem.groundPlaneSpacing));
         c.Line(" %s %-6.4g ", "Metal Thickness =", c.Shown(tem.metalThickness));
         c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air) =", lineQ);
-        // Open-end correction of the covered microstrip resonator (frequency in Hz,
-        // substrate in inches).
-        return 0.01 * (22.627 - 1.8353e-9 * refFrequency - 161.46 * tem.groundPlaneSpacing) * tem.resonatorLength;
+        return EndCorrection(tem, refFrequency, tem.resonatorLength);
     default: return 0;
     }
 }
@@ -122,15 +134,27 @@ int WriteHairPinRows(Context& c, int first)
     return r;
 }
 
-// Edge-coupled rows: two widths and the gap of each coupled section, one per branch.
+bool HasSectionLengths(const TEMDAT& tem) { return tem.sectionLength[1] > 0.0; }
+
+// Edge-coupled rows: two widths and the gap of each coupled section, one per branch;
+// sections cut each to its own length show it last, and the total is their sum.
 int WriteEdgeCoupledRows(Context& c, int first, double sectionLength)
 {
     const TEMDAT& tem = c.tem;
     const int rows = std::clamp(c.circuit.BranchCount, 0, LastWidthIndex / 2);
-    for (int i = 1; i <= rows; ++i)
-        c.LineAt(first + i, "%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i, c.Shown(tem.width[2 * i - 1]), c.Shown(tem.gap[i]),
-                 c.Shown(tem.width[2 * i]), tem.errorCode[i]);
-    c.total = c.Shown(sectionLength) * (c.spec.Order + 1);
+    const bool ownLengths = HasSectionLengths(tem);
+    double total = 0.0;
+    for (int i = 1; i <= rows; ++i) {
+        std::string row = FormatText("%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i, c.Shown(tem.width[2 * i - 1]),
+                                     c.Shown(tem.gap[i]), c.Shown(tem.width[2 * i]), tem.errorCode[i]);
+        if (ownLengths) {
+            const double length = tem.sectionLength[i] - EndCorrection(tem, c.circuit.RefFrequency, tem.sectionLength[i]);
+            row += FormatText("\t%-6.4g", c.Shown(length));
+            total += c.Shown(length);
+        }
+        c.LineAt(first + i, "%s", row.c_str());
+    }
+    c.total = ownLengths ? total : c.Shown(sectionLength) * (c.spec.Order + 1);
     return rows;
 }
 
@@ -171,7 +195,10 @@ int WriteTemBody(Context& c, double lineQ)
     const int totalLine = c.page.NextLine;
     c.page.NextLine += 2;
     c.Line(" Resonator  Spacings %s", FieldText(DimBlock->LengthUnit).c_str());
-    c.Line(coupledSections ? "#       Dia/Width\tGap\tDia/Width   ErrCode" : "#       Dia/Width\tGap\tCntr-Cntr   ErrCode");
+    if (spec.DesignType == EdgeCoupledHalfWave && HasSectionLengths(tem))
+        c.Line("#       Dia/Width\tGap\tDia/Width   ErrCode\tLength");
+    else
+        c.Line(coupledSections ? "#       Dia/Width\tGap\tDia/Width   ErrCode" : "#       Dia/Width\tGap\tCntr-Cntr   ErrCode");
     const int first = c.page.NextLine;
     int rows;
     if (spec.DesignType == HairPin)

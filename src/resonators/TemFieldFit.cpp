@@ -160,6 +160,45 @@ double MeanModeDielectric(const RowCaps& caps)
 
 namespace {
 
+// Phase constant x (radians per unit of 2 pi f L / c) at which ze cot(x re) + zo cot(x ro)
+// vanishes, between the two modes' quarter waves, where it falls from + to -.
+double QuarterWavePhase(double ze, double re, double zo, double ro)
+{
+    constexpr double HalfPi = 1.5707963267948966;
+    double lo = HalfPi / std::max(re, ro);
+    double hi = HalfPi / std::min(re, ro);
+    for (int k = 0; k < 60 && hi - lo > 1e-15 * hi; ++k) {
+        const double x = 0.5 * (lo + hi);
+        const double f = ze / std::tan(x * re) + zo / std::tan(x * ro);
+        (f > 0.0 ? lo : hi) = x;
+    }
+    return 0.5 * (lo + hi);
+}
+
+} // namespace
+
+double QuarterWaveDielectric(const RowCaps& caps)
+{
+    constexpr double HalfPi = 1.5707963267948966;
+    const size_t n = caps.even.size();
+    if (n == 0 || caps.eeffEven.size() != n || caps.eeffOdd.size() != n) {
+        return 1.0;
+    }
+    double phase = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+        // Mode impedances go as 1 over the normalised capacitances.
+        const double left = k > 0 ? caps.mutual[k - 1] : 0.0;
+        const double right = k < caps.mutual.size() ? caps.mutual[k] : 0.0;
+        const double ze = 1.0 / caps.even[k];
+        const double zo = 1.0 / (caps.even[k] + 2.0 * (left + right));
+        phase += QuarterWavePhase(ze, std::sqrt(caps.eeffEven[k]), zo, std::sqrt(caps.eeffOdd[k]));
+    }
+    const double root = HalfPi / (phase / static_cast<double>(n));
+    return root * root;
+}
+
+namespace {
+
 // The unknowns of a fit: ln of free widths, of every gap, and of the scales.
 class RowProblem {
 public:

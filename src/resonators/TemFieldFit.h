@@ -52,6 +52,13 @@ RowCaps SolveRowCaps(const RowLayout& layout, double fineness = 1.0);
 // the conductors' even and odd modes.
 double MeanModeDielectric(const RowCaps& caps);
 
+// Effective dielectric constant a coupled pair's quarter wave is cut on: the length at
+// which each strip's open-circuit self impedance, Ze cot(theta_e) + Zo cot(theta_o) over
+// -2j, vanishes (the section's image phase is then 90 degrees), averaged over the two
+// strips. With equal mode speeds it is the medium's constant; with unequal ones it
+// leans towards the mode of the higher impedance.
+double QuarterWaveDielectric(const RowCaps& caps);
+
 struct RowTargets {
     std::vector<double> self;   // S_i, one per conductor
     std::vector<double> mutual; // M_0 .. M_n: the side walls at the ends, ignored without walls

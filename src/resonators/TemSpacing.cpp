@@ -568,6 +568,7 @@ int FitPair(const CrossSection& x, double ground1, double ground2, double mutual
         x.eeffSum += MeanModeDielectric(fit.caps);
         x.eeffCount += 1;
         tem.effectiveDielectric = x.eeffSum / x.eeffCount;
+        tem.sectionDielectric[gapSlot] = QuarterWaveDielectric(fit.caps);
     }
     return code;
 }

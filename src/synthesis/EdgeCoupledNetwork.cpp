@@ -1,6 +1,8 @@
 #include "synthesis/EdgeCoupledNetwork.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,6 +114,9 @@ void ClearLineTables(TEMDAT& t)
         t.rodMutualZ[i] = 0.0;
         t.loadingCap[i] = 0.0;
     }
+    // The sections' own lengths belong to dimensions not yet made.
+    std::fill(std::begin(t.sectionDielectric), std::end(t.sectionDielectric), 0.0);
+    std::fill(std::begin(t.sectionLength), std::end(t.sectionLength), 0.0);
 }
 
 // What both networks share: a fresh branch list, the inner sections' mode impedances

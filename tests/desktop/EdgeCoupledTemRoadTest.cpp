@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "design/Netlist.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
+#include "support/CoupledStripBoard.h"
 #include "support/CoupledStripField.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
@@ -44,13 +46,13 @@ protected:
         DesignStateTest::TearDown();
     }
 
-    void DesignCoupled(int type)
+    void DesignCoupled(int type, const char* order = "5", const char* bandwidth = "100")
     {
         SpecBlock->DesignType = type;
-        ui.OnDialog("LCB_Spec", [](QDialog& d) {
-            d.findChild<QLineEdit*>("N")->setText("5");
+        ui.OnDialog("LCB_Spec", [=](QDialog& d) {
+            d.findChild<QLineEdit*>("N")->setText(order);
             d.findChild<QLineEdit*>("FO")->setText("2400");
-            d.findChild<QLineEdit*>("BW")->setText("100");
+            d.findChild<QLineEdit*>("BW")->setText(bandwidth);
             d.findChild<QLineEdit*>("BWC")->setText("0.1");
             d.findChild<QLineEdit*>("RP")->setText("0.1");
             d.findChild<QLineEdit*>("ZE")->setText("50");
@@ -181,6 +183,106 @@ TEST_F(EdgeCoupledTemRoad, StriplineSectionsKeepTheDesignedPassBand)
         EXPECT_LT(SweptLossDb(2.4e9 + k * 1e6), 0.3) << k;
     }
 }
+
+// The board model, given the program's own sections in air (both modes at one speed),
+// is the program's coupled-line chain: the same loss at every frequency.
+TEST_F(EdgeCoupledTemRoad, BoardModelInAirIsTheDesignedChain)
+{
+    DesignCoupled(9);
+    Lossless();
+    const CIRCUIT& c = *CircuitBlock;
+    std::vector<testing::BoardSection> board;
+    for (int k = 1; k <= c.BranchCount; ++k) {
+        const BranchRecord& r = c.Branch[k];
+        if (r.Kind == BranchKind::CoupledLines) {
+            board.push_back(testing::AirSection((r.Value1 + r.Value2) / 2.0, (r.Value1 - r.Value2) / 2.0,
+                                                (r.Value1 + r.Value2) / 2.0, c.RefFrequency));
+        } else {
+            board.push_back(testing::AirSection(r.Value1, r.Value2, r.Value3, c.RefFrequency));
+        }
+    }
+    for (const double f : {2.2e9, 2.33e9, 2.4e9, 2.45e9, 2.6e9}) {
+        EXPECT_NEAR(testing::BoardLossDb(board, f, c.Termination[2].real(), c.Termination[1].real()), SweptLossDb(f),
+                    1e-6)
+            << f;
+    }
+}
+
+// Edge-coupled microstrip, 2400 MHz with a 10 % band, 0.1 dB ripple: the board the
+// dimensions describe, each section's cross-section solved again on a finer mesh and
+// swept as a two-mode line (on a substrate the even mode is the slower), has the
+// designed band width, centred where the couplings' dispersion puts it. The two modes'
+// effective constants differ by 10 to 20 % and the end sections' lie a few per cent
+// below the inner ones', so sections cut to one mean length are up to 1 % off a
+// quarter wave, which moves the band by 8 to 13 % of its width.
+struct MicrostripRoad {
+    const char* order;
+    const char* er;
+    const char* boardMil;
+};
+
+class MicrostripBoards : public EdgeCoupledTemRoad, public ::testing::WithParamInterface<MicrostripRoad> {};
+
+TEST_P(MicrostripBoards, BoardKeepsTheDesignedBand)
+{
+    const MicrostripRoad& m = GetParam();
+    DesignCoupled(9, m.order, "240");
+    Lossless();
+    const auto designed = MeasureBand(2.0e9, 2.8e9, 1601, 3.0);
+    ASSERT_TRUE(designed.analysed);
+    ui.OnDialog("TEMDimens", [&](QDialog& d) {
+        auto* er = d.findChild<QLineEdit*>("DielKT");
+        er->setText(m.er);
+        emit er->editingFinished();
+        auto* board = d.findChild<QLineEdit*>("GPST");
+        board->setText(m.boardMil);
+        emit board->editingFinished();
+        d.findChild<QPushButton*>("Calc")->click();
+        d.findChild<QPushButton*>("Close")->click();
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    window_->Microstrip->trigger();
+    const TEMDAT& t = *TemBlock;
+    ASSERT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
+    ASSERT_EQ(t.dielectricConstant, std::atof(m.er));
+    const CIRCUIT& c = *CircuitBlock;
+    const auto board = testing::EdgeCoupledMicrostripBoard(t, c.BranchCount, 2.0);
+    ASSERT_EQ(static_cast<int>(board.size()), c.BranchCount);
+    const double rs = c.Termination[2].real(), rl = c.Termination[1].real();
+    const auto built =
+        MeasureBand([&](double f) { return testing::BoardLossDb(board, f, rs, rl); }, 2.0e9, 2.8e9, 1601, 3.0);
+    const double width = designed.upperEdge - designed.lowerEdge;
+    const double centre = (designed.upperEdge + designed.lowerEdge) / 2.0;
+    ASSERT_GT(built.lowerEdge, 0.0);
+    ASSERT_GT(built.upperEdge, built.lowerEdge);
+    // The inverters' own dispersion: with the modes' phases either side of 90 degrees a
+    // section's transfer reactance is no longer even about f0 but changes by a fraction
+    // a across the band; the couplings, and with them the band edges, follow, which
+    // moves the band up by a/4 of its width (0.03 on er 10.2, 0.014 on er 2.2).
+    double skew = 0.0;
+    for (size_t k = 1; k + 1 < board.size(); ++k) {
+        const auto reactance = [&](double f) { return testing::TransferReactance(board[k], f); };
+        skew += (reactance(centre + width / 2.0) - reactance(centre - width / 2.0)) / reactance(centre) / 4.0;
+    }
+    skew /= static_cast<double>(board.size() - 2);
+    // Held: the band where that shift puts it, within 0.5 % of its width (sections cut
+    // to one mean length sit 8 to 13 % of the width low).
+    const double builtCentre = (built.upperEdge + built.lowerEdge) / 2.0;
+    EXPECT_NEAR((builtCentre - centre) / width, skew, 0.005)
+        << "built " << built.lowerEdge << " .. " << built.upperEdge << ", designed " << designed.lowerEdge << " .. "
+        << designed.upperEdge;
+    EXPECT_NEAR(built.upperEdge - built.lowerEdge, width, 0.01 * width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Substrates, MicrostripBoards,
+                         ::testing::Values(MicrostripRoad{"3", "10.2", "25"}, MicrostripRoad{"5", "10.2", "25"},
+                                           MicrostripRoad{"3", "2.2", "31"}, MicrostripRoad{"5", "2.2", "31"}),
+                         [](const auto& info) {
+                             const MicrostripRoad& m = info.param;
+                             std::string er = m.er;
+                             er.replace(er.find('.'), 1, "p");
+                             return std::string("N") + m.order + "_er" + er;
+                         });
 
 // Microstrip and the hair-pin (stripline and microstrip): solved, applied, listed,
 // the commands refused, the designed circuit kept.

@@ -100,6 +100,41 @@ TEST_F(DimFile, EdgeCoupledRowsHoldTwoWidthsPerSection)
     EXPECT_TRUE(ReadsBackIdentical());
 }
 
+// Sections cut each to its own length (microstrip) add one line of lengths after the
+// rows, which reads back; a file in the layout without it reads as every section the
+// one resonator length, whatever the block held before.
+TEST_F(DimFile, EdgeCoupledSectionLengthsFollowTheRows)
+{
+    SpecBlock->DesignType = 9;
+    TemBlock->rodCount = 5;
+    SetBranches({25, 24, 24, 25});
+    for (int k = 1; k <= 4; ++k) {
+        TemBlock->width[2 * k - 1] = 0.0625 * k;
+        TemBlock->width[2 * k] = 0.125 * k;
+        TemBlock->gap[k] = 0.25 * k;
+        TemBlock->sectionLength[k] = 0.5 + 0.015625 * k;
+    }
+    const auto lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 2u + 4u + 1u);
+    EXPECT_EQ(lines[5], "0.250000 1.000000 0.500000 0");
+    EXPECT_EQ(lines[6], "0.515625 0.531250 0.546875 0.562500");
+    EXPECT_TRUE(ReadsBackIdentical());
+
+    const std::string earlier = "1 5\n"
+                                "0.500000 0.125000 0.250000 1.750000 2.500000 0.375000\n"
+                                "0.062500 0.250000 0.125000 0\n"
+                                "0.125000 0.500000 0.250000 0\n"
+                                "0.187500 0.750000 0.375000 0\n"
+                                "0.250000 1.000000 0.500000 0\n";
+    testing::WriteText(WorkFile("design.dim"), earlier);
+    ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
+    const TEMDAT& t = *TemBlock;
+    EXPECT_EQ(t.resonatorLength, 1.75);
+    EXPECT_EQ(t.gap[4], 1.0);
+    for (int k = 0; k <= 30; ++k)
+        EXPECT_EQ(t.sectionLength[k], 0.0) << k;
+}
+
 TEST_F(DimFile, HairpinWalksStubSectionsAndTriples)
 {
     SpecBlock->DesignType = 10;

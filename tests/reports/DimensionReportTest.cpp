@@ -235,6 +235,43 @@ TEST_F(DimensionReportTest, EdgeCoupledSections)
     EXPECT_EQ(From(Build(), 6), expected);
 }
 
+// Microstrip sections cut each to its own length list it last, less the end correction
+// (0.832449 of it at 1 GHz on 25 mil), and the total is their sum: 416.224 + 399.575 +
+// 416.224 mil.
+TEST_F(DimensionReportTest, EdgeCoupledMicrostripSectionsShowTheirOwnLengths)
+{
+    SpecBlock->DesignType = 9;
+    SpecBlock->Order = 2;
+    CircuitBlock->BranchCount = 3;
+    CircuitBlock->RefFrequency = 1e9;
+    TEMDAT& tem = *TemBlock;
+    tem.medium = TemMedium::Microstrip;
+    tem.coverHeight = 0.25;
+    tem.groundPlaneSpacing = 0.025;
+    tem.metalThickness = 0.0014;
+    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09, 0.1};
+    for (int i = 0; i < 6; ++i)
+        tem.width[i + 1] = widths[i];
+    tem.gap[1] = 0.01;
+    tem.gap[2] = 0.02;
+    tem.gap[3] = 0.03;
+    tem.sectionLength[1] = 0.5;
+    tem.sectionLength[2] = 0.48;
+    tem.sectionLength[3] = 0.5;
+    const std::vector<std::string> lines = Build();
+    const std::vector<std::string> expected = {
+        " Total Filter Length = 1232.02 ",
+        " ",
+        " Resonator  Spacings mil",
+        "#       Dia/Width\tGap\tDia/Width   ErrCode\tLength",
+        " ",
+        " 1\t50    \t10    \t60    \t0\t416.2 ",
+        " 2\t70    \t20    \t80    \t0\t399.6 ",
+        " 3\t90    \t30    \t100   \t0\t416.2 ",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 8, lines.end()), expected);
+}
+
 // Hair-pin: an open stub takes two widths and a gap and passes over the next two
 // branches; a stub triple is the bend with a gap and one width.
 TEST_F(DimensionReportTest, HairPinWalksTheCircuit)

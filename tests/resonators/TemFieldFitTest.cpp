@@ -114,3 +114,38 @@ TEST_F(TemFieldFitTest, CouplingBeyondTheSmallestGapIsOutOfReach)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A pair's quarter wave: in one medium the medium's constant; with equal mode
+// impedances Ze cot(x se) + Zo cot(x so) vanishes at x (se + so) = pi, the mean of the
+// modes' roots; a higher even-mode impedance pulls the length towards the even mode.
+TEST(QuarterWaveDielectric, ClosedForms)
+{
+    struct Case {
+        double even, mutual, eeffEven, eeffOdd, expected;
+    };
+    const Case cases[] = {
+        {1.0, 0.3, 4.0, 4.0, 4.0},
+        {1.0, 0.0, 7.0, 5.8, std::pow((std::sqrt(7.0) + std::sqrt(5.8)) / 2.0, 2)},
+    };
+    for (const Case& c : cases) {
+        RowCaps caps;
+        caps.even = {c.even, c.even};
+        caps.mutual = {c.mutual};
+        caps.eeffEven = {c.eeffEven, c.eeffEven};
+        caps.eeffOdd = {c.eeffOdd, c.eeffOdd};
+        EXPECT_NEAR(QuarterWaveDielectric(caps), c.expected, 1e-12 * c.expected) << c.eeffEven << ' ' << c.mutual;
+    }
+    RowCaps coupled;
+    coupled.even = {1.0, 1.0};
+    coupled.mutual = {0.3};
+    coupled.eeffEven = {7.0, 7.0};
+    coupled.eeffOdd = {5.8, 5.8};
+    EXPECT_GT(QuarterWaveDielectric(coupled), std::pow((std::sqrt(7.0) + std::sqrt(5.8)) / 2.0, 2));
+    EXPECT_LT(QuarterWaveDielectric(coupled), 7.0);
+}
+
+} // namespace
+} // namespace corvane

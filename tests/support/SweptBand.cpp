@@ -20,12 +20,17 @@ double SweptLossDb(double f)
 
 SweptBand MeasureBand(double fLo, double fHi, int points, double levelDb)
 {
+    return MeasureBand(SweptLossDb, fLo, fHi, points, levelDb);
+}
+
+SweptBand MeasureBand(const std::function<double(double)>& lossDb, double fLo, double fHi, int points, double levelDb)
+{
     SweptBand band;
     std::vector<double> f(static_cast<size_t>(points));
     std::vector<double> loss(static_cast<size_t>(points));
     for (int k = 0; k < points; ++k) {
         f[static_cast<size_t>(k)] = fLo + (fHi - fLo) * k / (points - 1);
-        loss[static_cast<size_t>(k)] = SweptLossDb(f[static_cast<size_t>(k)]);
+        loss[static_cast<size_t>(k)] = lossDb(f[static_cast<size_t>(k)]);
         band.analysed = band.analysed && !std::isnan(loss[static_cast<size_t>(k)]);
     }
     size_t first = 0;

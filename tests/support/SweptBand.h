@@ -2,6 +2,8 @@
 // Sweeps the design's CIRCUIT through the program's own solver and measures its pass
 // band: where the insertion loss crosses a level and the largest loss between.
 
+#include <functional>
+
 namespace corvane::testing {
 
 struct SweptBand {
@@ -16,5 +18,7 @@ double SweptLossDb(double f);
 // `points` frequencies from fLo to fHi; the edges are the outermost crossings of
 // levelDb, interpolated linearly between points.
 SweptBand MeasureBand(double fLo, double fHi, int points, double levelDb);
+// The same for any loss (dB) of frequency.
+SweptBand MeasureBand(const std::function<double(double)>& lossDb, double fLo, double fHi, int points, double levelDb);
 
 } // namespace corvane::testing

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "design/forms/EditNumbers.h"
@@ -49,15 +51,33 @@ QString Shown(double inches) { return Text(FormatText("%6.3f", inches * L())); }
 bool SectionsDesign() { return Spec().DesignType == EdgeCoupledType || Spec().DesignType == HairPinType; }
 bool OwnGeometryDesign() { return SectionsDesign() || Spec().DesignType == TemCavityType; }
 
-double HalfWavelength(double er)
-{
-    return 0.5 * 39.37007874015748 * 299792458.0 / (std::sqrt(er) * Spec().CenterFrequency);
-}
+constexpr double InchesPerSecond = 39.37007874015748 * 299792458.0;
+
+double HalfWavelength(double er) { return 0.5 * InchesPerSecond / (std::sqrt(er) * Spec().CenterFrequency); }
 
 // The resonators' physical length in a medium of effective constant eeff, inches.
 double ResonatorLength(double eeff)
 {
-    return (1.0 / 360.0) * Spec().ResonatorLengthDeg * 3e10 / (2.54 * CircuitBlock->RefFrequency * std::sqrt(eeff));
+    return Spec().ResonatorLengthDeg / 360.0 * InchesPerSecond / (CircuitBlock->RefFrequency * std::sqrt(eeff));
+}
+
+// Edge-coupled microstrip: every section cut on its own modes (the solver left the
+// constant of each); the one resonator length becomes their mean, so the total stays
+// the sum of the sections.
+void CutSectionsToLength(TEMDAT& tem)
+{
+    const int sections = std::clamp(CircuitBlock->BranchCount, 0, static_cast<int>(std::size(tem.sectionLength)) - 1);
+    for (int k = 1; k <= sections; ++k) {
+        if (!(tem.sectionDielectric[k] > 0.0))
+            return; // a section the solver did not size: all keep the one length
+    }
+    double sum = 0.0;
+    for (int k = 1; k <= sections; ++k) {
+        tem.sectionLength[k] = ResonatorLength(tem.sectionDielectric[k]);
+        sum += tem.sectionLength[k];
+    }
+    if (sections > 0)
+        tem.resonatorLength = sum / sections;
 }
 
 // Round-rod law between ground planes b apart.
@@ -479,10 +499,14 @@ void TTEMDimens::CalcClick()
         tem.gap[i] = 0.0;
         tem.errorCode[i] = 0;
     }
+    std::fill(std::begin(tem.sectionDielectric), std::end(tem.sectionDielectric), 0.0);
+    std::fill(std::begin(tem.sectionLength), std::end(tem.sectionLength), 0.0);
     solved_ = RunSolver() == 0;
     if (solved_ && tem.medium == TemMedium::Microstrip) {
         // Coupled microstrip: the length follows the solved lines' own even and odd modes.
         tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
+        if (Spec().DesignType == EdgeCoupledType)
+            CutSectionsToLength(tem);
     }
     // Q's of a geometry that was not solved would be meaningless.
     if (solved_)
