@@ -203,6 +203,17 @@ TEST_F(DimensionReportTest, UntappedDesignKeepsItsTapFields)
     EXPECT_EQ(TemBlock->outTapLocation, 0.8);
 }
 
+// Three coupled sections: widths 50 to 100 mil, gaps 10, 20 and 30 mil.
+void SetThreeSections(TEMDAT& tem)
+{
+    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09, 0.1};
+    for (int i = 0; i < 6; ++i)
+        tem.width[i + 1] = widths[i];
+    tem.gap[1] = 0.01;
+    tem.gap[2] = 0.02;
+    tem.gap[3] = 0.03;
+}
+
 // Edge-coupled: one row per section from R+1 with two widths and the gap; the total is
 // the section length times the number of sections (2 + 1) x 1200 mil.
 TEST_F(DimensionReportTest, EdgeCoupledSections)
@@ -211,12 +222,7 @@ TEST_F(DimensionReportTest, EdgeCoupledSections)
     SpecBlock->Order = 2;
     TEMDAT& tem = *TemBlock;
     CircuitBlock->BranchCount = 3;
-    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09, 0.1};
-    for (int i = 0; i < 6; ++i)
-        tem.width[i + 1] = widths[i];
-    tem.gap[1] = 0.01;
-    tem.gap[2] = 0.02;
-    tem.gap[3] = 0.03;
+    SetThreeSections(tem);
     tem.errorCode[2] = 1;
     const std::vector<std::string> expected = {
         "Edge Coupled Half Wave ",
@@ -249,12 +255,7 @@ TEST_F(DimensionReportTest, EdgeCoupledMicrostripSectionsShowTheirOwnLengths)
     tem.coverHeight = 0.25;
     tem.groundPlaneSpacing = 0.025;
     tem.metalThickness = 0.0014;
-    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09, 0.1};
-    for (int i = 0; i < 6; ++i)
-        tem.width[i + 1] = widths[i];
-    tem.gap[1] = 0.01;
-    tem.gap[2] = 0.02;
-    tem.gap[3] = 0.03;
+    SetThreeSections(tem);
     tem.sectionLength[1] = 0.5;
     tem.sectionLength[2] = 0.48;
     tem.sectionLength[3] = 0.5;
