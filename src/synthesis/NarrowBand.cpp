@@ -401,8 +401,8 @@ bool ElementValuesRealisable(const CIRCUIT& c)
 }
 
 // The widest bandwidth (Hz, to 0.1 %, rounded down to three figures) at which the same
-// couplings and zeros build a network of realisable values; the spec's band is kept and
-// the circuit left as the last trial built it.
+// couplings and zeros build a network of realisable values; the design's asked band is
+// kept and the circuit left as the last trial built it.
 double WidestRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     SPECDAT& spec = *SpecBlock;
