@@ -123,6 +123,22 @@ protected:
 
     // Every slug and coupling gap, and the sleeve wall, at least what a shop holds (the
     // wall to the three decimals its diameters are shown with).
+    // The coaxial low-pass dialog: ORDER sections cut off at CUTOFF MHz, 0.1 dB ripple,
+    // 50 ohm, then Calc.
+    void ScriptCoaxialLowpass(const char* order, const char* cutoff)
+    {
+        ui.OnDialog("LCLH_Spec", [order, cutoff](QDialog& d) {
+            Edit(d, "N")->setText(order);
+            Edit(d, "FC")->setText(cutoff);
+            Edit(d, "BWC")->setText("0.1");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("Calc")->click();
+            return Outcome(d);
+        });
+    }
+
     void ExpectMakeable() const
     {
         const double* dim = SpecBlock->TubularDim;
@@ -298,16 +314,7 @@ TEST_F(TubularRoadTest, CoaxialLowpassEndsWithItsDimensions)
         ui.ClearMessages();
         ScriptTube(row.frame);
         SpecBlock->DesignType = 21;
-        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
-            Edit(d, "N")->setText("5");
-            Edit(d, "FC")->setText("500");
-            Edit(d, "BWC")->setText("0.1");
-            Edit(d, "RP")->setText("0.1");
-            Edit(d, "ZE")->setText("50");
-            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
-            d.findChild<QPushButton*>("Calc")->click();
-            return Outcome(d);
-        });
+        ScriptCoaxialLowpass("5", "500");
         ASSERT_EQ(RunLCLHSpec(nullptr), IdOk) << ui.LastMessage();
         EXPECT_EQ(TemBlock->spacingsApplied, 1);
         const auto band = MeasureBand(300e6, 700e6, 8001, 0.1 * 1.0001);
@@ -455,16 +462,7 @@ TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
         std::string messages;
         calcOnProposal(messages);
         SpecBlock->DesignType = 21;
-        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
-            Edit(d, "N")->setText("7");
-            Edit(d, "FC")->setText("1000");
-            Edit(d, "BWC")->setText("0.1");
-            Edit(d, "RP")->setText("0.1");
-            Edit(d, "ZE")->setText("50");
-            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
-            d.findChild<QPushButton*>("Calc")->click();
-            return Outcome(d);
-        });
+        ScriptCoaxialLowpass("7", "1000");
         EXPECT_EQ(RunLCLHSpec(nullptr), IdOk) << messages;
         EXPECT_EQ(messages, "");
         ExpectMakeable();
@@ -474,16 +472,7 @@ TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
         ui.ClearMessages();
         ScriptTube({"Rod", "1", sd, "0", "0.1"});
         SpecBlock->DesignType = 21;
-        ui.OnDialog("LCLH_Spec", [](QDialog& d) {
-            Edit(d, "N")->setText("7");
-            Edit(d, "FC")->setText("1000");
-            Edit(d, "BWC")->setText("0.1");
-            Edit(d, "RP")->setText("0.1");
-            Edit(d, "ZE")->setText("50");
-            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
-            d.findChild<QPushButton*>("Calc")->click();
-            return Outcome(d);
-        });
+        ScriptCoaxialLowpass("7", "1000");
         RunLCLHSpec(nullptr);
         // Solved, and told what a shop cannot make and why: the sleeve wall of 0.005 in,
         // or a slug too short for its diameter.
