@@ -29,11 +29,12 @@ public:
     std::vector<std::string> texts;
 };
 
-// A 1050 x 800 pixel page at 96 dpi, the size of the reference renders.
-class SheetTexts final : public QPaintDevice {
+// A 1050 x 800 pixel page at 96 dpi, the size of the reference renders, that draws
+// nothing: ENGINE records what is painted on it.
+template <class Engine>
+class RecordingPage : public QPaintDevice {
 public:
     QPaintEngine* paintEngine() const override { return &engine_; }
-    const std::vector<std::string>& Texts() const { return engine_.texts; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -52,8 +53,12 @@ protected:
         }
     }
 
-private:
-    mutable TextRecordingEngine engine_;
+    mutable Engine engine_;
+};
+
+class SheetTexts final : public RecordingPage<TextRecordingEngine> {
+public:
+    const std::vector<std::string>& Texts() const { return engine_.texts; }
 };
 
 // The texts a drawing wrote, in drawing order.

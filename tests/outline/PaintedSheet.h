@@ -23,6 +23,7 @@
 
 #include "outline/OutlineDispatch.h"
 #include "outline/OutlineSheet.h"
+#include "outline/OutlineTestKit.h"
 
 namespace corvane::testing {
 
@@ -95,31 +96,10 @@ private:
     }
 };
 
-// A 1050 x 800 pixel page at 96 dpi, the size of the reference renders.
-class PaintedSheet final : public QPaintDevice {
+// What is painted on a reference-sized page, read back as items.
+class PaintedSheet final : public RecordingPage<RecordingEngine> {
 public:
-    QPaintEngine* paintEngine() const override { return &engine_; }
     const PaintedItems& Items() const { return engine_.items; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return 1050;
-        case PdmHeight: return 800;
-        case PdmWidthMM: return 278;
-        case PdmHeightMM: return 212;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    mutable RecordingEngine engine_;
 };
 
 // ---------------------------------------------------------------- reading a painted sheet
