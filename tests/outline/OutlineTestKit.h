@@ -130,4 +130,35 @@ inline void UseLcLadder(int32_t designType, double f0, int elements, int32_t con
         CircuitBlock->Branch[i].Kind = i % 2 == 1 ? BranchKind::PLC : BranchKind::C;
 }
 
+// An LC ladder of ELEMENTS in PACKAGE.
+inline void UsePackagedLcLadder(int32_t package, double f0, int elements, int32_t connector)
+{
+    SpecBlock->PackageType = package;
+    UseLcLadder(12, f0, elements, connector);
+}
+
+// An LC design counted by its resonators (type 14).
+inline void UseLcResonators(int32_t package, double f0, int resonators, int32_t connector)
+{
+    SpecBlock->DesignType = 14;
+    SpecBlock->PackageType = package;
+    SpecBlock->ConnectorType = connector;
+    SpecBlock->CenterFrequency = f0;
+    SpecBlock->OutlineResonators = resonators;
+}
+
+// A ceramic design of TYPE: RESONATORS of SIZEMM on er 20, a 3 % band at F0.
+inline void UseCeramicPackage(int32_t type, int32_t package, double sizeMm, int resonators, double f0, int32_t connector)
+{
+    SpecBlock->DesignType = type;
+    SpecBlock->PackageType = package;
+    SpecBlock->ConnectorType = connector;
+    SpecBlock->CeramicSizeMm = sizeMm;
+    SpecBlock->CeramicEr = 20.0;
+    SpecBlock->OutlineResonators = resonators;
+    SpecBlock->CenterFrequency = f0;
+    SpecBlock->Bandwidth = 0.03 * f0;
+    CircuitBlock->RefFrequency = f0;
+}
+
 } // namespace corvane::testing

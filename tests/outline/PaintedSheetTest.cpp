@@ -56,34 +56,6 @@ void Cavity(int32_t type, int32_t package, int rods, double b, int32_t connector
     tem.spacingsApplied = 1;
 }
 
-void LcLadder(int32_t package, double f0, int elements, int32_t connector)
-{
-    SpecBlock->PackageType = package;
-    testing::UseLcLadder(12, f0, elements, connector);
-}
-
-void LcResonators(int32_t package, double f0, int resonators, int32_t connector)
-{
-    SpecBlock->DesignType = 14;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    SpecBlock->CenterFrequency = f0;
-    SpecBlock->OutlineResonators = resonators;
-}
-
-void Ceramic(int32_t type, int32_t package, double sizeMm, int resonators, double f0, int32_t connector)
-{
-    SpecBlock->DesignType = type;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    SpecBlock->CeramicSizeMm = sizeMm;
-    SpecBlock->CeramicEr = 20.0;
-    SpecBlock->OutlineResonators = resonators;
-    SpecBlock->CenterFrequency = f0;
-    SpecBlock->Bandwidth = 0.03 * f0;
-    CircuitBlock->RefFrequency = f0;
-}
-
 std::string Mhz(double f) { return std::to_string(static_cast<int>(f / 1e6)) + " MHz"; }
 
 std::vector<SheetCase> Cases()
@@ -108,23 +80,23 @@ std::vector<SheetCase> Cases()
                 for (const int elements : {1, 5, 20})
                     cases.push_back({"LC package " + std::to_string(package) + " " + Mhz(f0) + " " +
                                          std::to_string(elements) + " elements " + connector,
-                                     [=] { LcLadder(package, f0, elements, c); }});
+                                     [=] { testing::UsePackagedLcLadder(package, f0, elements, c); }});
         cases.push_back({"LC package 25 wide 24 resonators 60 MHz " + connector,
-                         [=] { LcResonators(25, 60e6, 24, c); }});
+                         [=] { testing::UseLcResonators(25, 60e6, 24, c); }});
         for (const double size : {2.0, 6.0, 18.0})
             for (const int n : {1, 24})
                 cases.push_back({"ceramic connectorized " + std::to_string(static_cast<int>(size)) + " mm x " +
                                      std::to_string(n) + " " + connector,
-                                 [=] { Ceramic(16, 24, size, n, 1e9, c); }});
+                                 [=] { testing::UseCeramicPackage(16, 24, size, n, 1e9, c); }});
     }
     for (const int32_t package : {19, 20, 21, 22}) {
         for (const double f0 : {50e6, 300e6, 600e6, 1.5e9, 3e9})
             for (const int elements : {1, 5, 24})
                 cases.push_back({"LC package " + std::to_string(package) + " " + Mhz(f0) + " " +
                                      std::to_string(elements) + " elements",
-                                 [=] { LcLadder(package, f0, elements, 0); }});
+                                 [=] { testing::UsePackagedLcLadder(package, f0, elements, 0); }});
         cases.push_back({"LC package " + std::to_string(package) + " wide 24 resonators 60 MHz",
-                         [=] { LcResonators(package, 60e6, 24, 0); }});
+                         [=] { testing::UseLcResonators(package, 60e6, 24, 0); }});
         // Resonators of 4 mm and less are too small for the drop-in package (19); type 38
         // (a spare place) is never dropped in.
         for (const double size : {2.0, 6.0, 12.0, 18.0})
@@ -134,7 +106,7 @@ std::vector<SheetCase> Cases()
                         cases.push_back({"ceramic package " + std::to_string(package) + " " +
                                          std::to_string(static_cast<int>(size)) + " mm x " + std::to_string(n) + " " +
                                          Mhz(f0),
-                                     [=] { Ceramic(n > 1 || package == 19 ? 30 : 38, package, size, n, f0, 0); }});
+                                     [=] { testing::UseCeramicPackage(n > 1 || package == 19 ? 30 : 38, package, size, n, f0, 0); }});
     }
     return cases;
 }
@@ -209,7 +181,7 @@ TEST_F(PaintedSheetTest, ResonatorSheetsKeepTheirDrawingOnTheSheet)
 // A part number as long as the field takes shrinks into the title box.
 TEST_F(PaintedSheetTest, ALongPartNumberStaysInItsBox)
 {
-    LcLadder(24, 600e6, 5, 0);
+    testing::UsePackagedLcLadder(24, 600e6, 5, 0);
     OutlineSheet sheet;
     sheet.PaintBackground = false;
     sheet.PartNumberEdited = true;
@@ -242,7 +214,7 @@ TEST_F(PaintedSheetTest, AWindowShowsTheNextDesignAtAScaleThatFitsIt)
     const std::pair<std::string, std::function<void()>> designs[] = {
         {"puck 1 in", [] { testing::UsePuckResonator(1.0, 0.4, 0.25); }},
         {"puck 4 in", [] { testing::UsePuckResonator(4.0, 1.6, 0.8); }},
-        {"LC 600 MHz N", [] { LcLadder(24, 600e6, 5, 1); }},
+        {"LC 600 MHz N", [] { testing::UsePackagedLcLadder(24, 600e6, 5, 1); }},
         {"coax 18 mm long", [] { testing::UseCoaxResonator(18.0, 3.0, 0.0, 0); }},
     };
     for (const auto& [name, design] : designs) {

@@ -61,35 +61,6 @@ void Cavity(int32_t type, int32_t package, int rods, int32_t connector)
     tem.spacingsApplied = 1;
 }
 
-void LcLadder(int32_t package, double f0, int elements, int32_t connector)
-{
-    SpecBlock->PackageType = package;
-    testing::UseLcLadder(12, f0, elements, connector);
-}
-
-// An LC design counted by its resonators (type 14).
-void LcResonators(int32_t package, double f0, int resonators, int32_t connector)
-{
-    SpecBlock->DesignType = 14;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    SpecBlock->CenterFrequency = f0;
-    SpecBlock->OutlineResonators = resonators;
-}
-
-void Ceramic(int32_t type, int32_t package, double sizeMm, int resonators, double f0, int32_t connector)
-{
-    SpecBlock->DesignType = type;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    SpecBlock->CeramicSizeMm = sizeMm;
-    SpecBlock->CeramicEr = 20.0;
-    SpecBlock->OutlineResonators = resonators;
-    SpecBlock->CenterFrequency = f0;
-    SpecBlock->Bandwidth = 0.03 * f0;
-    CircuitBlock->RefFrequency = f0;
-}
-
 void Coax(double sizeMm, double lengthInch, double tolerance, int32_t tab, double degrees)
 {
     testing::UseCoaxResonator(sizeMm, lengthInch, tolerance, tab, degrees);
@@ -126,10 +97,10 @@ std::vector<SheetCase> SheetCases()
           std::tuple{23, "miniature connectorized", 7}, std::tuple{24, "standard connectorized", 7},
           std::tuple{25, "low-loss connectorized", 7}}) {
         const int32_t p = package;
-        add(std::string("LC ") + name + " 5 elements 150 MHz", views, [p] { LcLadder(p, 150e6, 5, 1); });
-        add(std::string("LC ") + name + " 1 element 1.88 GHz", views, [p] { LcLadder(p, 1.88e9, 1, 0); });
-        add(std::string("LC ") + name + " 1 resonator 500 MHz", views, [p] { LcResonators(p, 500e6, 1, 2); });
-        add(std::string("LC ") + name + " 24 resonators 3 GHz", views, [p] { LcResonators(p, 3e9, 24, 3); });
+        add(std::string("LC ") + name + " 5 elements 150 MHz", views, [p] { testing::UsePackagedLcLadder(p, 150e6, 5, 1); });
+        add(std::string("LC ") + name + " 1 element 1.88 GHz", views, [p] { testing::UsePackagedLcLadder(p, 1.88e9, 1, 0); });
+        add(std::string("LC ") + name + " 1 resonator 500 MHz", views, [p] { testing::UseLcResonators(p, 500e6, 1, 2); });
+        add(std::string("LC ") + name + " 24 resonators 3 GHz", views, [p] { testing::UseLcResonators(p, 3e9, 24, 3); });
     }
     // Ceramic packages, 1 to 24 resonators.
     for (const auto& [package, name, views] :
@@ -137,11 +108,11 @@ std::vector<SheetCase> SheetCases()
           std::tuple{21, "sealed surface-mount", 3}, std::tuple{22, "sealed thru-hole", 3},
           std::tuple{24, "connectorized", 7}}) {
         const int32_t p = package;
-        add(std::string("ceramic ") + name + " 5 x 6 mm 1880 MHz", views, [p] { Ceramic(16, p, 6.0, 5, 1.88e9, 0); });
-        add(std::string("ceramic ") + name + " 1 x 2 mm 3 GHz", views, [p] { Ceramic(16, p, 2.0, 1, 3e9, 1); });
-        add(std::string("ceramic ") + name + " 24 x 4 mm 2.4 GHz", views, [p] { Ceramic(30, p, 4.0, 24, 2.4e9, 2); });
+        add(std::string("ceramic ") + name + " 5 x 6 mm 1880 MHz", views, [p] { testing::UseCeramicPackage(16, p, 6.0, 5, 1.88e9, 0); });
+        add(std::string("ceramic ") + name + " 1 x 2 mm 3 GHz", views, [p] { testing::UseCeramicPackage(16, p, 2.0, 1, 3e9, 1); });
+        add(std::string("ceramic ") + name + " 24 x 4 mm 2.4 GHz", views, [p] { testing::UseCeramicPackage(30, p, 4.0, 24, 2.4e9, 2); });
         add(std::string("ceramic ") + name + " 3 x 12 mm 400 MHz spare place", views,
-            [p] { Ceramic(38, p, 12.0, 3, 400e6, 3); });
+            [p] { testing::UseCeramicPackage(38, p, 12.0, 3, 400e6, 3); });
     }
     // Single resonators: the coax's three views and two legend swatches, the puck's two views.
     add("coax 6 mm quarter wave", 5, [] { Coax(6.0, 0.4, 0.01, 0, 90.0); });
