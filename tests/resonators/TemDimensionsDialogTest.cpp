@@ -360,20 +360,7 @@ TEST_F(TemDialogTest, HelpOpensItsPage)
 // stripline formula's own limit (gaps of five thicknesses) no longer refuses it.
 TEST_F(TemDialogTest, StriplineSolvesAnEdgeCoupledDesignFromItsDefaults)
 {
-    SPECDAT& s = *SpecBlock;
-    s.DesignType = 9;
-    s.FilterClass = 'B';
-    s.CenterFrequency = 1.88e9;
-    s.SystemImpedance = 50.0;
-    s.InternalImpedance = 50.0;
-    s.TransferType = TransferChebyshev;
-    s.Order = 5;
-    s.RippleDb = 0.1;
-    s.BandwidthLevelDb = 0.1;
-    s.Bandwidth = 60e6;
-    s.TerminationRatio = 1.0;
-    ASSERT_EQ(MakeLowpassPrototype(), 0);
-    ASSERT_EQ(BuildEdgeCoupledNetwork(), 0);
+    ASSERT_NO_FATAL_FAILURE(EdgeCoupledDesign());
     TemBlock->medium = TemMedium::Stripline;
     for (const char* spacing : {"", "0.25"}) {
         TTEMDimens d;

@@ -82,6 +82,20 @@ protected:
         return s;
     }
 
+    // "c,z" with ANSWER for the zero's frequency: refused with MESSAGE, the circuit as it was.
+    void ExpectZeroAnswerRefused(const char* answer, const std::string& message)
+    {
+        SCOPED_TRACE(answer);
+        ui.ClearMessages();
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        const auto circuit = Bytes(*CircuitBlock);
+        ui.TypeNext("c,z");
+        ui.TypeNext(answer);
+        EXPECT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 1);
+        EXPECT_EQ(ui.LastMessage(), message);
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    }
+
     // fg and fg - fx of the band, as the transform's frequency slope needs them.
     static void Band(double& fg, double& step)
     {
@@ -220,17 +234,8 @@ TEST_F(NarrowBandTest, EachZeroCouplingKeepsTheFrequencyEnteredForIt)
 
 TEST_F(NarrowBandTest, AZeroFrequencyThatIsNoFrequencyStopsTheTransform)
 {
-    for (const char* answer : {"abc", "0", " "}) {
-        SCOPED_TRACE(answer);
-        ui.ClearMessages();
-        ASSERT_EQ(MakeLowpassPrototype(), 0);
-        const auto circuit = Bytes(*CircuitBlock);
-        ui.TypeNext("c,z");
-        ui.TypeNext(answer);
-        EXPECT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 1);
-        EXPECT_EQ(ui.LastMessage(), NoZeroFreqMessage);
-        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
-    }
+    for (const char* answer : {"abc", "0", " "})
+        ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(answer, NoZeroFreqMessage));
 }
 
 // A zero nearer the band than two bandwidths: its coupling's reactance runs through
@@ -238,17 +243,9 @@ TEST_F(NarrowBandTest, AZeroFrequencyThatIsNoFrequencyStopsTheTransform)
 // a zero may be, the circuit as it was.
 TEST_F(NarrowBandTest, AZeroNearerThanTwoBandwidthsIsRefused)
 {
-    for (const char* answer : {"97", "103", "109.9"}) {
-        SCOPED_TRACE(answer);
-        ui.ClearMessages();
-        ASSERT_EQ(MakeLowpassPrototype(), 0);
-        const auto circuit = Bytes(*CircuitBlock);
-        ui.TypeNext("c,z");
-        ui.TypeNext(answer);
-        EXPECT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 1);
-        EXPECT_EQ(ui.LastMessage(), "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!");
-        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
-    }
+    const std::string tooNear = "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!";
+    for (const char* answer : {"97", "103", "109.9"})
+        ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(answer, tooNear));
 }
 
 // Swept against the asked band: N 5 at a 1 % band with the second coupling's zero 2.5
