@@ -799,6 +799,29 @@ double FlatLossDb(const Asked& a)
     return -10.0 * std::log10(std::min(1.0, a.order % 2 == 0 ? (1.0 + eps2) * mismatch : mismatch));
 }
 
+// Walking out of a stop band from its centre FG towards SIDE (-1 or 1): where the loss
+// first falls below LEVEL, and the most loss of the pass band beyond, out to 2.5 widths
+// from the centre.
+struct StopBandSide {
+    double edge = 0.0;
+    double worstPass = 0.0;
+};
+StopBandSide WalkOutOfStopBand(const Asked& a, double fg, double side, double level)
+{
+    StopBandSide walked;
+    const double step = side * a.width / 4000;
+    double f = fg;
+    for (int k = 0; k < 12000 && walked.edge == 0.0; ++k, f += step) {
+        if (SweptLossDb(f + step) < level) {
+            walked.edge = f + step;
+        }
+    }
+    for (double g = walked.edge + step; std::fabs(g - fg) < 2.5 * a.width; g += 10 * step) {
+        walked.worstPass = std::max(walked.worstPass, SweptLossDb(g));
+    }
+    return walked;
+}
+
 void ExpectStopBand(const Asked& a, const Tolerance& t)
 {
     if (t.stopDb <= 0.0) {
@@ -844,18 +867,10 @@ void ExpectAskedResponse(const Asked& a, const Tolerance& t)
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         double worstPass = 0.0;
         for (double side : {-1.0, 1.0}) {
-            double f = fg, edge = 0.0;
-            const double step = side * a.width / 4000;
-            for (int k = 0; k < 12000 && edge == 0.0; ++k, f += step) {
-                if (SweptLossDb(f + step) < level) {
-                    edge = f + step;
-                }
-            }
+            const StopBandSide walked = WalkOutOfStopBand(a, fg, side, level);
             const double asked = a.f0 + side * a.width / 2;
-            EXPECT_NEAR((edge - asked) / a.width, 0.0, t.edge) << "edge " << side;
-            for (double g = edge + step; std::fabs(g - fg) < 2.5 * a.width; g += 10 * step) {
-                worstPass = std::max(worstPass, SweptLossDb(g));
-            }
+            EXPECT_NEAR((walked.edge - asked) / a.width, 0.0, t.edge) << "edge " << side;
+            worstPass = std::max(worstPass, walked.worstPass);
         }
         EXPECT_LT(worstPass, a.rippleDb + t.rippleDb) << "pass-band ripple";
         break;
@@ -1019,17 +1034,9 @@ void ExpectStopBandEdges(const Asked& a, double flatDb, const Tolerance& t)
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
     double worstPass = 0.0;
     for (double side : {-1.0, 1.0}) {
-        double f = fg, edge = 0.0;
-        const double step = side * a.width / 4000;
-        for (int k = 0; k < 12000 && edge == 0.0; ++k, f += step) {
-            if (SweptLossDb(f + step) < level) {
-                edge = f + step;
-            }
-        }
-        EXPECT_NEAR((edge - (a.f0 + side * a.width / 2)) / a.width, 0.0, t.edge) << "edge " << side;
-        for (double g = edge + step; std::fabs(g - fg) < 2.5 * a.width; g += 10 * step) {
-            worstPass = std::max(worstPass, SweptLossDb(g));
-        }
+        const StopBandSide walked = WalkOutOfStopBand(a, fg, side, level);
+        EXPECT_NEAR((walked.edge - (a.f0 + side * a.width / 2)) / a.width, 0.0, t.edge) << "edge " << side;
+        worstPass = std::max(worstPass, walked.worstPass);
         // The prototype at twice the band: |f - fg^2/f| = bw / 2.
         const double d = a.width / 2.0;
         const double stop = (side * d + std::sqrt(d * d + 4.0 * fg * fg)) / 2.0;
