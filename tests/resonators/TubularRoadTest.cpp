@@ -123,6 +123,22 @@ protected:
 
     // Every slug and coupling gap, and the sleeve wall, at least what a shop holds (the
     // wall to the three decimals its diameters are shown with).
+    // The tube window's Calc on the frame it proposes, then Close: the messages shown go
+    // to MESSAGES, the listing to listing_, the proposed realisation to PROPOSED if given.
+    void CalcOnProposal(std::string& messages, std::string* proposed = nullptr)
+    {
+        ui.OnDialog("TubeDimens", [this, &messages, proposed](QDialog& d) {
+            if (proposed != nullptr)
+                *proposed = d.findChild<QComboBox*>("RL")->currentText().toStdString();
+            d.findChild<QPushButton*>("Calc")->click();
+            for (const auto& m : ui.Messages())
+                messages += m.text + "\n";
+            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+    }
+
     // The coaxial low-pass dialog: ORDER sections cut off at CUTOFF MHz, 0.1 dB ripple,
     // 50 ohm, then Calc.
     void ScriptCoaxialLowpass(const char* order, const char* cutoff)
@@ -347,15 +363,7 @@ TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
         SpecBlock->RealisationLetter = 'I';
         ui.ClearMessages();
         std::string proposed, messages;
-        ui.OnDialog("TubeDimens", [&](QDialog& d) {
-            proposed = d.findChild<QComboBox*>("RL")->currentText().toStdString();
-            d.findChild<QPushButton*>("Calc")->click();
-            for (const auto& m : ui.Messages())
-                messages += m.text + "\n";
-            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
-            d.findChild<QPushButton*>("Close")->click();
-            return Outcome(d);
-        });
+        CalcOnProposal(messages, &proposed);
         const int outcome = DesignBandpass(18, row.f0, row.bw, "5");
         if (*row.limit == '\0') {
             EXPECT_EQ(outcome, IdOk) << messages;
@@ -435,21 +443,11 @@ TEST_F(TubularRoadTest, ARefusedFieldKeepsTheLastCalcsDimensions)
 // which part is less and what forces it.
 TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
 {
-    const auto calcOnProposal = [this](std::string& messages) {
-        ui.OnDialog("TubeDimens", [this, &messages](QDialog& d) {
-            d.findChild<QPushButton*>("Calc")->click();
-            for (const auto& m : ui.Messages())
-                messages += m.text + "\n";
-            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
-            d.findChild<QPushButton*>("Close")->click();
-            return Outcome(d);
-        });
-    };
     {
         SCOPED_TRACE("band-pass 1880/60");
         std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
         std::string messages;
-        calcOnProposal(messages);
+        CalcOnProposal(messages);
         EXPECT_EQ(DesignBandpass(18, "1880", "60", "5"), IdOk) << messages;
         EXPECT_EQ(messages, "");
         ExpectMakeable();
@@ -460,7 +458,7 @@ TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
         SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
         ui.ClearMessages();
         std::string messages;
-        calcOnProposal(messages);
+        CalcOnProposal(messages);
         SpecBlock->DesignType = 21;
         ScriptCoaxialLowpass("7", "1000");
         EXPECT_EQ(RunLCLHSpec(nullptr), IdOk) << messages;
