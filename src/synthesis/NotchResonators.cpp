@@ -1,7 +1,10 @@
 #include "synthesis/NotchResonators.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <vector>
@@ -140,33 +143,78 @@ void BuildBandstopLadder(SPECDAT& s, CIRCUIT* c, double fg)
     s.InternalImpedance = kept;
 }
 
-// Every series parallel-LC becomes its dual, a shunt series-LC, between 90-degree lines
-// of the system impedance. A line inverts what lies beyond it, so an end whose arm was
-// turned needs the inverted termination z^2 / Z to keep the ladder's response.
-void SpaceResonators(CIRCUIT* c, double z, double tag)
+// Every series parallel-LC becomes its dual, a shunt series-LC, between 90-degree
+// lines. A line of impedance K inverts what lies beyond it, so a turned arm stands
+// between two lines of one impedance K, scaled by K^2, and an end arm turned with
+// K equal to its termination keeps that termination. Between equal ends every line
+// has their impedance. Between unequal ends the lines before the shunt arm `stepAt`
+// (1-based, of the ladder) take the first end's impedance and those after it the
+// last end's: away from the stop band, where the resonators let everything through,
+// the ends then meet at one impedance step and the loss is the flat mismatch of the
+// ends at every frequency, as in the ladder; lines of one impedance between unequal
+// ends stand on a standing wave whose phase the lines' dispersion moves, which
+// lifts the loss beside the stop band by tenths of a dB.
+void SpaceResonators(CIRCUIT* c, double tag, int stepAt)
 {
-    BranchRecord line = MakeBranch(BranchKind::TLine, 1, z, SpacingLineDeg, 0.0, c->RefFrequency);
-    line.Value6 = tag;
-    const Complex zSquared(z * z, 0.0);
+    const double first = c->Termination[2].real();
+    const double last = c->Termination[1].real();
+    const auto levelAfter = [&](int k) { return k < stepAt ? first : last; }; // line behind arm k
     for (int k = c->BranchCount; k >= 1; --k) {
         const BranchRecord& arm = c->Branch[k];
         if (arm.Series == 0 || arm.Kind != BranchKind::PLC) {
             continue;
         }
-        const bool last = k == c->BranchCount;
-        const bool first = k == 1;
-        DualBranches(k, k, c);
-        if (last) {
-            c->Termination[1] = zSquared / c->Termination[1];
-        } else {
+        const double z = levelAfter(k);
+        BranchRecord line = MakeBranch(BranchKind::TLine, 1, z, SpacingLineDeg, 0.0, c->RefFrequency);
+        line.Value6 = tag;
+        DualBranches(k, k, c); // against the first end's impedance
+        const double scale = (z / first) * (z / first);
+        c->Branch[k].Value1 /= scale;
+        c->Branch[k].Value2 *= scale;
+        if (k != c->BranchCount) {
             InsertBranch(k, line, c);
         }
-        if (first) {
-            c->Termination[2] = zSquared / c->Termination[2];
-        } else {
+        if (k != 1) {
             InsertBranch(k - 1, line, c);
         }
     }
+}
+
+// The shunt arms of the ladder, 1-based, where the lines may change impedance.
+std::vector<int> ShuntArms(const CIRCUIT& ladder)
+{
+    std::vector<int> arms;
+    for (int k = 1; k <= ladder.BranchCount; ++k) {
+        if (ladder.Branch[k].Series == 0) {
+            arms.push_back(k);
+        }
+    }
+    return arms;
+}
+
+bool EqualEnds(const CIRCUIT& c)
+{
+    const double first = c.Termination[2].real();
+    const double last = c.Termination[1].real();
+    return std::fabs(first - last) <= 1e-9 * std::max(first, last);
+}
+
+// The worst loss of CircuitBlock over the ends' level beside the stop band (out to
+// three widths from each asked edge).
+double WorstPassExcessDb(const SPECDAT& s, double levelDb)
+{
+    constexpr int Points = 300;
+    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
+    const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
+    double worst = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= Points; ++k) {
+        const double reach = 3.0 * s.Bandwidth * k / Points;
+        for (const double f : {f1 - reach, f2 + reach}) {
+            const double loss = LosslessLossDb(f);
+            worst = std::max(worst, std::isfinite(loss) ? loss - levelDb : std::numeric_limits<double>::infinity());
+        }
+    }
+    return worst;
 }
 
 char FirstElementFor(int order) { return order % 2 == 1 ? 'S' : 'P'; }
@@ -187,13 +235,18 @@ struct ResonatorPlan {
     bool keepUntapped = false;
 };
 
-// The LC with its resonance moved by the factor 1 + shift and its reactance slope by
+// A move of an LC: its resonance by the factor 1 + shift, its reactance slope by
 // 1 + slope.
-BranchRecord AdjustedLc(const BranchRecord& lc, double shift, double slope)
+struct LcMove {
+    double shift = 0.0;
+    double slope = 0.0;
+};
+
+BranchRecord AdjustedLc(const BranchRecord& lc, const LcMove& move)
 {
-    const double wr = TwoPi * ResonanceHz(lc) * (1.0 + shift);
+    const double wr = TwoPi * ResonanceHz(lc) * (1.0 + move.shift);
     BranchRecord moved = lc;
-    moved.Value2 = lc.Value2 * (1.0 + slope);
+    moved.Value2 = lc.Value2 * (1.0 + move.slope);
     moved.Value1 = 1.0 / (wr * wr * moved.Value2);
     return moved;
 }
@@ -229,18 +282,21 @@ std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const Resonator
     return std::nullopt;
 }
 
-// CircuitBlock := the spaced ladder with every series LC, adjusted by shift and slope,
-// rebuilt by the plan. A resonator without a tap shows the plan's failure when `report`
-// and stays the LC (keepUntapped) or fails the rebuild: false.
-bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, double shift, double slope, bool report)
+// CircuitBlock := the spaced ladder with every series LC, moved, rebuilt by the plan:
+// one move for all, or one for each LC in circuit order. A resonator without a tap
+// shows the plan's failure when `report` and stays the LC (keepUntapped) or fails the
+// rebuild: false.
+bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::span<const LcMove> moves, bool report)
 {
     CIRCUIT* c = CircuitBlock;
     *c = spaced;
+    std::size_t resonator = 0;
     for (int k = 1; k <= c->BranchCount; ++k) {
         if (c->Branch[k].Kind != BranchKind::SLC) {
             continue;
         }
-        const BranchRecord lc = AdjustedLc(c->Branch[k], shift, slope);
+        const LcMove& move = moves[std::min(resonator++, moves.size() - 1)];
+        const BranchRecord lc = AdjustedLc(c->Branch[k], move);
         if (const auto resonator = ResonatorFor(lc, plan)) {
             c->Branch[k] = *resonator;
             continue;
@@ -287,7 +343,7 @@ double StopBandEdge(double fg, double side, double reach, double levelDb)
 // are quarter waves only at fg: across a stop band of a few per cent the edges move by
 // up to a fifth of its width. One common move of every resonator's resonance and slope
 // puts the edges back where the LC ladder has them, at f0 -+ B/2 on levelDb.
-void TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const SPECDAT& s, double fg, double levelDb)
+LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const SPECDAT& s, double fg, double levelDb)
 {
     constexpr double EdgeTolerance = 0.02; // of the width; the tuner aims at a tenth of it
     const double width = s.Bandwidth;
@@ -295,7 +351,8 @@ void TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const S
     const double f2 = s.CenterFrequency + width / 2.0;
     std::vector<double> x{0.0, 0.0};
     const Residuals edges = [&](std::span<const double> v, std::span<double> r) {
-        if (!RebuildResonators(spaced, plan, v[0], v[1], false)) {
+        const LcMove common{v[0], v[1]};
+        if (!RebuildResonators(spaced, plan, std::span(&common, 1), false)) {
             return false;
         }
         const double lower = StopBandEdge(fg, -1.0, 3.0 * width, levelDb);
@@ -308,10 +365,176 @@ void TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const S
         return true;
     };
     TuneUnknowns(x, 2, edges);
+    return LcMove{x[0], x[1]};
+}
+
+// How far CircuitBlock misses the asked stop band, in units of the tuned limits (2 % of
+// the width at the edges, 0.1 dB over the level beside the stop band).
+double StopBandMisfit(const SPECDAT& s, double fg, double levelDb)
+{
+    const double width = s.Bandwidth;
+    const double lower = StopBandEdge(fg, -1.0, 3.0 * width, levelDb);
+    const double upper = StopBandEdge(fg, 1.0, 3.0 * width, levelDb);
+    if (lower == 0.0 || upper == 0.0) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double f1 = s.CenterFrequency - width / 2.0;
+    const double f2 = s.CenterFrequency + width / 2.0;
+    // A loss that dips under the level between the resonators' notches splits the stop
+    // band, which the walk out from its centre may step over.
+    constexpr int Points = 400;
+    double inside = std::numeric_limits<double>::infinity();
+    for (int k = 1; k < Points; ++k) {
+        inside = std::min(inside, LosslessLossDb(lower + (upper - lower) * k / Points));
+    }
+    return std::max({std::fabs(lower - f1) / (0.02 * width), std::fabs(upper - f2) / (0.02 * width),
+                     WorstPassExcessDb(s, levelDb) / 0.1, (levelDb - inside) / 0.1});
+}
+
+// Where the prototype's pass band has its extremes, as low-pass frequencies in (0, 1):
+// the reflection zeros cos((2k-1) pi / 2N) and the peaks cos(k pi / N), from the band
+// edge outwards. The extreme at 0 lies at 0 Hz and infinity, where the lines set the
+// loss: not one of them.
+struct RippleExtreme {
+    double x;
+    bool peak;
+};
+
+std::vector<RippleExtreme> PrototypeExtremes(int order)
+{
+    std::vector<RippleExtreme> extremes;
+    for (int k = 1; k < 2 * order; ++k) {
+        const double x = std::cos(k * std::numbers::pi / (2.0 * order));
+        if (x > 1e-9) {
+            extremes.push_back({x, k % 2 == 0});
+        }
+    }
+    return extremes;
+}
+
+// The band-stop frequency of the low-pass x on one side of the stop band: the band-stop
+// mapping x = B / |f - fg^2 / f| solved for f.
+double BandstopFrequency(double x, double side, double bandwidth, double fg)
+{
+    const double a = bandwidth / x;
+    return (side * a + std::sqrt(a * a + 4.0 * fg * fg)) / 2.0;
+}
+
+// Between unequal ends the spacing lines' dispersion tilts the ripple beside the stop
+// band unevenly, which no common move undoes. Each LC is moved on its own (2N unknowns)
+// until the loss at both asked edges is the level, and on each side every extreme of the
+// prototype's ripple, found near where the prototype has it, is the flat loss (zeros)
+// or the level (peaks): 2N residuals.
+std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const SPECDAT& s, double fg,
+                                       double levelDb, LcMove start)
+{
+    constexpr double RippleTolerance = 0.1; // dB; the tuner aims at a tenth of it
+    const int n = s.Order;
+    if (2 * static_cast<std::size_t>(n) > MaxTunedUnknowns) {
+        return {start};
+    }
+    const double flatDb = levelDb - s.RippleDb;
+    const double eps2 = std::pow(10.0, s.RippleDb / 10.0) - 1.0;
+    const double chebyshev2 = std::cosh(n * std::acosh(2.0));
+    const double skirtDb = flatDb + 10.0 * std::log10(1.0 + eps2 * chebyshev2 * chebyshev2);
+    constexpr double SkirtTolerance = 3.0; // dB
+    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
+    const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
+    const std::vector<RippleExtreme> extremes = PrototypeExtremes(n);
+    // Resonances in per cent: the tuner limits each step of an unknown below 1 to 0.25.
+    constexpr double ShiftUnit = 0.01;
+    std::vector<double> x;
+    for (int k = 0; k < n; ++k) {
+        x.push_back(start.shift / ShiftUnit);
+        x.push_back(start.slope);
+    }
+    std::vector<LcMove> moves(static_cast<std::size_t>(n));
+    const auto movesOf = [&](std::span<const double> v) {
+        for (std::size_t k = 0; k < moves.size(); ++k) {
+            moves[k] = LcMove{v[2 * k] * ShiftUnit, v[2 * k + 1]};
+        }
+    };
+    const Residuals ripple = [&](std::span<const double> v, std::span<double> r) {
+        movesOf(v);
+        if (!RebuildResonators(spaced, plan, moves, false)) {
+            return false;
+        }
+        std::size_t i = 0;
+        r[i++] = (LosslessLossDb(f1) - levelDb) / RippleTolerance;
+        r[i++] = (LosslessLossDb(f2) - levelDb) / RippleTolerance;
+        for (const double side : {-1.0, 1.0}) {
+            for (std::size_t k = 0; k < extremes.size(); ++k) {
+                // Searched close to where the prototype has it: a wide search finds
+                // the slope of a response far from equal ripple at its ends instead.
+                const double f = BandstopFrequency(extremes[k].x, side, s.Bandwidth, fg);
+                const double reach = 0.15 * std::fabs(BandstopFrequency(std::min(1.0, 1.15 * extremes[k].x), side, s.Bandwidth, fg) - f);
+                const double a = f - reach;
+                const double b = f + reach;
+                const double loss = LosslessExtremeLossDb(std::min(a, b), std::max(a, b), extremes[k].peak ? 1.0 : -1.0);
+                const double over = loss - (extremes[k].peak ? levelDb : flatDb);
+                // A zero below the flat loss is a better match than asked.
+                r[i++] = (extremes[k].peak ? over : std::max(over, 0.0)) / RippleTolerance;
+            }
+            // Beyond the prototype's outermost extreme the loss falls towards the ends'
+            // mismatch; a resonator's own reactance away from its resonance may lift it.
+            double tail = -std::numeric_limits<double>::infinity();
+            for (const double shrink : {0.8, 0.6, 0.45, 0.3}) {
+                tail = std::max(tail, LosslessLossDb(BandstopFrequency(shrink * extremes.back().x, side, s.Bandwidth, fg)));
+            }
+            r[i++] = std::max(tail - levelDb, 0.0) / RippleTolerance;
+            // Half-way into the stop band the prototype's loss, held loosely: the
+            // resonators' rise of reactance there is not the LC's.
+            const double inside = BandstopFrequency(2.0, side, s.Bandwidth, fg);
+            r[i++] = std::min(LosslessLossDb(inside) - skirtDb, 0.0) / SkirtTolerance;
+        }
+        return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
+    };
+    const double before = StopBandMisfit(s, fg, levelDb);
+    TuneUnknowns(x, 6 + 2 * extremes.size(), ripple);
+    // The residuals sample the response where the prototype has its extremes; a
+    // search that wandered far from it is judged on the whole sweep and undone.
+    if (StopBandMisfit(s, fg, levelDb) > before) {
+        RebuildResonators(spaced, plan, std::span(&start, 1), false);
+        return {start};
+    }
+    return moves;
 }
 
 // The band-stop ladder of the prototype, spaced by lines, its resonators rebuilt by the
 // plan and tuned to the ladder's edges. False after the plan's message.
+// The ladder spaced with the lines' impedance step at shunt arm stepAt, its resonators
+// rebuilt by the plan, moved together onto the asked edges and (for an equal ripple)
+// each onto the prototype's ripple; and how far it then misses.
+struct SpacedNotch {
+    std::unique_ptr<CIRCUIT> spaced;
+    std::vector<LcMove> moves{LcMove{}};
+    double misfit = std::numeric_limits<double>::infinity();
+};
+
+SpacedNotch SpaceAndTune(const CIRCUIT& ladder, const ResonatorPlan& plan, const SPECDAT& s, double fg,
+                              double levelDb, double tag, int stepAt)
+{
+    SpacedNotch notch;
+    *CircuitBlock = ladder;
+    SpaceResonators(CircuitBlock, tag, stepAt);
+    RenumberNodes(CircuitBlock);
+    notch.spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const LcMove none;
+    if (RebuildResonators(*notch.spaced, plan, std::span(&none, 1), false)) {
+        const LcMove common = TuneStopBandEdges(*notch.spaced, plan, s, fg, levelDb);
+        notch.moves = {common};
+        if (s.TransferType == TransferChebyshev && s.RippleDb > 0.0) {
+            notch.moves = TuneStopBandRipple(*notch.spaced, plan, s, fg, levelDb, common);
+        }
+        notch.misfit = StopBandMisfit(s, fg, levelDb);
+    }
+    return notch;
+}
+
+// The band-stop ladder of the prototype, spaced by lines, its resonators rebuilt by the
+// plan and tuned to the ladder's edges (between unequal ends also to its ripple, the
+// lines' impedance step placed where the tuned notch comes closest). False after the
+// plan's message.
 bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
 {
     plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
@@ -321,17 +544,32 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     // The lumped ladder is the asked response: its loss at the asked edge is the level
     // the built notch must cross there.
     const double levelDb = LosslessLossDb(s.CenterFrequency + s.Bandwidth / 2.0);
-    SpaceResonators(c, s.SystemImpedance, spacingTag);
-    RenumberNodes(c);
-    const auto spaced = std::make_unique<CIRCUIT>(*c);
-    if (!RebuildResonators(*spaced, plan, 0.0, 0.0, true)) {
+    const auto ladder = std::make_unique<CIRCUIT>(*c);
+    const std::vector<int> arms = ShuntArms(*ladder);
+    const bool tuned = plan.element != ResonatorPlan::Element::None || !EqualEnds(*ladder);
+    if (!std::isfinite(levelDb) || arms.empty() || !tuned) {
+        // The spaced LC ladder between equal ends is left as it is built: exact with
+        // ideal inverters, its lines' dispersion is its one error.
+        SpaceResonators(c, spacingTag, arms.empty() ? 1 : arms.front());
+        RenumberNodes(c);
+        const auto spaced = std::make_unique<CIRCUIT>(*c);
+        const LcMove none;
+        return RebuildResonators(*spaced, plan, std::span(&none, 1), true);
+    }
+    // Between equal ends every line has their impedance, wherever the step.
+    const std::vector<int> steps = EqualEnds(*ladder) ? std::vector<int>{arms.front()} : arms;
+    SpacedNotch best;
+    for (const int arm : steps) {
+        SpacedNotch candidate = SpaceAndTune(*ladder, plan, s, fg, levelDb, spacingTag, arm);
+        if (!best.spaced || candidate.misfit < best.misfit) {
+            best = std::move(candidate);
+        }
+    }
+    const LcMove none;
+    if (!RebuildResonators(*best.spaced, plan, std::span(&none, 1), true)) {
         return false;
     }
-    // The spaced LC ladder itself is left as it is built: exact with ideal
-    // inverters, its lines' dispersion is its one error.
-    if (plan.element != ResonatorPlan::Element::None && std::isfinite(levelDb)) {
-        TuneStopBandEdges(*spaced, plan, s, fg, levelDb);
-    }
+    RebuildResonators(*best.spaced, plan, best.moves, false);
     return true;
 }
 

@@ -264,12 +264,13 @@ double RefineCrossing(double a, double la, double b, double lb, double level)
 }
 
 // The extreme of the loss in [a, b] by golden section; sign +1 a maximum, -1 a minimum.
-double RefineExtreme(double a, double b, double sign)
+// Ends after `steps` steps, or sooner where the bracket is within `relative` of a.
+double GoldenExtreme(double a, double b, double sign, int steps, double relative)
 {
     constexpr double InvPhi = 0.6180339887498949;
     double c = b - InvPhi * (b - a), d = a + InvPhi * (b - a);
     double lc = sign * LossDb(c), ld = sign * LossDb(d);
-    while (std::fabs(b - a) > 1e-7 * std::fabs(a)) {
+    for (int k = 0; k < steps && std::fabs(b - a) > relative * std::fabs(a); ++k) {
         if (lc > ld) {
             b = d;
             d = c;
@@ -287,12 +288,26 @@ double RefineExtreme(double a, double b, double sign)
     return sign * std::max(lc, ld);
 }
 
+double RefineExtreme(double a, double b, double sign)
+{
+    return GoldenExtreme(a, b, sign, std::numeric_limits<int>::max(), 1e-7);
+}
+
 } // namespace
 
 double LosslessLossDb(double f)
 {
     const LosslessAnalysis lossless;
     return LossDb(f);
+}
+
+double LosslessExtremeLossDb(double a, double b, double sign)
+{
+    // A fixed count of steps: the point it ends at moves smoothly with the bracket,
+    // which a tuner's difference quotients need.
+    constexpr int Steps = 30;
+    const LosslessAnalysis lossless;
+    return GoldenExtreme(a, b, sign, Steps, 0.0);
 }
 
 double PassBand::WorstLossDb() const

@@ -47,6 +47,10 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
 // taken lossless; NaN where the analysis fails.
 double LosslessLossDb(double f);
 
+// The largest (sign +1) or smallest (sign -1) lossless loss of CircuitBlock between a
+// and b Hz, by thirty steps of golden section (one extreme there assumed).
+double LosslessExtremeLossDb(double a, double b, double sign);
+
 // The pass band of CircuitBlock between fLo and fHi: the outermost crossings of
 // levelDb (refined on the solver to 1e-9 of f), and between them every local maximum
 // and minimum of the loss (refined likewise).

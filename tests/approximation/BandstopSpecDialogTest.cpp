@@ -589,18 +589,16 @@ TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
         EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
     }
-    // Between equal ends the edges lie at the cut-off level. Between unequal ends the
-    // pass band sits at the mismatch loss, which the spacing lines, quarter waves only
-    // at fg, reproduce less well: the skirt is compared at 10 dB there.
+    // The edges lie at the cut-off level, over the ends' mismatch loss between unequal
+    // ends.
     const double ratio = std::stod(c.ratio);
-    const double level = ratio == 1.0 ? Ripple : 10.0;
+    const double level = ChebyshevBandstopLossDb(band.MappedEdge(1.0), c.order, Ripple, band.fg, bw, ratio);
     for (double side : {-1.0, 1.0}) {
         SCOPED_TRACE(side);
         const double mapped = MappedCrossing(band, c.order, ratio, side, level);
         EXPECT_NEAR(band.SweptEdge(side, level), mapped, (side < 0 ? c.lowerTolerance : c.upperTolerance) * bw);
         // Two bandwidths outside the edges the prototype ripples below the cut-off level;
-        // the constructions lift those ripples by up to 0.09 dB, the tightly tapped
-        // ceramic resonators, whose reactance leaves the LC's fastest, by up to 0.25 dB.
+        // the constructions lift those ripples by up to 0.09 dB.
         const double f = band.MappedEdge(side) + side * 2 * bw;
         EXPECT_LT(Analyse(f).lossDb, ChebyshevBandstopLossDb(f, c.order, Ripple, band.fg, bw, ratio) + c.passbandLiftDb)
             << f;
@@ -693,10 +691,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"hybrid", 29, 3, ChooseInductor, 0.02, 0.02},
                       NotchCase{"hybrid", 29, 4, ChooseInductor, 0.02, 0.02},
                       NotchCase{"hybrid", 29, 3, ChooseInductor, 0.02, 0.02, "1", 10},
-                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 30, 0.22},
+                      NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 10},
-                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.043, 0.038, "0.5", 5, 0.34},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}),

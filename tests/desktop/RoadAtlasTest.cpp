@@ -661,16 +661,16 @@ const Row Atlas[] = {
     {"embedded notch", 28, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.11, 3.0},
      "the low-pass arms add their reactance: 0.55 / r of the width, r the cut-off over the notch",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, EmbeddedNotch); }},
-    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.02, 3.0},
-     "taps tuned on the sweep to the asked edges; the quarter-wave lines are so only at the centre",
+    {"lumped/distributed hybrid notch", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.1, 0.02, 3.0},
+     "taps tuned on the sweep to the asked edges, ripple and skirt; the quarter-wave lines are so only at the centre",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, HybridNotch); }},
-    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.22, 0.02, 8.0},
-     "taps tuned on the sweep to the asked edges; the tightly tapped low-impedance line's own "
-     "parallel resonance softens the lower skirt (7.7 dB under at half the stop band)",
+    {"ceramic resonator notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.1, 0.02, 3.0},
+     "taps tuned on the sweep to the asked edges, ripple and skirt; the tightly tapped low-impedance line's own "
+     "parallel resonance softens the lower skirt (1.8 dB under at half the stop band)",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicNotch); }},
-    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.12, 0.02, 4.5},
-     "taps tuned on the sweep to the asked edges; the tap's own parallel resonance softens the "
-     "lower skirt (4.2 dB under at half the stop band)",
+    {"capacitor-loaded TEM notch", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, {0.1, 0.02, 3.0},
+     "taps tuned on the sweep to the asked edges, ripple and skirt; the tap's own parallel resonance softens the "
+     "lower skirt (1.1 dB under at half the stop band)",
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, LoadedLineNotch); }},
     // ---- low-pass
     {"lumped ladder low-pass", 20, {Shape::Lowpass, 500e6, 500e6, 5, 0.1}, {Exact, ExactEdge, Exact},
@@ -988,7 +988,8 @@ void NotchRoad(RoadAtlas& a, const TunedRow& row)
     const std::string bw = std::to_string(row.asked.width / 1e6);
     const std::string ratio = std::to_string(row.ratio);
     const int type = row.type;
-    a.Script().OnDialog("BandStop", [order, bw, ratio, type](QDialog& d) {
+    const char* inductor = std::string_view(row.construction).find("no inductor") != std::string_view::npos ? "0" : "20";
+    a.Script().OnDialog("BandStop", [order, bw, ratio, type, inductor](QDialog& d) {
         Pick(d, "CHEBBUT");
         Type(d, {{"N", order.c_str()}, {"FO", "1000"}, {"BW", bw.c_str()}, {"BWC", "0.1"}, {"RP", "0.1"},
                  {"T", ratio.c_str()}, {"ZE", "50"}});
@@ -998,7 +999,7 @@ void NotchRoad(RoadAtlas& a, const TunedRow& row)
             dk->setCurrentIndex(3);
             profile->setCurrentIndex(3);
         } else if (type == 29) {
-            dk->setEditText("20");
+            dk->setEditText(inductor);
         } else {
             dk->setEditText("60");
             profile->setEditText("40");
@@ -1101,17 +1102,25 @@ TEST_P(TunedRoads, SweepsToWhatWasAskedBetweenItsEnds)
 
 constexpr Tolerance TunedTolerance{0.1, 0.02, 3.0};
 
-// The tap's own parallel resonance above the band softens the lower skirt inside the
-// stop band, the more the tighter the tap: at half the stop band's width (the
-// prototype's 12.2 dB) the ceramic notch gives 7.7 dB less, the loaded line 4.2 dB less.
-constexpr Tolerance CeramicSkirt{0.1, 0.02, 8.0};
-constexpr Tolerance LoadedLineSkirt{0.1, 0.02, 4.5};
 
 const TunedRow TunedAtlasRows[] = {
     {"narrow-band, zero at 1030 MHz", 13, {Shape::Bandpass, 1e9, 10e6, 5, 0.1}, 1.0, TunedTolerance, NarrowZeroRoad},
     {"hybrid notch, 20 nH", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, TunedTolerance, NotchRoad},
-    {"ceramic notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, CeramicSkirt, NotchRoad},
-    {"loaded-line notch, 40 deg", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, LoadedLineSkirt, NotchRoad},
+    {"ceramic notch", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, TunedTolerance, NotchRoad},
+    {"loaded-line notch, 40 deg", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, TunedTolerance, NotchRoad},
+    // Between unequal ends: the odd orders end in turned arms, the even ones in one
+    // turned and one kept.
+    {"hybrid notch, ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"hybrid notch, ends 0.5", 29, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 0.5, TunedTolerance, NotchRoad},
+    {"hybrid notch N 5, ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"spaced LC notch (no inductor), ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"ceramic notch, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"ceramic notch, ends 0.5", 30, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 0.5, TunedTolerance, NotchRoad},
+    {"ceramic notch N 5", 30, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 1.0, TunedTolerance, NotchRoad},
+    {"ceramic notch N 6, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 6, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"loaded-line notch, ends 2", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"loaded-line notch, ends 0.5", 31, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 0.5, TunedTolerance, NotchRoad},
+    {"loaded-line notch N 6, ends 2", 31, {Shape::Bandstop, 1e9, 30e6, 6, 0.1}, 2.0, TunedTolerance, NotchRoad},
 };
 
 const TunedRow& TunedOf(const Row& row)

@@ -327,8 +327,9 @@ TEST_F(NotchTest, TappedResonatorHasTheLcsResonanceAndReactanceSlope)
 
 // ------------------------------------------------------------ spaced notches
 
-// Every resonator a shunt arm, one 90-degree line of the system impedance between
-// neighbours and none outside the end resonators.
+// Every resonator a shunt arm, one 90-degree line between neighbours and none outside
+// the end resonators. The lines have the first end's impedance up to one resonator and
+// the last end's after it (all the system impedance between equal ends).
 void ExpectSpacedLadder(int order, int resonatorKind, double tag)
 {
     const CIRCUIT& c = *CircuitBlock;
@@ -340,9 +341,12 @@ void ExpectSpacedLadder(int order, int resonatorKind, double tag)
         }
     }
     EXPECT_EQ(Kinds(c), expected);
+    EXPECT_EQ(c.Termination[2].real(), 50.0);
+    bool stepped = false;
     for (int k = 2; k <= c.BranchCount; k += 2) {
         const BranchRecord& line = c.Branch[k];
-        EXPECT_EQ(line.Value1, 50.0);
+        stepped = stepped || line.Value1 != c.Termination[2].real();
+        EXPECT_EQ(line.Value1, stepped ? c.Termination[1].real() : c.Termination[2].real()) << k;
         EXPECT_EQ(line.Value2, 90.0);
         EXPECT_EQ(line.Value6, tag);
         EXPECT_EQ(line.RefFrequency, Fg);
@@ -360,8 +364,12 @@ TEST_F(NotchTest, HybridNotchWithoutInductorIsTheSpacedLcLadder)
         EXPECT_EQ(SpecBlock->FirstElement, order == 3 ? 'S' : 'P');
         EXPECT_EQ(SpecBlock->InternalImpedance, 0.0);
         ExpectSpacedLadder(order, BranchKind::SLC, 2.1);
+        // The even order ends in its prototype's own load, unequal: its resonators are
+        // then tuned against the lines, inside the stop band's middle fifth.
+        const bool equalEnds = CircuitBlock->Termination[1] == CircuitBlock->Termination[2];
+        EXPECT_EQ(equalEnds, order == 3);
         for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
-            EXPECT_NEAR(Resonance(CircuitBlock->Branch[k]), Fg, 1e-8 * Fg);
+            EXPECT_NEAR(Resonance(CircuitBlock->Branch[k]), Fg, equalEnds ? 1e-8 * Fg : 0.1 * Bw);
         }
     }
     // With an inductor every resonator is tapped around it.
@@ -375,9 +383,10 @@ TEST_F(NotchTest, HybridNotchWithoutInductorIsTheSpacedLcLadder)
 
 // The spacing lines are quarter waves at fg. With each taken as the ideal inverter it
 // is there, [0, jZ; j/Z, 0] at every frequency, a series arm between two inverters is
-// the shunt arm's dual, and an end arm turned into a shunt arm behind one inverter
-// shows its source Z^2 / R: the spaced ladder with the inverted end terminations must
-// then be the lumped band-stop ladder exactly, for any ratio of the ends.
+// the shunt arm's dual and an end arm turned behind an inverter of its end's impedance
+// keeps that end: between equal ends the spaced ladder must then be the lumped
+// band-stop ladder exactly. (Between unequal ends its resonators are tuned against the
+// real lines; the road atlas sweeps those.)
 CIRCUIT SpacedLcLadder();
 
 TEST_F(NotchTest, SpacedLadderWithIdealInvertersIsTheLumpedLadder)
@@ -386,7 +395,7 @@ TEST_F(NotchTest, SpacedLadderWithIdealInvertersIsTheLumpedLadder)
         int order;
         double ratio;
     };
-    for (const Row row : {Row{3, 1.0}, Row{3, 0.5}, Row{4, 1.0}, Row{4, 0.5}}) {
+    for (const Row row : {Row{3, 1.0}, Row{5, 1.0}}) {
         SCOPED_TRACE(::testing::Message() << "N=" << row.order << " r=" << row.ratio);
         Chebyshev(row.order, row.ratio);
         SPECDAT& s = *SpecBlock;
