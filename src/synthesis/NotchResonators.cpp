@@ -368,6 +368,25 @@ LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const
     return LcMove{x[0], x[1]};
 }
 
+// The band-stop frequency of the low-pass x on one side of the stop band: the band-stop
+// mapping x = B / |f - fg^2 / f| solved for f.
+double BandstopFrequency(double x, double side, double bandwidth, double fg)
+{
+    const double a = bandwidth / x;
+    return (side * a + std::sqrt(a * a + 4.0 * fg * fg)) / 2.0;
+}
+
+bool EqualRipple(const SPECDAT& s) { return s.TransferType == TransferChebyshev && s.RippleDb > 0.0; }
+
+// The prototype's loss half-way into the stop band (low-pass x = 2), over the ends'
+// flat loss: the cut-off level less the ripple.
+double PrototypeSkirtDb(const SPECDAT& s, double levelDb)
+{
+    const double eps2 = std::pow(10.0, s.RippleDb / 10.0) - 1.0;
+    const double chebyshev2 = std::cosh(s.Order * std::acosh(2.0));
+    return levelDb - s.RippleDb + 10.0 * std::log10(1.0 + eps2 * chebyshev2 * chebyshev2);
+}
+
 // How far CircuitBlock misses the asked stop band, in units of the tuned limits (2 % of
 // the width at the edges, 0.1 dB over the level beside the stop band).
 double StopBandMisfit(const SPECDAT& s, double fg, double levelDb)
@@ -387,8 +406,16 @@ double StopBandMisfit(const SPECDAT& s, double fg, double levelDb)
     for (int k = 1; k < Points; ++k) {
         inside = std::min(inside, LosslessLossDb(lower + (upper - lower) * k / Points));
     }
-    return std::max({std::fabs(lower - f1) / (0.02 * width), std::fabs(upper - f2) / (0.02 * width),
-                     WorstPassExcessDb(s, levelDb) / 0.1, (levelDb - inside) / 0.1});
+    double misfit = std::max({std::fabs(lower - f1) / (0.02 * width), std::fabs(upper - f2) / (0.02 * width),
+                              WorstPassExcessDb(s, levelDb) / 0.1, (levelDb - inside) / 0.1});
+    if (EqualRipple(s)) {
+        const double skirtDb = PrototypeSkirtDb(s, levelDb);
+        for (const double side : {-1.0, 1.0}) {
+            const double halfway = LosslessLossDb(BandstopFrequency(2.0, side, width, fg));
+            misfit = std::max(misfit, (skirtDb - halfway) / 3.0);
+        }
+    }
+    return misfit;
 }
 
 // Where the prototype's pass band has its extremes, as low-pass frequencies in (0, 1):
@@ -412,13 +439,6 @@ std::vector<RippleExtreme> PrototypeExtremes(int order)
     return extremes;
 }
 
-// The band-stop frequency of the low-pass x on one side of the stop band: the band-stop
-// mapping x = B / |f - fg^2 / f| solved for f.
-double BandstopFrequency(double x, double side, double bandwidth, double fg)
-{
-    const double a = bandwidth / x;
-    return (side * a + std::sqrt(a * a + 4.0 * fg * fg)) / 2.0;
-}
 
 // Between unequal ends the spacing lines' dispersion tilts the ripple beside the stop
 // band unevenly, which no common move undoes. Each LC is moved on its own (2N unknowns)
@@ -434,9 +454,7 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
         return {start};
     }
     const double flatDb = levelDb - s.RippleDb;
-    const double eps2 = std::pow(10.0, s.RippleDb / 10.0) - 1.0;
-    const double chebyshev2 = std::cosh(n * std::acosh(2.0));
-    const double skirtDb = flatDb + 10.0 * std::log10(1.0 + eps2 * chebyshev2 * chebyshev2);
+    const double skirtDb = PrototypeSkirtDb(s, levelDb);
     constexpr double SkirtTolerance = 3.0; // dB
     const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
     const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
@@ -523,7 +541,7 @@ SpacedNotch SpaceAndTune(const CIRCUIT& ladder, const ResonatorPlan& plan, const
     if (RebuildResonators(*notch.spaced, plan, std::span(&none, 1), false)) {
         const LcMove common = TuneStopBandEdges(*notch.spaced, plan, s, fg, levelDb);
         notch.moves = {common};
-        if (s.TransferType == TransferChebyshev && s.RippleDb > 0.0) {
+        if (EqualRipple(s)) {
             notch.moves = TuneStopBandRipple(*notch.spaced, plan, s, fg, levelDb, common);
         }
         notch.misfit = StopBandMisfit(s, fg, levelDb);
