@@ -440,31 +440,106 @@ std::vector<RippleExtreme> PrototypeExtremes(int order)
 }
 
 
+// The loss beside one side of the stop band at the prototype's ripple extremes (in the
+// prototype's order, from the edge outwards), and the most beyond the outermost one.
+struct SideExtremes {
+    std::vector<double> lossDb;
+    double tailDb = 0.0;
+};
+
+// Each extreme searched close to where the prototype has it: always defined, and a
+// response far from equal ripple is not read at the ends of a wide search.
+SideExtremes SampledSide(std::span<const RippleExtreme> extremes, double side, const SPECDAT& s, double fg)
+{
+    SideExtremes found;
+    for (const RippleExtreme& e : extremes) {
+        const double f = BandstopFrequency(e.x, side, s.Bandwidth, fg);
+        const double reach = 0.15 * std::fabs(BandstopFrequency(std::min(1.0, 1.15 * e.x), side, s.Bandwidth, fg) - f);
+        found.lossDb.push_back(LosslessExtremeLossDb(f - reach, f + reach, e.peak ? 1.0 : -1.0));
+    }
+    found.tailDb = -std::numeric_limits<double>::infinity();
+    for (const double shrink : {0.8, 0.6, 0.45, 0.3}) {
+        found.tailDb =
+            std::max(found.tailDb, LosslessLossDb(BandstopFrequency(shrink * extremes.back().x, side, s.Bandwidth, fg)));
+    }
+    return found;
+}
+
+// The extremes the sweep shows, from the edge out to a third of the outermost one's
+// low-pass frequency; nothing when they are not the prototype's in count and kind.
+std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes, double side, const SPECDAT& s,
+                                         double fg)
+{
+    constexpr int Points = 240;
+    const double farthest = 0.3 * extremes.back().x;
+    std::vector<double> f(Points + 1), loss(Points + 1);
+    for (int k = 0; k <= Points; ++k) {
+        const double x = 1.0 - (1.0 - farthest) * k / Points;
+        f[k] = BandstopFrequency(x, side, s.Bandwidth, fg);
+        loss[k] = LosslessLossDb(f[k]);
+        if (!std::isfinite(loss[k])) {
+            return std::nullopt;
+        }
+    }
+    SideExtremes found;
+    std::size_t next = 0;
+    int last = 0;
+    for (int k = 1; k < Points; ++k) {
+        const bool peak = loss[k] >= loss[k - 1] && loss[k] > loss[k + 1];
+        const bool dip = loss[k] <= loss[k - 1] && loss[k] < loss[k + 1];
+        if (!peak && !dip) {
+            continue;
+        }
+        if (next == extremes.size()) {
+            break; // further out: part of the tail
+        }
+        if (extremes[next].peak != peak) {
+            return std::nullopt;
+        }
+        found.lossDb.push_back(LosslessExtremeLossDb(std::min(f[k - 1], f[k + 1]), std::max(f[k - 1], f[k + 1]),
+                                                     peak ? 1.0 : -1.0));
+        ++next;
+        last = k;
+    }
+    if (next != extremes.size()) {
+        return std::nullopt;
+    }
+    found.tailDb = *std::max_element(loss.begin() + last + 1, loss.end());
+    return found;
+}
+
 // Between unequal ends the spacing lines' dispersion tilts the ripple beside the stop
-// band unevenly, which no common move undoes. Each LC is moved on its own (2N unknowns)
-// until the loss at both asked edges is the level, and on each side every extreme of the
-// prototype's ripple, found near where the prototype has it, is the flat loss (zeros)
-// or the level (peaks): 2N residuals.
+// band unevenly, which no common move undoes; tapped resonators leave the LC's
+// reactance inside the stop band. Each LC is moved on its own (2N unknowns) until the
+// loss at both asked edges is the level and, on each side, every extreme of the
+// prototype's ripple is the flat loss (zeros, or less) or the level (peaks), the loss
+// beyond them stays under the level and half-way into the stop band it is at least the
+// prototype's. Each extreme is read near where the prototype has it (Sampled: always
+// defined, for a far start) or where the sweep shows it (Measured: once the sweep's
+// extremes are the prototype's in count and kind).
+enum class RippleReading { Sampled, Measured };
+
 std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const SPECDAT& s, double fg,
-                                       double levelDb, LcMove start)
+                                       double levelDb, const std::vector<LcMove>& start, RippleReading reading)
 {
     constexpr double RippleTolerance = 0.1; // dB; the tuner aims at a tenth of it
+    constexpr double SkirtTolerance = 3.0;  // dB
     const int n = s.Order;
     if (2 * static_cast<std::size_t>(n) > MaxTunedUnknowns) {
-        return {start};
+        return start;
     }
     const double flatDb = levelDb - s.RippleDb;
     const double skirtDb = PrototypeSkirtDb(s, levelDb);
-    constexpr double SkirtTolerance = 3.0; // dB
     const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
     const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
     const std::vector<RippleExtreme> extremes = PrototypeExtremes(n);
     // Resonances in per cent: the tuner limits each step of an unknown below 1 to 0.25.
     constexpr double ShiftUnit = 0.01;
     std::vector<double> x;
-    for (int k = 0; k < n; ++k) {
-        x.push_back(start.shift / ShiftUnit);
-        x.push_back(start.slope);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+        const LcMove& from = start[std::min(k, start.size() - 1)];
+        x.push_back(from.shift / ShiftUnit);
+        x.push_back(from.slope);
     }
     std::vector<LcMove> moves(static_cast<std::size_t>(n));
     const auto movesOf = [&](std::span<const double> v) {
@@ -472,6 +547,7 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
             moves[k] = LcMove{v[2 * k] * ShiftUnit, v[2 * k + 1]};
         }
     };
+    const bool measured = reading == RippleReading::Measured;
     const Residuals ripple = [&](std::span<const double> v, std::span<double> r) {
         movesOf(v);
         if (!RebuildResonators(spaced, plan, moves, false)) {
@@ -481,39 +557,32 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
         r[i++] = (LosslessLossDb(f1) - levelDb) / RippleTolerance;
         r[i++] = (LosslessLossDb(f2) - levelDb) / RippleTolerance;
         for (const double side : {-1.0, 1.0}) {
+            const std::optional<SideExtremes> found =
+                measured ? MeasuredSide(extremes, side, s, fg) : SampledSide(extremes, side, s, fg);
+            if (!found) {
+                return false;
+            }
             for (std::size_t k = 0; k < extremes.size(); ++k) {
-                // Searched close to where the prototype has it: a wide search finds
-                // the slope of a response far from equal ripple at its ends instead.
-                const double f = BandstopFrequency(extremes[k].x, side, s.Bandwidth, fg);
-                const double reach = 0.15 * std::fabs(BandstopFrequency(std::min(1.0, 1.15 * extremes[k].x), side, s.Bandwidth, fg) - f);
-                const double a = f - reach;
-                const double b = f + reach;
-                const double loss = LosslessExtremeLossDb(std::min(a, b), std::max(a, b), extremes[k].peak ? 1.0 : -1.0);
-                const double over = loss - (extremes[k].peak ? levelDb : flatDb);
-                // A zero below the flat loss is a better match than asked.
+                const double over = found->lossDb[k] - (extremes[k].peak ? levelDb : flatDb);
                 r[i++] = (extremes[k].peak ? over : std::max(over, 0.0)) / RippleTolerance;
             }
-            // Beyond the prototype's outermost extreme the loss falls towards the ends'
-            // mismatch; a resonator's own reactance away from its resonance may lift it.
-            double tail = -std::numeric_limits<double>::infinity();
-            for (const double shrink : {0.8, 0.6, 0.45, 0.3}) {
-                tail = std::max(tail, LosslessLossDb(BandstopFrequency(shrink * extremes.back().x, side, s.Bandwidth, fg)));
-            }
-            r[i++] = std::max(tail - levelDb, 0.0) / RippleTolerance;
-            // Half-way into the stop band the prototype's loss, held loosely: the
-            // resonators' rise of reactance there is not the LC's.
+            r[i++] = std::max(found->tailDb - levelDb, 0.0) / RippleTolerance;
             const double inside = BandstopFrequency(2.0, side, s.Bandwidth, fg);
             r[i++] = std::min(LosslessLossDb(inside) - skirtDb, 0.0) / SkirtTolerance;
         }
-        return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
+        return std::all_of(r.begin(), r.end(), [](double e) { return std::isfinite(e); });
     };
+    const std::size_t count = 6 + 2 * extremes.size();
     const double before = StopBandMisfit(s, fg, levelDb);
-    TuneUnknowns(x, 6 + 2 * extremes.size(), ripple);
-    // The residuals sample the response where the prototype has its extremes; a
-    // search that wandered far from it is judged on the whole sweep and undone.
+    // Up to twenty unknowns from a start a few tenths of a dB off: more steps than the
+    // tuner's default before the misfit stops falling.
+    TunerSettings settings;
+    settings.maxIterations = 150;
+    TuneUnknowns(x, count, ripple, settings);
+    // Judged on the whole sweep: a search that wandered from the start is undone.
     if (StopBandMisfit(s, fg, levelDb) > before) {
-        RebuildResonators(spaced, plan, std::span(&start, 1), false);
-        return {start};
+        RebuildResonators(spaced, plan, start, false);
+        return start;
     }
     return moves;
 }
@@ -542,7 +611,7 @@ SpacedNotch SpaceAndTune(const CIRCUIT& ladder, const ResonatorPlan& plan, const
         const LcMove common = TuneStopBandEdges(*notch.spaced, plan, s, fg, levelDb);
         notch.moves = {common};
         if (EqualRipple(s)) {
-            notch.moves = TuneStopBandRipple(*notch.spaced, plan, s, fg, levelDb, common);
+            notch.moves = TuneStopBandRipple(*notch.spaced, plan, s, fg, levelDb, notch.moves, RippleReading::Sampled);
         }
         notch.misfit = StopBandMisfit(s, fg, levelDb);
     }
@@ -588,6 +657,9 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         return false;
     }
     RebuildResonators(*best.spaced, plan, best.moves, false);
+    if (EqualRipple(s)) {
+        TuneStopBandRipple(*best.spaced, plan, s, fg, levelDb, best.moves, RippleReading::Measured);
+    }
     return true;
 }
 

@@ -1121,6 +1121,11 @@ const TunedRow TunedAtlasRows[] = {
     {"loaded-line notch, ends 2", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"loaded-line notch, ends 0.5", 31, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 0.5, TunedTolerance, NotchRoad},
     {"loaded-line notch N 6, ends 2", 31, {Shape::Bandstop, 1e9, 30e6, 6, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    // At 1 and 4.5 % bands the lines' dispersion is as much smaller and larger.
+    {"hybrid notch N 4, 4.5 % band, ends 2", 29, {Shape::Bandstop, 1e9, 45e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"ceramic notch N 4, 1 % band, ends 2", 30, {Shape::Bandstop, 1e9, 10e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"ceramic notch N 5, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"loaded-line notch, 4.5 % band, ends 0.5", 31, {Shape::Bandstop, 1e9, 45e6, 3, 0.1}, 0.5, TunedTolerance, NotchRoad},
 };
 
 const TunedRow& TunedOf(const Row& row)
