@@ -7,12 +7,14 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
+#include "design/TextFormat.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
@@ -387,35 +389,62 @@ double PrototypeSkirtDb(const SPECDAT& s, double levelDb)
     return levelDb - s.RippleDb + 10.0 * std::log10(1.0 + eps2 * chebyshev2 * chebyshev2);
 }
 
-// How far CircuitBlock misses the asked stop band, in units of the tuned limits (2 % of
-// the width at the edges, 0.1 dB over the level beside the stop band).
-double StopBandMisfit(const SPECDAT& s, double fg, double levelDb)
+// How far CircuitBlock misses the asked stop band.
+struct StopBandMiss {
+    double edge = 0.0;     // the farther edge from the asked one, in widths
+    double passDb = 0.0;   // most over the level beside the stop band
+    double splitDb = 0.0;  // most under the level between the edges
+    double skirtDb = 0.0;  // most under the prototype half-way into the stop band
+    // In units of the tuned limits: 2 % of the width, 0.1 dB, 3 dB for the skirt.
+    double Misfit() const { return std::max({edge / 0.02, passDb / 0.1, splitDb / 0.1, skirtDb / 3.0}); }
+};
+
+StopBandMiss MeasureStopBandMiss(const SPECDAT& s, double fg, double levelDb)
 {
+    StopBandMiss miss;
     const double width = s.Bandwidth;
     const double lower = StopBandEdge(fg, -1.0, 3.0 * width, levelDb);
     const double upper = StopBandEdge(fg, 1.0, 3.0 * width, levelDb);
     if (lower == 0.0 || upper == 0.0) {
-        return std::numeric_limits<double>::infinity();
+        miss.edge = std::numeric_limits<double>::infinity();
+        return miss;
     }
     const double f1 = s.CenterFrequency - width / 2.0;
     const double f2 = s.CenterFrequency + width / 2.0;
+    miss.edge = std::max(std::fabs(lower - f1), std::fabs(upper - f2)) / width;
+    miss.passDb = WorstPassExcessDb(s, levelDb);
     // A loss that dips under the level between the resonators' notches splits the stop
     // band, which the walk out from its centre may step over.
     constexpr int Points = 400;
-    double inside = std::numeric_limits<double>::infinity();
     for (int k = 1; k < Points; ++k) {
-        inside = std::min(inside, LosslessLossDb(lower + (upper - lower) * k / Points));
+        miss.splitDb = std::max(miss.splitDb, levelDb - LosslessLossDb(lower + (upper - lower) * k / Points));
     }
-    double misfit = std::max({std::fabs(lower - f1) / (0.02 * width), std::fabs(upper - f2) / (0.02 * width),
-                              WorstPassExcessDb(s, levelDb) / 0.1, (levelDb - inside) / 0.1});
     if (EqualRipple(s)) {
         const double skirtDb = PrototypeSkirtDb(s, levelDb);
         for (const double side : {-1.0, 1.0}) {
-            const double halfway = LosslessLossDb(BandstopFrequency(2.0, side, width, fg));
-            misfit = std::max(misfit, (skirtDb - halfway) / 3.0);
+            miss.skirtDb = std::max(miss.skirtDb, skirtDb - LosslessLossDb(BandstopFrequency(2.0, side, width, fg)));
         }
     }
-    return misfit;
+    return miss;
+}
+
+double StopBandMisfit(const SPECDAT& s, double fg, double levelDb) { return MeasureStopBandMiss(s, fg, levelDb).Misfit(); }
+
+// What the user is told of a tuned notch that stays outside the limits.
+std::string MissText(const StopBandMiss& miss)
+{
+    std::string parts;
+    const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (miss.edge > 0.022) {
+        add(FormatText("an edge %.1f %% of the width off", 100.0 * miss.edge));
+    }
+    if (miss.passDb > 0.11 || miss.splitDb > 0.11) {
+        add(FormatText("the pass band %.2f dB over the ripple", std::max(miss.passDb, miss.splitDb)));
+    }
+    if (miss.skirtDb > 3.3) {
+        add(FormatText("the stop band %.1f dB short half-way in", miss.skirtDb));
+    }
+    return FormatText(NotchTuningMissMessage, parts.c_str());
 }
 
 // Where the prototype's pass band has its extremes, as low-pass frequencies in (0, 1):
@@ -659,6 +688,11 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     RebuildResonators(*best.spaced, plan, best.moves, false);
     if (EqualRipple(s)) {
         TuneStopBandRipple(*best.spaced, plan, s, fg, levelDb, best.moves, RippleReading::Measured);
+        // Kept, as near as the resonators reach, but not passed off as the asked one
+        // (a tenth over a limit is the tuner's own margin, not a miss).
+        if (const StopBandMiss miss = MeasureStopBandMiss(s, fg, levelDb); miss.Misfit() > 1.1) {
+            ShowSystemMessage(MissText(miss));
+        }
     }
     return true;
 }

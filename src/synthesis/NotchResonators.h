@@ -1,8 +1,10 @@
 #pragma once
 // Band-stop filters whose resonators hang off a through line: the LC band-stop ladder
-// with every series arm turned into a shunt resonator, 90-degree lines of the system
-// impedance between them, and each resonator rebuilt as a tapped inductor (hybrid
-// notch), a capacitor-loaded TEM line or a ceramic coaxial resonator.
+// with every series arm turned into a shunt resonator, 90-degree lines between them
+// (of the system impedance between equal ends; between unequal ends of one end's
+// impedance up to one resonator and of the other's after it), and each resonator
+// rebuilt as a tapped inductor (hybrid notch), a capacitor-loaded TEM line or a
+// ceramic coaxial resonator.
 
 #include "design/Blocks.h"
 
@@ -10,6 +12,8 @@ namespace corvane {
 
 inline constexpr const char* CeramicTransformErrorMessage = "Transformation Error!\nUse shorter Resonators";
 inline constexpr const char* TapTransformErrorMessage = "Transformation Error! <* Any Key *>";
+// Filled with what a tuned notch still misses (edges, ripple, stop band).
+inline constexpr const char* NotchTuningMissMessage = "The tuned notch misses the asked response: %s!";
 
 // Impedance of a ceramic coaxial resonator line times the root of its dielectric constant.
 inline constexpr double CeramicResonatorZFactor = 68.77;
@@ -17,7 +21,9 @@ inline constexpr double CeramicResonatorZFactor = 68.77;
 // The three designs work on SpecBlock, CircuitBlock and TemBlock; fg is the geometric
 // centre of the stop band (Hz). A tapped resonator resonates with its LC and has the
 // LC's rise of reactance across the stop band, and the taps together are tuned on the
-// design's own sweep until the stop band's edges lie where the LC ladder has them.
+// design's own sweep until the stop band's edges lie where the LC ladder has them (and,
+// for an equal ripple, each resonator on its own to the prototype's ripple and skirt;
+// a notch left outside the limits is kept after NotchTuningMissMessage).
 // Each returns 0 when a circuit was built and 1 when the order was refused before
 // anything changed. The hybrid keeps a resonator its tap cannot realise as the series
 // LC it was, after the message; the line notches refuse the design after one message,

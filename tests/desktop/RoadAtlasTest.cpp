@@ -1223,5 +1223,41 @@ TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
     }
 }
 
+// The ceramic N 5 on a 4.5 % band between ends 2 apart: its tight taps leave the
+// resonators short of the asked response. The design stays (as near as they reach) and
+// the user reads what it misses, which the sweep confirms.
+const TunedRow UnreachedNotch{"ceramic notch N 5, 4.5 % band, ends 2", 30, {Shape::Bandstop, 1e9, 45e6, 5, 0.1}, 2.0,
+                              TunedTolerance, NotchRoad};
+
+TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)
+{
+    const Row row{UnreachedNotch.construction, UnreachedNotch.type, UnreachedNotch.asked, UnreachedNotch.tolerance, "",
+                  +[](RoadAtlas& a, const Row&) { NotchRoad(a, UnreachedNotch); }};
+    Design(row);
+    ASSERT_EQ(SpecBlock->DesignType, 30);
+    ASSERT_GT(CircuitBlock->BranchCount, 0);
+    std::vector<std::string> notices;
+    for (const auto& m : ui.Messages()) {
+        if (m.caption == "System Message") {
+            notices.push_back(m.text);
+        }
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("The tuned notch misses the asked response: ", 0), 0u) << notices[0];
+
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    const Asked& a = row.asked;
+    const double level = FlatLossDb(UnreachedNotch.ratio, a.order, a.rippleDb) + a.rippleDb * 1.0001;
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+    double edge = 0.0, worstPass = 0.0;
+    for (double side : {-1.0, 1.0}) {
+        const StopBandSide walked = WalkOutOfStopBand(a, fg, side, level);
+        edge = std::max(edge, std::fabs(walked.edge - (a.f0 + side * a.width / 2)) / a.width);
+        worstPass = std::max(worstPass, walked.worstPass);
+    }
+    EXPECT_TRUE(edge > 0.02 || worstPass > level + 0.1) << edge << " " << worstPass;
+    EXPECT_EQ(edge > 0.02, notices[0].find("edge") != std::string::npos) << edge;
+}
+
 } // namespace
 } // namespace corvane
