@@ -12,6 +12,7 @@
 
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
+#include "synthesis/EdgeCoupledNetwork.h"
 
 namespace corvane {
 
@@ -91,13 +92,24 @@ void AddEdgeCoupledRows(std::vector<Row>& rows, TEMDAT& t, const CIRCUIT& c)
         rows.push_back({Real(t.width, 2 * k - 1), Real(t.gap, k), Real(t.width, 2 * k), Whole(t.errorCode, k)});
 }
 
-// Edge-coupled sections cut each to its own length (microstrip) add one line after the
-// rows, a length per section; without it every section is the one resonator length.
-bool HasSectionLengths(const TEMDAT& t, int designType) { return designType == 9 && t.sectionLength[1] > 0.0; }
+// Coupled sections cut each to their own length (microstrip) add one line after the
+// rows, a length per coupled section (a hair-pin's folds have none); without it every
+// section is the one resonator length.
+bool HasOwnSectionLengths(int designType) { return designType == 9 || designType == 10; }
 
-Row SectionLengthRow(TEMDAT& t, const CIRCUIT& c)
+bool HasSectionLengths(const TEMDAT& t, int designType)
+{
+    return HasOwnSectionLengths(designType) && t.sectionLength[1] > 0.0;
+}
+
+Row SectionLengthRow(TEMDAT& t, int designType, const CIRCUIT& c)
 {
     Row row;
+    if (designType == 10) {
+        for (int k : HairpinSectionRows(c))
+            row.push_back(Real(t.sectionLength, k));
+        return row;
+    }
     for (int64_t k = 1; k <= BranchCountOf(c); ++k)
         row.push_back(Real(t.sectionLength, k));
     return row;
@@ -177,8 +189,8 @@ void ReadDimText(std::string_view text)
         ReadRow(in, row);
     std::fill(std::begin(t.sectionLength), std::end(t.sectionLength), 0.0);
     std::fill(std::begin(t.sectionDielectric), std::end(t.sectionDielectric), 0.0);
-    if (s.DesignType == 9 && !in.AtEnd())
-        ReadRow(in, SectionLengthRow(t, *CircuitBlock));
+    if (HasOwnSectionLengths(s.DesignType) && !in.AtEnd())
+        ReadRow(in, SectionLengthRow(t, s.DesignType, *CircuitBlock));
     in.ExpectEnd();
     if (UsesRodRows(s.DesignType))
         t.wallDistance = t.gap[0];
@@ -215,7 +227,7 @@ std::optional<std::string> DimFileText()
     for (const Row& row : DimRows(t, s, c, t.rodCount))
         WriteRow(out, row);
     if (HasSectionLengths(t, s.DesignType))
-        WriteRow(out, SectionLengthRow(t, c));
+        WriteRow(out, SectionLengthRow(t, s.DesignType, c));
     return out.Text();
 }
 

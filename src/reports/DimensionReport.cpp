@@ -100,12 +100,25 @@ void WriteTapPoints(Context& c)
     c.Line(" %s %-6.4g", "Out Tap Loc. =", c.Shown(tem.outTapLocation));
 }
 
+bool HasSectionLengths(const TEMDAT& tem) { return tem.sectionLength[1] > 0.0; }
+
+// A coupled section's length as etched (its open end's correction taken off), shown,
+// as the last column of its row.
+double EtchedLength(Context& c, int slot, std::string& row)
+{
+    const double cut = c.tem.sectionLength[slot];
+    const double length = c.Shown(cut - EndCorrection(c.tem, c.circuit.RefFrequency, cut));
+    row += FormatText("\t%-6.4g", length);
+    return length;
+}
+
 // Hair-pin rows: an open stub starts a coupled section of two widths and a gap (the
-// two branches after it belong to it); a stub triple is the pin's bend. Returns the
-// row count.
+// two branches after it belong to it), with its own length when the sections were cut
+// each to theirs; a stub triple is the pin's bend. Returns the row count.
 int WriteHairPinRows(Context& c, int first)
 {
     const TEMDAT& tem = c.tem;
+    const bool ownLengths = HasSectionLengths(tem);
     int r = 0, w = 1, g = 1;
     const int branches = std::clamp(c.circuit.BranchCount, 0, MaxBranches);
     for (int i = 1; i <= branches; ++i) {
@@ -113,8 +126,11 @@ int WriteHairPinRows(Context& c, int first)
         if (kind == BranchKind::OpenStub) {
             if (w + 1 > LastWidthIndex || g > LastGapIndex)
                 break;
-            c.LineAt(first + r, "%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", r, c.Shown(tem.width[w]), c.Shown(tem.gap[g]),
-                     c.Shown(tem.width[w + 1]), tem.errorCode[g]);
+            std::string row = FormatText("%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", r, c.Shown(tem.width[w]),
+                                         c.Shown(tem.gap[g]), c.Shown(tem.width[w + 1]), tem.errorCode[g]);
+            if (ownLengths)
+                EtchedLength(c, g, row);
+            c.LineAt(first + r, "%s", row.c_str());
             c.total += c.Shown(tem.width[w]) + c.Shown(tem.gap[g]) + c.Shown(tem.width[w + 1]);
             i += 2;
             w += 2;
@@ -134,8 +150,6 @@ int WriteHairPinRows(Context& c, int first)
     return r;
 }
 
-bool HasSectionLengths(const TEMDAT& tem) { return tem.sectionLength[1] > 0.0; }
-
 // Edge-coupled rows: two widths and the gap of each coupled section, one per branch;
 // sections cut each to its own length show it last, and the total is their sum.
 int WriteEdgeCoupledRows(Context& c, int first, double sectionLength)
@@ -147,11 +161,8 @@ int WriteEdgeCoupledRows(Context& c, int first, double sectionLength)
     for (int i = 1; i <= rows; ++i) {
         std::string row = FormatText("%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i, c.Shown(tem.width[2 * i - 1]),
                                      c.Shown(tem.gap[i]), c.Shown(tem.width[2 * i]), tem.errorCode[i]);
-        if (ownLengths) {
-            const double length = tem.sectionLength[i] - EndCorrection(tem, c.circuit.RefFrequency, tem.sectionLength[i]);
-            row += FormatText("\t%-6.4g", c.Shown(length));
-            total += c.Shown(length);
-        }
+        if (ownLengths)
+            total += EtchedLength(c, i, row);
         c.LineAt(first + i, "%s", row.c_str());
     }
     c.total = ownLengths ? total : c.Shown(sectionLength) * (c.spec.Order + 1);
@@ -195,7 +206,7 @@ int WriteTemBody(Context& c, double lineQ)
     const int totalLine = c.page.NextLine;
     c.page.NextLine += 2;
     c.Line(" Resonator  Spacings %s", FieldText(DimBlock->LengthUnit).c_str());
-    if (spec.DesignType == EdgeCoupledHalfWave && HasSectionLengths(tem))
+    if (coupledSections && HasSectionLengths(tem))
         c.Line("#       Dia/Width\tGap\tDia/Width   ErrCode\tLength");
     else
         c.Line(coupledSections ? "#       Dia/Width\tGap\tDia/Width   ErrCode" : "#       Dia/Width\tGap\tCntr-Cntr   ErrCode");

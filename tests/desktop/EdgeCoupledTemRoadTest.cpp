@@ -208,70 +208,109 @@ TEST_F(EdgeCoupledTemRoad, BoardModelInAirIsTheDesignedChain)
     }
 }
 
-// Edge-coupled microstrip, 2400 MHz with a 10 % band, 0.1 dB ripple: the board the
-// dimensions describe, each section's cross-section solved again on a finer mesh and
-// swept as a two-mode line (on a substrate the even mode is the slower), has the
-// designed band width, centred where the couplings' dispersion puts it. The two modes'
-// effective constants differ by 10 to 20 % and the end sections' lie a few per cent
-// below the inner ones', so sections cut to one mean length are up to 1 % off a
-// quarter wave, which moves the band by 8 to 13 % of its width.
+// Edge-coupled and unfolded hair-pin microstrip, 2400 MHz with a 10 % band, 0.1 dB
+// ripple: the board the dimensions describe, each section's cross-section solved again
+// on a finer mesh and swept as a two-mode line (on a substrate the even mode is the
+// slower), has the designed band width, centred where the couplings' dispersion puts
+// it. The two modes' effective constants differ by 10 to 20 % and the end sections' lie
+// a few per cent below the inner ones', so sections cut to one mean length are up to
+// 1 % off a quarter wave, which moves the band by 8 to 13 % of its width.
 struct MicrostripRoad {
     const char* order;
     const char* er;
     const char* boardMil;
 };
 
-class MicrostripBoards : public EdgeCoupledTemRoad, public ::testing::WithParamInterface<MicrostripRoad> {};
+class MicrostripBoards : public EdgeCoupledTemRoad, public ::testing::WithParamInterface<MicrostripRoad> {
+protected:
+    // The design of `type` on the road's order, its lossless band as designed.
+    testing::SweptBand DesignRoad(int type)
+    {
+        if (type == 10) {
+            ui.OnDialog("ProtoInput", [](QDialog& d) {
+                d.findChild<QPlainTextEdit*>("Memo1")->setPlainText(
+                    "Line#1= N\nLine#2= N\nLine#3= N\nLine#4= N\nLine#5= N\n");
+                d.findChild<QPushButton*>("Calc")->click();
+                return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+            });
+        }
+        DesignCoupled(type, GetParam().order, "240");
+        Lossless();
+        return MeasureBand(2.0e9, 2.8e9, 1601, 3.0);
+    }
+
+    // Utilities > TEM Dimensions > Microstrip on the road's substrate: Calc, Close.
+    void DimensionOnSubstrate()
+    {
+        const MicrostripRoad& m = GetParam();
+        ui.OnDialog("TEMDimens", [&](QDialog& d) {
+            auto* er = d.findChild<QLineEdit*>("DielKT");
+            er->setText(m.er);
+            emit er->editingFinished();
+            auto* board = d.findChild<QLineEdit*>("GPST");
+            board->setText(m.boardMil);
+            emit board->editingFinished();
+            d.findChild<QPushButton*>("Calc")->click();
+            d.findChild<QPushButton*>("Close")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        window_->Microstrip->trigger();
+        ASSERT_EQ(TemBlock->spacingsApplied, 1) << ui.LastMessage();
+        ASSERT_EQ(TemBlock->dielectricConstant, std::atof(m.er));
+    }
+
+    // The board swept between the circuit's own ends against the designed band.
+    static void ExpectDesignedBand(const std::vector<testing::BoardSection>& board, const testing::SweptBand& designed)
+    {
+        ASSERT_GE(board.size(), 3u);
+        const CIRCUIT& c = *CircuitBlock;
+        const double rs = c.Termination[2].real(), rl = c.Termination[1].real();
+        const auto built =
+            MeasureBand([&](double f) { return testing::BoardLossDb(board, f, rs, rl); }, 2.0e9, 2.8e9, 1601, 3.0);
+        const double width = designed.upperEdge - designed.lowerEdge;
+        const double centre = (designed.upperEdge + designed.lowerEdge) / 2.0;
+        ASSERT_GT(built.lowerEdge, 0.0);
+        ASSERT_GT(built.upperEdge, built.lowerEdge);
+        // The inverters' own dispersion: with the modes' phases either side of 90 degrees a
+        // section's transfer reactance is no longer even about f0 but changes by a fraction
+        // a across the band; the couplings, and with them the band edges, follow, which
+        // moves the band up by a/4 of its width (0.03 on er 10.2, 0.014 on er 2.2).
+        double skew = 0.0;
+        for (size_t k = 1; k + 1 < board.size(); ++k) {
+            const auto reactance = [&](double f) { return testing::TransferReactance(board[k], f); };
+            skew += (reactance(centre + width / 2.0) - reactance(centre - width / 2.0)) / reactance(centre) / 4.0;
+        }
+        skew /= static_cast<double>(board.size() - 2);
+        // Held: the band where that shift puts it, within 0.5 % of its width (sections cut
+        // to one mean length sit 8 to 13 % of the width low).
+        const double builtCentre = (built.upperEdge + built.lowerEdge) / 2.0;
+        EXPECT_NEAR((builtCentre - centre) / width, skew, 0.005)
+            << "built " << built.lowerEdge << " .. " << built.upperEdge << ", designed " << designed.lowerEdge
+            << " .. " << designed.upperEdge;
+        EXPECT_NEAR(built.upperEdge - built.lowerEdge, width, 0.01 * width);
+    }
+};
 
 TEST_P(MicrostripBoards, BoardKeepsTheDesignedBand)
 {
-    const MicrostripRoad& m = GetParam();
-    DesignCoupled(9, m.order, "240");
-    Lossless();
-    const auto designed = MeasureBand(2.0e9, 2.8e9, 1601, 3.0);
+    const auto designed = DesignRoad(9);
     ASSERT_TRUE(designed.analysed);
-    ui.OnDialog("TEMDimens", [&](QDialog& d) {
-        auto* er = d.findChild<QLineEdit*>("DielKT");
-        er->setText(m.er);
-        emit er->editingFinished();
-        auto* board = d.findChild<QLineEdit*>("GPST");
-        board->setText(m.boardMil);
-        emit board->editingFinished();
-        d.findChild<QPushButton*>("Calc")->click();
-        d.findChild<QPushButton*>("Close")->click();
-        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
-    });
-    window_->Microstrip->trigger();
-    const TEMDAT& t = *TemBlock;
-    ASSERT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
-    ASSERT_EQ(t.dielectricConstant, std::atof(m.er));
-    const CIRCUIT& c = *CircuitBlock;
-    const auto board = testing::EdgeCoupledMicrostripBoard(t, c.BranchCount, 2.0);
-    ASSERT_EQ(static_cast<int>(board.size()), c.BranchCount);
-    const double rs = c.Termination[2].real(), rl = c.Termination[1].real();
-    const auto built =
-        MeasureBand([&](double f) { return testing::BoardLossDb(board, f, rs, rl); }, 2.0e9, 2.8e9, 1601, 3.0);
-    const double width = designed.upperEdge - designed.lowerEdge;
-    const double centre = (designed.upperEdge + designed.lowerEdge) / 2.0;
-    ASSERT_GT(built.lowerEdge, 0.0);
-    ASSERT_GT(built.upperEdge, built.lowerEdge);
-    // The inverters' own dispersion: with the modes' phases either side of 90 degrees a
-    // section's transfer reactance is no longer even about f0 but changes by a fraction
-    // a across the band; the couplings, and with them the band edges, follow, which
-    // moves the band up by a/4 of its width (0.03 on er 10.2, 0.014 on er 2.2).
-    double skew = 0.0;
-    for (size_t k = 1; k + 1 < board.size(); ++k) {
-        const auto reactance = [&](double f) { return testing::TransferReactance(board[k], f); };
-        skew += (reactance(centre + width / 2.0) - reactance(centre - width / 2.0)) / reactance(centre) / 4.0;
-    }
-    skew /= static_cast<double>(board.size() - 2);
-    // Held: the band where that shift puts it, within 0.5 % of its width (sections cut
-    // to one mean length sit 8 to 13 % of the width low).
-    const double builtCentre = (built.upperEdge + built.lowerEdge) / 2.0;
-    EXPECT_NEAR((builtCentre - centre) / width, skew, 0.005)
-        << "built " << built.lowerEdge << " .. " << built.upperEdge << ", designed " << designed.lowerEdge << " .. "
-        << designed.upperEdge;
-    EXPECT_NEAR(built.upperEdge - built.lowerEdge, width, 0.01 * width);
+    DimensionOnSubstrate();
+    const auto board = testing::EdgeCoupledMicrostripBoard(*TemBlock, CircuitBlock->BranchCount, 2.0);
+    ASSERT_EQ(static_cast<int>(board.size()), CircuitBlock->BranchCount);
+    ExpectDesignedBand(board, designed);
+}
+
+// The hair-pin's sections are the edge-coupled ones as stub-line-stub triples: cut each
+// on its own modes, its board keeps the band the same way.
+TEST_P(MicrostripBoards, HairpinBoardKeepsTheDesignedBand)
+{
+    const auto designed = DesignRoad(10);
+    ASSERT_TRUE(designed.analysed);
+    DimensionOnSubstrate();
+    const auto board = testing::HairpinMicrostripBoard(*TemBlock, *CircuitBlock, 2.0);
+    ASSERT_EQ(static_cast<int>(board.size()), SpecBlock->Order + 1);
+    ExpectDesignedBand(board, designed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Substrates, MicrostripBoards,
@@ -324,6 +363,25 @@ TEST_P(CoupledTemRoads, SolvedAppliedAndListed)
             EXPECT_TRUE(std::isfinite(t.width[i]) && t.width[i] > 0.0) << i;
         }
     }
+    if (std::string(r.medium) != "Microstrip")
+        return;
+    // On microstrip each coupled section has its own length near a quarter wave on the
+    // substrate's constant; a hair-pin's bends (every second row, all five folded) have
+    // none; the one resonator length is the sections' mean.
+    const double quarterWave = 299792458.0 * 39.37007874015748 / (4.0 * 2.4e9);
+    double sum = 0.0;
+    int sections = 0;
+    for (int i = 1; i <= r.rows; ++i) {
+        if (r.type == 10 && i % 2 == 0) {
+            EXPECT_EQ(t.sectionLength[i], 0.0) << i;
+            continue;
+        }
+        EXPECT_GT(t.sectionLength[i], quarterWave / std::sqrt(t.dielectricConstant)) << i;
+        EXPECT_LT(t.sectionLength[i], quarterWave) << i;
+        sum += t.sectionLength[i];
+        ++sections;
+    }
+    EXPECT_NEAR(t.resonatorLength, sum / sections, 1e-12);
 }
 
 // A folded hair-pin's arms are wider than straight ones (they give up the reactance

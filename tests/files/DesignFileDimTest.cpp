@@ -47,6 +47,19 @@ protected:
         return Lines(testing::ReadText(WorkFile("design.dim")));
     }
 
+    // A file written before sections had lengths of their own reads as every section the
+    // one resonator length, whatever the block held before; its rows still read.
+    void ExpectReadAsOneLength(const std::string& earlier, int gapSlot, double gap)
+    {
+        testing::WriteText(WorkFile("design.dim"), earlier);
+        ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
+        const TEMDAT& t = *TemBlock;
+        EXPECT_EQ(t.resonatorLength, 1.75);
+        EXPECT_EQ(t.gap[gapSlot], gap);
+        for (int k = 0; k <= 30; ++k)
+            EXPECT_EQ(t.sectionLength[k], 0.0) << k;
+    }
+
     // Reads the file into a zero-filled TEMDAT and compares it with the one written.
     ::testing::AssertionResult ReadsBackIdentical()
     {
@@ -126,13 +139,7 @@ TEST_F(DimFile, EdgeCoupledSectionLengthsFollowTheRows)
                                 "0.125000 0.500000 0.250000 0\n"
                                 "0.187500 0.750000 0.375000 0\n"
                                 "0.250000 1.000000 0.500000 0\n";
-    testing::WriteText(WorkFile("design.dim"), earlier);
-    ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
-    const TEMDAT& t = *TemBlock;
-    EXPECT_EQ(t.resonatorLength, 1.75);
-    EXPECT_EQ(t.gap[4], 1.0);
-    for (int k = 0; k <= 30; ++k)
-        EXPECT_EQ(t.sectionLength[k], 0.0) << k;
+    ExpectReadAsOneLength(earlier, 4, 1.0);
 }
 
 TEST_F(DimFile, HairpinWalksStubSectionsAndTriples)
@@ -153,6 +160,35 @@ TEST_F(DimFile, HairpinWalksStubSectionsAndTriples)
     EXPECT_EQ(lines[3], "1.000000 0.093750 12");          // gap 2, width 3
     EXPECT_EQ(lines[4], "0.125000 1.500000 0.156250 13"); // width 4, gap 3, width 5
     EXPECT_TRUE(ReadsBackIdentical());
+}
+
+// A hair-pin's sections cut each to its own length add one line after the rows, a
+// length per coupled section (the fold has none), which reads back; a file in the
+// layout without it reads as every section the one resonator length.
+TEST_F(DimFile, HairpinSectionLengthsFollowTheRows)
+{
+    SpecBlock->DesignType = 10;
+    // two stub-line-stub sections with a fold between them
+    SetBranches({8, 6, 8, 26, 8, 6, 8});
+    TEMDAT& t = *TemBlock;
+    for (int k = 1; k <= 5; ++k)
+        t.width[k] = 0.03125 * k;
+    for (int k = 1; k <= 3; ++k)
+        t.gap[k] = 0.5 * k;
+    t.sectionLength[1] = 0.515625;
+    t.sectionLength[3] = 0.53125;
+    const auto lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 2u + 3u + 1u);
+    EXPECT_EQ(lines[3], "1.000000 0.093750 0");
+    EXPECT_EQ(lines[5], "0.515625 0.531250");
+    EXPECT_TRUE(ReadsBackIdentical());
+
+    const std::string earlier = "1 0\n"
+                                "0.500000 0.125000 0.250000 1.750000 2.500000 0.375000\n"
+                                "0.031250 0.500000 0.062500 0\n"
+                                "1.000000 0.093750 0\n"
+                                "0.125000 1.500000 0.156250 0\n";
+    ExpectReadAsOneLength(earlier, 3, 1.5);
 }
 
 TEST_F(DimFile, TubularRowsFollowTheBranchKindsThenTheTubeLine)

@@ -1,6 +1,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -73,6 +74,34 @@ protected:
     {
         return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
     }
+    // Covered microstrip, 25 mil on a 250 mil cover, at 1 GHz: the end correction takes
+    // 0.167551 of a line's length.
+    static void MicrostripAt1GHz()
+    {
+        CircuitBlock->RefFrequency = 1e9;
+        TEMDAT& tem = *TemBlock;
+        tem.medium = TemMedium::Microstrip;
+        tem.coverHeight = 0.25;
+        tem.groundPlaneSpacing = 0.025;
+        tem.metalThickness = 0.0014;
+    }
+    // A hair-pin of these branch kinds: widths 50 to 90 mil, gaps 10, 200 and 30 mil.
+    static void SetHairPin(std::initializer_list<int32_t> kinds)
+    {
+        SpecBlock->DesignType = 10;
+        CIRCUIT& circuit = *CircuitBlock;
+        circuit.BranchCount = static_cast<int32_t>(kinds.size());
+        int b = 1;
+        for (int32_t kind : kinds)
+            circuit.Branch[b++].Kind = kind;
+        TEMDAT& tem = *TemBlock;
+        const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09};
+        for (int i = 0; i < 5; ++i)
+            tem.width[i + 1] = widths[i];
+        tem.gap[1] = 0.01;
+        tem.gap[2] = 0.2;
+        tem.gap[3] = 0.03;
+    }
     int nextLine = -1;
     int widest = -1;
 };
@@ -138,12 +167,8 @@ TEST_F(DimensionReportTest, BarAndStriplineHeadings)
 TEST_F(DimensionReportTest, MicrostripCorrection)
 {
     FiveRods();
-    CircuitBlock->RefFrequency = 1e9;
+    MicrostripAt1GHz();
     TEMDAT& tem = *TemBlock;
-    tem.medium = TemMedium::Microstrip;
-    tem.coverHeight = 0.25;
-    tem.groundPlaneSpacing = 0.025;
-    tem.metalThickness = 0.0014;
     tem.resonatorLength = 0.5;
     tem.dielectricConstant = 10.2;
     tem.effectiveDielectric = 6.81;
@@ -249,12 +274,8 @@ TEST_F(DimensionReportTest, EdgeCoupledMicrostripSectionsShowTheirOwnLengths)
     SpecBlock->DesignType = 9;
     SpecBlock->Order = 2;
     CircuitBlock->BranchCount = 3;
-    CircuitBlock->RefFrequency = 1e9;
+    MicrostripAt1GHz();
     TEMDAT& tem = *TemBlock;
-    tem.medium = TemMedium::Microstrip;
-    tem.coverHeight = 0.25;
-    tem.groundPlaneSpacing = 0.025;
-    tem.metalThickness = 0.0014;
     SetThreeSections(tem);
     tem.sectionLength[1] = 0.5;
     tem.sectionLength[2] = 0.48;
@@ -277,20 +298,8 @@ TEST_F(DimensionReportTest, EdgeCoupledMicrostripSectionsShowTheirOwnLengths)
 // branches; a stub triple is the bend with a gap and one width.
 TEST_F(DimensionReportTest, HairPinWalksTheCircuit)
 {
-    SpecBlock->DesignType = 10;
-    CIRCUIT& circuit = *CircuitBlock;
-    const int32_t kinds[] = {8, 26, 26, 26, 8, 3, 3, 2};
-    circuit.BranchCount = 8;
-    for (int i = 0; i < 8; ++i)
-        circuit.Branch[i + 1].Kind = kinds[i];
-    TEMDAT& tem = *TemBlock;
-    const double widths[] = {0.05, 0.06, 0.07, 0.08, 0.09};
-    for (int i = 0; i < 5; ++i)
-        tem.width[i + 1] = widths[i];
-    tem.gap[1] = 0.01;
-    tem.gap[2] = 0.2;
-    tem.gap[3] = 0.03;
-    tem.errorCode[3] = 4;
+    SetHairPin({8, 26, 26, 26, 8, 3, 3, 2});
+    TemBlock->errorCode[3] = 4;
     // 50 + 10 + 60, then 200 + 70, then 80 + 30 + 90.
     const std::vector<std::string> expected = {
         " Total Filter Length = 590     ",
@@ -303,6 +312,30 @@ TEST_F(DimensionReportTest, HairPinWalksTheCircuit)
         " ",
     };
     EXPECT_EQ(From(Build(), 10), expected);
+}
+
+// A folded hair-pin on microstrip, its sections cut each to its own length: every
+// coupled row lists its length last, less the end correction (0.832449 of it at 1 GHz
+// on 25 mil: 416.224 and 399.575 mil); the bend has none, and the total stays the
+// board's width: 50 + 10 + 60, 200 + 70, 80 + 30 + 90.
+TEST_F(DimensionReportTest, HairPinMicrostripSectionsShowTheirOwnLengths)
+{
+    SetHairPin({8, 6, 8, 26, 8, 6, 8});
+    MicrostripAt1GHz();
+    TemBlock->sectionLength[1] = 0.5;
+    TemBlock->sectionLength[3] = 0.48;
+    const std::vector<std::string> lines = Build();
+    const std::vector<std::string> expected = {
+        " Total Filter Length = 590     ",
+        " ",
+        " Resonator  Spacings mil",
+        "#       Dia/Width\tGap\tDia/Width   ErrCode\tLength",
+        " 0\t50    \t10    \t60    \t0\t416.2 ",
+        " 1\tHair Pin\t200   \t70    \t0",
+        " 2\t80    \t30    \t90    \t0\t399.6 ",
+        " ",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 8, lines.end()), expected);
 }
 
 // LC tubular (type 17): no column heading; the total stands on the line after the

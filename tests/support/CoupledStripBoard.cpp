@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <optional>
 
 #include "resonators/CrossSectionSolver.h"
 #include "resonators/TemFieldFit.h"
@@ -129,26 +130,68 @@ double BoardLossDb(const std::vector<BoardSection>& board, double f, double rs, 
     return -10.0 * std::log10(std::norm(s21));
 }
 
+namespace {
+
+// One two-strip microstrip section of TEMDAT's cross-section, solved at `fineness`:
+// strip 1 of width w1 faces the input. Nothing when the field has no solution.
+std::optional<BoardSection> MicrostripSection(const TEMDAT& t, double w1, double gap, double w2, double length,
+                                              double fineness)
+{
+    RowLayout r;
+    r.medium = TemMedium::Microstrip;
+    r.b = t.groundPlaneSpacing;
+    r.t = t.metalThickness;
+    r.er = t.dielectricConstant;
+    r.cover = t.coverHeight;
+    r.widths = {w1, w2};
+    r.gaps = {gap};
+    const FieldSolution x = SolveCrossSection(CrossSectionOf(r), fineness);
+    if (!x.ok)
+        return std::nullopt;
+    BoardSection s;
+    s.air = {x.airCapacitance(0, 0), x.airCapacitance(0, 1), x.airCapacitance(1, 0), x.airCapacitance(1, 1)};
+    s.full = {x.capacitance(0, 0), x.capacitance(0, 1), x.capacitance(1, 0), x.capacitance(1, 1)};
+    s.length = length;
+    return s;
+}
+
+double LengthOf(const TEMDAT& t, int slot)
+{
+    return t.sectionLength[slot] > 0.0 ? t.sectionLength[slot] : t.resonatorLength;
+}
+
+} // namespace
+
 std::vector<BoardSection> EdgeCoupledMicrostripBoard(const TEMDAT& t, int sections, double fineness)
 {
     std::vector<BoardSection> board;
     for (int k = 1; k <= sections; ++k) {
-        RowLayout r;
-        r.medium = TemMedium::Microstrip;
-        r.b = t.groundPlaneSpacing;
-        r.t = t.metalThickness;
-        r.er = t.dielectricConstant;
-        r.cover = t.coverHeight;
-        r.widths = {t.width[2 * k - 1], t.width[2 * k]};
-        r.gaps = {t.gap[k]};
-        const FieldSolution x = SolveCrossSection(CrossSectionOf(r), fineness);
-        if (!x.ok)
+        const auto s = MicrostripSection(t, t.width[2 * k - 1], t.gap[k], t.width[2 * k], LengthOf(t, k), fineness);
+        if (!s)
             return {};
-        BoardSection s;
-        s.air = {x.airCapacitance(0, 0), x.airCapacitance(0, 1), x.airCapacitance(1, 0), x.airCapacitance(1, 1)};
-        s.full = {x.capacitance(0, 0), x.capacitance(0, 1), x.capacitance(1, 0), x.capacitance(1, 1)};
-        s.length = t.sectionLength[k] > 0.0 ? t.sectionLength[k] : t.resonatorLength;
-        board.push_back(s);
+        board.push_back(*s);
+    }
+    return board;
+}
+
+std::vector<BoardSection> HairpinMicrostripBoard(const TEMDAT& t, const CIRCUIT& c, double fineness)
+{
+    std::vector<BoardSection> board;
+    int row = 1, strip = 1;
+    for (int b = 1; b <= c.BranchCount; ++b) {
+        const int32_t kind = c.Branch[b].Kind;
+        if (kind == BranchKind::StubTriple) {
+            row += 1;
+            strip += 1;
+        } else if (kind == BranchKind::TLine) {
+            const auto s =
+                MicrostripSection(t, t.width[strip + 1], t.gap[row], t.width[strip], LengthOf(t, row), fineness);
+            if (!s)
+                return {};
+            board.push_back(*s);
+            row += 1;
+            strip += 2;
+        }
     }
     return board;
 }

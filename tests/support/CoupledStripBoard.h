@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "design/Netlist.h"
 #include "design/TemBlock.h"
 
 namespace corvane::testing {
@@ -30,6 +31,12 @@ double BoardLossDb(const std::vector<BoardSection>& board, double f, double rs, 
 // k of `sections` is width[2k-1] (the strip facing the input), gap[k], width[2k], each
 // solved again at `fineness` and as long as the dimensions say.
 std::vector<BoardSection> EdgeCoupledMicrostripBoard(const TEMDAT& t, int sections, double fineness);
+
+// The unfolded hair-pin board that TEMDAT describes after the microstrip dimensions:
+// one section per coupled row of the listing (the circuit's stub-line-stub triples, in
+// order; a row lists the strip facing the output first), each solved again at
+// `fineness` and as long as the dimensions say.
+std::vector<BoardSection> HairpinMicrostripBoard(const TEMDAT& t, const CIRCUIT& c, double fineness);
 
 // Reactance (ohms) at f looking into `strip` (0 or 1) at the near end, all else open.
 double SelfReactance(const BoardSection& s, int strip, double f);

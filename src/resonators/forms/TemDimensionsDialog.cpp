@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -23,6 +24,7 @@
 #include "resonators/TemSpacing.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "synthesis/CoupledLineNetwork.h"
+#include "synthesis/EdgeCoupledNetwork.h"
 #include "ui_TemDimensionsDialog.h"
 
 namespace corvane {
@@ -61,23 +63,36 @@ double ResonatorLength(double eeff)
     return Spec().ResonatorLengthDeg / 360.0 * InchesPerSecond / (CircuitBlock->RefFrequency * std::sqrt(eeff));
 }
 
-// Edge-coupled microstrip: every section cut on its own modes (the solver left the
-// constant of each); the one resonator length becomes their mean, so the total stays
-// the sum of the sections.
+// The dimension rows that hold a coupled section: every row of the edge-coupled
+// design, the hair-pin's rows but its folds.
+std::vector<int> CoupledSectionRows()
+{
+    if (Spec().DesignType == HairPinType)
+        return HairpinSectionRows(*CircuitBlock);
+    std::vector<int> rows;
+    const int sections = std::clamp(CircuitBlock->BranchCount, 0, static_cast<int>(std::size(Tem().sectionLength)) - 1);
+    for (int k = 1; k <= sections; ++k)
+        rows.push_back(k);
+    return rows;
+}
+
+// Coupled microstrip sections: each cut on its own modes (the solver left the constant
+// of each); the one resonator length becomes their mean, so the total stays the sum of
+// the sections.
 void CutSectionsToLength(TEMDAT& tem)
 {
-    const int sections = std::clamp(CircuitBlock->BranchCount, 0, static_cast<int>(std::size(tem.sectionLength)) - 1);
-    for (int k = 1; k <= sections; ++k) {
+    const std::vector<int> rows = CoupledSectionRows();
+    for (int k : rows) {
         if (!(tem.sectionDielectric[k] > 0.0))
             return; // a section the solver did not size: all keep the one length
     }
     double sum = 0.0;
-    for (int k = 1; k <= sections; ++k) {
+    for (int k : rows) {
         tem.sectionLength[k] = ResonatorLength(tem.sectionDielectric[k]);
         sum += tem.sectionLength[k];
     }
-    if (sections > 0)
-        tem.resonatorLength = sum / sections;
+    if (!rows.empty())
+        tem.resonatorLength = sum / static_cast<double>(rows.size());
 }
 
 // Round-rod law between ground planes b apart.
@@ -505,7 +520,7 @@ void TTEMDimens::CalcClick()
     if (solved_ && tem.medium == TemMedium::Microstrip) {
         // Coupled microstrip: the length follows the solved lines' own even and odd modes.
         tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
-        if (Spec().DesignType == EdgeCoupledType)
+        if (SectionsDesign())
             CutSectionsToLength(tem);
     }
     // Q's of a geometry that was not solved would be meaningless.
