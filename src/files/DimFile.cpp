@@ -12,7 +12,7 @@
 
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
-#include "synthesis/EdgeCoupledNetwork.h"
+#include "circuit/HairpinSections.h"
 
 namespace corvane {
 

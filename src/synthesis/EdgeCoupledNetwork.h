@@ -4,10 +4,6 @@
 // coupled-line sections in CIRCUIT, with the inner sections' even- and odd-mode
 // impedances left in TEMDAT for the spacing solvers.
 
-#include <vector>
-
-#include "design/Netlist.h"
-
 namespace corvane {
 
 inline constexpr const char* CoupledBandwidthMessage = "Bandwidth must lie between 0 and twice the Center Frequency!";
@@ -28,10 +24,5 @@ int BuildEdgeCoupledNetwork();
 // folded resonator's arm stubs make up for the coupling between its arms. 0 built; 1
 // refused after its message, with the circuit and TEMDAT untouched.
 int BuildHairpinNetwork();
-
-// A hair-pin's dimension rows, from 1, walk its circuit: a series open stub starts a
-// coupled section (it and the two branches after it), a stub triple is a fold. The
-// rows of the coupled sections, in order, within the 30 a dimension table holds.
-std::vector<int> HairpinSectionRows(const CIRCUIT& c);
 
 } // namespace corvane

@@ -24,7 +24,7 @@
 #include "resonators/TemSpacing.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "synthesis/CoupledLineNetwork.h"
-#include "synthesis/EdgeCoupledNetwork.h"
+#include "circuit/HairpinSections.h"
 #include "ui_TemDimensionsDialog.h"
 
 namespace corvane {
