@@ -13,6 +13,7 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
+#include "prototype/AutoSelect.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "synthesis/BandstopLC.h"
@@ -384,9 +385,7 @@ bool EqualRipple(const SPECDAT& s) { return s.TransferType == TransferChebyshev 
 // flat loss: the cut-off level less the ripple.
 double PrototypeSkirtDb(const SPECDAT& s, double levelDb)
 {
-    const double eps2 = std::pow(10.0, s.RippleDb / 10.0) - 1.0;
-    const double chebyshev2 = std::cosh(s.Order * std::acosh(2.0));
-    return levelDb - s.RippleDb + 10.0 * std::log10(1.0 + eps2 * chebyshev2 * chebyshev2);
+    return levelDb - s.RippleDb + RejectionAttenuationDb(s, 2.0);
 }
 
 // How far CircuitBlock misses the asked stop band.
@@ -467,7 +466,6 @@ std::vector<RippleExtreme> PrototypeExtremes(int order)
     }
     return extremes;
 }
-
 
 // The loss beside one side of the stop band at the prototype's ripple extremes (in the
 // prototype's order, from the edge outwards), and the most beyond the outermost one.
@@ -616,8 +614,6 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     return moves;
 }
 
-// The band-stop ladder of the prototype, spaced by lines, its resonators rebuilt by the
-// plan and tuned to the ladder's edges. False after the plan's message.
 // The ladder spaced with the lines' impedance step at shunt arm stepAt, its resonators
 // rebuilt by the plan, moved together onto the asked edges and (for an equal ripple)
 // each onto the prototype's ripple; and how far it then misses.
@@ -627,8 +623,8 @@ struct SpacedNotch {
     double misfit = std::numeric_limits<double>::infinity();
 };
 
-SpacedNotch SpaceAndTune(const CIRCUIT& ladder, const ResonatorPlan& plan, const SPECDAT& s, double fg,
-                              double levelDb, double tag, int stepAt)
+SpacedNotch SpaceAndTune(const CIRCUIT& ladder, const ResonatorPlan& plan, const SPECDAT& s, double fg, double levelDb,
+                         double tag, int stepAt)
 {
     SpacedNotch notch;
     *CircuitBlock = ladder;
