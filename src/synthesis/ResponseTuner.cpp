@@ -4,7 +4,8 @@
 #include <cmath>
 #include <complex>
 #include <limits>
-#include <utility>
+
+#include <Eigen/Dense>
 
 #include "circuit/Solver.h"
 #include "design/Blocks.h"
@@ -77,63 +78,29 @@ bool Jacobian(const Evaluator& eval, const std::vector<double>& x, const std::ve
     return true;
 }
 
-// Solves a x = b in place (b becomes x) by elimination with partial pivoting; false
-// when a is singular.
-bool SolveInPlace(std::vector<std::vector<double>>& a, std::vector<double>& b)
-{
-    const std::size_t n = b.size();
-    for (std::size_t col = 0; col < n; ++col) {
-        std::size_t pivot = col;
-        for (std::size_t row = col + 1; row < n; ++row) {
-            if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) {
-                pivot = row;
-            }
-        }
-        if (!(std::fabs(a[pivot][col]) > 0.0)) {
-            return false;
-        }
-        std::swap(a[col], a[pivot]);
-        std::swap(b[col], b[pivot]);
-        for (std::size_t row = col + 1; row < n; ++row) {
-            const double f = a[row][col] / a[col][col];
-            for (std::size_t k = col; k < n; ++k) {
-                a[row][k] -= f * a[col][k];
-            }
-            b[row] -= f * b[col];
-        }
-    }
-    for (std::size_t col = n; col-- > 0;) {
-        for (std::size_t k = col + 1; k < n; ++k) {
-            b[col] -= a[col][k] * b[k];
-        }
-        b[col] /= a[col][col];
-    }
-    return true;
-}
-
 // Solves (J'J + lambda diag(J'J)) dx = -J'r; false when singular.
 bool DampedStep(const std::vector<std::vector<double>>& jac, const std::vector<double>& r, double lambda,
                 std::vector<double>& dx)
 {
-    const std::size_t n = dx.size();
-    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
-    for (std::size_t p = 0; p < n; ++p) {
-        for (std::size_t q = 0; q < n; ++q) {
-            for (std::size_t i = 0; i < r.size(); ++i) {
-                a[p][q] += jac[i][p] * jac[i][q];
-            }
+    const auto n = static_cast<Eigen::Index>(dx.size());
+    Eigen::MatrixXd j(static_cast<Eigen::Index>(r.size()), n);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        for (Eigen::Index p = 0; p < n; ++p) {
+            j(static_cast<Eigen::Index>(i), p) = jac[i][static_cast<std::size_t>(p)];
         }
-        double g = 0.0;
-        for (std::size_t i = 0; i < r.size(); ++i) {
-            g += jac[i][p] * r[i];
-        }
-        dx[p] = -g;
     }
-    for (std::size_t p = 0; p < n; ++p) {
+    const Eigen::Map<const Eigen::VectorXd> residuals(r.data(), static_cast<Eigen::Index>(r.size()));
+    Eigen::MatrixXd a = j.transpose() * j;
+    for (Eigen::Index p = 0; p < n; ++p) {
         // A column the residuals do not see still gets a small diagonal.
-        a[p][p] += lambda * std::max(a[p][p], 1e-12);
+        a(p, p) += lambda * std::max(a(p, p), 1e-12);
     }
-    return SolveInPlace(a, dx) && AllFinite(dx);
+    const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
+    if (!(std::fabs(lu.determinant()) > 0.0)) {
+        return false;
+    }
+    Eigen::Map<Eigen::VectorXd>(dx.data(), n) = lu.solve(-(j.transpose() * residuals));
+    return AllFinite(dx);
 }
 
 // Shortens dx as a whole so that no unknown moves by more than `largest` of its scale.
