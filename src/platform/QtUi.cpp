@@ -134,8 +134,11 @@ void QtUi::PumpMessages() { QApplication::processEvents(); }
 
 void QtUi::ShowProgress(std::string_view text)
 {
-    if (statusBar_)
+    if (statusBar_) {
         statusBar_->showMessage(ToQ(text));
+        // Painted now: a loop that pumps no messages (a tuner under a modal Calc) still shows it.
+        statusBar_->repaint();
+    }
 }
 
 void QtUi::SetBusy(bool busy)

@@ -9,6 +9,8 @@
 
 #include "circuit/Solver.h"
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
+#include "platform/Ui.h"
 
 namespace corvane {
 
@@ -139,8 +141,15 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
     double lambda = FirstDamping;
     std::vector<std::vector<double>> jac;
     std::vector<double> dx(x.size()), trial(x.size()), rTrial;
+    // A long tuning (high orders take seconds) shows the hourglass and how far it is.
+    const BusyCursor busy;
+    ProgressPacer pacer;
     while (Worst(r) > settings.target && result.iterations < settings.maxIterations) {
         ++result.iterations;
+        if (pacer.Due()) {
+            ShowProgress(FormatText("Tuning to the asked response: step %d, worst %.3g times the tolerance",
+                                    result.iterations, Worst(r)));
+        }
         if (!Jacobian(eval, x, r, settings.differenceStep, jac)) {
             break;
         }

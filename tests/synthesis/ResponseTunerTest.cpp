@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
+#include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
 #include "circuit/BranchEdit.h"
 #include "design/Blocks.h"
+#include "support/AskedFilter.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
+#include "synthesis/AskedResponse.h"
 #include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
 
@@ -193,6 +197,105 @@ TEST_F(TunedLadder, MeasuresTheBandLossless)
     EXPECT_NEAR(band.FlattestLossDb(), 0.0, 1e-6);
     EXPECT_EQ(AnaBlock->CapQ, 50.0);
     EXPECT_EQ(AnaBlock->TLineQ, 50.0);
+}
+
+// ------------------------------------------------------------------ the asked response
+
+// The asked response against the test's own Chebyshev (recurrence, bisected ripple
+// edge): the cut-off level at the asked edges, the ripple peaks at the ripple, across
+// orders, cut-off levels, band-pass and band-stop.
+TEST(AskedResponse, ReachesTheCutoffLevelAtTheAskedEdgesAndTheRippleInside)
+{
+    for (const bool stop : {false, true}) {
+        for (const int n : {2, 3, 5, 9}) {
+            for (const double cutoff : {0.1, 1.0, 3.0, 20.0}) {
+                SCOPED_TRACE(::testing::Message() << (stop ? "stop " : "pass ") << n << " " << cutoff);
+                AskedResponse a;
+                a.order = n;
+                a.rippleDb = 0.1;
+                a.cutoffDb = cutoff;
+                a.flatLossDb = 0.25;
+                a.lowerEdge = 880e6;
+                a.upperEdge = 920e6;
+                a.bandStop = stop;
+                const testing::AskedFilter t{stop, 900e6, 40e6, n, 0.1, cutoff, 1.0};
+                EXPECT_NEAR(a.LossDb(a.lowerEdge), 0.25 + cutoff, 1e-9);
+                EXPECT_NEAR(a.LossDb(a.upperEdge), 0.25 + cutoff, 1e-9);
+                EXPECT_NEAR(a.RippleEdgeOmega(), testing::AskedRippleEdgeOmega(t), 1e-9);
+                for (const double omega : {0.05, 0.3, 0.77, 1.0, 1.6, 2.0, 4.0}) {
+                    for (const double side : {-1.0, 1.0}) {
+                        const double f = a.FrequencyAt(omega, side);
+                        EXPECT_NEAR(f, testing::AskedFrequency(t, omega, side), 1e-6 * f);
+                        EXPECT_NEAR(a.PrototypeOmega(f), omega, 1e-9);
+                        EXPECT_NEAR(a.LossDb(f) - 0.25, testing::AskedPrototypeLossDb(t, omega), 1e-8);
+                    }
+                }
+                // Inside the ripple band the loss never passes the ripple level.
+                const AskedBand ripple = a.RippleBand();
+                for (int k = 0; k <= 200; ++k) {
+                    const double f = ripple.lowerEdge + (ripple.upperEdge - ripple.lowerEdge) * k / 200.0;
+                    if (!stop) {
+                        EXPECT_LE(a.LossDb(f), a.RippleLevelDb() + 1e-9);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(AskedResponse, TakesTheCutoffBandFromTheSpecification)
+{
+    SPECDAT s{};
+    s.Order = 4;
+    s.TransferType = TransferChebyshev;
+    s.RippleDb = 0.01;
+    s.BandwidthLevelDb = 3.0;
+    s.TerminationRatio = 2.0;
+    s.CenterFrequency = 1880e6;
+    s.Bandwidth = 50e6;
+    const AskedResponse a = AskedResponseOf(s, true);
+    EXPECT_EQ(a.lowerEdge, 1855e6);
+    EXPECT_EQ(a.upperEdge, 1905e6);
+    EXPECT_EQ(a.cutoffDb, 3.0);
+    EXPECT_NEAR(a.flatLossDb, testing::AskedFlatLossDb({true, 1880e6, 50e6, 4, 0.01, 3.0, 2.0}), 1e-12);
+    // A cut-off level typed below the ripple is the ripple.
+    s.BandwidthLevelDb = 0.001;
+    EXPECT_EQ(AskedResponseOf(s, false).cutoffDb, 0.01);
+}
+
+// The published n = 3 ladder (ripple band 950-1050 MHz) asked for by its 3-dB band
+// is within every limit; asked for with its 3-dB edges taken as the ripple band (a
+// cut-off level taken for the ripple), it misses, and the message names it.
+TEST_F(TunedLadder, MeasuresWhatTheBuiltNetworkMissesOfTheAskedResponse)
+{
+    Build(1.0316, 1.1474);
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    const auto threeDb = testing::MeasureBand(800e6, 1200e6, 40001, 3.0);
+    AskedResponse a;
+    a.order = 3;
+    a.rippleDb = 0.1;
+    a.cutoffDb = 3.0;
+    a.lowerEdge = threeDb.lowerEdge;
+    a.upperEdge = threeDb.upperEdge;
+    const ResponseMiss met = MeasureResponseMiss(a);
+    ASSERT_TRUE(met.Measured());
+    EXPECT_LT(met.edge, 1e-3); // the test's sweep interpolates linearly
+    EXPECT_LT(met.rippleDb, 0.002);
+    EXPECT_LT(met.flatDb, 0.002);
+    EXPECT_LT(met.skirtDb, 0.05);
+    EXPECT_LT(Misfit(met), 0.1);
+    EXPECT_EQ(MissDescription(met), "");
+
+    a.cutoffDb = 0.1;
+    const ResponseMiss missed = MeasureResponseMiss(a);
+    EXPECT_GT(missed.edge, 0.1);
+    EXPECT_GT(Misfit(missed), 5.0);
+    EXPECT_NE(MissDescription(missed).find("an edge"), std::string::npos);
+
+    // A band never reached cannot be measured.
+    a.cutoffDb = 80.0;
+    EXPECT_FALSE(MeasureResponseMiss(a).Measured());
+    EXPECT_EQ(Misfit(MeasureResponseMiss(a)), std::numeric_limits<double>::infinity());
 }
 
 } // namespace

@@ -1,0 +1,272 @@
+#include "synthesis/AskedResponse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "design/TextFormat.h"
+
+namespace corvane {
+
+namespace {
+
+double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
+
+// Chebyshev polynomial of the first kind, for any real x.
+double Chebyshev(int n, double x)
+{
+    x = std::fabs(x);
+    return x <= 1.0 ? std::cos(n * std::acos(x)) : std::cosh(n * std::acosh(x));
+}
+
+bool EqualRipple(const AskedResponse& a) { return a.rippleDb > 0.0; }
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+// Samples of the lossless loss from a to b (inclusive).
+struct Samples {
+    std::vector<double> f, loss;
+    bool analysed = true;
+};
+
+Samples Sample(double a, double b, int points)
+{
+    Samples s;
+    s.f.resize(static_cast<std::size_t>(points));
+    s.loss.resize(s.f.size());
+    for (std::size_t k = 0; k < s.f.size(); ++k) {
+        s.f[k] = a + (b - a) * static_cast<double>(k) / static_cast<double>(points - 1);
+        s.loss[k] = LosslessLossDb(s.f[k]);
+        s.analysed = s.analysed && std::isfinite(s.loss[k]);
+    }
+    return s;
+}
+
+// The largest loss at the samples' inner local maxima (refined), or -infinity when
+// there are none; the ends are left to the edge measure.
+double InnerPeakDb(const Samples& s)
+{
+    double worst = -Infinite;
+    for (std::size_t k = 1; k + 1 < s.f.size(); ++k) {
+        if (s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1]) {
+            worst = std::max(worst, LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], 1.0));
+        }
+    }
+    return worst;
+}
+
+// The least loss of the samples, refined at an inner minimum.
+double LeastLossDb(const Samples& s)
+{
+    const auto k = static_cast<std::size_t>(std::min_element(s.loss.begin(), s.loss.end()) - s.loss.begin());
+    if (k == 0 || k + 1 == s.f.size()) {
+        return s.loss[k];
+    }
+    return std::min(s.loss[k], LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], -1.0));
+}
+
+// Where the loss crosses level between a (one side) and b (the other), by bisection.
+double Crossing(double a, double b, double level)
+{
+    const bool aboveAtA = LosslessLossDb(a) > level;
+    for (int k = 0; k < 60; ++k) {
+        const double m = (a + b) / 2.0;
+        ((LosslessLossDb(m) > level) == aboveAtA ? a : b) = m;
+    }
+    return (a + b) / 2.0;
+}
+
+// Walking from the stop band's centre towards side: where the loss first falls below
+// level, 0 when it stays above out to `reach` Hz.
+double StopBandEdge(const AskedResponse& a, double side, double reach, double level)
+{
+    constexpr int Steps = 1200;
+    const double centre = a.Centre();
+    double previous = centre;
+    for (int k = 1; k <= Steps; ++k) {
+        const double f = centre + side * reach * k / Steps;
+        const double loss = LosslessLossDb(f);
+        if (!std::isfinite(loss)) {
+            return 0.0;
+        }
+        if (loss < level) {
+            return Crossing(previous, f, level);
+        }
+        previous = f;
+    }
+    return 0.0;
+}
+
+void MeasureBandpass(const AskedResponse& a, ResponseMiss& miss)
+{
+    const double w = a.Width();
+    const PassBand band = MeasurePassBand(a.lowerEdge - 1.5 * w, a.upperEdge + 1.5 * w, a.CutoffLevelDb(), 1201);
+    if (!band.found) {
+        miss.edge = Infinite;
+        return;
+    }
+    miss.edge = std::max(std::fabs(band.lowerEdge - a.lowerEdge), std::fabs(band.upperEdge - a.upperEdge)) / w;
+    const double re = a.RippleEdgeOmega();
+    const Samples inside = Sample(a.FrequencyAt(re, -1.0), a.FrequencyAt(re, 1.0), 801);
+    if (!inside.analysed) {
+        miss.edge = Infinite;
+        return;
+    }
+    if (EqualRipple(a)) {
+        miss.rippleDb = std::max(0.0, InnerPeakDb(inside) - a.RippleLevelDb());
+    }
+    miss.flatDb = std::fabs(LeastLossDb(inside) - a.flatLossDb);
+}
+
+void MeasureBandstop(const AskedResponse& a, ResponseMiss& miss)
+{
+    const double w = a.Width();
+    const double level = a.CutoffLevelDb();
+    const double lower = StopBandEdge(a, -1.0, 3.0 * w, level);
+    const double upper = StopBandEdge(a, 1.0, 3.0 * w, level);
+    if (lower == 0.0 || upper == 0.0) {
+        miss.edge = Infinite;
+        return;
+    }
+    miss.edge = std::max(std::fabs(lower - a.lowerEdge), std::fabs(upper - a.upperEdge)) / w;
+    // A loss under the level between the resonators' notches splits the stop band,
+    // which the walk out from its centre steps over.
+    const Samples stop = Sample(lower, upper, 401);
+    for (double loss : stop.loss) {
+        miss.splitDb = std::max(miss.splitDb, level - loss);
+    }
+    const double re = a.RippleEdgeOmega();
+    double least = Infinite;
+    for (double side : {-1.0, 1.0}) {
+        const double inner = a.FrequencyAt(re, side);
+        const double outer = std::max(1.0, a.Centre() + side * 3.0 * w);
+        const Samples pass = Sample(inner, outer, 801);
+        if (!pass.analysed) {
+            miss.edge = Infinite;
+            return;
+        }
+        if (EqualRipple(a)) {
+            const double worst = std::max(InnerPeakDb(pass), pass.loss.back());
+            miss.rippleDb = std::max(miss.rippleDb, worst - a.RippleLevelDb());
+        }
+        least = std::min(least, LeastLossDb(pass));
+    }
+    miss.flatDb = std::fabs(least - a.flatLossDb);
+}
+
+} // namespace
+
+double AskedResponse::Centre() const { return std::sqrt(lowerEdge * upperEdge); }
+
+double AskedResponse::PrototypeOmega(double f) const
+{
+    const double f0 = Centre();
+    const double detune = std::fabs(f / f0 - f0 / f);
+    const double relative = Width() / f0;
+    return bandStop ? relative / detune : detune / relative;
+}
+
+double AskedResponse::FrequencyAt(double omega, double side) const
+{
+    const double f0 = Centre();
+    const double relative = Width() / f0;
+    // f/f0 - f0/f = +-2a
+    const double a = (bandStop ? relative / omega : omega * relative) / 2.0;
+    return f0 * (side * a + std::sqrt(a * a + 1.0));
+}
+
+double AskedResponse::RippleEdgeOmega() const
+{
+    if (!EqualRipple(*this) || cutoffDb <= rippleDb) {
+        return 1.0;
+    }
+    return 1.0 / std::cosh(std::acosh(std::sqrt(Excess(cutoffDb) / Excess(rippleDb))) / order);
+}
+
+double AskedResponse::LossAtOmega(double omega) const
+{
+    if (!EqualRipple(*this)) {
+        return flatLossDb + 10.0 * std::log10(1.0 + Excess(cutoffDb) * std::pow(std::fabs(omega), 2.0 * order));
+    }
+    const double t = Chebyshev(order, omega / RippleEdgeOmega());
+    return flatLossDb + 10.0 * std::log10(1.0 + Excess(rippleDb) * t * t);
+}
+
+double AskedResponse::LossDb(double f) const { return LossAtOmega(PrototypeOmega(f)); }
+
+AskedBand AskedResponse::RippleBand() const
+{
+    const double re = RippleEdgeOmega();
+    return {FrequencyAt(re, -1.0), FrequencyAt(re, 1.0), rippleDb, flatLossDb};
+}
+
+AskedResponse AskedResponseOf(const SPECDAT& s, bool bandStop)
+{
+    AskedResponse a;
+    a.order = s.Order;
+    a.rippleDb = s.TransferType == TransferChebyshev ? std::max(0.0, s.RippleDb) : 0.0;
+    a.cutoffDb = std::max(s.BandwidthLevelDb, a.rippleDb);
+    a.flatLossDb = ImpliedFlatLossDb(s.TerminationRatio, s.Order, a.rippleDb);
+    a.lowerEdge = s.CenterFrequency - s.Bandwidth / 2.0;
+    a.upperEdge = s.CenterFrequency + s.Bandwidth / 2.0;
+    a.bandStop = bandStop;
+    return a;
+}
+
+bool ResponseMiss::Measured() const
+{
+    return std::isfinite(edge) && std::isfinite(rippleDb) && std::isfinite(flatDb) && std::isfinite(splitDb) &&
+           std::isfinite(skirtDb);
+}
+
+ResponseMiss MeasureResponseMiss(const AskedResponse& asked)
+{
+    ResponseMiss miss;
+    if (asked.bandStop) {
+        MeasureBandstop(asked, miss);
+    } else {
+        MeasureBandpass(asked, miss);
+    }
+    if (!std::isfinite(miss.edge)) {
+        return miss;
+    }
+    const double askedSkirt = asked.LossAtOmega(2.0);
+    for (double side : {-1.0, 1.0}) {
+        const double loss = LosslessLossDb(asked.FrequencyAt(2.0, side));
+        miss.skirtDb = std::max(miss.skirtDb, std::isfinite(loss) ? askedSkirt - loss : Infinite);
+    }
+    return miss;
+}
+
+double Misfit(const ResponseMiss& miss, const MissLimits& limits)
+{
+    if (!miss.Measured()) {
+        return Infinite;
+    }
+    return std::max({miss.edge / limits.edge, miss.rippleDb / limits.rippleDb, miss.flatDb / limits.rippleDb,
+                     miss.splitDb / limits.rippleDb, miss.skirtDb / limits.skirtDb});
+}
+
+std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits)
+{
+    // A tenth over a limit before it is named: the tuners stop at the limit.
+    constexpr double Over = 1.1;
+    std::string parts;
+    const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (miss.edge > Over * limits.edge) {
+        add(FormatText("an edge %.1f %% of the width off", 100.0 * miss.edge));
+    }
+    if (std::max(miss.rippleDb, miss.splitDb) > Over * limits.rippleDb) {
+        add(FormatText("the pass band %.2f dB over the ripple", std::max(miss.rippleDb, miss.splitDb)));
+    }
+    if (miss.flatDb > Over * limits.rippleDb) {
+        add(FormatText("the flat loss %.2f dB off", miss.flatDb));
+    }
+    if (miss.skirtDb > Over * limits.skirtDb) {
+        add(FormatText("the stop band %.1f dB short half-way in", miss.skirtDb));
+    }
+    return parts;
+}
+
+} // namespace corvane

@@ -1,0 +1,169 @@
+#include "support/AskedFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "support/SweptBand.h"
+
+namespace corvane::testing {
+
+namespace {
+
+double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
+double Cutoff(const AskedFilter& a) { return std::max(a.cutoffDb, a.rippleDb); }
+
+// |T_N(x)| by the recurrence, not by the trigonometric forms the engines use.
+double ChebyshevT(int n, double x)
+{
+    double previous = 1.0, t = x;
+    for (int k = 1; k < n; ++k) {
+        const double next = 2.0 * x * t - previous;
+        previous = t;
+        t = next;
+    }
+    return n == 0 ? 1.0 : std::fabs(t);
+}
+
+// Walks from the stop band's centre towards side; where the loss first falls below
+// level (linear between points), 0 when it never does within three widths.
+double WalkOut(const AskedFilter& a, double side, double level)
+{
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+    const double step = side * a.width / 4000.0;
+    double previous = SweptLossDb(fg);
+    for (int k = 1; k <= 12000; ++k) {
+        const double f = fg + k * step;
+        const double loss = SweptLossDb(f);
+        if (loss < level) {
+            return f - step * (level - loss) / (previous - loss);
+        }
+        previous = loss;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+double AskedFlatLossDb(const AskedFilter& a)
+{
+    if (a.ratio == 1.0 || a.ratio <= 0.0) {
+        return 0.0;
+    }
+    const double mismatch = 4.0 * a.ratio / ((1.0 + a.ratio) * (1.0 + a.ratio));
+    const double eps2 = a.rippleDb > 0.0 ? Excess(a.rippleDb) : 0.0;
+    return -10.0 * std::log10(a.order % 2 == 0 ? std::min(1.0, (1.0 + eps2) * mismatch) : mismatch);
+}
+
+double AskedRippleEdgeOmega(const AskedFilter& a)
+{
+    if (!(a.rippleDb > 0.0) || Cutoff(a) <= a.rippleDb) {
+        return 1.0;
+    }
+    // The Chebyshev response of ripple edge 1 reaches the cut-off level at x > 1.
+    double lo = 1.0, hi = 10.0;
+    for (int k = 0; k < 200; ++k) {
+        const double x = (lo + hi) / 2.0;
+        const double t = ChebyshevT(a.order, x);
+        (10.0 * std::log10(1.0 + Excess(a.rippleDb) * t * t) < Cutoff(a) ? lo : hi) = x;
+    }
+    return 1.0 / lo;
+}
+
+double AskedPrototypeLossDb(const AskedFilter& a, double omega)
+{
+    if (!(a.rippleDb > 0.0)) {
+        return 10.0 * std::log10(1.0 + Excess(Cutoff(a)) * std::pow(omega, 2.0 * a.order));
+    }
+    const double t = ChebyshevT(a.order, omega / AskedRippleEdgeOmega(a));
+    return 10.0 * std::log10(1.0 + Excess(a.rippleDb) * t * t);
+}
+
+double AskedFrequency(const AskedFilter& a, double omega, double side)
+{
+    const double fg2 = (a.f0 - a.width / 2) * (a.f0 + a.width / 2);
+    // Band-pass |f - fg^2/f| = omega bw; band-stop |f - fg^2/f| = bw / omega.
+    const double d = a.bandStop ? a.width / omega : omega * a.width;
+    return (side * d + std::sqrt(d * d + 4.0 * fg2)) / 2.0;
+}
+
+Reached MeasureReached(const AskedFilter& a)
+{
+    Reached r;
+    const double flat = AskedFlatLossDb(a);
+    const double level = flat + Cutoff(a);
+    const double re = AskedRippleEdgeOmega(a);
+    std::vector<double> passLosses;
+    if (!a.bandStop) {
+        const SweptBand band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+        if (!band.analysed || band.lowerEdge == 0.0) {
+            return r;
+        }
+        r.lowerEdge = (band.lowerEdge - (a.f0 - a.width / 2)) / a.width;
+        r.upperEdge = (band.upperEdge - (a.f0 + a.width / 2)) / a.width;
+        const double lo = AskedFrequency(a, re, -1.0), hi = AskedFrequency(a, re, 1.0);
+        for (int k = 0; k <= 4000; ++k) {
+            passLosses.push_back(SweptLossDb(lo + (hi - lo) * k / 4000.0));
+        }
+        // The inner peaks; without one the larger end stands for the ripple.
+        double peak = -1e300;
+        for (std::size_t k = 1; k + 1 < passLosses.size(); ++k) {
+            if (passLosses[k] >= passLosses[k - 1] && passLosses[k] >= passLosses[k + 1]) {
+                peak = std::max(peak, passLosses[k]);
+            }
+        }
+        r.rippleDb = (peak > -1e300 ? peak : std::max(passLosses.front(), passLosses.back())) - flat;
+    } else {
+        const double lower = WalkOut(a, -1.0, level), upper = WalkOut(a, 1.0, level);
+        if (lower == 0.0 || upper == 0.0) {
+            return r;
+        }
+        r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
+        r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
+        const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+        double worst = 0.0;
+        for (double side : {-1.0, 1.0}) {
+            const double inner = AskedFrequency(a, re, side), outer = fg + side * 3.0 * a.width;
+            for (int k = 0; k <= 3000; ++k) {
+                const double loss = SweptLossDb(inner + (outer - inner) * k / 3000.0);
+                passLosses.push_back(loss);
+                worst = std::max(worst, loss);
+            }
+        }
+        r.rippleDb = worst - flat;
+    }
+    r.flatOffDb = *std::min_element(passLosses.begin(), passLosses.end()) - flat;
+    const double skirt = flat + AskedPrototypeLossDb(a, 2.0);
+    for (double side : {-1.0, 1.0}) {
+        r.skirtShortDb = std::max(r.skirtShortDb, skirt - SweptLossDb(AskedFrequency(a, 2.0, side)));
+    }
+    r.analysed = std::all_of(passLosses.begin(), passLosses.end(), [](double v) { return std::isfinite(v); }) &&
+                 std::isfinite(r.skirtShortDb);
+    return r;
+}
+
+std::string OutsideLimits(const AskedFilter& a, const Reached& r, const ReachLimits& limits)
+{
+    if (!r.analysed) {
+        return "not analysed or no edge";
+    }
+    std::ostringstream out;
+    if (std::fabs(r.lowerEdge) > limits.edge || std::fabs(r.upperEdge) > limits.edge) {
+        out << "edges " << 100 * r.lowerEdge << " / " << 100 * r.upperEdge << " % of the width; ";
+    }
+    const bool rippleOff = a.bandStop ? r.rippleDb > a.rippleDb + limits.rippleDb
+                                      : std::fabs(r.rippleDb - a.rippleDb) > limits.rippleDb;
+    if (rippleOff) {
+        out << "ripple " << r.rippleDb << " dB for " << a.rippleDb << "; ";
+    }
+    if (std::fabs(r.flatOffDb) > limits.rippleDb) {
+        out << "flat loss " << r.flatOffDb << " dB off; ";
+    }
+    if (r.skirtShortDb > limits.skirtDb) {
+        out << "stop band " << r.skirtShortDb << " dB short half-way in; ";
+    }
+    return out.str();
+}
+
+} // namespace corvane::testing
