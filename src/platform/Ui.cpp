@@ -12,6 +12,7 @@ std::chrono::milliseconds progressInterval{16};
 
 Ui& CurrentUi() { return *currentUi; }
 void SetCurrentUi(Ui* ui) { currentUi = ui; }
+bool HasCurrentUi() { return currentUi != nullptr; }
 
 namespace {
 int systemMessages = 0;

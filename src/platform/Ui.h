@@ -48,6 +48,8 @@ public:
 // The process-wide user interface; set once by the program or by a test fixture.
 Ui& CurrentUi();
 void SetCurrentUi(Ui* ui);
+// False before the program or a test fixture set one: numeric engines then run silently.
+bool HasCurrentUi();
 
 // Hourglass for the lifetime of the object.
 class BusyCursor {

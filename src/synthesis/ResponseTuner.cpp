@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <optional>
 
 #include <Eigen/Dense>
 
@@ -142,11 +143,15 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
     std::vector<std::vector<double>> jac;
     std::vector<double> dx(x.size()), trial(x.size()), rTrial;
     // A long tuning (high orders take seconds) shows the hourglass and how far it is.
-    const BusyCursor busy;
+    const bool shown = HasCurrentUi();
+    std::optional<BusyCursor> busy;
+    if (shown) {
+        busy.emplace();
+    }
     ProgressPacer pacer;
     while (Worst(r) > settings.target && result.iterations < settings.maxIterations) {
         ++result.iterations;
-        if (pacer.Due()) {
+        if (shown && pacer.Due()) {
             ShowProgress(FormatText("Tuning to the asked response: step %d, worst %.3g times the tolerance",
                                     result.iterations, Worst(r)));
         }

@@ -4,6 +4,7 @@
 // its own swept band edges and ripple and sampled where the prototype has its extremes.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -15,6 +16,7 @@
 #include "design/Blocks.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/ProgressInterval.h"
 #include "support/SweptBand.h"
 #include "synthesis/AskedResponse.h"
 #include "synthesis/ResponseTuner.h"
@@ -197,6 +199,24 @@ TEST_F(TunedLadder, MeasuresTheBandLossless)
     EXPECT_NEAR(band.FlattestLossDb(), 0.0, 1e-6);
     EXPECT_EQ(AnaBlock->CapQ, 50.0);
     EXPECT_EQ(AnaBlock->TLineQ, 50.0);
+}
+
+TEST_F(TunedLadder, ShowsTheHourglassAndItsStepsWhileItTunes)
+{
+    const testing::ProgressIntervalScope everyStep(std::chrono::milliseconds(0));
+    bool busyWhileTuning = false;
+    const AskedBand asked{F1, F2, 0.1, 0.0};
+    const Residuals f = [&](std::span<const double> x, std::span<double> r) {
+        busyWhileTuning = busyWhileTuning || ui.Busy();
+        Build(x[0], x[1]);
+        return BandResiduals(asked, 0.001, 0.002, r);
+    };
+    std::vector<double> x{0.8, 1.4};
+    TuneUnknowns(x, BandResidualCount, f, {.target = 0.01});
+    EXPECT_TRUE(busyWhileTuning);
+    EXPECT_FALSE(ui.Busy());
+    ASSERT_FALSE(ui.Progress().empty());
+    EXPECT_EQ(ui.Progress().front().rfind("Tuning to the asked response: step 1", 0), 0u) << ui.Progress().front();
 }
 
 // ------------------------------------------------------------------ the asked response
