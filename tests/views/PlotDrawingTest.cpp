@@ -287,6 +287,64 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
     }
 }
 
+// What a window shows of its page: every text drawn, in the order drawn.
+std::vector<DrawnText> ShownTexts(int kind, QSize size, double pixelRatio)
+{
+    AnaBlock->PlotKind = kind;
+    PlotScales() = RectPlotScales{};
+    TPlot plot;
+    plot.resize(size);
+    std::vector<DrawnText> texts;
+    plot.TextLog = &texts;
+    QImage image((QSizeF(size) * pixelRatio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    plot.render(&image);
+    return texts;
+}
+
+// The legend column's texts run together without their spaces: what a reader gets
+// from it, however its lines are broken.
+std::string LegendReading(const std::vector<DrawnText>& texts)
+{
+    std::string reading;
+    for (const DrawnText& text : texts)
+        if (text.x >= SideBoxLayout.left && text.y < SideBoxLayout.bottom)
+            for (const char c : text.text)
+                if (c != ' ')
+                    reading += c;
+    return reading;
+}
+
+// The windows as the two tilings leave them with the three plots and the schematic
+// open in the frame on a 1600 x 1000 screen, at display scales 1 and 1.5 (client
+// sizes in logical pixels, read on that screen): side by side (Tile Vertically, which
+// opening a file set gives) and stacked (Tile Horizontally). With the five markers
+// on, no number is cut: no text drawn ends in an ellipsis, and the legend column reads
+// exactly as in a large window, every marker's lines included.
+TEST_F(PlotDrawing, TiledWindowsShowEveryNumberWhole)
+{
+    struct Shape {
+        QSize size;
+        double pixelRatio;
+    };
+    const Shape shapes[] = {{{392, 894}, 1.0}, {{259, 559}, 1.5}, {{1592, 205}, 1.0}, {{1059, 121}, 1.5}};
+    for (const int kind : {PlotReturnLoss, PlotPhaseDelay, PlotSmith}) {
+        const std::string whole = LegendReading(ShownTexts(kind, {2100, 1600}, 1.0));
+        for (int m = 1; m <= 5; ++m)
+            ASSERT_NE(whole.find("Mkr" + std::to_string(m)), std::string::npos) << "kind " << kind;
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << shape.size.width() << " x "
+                                            << shape.size.height() << " at " << shape.pixelRatio);
+            const std::vector<DrawnText> texts = ShownTexts(kind, shape.size, shape.pixelRatio);
+            for (const DrawnText& text : texts) {
+                EXPECT_EQ(text.text.find("\u2026"), std::string::npos) << text.text;
+                EXPECT_EQ(text.text.find("..."), std::string::npos) << text.text;
+            }
+            EXPECT_EQ(LegendReading(texts), whole);
+        }
+    }
+}
+
 // An old analysis is not shown: the notice stands in the window's own font.
 TEST_F(PlotDrawing, NotValidNoticeInTheWindowsFont)
 {
