@@ -195,7 +195,9 @@ PlotCanvas::TextLayout PlotCanvas::LayOut(int x, int y, std::string_view text, T
     // painter's untransformed (logical pixel) coordinates.
     const QTransform toPixels = PageToPainterPixels(painter_);
     const QPointF anchor = toPixels.map(QPointF(x, y));
-    const int cell = std::max(MinTextPixels, static_cast<int>(std::lround(textHeight_ * std::fabs(toPixels.m22()))));
+    int cell = std::max(MinTextPixels, static_cast<int>(std::lround(textHeight_ * std::fabs(toPixels.m22()))));
+    if (largestCell_ > 0)
+        cell = std::max(MinTextPixels, std::min(cell, largestCell_));
     const QPaintDevice* device = painter_.device();
     layout.font = PlotFont(cell, device);
     double width = QFontMetricsF(layout.font, device).horizontalAdvance(layout.text);
@@ -414,12 +416,20 @@ void PlotCanvas::FinishLegend()
         return result;
     };
     Flow best{LegendLineHeight, 1, {}};
-    for (const int pitch : {std::max(LegendLineHeight, least), std::min(LegendLineHeight, least)})
+    for (const int pitch : {std::max(LegendLineHeight, least), least})
         for (int columns = 1; columns <= MostColumns && best.placed.size() < legend_.size(); ++columns)
             if (Flow tried = flow(pitch, columns); tried.placed.size() > best.placed.size() || best.placed.empty())
                 best = std::move(tried);
     SetTextHeight(best.pitch);
     const int width = SideBoxLayout.Width() / best.columns;
+    // One size for the whole legend: the largest at which each of its lines fits.
+    for (const Placed& p : best.placed)
+        for (const std::string& line : p.lines) {
+            const TextLayout layout = LayOut(0, 0, line, TextAlign::Left, TextSide::Below,
+                                             width - p.entry->indent - LegendRightMargin);
+            const int cell = static_cast<int>(std::floor(QFontMetricsF(layout.font, painter_.device()).height()));
+            largestCell_ = largestCell_ > 0 ? std::min(largestCell_, cell) : cell;
+        }
     const QColor previous = pen_;
     for (const Placed& p : best.placed) {
         const int left = SideBoxLayout.left + p.column * width;
@@ -431,6 +441,7 @@ void PlotCanvas::FinishLegend()
     }
     SetPen(previous);
     SetTextHeight(LegendLineHeight);
+    largestCell_ = 0;
     legend_.clear();
 }
 

@@ -174,6 +174,7 @@ private:
     int penY_ = 0;
     int textHeight_ = LegendLineHeight;
     std::vector<LegendEntry> legend_;
+    int largestCell_ = 0; // while set, no text is set larger (pixels)
     std::vector<QRectF> placed_; // every text box drawn, in the painter's pixels
 };
 
