@@ -229,14 +229,16 @@ TEST_F(RectPlot, FooterFitsANarrowWindow)
         canvas.TextLog = &texts;
         DrawFrequencyGrid(canvas, Grid);
         painter.end();
-        if (window.width() >= 300)
+        if (window.width() >= 300) {
             ASSERT_EQ(texts.size(), 3u);
+        }
         for (size_t k = 0; k < texts.size(); ++k) {
             EXPECT_NE(std::find(whole.begin(), whole.end(), texts[k].text), whole.end()) << texts[k].text;
             EXPECT_GE(texts[k].box.left(), 0) << window.width();
             EXPECT_LE(texts[k].box.right(), window.width()) << window.width();
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_LE(texts[k - 1].box.right(), texts[k].box.left()) << window.width();
+            }
         }
     }
 }
