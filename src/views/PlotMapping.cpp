@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -22,6 +23,8 @@ namespace {
 
 // Room kept between a legend line and the right edge of its column (the box's rim).
 constexpr int LegendRightMargin = 40;
+// A legend entry's further lines stand this much right of its first.
+constexpr int ContinuationIndent = 60;
 
 // Lines about one screen pixel wide on any device (a printer's pixels are far smaller).
 QPen PlotPen(const QColor& color, const QPaintDevice* device)
@@ -169,7 +172,7 @@ void PlotCanvas::SpanText(int left, int right, int y, std::string_view text, Tex
         if (layout.box.top() < bounds.top() - 0.5 || layout.box.bottom() > bounds.bottom() + 0.5)
             return;
     }
-    Paint(x, y, layout, text);
+    Paint(x, y, layout);
 }
 
 double PlotCanvas::TextWidth(std::string_view text) const
@@ -192,7 +195,9 @@ PlotCanvas::TextLayout PlotCanvas::LayOut(int x, int y, std::string_view text, T
     // painter's untransformed (logical pixel) coordinates.
     const QTransform toPixels = PageToPainterPixels(painter_);
     const QPointF anchor = toPixels.map(QPointF(x, y));
-    const int cell = std::max(MinTextPixels, static_cast<int>(std::lround(textHeight_ * std::fabs(toPixels.m22()))));
+    int cell = std::max(MinTextPixels, static_cast<int>(std::lround(textHeight_ * std::fabs(toPixels.m22()))));
+    if (largestCell_ > 0)
+        cell = std::max(MinTextPixels, std::min(cell, largestCell_));
     const QPaintDevice* device = painter_.device();
     layout.font = PlotFont(cell, device);
     double width = QFontMetricsF(layout.font, device).horizontalAdvance(layout.text);
@@ -213,12 +218,10 @@ PlotCanvas::TextLayout PlotCanvas::LayOut(int x, int y, std::string_view text, T
         width = QFontMetricsF(layout.font, device).horizontalAdvance(layout.text);
     }
     const QFontMetricsF metrics(layout.font, device);
+    // A line cut short could show a wrong number: one too long even then is left out.
     if (roomPixels > 0 && width > roomPixels) {
-        layout.text = metrics.elidedText(layout.text, Qt::ElideRight, roomPixels);
-        width = metrics.horizontalAdvance(layout.text);
-        // An ellipsis alone tells nothing.
-        if (layout.text.size() <= 1)
-            layout.text.clear();
+        layout.text.clear();
+        width = 0;
     }
     double left = anchor.x();
     if (align == TextAlign::Centre)
@@ -230,7 +233,7 @@ PlotCanvas::TextLayout PlotCanvas::LayOut(int x, int y, std::string_view text, T
     return layout;
 }
 
-void PlotCanvas::Paint(int x, int y, const TextLayout& layout, std::string_view text)
+void PlotCanvas::Paint(int x, int y, const TextLayout& layout)
 {
     if (layout.text.isEmpty())
         return;
@@ -248,12 +251,12 @@ void PlotCanvas::Paint(int x, int y, const TextLayout& layout, std::string_view 
     painter_.restore();
     placed_.push_back(box);
     if (TextLog != nullptr)
-        TextLog->push_back({x, y, std::string(text), pen_, box});
+        TextLog->push_back({x, y, layout.text.toStdString(), pen_, box});
 }
 
 void PlotCanvas::DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int room)
 {
-    Paint(x, y, LayOut(x, y, text, align, side, room), text);
+    Paint(x, y, LayOut(x, y, text, align, side, room));
 }
 
 void PlotCanvas::MarkerLabel(int x, int y, int reach, std::string_view text, const PageBox& within)
@@ -289,7 +292,7 @@ void PlotCanvas::MarkerLabel(int x, int y, int reach, std::string_view text, con
             const bool free = std::none_of(placed_.begin(), placed_.end(),
                                            [&layout](const QRectF& box) { return box.intersects(layout.box); });
             if (free) {
-                Paint(x + place.dx, y + place.dy, layout, text);
+                Paint(x + place.dx, y + place.dy, layout);
                 return;
             }
             if (!firstInside)
@@ -297,7 +300,7 @@ void PlotCanvas::MarkerLabel(int x, int y, int reach, std::string_view text, con
         }
     }
     if (firstInside)
-        Paint(x + firstInside->first.dx, y + firstInside->first.dy, firstInside->second, text);
+        Paint(x + firstInside->first.dx, y + firstInside->first.dy, firstInside->second);
 }
 
 void PlotCanvas::Notice(int x, int y, std::string_view text, const QFont& font)
@@ -320,21 +323,126 @@ void PlotCanvas::Notice(int x, int y, std::string_view text, const QFont& font)
 
 void PlotCanvas::Legend(int x, std::string_view text, const QColor& color)
 {
-    // Lines keep at least the readable size; those the column has no room for are left out.
-    const double unitsPerPixel = PixelsPerUnitY() > 0 ? 1 / PixelsPerUnitY() : 0;
-    const int pitch = std::max(LegendLineHeight, static_cast<int>(std::ceil((MinTextPixels + 1) * unitsPerPixel)));
     if (LegendLine == 0)
-        legendY_ = SideBoxLayout.top;
+        legend_.clear();
     ++LegendLine;
-    const int top = legendY_;
-    legendY_ += pitch;
-    if (legendY_ > SideBoxLayout.bottom)
-        return;
+    legend_.push_back({x - SideBoxLayout.left, std::string(text), color});
+}
+
+bool PlotCanvas::Fits(std::string_view text, int room) const
+{
+    return !LayOut(0, 0, text, TextAlign::Left, TextSide::Below, room).text.isEmpty();
+}
+
+std::vector<std::string> PlotCanvas::BrokenToFit(std::string_view text, int room) const
+{
+    if (Fits(text, room))
+        return {std::string(text)};
+    // Broken after a space, colon or comma, as few lines as fit; a piece too long for
+    // a line of its own leaves the whole entry out.
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    const auto breaksAfter = [text](size_t i) {
+        if (i + 1 < text.size() && text[i + 1] == ' ')
+            return false; // the spaces go with the piece before them
+        const char c = text[i];
+        const bool abbreviation = c == '.' && i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1]));
+        return c == ' ' || c == ':' || c == ',' || abbreviation || (i + 1 < text.size() && text[i + 1] == '/');
+    };
+    for (size_t i = 0; i < text.size(); ++i)
+        if (breaksAfter(i)) {
+            pieces.emplace_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    if (start < text.size())
+        pieces.emplace_back(text.substr(start));
+    std::vector<std::string> lines;
+    for (const std::string& piece : pieces) {
+        if (!lines.empty() && Fits(lines.back() + piece, room)) {
+            lines.back() += piece;
+            continue;
+        }
+        const size_t first = piece.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        if (!Fits(piece.substr(first), room))
+            return {};
+        lines.push_back(piece.substr(first));
+    }
+    return lines;
+}
+
+void PlotCanvas::FinishLegend()
+{
+    // Lines 180 units apart, or closer down to the readable size where the column is
+    // too short for every entry; then the entries flow on into further columns across
+    // the box. An entry too long for its column's width goes on over more lines,
+    // broken between words.
+    const double unitsPerPixel = PixelsPerUnitY() > 0 ? 1 / PixelsPerUnitY() : 0;
+    const int least = static_cast<int>(std::ceil((MinTextPixels + 1) * unitsPerPixel));
+    constexpr int MostColumns = 4;
+    struct Placed {
+        const LegendEntry* entry;
+        int column;
+        int row;
+        std::vector<std::string> lines;
+    };
+    struct Flow {
+        int pitch;
+        int columns;
+        std::vector<Placed> placed;
+    };
+    const auto flow = [&](int pitch, int columns) {
+        SetTextHeight(pitch);
+        const int rows = std::max(1, SideBoxLayout.Height() / pitch);
+        const int width = SideBoxLayout.Width() / columns;
+        Flow result{pitch, columns, {}};
+        int column = 0;
+        int row = 0;
+        for (const LegendEntry& entry : legend_) {
+            std::vector<std::string> lines = BrokenToFit(entry.text, width - entry.indent - LegendRightMargin);
+            if (lines.empty())
+                continue; // left out rather than cut
+            const int height = static_cast<int>(lines.size());
+            if (row + height > rows) {
+                ++column;
+                row = 0;
+            }
+            if (column == columns || height > rows)
+                break;
+            result.placed.push_back({&entry, column, row, std::move(lines)});
+            row += height;
+        }
+        return result;
+    };
+    Flow best{LegendLineHeight, 1, {}};
+    for (const int pitch : {std::max(LegendLineHeight, least), least})
+        for (int columns = 1; columns <= MostColumns && best.placed.size() < legend_.size(); ++columns)
+            if (Flow tried = flow(pitch, columns); tried.placed.size() > best.placed.size() || best.placed.empty())
+                best = std::move(tried);
+    SetTextHeight(best.pitch);
+    const int width = SideBoxLayout.Width() / best.columns;
+    // One size for the whole legend: the largest at which each of its lines fits.
+    for (const Placed& p : best.placed)
+        for (const std::string& line : p.lines) {
+            const TextLayout layout = LayOut(0, 0, line, TextAlign::Left, TextSide::Below,
+                                             width - p.entry->indent - LegendRightMargin);
+            const int cell = static_cast<int>(std::floor(QFontMetricsF(layout.font, painter_.device()).height()));
+            largestCell_ = largestCell_ > 0 ? std::min(largestCell_, cell) : cell;
+        }
     const QColor previous = pen_;
-    SetPen(color);
-    SetTextHeight(LegendLineHeight);
-    FittedText(x, top, text, SideBoxLayout.right - LegendRightMargin);
+    for (const Placed& p : best.placed) {
+        const int left = SideBoxLayout.left + p.column * width;
+        SetPen(p.entry->color);
+        for (size_t k = 0; k < p.lines.size(); ++k)
+            FittedText(left + p.entry->indent + (k > 0 ? ContinuationIndent : 0),
+                       SideBoxLayout.top + (p.row + static_cast<int>(k)) * best.pitch, p.lines[k],
+                       left + width - LegendRightMargin);
+    }
     SetPen(previous);
+    SetTextHeight(LegendLineHeight);
+    largestCell_ = 0;
+    legend_.clear();
 }
 
 } // namespace corvane

@@ -57,7 +57,7 @@ inline constexpr int MinTextPixels = 9;
 struct DrawnText {
     int x;
     int y;
-    std::string text;
+    std::string text; // as drawn
     QColor color;
     QRectF box; // where it stands, in the painter's own (logical pixel) coordinates
 };
@@ -124,10 +124,14 @@ public:
     double PixelsPerUnitX() const;
     double PixelsPerUnitY() const;
 
-    // The legend column: lines 180 units apart (further where that is below the readable
-    // size), fitted inside the column; lines below its bottom are left out.
+    // The legend column: entries are gathered (LegendLine 0 starts anew) and drawn by
+    // FinishLegend, lines 180 units apart (further where that is below the readable
+    // size), each fitted inside the column. Where the column is too short for them
+    // all, they flow on into further columns across the box; an entry too long for its
+    // width goes on over more lines; one that fits no way is left out, never cut.
     int LegendLine = 0;
     void Legend(int x, std::string_view text, const QColor& color);
+    void FinishLegend();
 
     // The frequency footer's box as the page stands in the window.
     PageBox Footer = BottomBoxLayout;
@@ -148,8 +152,18 @@ private:
     };
     // `room` (page units) of 0: no limit.
     TextLayout LayOut(int x, int y, std::string_view text, TextAlign align, TextSide side, int room) const;
-    void Paint(int x, int y, const TextLayout& layout, std::string_view text);
+    void Paint(int x, int y, const TextLayout& layout);
     void DrawText(int x, int y, std::string_view text, TextAlign align, TextSide side, int room);
+
+    struct LegendEntry {
+        int indent; // from the column's left edge
+        std::string text;
+        QColor color;
+    };
+    // Whether the text fits `room` page units at a readable size, and the text broken
+    // into lines that each do (none when a word is too long).
+    bool Fits(std::string_view text, int room) const;
+    std::vector<std::string> BrokenToFit(std::string_view text, int room) const;
 
     QPainter& painter_;
     bool onScreen_;
@@ -159,7 +173,8 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     int textHeight_ = LegendLineHeight;
-    int legendY_ = SideBoxLayout.top;
+    std::vector<LegendEntry> legend_;
+    int largestCell_ = 0; // while set, no text is set larger (pixels)
     std::vector<QRectF> placed_; // every text box drawn, in the painter's pixels
 };
 

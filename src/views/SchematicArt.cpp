@@ -27,9 +27,12 @@ constexpr int BracketLeadEnd = Through + 40;
 
 constexpr int SheetFontPixels = 11;
 constexpr int NoticeFontPixels = 9;
+// The logo's centre, half its size in from the left of its corner (its widest line is
+// no wider than the size) and a quarter below the top (its diamond's tip).
 constexpr int LogoSize = 200;
-constexpr int LogoFromRight = 125;
-constexpr int LogoFromBottom = 95;
+constexpr int LogoFromRight = SchematicLogoWidth - LogoSize / 2;
+constexpr int LogoFromBottom = SchematicLogoHeight - LogoSize / 4;
+static_assert(LogoFromRight == 125 && LogoFromBottom == 95);
 
 // Strokes in picture coordinates.
 class Tile {

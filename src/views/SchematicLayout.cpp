@@ -171,6 +171,7 @@ public:
         StackBrackets();
         for (const Bracket& bracket : brackets_)
             PlaceBracket(bracket);
+        SpreadTextsOverBridgedSections();
         LiftCoveredPortTexts();
         return Place();
     }
@@ -354,6 +355,57 @@ private:
         return crossed ? clear - left : 0;
     }
 
+    // The two columns of a bridged all-pass section stand a pitch apart whatever their
+    // texts, so texts over the section (a coupling's labels) keep clear of each other
+    // and of brackets' ink there by moving: each, the left half's first, moves right
+    // past whatever it would meet; the columns after the section then make room.
+    void SpreadTextsOverBridgedSections()
+    {
+        std::vector<std::pair<int, int>> sections; // row and column of each right half
+        for (const RowItem& item : items_)
+            if (item.picture == AllPassRightPicture)
+                sections.emplace_back(item.row, item.column);
+        for (const auto& [row, column] : sections) {
+            std::vector<Placed> obstacles;
+            for (const RowItem& item : items_)
+                if (item.row == row && (item.column == column - 1 || item.column == column) && IsBracketPiece(item.picture))
+                    obstacles.push_back({&item, (item.column - column) * SchematicColumnPitch});
+            for (const int half : {column - 1, column})
+                for (RowItem& text : items_) {
+                    if (text.row != row || text.column != half || text.picture >= 0)
+                        continue;
+                    const int offset = (half - column) * SchematicColumnPitch;
+                    MoveRightOf(text, offset, obstacles);
+                    obstacles.push_back({&text, offset});
+                }
+        }
+    }
+
+    // An item of a bridged section with its column's offset from the section's right half.
+    struct Placed {
+        const RowItem* item;
+        int offset;
+    };
+
+    static bool IsBracketPiece(int picture) { return picture >= BracketLeftPicture && picture <= BracketRightPicture; }
+
+    void MoveRightOf(RowItem& text, int offset, const std::vector<Placed>& obstacles) const
+    {
+        for (bool moved = true; moved;) {
+            moved = false;
+            const Extent e = ExtentOf(text);
+            for (const Placed& o : obstacles) {
+                const Extent theirs = ExtentOf(*o.item);
+                const int right = theirs.right + o.offset + TextGap;
+                if (theirs.SharesHeightWith(e) && e.left + offset < right && theirs.left + o.offset < e.right + offset + TextGap) {
+                    text.x += right - (e.left + offset);
+                    moved = true;
+                    break;
+                }
+            }
+        }
+    }
+
     // Whether a text at baseline dy in one of columns first .. last of the row would meet a text of that role (any role: Plain) standing in the same column.
     bool MeetsTextInColumns(int row, int first, int last, int dy, TextRole role, const RowItem* self = nullptr) const
     {
@@ -446,32 +498,47 @@ private:
             if (item.row == row && item.column < 0)
                 fixed.push_back(ExtentOf(item));
         std::vector<int> centre(static_cast<size_t>(columns), 0);
+        const auto clearOfEarlier = [&](int column, int before) {
+            return LeastCentre(byColumn[static_cast<size_t>(column)], fixed, byColumn, centre, before);
+        };
         for (int c = 0; c < columns; ++c) {
-            const auto& mine = byColumn[static_cast<size_t>(c)];
             int x = c == 0 ? ColumnCentre(0) : centre[static_cast<size_t>(c - 1)] + SchematicColumnPitch;
-            for (const Extent& e : mine)
-                x = std::max(x, EdgeMargin - e.left);
-            for (const Extent& f : fixed)
-                for (const Extent& e : mine)
-                    if ((!e.picture || e.bracket) && f.top < e.bottom && e.top < f.bottom)
-                        x = std::max(x, f.right - e.left + TextGap);
-            for (int j = 0; j < c; ++j)
-                for (const Extent& theirs : byColumn[static_cast<size_t>(j)])
-                    for (const Extent& e : mine) {
-                        // A bracket's lead may cross a picture or another bracket's line.
-                        if (theirs.picture && e.picture && (theirs.bracket || e.bracket))
-                            continue;
-                        const int gap = theirs.picture && e.picture ? 0 : TextGap;
-                        if (theirs.SharesHeightWith(e))
-                            x = std::max(x, centre[static_cast<size_t>(j)] + theirs.right - e.left + gap);
-                    }
+            x = std::max(x, clearOfEarlier(c, c));
+            // The two halves of a bridged all-pass section are one drawing: they move
+            // over together, as far as either half needs.
+            const bool leftHalf = c + 1 < columns && HoldsPicture(row, c + 1, AllPassRightPicture);
+            if (leftHalf)
+                x = std::max(x, clearOfEarlier(c + 1, c) - SchematicColumnPitch);
             centre[static_cast<size_t>(c)] = x;
-            // The two halves of a bridged all-pass section are one drawing: where the
-            // right half moves over, the left half comes with it.
-            if (c > 0 && HoldsPicture(row, c, AllPassRightPicture))
-                centre[static_cast<size_t>(c - 1)] = x - SchematicColumnPitch;
+            if (leftHalf)
+                centre[static_cast<size_t>(++c)] = x + SchematicColumnPitch;
         }
         return centre;
+    }
+
+    // Least centre of a column holding `mine` that keeps them clear of the fixed texts,
+    // of the sheet's left edge and of columns 0 .. before - 1 at their centres.
+    static int LeastCentre(const std::vector<Extent>& mine, const std::vector<Extent>& fixed,
+                           const std::vector<std::vector<Extent>>& byColumn, const std::vector<int>& centre, int before)
+    {
+        int x = 0;
+        for (const Extent& e : mine)
+            x = std::max(x, EdgeMargin - e.left);
+        for (const Extent& f : fixed)
+            for (const Extent& e : mine)
+                if ((!e.picture || e.bracket) && f.top < e.bottom && e.top < f.bottom)
+                    x = std::max(x, f.right - e.left + TextGap);
+        for (int j = 0; j < before; ++j)
+            for (const Extent& theirs : byColumn[static_cast<size_t>(j)])
+                for (const Extent& e : mine) {
+                    // A bracket's lead may cross a picture or another bracket's line.
+                    if (theirs.picture && e.picture && (theirs.bracket || e.bracket))
+                        continue;
+                    const int gap = theirs.picture && e.picture ? 0 : TextGap;
+                    if (theirs.SharesHeightWith(e))
+                        x = std::max(x, centre[static_cast<size_t>(j)] + theirs.right - e.left + gap);
+                }
+        return x;
     }
 
     bool HoldsPicture(int row, int column, int picture) const
@@ -520,7 +587,21 @@ private:
         const int extraHeight = top.back() - (SchematicFirstRowTop + SchematicRowPitch * row_);
         sheet.width = std::max(SchematicSheetWidth(circuit_), right + RightMargin);
         sheet.height = std::max(SchematicSheetHeight(circuit_) + extraHeight, top.back() + lowest.back() + FootRoom);
+        sheet.height = std::max(sheet.height, LeastHeightBelow(sheet.texts, sheet.width - SchematicLogoWidth) + SchematicLogoHeight);
         return sheet;
+    }
+
+    // Lowest bottom of the texts reaching right of x, a gap below them: the logo's top
+    // goes no higher, so that the last columns' labels stay clear of it.
+    int LeastHeightBelow(const std::vector<SchematicText>& texts, int x) const
+    {
+        int least = 0;
+        for (const SchematicText& text : texts) {
+            const SchematicBox box = SchematicTextBox(text, metrics_);
+            if (box.right + TextGap > x)
+                least = std::max(least, box.bottom + TextGap);
+        }
+        return least;
     }
 
     // Least top of the first row that keeps its texts and brackets' lines below every

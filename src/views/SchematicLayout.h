@@ -21,6 +21,10 @@ inline constexpr int SchematicLabelDrop = 80;   // label base below the row top
 inline constexpr int SchematicLinePitch = 15;
 inline constexpr int SchematicMinWidth = 600;
 inline constexpr int SchematicBracketRise = 40; // cross-coupling pictures above the row
+// The maker's logo in the sheet's lower right corner keeps its ink within this many
+// pixels of the right and the bottom edge.
+inline constexpr int SchematicLogoWidth = 225;
+inline constexpr int SchematicLogoHeight = 145;
 
 // Picture indices of the element artwork; 0..36 are the element pictures, the last
 // is a plain through wire for kinds that have no picture of their own.

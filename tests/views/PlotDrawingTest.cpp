@@ -287,6 +287,79 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
     }
 }
 
+// What a window shows of its page: every text drawn, in the order drawn.
+std::vector<DrawnText> ShownTexts(int kind, QSize size, double pixelRatio)
+{
+    AnaBlock->PlotKind = kind;
+    PlotScales() = RectPlotScales{};
+    TPlot plot;
+    plot.resize(size);
+    std::vector<DrawnText> texts;
+    plot.TextLog = &texts;
+    QImage image((QSizeF(size) * pixelRatio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    plot.render(&image);
+    return texts;
+}
+
+// The legend column's texts run together without their spaces: what a reader gets
+// from it, however its lines are broken.
+std::string LegendReading(const std::vector<DrawnText>& texts)
+{
+    std::string reading;
+    for (const DrawnText& text : texts)
+        if (text.x >= SideBoxLayout.left && text.y < SideBoxLayout.bottom)
+            for (const char c : text.text)
+                if (c != ' ')
+                    reading += c;
+    return reading;
+}
+
+// The windows as the two tilings leave them with the three plots and the schematic
+// open in the frame on a 1600 x 1000 screen, at display scales 1 and 1.5 (client
+// sizes in logical pixels, read on that screen, and a little lower): side by side (Tile Vertically, which
+// opening a file set gives) and stacked (Tile Horizontally). With the five markers
+// on, no number is cut: no text drawn ends in an ellipsis, every text is of a readable
+// size and meets no other, and the legend column reads exactly as in a large window,
+// every marker's lines included; a strip too low for them all at a readable size
+// shows whole entries from the top.
+TEST_F(PlotDrawing, TiledWindowsShowEveryNumberWhole)
+{
+    struct Shape {
+        QSize size;
+        double pixelRatio;
+    };
+    const Shape shapes[] = {{{392, 894}, 1.0}, {{259, 559}, 1.5}, {{1592, 205}, 1.0}, {{1059, 121}, 1.5}, {{1059, 96}, 1.5}};
+    for (const int kind : {PlotReturnLoss, PlotPhaseDelay, PlotSmith}) {
+        const std::string whole = LegendReading(ShownTexts(kind, {2100, 1600}, 1.0));
+        for (int m = 1; m <= 5; ++m)
+            ASSERT_NE(whole.find("Mkr" + std::to_string(m)), std::string::npos) << "kind " << kind;
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << shape.size.width() << " x "
+                                            << shape.size.height() << " at " << shape.pixelRatio);
+            const std::vector<DrawnText> texts = ShownTexts(kind, shape.size, shape.pixelRatio);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const DrawnText& text = texts[i];
+                EXPECT_EQ(text.text.find("\u2026"), std::string::npos) << text.text;
+                EXPECT_EQ(text.text.find("..."), std::string::npos) << text.text;
+                EXPECT_GE(text.box.height(), MinTextPixels - 1) << text.text; // hinting rounds the cell down
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(text.box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                        << text.text << " meets " << texts[j].text;
+            }
+            const std::string reading = LegendReading(texts);
+            if (shape.size.height() >= 120) {
+                EXPECT_EQ(reading, whole);
+            } else {
+                // Too low for every line at a readable size: whole entries from the
+                // top, on to the fourth marker at least, the rest left out.
+                EXPECT_EQ(whole.substr(0, reading.size()), reading);
+                EXPECT_NE(reading.find("Mkr4"), std::string::npos) << reading;
+            }
+        }
+    }
+}
+
 // An old analysis is not shown: the notice stands in the window's own font.
 TEST_F(PlotDrawing, NotValidNoticeInTheWindowsFont)
 {

@@ -75,6 +75,7 @@ protected:
         PlotCanvas canvas(painter, true);
         canvas.TextLog = &texts;
         draw(canvas);
+        canvas.FinishLegend();
         lastScaleA_ = canvas.ScaleA;
         lastScaleB_ = canvas.ScaleB;
         return texts;
@@ -213,10 +214,12 @@ TEST_F(RectPlot, FrequencyGridLinesAndLabels)
 }
 
 // In a narrow plot window the three footer texts are set smaller, each in its third,
-// rather than run into each other or past the window.
+// rather than run into each other or past the window; where even the readable size is
+// too wide for its third, a text is left out, never shown cut.
 TEST_F(RectPlot, FooterFitsANarrowWindow)
 {
     Sweep(201, 1.78e9, 1e6);
+    const std::vector<std::string> whole{"Start=  1780 MHz", "    20 MHz/div", "Stop=  1980 MHz"};
     for (const QSize window : {QSize(1050, 800), QSize(300, 700), QSize(180, 300)}) {
         QImage image(window, QImage::Format_RGB32);
         QPainter painter(&image);
@@ -226,11 +229,17 @@ TEST_F(RectPlot, FooterFitsANarrowWindow)
         canvas.TextLog = &texts;
         DrawFrequencyGrid(canvas, Grid);
         painter.end();
-        ASSERT_EQ(texts.size(), 3u);
-        EXPECT_GE(texts[0].box.left(), 0) << window.width();
-        EXPECT_LE(texts[0].box.right(), texts[1].box.left()) << window.width();
-        EXPECT_LE(texts[1].box.right(), texts[2].box.left()) << window.width();
-        EXPECT_LE(texts[2].box.right(), window.width()) << window.width();
+        if (window.width() >= 300) {
+            ASSERT_EQ(texts.size(), 3u);
+        }
+        for (size_t k = 0; k < texts.size(); ++k) {
+            EXPECT_NE(std::find(whole.begin(), whole.end(), texts[k].text), whole.end()) << texts[k].text;
+            EXPECT_GE(texts[k].box.left(), 0) << window.width();
+            EXPECT_LE(texts[k].box.right(), window.width()) << window.width();
+            if (k > 0) {
+                EXPECT_LE(texts[k - 1].box.right(), texts[k].box.left()) << window.width();
+            }
+        }
     }
 }
 

@@ -437,6 +437,19 @@ std::vector<Construction> Constructions()
         all.push_back(c);
     }
     {
+        // An amplitude equaliser joined behind a band-pass filter: the equaliser's
+        // sections, with their five lines of labels, end the row beside the logo.
+        Construction c{"amplitude equaliser behind a filter", 100, {50, 0}, {}};
+        for (int k = 0; k < 3; ++k) {
+            c.branches.push_back(Make(K::SLC, 1, {0.0828212e-12, 12.3456e-9}));
+            c.branches.push_back(Make(K::PLC, 0, {12.3456e-12, 0.0828212e-9}));
+        }
+        c.branches.push_back(Make(K::AmpSeries, 1, {0.0828212e-12, 1.23457e-9, 50.1234}));
+        c.branches.push_back(Make(K::AmpCombo, 1, {0.0828212e-12, 1.23457e-9, 50.1234, 0.102829e-12, 4.56789e-9, 49.8765, 51.2345}));
+        c.branches.push_back(Make(K::AmpCombo, 1, {0.0828212e-12, 1.23457e-9, 50.1234, 0.102829e-12, 4.56789e-9, 49.8765, 51.2345}));
+        all.push_back(c);
+    }
+    {
         // Matched narrow-band design with a cross-coupling over three resonators.
         Construction c{"narrow-band", 14, {49.9872, -0.123456}, {}};
         c.branches.push_back(Make(K::CLC, 0, {1.23456e-12, 0.0828212e-12, 12.3456e-9}));
@@ -501,6 +514,77 @@ protected:
     }
 };
 
+QImage PaintedOnPaper(const SchematicSheet& sheet)
+{
+    QImage image(sheet.width, sheet.height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintSchematicSheet(painter, sheet, PaperSheetColors());
+    return image;
+}
+
+// The sheet's frame, notice and logo alone; painted again only for another size.
+const QImage& BareSheet(int width, int height)
+{
+    static QImage painted;
+    if (painted.size() != QSize(width, height))
+        painted = PaintedOnPaper({width, height, {}, {}});
+    return painted;
+}
+
+// Faults of the texts of a sheet, read from its painting. A text's box is the sheet
+// font's advance of it by the font's ascent and descent, where the layout put it; the
+// texts painted alone leave no ink outside their boxes (a pixel of antialiasing aside),
+// so that boxes apart are inks apart (read where `readTextInk`: a sheet's worth of
+// pixels). No two boxes meet, and none holds ink of the bare sheet inside its frame:
+// the notice and the maker's logo.
+std::vector<std::string> TextFaults(const SchematicSheet& sheet, const SchematicTextMetrics& metrics, bool readTextInk)
+{
+    std::vector<std::string> faults;
+    const int w = sheet.width;
+    const int h = sheet.height;
+    std::vector<SchematicBox> boxes;
+    for (const SchematicText& t : sheet.texts)
+        boxes.push_back(SchematicTextBox(t, metrics));
+    const QImage& bare = BareSheet(w, h);
+    if (readTextInk) {
+        std::vector<char> covered(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        for (const SchematicBox& b : boxes)
+            for (int y = std::max(b.top - 1, 0); y < std::min(b.bottom + 1, h); ++y)
+                for (int x = std::max(b.left - 1, 0); x < std::min(b.right + 1, w); ++x)
+                    covered[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 1;
+        const QImage texts = PaintedOnPaper({w, h, {}, sheet.texts});
+        for (int y = 0; y < h && faults.empty(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(texts.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                if (a[x] != b[x] && !covered[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]) {
+                    faults.push_back("text ink outside every text's box at " + std::to_string(x) + ", " + std::to_string(y));
+                    break;
+                }
+        }
+    }
+    const QRgb paper = PaperSheetColors().paper.rgb();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const SchematicBox& a = boxes[i];
+        const std::string quoted = "\"" + sheet.texts[i].text + "\"";
+        if (a.left < 0 || a.right > w || a.top < 0 || a.bottom > h)
+            faults.push_back(quoted + " runs past the sheet's edge");
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (a.Intersects(boxes[j]))
+                faults.push_back(quoted + " meets \"" + sheet.texts[j].text + "\"");
+        for (int y = std::max(a.top, 1); y < std::min(a.bottom, h - 1); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+            const int left = std::max(a.left, 1);
+            const int right = std::max(left, std::min(a.right, w - 1));
+            if (std::any_of(row + left, row + right, [&](QRgb pixel) { return pixel != paper; })) {
+                faults.push_back(quoted + " lies on the notice or the logo");
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
 // Drawn in the sheet font, no two texts of any construction's sheet meet, none lies
 // on an element picture, and none runs past the sheet's edges.
 TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
@@ -510,6 +594,8 @@ TEST_F(ReadableSchematic, NoTextMeetsAnotherTextAPictureOrTheEdge)
     for (const Construction& c : Constructions()) {
         Use(c);
         const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, metrics);
+        for (const std::string& fault : TextFaults(sheet, metrics, true))
+            ADD_FAILURE() << c.name << ": " << fault;
         std::vector<SchematicBox> boxes;
         for (const SchematicText& t : sheet.texts)
             boxes.push_back(SchematicTextBox(t, metrics));
@@ -582,30 +668,38 @@ Strokes CountStrokes(const QImage& inked, const QImage& plain, int leastAcross, 
     return strokes;
 }
 
-// Random circuits with cross-couplings: rows of random element kinds and values, one
-// to three couplings per circuit over random column pairs (from the load port to past
-// the source), sometimes several rows (joins or a multiplexer with its reference
-// frequencies). On each sheet no two texts meet, and no ink of a bracket, painted on
-// its own in the sheet's routine, lies inside any text. Read from that ink, every
-// coupling has a line of its own and two leads of its own, each lead broken once by its
-// capacitor: brackets whose spans overlap neither share a line nor a lead.
+// Random circuits with cross-couplings: rows of random element kinds (every kind a
+// row may hold, the two-tile all-pass section included) and values, one to three
+// couplings per circuit over random column pairs (from the load port to past the
+// source), sometimes several rows (joins or a multiplexer with its reference
+// frequencies). On each sheet the texts are free of each other, of the notice and of
+// the logo (TextFaults), and no ink of a bracket, painted on its own in the sheet's
+// routine, lies inside any text. Read from that ink, every coupling has a line of its
+// own and two leads of its own, each lead broken once by its capacitor: brackets whose
+// spans overlap neither share a line nor a lead.
 TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
 {
     namespace K = BranchKind;
     const SchematicTextMetrics metrics = SheetTextMetrics();
-    const int32_t kinds[] = {K::R,       K::C,         K::L,          K::PLC,        K::SLC,  K::TLine,
-                             K::ShortStub, K::OpenStub, K::TLineC,    K::Xformer,    K::CLC,  K::LCL,
-                             K::CLL,     K::CCL,       K::NotchStub,  K::InverterPi, K::InverterTee};
-    const int32_t designTypes[] = {14, 16, 20, 150};
+    const int32_t kinds[] = {K::R,          K::C,          K::L,         K::PLC,         K::SLC,        K::TLine,
+                             K::ShortStub,  K::OpenStub,   K::TLineC,    K::Xformer,     K::AllPass1,   K::AllPass2Lo,
+                             K::AllPass2Hi, K::AmpSeries,  K::AmpShunt,  K::AmpCombo,    K::CLC,        K::LCL,
+                             K::CLL,        K::CCL,        K::NotchStub, K::CoupledLines, K::StubLineStub, K::StubTriple,
+                             K::InverterPi, K::InverterTee};
+    constexpr int KindCount = static_cast<int>(std::size(kinds));
+    const int32_t designTypes[] = {14, 16, 20, 100, 150};
     std::mt19937 random(48);
     const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const auto value = [&] {
         const double v = std::pow(10.0, std::uniform_real_distribution<double>(-14, 3)(random));
         return uniform(0, 4) == 0 ? -v : v;
     };
+    int faultySheets = 0;
     int crossings = 0;
-    for (int trial = 0; trial < 3000; ++trial) {
-        const int32_t designType = designTypes[uniform(0, 3)];
+    std::vector<int> drawn(KindCount, 0);
+    constexpr int Trials = 3000;
+    for (int trial = 0; trial < Trials; ++trial) {
+        const int32_t designType = designTypes[uniform(0, 4)];
         const int rows = designType == 150 ? uniform(2, 3) : uniform(0, 3) == 0 ? 2 : 1;
         std::vector<BranchRecord> branches;
         for (int row = 0; row < rows; ++row) {
@@ -613,8 +707,12 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
                 branches.push_back(Make(designType == 150 ? K::MuxJunction : K::NetSeparator, 1, {1.9e9}, 1, 2));
             const int elements = uniform(1, 9);
             const size_t first = branches.size();
-            for (int k = 0; k < elements; ++k)
-                branches.push_back(Make(kinds[uniform(0, 16)], uniform(0, 1), {value(), value(), value(), value()}));
+            for (int k = 0; k < elements; ++k) {
+                const int pick = uniform(0, KindCount - 1);
+                ++drawn[static_cast<size_t>(pick)];
+                branches.push_back(Make(kinds[pick], uniform(0, 1),
+                                        {value(), value(), value(), value(), value(), value(), value()}));
+            }
             for (int couplings = uniform(row == 0 ? 1 : 0, 3); couplings > 0; --couplings) {
                 const int a = uniform(1, elements + 1);
                 const int b = uniform(a + 1, elements + 2);
@@ -625,6 +723,12 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
         Use({"random", designType, {value(), value()}, branches});
         const SchematicSheet sheet = LayoutSchematic(*CircuitBlock, *DimBlock, *SpecBlock, metrics);
 
+        // The painted texts are read against their boxes on every tenth sheet: the
+        // boxes follow the font alike on all.
+        const std::vector<std::string> faults = TextFaults(sheet, metrics, trial % 10 == 0);
+        if (!faults.empty() && ++faultySheets <= 5)
+            ADD_FAILURE() << trial << ": " << faults.front();
+
         std::vector<SchematicBox> boxes;
         for (const SchematicText& t : sheet.texts)
             boxes.push_back(SchematicTextBox(t, metrics));
@@ -634,16 +738,8 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
                 brackets.pictures.push_back(p);
         // Bracket ink: where the sheet with the brackets differs from the bare sheet
         // (frame, notice and logo).
-        const auto paint = [&](const SchematicSheet& what) {
-            QImage image(sheet.width, sheet.height, QImage::Format_RGB32);
-            {
-                QPainter painter(&image);
-                PaintSchematicSheet(painter, what, PaperSheetColors());
-            }
-            return image;
-        };
-        const QImage ink = paint(brackets);
-        const QImage bare = paint({sheet.width, sheet.height, {}, {}});
+        const QImage ink = PaintedOnPaper(brackets);
+        const QImage& bare = BareSheet(sheet.width, sheet.height);
         const int couplings = static_cast<int>(std::count_if(branches.begin(), branches.end(), [](const BranchRecord& b) {
             return b.Kind == BranchKind::CrossCoupling;
         }));
@@ -654,24 +750,25 @@ TEST_F(ReadableSchematic, CrossCouplingsKeepClearOfEveryText)
         ASSERT_EQ(strokes.down, 4 * couplings) << trial << ": bracket leads shared or missing";
         for (size_t i = 0; i < boxes.size(); ++i) {
             const SchematicBox& a = boxes[i];
-            const std::string& text = sheet.texts[i].text;
-            ASSERT_TRUE(a.left >= 0 && a.right <= sheet.width && a.top >= 0) << trial << ": \"" << text << "\"";
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                ASSERT_FALSE(a.Intersects(boxes[j])) << trial << ": \"" << text << "\" meets \"" << sheet.texts[j].text << "\"";
             for (int y = std::max(a.top, 0); y < std::min(a.bottom, sheet.height); ++y) {
                 const auto* inkRow = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
                 const auto* bareRow = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
-                const auto [inkAt, bareAt] = std::mismatch(inkRow + a.left, inkRow + a.right, bareRow + a.left);
-                if (inkAt != inkRow + a.right) {
-                    ++crossings;
-                    ADD_FAILURE() << trial << ": a bracket crosses \"" << text << "\" at " << (inkAt - inkRow) << ", " << y;
+                const int left = std::clamp(a.left, 0, sheet.width);
+                const int right = std::clamp(a.right, left, sheet.width);
+                const auto [inkAt, bareAt] = std::mismatch(inkRow + left, inkRow + right, bareRow + left);
+                if (inkAt != inkRow + right) {
+                    if (++crossings <= 5)
+                        ADD_FAILURE() << trial << ": a bracket crosses \"" << sheet.texts[i].text << "\" at "
+                                      << (inkAt - inkRow) << ", " << y;
                     break;
                 }
             }
         }
-        if (crossings > 5)
-            break;
     }
+    EXPECT_EQ(faultySheets, 0) << "of " << Trials << " sheets";
+    EXPECT_EQ(crossings, 0) << "texts crossed by a bracket";
+    for (int k = 0; k < KindCount; ++k)
+        EXPECT_GT(drawn[static_cast<size_t>(k)], 0) << "kind " << kinds[k] << " never drawn";
 }
 
 // A delay equaliser joined to an amplitude equaliser: the wide labels of the sections

@@ -49,6 +49,7 @@ protected:
         PlotCanvas canvas(painter, true);
         canvas.TextLog = &texts;
         draw(canvas);
+        canvas.FinishLegend();
         return texts;
     }
     // The chart's grid in a window of that size, as painted: texts in the window's
@@ -273,12 +274,17 @@ TEST_F(SmithChart, LabelsAndFooterFitANarrowWindow)
         for (size_t k = 0; k + 1 < row.size(); ++k)
             EXPECT_LE(box(row[k]).right(), box(row[k + 1]).left())
                 << row[k] << " runs into " << row[k + 1] << " at " << window.width() << "x" << window.height();
-        // Reactance labels stay inside the grid.
+        // Reactance labels stay inside the grid; in the smallest window those without
+        // room at the readable size are left out, never cut.
         const QRectF grid = painter.combinedTransform().mapRect(QRectF(Grid.left, Grid.top, Grid.Width(), Grid.Height()));
         for (const char* x : {"X=25.0", "X=50.0", "X=100.0", "X=-25.0", "X=-50.0", "X=-100.0"}) {
+            if (window.width() < 260 && Find(texts, x) == nullptr)
+                continue;
             EXPECT_GE(box(x).left(), grid.left() - 1) << x << " at " << window.width();
             EXPECT_LE(box(x).right(), grid.right() + 1) << x << " at " << window.width();
         }
+        for (const DrawnText& text : texts)
+            EXPECT_EQ(text.text.find("\u2026"), std::string::npos) << text.text;
         // A window 200 pixels high has no readable room for the footer: it goes without.
         if (window.height() >= 300) {
             EXPECT_LE(box("Start=  1780 MHz").right(), box("Stop=  1980 MHz").left()) << window.width();

@@ -251,6 +251,7 @@ void TPlot::DrawPlotTraces(int kind, PlotCanvas& canvas)
         }
     }
     DrawMarkerReadout(kind, canvas);
+    canvas.FinishLegend();
 }
 
 void TPlot::DrawMarkerReadout(int kind, PlotCanvas& canvas)
