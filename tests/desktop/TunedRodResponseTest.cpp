@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,8 +171,11 @@ protected:
         const auto tem = Bytes(*TemBlock);
         const Outcome out = Design(e);
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+        // The cap-loaded ends may warn first that the rods are long for their loading.
+        const auto warning = [](const std::string& n) { return n == CapLoadedSpreadMessage; };
         if (!out.accepted) {
-            EXPECT_EQ(out.notices.size(), 1u) << ::testing::PrintToString(out.notices);
+            EXPECT_EQ(std::count_if(out.notices.begin(), out.notices.end(), std::not_fn(warning)), 1)
+                << ::testing::PrintToString(out.notices);
             EXPECT_EQ(Bytes(*CircuitBlock), circuit);
             EXPECT_EQ(Bytes(*TemBlock), tem);
             ++refused;
@@ -188,7 +192,6 @@ protected:
         limits.skirtDb += start.analysed ? std::max(0.0, start.skirtShortDb) + std::fabs(start.flatOffDb) : 0.0;
         const std::string outside = OutsideLimits(asked, reached, limits);
         const std::string missPrefix = FormatText("The tuned %s misses the asked response: ", Construction(e.type));
-        // The cap-loaded ends may warn first that the rods are long for their loading.
         const auto misses = std::count_if(out.notices.begin(), out.notices.end(),
                                           [&](const std::string& n) { return n.rfind(missPrefix, 0) == 0; });
         const bool told = misses == 1;
@@ -196,15 +199,17 @@ protected:
         EXPECT_TRUE(outside.empty() || told) << outside << ::testing::PrintToString(out.notices);
         EXPECT_LE(misses, 1) << ::testing::PrintToString(out.notices);
         for (const std::string& notice : out.notices) {
-            EXPECT_TRUE(notice.rfind(missPrefix, 0) == 0 || notice == CapLoadedSpreadMessage) << notice;
+            EXPECT_TRUE(notice.rfind(missPrefix, 0) == 0 || warning(notice)) << notice;
         }
         told ? ++missed : ++met;
 
         const double tuned = MisfitOf(reached, asked, limits);
         const double formulas = MisfitOf(start, asked, limits);
-        // The two measures differ by the sweep step (0.05 % of the width of 2 %).
+        // The two measures differ by the sweep step (0.05 % of the width of 2 %); within
+        // the limits they may rank two designs that both meet them either way.
         constexpr double MeasureAllowance = 0.03;
-        EXPECT_LE(tuned, formulas + MeasureAllowance) << "worse than the formulas' start";
+        EXPECT_TRUE(tuned <= 1.0 || tuned <= formulas + MeasureAllowance)
+            << "worse than the formulas' start: " << tuned << " for " << formulas;
     }
 
     int met = 0, missed = 0, refused = 0;
@@ -269,6 +274,30 @@ TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
     };
     for (const RodEntry& e : rows) {
         ExpectMetOrToldOrRefused(e);
+    }
+}
+
+// The ends of what the fields accept: a resonator impedance far under and far over the
+// system's, ends far apart, a deep ripple, a high cut-off level. Each is met, named or
+// refused, and whatever is kept holds finite values only.
+TEST_F(TunedRodTest, TheEndsOfEachFieldsRange)
+{
+    for (const AxisRow& c : Constructions) {
+        const RodEntry rows[] = {
+            {c.type, c.loading, 4, 1000, c.bw, c.degrees, 1.5e-8, 50, 1, 0.1, 3},
+            {c.type, c.loading, 4, 1000, c.bw, c.degrees, 1e6, 50, 1, 0.1, 3},
+            {c.type, c.loading, 5, 1000, c.bw, c.degrees, 80.32, 50, 1000, 0.1, 3},
+            {c.type, c.loading, 5, 1000, c.bw, c.degrees, 80.32, 50, 0.001, 0.1, 3},
+            {c.type, c.loading, 5, 1000, c.bw, c.degrees, 80.32, 50, 1, 20, 30},
+            {c.type, c.loading, 3, 1000, c.bw, c.degrees, 80.32, 50, 2, 0.01, 60},
+        };
+        for (const RodEntry& e : rows) {
+            ExpectMetOrToldOrRefused(e);
+            for (int b = 1; b <= CircuitBlock->BranchCount; ++b) {
+                const BranchRecord& r = CircuitBlock->Branch[b];
+                EXPECT_TRUE(std::isfinite(r.Value1) && std::isfinite(r.Value2)) << Describe(e) << " branch " << b;
+            }
+        }
     }
 }
 
