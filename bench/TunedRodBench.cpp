@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRatio.h"
+#include "QuietUi.h"
 #include "design/Blocks.h"
 #include "platform/Ui.h"
 #include "prototype/ProtoChoice.h"
@@ -16,24 +17,7 @@ namespace {
 
 using namespace corvane;
 
-// Answers every box at once: a design that misses says so, and the loop goes on.
-class QuietUi : public Ui {
-public:
-    int MessageBox(std::string_view, std::string_view, MessageButtons) override { return IdOk; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
-};
-
-QuietUi quiet;
+bench::QuietUi quiet; // a design that misses says so, and the loop goes on
 
 void AskNinthOrderRods(int type, int loading, double degrees)
 {

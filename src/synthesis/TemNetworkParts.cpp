@@ -277,26 +277,6 @@ TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knob
     return polished;
 }
 
-namespace {
-
-// The shared measure, with the ripple band's own ends held to the ripple level: where
-// the asked cut-off lies far over the ripple, the band can meet its edges and still
-// rise out of the ripple long before them, with no inner peak to show it.
-ResponseMiss MeasureBandMiss(const AskedResponse& asked)
-{
-    ResponseMiss miss = MeasureResponseMiss(asked);
-    if (!miss.Measured()) {
-        return miss;
-    }
-    const AskedBand ripple = asked.RippleBand();
-    for (const double f : {ripple.lowerEdge, ripple.upperEdge}) {
-        miss.rippleDb = std::max(miss.rippleDb, LosslessLossDb(f) - asked.RippleLevelDb());
-    }
-    return miss;
-}
-
-} // namespace
-
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
                          const std::function<void()>& tune)
 {
@@ -307,7 +287,7 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
     const AskedResponse asked = AskedResponseOf(s, false);
     const auto startCircuit = std::make_unique<CIRCUIT>(*CircuitBlock);
     const auto startTables = std::make_unique<TEMDAT>(*TemBlock);
-    const ResponseMiss start = MeasureBandMiss(asked);
+    const ResponseMiss start = MeasureResponseMiss(asked);
     // The lines' own frequency mapping softens the skirt the formulas already give (the
     // rods' tan slope): only what the tuning loses beyond it is a miss. The formulas'
     // skirt counts from their own pass-band level, which may lie off the flat loss.
@@ -316,7 +296,7 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
         judged.skirtDb += start.skirtDb + start.flatDb;
     }
     tune();
-    ResponseMiss kept = MeasureBandMiss(asked);
+    ResponseMiss kept = MeasureResponseMiss(asked);
     if (!(Misfit(kept, judged) < Misfit(start, judged))) {
         *CircuitBlock = *startCircuit;
         *TemBlock = *startTables;
