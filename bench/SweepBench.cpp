@@ -16,6 +16,7 @@
 
 #include "design/Blocks.h"
 #include "BenchRatio.h"
+#include "QuietUi.h"
 #include "HandCascade.h"
 #include "circuit/Sweep.h"
 #include "platform/QtUi.h"
@@ -35,20 +36,7 @@ constexpr double CapQValue = 2500.0, IndQValue = 650.0, LineQValue = 400.0;
 constexpr double TwoPiModel = 6.283185308;
 
 // A Ui that shows nothing: the benchmark measures the engine alone.
-class SilentUi final : public Ui {
-public:
-    int MessageBox(std::string_view, std::string_view, MessageButtons) override { return IdOk; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
-};
+using SilentUi = corvane::bench::QuietUi;
 
 SilentUi& Silent() {
     static SilentUi silent;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchRatio.h"
+#include "QuietUi.h"
 #include "design/Blocks.h"
 #include "platform/Ui.h"
 #include "prototype/ProtoChoice.h"
@@ -24,28 +25,7 @@ using namespace corvane;
 constexpr int Rods = 10;
 
 // Shows nothing: a benchmark that met a message would report it as an error.
-class QuietUi final : public Ui {
-public:
-    int MessageBox(std::string_view, std::string_view text, MessageButtons) override
-    {
-        last = std::string(text);
-        return IdOk;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
-    std::string last;
-};
-
-QuietUi quiet;
+bench::QuietUi quiet;
 
 void AddBranch(int kind, int series, double z)
 {

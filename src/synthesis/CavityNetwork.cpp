@@ -92,7 +92,7 @@ double LoadedLinePhase(double a, double b, double c0, double z, double f)
     return std::atan(1.0 / (omega * cl * z)) * RadToDeg;
 }
 
-bool BuildCavityNetwork()
+bool BuildCavityNetwork(RodFinish finish)
 {
     SPECDAT& s = *SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -160,8 +160,12 @@ bool BuildCavityNetwork()
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
             return false;
         }
-        TuneCavityNetwork(s);
-        return true;
+        if (finish == RodFinish::FormulasOnly) {
+            return true;
+        }
+        // Its edges are held to 4 % of the width, the equal-ended limit of the untuned design.
+        constexpr MissLimits CavityLimits{0.04, 0.1, 3.0};
+        return TuneAndKeepTheBetter(s, "TEM cavity", CavityLimits, [&s] { TuneCavityNetwork(s); }) == 0;
     }
     RetuneCeramicEnds(s, c, zr);
     return true;

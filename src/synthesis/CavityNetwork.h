@@ -3,6 +3,8 @@
 // capacitor, neighbours joined by inverters or gap couplings, both ends matched to the
 // system impedance by a series capacitor.
 
+#include "synthesis/TemNetworkParts.h"
+
 namespace corvane {
 
 inline constexpr const char* CavityTooLowMessage = "Impedance too low for matching, decrease dielectric constant!";
@@ -10,8 +12,9 @@ inline constexpr const char* CavityTooHighMessage = "Impedance too high for matc
 
 // Builds CircuitBlock from the prototype in SpecBlock for the TEM cavity (type 6) and
 // the ceramic band-pass (type 16). A design whose matching capacitors come out too
-// large is refused by storing the resonator length negated. False after a refusal.
-bool BuildCavityNetwork();
+// large is refused by storing the resonator length negated; a tuned TEM cavity whose
+// sweep shows no pass band is refused after its message. False after a refusal.
+bool BuildCavityNetwork(RodFinish finish = RodFinish::Tuned);
 
 // Electrical length (degrees, 0..180) of a shorted line of impedance z that resonates
 // at f with the capacitance c0 and the loads a and b across its open end; a load is an

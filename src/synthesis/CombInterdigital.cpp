@@ -119,7 +119,7 @@ struct RodDesign {
     }
 
     // Everything the network reads must be a number; 0 sound, 1 refused after a message.
-    int CheckAndCommit(double refFrequency, RodFinish finish) const
+    int CheckAndCommit(double refFrequency, RodFinish finish, const char* construction) const
     {
         const int rods = tem.rodCount;
         bool sound = std::isfinite(tem.tapLineZ) || s.LoadingType != LoadingTapped;
@@ -142,10 +142,10 @@ struct RodDesign {
         TemBlock->spacingsApplied = 0;
         CircuitBlock->RefFrequency = refFrequency;
         BuildCoupledLineNetwork();
-        if (finish == RodFinish::Tuned) {
-            TuneRodNetwork();
+        if (finish == RodFinish::FormulasOnly) {
+            return 0;
         }
-        return 0;
+        return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork);
     }
 };
 
@@ -409,7 +409,7 @@ int BuildComblineLines(RodFinish finish)
     if (s.LoadingType == LoadingTapped) {
         d.AddTapCorrections(omegad);
     }
-    return d.CheckAndCommit(omegad / TwoPi, finish);
+    return d.CheckAndCommit(omegad / TwoPi, finish, "combline");
 }
 
 namespace {
@@ -630,7 +630,7 @@ int BuildInterdigitalLines(RodFinish finish)
     if (s.LoadingType == LoadingTapped) {
         d.AddTapCorrections(omega0);
     }
-    return d.CheckAndCommit(s.CenterFrequency, finish);
+    return d.CheckAndCommit(s.CenterFrequency, finish, "interdigital");
 }
 
 } // namespace corvane

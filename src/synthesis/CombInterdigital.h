@@ -3,6 +3,8 @@
 // mutual impedances of every rod, the loading capacitors and the tap angles of the
 // combline (type 7) and interdigital (type 8) arrays, then their network.
 
+#include "synthesis/TemNetworkParts.h"
+
 namespace corvane {
 
 // Iterations allowed to the interdigital scale factor before the design is refused.
@@ -11,14 +13,14 @@ inline constexpr const char* ScaleNotFoundMessage = "Line impedances do not conv
 inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out of range, change the design!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
 
-// Tuned: the network the formulas give is finished by the shared tuner against its own
-// sweep (taps or end couplings, the resonators' loading, the couplings), and the rod
-// tables take the tuned values. FormulasOnly keeps the formulas' tables as they are.
-enum class RodFinish { Tuned, FormulasOnly };
+// Tuned (RodFinish): the shared tuner moves the taps or end couplings, the resonators'
+// loading and the couplings, and the rod tables take the tuned values when the tuned
+// network is the better one.
 
 // Each writes the TEMDAT tables, the CIRCUIT reference frequency and the network.
-// 0 built; 1 refused after a message (a tap or a line impedance that does not exist),
-// the blocks then hold no half-built design of the kind.
+// 0 built; 1 refused after a message (a tap or a line impedance that does not exist, a
+// network with no pass band to measure), the blocks then hold no half-built design of
+// the kind.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);
 

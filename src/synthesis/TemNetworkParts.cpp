@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "circuit/BranchEdit.h"
+#include "design/TextFormat.h"
+#include "platform/Ui.h"
 #include "synthesis/EndMatch.h"
 
 namespace corvane {
@@ -177,11 +179,8 @@ TuneResult TuneKnobsOnce(const SPECDAT& s, std::span<const NetworkKnob> knobs, s
     if (s.TransferType != TransferChebyshev || !(s.RippleDb > 0.0) || knobs.empty() || s.Order < 2) {
         return result;
     }
-    // The prototype's edge 1 lies at the cut-off level; the ripple edge lies inside it.
-    const double edge = s.NormEdge3dB > 0.0 ? s.NormEdge3dB : 1.0;
-    const double width = s.Bandwidth / edge;
-    const AskedBand asked{s.CenterFrequency - width / 2.0, s.CenterFrequency + width / 2.0, s.RippleDb,
-                          ImpliedFlatLossDb(s.TerminationRatio, s.Order, s.RippleDb)};
+    // The asked edges lie at the cut-off level; the ripple band inside them.
+    const AskedBand asked = AskedResponseOf(s, false).RippleBand();
     const CIRCUIT base = *CircuitBlock;
     // The unknowns: one per knob, or one per mirrored pair.
     const bool mirrored = MirroredPrototype(s) && mirror.size() == knobs.size();
@@ -276,6 +275,44 @@ TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knob
         factors[k] *= k < CentreCaps ? more[k] : k == CentreCaps ? 1.0 : more[k + m - 1];
     }
     return polished;
+}
+
+int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
+                         const std::function<void()>& tune)
+{
+    if (s.TransferType != TransferChebyshev || !(s.RippleDb > 0.0)) {
+        tune();
+        return 0;
+    }
+    const AskedResponse asked = AskedResponseOf(s, false);
+    const auto startCircuit = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const auto startTables = std::make_unique<TEMDAT>(*TemBlock);
+    const ResponseMiss start = MeasureResponseMiss(asked);
+    // The lines' own frequency mapping softens the skirt the formulas already give (the
+    // rods' tan slope): only what the tuning loses beyond it is a miss. The formulas'
+    // skirt counts from their own pass-band level, which may lie off the flat loss.
+    MissLimits judged = limits;
+    if (start.Measured()) {
+        judged.skirtDb += start.skirtDb + start.flatDb;
+    }
+    tune();
+    ResponseMiss kept = MeasureResponseMiss(asked);
+    if (!(Misfit(kept, judged) < Misfit(start, judged))) {
+        *CircuitBlock = *startCircuit;
+        *TemBlock = *startTables;
+        kept = start;
+    }
+    if (!kept.Measured()) {
+        ShowSystemMessage(FormatText(TunedUnmeasuredMessage, construction));
+        return 1;
+    }
+    if (Misfit(kept, judged) > 1.0) {
+        // Named from the limits themselves (the description's own margin taken off).
+        constexpr double Margin = 1.1;
+        const MissLimits named{judged.edge / Margin, judged.rippleDb / Margin, judged.skirtDb / Margin};
+        ShowSystemMessage(FormatText(TunedMissMessage, construction, MissDescription(kept, named).c_str()));
+    }
+    return 0;
 }
 
 } // namespace corvane

@@ -4,10 +4,12 @@
 // match of both ends.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "design/Blocks.h"
+#include "synthesis/AskedResponse.h"
 #include "synthesis/ResponseTuner.h"
 
 namespace corvane {
@@ -35,6 +37,28 @@ double BandFraction(const SPECDAT& s);
 // even order's g(N+1) != 1 is the ripple at f0, not a second port impedance. Unequal
 // asked ends keep the load Zs g(N+1) the user asked for.
 double OpenStubLoadImpedance(const SPECDAT& s);
+
+// Tuned: the network the formulas give is finished by the shared tuner against its own
+// sweep, and the better of the two by the asked response is kept. FormulasOnly keeps
+// the formulas' network as it is.
+enum class RodFinish { Tuned, FormulasOnly };
+
+// What the user reads when the kept design misses the asked response (the construction
+// and what it misses), and when its sweep shows nothing to measure (a refusal).
+inline constexpr const char* TunedMissMessage = "The tuned %s misses the asked response: %s!";
+inline constexpr const char* TunedUnmeasuredMessage =
+    "The tuned %s shows no pass band at the asked edges, change the design!";
+
+// Judges the design the blocks hold (the formulas' start) and the one `tune` leaves,
+// each on CircuitBlock's lossless sweep against the asked response, and keeps the
+// better (CircuitBlock and TemBlock restored when the start wins). A kept design
+// outside the limits (the skirt's beyond what the formulas' own lines give) is named to
+// the user with what it misses; 1 when neither could
+// be measured (after its message: the caller refuses the design), else 0. Designs with
+// no equal-ripple response to aim at (Bessel, Gaussian, the user's tables) are tuned
+// and kept unjudged.
+int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
+                         const std::function<void()>& tune);
 
 // The series-capacitor match of the shunt-first ends, first one end then the other.
 void MatchBothEnds(CIRCUIT* c, SPECDAT* s);

@@ -356,8 +356,11 @@ TEST_F(RodTablesTest, ComblineDesignFrequencyAndCouplingVariants)
     EXPECT_EQ(TemBlock->rodMutualZ[0], 0.0);
     EXPECT_GT(TemBlock->rodSelfZ[7], 0.0);
 
+    // The open stub is no combline loading (its dialog does not offer it): the tables
+    // carry no loading, and the network they give has no pass band to keep.
     SpecBlock->LoadingType = LoadingOpenStub;
-    ASSERT_EQ(BuildComblineLines(), 0);
+    EXPECT_EQ(BuildComblineLines(), 1);
+    ASSERT_EQ(BuildComblineLines(RodFinish::FormulasOnly), 0);
     for (int i = 0; i <= 30; ++i) {
         EXPECT_EQ(TemBlock->loadingCap[i], 0.0) << i;
     }

@@ -202,7 +202,9 @@ int TCavDes::Realise()
     SPECDAT& spec = *SpecBlock;
     switch (spec.DesignType) {
     case TemCavity:
-        BuildCavityNetwork();
+        if (!BuildCavityNetwork()) {
+            return 1;
+        }
         break;
     case Combline:
         return BuildComblineLines();

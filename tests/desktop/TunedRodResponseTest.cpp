@@ -1,0 +1,393 @@
+// The rod band-passes (combline, interdigital with each loading) and the TEM cavity,
+// designed through their dialog as a user would at the cut-off levels, ripples, ends
+// and orders it accepts, swept lossless between their own ends against the asked
+// response (tests/support/AskedFilter, written apart from the engines' own measure):
+// each is within the limits, or the user reads what it misses, or the design is
+// refused and the blocks stay as they were; and none is worse than the formulas' start
+// it was tuned from.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "approximation/forms/CavityDesignDialog.h"
+#include "design/Blocks.h"
+#include "design/TemBlock.h"
+#include "design/TextFormat.h"
+#include "support/AskedFilter.h"
+#include "support/DesignState.h"
+#include "synthesis/CavityNetwork.h"
+#include "synthesis/CombInterdigital.h"
+#include "synthesis/CoupledLineNetwork.h"
+
+namespace corvane {
+namespace {
+
+using testing::AskedFilter;
+using testing::Bytes;
+using testing::DesignStateTest;
+using testing::MeasureReached;
+using testing::OutsideLimits;
+using testing::ReachLimits;
+using testing::Reached;
+
+enum RodType : int { TemCavityType = 6, ComblineType = 7, InterdigitalType = 8 };
+
+// One design as typed into the dialog (frequencies in MHz, impedances in ohms).
+struct RodEntry {
+    int type;
+    const char* loading; // radio: TAP, TRFR, CAPL, OSTUB
+    int order;
+    double f0, bw, degrees, zi, ze, ratio, rippleDb, cutoffDb;
+};
+
+std::string Describe(const RodEntry& e)
+{
+    return FormatText("type %d %s N %d, %g/%g MHz, %g deg, Zi %g, Ze %g, ends %g, ripple %g, cut-off %g", e.type,
+                      e.loading, e.order, e.f0, e.bw, e.degrees, e.zi, e.ze, e.ratio, e.rippleDb, e.cutoffDb);
+}
+
+const char* Construction(int type)
+{
+    return type == TemCavityType ? "TEM cavity" : type == ComblineType ? "combline" : "interdigital";
+}
+
+// The limits the user is promised; the TEM cavity's edges 4 % of the width, the
+// equal-ended limit of its untuned design. The engine judges on its own refined sweep,
+// the test on a plain 8001-point one with linear edges: they may differ by a step's
+// share of the width (4 widths / 8000 points, 0.05 %), which the edge limit takes here.
+ReachLimits LimitsOf(int type)
+{
+    constexpr double SweepStep = 0.0005;
+    return {(type == TemCavityType ? 0.04 : 0.02) + SweepStep, 0.1, 3.0};
+}
+
+// One number for "how far off", as the engine's judgement counts it: 1 at a limit.
+double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limits)
+{
+    if (!r.analysed) {
+        return HUGE_VAL;
+    }
+    const double edge = std::max(std::fabs(r.lowerEdge), std::fabs(r.upperEdge)) / limits.edge;
+    const double ripple = std::max(0.0, r.rippleDb - a.rippleDb) / limits.rippleDb;
+    const double flat = std::fabs(r.flatOffDb) / limits.rippleDb;
+    return std::max({edge, ripple, flat, r.skirtShortDb / limits.skirtDb});
+}
+
+struct Outcome {
+    bool accepted = false;
+    std::vector<std::string> notices;
+};
+
+class TunedRodTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        DimBlock->FrequencyFactor = 1e6;
+        DimBlock->ImpedanceFactor = 1.0;
+        CopyText(DimBlock->FrequencyUnit, "MHz");
+        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        SPECDAT& s = *SpecBlock;
+        s.FilterClass = 'B';
+        s.InternalImpedance = 80.32;
+        s.SystemImpedance = 50.0;
+        s.ResonatorLengthDeg = 45.0;
+        s.TransferType = TransferChebyshev;
+        CIRCUIT& c = *CircuitBlock;
+        c.Form = CircuitForm::TwoPort;
+        c.NetworkCount = 1;
+        c.PortCount = 2;
+        c.NetworkInPort[1] = 1;
+        c.NetworkOutPort[1] = 2;
+    }
+
+    // Types the entry, picks Chebyshev and the loading, Calc; a refused Calc is
+    // cancelled as the user would.
+    Outcome Design(const RodEntry& e)
+    {
+        ui.ClearMessages();
+        SpecBlock->DesignType = e.type;
+        ui.OnDialog("CavDes", [&e](QDialog& d) {
+            const auto type = [&d](const char* name, double value) {
+                d.findChild<QLineEdit*>(name)->setText(QString::number(value, 'g', 12));
+            };
+            type("N", e.order);
+            type("FO", e.f0);
+            type("BW", e.bw);
+            type("BWC", e.cutoffDb);
+            type("RP", e.rippleDb);
+            type("DEG", e.degrees);
+            type("ZI", e.zi);
+            type("ZE", e.ze);
+            type("T", e.ratio);
+            d.findChild<QRadioButton*>("CHEBBUT")->setChecked(true);
+            d.findChild<QRadioButton*>(e.loading)->setChecked(true);
+            d.findChild<QPushButton*>("Calc")->click();
+            if (d.result() != QDialog::Accepted) {
+                d.findChild<QPushButton*>("Cancel")->click();
+            }
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        Outcome out;
+        out.accepted = RunCavDes(nullptr) == IdOk;
+        for (const auto& m : ui.Messages()) {
+            out.notices.push_back(m.text);
+        }
+        return out;
+    }
+
+    static AskedFilter AskedOf(const RodEntry& e)
+    {
+        return {false, e.f0 * 1e6, e.bw * 1e6, e.order, e.rippleDb, e.cutoffDb, e.ratio};
+    }
+
+    // The formulas' own network for the specification the dialog stored.
+    static void BuildFormulas(int type)
+    {
+        switch (type) {
+        case TemCavityType: BuildCavityNetwork(RodFinish::FormulasOnly); break;
+        case ComblineType: BuildComblineLines(RodFinish::FormulasOnly); break;
+        default: BuildInterdigitalLines(RodFinish::FormulasOnly); break;
+        }
+    }
+
+    // Within the limits, or one message naming what it misses, or refused with the
+    // blocks left as they were; never worse than the formulas' start.
+    void ExpectMetOrToldOrRefused(const RodEntry& e)
+    {
+        SCOPED_TRACE(Describe(e));
+        const auto circuit = Bytes(*CircuitBlock);
+        const auto tem = Bytes(*TemBlock);
+        const Outcome out = Design(e);
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+        // The cap-loaded ends may warn first that the rods are long for their loading.
+        const auto warning = [](const std::string& n) { return n == CapLoadedSpreadMessage; };
+        if (!out.accepted) {
+            EXPECT_EQ(std::count_if(out.notices.begin(), out.notices.end(), std::not_fn(warning)), 1)
+                << ::testing::PrintToString(out.notices);
+            EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+            EXPECT_EQ(Bytes(*TemBlock), tem);
+            ++refused;
+            return;
+        }
+        const AskedFilter asked = AskedOf(e);
+        const Reached reached = MeasureReached(asked);
+        BuildFormulas(e.type);
+        const Reached start = MeasureReached(asked);
+        // The lines' frequency mapping softens the skirt whatever the tuning: the skirt
+        // is held to 3 dB beyond what the formulas' own network gives over its own
+        // pass-band level.
+        ReachLimits limits = LimitsOf(e.type);
+        limits.skirtDb += start.analysed ? std::max(0.0, start.skirtShortDb) + std::fabs(start.flatOffDb) : 0.0;
+        const std::string outside = OutsideLimits(asked, reached, limits);
+        const std::string missPrefix = FormatText("The tuned %s misses the asked response: ", Construction(e.type));
+        const auto misses = std::count_if(out.notices.begin(), out.notices.end(),
+                                          [&](const std::string& n) { return n.rfind(missPrefix, 0) == 0; });
+        const bool told = misses == 1;
+        EXPECT_TRUE(reached.analysed);
+        EXPECT_TRUE(outside.empty() || told) << outside << ::testing::PrintToString(out.notices);
+        EXPECT_LE(misses, 1) << ::testing::PrintToString(out.notices);
+        for (const std::string& notice : out.notices) {
+            EXPECT_TRUE(notice.rfind(missPrefix, 0) == 0 || warning(notice)) << notice;
+        }
+        told ? ++missed : ++met;
+
+        const double tuned = MisfitOf(reached, asked, limits);
+        const double formulas = MisfitOf(start, asked, limits);
+        // The two measures differ by the sweep step (0.05 % of the width of 2 %); within
+        // the limits they may rank two designs that both meet them either way.
+        constexpr double MeasureAllowance = 0.03;
+        EXPECT_TRUE(tuned <= 1.0 || tuned <= formulas + MeasureAllowance)
+            << "worse than the formulas' start: " << tuned << " for " << formulas;
+    }
+
+    int met = 0, missed = 0, refused = 0;
+};
+
+// ------------------------------------------------------------------ the axes
+// Every construction at the cut-off level equal to the ripple and at 3 dB, ripples
+// 0.01, 0.1 and 0.5 dB, ends 0.5, 1, 1.5 and 2, even and odd orders; then the designs
+// users met missing their band.
+
+struct AxisRow {
+    int type;
+    const char* loading;
+    double bw, degrees;
+};
+
+// Bands each loading accepts: the TEM cavity up to 7.5 %, the open stub from 10 %.
+constexpr AxisRow Constructions[] = {
+    {ComblineType, "TAP", 50, 60},  {ComblineType, "TRFR", 50, 45},   {ComblineType, "CAPL", 50, 45},
+    {InterdigitalType, "TAP", 50, 90}, {InterdigitalType, "TRFR", 50, 60}, {InterdigitalType, "CAPL", 50, 60},
+    {InterdigitalType, "OSTUB", 150, 60}, {TemCavityType, "TAP", 50, 45},
+};
+
+struct Operating {
+    int order;
+    double ratio, rippleDb, cutoffDb;
+};
+
+// Each axis value on every construction (a covering, not the cross product).
+constexpr Operating OperatingPoints[] = {
+    {5, 2.0, 0.01, 3.0}, {4, 0.5, 0.1, 0.1}, {6, 1.5, 0.5, 3.0}, {5, 1.0, 0.01, 0.01}, {4, 2.0, 0.5, 0.5},
+};
+
+class TunedRodAxes : public TunedRodTest, public ::testing::WithParamInterface<AxisRow> {};
+
+TEST_P(TunedRodAxes, MeetsTheAskedResponseOrSaysWhatItMisses)
+{
+    const AxisRow& c = GetParam();
+    for (const Operating& p : OperatingPoints) {
+        ExpectMetOrToldOrRefused(
+            {c.type, c.loading, p.order, 1000, c.bw, c.degrees, 80.32, 50, p.ratio, p.rippleDb, p.cutoffDb});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Constructions, TunedRodAxes, ::testing::ValuesIn(Constructions),
+                         [](const ::testing::TestParamInfo<AxisRow>& info) {
+                             return std::string("Type") + std::to_string(info.param.type) + info.param.loading;
+                         });
+
+// The designs that met their band only at the cut-off level equal to the ripple.
+TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
+{
+    const RodEntry rows[] = {
+        {ComblineType, "TAP", 5, 1000, 50, 60, 80.32, 50, 2.0, 0.01, 0.01},
+        {ComblineType, "TAP", 5, 1000, 50, 60, 80.32, 50, 2.0, 0.01, 3.0},
+        {ComblineType, "TAP", 5, 1000, 50, 45, 80.32, 50, 2.0, 0.01, 3.0},
+        {ComblineType, "TAP", 5, 1000, 50, 60, 80.32, 50, 1.5, 0.01, 3.0},
+        {ComblineType, "TAP", 5, 1000, 50, 60, 80.32, 50, 0.5, 0.01, 3.0},
+        {InterdigitalType, "TAP", 4, 1000, 50, 90, 80.32, 50, 2.0, 0.01, 3.0},
+        {InterdigitalType, "OSTUB", 9, 1000, 100, 60, 80.32, 50, 2.0, 0.1, 3.0},
+        {TemCavityType, "TAP", 4, 1000, 75, 60, 60, 50, 2.0, 0.01, 3.0},
+    };
+    for (const RodEntry& e : rows) {
+        ExpectMetOrToldOrRefused(e);
+    }
+}
+
+// The ends of what the fields accept: a resonator impedance far under and far over the
+// system's, ends far apart, a deep ripple. Each is met, named or
+// refused, and whatever is kept holds finite values only.
+TEST_F(TunedRodTest, TheEndsOfEachFieldsRange)
+{
+    for (const AxisRow& c : Constructions) {
+        const RodEntry rows[] = {
+            {c.type, c.loading, 4, 1000, c.bw, c.degrees, 1.5e-8, 50, 1, 0.1, 3},
+            {c.type, c.loading, 4, 1000, c.bw, c.degrees, 1e6, 50, 1, 0.1, 3},
+            {c.type, c.loading, 5, 1000, c.bw, c.degrees, 80.32, 50, 1000, 0.1, 3},
+            {c.type, c.loading, 5, 1000, c.bw, c.degrees, 80.32, 50, 0.001, 0.1, 3},
+            {c.type, c.loading, 5, 1000, c.bw, c.degrees, 80.32, 50, 1, 20, 30},
+        };
+        for (const RodEntry& e : rows) {
+            ExpectMetOrToldOrRefused(e);
+            for (int b = 1; b <= CircuitBlock->BranchCount; ++b) {
+                const BranchRecord& r = CircuitBlock->Branch[b];
+                EXPECT_TRUE(std::isfinite(r.Value1) && std::isfinite(r.Value2)) << Describe(e) << " branch " << b;
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------ a random sample
+// Designs drawn over what the dialog accepts, each field an axis: the order 2..23 (the
+// open stub from 4, the cavity from 1), the band from 0.5 % to what each loading
+// accepts (the combline and tapped or cap-loaded interdigital to 40 %), the rods'
+// length to what each accepts, the resonators' impedance, the system impedance, the
+// ends, the ripple and the cut-off level. The centre scales every TEM design alike.
+
+class Draw {
+public:
+    explicit Draw(std::uint32_t seed) : gen_(seed) {}
+    double Uniform(double a, double b) { return a + (b - a) * static_cast<double>(gen_()) / 4294967296.0; }
+    double LogUniform(double a, double b) { return a * std::pow(b / a, Uniform(0.0, 1.0)); }
+    int Whole(int a, int b) { return std::min(b, a + static_cast<int>(Uniform(0.0, 1.0) * (b - a + 1))); }
+
+private:
+    std::mt19937 gen_;
+};
+
+RodEntry DrawEntry(Draw& draw, int type)
+{
+    RodEntry e{};
+    e.type = type;
+    static constexpr const char* Loadings[] = {"TAP", "TRFR", "CAPL", "OSTUB"};
+    e.loading = type == TemCavityType ? "TAP" : Loadings[draw.Whole(0, type == ComblineType ? 2 : 3)];
+    const bool stub = std::string(e.loading) == "OSTUB";
+    // Orders weighted to the ones built most; the high ones (slow to tune under the
+    // sanitizers) all drawn now and then.
+    e.order = draw.Uniform(0.0, 1.0) < 0.92 ? draw.Whole(stub ? 4 : 2, 9) : draw.Whole(10, 23);
+    e.f0 = draw.LogUniform(100, 10000);
+    double lowest = 0.005, widest = 0.4;
+    if (type == TemCavityType) {
+        widest = 0.075;
+    } else if (stub) {
+        lowest = 0.1;
+    } else if (type == InterdigitalType && std::string(e.loading) == "TRFR") {
+        widest = 0.1;
+    }
+    e.bw = e.f0 * draw.LogUniform(lowest, widest);
+    const double longest = type == ComblineType ? 87.0 : type == InterdigitalType ? 90.0 : 170.0;
+    e.degrees = draw.Uniform(10.0, std::string(e.loading) == "CAPL" ? std::min(longest, 89.0) : longest);
+    e.zi = draw.LogUniform(30.0, 150.0);
+    e.ze = draw.LogUniform(20.0, 100.0);
+    e.ratio = draw.Uniform(0.0, 1.0) < 0.25 ? 1.0 : draw.LogUniform(0.25, 4.0);
+    e.rippleDb = draw.LogUniform(0.005, 1.0);
+    const double level = draw.Uniform(0.0, 1.0);
+    e.cutoffDb = level < 0.3 ? e.rippleDb : level < 0.7 ? 3.0 : draw.Uniform(e.rippleDb, 10.0);
+    return e;
+}
+
+struct SampleRow {
+    int type;
+    std::uint32_t seed;
+    int count;
+};
+
+class TunedRodSample : public TunedRodTest, public ::testing::WithParamInterface<SampleRow> {
+protected:
+    void ExpectEachDrawn()
+    {
+        const SampleRow& row = GetParam();
+        Draw draw(row.seed);
+        for (int k = 0; k < row.count; ++k) {
+            ExpectMetOrToldOrRefused(DrawEntry(draw, row.type));
+        }
+        std::printf("%s: %d met, %d told what they miss, %d refused\n", Construction(row.type), met, missed, refused);
+    }
+};
+
+std::string SampleName(const ::testing::TestParamInfo<SampleRow>& info) { return "Seed" + std::to_string(info.param.seed); }
+
+// One suite a construction, so that they run side by side.
+class TunedComblineSample : public TunedRodSample {};
+class TunedInterdigitalSample : public TunedRodSample {};
+class TunedCavitySample : public TunedRodSample {};
+
+TEST_P(TunedComblineSample, NoneSilentlyOutsideNorWorseThanItsFormulas) { ExpectEachDrawn(); }
+TEST_P(TunedInterdigitalSample, NoneSilentlyOutsideNorWorseThanItsFormulas) { ExpectEachDrawn(); }
+TEST_P(TunedCavitySample, NoneSilentlyOutsideNorWorseThanItsFormulas) { ExpectEachDrawn(); }
+
+INSTANTIATE_TEST_SUITE_P(Seeded, TunedComblineSample,
+                         ::testing::Values(SampleRow{ComblineType, 55001, 20}, SampleRow{ComblineType, 55002, 20}),
+                         SampleName);
+INSTANTIATE_TEST_SUITE_P(Seeded, TunedInterdigitalSample,
+                         ::testing::Values(SampleRow{InterdigitalType, 55003, 20},
+                                           SampleRow{InterdigitalType, 55004, 20}),
+                         SampleName);
+INSTANTIATE_TEST_SUITE_P(Seeded, TunedCavitySample, ::testing::Values(SampleRow{TemCavityType, 55005, 20}),
+                         SampleName);
+
+} // namespace
+} // namespace corvane
