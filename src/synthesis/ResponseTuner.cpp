@@ -180,6 +180,9 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
         lambda = std::max(lambda / DampingDown, 1e-12);
     }
     eval(x, r); // leave the network built from the returned unknowns
+    if (pacer.Reported()) {
+        ShowProgress(""); // the status line does not outlive the tuning
+    }
     result.worstResidual = Worst(r);
     result.met = result.worstResidual <= settings.target;
     return result;

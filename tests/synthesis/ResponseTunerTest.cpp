@@ -217,6 +217,7 @@ TEST_F(TunedLadder, ShowsTheHourglassAndItsStepsWhileItTunes)
     EXPECT_FALSE(ui.Busy());
     ASSERT_FALSE(ui.Progress().empty());
     EXPECT_EQ(ui.Progress().front().rfind("Tuning to the asked response: step 1", 0), 0u) << ui.Progress().front();
+    EXPECT_EQ(ui.Progress().back(), "");
 }
 
 // ------------------------------------------------------------------ the asked response
