@@ -526,6 +526,7 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
 {
     Chebyshev(3);
     const CIRCUIT spaced = SpacedLcLadder();
+    ui.ClearMessages(); // the spaced LC ladder's own miss at this 10 % band
     SpecBlock->DesignType = 31;
     // Short to long lines: the longer the line, the more its
     // slope exceeds that of the inductance it shows at fr.
@@ -534,7 +535,7 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
         SpecBlock->InternalImpedance = 60.0;
         SpecBlock->ResonatorLengthDeg = degrees;
         ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
-        EXPECT_TRUE(ui.Messages().empty());
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         ExpectSpacedLadder(3, BranchKind::NotchStub, 2.1);
         ExpectLineResonatorsStandInFor(spaced, 60.0, degrees, F0);
         for (int k = 1; k <= 5; k += 2) {
