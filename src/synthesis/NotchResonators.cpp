@@ -541,16 +541,21 @@ std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes
 // band unevenly, which no common move undoes; tapped resonators leave the LC's
 // reactance inside the stop band. Each LC is moved on its own (2N unknowns) until the
 // loss at both asked edges is the cut-off level and, on each side, every extreme of the
-// asked ripple is the flat loss (zeros) or the ripple level (peaks), the loss at the
-// ripple edge and beyond the extremes stays under the ripple level and half-way into
-// the stop band it is at least the asked loss. Each extreme is read near where the asked response has it
-// (Sampled: always defined, for a far start) or where the sweep shows it (Measured:
-// once the sweep's extremes are the asked ones in count and kind). CircuitBlock is left
-// built from the moves returned.
+// asked ripple is the flat loss (zeros, by the ZeroRule) or the ripple level (peaks),
+// the loss at the ripple edge and beyond the extremes stays under the ripple level and
+// half-way into the stop band it is at least the asked loss. Each extreme is read near
+// where the asked response has it (Sampled: always defined, for a far start) or where
+// the sweep shows it (Measured: once the sweep's extremes are the asked ones in count
+// and kind). CircuitBlock is left built from the moves returned.
 enum class RippleReading { Sampled, Measured };
 
+// The reflection zeros held at the flat loss, or only kept from rising over it (the
+// freedom lets the peaks meet the ripple where the lines' dispersion leaves no equal
+// ripple at the flat loss; the flat loss is then judged on the sweep).
+enum class ZeroRule { AtFlat, AtOrUnder };
+
 std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim,
-                                       const std::vector<LcMove>& start, RippleReading reading)
+                                       const std::vector<LcMove>& start, RippleReading reading, ZeroRule zeros)
 {
     constexpr double RippleTolerance = 0.1; // dB; the tuner aims at a tenth of it
     constexpr double SkirtTolerance = 3.0;  // dB
@@ -593,7 +598,9 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
                 return false;
             }
             for (std::size_t k = 0; k < extremes.size(); ++k) {
-                r[i++] = (found->lossDb[k] - (extremes[k].peak ? rippleDb : asked.flatLossDb)) / RippleTolerance;
+                const double over = found->lossDb[k] - (extremes[k].peak ? rippleDb : asked.flatLossDb);
+                const bool free = !extremes[k].peak && zeros == ZeroRule::AtOrUnder;
+                r[i++] = (free ? std::max(over, 0.0) : over) / RippleTolerance;
             }
             r[i++] = std::max(found->tailDb - rippleDb, 0.0) / RippleTolerance;
             const double rippleEdge = asked.FrequencyAt(asked.RippleEdgeOmega(), side);
@@ -666,12 +673,35 @@ SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, cons
 
 // The notch tuned resonator by resonator on the ripple from the moves `from`.
 NotchTry TuneRipple(const SpacedNotch& notch, const ResonatorPlan& plan, const NotchAim& aim, RippleReading reading,
-                    const std::vector<LcMove>& from)
+                    ZeroRule zeros, const std::vector<LcMove>& from)
 {
     NotchTry tuned;
-    tuned.moves = TuneStopBandRipple(*notch.spaced, plan, aim, from, reading);
+    tuned.moves = TuneStopBandRipple(*notch.spaced, plan, aim, from, reading, zeros);
     Judge(*notch.spaced, plan, aim, tuned);
     return tuned;
+}
+
+// The closest steps tuned on the ripple, read where the asked response has it; the best
+// of them tuned again on the extremes the sweep shows. `best` and its step are replaced
+// by what comes closer.
+void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& plan, const NotchAim& aim,
+                  ZeroRule zeros, NotchTry& best, std::size_t& bestStep)
+{
+    // The others rarely overtake the two closest, and each costs seconds.
+    constexpr std::size_t TunedSteps = 2;
+    std::vector<LcMove> from = best.rule == ResonatorPlan::Rule::Secant ? best.moves : starts[bestStep].edges.moves;
+    for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()); ++k) {
+        const NotchTry tried = TuneRipple(starts[k], plan, aim, RippleReading::Sampled, zeros, starts[k].edges.moves);
+        if (tried.misfit < best.misfit) {
+            best = tried;
+            bestStep = k;
+            from = tried.moves;
+        }
+    }
+    const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, zeros, from);
+    if (tried.misfit < best.misfit) {
+        best = tried;
+    }
 }
 
 // What the user reads of a kept notch outside the limits, or of one that cannot be
@@ -750,29 +780,15 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     if (!RebuildResonators(*starts.front().spaced, plan, std::span(&none, 1), true)) {
         return false;
     }
-    // A start at the tuner's own aim (a tenth of each limit) is kept as it is; otherwise
-    // the two closest steps are tuned on the ripple (the others rarely overtake them,
-    // and each costs seconds).
+    // A start at the tuner's own aim (a tenth of each limit) is kept as it is; a tuned
+    // notch still outside the limits is tuned once more with its zeros free to dip.
     constexpr double WellWithin = 0.1;
-    constexpr std::size_t TunedSteps = 2;
     std::size_t bestStep = 0;
     NotchTry best = starts.front().Best();
     if (aim.EqualRipple() && best.misfit > WellWithin) {
-        std::vector<LcMove> from = starts.front().edges.moves;
-        for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()); ++k) {
-            const NotchTry tried = TuneRipple(starts[k], plan, aim, RippleReading::Sampled, starts[k].edges.moves);
-            if (tried.misfit < best.misfit) {
-                best = tried;
-                bestStep = k;
-                from = tried.moves;
-            }
-        }
-        if (best.rule == ResonatorPlan::Rule::UpperEdge) {
-            from = starts[bestStep].edges.moves;
-        }
-        const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, from);
-        if (tried.misfit < best.misfit) {
-            best = tried;
+        TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, best, bestStep);
+        if (best.misfit > 1.0) {
+            TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, best, bestStep);
         }
     }
     RebuildResonators(*starts[bestStep].spaced, WithRule(plan, best.rule), best.moves, false);

@@ -197,9 +197,9 @@ protected:
 
 // The built-in design's values (N 5, 1880/50 MHz, ripple 0.01, the inherited 3-dB
 // cut-off, 42.33 nH) and 900/30 MHz at the 3-dB cut-off for every notch. The hybrid's
-// tapped inductor follows the LC closely enough to meet every row; the ceramic's
-// 60-degree lines of a few ohms and the loaded lines between unequal ends come within
-// 0.05 dB of the ripple limit and say so.
+// tapped inductor and the loaded line meet every row; the ceramic's 60-degree lines of
+// a few ohms at N 3, and at N 5 between unequal ends, come within 0.05 dB of the
+// ripple and flat-loss limits and say so.
 std::vector<NotchCase> MeetingRows()
 {
     std::vector<NotchCase> rows;
@@ -210,8 +210,7 @@ std::vector<NotchCase> MeetingRows()
         for (const int order : {3, 4, 5}) {
             for (const double ends : {1.0, 2.0, 0.5}) {
                 NotchCase row{type, order, 900, 30, 0.1, 3, ends};
-                row.meets = type == HybridNotch || (type == CeramicNotch && order == 4) ||
-                            (ends == 1.0 && (type == LoadedLineNotch || order == 5));
+                row.meets = type != CeramicNotch || order == 4 || (order == 5 && ends == 1.0);
                 rows.push_back(row);
             }
         }
@@ -230,9 +229,9 @@ std::vector<NotchCase> AxisRows()
         rows.push_back({type, 3, 1000, 30, 0.5, 3, 1});
         rows.push_back({type, 6, 1000, 30, 0.01, 3, 1});
     }
-    // Told rather than met: the even hybrid and loaded line at 0.01 dB between ends 1.5
-    // apart, the ripple of 0.5 dB on the ceramic N 3 and on the loaded lines.
-    for (const std::size_t k : {0u, 6u, 8u, 9u, 10u}) {
+    // Told rather than met: the loaded line at 0.01 dB between ends 1.5 apart, the
+    // ripple of 0.5 dB on the ceramic N 3 and on the loaded lines.
+    for (const std::size_t k : {6u, 8u, 9u, 10u}) {
         rows[k].meets = false;
     }
     return rows;

@@ -559,6 +559,32 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
     }
 }
 
+// No part below a millionth of the system impedance: a line of 1.5e-8 ohm would need
+// taps of thousands of microfarads. The loaded line refuses the design after one
+// message, the circuit as it was; the hybrid keeps its LCs after the message.
+TEST_F(NotchTest, NotchesBuildNoPartBelowAMillionthOfTheSystemImpedance)
+{
+    Chebyshev(3);
+    SpecBlock->DesignType = 31;
+    SpecBlock->InternalImpedance = 1.5e-8;
+    SpecBlock->ResonatorLengthDeg = 40.0;
+    const auto before = Bytes(*CircuitBlock);
+    EXPECT_EQ(DesignCapLoadedStub(Fg), 1);
+    EXPECT_EQ(Bytes(*CircuitBlock), before);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+
+    ui.ClearMessages();
+    SpecBlock->DesignType = 29;
+    SpecBlock->InternalImpedance = 1e-20; // henries: 6e-11 ohm at 1 GHz
+    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    EXPECT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(ui.Messages().front().text, TapTransformErrorMessage);
+    for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
+        EXPECT_EQ(CircuitBlock->Branch[k].Kind, BranchKind::SLC) << k;
+    }
+}
+
 TEST_F(NotchTest, CeramicNotchRefusesAResonatorItCannotRealise)
 {
     // A material so soft that the 60-degree line is more inductive than the LC.
