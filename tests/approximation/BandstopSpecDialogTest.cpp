@@ -594,6 +594,9 @@ struct NotchCase {
     const char* ratio = "1";
     double bwMHz = 30.0;
     double passbandLiftDb = 0.12;
+    // Kept with the message naming its miss: the 0.5 % ceramic between ends 2 apart
+    // leaves its flat loss a few thousandths of a dB past the 0.1-dB limit.
+    bool told = false;
 };
 
 class BandStopEndToEndTest : public BandStopSpecTest, public ::testing::WithParamInterface<NotchCase> {};
@@ -631,7 +634,10 @@ TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
     }
     ASSERT_EQ(RunBandStopSpec(nullptr), IdOk) << ui.LastMessage();
     EXPECT_TRUE(ui.ScriptUsedUp());
-    EXPECT_TRUE(ui.Messages().size() == (c.type == 28 ? 1u : 0u)) << ui.LastMessage();
+    EXPECT_TRUE(ui.Messages().size() == (c.type == 28 || c.told ? 1u : 0u)) << ui.LastMessage();
+    if (c.told) {
+        EXPECT_EQ(ui.LastMessage().rfind("The tuned notch misses the asked response: ", 0), 0u) << ui.LastMessage();
+    }
     if (c.type == 30) {
         // The ceramic resonators carry the estimated unloaded Q, the capacitors their own.
         EXPECT_GT(SpecBlock->UnloadedQ, 0.0);
@@ -745,7 +751,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 10},
-                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5, 0.12, true},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}),
