@@ -13,7 +13,6 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
-#include "prototype/AutoSelect.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "synthesis/AskedResponse.h"
