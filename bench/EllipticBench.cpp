@@ -10,28 +10,9 @@
 #include "prototype/EllipticApprox.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
+#include "SilentUi.h"
 
 namespace {
-
-// A Ui that answers nothing: the design asks no question and shows a message only
-// when it fails, which the benchmark reports as an error.
-class SilentUi final : public corvane::Ui {
-public:
-    int messages = 0;
-    int MessageBox(std::string_view, std::string_view, corvane::MessageButtons) override
-    {
-        ++messages;
-        return corvane::IdOk;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
-    int RunModal(QDialog&) override { return corvane::IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
-};
 
 struct Specification {
     double shapeFactor;
@@ -71,7 +52,7 @@ void Prepare(int order, double cutoffDb, double rippleDb)
 void BM_EllipticDesign(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
-    SilentUi ui;
+    corvane::bench::SilentUi ui;
     corvane::SetCurrentUi(&ui);
     Prepare(order, 3.0, 0.0);
     const corvane::SPECDAT start = *corvane::SpecBlock;
@@ -94,7 +75,7 @@ BENCHMARK(BM_EllipticDesign)->DenseRange(3, 15)->Unit(benchmark::kMicrosecond);
 void BM_ChebyshevGValuesFloor(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
-    SilentUi ui;
+    corvane::bench::SilentUi ui;
     corvane::SetCurrentUi(&ui);
     Prepare(order, 3.0, 0.1);
     for (auto _ : state) {

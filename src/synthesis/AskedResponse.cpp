@@ -147,7 +147,8 @@ void MeasureBandstop(const AskedResponse& a, ResponseMiss& miss)
             return;
         }
         if (EqualRipple(a)) {
-            const double worst = std::max(InnerPeakDb(pass), pass.loss.back());
+            // From the ripple edge out: the loss there is the pass band's too.
+            const double worst = std::max({InnerPeakDb(pass), pass.loss.front(), pass.loss.back()});
             miss.rippleDb = std::max(miss.rippleDb, worst - a.RippleLevelDb());
         }
         least = std::min(least, LeastLossDb(pass));

@@ -13,9 +13,9 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
-#include "prototype/AutoSelect.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
+#include "synthesis/AskedResponse.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
@@ -202,24 +202,6 @@ bool EqualEnds(const CIRCUIT& c)
     return std::fabs(first - last) <= 1e-9 * std::max(first, last);
 }
 
-// The worst loss of CircuitBlock over the ends' level beside the stop band (out to
-// three widths from each asked edge).
-double WorstPassExcessDb(const SPECDAT& s, double levelDb)
-{
-    constexpr int Points = 300;
-    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
-    const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    double worst = -std::numeric_limits<double>::infinity();
-    for (int k = 0; k <= Points; ++k) {
-        const double reach = 3.0 * s.Bandwidth * k / Points;
-        for (const double f : {f1 - reach, f2 + reach}) {
-            const double loss = LosslessLossDb(f);
-            worst = std::max(worst, std::isfinite(loss) ? loss - levelDb : std::numeric_limits<double>::infinity());
-        }
-    }
-    return worst;
-}
-
 char FirstElementFor(int order) { return order % 2 == 1 ? 'S' : 'P'; }
 
 // What each series LC of the spaced ladder becomes: itself, a tapped inductor (kind
@@ -236,6 +218,14 @@ struct ResonatorPlan {
     // A resonator without a tap: shown, then the design refused (lines) or the LC kept.
     const char* failure = nullptr;
     bool keepUntapped = false;
+    // The tap's rule: the LC's rise of reactance across the stop band (the tuner's
+    // start), or the construction's own formula, the LC's reactance at the upper edge
+    // with the element taken as the inductance it shows at resonance.
+    enum class Rule { Secant, UpperEdge };
+    Rule rule = Rule::Secant;
+    // No element with a reactance at resonance below this (ohms), nor a line of a lower
+    // impedance: a thousandth of a milliohm in a 50-ohm system is no part one can make.
+    double floorOhms = 0.0;
 };
 
 // A move of an LC: its resonance by the factor 1 + shift, its reactance slope by
@@ -256,33 +246,68 @@ BranchRecord AdjustedLc(const BranchRecord& lc, const LcMove& move)
 
 bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
 
-// The resonator standing for one LC, or nothing when its tap has no positive pair.
+// The construction's own tap: Cx resonates lt at the LC's resonance and Ca in series
+// with Cx - Ca across lt has the LC's reactance at the upper edge f2.
+std::optional<TapCapacitors> SolveUpperEdgeTap(const BranchRecord& lc, double lt, double f2)
+{
+    const double wr = TwoPi * ResonanceHz(lc);
+    const double wh = TwoPi * f2;
+    const double cx = 1.0 / (wr * wr * lt);
+    const double b = 1.0 / (lt * wh * wh) - cx;
+    const double c = -cx / (lc.Value2 * wh * wh);
+    const double d = b * b - 4.0 * c;
+    if (!(d > 0.0) || !(lt > 0.0)) {
+        return std::nullopt;
+    }
+    const double ca = 0.5 * (-b + std::sqrt(d));
+    const double cb = cx - ca;
+    if (!PositiveFinite(ca) || !PositiveFinite(cb)) {
+        return std::nullopt;
+    }
+    return TapCapacitors{ca, cb};
+}
+
+std::optional<TapCapacitors> TapFor(const BranchRecord& lc, const TapElement& element, const ResonatorPlan& plan)
+{
+    if (plan.rule == ResonatorPlan::Rule::Secant) {
+        return SolveSecantTap(lc, element, plan.f1, plan.f2);
+    }
+    const double fr = ResonanceHz(lc);
+    return SolveUpperEdgeTap(lc, element.Reactance(fr) / (TwoPi * fr), plan.f2);
+}
+
+// Every value of the tap and its element one can make at the LC's resonance.
+bool Realisable(const BranchRecord& lc, const TapCapacitors& tap, const TapElement& element, const ResonatorPlan& plan)
+{
+    const double fr = ResonanceHz(lc);
+    const double wr = TwoPi * fr;
+    const auto above = [&](double ohms) { return std::isfinite(ohms) && ohms >= plan.floorOhms; };
+    return above(1.0 / (wr * tap.ca)) && above(1.0 / (wr * tap.cb)) && above(element.Reactance(fr)) &&
+           (element.zr == 0.0 || above(element.zr));
+}
+
+// The resonator standing for one LC, or nothing when its tap has no positive pair or
+// needs a value no part has.
 std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const ResonatorPlan& plan)
 {
     if (!PositiveFinite(lc.Value1) || !PositiveFinite(lc.Value2)) {
         return std::nullopt;
     }
-    switch (plan.element) {
-    case ResonatorPlan::Element::None:
+    if (plan.element == ResonatorPlan::Element::None) {
         return lc;
-    case ResonatorPlan::Element::Inductor: {
-        const auto tap = SolveSecantTap(lc, TapElement{plan.lx, 0.0, 0.0, 0.0}, plan.f1, plan.f2);
-        if (!tap) {
-            return std::nullopt;
-        }
+    }
+    const bool line = plan.element == ResonatorPlan::Element::Line;
+    const TapElement element = line ? TapElement{0.0, plan.zr, plan.degrees, plan.f0} : TapElement{plan.lx, 0.0, 0.0, 0.0};
+    const auto tap = TapFor(lc, element, plan);
+    if (!tap || !Realisable(lc, *tap, element, plan)) {
+        return std::nullopt;
+    }
+    if (!line) {
         return ResonatorRecord(BranchKind::CCL, *tap, plan.lx, 0.0, 0.0);
     }
-    case ResonatorPlan::Element::Line: {
-        const auto tap = SolveSecantTap(lc, TapElement{0.0, plan.zr, plan.degrees, plan.f0}, plan.f1, plan.f2);
-        if (!tap) {
-            return std::nullopt;
-        }
-        BranchRecord rec = ResonatorRecord(BranchKind::NotchStub, *tap, plan.zr, plan.degrees, plan.f0);
-        rec.Value6 = plan.tag;
-        return rec;
-    }
-    }
-    return std::nullopt;
+    BranchRecord rec = ResonatorRecord(BranchKind::NotchStub, *tap, plan.zr, plan.degrees, plan.f0);
+    rec.Value6 = plan.tag;
+    return rec;
 }
 
 // CircuitBlock := the spaced ladder with every series LC, moved, rebuilt by the plan:
@@ -342,167 +367,143 @@ double StopBandEdge(double fg, double side, double reach, double levelDb)
     return 0.0;
 }
 
+// What the notch is tuned to and judged against. For a Chebyshev or maximally flat
+// transfer the asked response: edges at the cut-off level, ripple peaks at the ripple,
+// reflection zeros at the flat loss. The other transfer functions are not that
+// response: their edges are put where the LC ladder has its loss at the asked edges.
+struct NotchAim {
+    AskedResponse asked;
+    double edgeLevelDb = 0.0;
+    bool judged = false;
+    double Fg() const { return asked.Centre(); }
+    bool EqualRipple() const { return judged && asked.rippleDb > 0.0; }
+};
+
 // The resonators match the LC ladder's only at their resonance, and the spacing lines
 // are quarter waves only at fg: across a stop band of a few per cent the edges move by
 // up to a fifth of its width. One common move of every resonator's resonance and slope
-// puts the edges back where the LC ladder has them, at f0 -+ B/2 on levelDb.
-LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const SPECDAT& s, double fg, double levelDb)
+// puts the edges back on the asked ones.
+LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim)
 {
     constexpr double EdgeTolerance = 0.02; // of the width; the tuner aims at a tenth of it
-    const double width = s.Bandwidth;
-    const double f1 = s.CenterFrequency - width / 2.0;
-    const double f2 = s.CenterFrequency + width / 2.0;
+    const double width = aim.asked.Width();
     std::vector<double> x{0.0, 0.0};
     const Residuals edges = [&](std::span<const double> v, std::span<double> r) {
         const LcMove common{v[0], v[1]};
         if (!RebuildResonators(spaced, plan, std::span(&common, 1), false)) {
             return false;
         }
-        const double lower = StopBandEdge(fg, -1.0, 3.0 * width, levelDb);
-        const double upper = StopBandEdge(fg, 1.0, 3.0 * width, levelDb);
+        const double lower = StopBandEdge(aim.Fg(), -1.0, 3.0 * width, aim.edgeLevelDb);
+        const double upper = StopBandEdge(aim.Fg(), 1.0, 3.0 * width, aim.edgeLevelDb);
         if (lower == 0.0 || upper == 0.0) {
             return false;
         }
-        r[0] = (lower - f1) / (EdgeTolerance * width);
-        r[1] = (upper - f2) / (EdgeTolerance * width);
+        r[0] = (lower - aim.asked.lowerEdge) / (EdgeTolerance * width);
+        r[1] = (upper - aim.asked.upperEdge) / (EdgeTolerance * width);
         return true;
     };
     TuneUnknowns(x, 2, edges);
     return LcMove{x[0], x[1]};
 }
 
-// The band-stop frequency of the low-pass x on one side of the stop band: the band-stop
-// mapping x = B / |f - fg^2 / f| solved for f.
-double BandstopFrequency(double x, double side, double bandwidth, double fg)
+constexpr double Unmeasured = std::numeric_limits<double>::infinity();
+
+// How far CircuitBlock misses, in units of the limits (1 at a limit): against the asked
+// response, or (other transfers) by its edges alone; infinite when not measurable.
+double NotchMisfit(const NotchAim& aim)
 {
-    const double a = bandwidth / x;
-    return (side * a + std::sqrt(a * a + 4.0 * fg * fg)) / 2.0;
-}
-
-bool EqualRipple(const SPECDAT& s) { return s.TransferType == TransferChebyshev && s.RippleDb > 0.0; }
-
-// The prototype's loss half-way into the stop band (low-pass x = 2), over the ends'
-// flat loss: the cut-off level less the ripple.
-double PrototypeSkirtDb(const SPECDAT& s, double levelDb)
-{
-    return levelDb - s.RippleDb + RejectionAttenuationDb(s, 2.0);
-}
-
-// How far CircuitBlock misses the asked stop band.
-struct StopBandMiss {
-    double edge = 0.0;     // the farther edge from the asked one, in widths
-    double passDb = 0.0;   // most over the level beside the stop band
-    double splitDb = 0.0;  // most under the level between the edges
-    double skirtDb = 0.0;  // most under the prototype half-way into the stop band
-    // In units of the tuned limits: 2 % of the width, 0.1 dB, 3 dB for the skirt.
-    double Misfit() const { return std::max({edge / 0.02, passDb / 0.1, splitDb / 0.1, skirtDb / 3.0}); }
-};
-
-StopBandMiss MeasureStopBandMiss(const SPECDAT& s, double fg, double levelDb)
-{
-    StopBandMiss miss;
-    const double width = s.Bandwidth;
-    const double lower = StopBandEdge(fg, -1.0, 3.0 * width, levelDb);
-    const double upper = StopBandEdge(fg, 1.0, 3.0 * width, levelDb);
+    if (aim.judged) {
+        return Misfit(MeasureResponseMiss(aim.asked));
+    }
+    const double width = aim.asked.Width();
+    const double lower = StopBandEdge(aim.Fg(), -1.0, 3.0 * width, aim.edgeLevelDb);
+    const double upper = StopBandEdge(aim.Fg(), 1.0, 3.0 * width, aim.edgeLevelDb);
     if (lower == 0.0 || upper == 0.0) {
-        miss.edge = std::numeric_limits<double>::infinity();
-        return miss;
+        return Unmeasured;
     }
-    const double f1 = s.CenterFrequency - width / 2.0;
-    const double f2 = s.CenterFrequency + width / 2.0;
-    miss.edge = std::max(std::fabs(lower - f1), std::fabs(upper - f2)) / width;
-    miss.passDb = WorstPassExcessDb(s, levelDb);
-    // A loss that dips under the level between the resonators' notches splits the stop
-    // band, which the walk out from its centre may step over.
-    constexpr int Points = 400;
-    for (int k = 1; k < Points; ++k) {
-        miss.splitDb = std::max(miss.splitDb, levelDb - LosslessLossDb(lower + (upper - lower) * k / Points));
-    }
-    if (EqualRipple(s)) {
-        const double skirtDb = PrototypeSkirtDb(s, levelDb);
-        for (const double side : {-1.0, 1.0}) {
-            miss.skirtDb = std::max(miss.skirtDb, skirtDb - LosslessLossDb(BandstopFrequency(2.0, side, width, fg)));
-        }
-    }
-    return miss;
+    const double edge = std::max(std::fabs(lower - aim.asked.lowerEdge), std::fabs(upper - aim.asked.upperEdge));
+    return edge / width / MissLimits{}.edge;
 }
 
-double StopBandMisfit(const SPECDAT& s, double fg, double levelDb) { return MeasureStopBandMiss(s, fg, levelDb).Misfit(); }
-
-// What the user is told of a tuned notch that stays outside the limits.
-std::string MissText(const StopBandMiss& miss)
-{
-    std::string parts;
-    const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
-    if (miss.edge > 0.022) {
-        add(FormatText("an edge %.1f %% of the width off", 100.0 * miss.edge));
-    }
-    if (miss.passDb > 0.11 || miss.splitDb > 0.11) {
-        add(FormatText("the pass band %.2f dB over the ripple", std::max(miss.passDb, miss.splitDb)));
-    }
-    if (miss.skirtDb > 3.3) {
-        add(FormatText("the stop band %.1f dB short half-way in", miss.skirtDb));
-    }
-    return FormatText(NotchTuningMissMessage, parts.c_str());
-}
-
-// Where the prototype's pass band has its extremes, as low-pass frequencies in (0, 1):
-// the reflection zeros cos((2k-1) pi / 2N) and the peaks cos(k pi / N), from the band
-// edge outwards. The extreme at 0 lies at 0 Hz and infinity, where the lines set the
-// loss: not one of them.
+// Where the asked pass band has its extremes, as low-pass frequencies below the ripple
+// edge: the reflection zeros and the peaks of the Chebyshev, from the band edge
+// outwards. The extreme at 0 lies at 0 Hz and infinity, where the lines set the loss:
+// not one of them.
 struct RippleExtreme {
     double x;
     bool peak;
 };
 
-std::vector<RippleExtreme> PrototypeExtremes(int order)
+std::vector<RippleExtreme> RippleExtremes(const AskedResponse& asked)
 {
+    const int order = asked.order;
+    const double edge = asked.RippleEdgeOmega();
     std::vector<RippleExtreme> extremes;
     for (int k = 1; k < 2 * order; ++k) {
         const double x = std::cos(k * std::numbers::pi / (2.0 * order));
         if (x > 1e-9) {
-            extremes.push_back({x, k % 2 == 0});
+            extremes.push_back({edge * x, k % 2 == 0});
         }
     }
     return extremes;
 }
 
-// The loss beside one side of the stop band at the prototype's ripple extremes (in the
-// prototype's order, from the edge outwards), and the most beyond the outermost one.
+// The loss beside one side of the stop band at the asked ripple extremes (in their
+// order, from the edge outwards), and the most beyond the outermost one.
 struct SideExtremes {
     std::vector<double> lossDb;
     double tailDb = 0.0;
 };
 
-// Each extreme searched close to where the prototype has it: always defined, and a
+// The extreme (sign +1 a peak, -1 a dip) of the parabola through three samples, no
+// further out than the samples' own: dense samples of a smooth ripple read it to a
+// small part of the ripple for a tenth of the solves of a search.
+double ParabolaExtreme(double x0, double y0, double x1, double y1, double x2, double y2, double sign)
+{
+    const double sampled = sign > 0.0 ? std::max({y0, y1, y2}) : std::min({y0, y1, y2});
+    const double d0 = (y1 - y0) / (x1 - x0);
+    const double d1 = (y2 - y1) / (x2 - x1);
+    const double a = (d1 - d0) / (x2 - x0);
+    if (!(a * sign < 0.0)) {
+        return sampled;
+    }
+    const double x = 0.5 * (x0 + x1) - d0 / (2.0 * a);
+    if (!(x >= std::min(x0, x2) && x <= std::max(x0, x2))) {
+        return sampled;
+    }
+    const double at = y0 + d0 * (x - x0) + a * (x - x0) * (x - x1);
+    return sign > 0.0 ? std::max(at, sampled) : std::min(at, sampled);
+}
+
+// Each extreme read close to where the asked response has it: always defined, and a
 // response far from equal ripple is not read at the ends of a wide search.
-SideExtremes SampledSide(std::span<const RippleExtreme> extremes, double side, const SPECDAT& s, double fg)
+SideExtremes SampledSide(std::span<const RippleExtreme> extremes, double side, const AskedResponse& asked)
 {
     SideExtremes found;
     for (const RippleExtreme& e : extremes) {
-        const double f = BandstopFrequency(e.x, side, s.Bandwidth, fg);
-        const double reach = 0.15 * std::fabs(BandstopFrequency(std::min(1.0, 1.15 * e.x), side, s.Bandwidth, fg) - f);
-        found.lossDb.push_back(LosslessExtremeLossDb(f - reach, f + reach, e.peak ? 1.0 : -1.0));
+        const double f = asked.FrequencyAt(e.x, side);
+        const double reach = 0.15 * std::fabs(asked.FrequencyAt(std::min(1.0, 1.15 * e.x), side) - f);
+        found.lossDb.push_back(ParabolaExtreme(f - reach, LosslessLossDb(f - reach), f, LosslessLossDb(f), f + reach,
+                                               LosslessLossDb(f + reach), e.peak ? 1.0 : -1.0));
     }
     found.tailDb = -std::numeric_limits<double>::infinity();
     for (const double shrink : {0.8, 0.6, 0.45, 0.3}) {
-        found.tailDb =
-            std::max(found.tailDb, LosslessLossDb(BandstopFrequency(shrink * extremes.back().x, side, s.Bandwidth, fg)));
+        found.tailDb = std::max(found.tailDb, LosslessLossDb(asked.FrequencyAt(shrink * extremes.back().x, side)));
     }
     return found;
 }
 
 // The extremes the sweep shows, from the edge out to a third of the outermost one's
-// low-pass frequency; nothing when they are not the prototype's in count and kind.
-std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes, double side, const SPECDAT& s,
-                                         double fg)
+// low-pass frequency; nothing when they are not the asked ones in count and kind.
+std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes, double side,
+                                         const AskedResponse& asked)
 {
     constexpr int Points = 240;
     const double farthest = 0.3 * extremes.back().x;
     std::vector<double> f(Points + 1), loss(Points + 1);
     for (int k = 0; k <= Points; ++k) {
         const double x = 1.0 - (1.0 - farthest) * k / Points;
-        f[k] = BandstopFrequency(x, side, s.Bandwidth, fg);
+        f[k] = asked.FrequencyAt(x, side);
         loss[k] = LosslessLossDb(f[k]);
         if (!std::isfinite(loss[k])) {
             return std::nullopt;
@@ -523,8 +524,8 @@ std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes
         if (extremes[next].peak != peak) {
             return std::nullopt;
         }
-        found.lossDb.push_back(LosslessExtremeLossDb(std::min(f[k - 1], f[k + 1]), std::max(f[k - 1], f[k + 1]),
-                                                     peak ? 1.0 : -1.0));
+        found.lossDb.push_back(
+            ParabolaExtreme(f[k - 1], loss[k - 1], f[k], loss[k], f[k + 1], loss[k + 1], peak ? 1.0 : -1.0));
         ++next;
         last = k;
     }
@@ -538,28 +539,34 @@ std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes
 // Between unequal ends the spacing lines' dispersion tilts the ripple beside the stop
 // band unevenly, which no common move undoes; tapped resonators leave the LC's
 // reactance inside the stop band. Each LC is moved on its own (2N unknowns) until the
-// loss at both asked edges is the level and, on each side, every extreme of the
-// prototype's ripple is the flat loss (zeros, or less) or the level (peaks), the loss
-// beyond them stays under the level and half-way into the stop band it is at least the
-// prototype's. Each extreme is read near where the prototype has it (Sampled: always
-// defined, for a far start) or where the sweep shows it (Measured: once the sweep's
-// extremes are the prototype's in count and kind).
+// loss at both asked edges is the cut-off level and, on each side, every extreme of the
+// asked ripple is the flat loss (zeros, by the ZeroRule) or the ripple level (peaks),
+// the loss at the ripple edge and beyond the extremes stays under the ripple level and
+// half-way into the stop band it is at least the asked loss. Each extreme is read near
+// where the asked response has it (Sampled: always defined, for a far start) or where
+// the sweep shows it (Measured: once the sweep's extremes are the asked ones in count
+// and kind). CircuitBlock is left built from the moves returned.
 enum class RippleReading { Sampled, Measured };
 
-std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const SPECDAT& s, double fg,
-                                       double levelDb, const std::vector<LcMove>& start, RippleReading reading)
+// The reflection zeros held at the flat loss, or only kept from rising over it (the
+// freedom lets the peaks meet the ripple where the lines' dispersion leaves no equal
+// ripple at the flat loss; the flat loss is then judged on the sweep).
+enum class ZeroRule { AtFlat, AtOrUnder };
+
+std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim,
+                                       const std::vector<LcMove>& start, RippleReading reading, ZeroRule zeros)
 {
     constexpr double RippleTolerance = 0.1; // dB; the tuner aims at a tenth of it
     constexpr double SkirtTolerance = 3.0;  // dB
-    const int n = s.Order;
+    const AskedResponse& asked = aim.asked;
+    const int n = asked.order;
     if (2 * static_cast<std::size_t>(n) > MaxTunedUnknowns) {
         return start;
     }
-    const double flatDb = levelDb - s.RippleDb;
-    const double skirtDb = PrototypeSkirtDb(s, levelDb);
-    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
-    const double f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    const std::vector<RippleExtreme> extremes = PrototypeExtremes(n);
+    const double cutoffDb = asked.CutoffLevelDb();
+    const double rippleDb = asked.RippleLevelDb();
+    const double skirtDb = asked.LossAtOmega(2.0);
+    const std::vector<RippleExtreme> extremes = RippleExtremes(asked);
     // Resonances in per cent: the tuner limits each step of an unknown below 1 to 0.25.
     constexpr double ShiftUnit = 0.01;
     std::vector<double> x;
@@ -581,116 +588,218 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
             return false;
         }
         std::size_t i = 0;
-        r[i++] = (LosslessLossDb(f1) - levelDb) / RippleTolerance;
-        r[i++] = (LosslessLossDb(f2) - levelDb) / RippleTolerance;
+        r[i++] = (LosslessLossDb(asked.lowerEdge) - cutoffDb) / RippleTolerance;
+        r[i++] = (LosslessLossDb(asked.upperEdge) - cutoffDb) / RippleTolerance;
         for (const double side : {-1.0, 1.0}) {
             const std::optional<SideExtremes> found =
-                measured ? MeasuredSide(extremes, side, s, fg) : SampledSide(extremes, side, s, fg);
+                measured ? MeasuredSide(extremes, side, asked) : SampledSide(extremes, side, asked);
             if (!found) {
                 return false;
             }
             for (std::size_t k = 0; k < extremes.size(); ++k) {
-                const double over = found->lossDb[k] - (extremes[k].peak ? levelDb : flatDb);
-                r[i++] = (extremes[k].peak ? over : std::max(over, 0.0)) / RippleTolerance;
+                const double over = found->lossDb[k] - (extremes[k].peak ? rippleDb : asked.flatLossDb);
+                const bool free = !extremes[k].peak && zeros == ZeroRule::AtOrUnder;
+                r[i++] = (free ? std::max(over, 0.0) : over) / RippleTolerance;
             }
-            r[i++] = std::max(found->tailDb - levelDb, 0.0) / RippleTolerance;
-            const double inside = BandstopFrequency(2.0, side, s.Bandwidth, fg);
-            r[i++] = std::min(LosslessLossDb(inside) - skirtDb, 0.0) / SkirtTolerance;
+            r[i++] = std::max(found->tailDb - rippleDb, 0.0) / RippleTolerance;
+            const double rippleEdge = asked.FrequencyAt(asked.RippleEdgeOmega(), side);
+            r[i++] = std::max(LosslessLossDb(rippleEdge) - rippleDb, 0.0) / RippleTolerance;
+            r[i++] = std::min(LosslessLossDb(asked.FrequencyAt(2.0, side)) - skirtDb, 0.0) / SkirtTolerance;
         }
         return std::all_of(r.begin(), r.end(), [](double e) { return std::isfinite(e); });
     };
-    const std::size_t count = 6 + 2 * extremes.size();
-    const double before = StopBandMisfit(s, fg, levelDb);
+    const std::size_t count = 8 + 2 * extremes.size();
     // Up to twenty unknowns from a start a few tenths of a dB off: more steps than the
     // tuner's default before the misfit stops falling.
     TunerSettings settings;
     settings.maxIterations = 150;
     TuneUnknowns(x, count, ripple, settings);
-    // Judged on the whole sweep: a search that wandered from the start is undone.
-    if (StopBandMisfit(s, fg, levelDb) > before) {
-        RebuildResonators(spaced, plan, start, false);
-        return start;
-    }
+    movesOf(x);
     return moves;
 }
 
-// The ladder spaced with the lines' impedance step at shunt arm stepAt, its resonators
-// rebuilt by the plan, moved together onto the asked edges and (for an equal ripple)
-// each onto the prototype's ripple; and how far it then misses.
-struct SpacedNotch {
-    std::unique_ptr<CIRCUIT> spaced;
+// One way of building the notch: the tap's rule, the moves of its LCs and how far it
+// then misses.
+struct NotchTry {
+    ResonatorPlan::Rule rule = ResonatorPlan::Rule::Secant;
     std::vector<LcMove> moves{LcMove{}};
-    double misfit = std::numeric_limits<double>::infinity();
+    double misfit = Unmeasured;
 };
 
-SpacedNotch SpaceAndTune(const CIRCUIT& ladder, const ResonatorPlan& plan, const SPECDAT& s, double fg, double levelDb,
-                         double tag, int stepAt)
+ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule)
+{
+    plan.rule = rule;
+    return plan;
+}
+
+// Builds the try on the spaced ladder and judges it; false when a resonator has no tap.
+bool Judge(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim, NotchTry& attempt)
+{
+    if (!RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves, false)) {
+        attempt.misfit = Unmeasured;
+        return false;
+    }
+    attempt.misfit = NotchMisfit(aim);
+    return true;
+}
+
+// The ladder spaced with the lines' impedance step at shunt arm stepAt, its resonators
+// rebuilt by the construction's own formula, and rebuilt by the tuner's start and moved
+// together onto the asked edges.
+struct SpacedNotch {
+    std::unique_ptr<CIRCUIT> spaced;
+    NotchTry formula{ResonatorPlan::Rule::UpperEdge};
+    NotchTry edges;
+    const NotchTry& Best() const { return formula.misfit < edges.misfit ? formula : edges; }
+};
+
+SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, const NotchAim& aim, double tag, int stepAt)
 {
     SpacedNotch notch;
     *CircuitBlock = ladder;
     SpaceResonators(CircuitBlock, tag, stepAt);
     RenumberNodes(CircuitBlock);
     notch.spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
-    const LcMove none;
-    if (RebuildResonators(*notch.spaced, plan, std::span(&none, 1), false)) {
-        const LcMove common = TuneStopBandEdges(*notch.spaced, plan, s, fg, levelDb);
-        notch.moves = {common};
-        if (EqualRipple(s)) {
-            notch.moves = TuneStopBandRipple(*notch.spaced, plan, s, fg, levelDb, notch.moves, RippleReading::Sampled);
-        }
-        notch.misfit = StopBandMisfit(s, fg, levelDb);
+    if (plan.element != ResonatorPlan::Element::None) {
+        Judge(*notch.spaced, plan, aim, notch.formula);
+    }
+    if (RebuildResonators(*notch.spaced, plan, notch.edges.moves, false)) {
+        notch.edges.moves = {TuneStopBandEdges(*notch.spaced, plan, aim)};
+        Judge(*notch.spaced, plan, aim, notch.edges);
     }
     return notch;
 }
 
+// The notch tuned resonator by resonator on the ripple from the moves `from`.
+NotchTry TuneRipple(const SpacedNotch& notch, const ResonatorPlan& plan, const NotchAim& aim, RippleReading reading,
+                    ZeroRule zeros, const std::vector<LcMove>& from)
+{
+    NotchTry tuned;
+    tuned.moves = TuneStopBandRipple(*notch.spaced, plan, aim, from, reading, zeros);
+    Judge(*notch.spaced, plan, aim, tuned);
+    return tuned;
+}
+
+// The closest steps tuned on the ripple, read where the asked response has it; the best
+// of them tuned again on the extremes the sweep shows. `best` and its step are replaced
+// by what comes closer.
+void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& plan, const NotchAim& aim,
+                  ZeroRule zeros, NotchTry& best, std::size_t& bestStep)
+{
+    // The others rarely overtake the two closest, and each costs seconds.
+    constexpr std::size_t TunedSteps = 2;
+    std::vector<LcMove> from = best.rule == ResonatorPlan::Rule::Secant ? best.moves : starts[bestStep].edges.moves;
+    for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()); ++k) {
+        const NotchTry tried = TuneRipple(starts[k], plan, aim, RippleReading::Sampled, zeros, starts[k].edges.moves);
+        if (tried.misfit < best.misfit) {
+            best = tried;
+            bestStep = k;
+            from = tried.moves;
+        }
+    }
+    const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, zeros, from);
+    if (tried.misfit < best.misfit) {
+        best = tried;
+    }
+}
+
+// What the user reads of a kept notch outside the limits, or of one that cannot be
+// measured; empty when within them.
+std::string MissMessage(const NotchAim& aim)
+{
+    if (!aim.judged) {
+        return {};
+    }
+    const ResponseMiss miss = MeasureResponseMiss(aim.asked);
+    if (!miss.Measured()) {
+        const char* what = std::isfinite(miss.edge) ? "a sweep that cannot be analysed"
+                                                    : "no stop-band edge at the cut-off level within three widths";
+        return FormatText(NotchTuningMissMessage, what);
+    }
+    if (!(Misfit(miss) > 1.0)) {
+        return {};
+    }
+    // Every limit passed is named: the description's own allowance of a tenth over a
+    // limit taken back.
+    constexpr double Allowance = 1.1;
+    const MissLimits limits;
+    const std::string parts =
+        MissDescription(miss, {limits.edge / Allowance, limits.rippleDb / Allowance, limits.skirtDb / Allowance});
+    return FormatText(NotchTuningMissMessage, parts.c_str());
+}
+
+NotchAim AimOf(const SPECDAT& s, double ladderEdgeLossDb)
+{
+    NotchAim aim;
+    aim.asked = AskedResponseOf(s, true);
+    aim.judged = s.TransferType == TransferChebyshev;
+    aim.edgeLevelDb = aim.judged ? aim.asked.CutoffLevelDb() : ladderEdgeLossDb;
+    return aim;
+}
+
+// Kept (as near as the resonators reach, after the message saying what it misses) or
+// refused when the sweep cannot be measured: false after the message.
+bool Verdict(const NotchAim& aim)
+{
+    const std::string message = MissMessage(aim);
+    if (!message.empty()) {
+        ShowSystemMessage(message);
+    }
+    return !aim.judged || std::isfinite(NotchMisfit(aim));
+}
+
 // The band-stop ladder of the prototype, spaced by lines, its resonators rebuilt by the
-// plan and tuned to the ladder's edges (between unequal ends also to its ripple, the
-// lines' impedance step placed where the tuned notch comes closest). False after the
-// plan's message.
+// plan and tuned to the asked edges (for an equal ripple also to its ripple, the lines'
+// impedance step between unequal ends placed where the notch comes closest); the
+// construction's own formula kept where it comes closer. False after the plan's
+// message or when the kept notch cannot be measured.
 bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
 {
     plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
     plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
+    constexpr double PartFloor = 1e-6;
+    plan.floorOhms = PartFloor * s.SystemImpedance;
     CIRCUIT* c = CircuitBlock;
     BuildBandstopLadder(s, c, fg);
-    // The lumped ladder is the asked response: its loss at the asked edge is the level
-    // the built notch must cross there.
-    const double levelDb = LosslessLossDb(s.CenterFrequency + s.Bandwidth / 2.0);
+    const NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
     const auto ladder = std::make_unique<CIRCUIT>(*c);
     const std::vector<int> arms = ShuntArms(*ladder);
     const bool tuned = plan.element != ResonatorPlan::Element::None || !EqualEnds(*ladder);
-    if (!std::isfinite(levelDb) || arms.empty() || !tuned) {
+    if (!std::isfinite(aim.edgeLevelDb) || arms.empty() || !tuned) {
         // The spaced LC ladder between equal ends is left as it is built: exact with
         // ideal inverters, its lines' dispersion is its one error.
         SpaceResonators(c, spacingTag, arms.empty() ? 1 : arms.front());
         RenumberNodes(c);
         const auto spaced = std::make_unique<CIRCUIT>(*c);
         const LcMove none;
-        return RebuildResonators(*spaced, plan, std::span(&none, 1), true);
+        return RebuildResonators(*spaced, plan, std::span(&none, 1), true) && Verdict(aim);
     }
     // Between equal ends every line has their impedance, wherever the step.
     const std::vector<int> steps = EqualEnds(*ladder) ? std::vector<int>{arms.front()} : arms;
-    SpacedNotch best;
+    std::vector<SpacedNotch> starts;
     for (const int arm : steps) {
-        SpacedNotch candidate = SpaceAndTune(*ladder, plan, s, fg, levelDb, spacingTag, arm);
-        if (!best.spaced || candidate.misfit < best.misfit) {
-            best = std::move(candidate);
-        }
+        starts.push_back(SpaceAndStart(*ladder, plan, aim, spacingTag, arm));
     }
+    std::stable_sort(starts.begin(), starts.end(), [](const SpacedNotch& a, const SpacedNotch& b) {
+        return a.Best().misfit < b.Best().misfit;
+    });
     const LcMove none;
-    if (!RebuildResonators(*best.spaced, plan, std::span(&none, 1), true)) {
+    if (!RebuildResonators(*starts.front().spaced, plan, std::span(&none, 1), true)) {
         return false;
     }
-    RebuildResonators(*best.spaced, plan, best.moves, false);
-    if (EqualRipple(s)) {
-        TuneStopBandRipple(*best.spaced, plan, s, fg, levelDb, best.moves, RippleReading::Measured);
-        // Kept, as near as the resonators reach, but not passed off as the asked one
-        // (a tenth over a limit is the tuner's own margin, not a miss).
-        if (const StopBandMiss miss = MeasureStopBandMiss(s, fg, levelDb); miss.Misfit() > 1.1) {
-            ShowSystemMessage(MissText(miss));
+    // A start at the tuner's own aim (a tenth of each limit) is kept as it is; a tuned
+    // notch still outside the limits is tuned once more with its zeros free to dip.
+    constexpr double WellWithin = 0.1;
+    std::size_t bestStep = 0;
+    NotchTry best = starts.front().Best();
+    if (aim.EqualRipple() && best.misfit > WellWithin) {
+        TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, best, bestStep);
+        if (best.misfit > 1.0) {
+            TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, best, bestStep);
         }
     }
-    return true;
+    RebuildResonators(*starts[bestStep].spaced, WithRule(plan, best.rule), best.moves, false);
+    return Verdict(aim);
 }
 
 // Half a notch of line resonators is not the filter that was asked: a design that
@@ -726,6 +835,7 @@ int DesignLcDistributedHybrid(double fg)
     if (!LadderOrderAccepted(s)) {
         return 1;
     }
+    const CircuitKeeper before;
     ResonatorPlan plan;
     plan.lx = s.DesignType == HybridNotchType ? s.InternalImpedance : 0.0;
     if (plan.lx != 0.0) {
@@ -734,7 +844,9 @@ int DesignLcDistributedHybrid(double fg)
         plan.keepUntapped = true; // the LC still notches where it should
     }
     s.FirstElement = FirstElementFor(s.Order);
-    BuildSpacedNotch(s, fg, LumpedSpacingTag, plan);
+    if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
+        return before.Failed();
+    }
     return 0;
 }
 

@@ -21,13 +21,16 @@ inline constexpr double CeramicResonatorZFactor = 68.77;
 // The three designs work on SpecBlock, CircuitBlock and TemBlock; fg is the geometric
 // centre of the stop band (Hz). A tapped resonator resonates with its LC and has the
 // LC's rise of reactance across the stop band, and the taps together are tuned on the
-// design's own sweep until the stop band's edges lie where the LC ladder has them (and,
-// for an equal ripple, each resonator on its own to the prototype's ripple and skirt;
-// a notch left outside the limits is kept after NotchTuningMissMessage).
-// Each returns 0 when a circuit was built and 1 when the order was refused before
-// anything changed. The hybrid keeps a resonator its tap cannot realise as the series
-// LC it was, after the message; the line notches refuse the design after one message,
-// the circuit as it was before the call.
+// design's own sweep until it meets the asked response (AskedResponse: the stop band's
+// edges at the cut-off level and, for an equal ripple, each resonator on its own to the
+// ripple beside it and the skirt). The construction's own tap formula is judged the
+// same way and kept where it comes closer. A notch left outside the limits is kept
+// after NotchTuningMissMessage saying what it misses; one whose sweep cannot be
+// measured is refused after it. No tap is built with a part below a millionth of the
+// system impedance.
+// Each returns 0 when a circuit was built and 1 when refused, the circuit as it was
+// before the call. The hybrid keeps a resonator its tap cannot realise as the series
+// LC it was, after the message; the line notches refuse the design after one message.
 int DesignLcDistributedHybrid(double fg);
 int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);

@@ -492,6 +492,57 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     }
 }
 
+// The loaded line's impedance and the hybrid's inductance (henries) share one stored
+// field: after a hybrid notch the loaded line shows its own default, the system
+// impedance, not an inductance read as ohms.
+TEST_F(BandStopSpecTest, LoadedLineAfterAHybridShowsItsOwnImpedance)
+{
+    SpecBlock->DesignType = 31;
+    SpecBlock->SystemImpedance = 50.0;
+    SpecBlock->InternalImpedance = 1.53774e-08; // the hybrid's inductor
+    TBandStop d;
+    EXPECT_EQ(ComboText(d, "DK"), "50        ");
+    // What it wrote itself it shows again.
+    SpecBlock->InternalImpedance = 1.5;
+    TBandStop again;
+    EXPECT_EQ(ComboText(again, "DK"), "1.5       ");
+}
+
+// Each field refuses what no notch can build, with the field's own message, and
+// writes nothing: a line impedance under a millionth of the system impedance, a line a
+// quarter wave or longer (capacitive across the stop band), an inductor whose
+// reactance at the upper edge is under a millionth of the system impedance.
+TEST_F(BandStopSpecTest, NotchFieldsRefuseWhatNoNotchCanBuild)
+{
+    struct Row {
+        int type;
+        const char* dk;
+        const char* profile;
+        const char* message;
+    };
+    const Row rows[] = {
+        {31, "1.5e-8", "40", "Resonator Impedance (Ohm) must be a number from 5e-05 to 1e+06"},
+        {31, "60", "90", "Resonator Length (degs) must be a number above 0 and below 90"},
+        {29, "1e-9", nullptr, "Desired Inductor (nH) must be a number from 7.57881e-06 to 1e+12, or 0 for none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dk);
+        SpecBlock->DesignType = row.type;
+        SpecBlock->SystemImpedance = 50.0;
+        TBandStop d; // resets the loading on opening
+        const auto spec = Bytes(*SpecBlock);
+        Type(d, "ZE", "50");
+        Combo(d, "DK")->setEditText(row.dk);
+        if (row.profile != nullptr) {
+            Combo(d, "Profile")->setEditText(row.profile);
+        }
+        ui.ClearMessages();
+        EXPECT_EQ(d.ReadBandStopInputs(), 1);
+        EXPECT_EQ(ui.LastMessage().rfind(row.message, 0), 0u) << ui.LastMessage();
+        EXPECT_EQ(Bytes(*SpecBlock), spec);
+    }
+}
+
 // A loaded line too long for any tap: one message for the whole design (not one per
 // resonator), the dialog stays open and the design is as it was.
 TEST_F(BandStopSpecTest, LoadedLineTooLongToTapIsRefusedOnce)
@@ -543,6 +594,9 @@ struct NotchCase {
     const char* ratio = "1";
     double bwMHz = 30.0;
     double passbandLiftDb = 0.12;
+    // Kept with the message naming its miss: the 0.5 % ceramic between ends 2 apart
+    // leaves its flat loss a few thousandths of a dB past the 0.1-dB limit.
+    bool told = false;
 };
 
 class BandStopEndToEndTest : public BandStopSpecTest, public ::testing::WithParamInterface<NotchCase> {};
@@ -580,7 +634,10 @@ TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
     }
     ASSERT_EQ(RunBandStopSpec(nullptr), IdOk) << ui.LastMessage();
     EXPECT_TRUE(ui.ScriptUsedUp());
-    EXPECT_TRUE(ui.Messages().size() == (c.type == 28 ? 1u : 0u)) << ui.LastMessage();
+    EXPECT_TRUE(ui.Messages().size() == (c.type == 28 || c.told ? 1u : 0u)) << ui.LastMessage();
+    if (c.told) {
+        EXPECT_EQ(ui.LastMessage().rfind("The tuned notch misses the asked response: ", 0), 0u) << ui.LastMessage();
+    }
     if (c.type == 30) {
         // The ceramic resonators carry the estimated unloaded Q, the capacitors their own.
         EXPECT_GT(SpecBlock->UnloadedQ, 0.0);
@@ -694,7 +751,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 10},
-                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5, 0.12, true},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}),

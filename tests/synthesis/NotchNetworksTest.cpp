@@ -526,6 +526,7 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
 {
     Chebyshev(3);
     const CIRCUIT spaced = SpacedLcLadder();
+    ui.ClearMessages(); // the spaced LC ladder's own miss at this 10 % band
     SpecBlock->DesignType = 31;
     // Short to long lines: the longer the line, the more its
     // slope exceeds that of the inductance it shows at fr.
@@ -534,7 +535,7 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
         SpecBlock->InternalImpedance = 60.0;
         SpecBlock->ResonatorLengthDeg = degrees;
         ASSERT_EQ(DesignCapLoadedStub(Fg), 0);
-        EXPECT_TRUE(ui.Messages().empty());
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         ExpectSpacedLadder(3, BranchKind::NotchStub, 2.1);
         ExpectLineResonatorsStandInFor(spaced, 60.0, degrees, F0);
         for (int k = 1; k <= 5; k += 2) {
@@ -555,6 +556,32 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
         EXPECT_EQ(Bytes(*CircuitBlock), before);
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+    }
+}
+
+// No part below a millionth of the system impedance: a line of 1.5e-8 ohm would need
+// taps of thousands of microfarads. The loaded line refuses the design after one
+// message, the circuit as it was; the hybrid keeps its LCs after the message.
+TEST_F(NotchTest, NotchesBuildNoPartBelowAMillionthOfTheSystemImpedance)
+{
+    Chebyshev(3);
+    SpecBlock->DesignType = 31;
+    SpecBlock->InternalImpedance = 1.5e-8;
+    SpecBlock->ResonatorLengthDeg = 40.0;
+    const auto before = Bytes(*CircuitBlock);
+    EXPECT_EQ(DesignCapLoadedStub(Fg), 1);
+    EXPECT_EQ(Bytes(*CircuitBlock), before);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+
+    ui.ClearMessages();
+    SpecBlock->DesignType = 29;
+    SpecBlock->InternalImpedance = 1e-20; // henries: 6e-11 ohm at 1 GHz
+    ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
+    EXPECT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(ui.Messages().front().text, TapTransformErrorMessage);
+    for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
+        EXPECT_EQ(CircuitBlock->Branch[k].Kind, BranchKind::SLC) << k;
     }
 }
 

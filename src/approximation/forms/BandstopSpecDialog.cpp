@@ -49,8 +49,14 @@ enum BandStopType : int {
 
 constexpr const char* PlainCaption = "Corvane";
 constexpr const char* NotApplicable = "  N/A ";
-constexpr FieldRange NotchLineDegrees{0.0, 180.0, false, true};
+// A shorted line is inductive, and so can be tapped, only below a quarter wave.
+constexpr FieldRange NotchLineDegrees{0.0, 90.0, false, false};
 constexpr FieldRange TapInductance{0.0, FieldRanges::Inductance.high};
+// No notch is built with a part below a millionth of the system impedance.
+constexpr double LeastPartOfSystemImpedance = 1e-6;
+// The loaded line's impedance shares its field with the hybrid's inductance, in henries:
+// a value under an ohm was not written by the loaded line.
+constexpr double LeastShownLineImpedance = 1.0;
 
 constexpr double MaxCeramicFractionalBandwidth = 0.3251;
 constexpr int MinCeramicOrder = 2;
@@ -60,6 +66,14 @@ enum CeramicMessageNumber : int { MinOrderRefused = 402, MaxOrderRefused = 403, 
 // The dielectric items show rounded names; these are the materials' own constants.
 constexpr std::array<double, 6> DielectricItemValues = {5.6, 9.93, 20.0, 38.0, 79.0, 92.0};
 constexpr std::array<double, 9> SizeItemValuesMm = {1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 12.0, 18.0};
+
+// A tapped inductor one can make: at least a millionth of the system impedance at the
+// stop band's upper edge.
+FieldRange TappedInductance(const SPECDAT& spec)
+{
+    const double upper = spec.CenterFrequency + spec.Bandwidth / 2.0;
+    return {LeastPartOfSystemImpedance * spec.SystemImpedance / (6.283185308 * upper), TapInductance.high};
+}
 
 bool Ceramic(int type) { return type == CeramicBandpass || type == CeramicNotch; }
 
@@ -310,7 +324,9 @@ void TBandStop::SetupLoadedResonator()
     const SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
     ui_->DKL->setText(WithUnit("Resonator Impedance (%s)", dim.ImpedanceUnit));
-    MakeSimple(ui_->DK, General(spec.InternalImpedance / dim.ImpedanceFactor));
+    const double shown =
+        spec.InternalImpedance >= LeastShownLineImpedance ? spec.InternalImpedance : spec.SystemImpedance;
+    MakeSimple(ui_->DK, General(shown / dim.ImpedanceFactor));
     ui_->ProfL->setText(QStringLiteral("Resonator Length (degs)"));
     MakeSimple(ui_->Profile, General(spec.ResonatorLengthDeg));
 }
@@ -396,10 +412,17 @@ int TBandStop::ReadBandStopInputs()
                          spec.InternalImpedance).Ok()) {
             return 1;
         }
+        if (const FieldRange tapped = TappedInductance(spec);
+            spec.InternalImpedance != 0.0 && !tapped.Contains(spec.InternalImpedance)) {
+            read.Refuse(ui_->DK->lineEdit(),
+                        RangeMessage(LabelName(ui_->DKL), tapped, 1.0 / dim.InductanceFactor) + ", or 0 for none");
+            return 1;
+        }
         break;
     case CapLoadedNotch:
-        read.Number(ui_->DK->lineEdit(), LabelName(ui_->DKL), FieldRanges::Impedance, dim.ImpedanceFactor,
-                    spec.InternalImpedance);
+        read.Number(ui_->DK->lineEdit(), LabelName(ui_->DKL),
+                    FieldRange{LeastPartOfSystemImpedance * spec.SystemImpedance, FieldRanges::Impedance.high},
+                    dim.ImpedanceFactor, spec.InternalImpedance);
         read.Number(ui_->Profile->lineEdit(), LabelName(ui_->ProfL), NotchLineDegrees, spec.ResonatorLengthDeg);
         if (!read.Ok()) {
             return 1;
