@@ -10,7 +10,7 @@
 #include "prototype/EllipticApprox.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
-#include "SilentUi.h"
+#include "QuietUi.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void Prepare(int order, double cutoffDb, double rippleDb)
 void BM_EllipticDesign(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
-    corvane::bench::SilentUi ui;
+    corvane::bench::QuietUi ui;
     corvane::SetCurrentUi(&ui);
     Prepare(order, 3.0, 0.0);
     const corvane::SPECDAT start = *corvane::SpecBlock;
@@ -75,7 +75,7 @@ BENCHMARK(BM_EllipticDesign)->DenseRange(3, 15)->Unit(benchmark::kMicrosecond);
 void BM_ChebyshevGValuesFloor(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
-    corvane::bench::SilentUi ui;
+    corvane::bench::QuietUi ui;
     corvane::SetCurrentUi(&ui);
     Prepare(order, 3.0, 0.1);
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #pragma once
 // A Ui that shows nothing, for the benchmarks: a design that meets a message goes on
-// (the box answered at once, its text kept in `last`), so each measures the engine alone.
+// (the box answered at once, counted in `messages`, its text kept in `last`), so each
+// measures the engine alone.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ class QuietUi final : public Ui {
 public:
     int MessageBox(std::string_view, std::string_view text, MessageButtons) override
     {
+        ++messages;
         last = std::string(text);
         return IdOk;
     }
@@ -28,6 +30,7 @@ public:
     void SetBusy(bool) override {}
     bool OpenUrl(std::string_view) override { return false; }
     std::string last;
+    int messages = 0;
 };
 
 } // namespace corvane::bench

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "SilentUi.h"
+#include "QuietUi.h"
 #include "design/Blocks.h"
 #include "design/TemBlock.h"
 #include "prototype/ProtoChoice.h"
@@ -44,7 +44,7 @@ void BM_CeramicNotchCalc(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
     const double ratio = static_cast<double>(state.range(1));
-    bench::SilentUi ui;
+    bench::QuietUi ui;
     SetCurrentUi(&ui);
     PrepareCeramicNotch(order, ratio);
     const SPECDAT start = *SpecBlock;

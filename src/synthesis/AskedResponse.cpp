@@ -147,8 +147,9 @@ void MeasureBandstop(const AskedResponse& a, ResponseMiss& miss)
             return;
         }
         if (EqualRipple(a)) {
-            // From the ripple edge out: the loss there is the pass band's too.
-            const double worst = std::max({InnerPeakDb(pass), pass.loss.front(), pass.loss.back()});
+            // The peaks beside the stop band and the far end; the loss at the ripple edge
+            // itself follows the stop-band edge, which the edge measure holds.
+            const double worst = std::max(InnerPeakDb(pass), pass.loss.back());
             miss.rippleDb = std::max(miss.rippleDb, worst - a.RippleLevelDb());
         }
         least = std::min(least, LeastLossDb(pass));

@@ -1223,10 +1223,10 @@ TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
     }
 }
 
-// The ceramic N 5 on a 4.5 % band between ends 2 apart: its tight taps leave the
-// resonators short of the asked response. The design stays (as near as they reach) and
-// the user reads what it misses, which the sweep confirms.
-const TunedRow UnreachedNotch{"ceramic notch N 5, 4.5 % band, ends 2", 30, {Shape::Bandstop, 1e9, 45e6, 5, 0.1}, 2.0,
+// The ceramic N 4 on a 10 % band between ends 2 apart: its tight taps (they hold to
+// 5 % bands) leave the resonators short of the asked response. The design stays (as
+// near as they reach) and the user reads what it misses, which the sweep confirms.
+const TunedRow UnreachedNotch{"ceramic notch N 4, 10 % band, ends 2", 30, {Shape::Bandstop, 1e9, 100e6, 4, 0.1}, 2.0,
                               TunedTolerance, NotchRoad};
 
 TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)

@@ -122,14 +122,22 @@ Reached MeasureReached(const AskedFilter& a)
         r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+        // The peaks beside the stop band and the far end: the loss at the ripple edge
+        // itself moves with the stop-band edge, which the edges hold.
         double worst = 0.0;
         for (double side : {-1.0, 1.0}) {
             const double inner = AskedFrequency(a, re, side), outer = fg + side * 3.0 * a.width;
+            std::vector<double> sideLosses;
             for (int k = 0; k <= 3000; ++k) {
-                const double loss = SweptLossDb(inner + (outer - inner) * k / 3000.0);
-                passLosses.push_back(loss);
-                worst = std::max(worst, loss);
+                sideLosses.push_back(SweptLossDb(inner + (outer - inner) * k / 3000.0));
             }
+            for (std::size_t k = 1; k + 1 < sideLosses.size(); ++k) {
+                if (sideLosses[k] >= sideLosses[k - 1] && sideLosses[k] >= sideLosses[k + 1]) {
+                    worst = std::max(worst, sideLosses[k]);
+                }
+            }
+            worst = std::max(worst, sideLosses.back());
+            passLosses.insert(passLosses.end(), sideLosses.begin(), sideLosses.end());
         }
         r.rippleDb = worst - flat;
     }
