@@ -485,6 +485,11 @@ TouchstoneReadResult ReadTouchstoneFile(const std::string& path)
         std::istringstream nothing;
         return ParseTouchstone(nothing, ports);
     }
+    if (filetext::ExceedsFileLimit(path)) {
+        TouchstoneReadResult result;
+        result.error = "S Parameter File is larger than " + filetext::FileLimitText() + "! ";
+        return result;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         TouchstoneReadResult result;

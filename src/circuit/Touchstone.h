@@ -83,7 +83,8 @@ struct TouchstoneReadResult {
 // A two-port file's noise block (a frequency that does not rise) ends the S data.
 TouchstoneReadResult ParseTouchstone(std::istream& in, int ports);
 
-// Opens `path`, takes the port count from its extension and parses it.
+// Opens `path`, takes the port count from its extension and parses it; a file over the
+// design files' size limit is refused unread.
 TouchstoneReadResult ReadTouchstoneFile(const std::string& path);
 
 } // namespace corvane

@@ -2,17 +2,21 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <unistd.h>
 
 namespace corvane::filetext {
-namespace {
 
-// Larger than any design file the program writes (an .ana of 1002 six-port points is
-// about 2 MB); the rest of a bigger file is left unread and so refused as extra data.
-constexpr size_t MaxFileBytes = 64u << 20;
+bool ExceedsFileLimit(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > MaxFileBytes;
+}
 
-} // namespace
+std::string FileLimitText() { return std::to_string(MaxFileBytes >> 20) + " MB"; }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "files/DesignFileFormat.h"
+#include "platform/Ui.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +28,11 @@ std::string CutLine(std::string text)
 
 std::optional<UserData> ReadUserData(const std::filesystem::path& path)
 {
+    if (filetext::ExceedsFileLimit(path.string())) {
+        ShowSystemMessage(path.filename().string() + " is larger than " + filetext::FileLimitText() +
+                          " and was not read");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;

@@ -16,7 +16,8 @@ inline constexpr size_t UserDataLineLength = 79;
 using UserData = std::array<std::string, UserDataFields>;
 
 // The nine lines without their line ends, each cut to 79 characters; missing lines
-// read as empty. Nothing when the file cannot be opened.
+// read as empty. Nothing when the file cannot be opened, nor when it is over the design
+// files' size limit (then unread, with a message).
 std::optional<UserData> ReadUserData(const std::filesystem::path& path);
 
 // Writes the nine lines, each cut to 79 characters and ended by a line end, through a

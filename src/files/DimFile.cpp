@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "design/TextFormat.h"
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
 #include "circuit/HairpinSections.h"
@@ -97,10 +98,11 @@ void AddEdgeCoupledRows(std::vector<Row>& rows, TEMDAT& t, const CIRCUIT& c)
 // section is the one resonator length.
 bool HasOwnSectionLengths(int designType) { return designType == 9 || designType == 10; }
 
-bool HasSectionLengths(const TEMDAT& t, int designType)
-{
-    return HasOwnSectionLengths(designType) && t.sectionLength[1] > 0.0;
-}
+// Longer than any coupled section could be (inches: a quarter wave in air at 3 kHz);
+// anything beyond is a damaged number, not a length.
+constexpr double LongestSection = 1e6;
+
+bool IsSectionLength(double inches) { return inches > 0.0 && inches < LongestSection; }
 
 Row SectionLengthRow(TEMDAT& t, int designType, const CIRCUIT& c)
 {
@@ -113,6 +115,20 @@ Row SectionLengthRow(TEMDAT& t, int designType, const CIRCUIT& c)
     for (int64_t k = 1; k <= BranchCountOf(c); ++k)
         row.push_back(Real(t.sectionLength, k));
     return row;
+}
+
+// Every length of the line that lands in the block.
+bool AllSectionLengths(const Row& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const Cell& cell) { return !cell.real || IsSectionLength(*cell.real); });
+}
+
+// The line is written only when it holds lengths all through: the reader refuses any
+// other, and without it every section is the one resonator length.
+bool HasSectionLengths(TEMDAT& t, int designType, const CIRCUIT& c)
+{
+    return HasOwnSectionLengths(designType) && t.sectionLength[1] > 0.0 &&
+           AllSectionLengths(SectionLengthRow(t, designType, c));
 }
 
 void AddRodRows(std::vector<Row>& rows, TEMDAT& t, int rodCount)
@@ -189,8 +205,12 @@ void ReadDimText(std::string_view text)
         ReadRow(in, row);
     std::fill(std::begin(t.sectionLength), std::end(t.sectionLength), 0.0);
     std::fill(std::begin(t.sectionDielectric), std::end(t.sectionDielectric), 0.0);
-    if (HasOwnSectionLengths(s.DesignType) && !in.AtEnd())
-        ReadRow(in, SectionLengthRow(t, s.DesignType, *CircuitBlock));
+    if (HasOwnSectionLengths(s.DesignType) && !in.AtEnd()) {
+        const Row lengths = SectionLengthRow(t, s.DesignType, *CircuitBlock);
+        ReadRow(in, lengths);
+        Require(AllSectionLengths(lengths), in,
+                FormatText("section lengths must lie above 0 and below %g inches", LongestSection));
+    }
     in.ExpectEnd();
     if (UsesRodRows(s.DesignType))
         t.wallDistance = t.gap[0];
@@ -226,7 +246,7 @@ std::optional<std::string> DimFileText()
         << F{t.resonatorLength} << ' ' << F{t.dielectricConstant} << ' ' << F{t.coverHeight} << '\n';
     for (const Row& row : DimRows(t, s, c, t.rodCount))
         WriteRow(out, row);
-    if (HasSectionLengths(t, s.DesignType))
+    if (HasSectionLengths(t, s.DesignType, c))
         WriteRow(out, SectionLengthRow(t, s.DesignType, c));
     return out.Text();
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <string_view>
 
+#include "design/FileWrite.h"
 #include "design/TextFormat.h"
 #include "prototype/Equaliser.h"
 
@@ -100,6 +101,8 @@ EqDataFileResult Refuse(std::string why) { return {{}, std::move(why)}; }
 
 EqDataFileResult ReadEqualiserDataFile(const std::string& path, double frequencyFactor, double timeFactor)
 {
+    if (filetext::ExceedsFileLimit(path))
+        return Refuse("The data file is larger than " + filetext::FileLimitText());
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return Refuse("Can not open requested file!");

@@ -22,7 +22,8 @@ struct EqDataFileResult {
 // Reads `path`. frequencyFactor: hertz per shown frequency unit; timeFactor: shown time
 // units per second, or 0 to keep the values as they are (dB). A point's numbers must be
 // finite and its frequency above 0 and above the one before, else the file is refused
-// naming the line; at most 1002 points, at least 2.
+// naming the line; at most 1002 points, at least 2. A file over the design files' size
+// limit is refused unread.
 EqDataFileResult ReadEqualiserDataFile(const std::string& path, double frequencyFactor, double timeFactor);
 
 } // namespace corvane

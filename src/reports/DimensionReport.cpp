@@ -5,6 +5,7 @@
 
 #include "design/Blocks.h"
 #include "design/DesignTypes.h"
+#include "design/LengthText.h"
 #include "reports/ReportNotice.h"
 
 namespace corvane {
@@ -29,6 +30,8 @@ struct Context {
 
     // A length in inches as shown.
     double Shown(double inches) const { return inches * lengthFactor; }
+    // As the tubular window shows it.
+    std::string ShownText(double inches) const { return LengthText(Shown(inches)); }
     template <typename... Args>
     void Line(const char* format, Args... args)
     {
@@ -239,8 +242,8 @@ int WriteTubularBody(Context& c, double lineQ)
     const SPECDAT& spec = c.spec;
     const TEMDAT& tem = c.tem;
     const double* dim = spec.TubularDim;
-    c.Line(" %s %-6.4g ", "Housing ID. =", c.Shown(dim[0]));
-    c.Line(" %s %-6.4g ", "Tape Thickness =", c.Shown((dim[0] - dim[1]) / 2));
+    c.Line(" %s %-6s ", "Housing ID. =", c.ShownText(dim[0]).c_str());
+    c.Line(" %s %-6s ", "Tape Thickness =", c.ShownText((dim[0] - dim[1]) / 2).c_str());
     c.Line(" %s %-7.5g ", "Unloaded Q =", lineQ);
     const int totalLine = c.page.NextLine;
     c.page.NextLine += 2;
@@ -251,22 +254,24 @@ int WriteTubularBody(Context& c, double lineQ)
     const int branches = c.circuit.BranchCount;
     const int rows = std::clamp(branches, 0, LastGapIndex);
     for (int i = 0; i < rows; ++i) {
-        const double gap = c.Shown(tem.gap[i + 1]);
+        const double gapInches = tem.gap[i + 1];
+        const std::string gap = c.ShownText(gapInches);
         switch (c.circuit.Branch[i + 1].Kind) {
         case BranchKind::L: {
             // The two end coils have their own form length.
-            const double coil = c.Shown(i == 1 || i == branches - 2 ? dim[5] : dim[6]);
-            c.LineAt(first + i, "%2d\t%-5.3g\t\t%-3g\t%-6.3g\t%-6.3g", i + 1, c.Shown(dim[2]), dim[3], coil, gap);
-            c.total += coil;
+            const double coil = i == 1 || i == branches - 2 ? dim[5] : dim[6];
+            c.LineAt(first + i, "%2d\t%-5s\t\t%-3g\t%-6s\t%-6s", i + 1, c.ShownText(dim[2]).c_str(), dim[3],
+                     c.ShownText(coil).c_str(), gap.c_str());
+            c.total += c.Shown(coil);
             break;
         }
         case BranchKind::C:
-            c.LineAt(first + i, "%2d\t\t\t\t\t\t%-5.3g", i + 1, gap);
-            c.total += gap;
+            c.LineAt(first + i, "%2d\t\t\t\t\t\t%-5s", i + 1, gap.c_str());
+            c.total += c.Shown(gapInches);
             break;
         default:
-            c.LineAt(first + i, "%2d\t%-5.3g\t%-6g", i + 1, c.Shown(tem.width[i + 1]), gap);
-            c.total += gap;
+            c.LineAt(first + i, "%2d\t%-5s\t%-6s", i + 1, c.ShownText(tem.width[i + 1]).c_str(), gap.c_str());
+            c.total += c.Shown(gapInches);
             break;
         }
     }

@@ -14,6 +14,7 @@
 
 #include "approximation/forms/EqualiserDialog.h"
 #include "support/DesignState.h"
+#include "support/SparseFile.h"
 
 namespace corvane {
 namespace {
@@ -70,6 +71,22 @@ protected:
     {
         std::ofstream(WorkFile(name)) << text;
         return WorkFile(name).string();
+    }
+
+    // Loading `path` over the flat data shows `message` and keeps the data as it was.
+    void ExpectLoadRefused(const std::string& path, const std::string& message)
+    {
+        Run([&](TEQ_DES& eq) {
+            LoadFlat(eq);
+            const EqualiserDesign before = eq.Design();
+            Source(eq, 1);
+            ui.TypeNext(path);
+            Click(eq, "Load");
+            EXPECT_EQ(ui.LastMessage(), message);
+            EXPECT_EQ(eq.Design().DataCount, before.DataCount);
+            EXPECT_EQ(eq.Design().DataFreq, before.DataFreq);
+            EXPECT_EQ(eq.Design().BandStart, before.BandStart);
+        });
     }
 };
 
@@ -143,18 +160,7 @@ TEST_F(EqualiserDialogTest, UnreadableDataFileIsRefusedNamingTheLineAndKeepsTheD
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ui.ClearMessages();
-        const std::string path = WriteFile("bad.txt", c.text);
-        Run([&](TEQ_DES& eq) {
-            LoadFlat(eq);
-            const EqualiserDesign before = eq.Design();
-            Source(eq, 1);
-            ui.TypeNext(path);
-            Click(eq, "Load");
-            EXPECT_EQ(ui.LastMessage(), c.message);
-            EXPECT_EQ(eq.Design().DataCount, before.DataCount);
-            EXPECT_EQ(eq.Design().DataFreq, before.DataFreq);
-            EXPECT_EQ(eq.Design().BandStart, before.BandStart);
-        });
+        ExpectLoadRefused(WriteFile("bad.txt", c.text), c.message);
     }
     // A missing file keeps its own message.
     Run([&](TEQ_DES& eq) {
@@ -163,6 +169,16 @@ TEST_F(EqualiserDialogTest, UnreadableDataFileIsRefusedNamingTheLineAndKeepsTheD
         Click(eq, "Load");
     });
     EXPECT_EQ(ui.LastMessage(), "Can not open requested file!");
+}
+
+TEST_F(EqualiserDialogTest, DataFileOverTheSizeLimitIsRefusedUnreadAndKeepsTheData)
+{
+    for (const std::uintmax_t bytes : {testing::JustOverTheFileLimit, testing::OneGigabyte}) {
+        SCOPED_TRACE(bytes);
+        ui.ClearMessages();
+        ExpectLoadRefused(testing::MakeSparseFile(WorkFile("big.txt"), bytes).string(),
+                          "The data file is larger than 64 MB");
+    }
 }
 
 TEST_F(EqualiserDialogTest, EqualizerAloneGivesFiftyOneZeroPointsAndManualMode)

@@ -12,6 +12,7 @@
 
 #include "circuit/Touchstone.h"
 #include "support/DesignState.h"
+#include "support/SparseFile.h"
 
 namespace corvane {
 namespace {
@@ -331,6 +332,21 @@ TEST(TouchstoneReader, RefusesFilesByTheirOwnExtension)
     EXPECT_EQ(ReadTouchstoneFile("/no/such/dir.s2p/data").error,
               "Only 2, 3 and 4 port files (.s2p, .s3p, .s4p) can be read! ");
     EXPECT_EQ(ReadTouchstoneFile("/no/such/file.s2p").error, "Can not read S Parameter File! ");
+}
+
+// A file over the limit was picked by mistake: refused by its size, before a byte of it
+// is read (a gigabyte of one "line" would otherwise be held whole).
+class TouchstoneFileLimit : public testing::DesignStateTest {};
+
+TEST_F(TouchstoneFileLimit, FilesOverTheLimitAreRefusedUnread)
+{
+    for (const std::uintmax_t bytes : {testing::JustOverTheFileLimit, testing::OneGigabyte}) {
+        SCOPED_TRACE(bytes);
+        const auto path = testing::MakeSparseFile(WorkFile("big.s2p"), bytes);
+        const TouchstoneReadResult read = ReadTouchstoneFile(path.string());
+        EXPECT_EQ(read.error, "S Parameter File is larger than 64 MB! ");
+        EXPECT_TRUE(read.data.points.empty());
+    }
 }
 
 // Fixtures written in the layouts outside tools use (touchstone-fixtures.py beside

@@ -17,6 +17,7 @@
 #include "desktop/forms/SendMailDialog.h"
 #include "platform/Mail.h"
 #include "support/DesignState.h"
+#include "support/SparseFile.h"
 
 namespace corvane {
 namespace {
@@ -278,6 +279,25 @@ TEST_F(MailDialog, MailboxesComeFromMailIni)
     ASSERT_EQ(transport.sent.size(), 1u);
     EXPECT_EQ(transport.sent[0].recipientAddress, "quotes@maker.example");
     EXPECT_EQ(transport.sent[0].subject, "Request for Quote");
+}
+
+// A user.dat over the limit is no sender's details: the edits keep their design-time
+// texts, and closing writes the file anew.
+TEST_F(MailDialog, UserDataOverTheSizeLimitIsLeftUnread)
+{
+    for (const std::uintmax_t bytes : {testing::JustOverTheFileLimit, testing::OneGigabyte}) {
+        SCOPED_TRACE(bytes);
+        ui.ClearMessages();
+        testing::MakeSparseFile(WorkFile("user.dat"), bytes);
+        {
+            TEmail dialog;
+            EXPECT_EQ(ui.LastMessage(), "user.dat is larger than 64 MB and was not read");
+            EXPECT_EQ(Edit(dialog, "Company")->text(), "Company");
+            EXPECT_EQ(Edit(dialog, "email")->text(), "email");
+            dialog.findChild<QPushButton*>("Cancel")->click();
+        }
+        EXPECT_TRUE(ReadAll(WorkFile("user.dat")).starts_with("Company\nName\n"));
+    }
 }
 
 TEST_F(MailDialog, UserDataLinesAreBoundedAndLineEndsDropped)

@@ -463,7 +463,7 @@ TEST_F(DesignSafety, MultiplexJoinReadsEachChosenPathAndStaysOpenOnBadData)
     });
     w.MultiplxJn->trigger();
     EXPECT_FALSE(closedOnBadData);
-    EXPECT_TRUE(ui.Showed("Error in Connection Data!"));
+    EXPECT_TRUE(ui.Showed("Error in Connection Data! External port 3 is joined to no channel"));
     EXPECT_TRUE(duringRefusal == before);
 
     EXPECT_EQ(SpecBlock->DesignType, 52);

@@ -142,6 +142,54 @@ TEST_F(DimFile, EdgeCoupledSectionLengthsFollowTheRows)
     ExpectReadAsOneLength(earlier, 4, 1.0);
 }
 
+// A section length that is no length (not above 0, or beyond any board) refuses the
+// file naming the line, and the block stays as it was: before, a first length of 0
+// made the listing ignore the line and the next save drop the other lengths.
+TEST_F(DimFile, SectionLengthLineRefusesLengthsThatAreNoLength)
+{
+    SpecBlock->DesignType = 9;
+    TemBlock->rodCount = 3;
+    SetBranches({25, 24, 25});
+    const std::string rows = "1 3\n"
+                             "0.500000 0.125000 0.250000 1.750000 2.500000 0.375000\n"
+                             "0.062500 0.250000 0.125000 0\n"
+                             "0.125000 0.500000 0.250000 0\n"
+                             "0.187500 0.750000 0.375000 0\n";
+    for (const char* lengths : {"0 0.53 0.54", "0.000000 0.000000 0.000000", "-0.5 0.53 0.54", "0.52 -1e-9 0.54",
+                                "0.52 0.53 1e300", "0.52 1e7 0.54", "inf 0.53 0.54", "0.52 0.53 nan"}) {
+        SCOPED_TRACE(lengths);
+        ui.ClearMessages();
+        for (int k = 1; k <= 3; ++k)
+            TemBlock->sectionLength[k] = 0.5 + 0.0625 * k;
+        TemBlock->gap[1] = 9.0;
+        const auto before = testing::Bytes(*TemBlock);
+        testing::WriteText(WorkFile("design.dim"), rows + lengths + "\n");
+        EXPECT_EQ(DimFileIO(FileRead), 0);
+        EXPECT_NE(ui.LastMessage().find("design.dim line 6:"), std::string::npos) << ui.LastMessage();
+        EXPECT_TRUE(testing::SameBytes("TEMDAT", before, testing::Bytes(*TemBlock)));
+    }
+}
+
+// The writer never writes a length line the reader refuses: lengths that are no lengths
+// leave every section the one resonator length, and the file reads back.
+TEST_F(DimFile, SectionLengthsThatAreNoLengthAreNotWritten)
+{
+    SpecBlock->DesignType = 9;
+    TemBlock->rodCount = 3;
+    SetBranches({25, 24, 25});
+    for (const double bad : {0.0, -0.25, 1e300}) {
+        SCOPED_TRACE(bad);
+        for (int k = 1; k <= 3; ++k)
+            TemBlock->sectionLength[k] = 0.5 + 0.0625 * k;
+        TemBlock->sectionLength[2] = bad;
+        const auto lines = WrittenLines();
+        EXPECT_EQ(lines.size(), 2u + 3u);
+        ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
+        for (int k = 0; k <= 30; ++k)
+            EXPECT_EQ(TemBlock->sectionLength[k], 0.0) << k;
+    }
+}
+
 TEST_F(DimFile, HairpinWalksStubSectionsAndTriples)
 {
     SpecBlock->DesignType = 10;

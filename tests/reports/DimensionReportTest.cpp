@@ -1,4 +1,5 @@
 #include <QStringList>
+#include <array>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -44,6 +45,33 @@ protected:
         DesignStateTest::TearDown();
     }
     // Five round rods of a combline filter.
+    // An LC tubular design (type 17) with 22 AWG coils: tube inner diameter, slug
+    // diameter, coil form diameter, end and centre form lengths (inches), one branch a
+    // kind, gap i = i x gapStep.
+    static void LcTubular(double lengthFactor, const char* unit, std::array<double, 5> tube,
+                          std::initializer_list<int32_t> kinds, double gapStep)
+    {
+        DimBlock->LengthFactor = lengthFactor;
+        CopyText(DimBlock->LengthUnit, unit);
+        AnaBlock->TLineQ = 500;
+        SPECDAT& spec = *SpecBlock;
+        spec.DesignType = 17;
+        spec.TubularDim[0] = tube[0];
+        spec.TubularDim[1] = tube[1];
+        spec.TubularDim[2] = tube[2];
+        spec.TubularDim[3] = 22;
+        spec.TubularDim[5] = tube[3];
+        spec.TubularDim[6] = tube[4];
+        CIRCUIT& circuit = *CircuitBlock;
+        circuit.BranchCount = static_cast<int32_t>(kinds.size());
+        int i = 1;
+        for (const int32_t kind : kinds) {
+            circuit.Branch[i].Kind = kind;
+            TemBlock->gap[i] = gapStep * i;
+            ++i;
+        }
+    }
+
     static void FiveRods()
     {
         SpecBlock->DesignType = 7;
@@ -342,45 +370,43 @@ TEST_F(DimensionReportTest, HairPinMicrostripSectionsShowTheirOwnLengths)
 // "Unloaded Q =" line. The second and the last but one branch take the end coil length.
 TEST_F(DimensionReportTest, TubularRows)
 {
-    DimBlock->LengthFactor = 1;
-    CopyText(DimBlock->LengthUnit, "in");
-    AnaBlock->TLineQ = 500;
-    SPECDAT& spec = *SpecBlock;
-    spec.DesignType = 17;
-    spec.TubularDim[0] = 0.5;
-    spec.TubularDim[1] = 0.4;
-    spec.TubularDim[2] = 0.3;
-    spec.TubularDim[3] = 22;
-    spec.TubularDim[5] = 0.2;
-    spec.TubularDim[6] = 0.25;
-    CIRCUIT& circuit = *CircuitBlock;
-    const int32_t kinds[] = {2, 3, 2, 3, 2, 3, 6};
-    circuit.BranchCount = 7;
-    for (int i = 0; i < 7; ++i) {
-        circuit.Branch[i + 1].Kind = kinds[i];
-        TemBlock->gap[i + 1] = 0.125 * (i + 1);
-    }
+    LcTubular(1, "in", {0.5, 0.4, 0.3, 0.2, 0.25}, {2, 3, 2, 3, 2, 3, 6}, 0.125);
     TemBlock->width[7] = 0.375;
     // Gaps 0.125 + 0.375 + 0.625 + 0.875 of the capacitors and the line, coils
     // 0.2 + 0.25 + 0.2: 2.65 in.
     const std::vector<std::string> expected = {
         "LC Tubular BandPass ",
         " Freq=1880.000 MHz",
-        " Housing ID. = 0.5    ",
-        " Tape Thickness = 0.05   ",
+        " Housing ID. = 0.500  ",
+        " Tape Thickness = 0.050  ",
         " Unloaded Q = 500     ",
         " Total Filter Length = 2.65    ",
         " ",
         " 1\t\t\t\t\t\t0.125",
-        " 2\t0.3  \t\t22 \t0.2   \t0.25  ",
+        " 2\t0.300\t\t22 \t0.200 \t0.250 ",
         " 3\t\t\t\t\t\t0.375",
-        " 4\t0.3  \t\t22 \t0.25  \t0.5   ",
+        " 4\t0.300\t\t22 \t0.250 \t0.500 ",
         " 5\t\t\t\t\t\t0.625",
-        " 6\t0.3  \t\t22 \t0.2   \t0.75  ",
+        " 6\t0.300\t\t22 \t0.200 \t0.750 ",
         " 7\t0.375\t0.875 ",
     };
     EXPECT_EQ(From(Build(), 6), expected);
     EXPECT_EQ(nextLine, 13);
+}
+
+// In mils a coil form of 1.063827 in is 1063.827: the listing prints it as the tubular
+// window shows it ("%6.3f"), not to three digits ("1.06e+03").
+TEST_F(DimensionReportTest, TubularListingPrintsTheDigitsTheWindowShows)
+{
+    LcTubular(1000, "mil", {2.1254, 1.5, 1.063827, 0.3125, 0.4375}, {2, 3, 6}, 0.0123456);
+    TemBlock->width[3] = 1.2345678;
+    const std::vector<std::string> lines = From(Build(), 6);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[2], " Housing ID. = 2125.400 ");
+    EXPECT_EQ(lines[3], " Tape Thickness = 312.700 ");
+    EXPECT_EQ(lines[7], " 1\t\t\t\t\t\t12.346");
+    EXPECT_EQ(lines[8], " 2\t1063.827\t\t22 \t312.500\t24.691");
+    EXPECT_EQ(lines[9], " 3\t1234.568\t37.037");
 }
 
 TEST_F(DimensionReportTest, TubularHeadings)

@@ -10,6 +10,7 @@
 #include "design/DefaultDesign.h"
 #include "design/TextFormat.h"
 #include "resonators/forms/PuckResonatorDialog.h"
+#include "support/CaptionFit.h"
 #include "support/DesignState.h"
 
 namespace corvane::testing {
@@ -175,6 +176,23 @@ TEST_F(PuckDialogTest, CalcFindsTheFundamentalOfEitherFamilyAndNextModeMovesOn)
             EXPECT_EQ(Label(dialog, "Residue"), "Next Mode Done!");
         }
     }
+}
+
+// The default design's puck: Calc, then NextMode twice reaches a mode shared by the
+// puck and the cavity, the longest name the window shows on its one line.
+TEST_F(PuckDialogTest, HybridModeNameFitsItsLineAfterNextMode)
+{
+    LoadDefaultDesign();
+    TPuck dialog;
+    dialog.show();
+    Click(dialog, "Calc");
+    Click(dialog, "NextMode");
+    Click(dialog, "NextMode");
+    QApplication::processEvents();
+    const QLabel& name = *dialog.findChild<QLabel*>("DomMode");
+    EXPECT_EQ(name.text(), "Dom. Mode=TE02delta/TE022 hybrid");
+    EXPECT_TRUE(OnOneLine(name));
+    EXPECT_TRUE(CaptionsFit(dialog));
 }
 
 TEST_F(PuckDialogTest, SymmetricCavityWithOneOrTwoModesStillFindsTheMode)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "design/TemBlock.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
@@ -212,7 +214,7 @@ TEST_F(TlineDialogTest, StructureChangesCarryThicknessAndCover)
     Choose(dialog, "SelectStripline");
     EXPECT_EQ(Text(dialog, "Panel6"), " Line Thickness:");
     EXPECT_EQ(Text(dialog, "Edit6"), "2.540 ");  // the bar's thickness is kept
-    EXPECT_EQ(Text(dialog, "Para4"), " 0.127  < Metal Thick. < 2.540 ");
+    EXPECT_EQ(Text(dialog, "Para4"), " 0.000  < Metal Thick. < 2.540 ");
 
     Choose(dialog, "SelectCoax");
     Choose(dialog, "SelectMicrostrip");
@@ -250,6 +252,38 @@ TEST_F(TlineDialogTest, StriplineCalcAndRefusedGeometry)
     EXPECT_EQ(Text(dialog, "Edit12"), "1.000 ");
     EXPECT_EQ(Text(dialog, "Edit8"), "0.000 ");
     EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
+}
+
+// The limits box states the thickness range the calculator holds to: a strip inside it
+// solves with code 0 (the 1 oz copper it starts from too), one beyond it gets code 1.
+TEST_F(TlineDialogTest, ThicknessLimitsAreTheOnesTheCalculatorApplies)
+{
+    struct Case {
+        const char* radio;
+        const char* limits;
+        std::vector<std::pair<const char*, const char*>> thicknessAndCode;
+    };
+    const Case cases[] = {
+        {"SelectStripline", " 0.000  < Metal Thick. < 0.254 ",
+         {{"0", "0.000 "}, {"0.036", "0.000 "}, {"0.250", "0.000 "}, {"0.260", "1.000 "}}},
+        {"SelectBar", " 0.254  < Bar Thick. < 1.905 ",
+         {{"0.250", "1.000 "}, {"0.260", "0.000 "}, {"1.900", "0.000 "}, {"1.910", "1.000 "}}},
+        {"SelectMicrostrip", " Metal Thick. < 0.254 ", {{"0.036", "0.000 "}, {"0.250", "0.000 "}, {"0.260", "1.000 "}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        TTLineDes dialog;
+        Choose(dialog, c.radio);
+        Type(dialog, "Edit1", "2.54");
+        Type(dialog, "Edit2", "2.2");
+        for (const auto& [thickness, code] : c.thicknessAndCode) {
+            SCOPED_TRACE(thickness);
+            Type(dialog, "Edit6", thickness);
+            Calc(dialog);
+            EXPECT_EQ(Text(dialog, "Para4"), c.limits);
+            EXPECT_EQ(Text(dialog, "Edit12"), code);
+        }
+    }
 }
 
 // The Q belongs to the line typed in: a 70-ohm stripline shows the same Q whatever

@@ -60,4 +60,15 @@ QRect InWindow(const QWidget& w, const QWidget& window)
     return ::testing::AssertionFailure() << window.objectName().toStdString() << ":" << problems;
 }
 
+::testing::AssertionResult OnOneLine(const QLabel& label)
+{
+    // Without wrapping the size hint is the one line, frame, margins and indent included.
+    const QSize needed = label.sizeHint();
+    if (!label.wordWrap() && label.width() >= needed.width() && label.height() >= needed.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Name(label) << (label.wordWrap() ? " wraps" : "") << ": "
+                                         << label.width() << " x " << label.height() << " for a line of "
+                                         << needed.width() << " x " << needed.height();
+}
+
 } // namespace corvane::testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+class QLabel;
 class QWidget;
 
 namespace corvane::testing {
@@ -12,5 +13,9 @@ namespace corvane::testing {
 // wide as its text asks and lies inside its parent; no two visible labels meet, except
 // a label and the labels drawn over it. Lay the window out (show it) first.
 ::testing::AssertionResult CaptionsFit(const QWidget& window);
+
+// `label` shows its whole text on one line: it does not wrap, and the line is no wider
+// than the room inside its frame.
+::testing::AssertionResult OnOneLine(const QLabel& label);
 
 } // namespace corvane::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -184,7 +185,7 @@ TEST_F(MultJoinTest, JoinsTwoChannelsIntoThreePortMultiplexer)
     script.table = {"chanA\t1 , \t2", "chanB\t1 , \t3"};
     ASSERT_TRUE(RunJoin(script));
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
-    EXPECT_EQ(memo_, "chanA\t1 , \t2\nchanB\t1 , \t2\n");
+    EXPECT_EQ(memo_, "chanA\t1 , \t2\nchanB\t1 , \t3\n");
     EXPECT_EQ(dirPath_, "Dir: " + WorkDir().string() + "/");
 
     const CIRCUIT& c = *CircuitBlock;
@@ -210,6 +211,58 @@ TEST_F(MultJoinTest, JoinsTwoChannelsIntoThreePortMultiplexer)
         EXPECT_EQ(c.Branch[4 + b].Value1, channelB_.Branch[b].Value1) << b;
         EXPECT_EQ(c.Branch[4 + b].Value2, channelB_.Branch[b].Value2) << b;
     }
+}
+
+// The table Load writes is one OK accepts: the common port to each further port in turn,
+// for every count whose ports the channels can all reach.
+TEST_F(MultJoinTest, LoadsTableIsAcceptedAsItStands)
+{
+    struct Counts {
+        int channels;
+        int ports;
+    };
+    for (const Counts counts : {Counts{1, 2}, Counts{2, 3}, Counts{3, 3}, Counts{4, 3}, Counts{5, 6}, Counts{12, 6}}) {
+        SCOPED_TRACE(std::to_string(counts.channels) + " channels, " + std::to_string(counts.ports) + " ports");
+        ui.ClearMessages();
+        JoinScript script;
+        script.channels = std::to_string(counts.channels);
+        script.ports = std::to_string(counts.ports);
+        script.files.assign(static_cast<size_t>(counts.channels), FileA());
+        ASSERT_TRUE(RunJoin(script)) << ui.LastMessage();
+        const CIRCUIT& c = *CircuitBlock;
+        ASSERT_EQ(c.NetworkCount, counts.channels);
+        std::vector<int> ends(static_cast<size_t>(counts.ports) + 1, 0);
+        for (int k = 1; k <= counts.channels; ++k) {
+            EXPECT_EQ(c.NetworkInPort[k], 1) << k;
+            ASSERT_GE(c.NetworkOutPort[k], 2) << k;
+            ASSERT_LE(c.NetworkOutPort[k], counts.ports) << k;
+            ++ends[static_cast<size_t>(c.NetworkOutPort[k])];
+        }
+        for (int p = 2; p <= counts.ports; ++p) EXPECT_GE(ends[static_cast<size_t>(p)], 1) << "port " << p;
+        *CircuitBlock = channelA_;
+    }
+}
+
+// A long folder in the Dir: line does not widen the dialog; the whole path stays at hand.
+TEST_F(MultJoinTest, LoadDoesNotWidenTheDialog)
+{
+    std::filesystem::path deep = WorkDir();
+    for (int k = 0; k < 6; ++k) deep /= "a-folder-with-a-rather-long-name-" + std::to_string(k);
+    std::filesystem::create_directories(deep);
+    const std::string file = (deep / "chanA.net").string();
+    SaveChannel(channelA_, file);
+
+    TMultiplexJoin dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const int width = dialog.width();
+    ui.ChooseFileNext(file);
+    ui.ChooseFileNext(file);
+    Button(dialog, "LoadButt")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.width(), width);
+    const QLabel* dir = dialog.findChild<QLabel*>("DirPath");
+    EXPECT_EQ(dir->toolTip().toStdString(), "Dir: " + deep.string() + "/");
 }
 
 TEST_F(MultJoinTest, PortImpedancesComeFromTheEdits)
@@ -351,7 +404,7 @@ TEST_F(MultJoinTest, ChannelsAreReadFromTheirOwnPaths)
     script.files = {dotted, elsewhere};
     script.table = {"chanB.rev1\t1 , \t2", "chanA\t1 , \t3"};
     ASSERT_TRUE(RunJoin(script));
-    EXPECT_EQ(memo_, "chanB.rev1\t1 , \t2\nchanA\t1 , \t2\n");
+    EXPECT_EQ(memo_, "chanB.rev1\t1 , \t2\nchanA\t1 , \t3\n");
     const CIRCUIT& c = *CircuitBlock;
     ASSERT_EQ(c.BranchCount, 7);
     EXPECT_EQ(c.RefFrequency, FreqB); // channel 1 is chanB.rev1
@@ -409,18 +462,25 @@ TEST_F(MultJoinTest, RefusedJoinsLeaveTheCircuitAsItWas)
     selfLoop.table = {"chanA\t1 , \t2", "chanB\t3 , \t3"};
     JoinScript negative = make({fileA, fileB});
     negative.table = {"chanA\t1 , \t2", "chanB\t1 , \t-3"};
+    JoinScript dangling = make({fileA, fileB}, "2", "2");
+    dangling.table = {"chanA\t1 , \t2", "chanB\t1 , \t7"};
     const std::vector<Case> cases = {
         {"missing file", make({fileA, missing}), "NET file does not exist!"},
         {"cancelled selection", make({fileA, ""}), "NET file does not exist!"},
         {"thirteen channels", make({}, "13"), "Too Many Networks!"},
         {"seven ports", make({}, "2", "7"), "Too Many External Ports!"},
         {"over 200 branches", make({longFile, longFile}), TooManyBranchesMessage},
-        {"port 0 in the table", badTable, "Error in Connection Data!"},
-        {"line without ports", shortTable, "Error in Connection Data!"},
-        {"port above the port count", beyondPorts, "Error in Connection Data!"},
-        {"external port unreached", portUnreached, "Error in Connection Data!"},
-        {"channel on one label", selfLoop, "Error in Connection Data!"},
-        {"negative port", negative, "Error in Connection Data!"},
+        {"port 0 in the table", badTable, "Error in Connection Data! Line 2: port numbers run from 1 to 50"},
+        {"line without ports", shortTable,
+         "Error in Connection Data! Line 2 must end in two port numbers: input , output"},
+        {"port above the port count", beyondPorts, "Error in Connection Data! External port 3 is joined to no channel"},
+        {"external port unreached", portUnreached,
+         "Error in Connection Data! External port 3 is joined to no channel"},
+        {"channel on one label", selfLoop,
+         "Error in Connection Data! Line 2: a channel's input and output ports must differ"},
+        {"negative port", negative, "Error in Connection Data! Line 2: port numbers run from 1 to 50"},
+        {"internal port on one channel end", dangling,
+         "Error in Connection Data! Internal port 7 joins only one channel end"},
         {"one port", make({}, "2", "1"), "Number of Output Ports must be a whole number from 2 to 6"},
         {"no port", make({}, "2", "0"), "Number of Output Ports must be a whole number from 2 to 6"},
         {"no channel", make({}, "0"), "Number of Circuits to Multiplex must be a whole number from 1 to 12"},

@@ -84,6 +84,17 @@ void ShowThicknessRows(Section section, double b, double& t, double& hc, const T
     rows.cover->setEnabled(true);
 }
 
+ThicknessRange ThicknessRangeOf(Section section, double b)
+{
+    switch (section) {
+    case Section::Round: return {};
+    case Section::Bar: return {0.1 * b, 0.75 * b};
+    case Section::Stripline:
+    case Section::Microstrip: break;
+    }
+    return {0.0, 0.1 * b};
+}
+
 std::array<QString, 5> LimitTexts(Section section, double b, double er, double f, double microstripMinWidth,
                                   const DIMSET& dim)
 {
@@ -97,21 +108,22 @@ std::array<QString, 5> LimitTexts(Section section, double b, double er, double f
     texts[0] = Format(" %-6.3g <  Z  < %-6.3g", 5.0 / (rootEr * dim.ImpedanceFactor),
                       200.0 / (rootEr * dim.ImpedanceFactor));
     texts[1] = Format(section == Section::Microstrip ? " Board Height < %-6.3g" : " GPS < %-6.3g", halfWave);
+    const ThicknessRange thickness = ThicknessRangeOf(section, b);
     switch (section) {
     case Section::Round:
         texts[2] = Format(" %-6.3f < Dia. < %-6.3f", 0.04 * shownB, 0.9 * shownB);
         break;
     case Section::Bar:
         texts[2] = Format(" %-6.3f < Width < %-6.3f", 0.1 * shownB, 2.0 * shownB);
-        texts[3] = Format(" %-6.3f < Bar Thick. < %-6.3f", 0.1 * shownB, 0.75 * shownB);
+        texts[3] = Format(" %-6.3f < Bar Thick. < %-6.3f", thickness.low * lf, thickness.high * lf);
         break;
     case Section::Stripline:
         texts[2] = Format(" %-6.3f < Width < %-6.3f", 0.1 * shownB, 2.0 * shownB);
-        texts[3] = Format(" %-6.3f < Metal Thick. < %-6.3f", 0.005 * lf, 0.1 * shownB);
+        texts[3] = Format(" %-6.3f < Metal Thick. < %-6.3f", thickness.low * lf, thickness.high * lf);
         break;
     case Section::Microstrip:
         texts[2] = Format(" %-6.3f < Width < %-6.3f", microstripMinWidth * lf, 10.0 * shownB);
-        texts[3] = Format(" Metal Thick. < %-6.3f", 0.1 * shownB);
+        texts[3] = Format(" Metal Thick. < %-6.3f", thickness.high * lf);
         texts[4] = Format(" Cover Height > %-6.3f", shownB);
         break;
     }

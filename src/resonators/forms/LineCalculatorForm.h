@@ -58,6 +58,17 @@ struct ThicknessRows {
 };
 void ShowThicknessRows(Section section, double b, double& t, double& hc, const ThicknessRows& rows);
 
+// The metal thickness (inches) a cross-section of spacing or substrate height b is
+// solved over: strips up to a tenth of b, bars from a tenth to three quarters. Outside
+// it the calculator gives error code 1 and the TEM window refuses the reading; the
+// limit lines state it. The round section has no thickness (an empty range).
+struct ThicknessRange {
+    double low = 0.0; // a thickness must lie above 0 in any case
+    double high = 0.0;
+    bool Holds(double t) const { return t > 0.0 && t >= low && t <= high; }
+};
+ThicknessRange ThicknessRangeOf(Section section, double b);
+
 // The five "Parameter Limits" lines for a cross-section of spacing (or substrate
 // height) b inches at f hertz; `microstripMinWidth` (inches) opens the microstrip
 // width range.

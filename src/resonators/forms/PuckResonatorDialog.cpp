@@ -98,7 +98,18 @@ TPuck::TPuck(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::Ui::TPuck>
     connect(ui_->NextMode, &QPushButton::clicked, this, &TPuck::NextModeClick);
     connect(ui_->Cancel, &QPushButton::clicked, this, &TPuck::reject);
     connect(ui_->CallHelp, &QPushButton::clicked, this, &TPuck::CallHelpClick);
+    ReserveModeNameWidth();
     Setup();
+}
+
+// The mode name is one line that grows with its text; room for a long hybrid name from
+// the start keeps the window from widening at NextMode.
+void TPuck::ReserveModeNameWidth()
+{
+    const QString text = ui_->DomMode->text();
+    ui_->DomMode->setText("Dom. Mode=TE011+delta/TE012 hybrid");
+    ui_->DomMode->setMinimumWidth(ui_->DomMode->sizeHint().width());
+    ui_->DomMode->setText(text);
 }
 
 TPuck::~TPuck() = default;

@@ -44,6 +44,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ReserveModeNameWidth();
     void Setup();
     // Every field the search takes, through the one reader; false after the message of
     // the first field refused, and then nothing in the design changed.

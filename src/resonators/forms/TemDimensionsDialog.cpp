@@ -23,6 +23,7 @@
 #include "resonators/LineModels.h"
 #include "resonators/TemSpacing.h"
 #include "resonators/UnloadedQEstimate.h"
+#include "resonators/forms/LineCalculatorForm.h"
 #include "synthesis/CoupledLineNetwork.h"
 #include "circuit/HairpinSections.h"
 #include "ui_TemDimensionsDialog.h"
@@ -254,6 +255,9 @@ std::array<std::string, 6> TTEMDimens::LimitLines() const
     const std::string zUnit = FieldText(DimBlock->ImpedanceUnit);
     const int medium = tem.medium;
     std::array<std::string, 6> line{};
+    // The range the refusal below and the calculators hold to.
+    const linecalc::ThicknessRange bar = linecalc::ThicknessRangeOf(linecalc::Section::Bar, b);
+    const linecalc::ThicknessRange strip = linecalc::ThicknessRangeOf(linecalc::Section::Stripline, b);
     const char* spacing = medium == TemMedium::Microstrip ? "Board Height < %6.3f %s" : "Ground Plane Spacing < %6.3f %s";
     line[0] = FormatText(spacing, tem.groundPlaneMax * L(), lengthUnit.c_str());
     line[1] = FormatText("Impedance: %6.3f%s< Z < %6.3f%s", LowestZa / Zf(), zUnit.c_str(), HighestZa / Zf(),
@@ -266,19 +270,19 @@ std::array<std::string, 6> TTEMDimens::LimitLines() const
         break;
     case TemMedium::RectBar:
         line[2] = FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L());
-        line[3] = FormatText("Bar Thickness: %6.3f < Thickness < %6.3f", 0.1 * b * L(), 0.75 * b * L());
+        line[3] = FormatText("Bar Thickness: %6.3f < Thickness < %6.3f", bar.low * L(), bar.high * L());
         line[4] = FormatText("Distance to wall > %6.3f", 0.5 * w * L());
         line[5] = " ";
         break;
     case TemMedium::Stripline:
         line[2] = FormatText("Bar Width: %6.3f < Width < %6.3f", 0.1 * b * L(), 2.0 * b * L());
-        line[3] = FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L());
+        line[3] = FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", strip.low * L(), strip.high * L());
         line[4] = FormatText("Distance to wall > %6.3f", 0.5 * w * L());
         line[5] = " ";
         break;
     default:
         line[2] = FormatText("Strip Width: %6.3f < Width < %6.3f", tem.metalThickness * L(), 10.0 * b * L());
-        line[3] = FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", 0.0002 * L(), 0.1 * b * L());
+        line[3] = FormatText("Bar Thickness: %6.3f < Metal Thickness < %6.3f", strip.low * L(), strip.high * L());
         line[4] = FormatText("Cover Height > %-6.3f", b * L());
         line[5] = FormatText("Distance to wall > %6.3f", 0.5 * w * L());
         break;
@@ -363,7 +367,8 @@ int TTEMDimens::CheckDimensionRanges()
         const bool bar = tem.medium == TemMedium::RectBar;
         // No strip without a spacing, a thickness and a width.
         check(!(b > 0.0), noSpacing);
-        check(!(t > 0.0) || (bar ? (t < 0.1 * b || t > 0.75 * b) : t > 0.1 * b), line[3]);
+        const linecalc::Section section = bar ? linecalc::Section::Bar : linecalc::Section::Stripline;
+        check(!linecalc::ThicknessRangeOf(section, b).Holds(t), line[3]);
         check((given && !(w > 0.0)) || (given && w < 0.1 * b) || w > 2.0 * b, line[2]);
         check(given && w < t, line[2] + FormatText(", above the thickness %6.3f", t * L()));
         check(wallChecked && tem.wallDistance < 0.5 * w, line[4]);
@@ -371,7 +376,7 @@ int TTEMDimens::CheckDimensionRanges()
     }
     case TemMedium::Microstrip:
         check(!(b > 0.0), noSpacing);
-        check(!(t > 0.0) || t > 0.1 * b, line[3]);
+        check(!linecalc::ThicknessRangeOf(linecalc::Section::Microstrip, b).Holds(t), line[3]);
         check((given && !(w > 0.0)) || (given && w < 0.1 * b) || (given && w < 2.0 * t), line[2]);
         check(tem.coverHeight < b, line[4]);
         check(wallChecked && tem.wallDistance < w, FormatText("Distance to wall > %6.3f", w * L()));

@@ -149,6 +149,10 @@ void CalculateTLine(TLineStructure structure, TLineValues& v)
         CalculateMicrostrip(v);
         break;
     }
+    // A metal thickness outside the range the limit lines state is out of range too.
+    const linecalc::Section section = SectionOf(structure);
+    if (section != linecalc::Section::Round && !linecalc::ThicknessRangeOf(section, v.b).Holds(v.t))
+        v.code = std::max(v.code, 1.0);
     v.length = (1.0 / std::sqrt(v.eeff)) * (SpeedOfLight / v.f) * InchesPerMetre * (v.degrees / 360.0);
 }
 

@@ -18,6 +18,7 @@
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
+#include "design/LengthText.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
 #include "platform/Ui.h"
@@ -38,7 +39,7 @@ double& Dim(int k) { return SpecBlock->TubularDim[k]; }
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
-QString Length(double inches) { return Text(FormatText("%6.3f", inches * DimBlock->LengthFactor)); }
+QString Length(double inches) { return Text(LengthText(inches * DimBlock->LengthFactor, 6)); }
 
 QString LengthName(const char* name) { return Text(FormatText("%s (%s)", name, FieldText(DimBlock->LengthUnit).c_str())); }
 

@@ -5,7 +5,10 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
@@ -13,6 +16,7 @@
 #include "design/forms/Helpers.h"
 #include "circuit/BranchEdit.h"
 #include "design/Netlist.h"
+#include "design/TextFormat.h"
 #include "circuit/Sweep.h"
 #include "files/DesignFiles.h"
 #include "platform/Ui.h"
@@ -79,6 +83,35 @@ bool ReadChannel(const std::string& path, CIRCUIT& channel)
     }
     CopyText(FileSetPath, path);
     return NetFileIO(FileRead, channel) == 1;
+}
+
+std::string ConnectionDataFault(const std::string& rule) { return "Error in Connection Data! " + rule; }
+
+// The first rule the table (input and output port of each channel, in order) breaks, or
+// "": ports are labels 1..MaxPortLabel, a channel joins two different ones, every
+// external port meets a channel end, and every internal label two of them.
+std::string BrokenConnectionRule(const std::vector<std::pair<int, int>>& table, int externalPorts)
+{
+    std::map<int, int> ends;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto [in, out] = table[i];
+        const int line = static_cast<int>(i) + 1;
+        if (in < 1 || out < 1 || in > MaxPortLabel || out > MaxPortLabel)
+            return FormatText("Line %d: port numbers run from 1 to %d", line, MaxPortLabel);
+        if (in == out)
+            return FormatText("Line %d: a channel's input and output ports must differ", line);
+        ++ends[in];
+        ++ends[out];
+    }
+    for (int p = 1; p <= externalPorts; ++p) {
+        if (ends[p] == 0)
+            return FormatText("External port %d is joined to no channel", p);
+    }
+    for (const auto& [label, count] : ends) {
+        if (label > externalPorts && count < 2)
+            return FormatText("Internal port %d joins only one channel end", label);
+    }
+    return {};
 }
 
 BranchRecord JunctionRecord(double channelFrequency)
@@ -162,11 +195,14 @@ void TMultiplexJoin::ChooseChannelFiles()
     }
 }
 
+// A table OK accepts whenever the channels can reach every port: each channel from the
+// common port 1 to the next external port, round again when there are more channels.
 void TMultiplexJoin::WriteConnectionTable()
 {
     QString table;
     for (int k = 1; k <= channelCount_; ++k) {
-        table += QString::fromStdString(SplitChosenFile(fileNames_[k]).second) + "\t1 , \t2\n";
+        const int out = 2 + (k - 1) % std::max(portCount_ - 1, 1);
+        table += QString::fromStdString(SplitChosenFile(fileNames_[k]).second) + QString("\t1 , \t%1\n").arg(out);
     }
     ui_->Memo->setPlainText(table);
 }
@@ -178,7 +214,11 @@ void TMultiplexJoin::load()
         return;
     ChooseChannelFiles();
     WriteConnectionTable();
-    ui_->DirPath->setText(QString::fromStdString("Dir: " + directory_));
+    // The whole folder is in the tip: a long one is cut at the panel's edge rather than
+    // widening the dialog.
+    const QString dirText = QString::fromStdString("Dir: " + directory_);
+    ui_->DirPath->setText(dirText);
+    ui_->DirPath->setToolTip(dirText);
     loaded_ = true;
 }
 
@@ -212,30 +252,25 @@ bool TMultiplexJoin::JoinChannels(CIRCUIT& joined) const
 bool TMultiplexJoin::ReadConnectionTable(CIRCUIT& joined) const
 {
     const QStringList lines = ui_->Memo->toPlainText().split('\n');
-    // Ends at each port label: an external port is one end, every channel end another.
-    std::map<int, int> ends;
-    for (int p = 1; p <= portCount_; ++p) {
-        ++ends[p];
-    }
-    bool complete = true;
+    std::vector<std::pair<int, int>> table;
     for (int i = 1; i <= channelCount_; ++i) {
         int in = 0;
         int out = 0;
-        const bool scanned = i - 1 < lines.size() && ScanConnection(lines[i - 1], in, out);
-        complete = complete && scanned && in >= 1 && out >= 1 && in <= MaxPortLabel && out <= MaxPortLabel && in != out;
-        joined.NetworkInPort[i] = in;
-        joined.NetworkOutPort[i] = out;
-        ++ends[in];
-        ++ends[out];
+        if (i - 1 >= lines.size() || !ScanConnection(lines[i - 1], in, out)) {
+            ShowSystemMessage(ConnectionDataFault(FormatText("Line %d must end in two port numbers: input , output", i)));
+            return false;
+        }
+        table.emplace_back(in, out);
     }
-    // A label with one end only leaves a port or a channel end unconnected.
-    for (const auto& [label, count] : ends) {
-        complete = complete && count >= 2;
+    if (const std::string rule = BrokenConnectionRule(table, portCount_); !rule.empty()) {
+        ShowSystemMessage(ConnectionDataFault(rule));
+        return false;
     }
-    if (!complete) {
-        ShowSystemMessage("Error in Connection Data!");
+    for (int i = 1; i <= channelCount_; ++i) {
+        joined.NetworkInPort[i] = table[static_cast<size_t>(i - 1)].first;
+        joined.NetworkOutPort[i] = table[static_cast<size_t>(i - 1)].second;
     }
-    return complete;
+    return true;
 }
 
 void TMultiplexJoin::OKButtClick()
@@ -246,7 +281,8 @@ void TMultiplexJoin::OKButtClick()
         return;
     }
     if (channelCount_ < 1 || portCount_ < 2) {
-        ShowSystemMessage("Error in Connection Data!");
+        ShowSystemMessage(ConnectionDataFault(
+            FormatText("a multiplexer joins 1 to %d circuits at 2 to %d ports", MaxJoinChannels, MaxJoinPorts)));
         return;
     }
     // Built aside and committed whole: a refusal leaves the design's circuit as it was
