@@ -179,7 +179,7 @@ TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double 
     return {trial.Scale, TrialFits(layout, frameParts, false), TrialFits(layout, frameParts, true)};
 }
 
-// A sheet opens at its drawing's own fit (a package's views alone; the puck sheet's
+// A sheet opens at its drawing's own fit (a package's views alone; a resonator sheet's
 // starting scale), from `start` (5, unfitted, for a package drawing that fits itself).
 // Only where the drawing, with its connectors, dimensions and the texts as the mover
 // sets them, does not keep to the sheet there does the scale step down, to the first

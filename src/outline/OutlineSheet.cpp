@@ -369,15 +369,6 @@ void OutlineCanvas::PlaceTexts()
     }
 }
 
-std::vector<QRect> OutlineCanvas::TakeWaitingTexts()
-{
-    std::vector<QRect> boxes;
-    for (const WaitingText& text : waiting_)
-        boxes.push_back(text.ink.toAlignedRect());
-    waiting_.clear();
-    return boxes;
-}
-
 const SheetLayout& OutlineCanvas::Layout()
 {
     PlaceTexts();

@@ -118,9 +118,6 @@ public:
     void PlaceTexts();
     // Text that must fit `width` sheet units: set in a smaller font where it is wider.
     void FittedTextOut(int x, int y, std::string_view text, int width);
-    // Where the texts still waiting were written; they are dropped unpainted (a trial
-    // drawing that only measures).
-    std::vector<QRect> TakeWaitingTexts();
 
     // Everything drawn between the two calls is one part (its bounding box); texts
     // written meanwhile belong to it. Parts do not nest.

@@ -39,27 +39,10 @@ struct SheetDesign {
     std::function<void()> apply;
 };
 
-void UseUnit(bool mm)
-{
-    DimBlock->LengthFactor = mm ? 25.4 : 1.0;
-    CopyText(DimBlock->LengthUnit, mm ? "mm" : "in");
-}
-
 void CavityDesign(int32_t type, int32_t package, int rods, double width, double gap, double b, double length,
                   int32_t connector)
 {
-    SpecBlock->DesignType = type;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    TEMDAT& tem = *TemBlock;
-    tem.rodCount = rods;
-    for (int i = 1; i <= rods; ++i)
-        tem.width[i] = width;
-    for (int i = 1; i <= rods + 1; ++i)
-        tem.gap[i] = i == 1 || i == rods + 1 ? 0.7 * gap : gap;
-    tem.groundPlaneSpacing = b;
-    tem.resonatorLength = length;
-    tem.spacingsApplied = 1;
+    testing::UseCavityRods(type, package, connector, rods, width, 0.7 * gap, gap, b, length);
 }
 
 void PuckDesign(double diameter, double height, double hole)
@@ -104,7 +87,7 @@ SheetDesign RandomDesign(std::mt19937& random)
                     std::to_string(rods) + " rods " + Number(width) + " wide, gaps " + Number(gap) + ", b " +
                     Number(b) + ", length " + Number(length) + ", connector " + std::to_string(connector) + unit,
                 [=] {
-                    UseUnit(mm);
+                    testing::UseLengthUnit(mm);
                     CavityDesign(type, package, rods, width, gap, b, length, connector);
                 }};
     }
@@ -116,7 +99,7 @@ SheetDesign RandomDesign(std::mt19937& random)
             return {"LC ladder package " + std::to_string(package) + ", " + std::to_string(elements) +
                         " elements at " + Number(f0 / 1e6) + " MHz, connector " + std::to_string(connector) + unit,
                     [=] {
-                        UseUnit(mm);
+                        testing::UseLengthUnit(mm);
                         testing::UsePackagedLcLadder(package, f0, elements, connector);
                     }};
         }
@@ -124,7 +107,7 @@ SheetDesign RandomDesign(std::mt19937& random)
         return {"LC package " + std::to_string(package) + ", " + std::to_string(resonators) + " resonators at " +
                     Number(f0 / 1e6) + " MHz, connector " + std::to_string(connector) + unit,
                 [=] {
-                    UseUnit(mm);
+                    testing::UseLengthUnit(mm);
                     testing::UseLcResonators(package, f0, resonators, connector);
                 }};
     }
@@ -141,7 +124,7 @@ SheetDesign RandomDesign(std::mt19937& random)
                     std::to_string(resonators) + " x " + Number(size) + " mm at " + Number(f0 / 1e6) +
                     " MHz, connector " + std::to_string(connector) + unit,
                 [=] {
-                    UseUnit(mm);
+                    testing::UseLengthUnit(mm);
                     testing::UseCeramicPackage(type, package, size, resonators, f0, connector);
                 }};
     }
@@ -150,7 +133,7 @@ SheetDesign RandomDesign(std::mt19937& random)
         const double height = diameter * uniform(0.1, 0.6);
         const double hole = pick(0, 1) == 0 ? 0.0 : diameter * uniform(0.1, 0.35);
         return {"puck " + Number(diameter) + " x " + Number(height) + " in, hole " + Number(hole) + unit, [=] {
-                    UseUnit(mm);
+                    testing::UseLengthUnit(mm);
                     PuckDesign(diameter, height, hole);
                 }};
     }
@@ -159,7 +142,7 @@ SheetDesign RandomDesign(std::mt19937& random)
     const double length = uniform(0.1, 3.0);
     const int32_t tab = pick(0, 1);
     return {"coax " + Number(size) + " mm, " + Number(length) + " in, tab " + std::to_string(tab) + unit, [=] {
-                UseUnit(mm);
+                testing::UseLengthUnit(mm);
                 CoaxDesign(size, length, tab);
             }};
 }
@@ -269,10 +252,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        CopyText(SpecBlock->PartNumber, "5B1880/60-SMA-X");
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
+        testing::UseSheetDesignDefaults();
     }
 
     // Opens the current design's sheet and compares its scale with the drawing's fit.
@@ -321,8 +301,7 @@ TEST_F(SheetScaleAtlasTest, SheetsOpenAtTheirFitUnlessTheSheetIsFaultyThere)
     constexpr int Sheets = 500;
     for (int i = 0; i < Sheets; ++i) {
         const SheetDesign design = RandomDesign(random);
-        LoadDefaultDesign();
-        CopyText(SpecBlock->PartNumber, "5B1880/60-SMA-X");
+        testing::UseSheetDesignDefaults();
         design.apply();
         if (IsPackageSheet()) {
             const PackageChoice choice{SpecBlock->DesignType, SpecBlock->PackageType, SpecBlock->ConnectorType};
@@ -353,15 +332,14 @@ TEST_F(SheetScaleAtlasTest, NamedSheetsOpenWhereTheyShould)
         {"ceramic one resonator open surface-mount", [] { testing::UseCeramicPackage(16, 20, 4.0, 1, 3e9, 0); }},
     };
     for (const Case& c : cases) {
-        LoadDefaultDesign();
-        CopyText(SpecBlock->PartNumber, "5B1880/60-SMA-X");
-        UseUnit(false);
+        testing::UseSheetDesignDefaults();
+        testing::UseLengthUnit(false);
         c.design();
         CheckSheet(c.name);
     }
     // The worked housing's own fit is 1:1 and its sheet is sound there.
     LoadDefaultDesign();
-    UseUnit(false);
+    testing::UseLengthUnit(false);
     CavityDesign(7, 24, 5, 0.25, 0.3, 0.5, 1.0, 0);
     TemBlock->gap[1] = TemBlock->gap[6] = 0.2;
     PaintedItems items;
