@@ -265,10 +265,12 @@ protected:
         const std::string openedProblems = testing::Problems(opened, testing::PiecesAtHalfScale(sheet));
         EXPECT_EQ(OffSheet(openedProblems), "") << name << " opened at " << scale << ":1";
         for (const testing::PaintedText& text : opened.texts) {
-            if (text.text == "LABEL")
+            if (text.text == "LABEL") {
                 EXPECT_GE(text.ink.height(), SmallestLabel()) << name << ": a label shrunk past reading";
-            if (text.text == testing::Warning)
+            }
+            if (text.text == testing::Warning) {
                 EXPECT_FALSE(text.ink.intersects(UnitsBox)) << name << ": the warning runs into the units box";
+            }
         }
         double fit = 0.0;
         PaintedItems atFit;
