@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "design/Blocks.h"
@@ -117,14 +118,21 @@ bool Overlap(const QRect& a, const QRect& b)
 // Inside the border line.
 const QRect DrawingRoom(QPoint(20, 20), QPoint(10480, 7980));
 
-// How far a trial drawing keeps to the sheet: its parts (views, connectors) inside the
-// frame, off its blocks and off each other, and no dimension or leader line across a
-// part it does not start on; `texts` also asks every text where it was written to
-// stand off the parts, so that none has to move away from its feature.
-bool TrialFits(const SheetLayout& layout, size_t frameParts, const std::vector<QRect>& texts, bool withTexts)
+// Whether a trial drawing keeps to the sheet once the text mover has set its texts:
+// its parts (views, connectors) inside the frame and off the blocks and each other, no
+// dimension or leader line outside the frame or across a part or block it does not
+// start on, and every text set clear of all of them. `withTexts` false asks only the
+// parts and lines.
+bool TrialFits(const SheetLayout& layout, size_t frameParts, bool withTexts)
 {
     const std::vector<QRect>& parts = layout.parts;
+    // The title block a sheet draws after its drawing stands in the room the frame kept.
+    const auto titleBlock = [](const QRect& part) {
+        return TitleRowRoom.adjusted(-1, -1, 1, 1).contains(part) || UnitsBoxRoom.adjusted(-1, -1, 1, 1).contains(part);
+    };
     for (size_t i = frameParts; i < parts.size(); ++i) {
+        if (titleBlock(parts[i]))
+            continue;
         if (!DrawingRoom.contains(parts[i]))
             return false;
         for (size_t j = 0; j < i; ++j)
@@ -134,23 +142,17 @@ bool TrialFits(const SheetLayout& layout, size_t frameParts, const std::vector<Q
     for (const QLine& line : layout.lines) {
         if (!DrawingRoom.contains(line.p1()) || !DrawingRoom.contains(line.p2()))
             return false;
-        for (size_t i = frameParts; i < parts.size(); ++i) {
-            const QRect near = parts[i].adjusted(-2, -2, 2, 2);
+        for (const QRect& part : parts) {
+            const QRect near = part.adjusted(-2, -2, 2, 2);
             if (near.contains(line.p1()) || near.contains(line.p2()))
                 continue;
-            if (SegmentMeetsBox(QLineF(line), QRectF(parts[i]).adjusted(2, 2, -2, -2)))
+            if (SegmentMeetsBox(QLineF(line), QRectF(part).adjusted(2, 2, -2, -2)))
                 return false;
         }
     }
-    if (withTexts) {
-        for (const QRect& text : texts) {
-            if (!DrawingRoom.contains(text))
-                return false;
-            for (const QRect& part : parts)
-                if (text.adjusted(1, 1, -1, -1).intersects(part))
-                    return false;
-        }
-    }
+    if (withTexts)
+        return std::all_of(layout.texts.begin(), layout.texts.end(),
+                           [](const SheetTextBox& text) { return text.clear && DrawingRoom.contains(text.box); });
     return true;
 }
 
@@ -160,7 +162,8 @@ struct TrialResult {
     bool fitsWithTexts = false;
 };
 
-// Draws the frame and the package at `scale` where nothing is shown, and measures it.
+// Draws the frame, the package and the title block at `scale` where nothing is shown,
+// sets the texts as a paint does, and measures it.
 TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double scale)
 {
     OutlineSheet trial = sheet;
@@ -171,20 +174,21 @@ TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double 
     OutlineCanvas canvas(painter);
     DrawDrawingFrame(trial, canvas);
     const size_t frameParts = canvas.PartCount();
-    canvas.TakeWaitingTexts(); // the frame's own
     draw(trial, canvas);
-    const std::vector<QRect> texts = canvas.TakeWaitingTexts();
     const SheetLayout& layout = canvas.Layout();
-    return {trial.Scale, TrialFits(layout, frameParts, texts, false), TrialFits(layout, frameParts, texts, true)};
+    return {trial.Scale, TrialFits(layout, frameParts, false), TrialFits(layout, frameParts, true)};
 }
 
-// The package's own fit counts the views only; from there the scale steps down until
-// the drawing with its connectors, dimensions and texts keeps to the sheet. Where the
-// texts cannot all stand clear at any scale, the parts and lines decide alone.
-double FitPackageSheet(const OutlineSheet& sheet, PackageDrawing draw)
+// A sheet opens at its drawing's own fit (a package's views alone; a resonator sheet's
+// starting scale), from `start` (5, unfitted, for a package drawing that fits itself).
+// Only where the drawing, with its connectors, dimensions and the texts as the mover
+// sets them, does not keep to the sheet there does the scale step down, to the first
+// that does. Where the texts cannot all stand clear at any scale, the parts and lines
+// decide alone.
+double FitSheetScale(const OutlineSheet& sheet, PackageDrawing draw, double start)
 {
     constexpr int MaxSteps = 24;
-    TrialResult trial = TrialDrawing(sheet, draw, UnfittedScale);
+    TrialResult trial = TrialDrawing(sheet, draw, start);
     const double packageFit = trial.scale;
     std::optional<double> partsFit;
     double scale = packageFit;
@@ -220,7 +224,7 @@ void ChooseSheetScale(OutlineSheet& sheet)
     if (sheet.Scale != UnfittedScale)
         return;
     if (const PackageDrawing draw = PackageDrawingOfDesign())
-        sheet.Scale = FitPackageSheet(sheet, draw);
+        sheet.Scale = FitSheetScale(sheet, draw, UnfittedScale);
 }
 
 } // namespace
@@ -340,10 +344,12 @@ double CoaxSheetScale(const SPECDAT& spec)
 void ComputeResonatorSheetScale(OutlineSheet& sheet)
 {
     const SPECDAT& spec = *SpecBlock;
+    // The starting scales count the views' widths only; the sheet must also hold them
+    // with their dimensions inside the frame and above the title block.
     if (spec.DesignType == 35)
-        sheet.Scale = PuckSheetScale(spec);
+        sheet.Scale = FitSheetScale(sheet, DrawPuckResonatorSheet, PuckSheetScale(spec));
     else if (spec.DesignType == 36)
-        sheet.Scale = CoaxSheetScale(spec);
+        sheet.Scale = FitSheetScale(sheet, DrawCoaxResonatorSheet, CoaxSheetScale(spec));
 }
 
 PackageGroup PackageGroupOf(int32_t designType)

@@ -147,14 +147,22 @@ void OutlineCanvas::Pie(int left, int top, int right, int bottom, int xStart, in
     painter_.drawPie(box, start, CounterClockwiseSpan16(start, RayAngle16(box, xEnd, yEnd)));
 }
 
+namespace {
+
+// A font height names the character cell (ascent + descent), as the drawing tables
+// give it; Arial's cell is 1.117 em.
+int PixelSizeOfHeight(int height) { return std::max(1, static_cast<int>(std::lround(height / 1.117))); }
+
+int SmallestPixelSize() { return PixelSizeOfHeight(SmallestFontHeight); }
+
+} // namespace
+
 void OutlineCanvas::SetFontHeight(int height)
 {
     fontHeight_ = height;
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    // A font height names the character cell (ascent + descent), as the drawing
-    // tables give it; Arial's cell is 1.117 em.
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height / 1.117))));
+    font.setPixelSize(PixelSizeOfHeight(height));
     font.setHintingPreference(QFont::PreferNoHinting);
     painter_.setFont(font);
 }
@@ -218,7 +226,6 @@ constexpr double LineClearance = 10;
 constexpr double TextStep = 25;
 constexpr int MaxTextSteps = 12;
 constexpr int MaxTextShrinks = 6;
-constexpr int MaxLabelShrinks = 20;
 const QRectF FrameInside(QPointF(20, 20), QPointF(10480, 7980));
 
 } // namespace
@@ -308,10 +315,17 @@ void OutlineCanvas::TextOut(int x, int y, std::string_view text)
     if (outline != partShapes_.rend()) {
         const QRectF view = *outline;
         const double pixels = written.font.pixelSize();
-        for (int step = 1; step <= MaxLabelShrinks && !view.contains(written.ink); ++step) {
-            written.font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * std::pow(0.9, step)))));
+        for (int step = 1; !view.contains(written.ink); ++step) {
+            const int smaller = static_cast<int>(std::lround(pixels * std::pow(0.9, step)));
+            if (smaller < SmallestPixelSize())
+                break;
+            written.font.setPixelSize(smaller);
             written.Measure();
         }
+        // A label the view cannot hold in readable print is left out: a view drawn that
+        // small shows no lettering.
+        if (!view.contains(written.ink))
+            return;
     }
     PaintText(written);
     Extend(written.ink);
@@ -351,17 +365,8 @@ void OutlineCanvas::PlaceTexts()
         text.box.translate(offset.value_or(QPointF()));
         text.ink.translate(offset.value_or(QPointF()));
         PaintText(text);
-        layout_.texts.push_back({text.ink.toAlignedRect(), text.text, -1, written});
+        layout_.texts.push_back({text.ink.toAlignedRect(), text.text, -1, written, offset.has_value()});
     }
-}
-
-std::vector<QRect> OutlineCanvas::TakeWaitingTexts()
-{
-    std::vector<QRect> boxes;
-    for (const WaitingText& text : waiting_)
-        boxes.push_back(text.ink.toAlignedRect());
-    waiting_.clear();
-    return boxes;
 }
 
 const SheetLayout& OutlineCanvas::Layout()
@@ -550,8 +555,8 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.Rectangle(10, 10, 10490, 7990);
     // The blocks are parts that the drawing's texts keep off, the title block (drawn
     // after the drawing) included.
-    canvas.MarkPart(QRect(QPoint(6500, 6700), QPoint(10490, 7200)));
-    canvas.MarkPart(QRect(QPoint(9490, 6450), QPoint(10490, 6700)));
+    canvas.MarkPart(TitleRowRoom);
+    canvas.MarkPart(UnitsBoxRoom);
     canvas.BeginPart();
     canvas.Rectangle(7000, 7100, 10490, 7990);
     canvas.Rectangle(6500, 7200, 6900, 7990);
@@ -579,7 +584,8 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.SetTextAlign(SheetTextAlign::LeftBottom);
     canvas.SetFontHeight(200);
     canvas.SetFontColor(ColorFromBgr(255));
-    canvas.TextOut(5250, 6700, "For Reference Only, Not Accurate Enough For Layout");
+    // It runs from the tolerance block towards the units box and must end before it.
+    canvas.FittedTextOut(5250, 6700, "For Reference Only, Not Accurate Enough For Layout", 9490 - 5250 - 60);
     canvas.SetFontColor(Qt::black);
     canvas.EndPart();
     canvas.SetTextAlign(SheetTextAlign::CentreTop);
@@ -616,14 +622,20 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     canvas.TextOut(7300, 6710, "TITLE");
     canvas.SetFontHeight(200);
     canvas.FittedTextOut(9000, 6710, "PRELIMINARY OUTLINE DRAWING", 2 * (10490 - 9000) - 60); // inside its box
-    canvas.Rectangle(9490, 6450, 10490, 6700);
-    const std::string unit = DimBlock ? std::string(DimBlock->LengthUnit, strnlen(DimBlock->LengthUnit, 5)) : "";
-    canvas.FittedTextOut(9990, 6470, "Dimens: " + unit, 10490 - 9490 - 60); // inside its box
     canvas.SetFontHeight(250);
     // A long part number shrinks to fit the title box (7050 to 10490) about its centre.
     if (SpecBlock)
         canvas.FittedTextOut(8770, 6900, std::string_view(SpecBlock->PartNumber, strnlen(SpecBlock->PartNumber, 80)),
                              2 * (10490 - 8770) - 60);
+    canvas.EndPart();
+    // The units box is a part of its own: the room above the title row beside it
+    // belongs to the drawing and the warning.
+    canvas.BeginPart();
+    canvas.SetFontHeight(200);
+    canvas.Rectangle(9490, 6450, 10490, 6700);
+    const std::string unit = DimBlock ? std::string(DimBlock->LengthUnit, strnlen(DimBlock->LengthUnit, 5)) : "";
+    canvas.FittedTextOut(9990, 6470, "Dimens: " + unit, 10490 - 9490 - 60); // inside its box
+    canvas.SetFontHeight(250);
     canvas.EndPart();
     canvas.SetBrushColor(brush);
     canvas.SetPenColor(pen);

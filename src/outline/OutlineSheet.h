@@ -25,6 +25,9 @@ inline constexpr int SheetWidth = 10500;
 inline constexpr int SheetHeight = 8000;
 // Scale value that means "not fitted yet": the first fitting drawing replaces it.
 inline constexpr double UnfittedScale = 5.0;
+// The smallest print the sheet uses, its tolerance lines' 100-unit cell: a text set
+// smaller to make room would no longer read.
+inline constexpr int SmallestFontHeight = 100;
 
 // What a sheet's scale was chosen for: another design, package, connector or
 // resonator size needs a scale of its own.
@@ -70,6 +73,7 @@ struct SheetTextBox {
     std::string text;
     int part = -1; // index of the part it was written in, or -1
     QRect written; // where it was written, before any move or shrink
+    bool clear = true; // false: no place within the mover's reach was clear, so it stands where written
 };
 struct SheetLayout {
     std::vector<SheetTextBox> texts;
@@ -114,9 +118,6 @@ public:
     void PlaceTexts();
     // Text that must fit `width` sheet units: set in a smaller font where it is wider.
     void FittedTextOut(int x, int y, std::string_view text, int width);
-    // Where the texts still waiting were written; they are dropped unpainted (a trial
-    // drawing that only measures).
-    std::vector<QRect> TakeWaitingTexts();
 
     // Everything drawn between the two calls is one part (its bounding box); texts
     // written meanwhile belong to it. Parts do not nest.
@@ -185,6 +186,11 @@ private:
 // Maps the sheet onto `rect` of the painter's device: window 10500 x 8000, viewport
 // extents (rect.right, rect.bottom) from (0, rect.top). Sets the sheet font.
 void SetupOutlineMapping(QPainter& painter, const QRect& rect);
+
+// The room the frame keeps for the scale and title row and the units box, which the
+// sheet draws after its drawing (DrawScaleTitleBox).
+inline const QRect TitleRowRoom(QPoint(6500, 6700), QPoint(10490, 7200));
+inline const QRect UnitsBoxRoom(QPoint(9490, 6450), QPoint(10490, 6700));
 
 // Border, notes, tolerance block, projection symbol, maker block, warning and date.
 // Leaves centre-top alignment and font height 150.

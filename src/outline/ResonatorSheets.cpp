@@ -114,8 +114,10 @@ std::optional<TabSizes> TabSizesOf(double sizeMm)
 void DrawCoaxTab(OutlineCanvas& canvas, const CoaxSheetGeometry& g, double scale)
 {
     const int bottom = 3500 + g.W;
-    canvas.BeginPart();
+    // The tab seen end on lies on the left end view; seen from the side it stands
+    // beside the side view, a part of its own.
     canvas.Rectangle(g.X0 + g.W / 2 - g.G / 2, g.Yc - g.TA / 2, g.X0 + g.W / 2 + g.G / 2, bottom);
+    canvas.BeginPart();
     if (g.smallTabShape) {
         const std::array<QPoint, 6> outline{QPoint(g.X1, g.Yc - g.TA / 2),      QPoint(g.X1 - g.TB, g.Yc - g.TA / 2),
                                             QPoint(g.X1 - g.TB, bottom),        QPoint(g.X1 - g.TC, bottom),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +16,7 @@
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
 #include "OutlineTestKit.h"
+#include "PaintedSheet.h"
 
 namespace corvane {
 namespace {
@@ -385,6 +388,44 @@ TEST_F(ConnectorizedPackageTest, DimensionsInMilsMatchTheReviewedDrawing)
     std::snprintf(DimBlock->LengthUnit, sizeof DimBlock->LengthUnit, "mils");
     OutlineSheet sheet;
     EXPECT_TRUE(testing::MatchesReferenceImage(Render(sheet, DrawStdConnectorized), "connectorized_mils"));
+}
+
+// The comparison must see a dimension that moved: its value text shifted on the
+// reviewed drawing by a third of the 300 units the text mover may take it, the rest
+// of the drawing unchanged, no longer matches.
+TEST_F(ConnectorizedPackageTest, AMovedDimensionNoLongerMatchesTheReviewedDrawing)
+{
+    LcDesign(12, 150e6, 5, 1);
+    OutlineSheet sheet;
+    const QImage image = Render(sheet, DrawStdConnectorized);
+    ASSERT_TRUE(testing::MatchesReferenceImage(image, "connectorized_standard_lc"));
+
+    testing::PaintedSheet page;
+    {
+        QPainter painter(&page);
+        SetupOutlineMapping(painter, QRect(0, 0, 1050, 800));
+        OutlineCanvas canvas(painter);
+        canvas.SetFontHeight(150);
+        canvas.SetTextAlign(SheetTextAlign::CentreTop);
+        OutlineSheet again;
+        DrawStdConnectorized(again, canvas);
+    }
+    const auto value = std::find_if(page.Items().texts.begin(), page.Items().texts.end(),
+                                    [](const testing::PaintedText& text) { return testing::IsDimensionValue(text.text); });
+    ASSERT_NE(value, page.Items().texts.end()) << "the drawing writes no dimension";
+    // Sheet units to the render's pixels, a pixel of room round the ink.
+    const QTransform toPixels = QTransform::fromScale(1049.0 / SheetWidth, 799.0 / SheetHeight);
+    const QRect ink = toPixels.mapRect(value->ink).toAlignedRect().adjusted(-1, -1, 1, 1);
+    constexpr int Move = 10; // pixels: 100 sheet units
+    QImage moved = image.copy();
+    const QImage text = image.copy(ink);
+    {
+        QPainter painter(&moved);
+        painter.fillRect(ink, Qt::white);
+        painter.drawImage(ink.topLeft() + QPoint(Move, 0), text);
+    }
+    EXPECT_FALSE(testing::MatchesReferenceImage(moved, "connectorized_standard_lc"))
+        << "\"" << value->text << "\" moved by " << Move << " pixels";
 }
 
 } // namespace

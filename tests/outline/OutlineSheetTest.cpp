@@ -6,10 +6,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "outline/OutlineSheet.h"
 #include "support/DesignState.h"
 #include "support/ReferenceImage.h"
+#include "PaintedSheet.h"
 
 namespace corvane {
 namespace {
@@ -131,6 +133,39 @@ TEST_F(OutlineFrameTest, FrameAndTitleBlockMatchTheReviewedDrawing)
     });
     EXPECT_EQ(sheet.FrameRect, QRect(QPoint(10, 10), QPoint(10490, 7990)));
     EXPECT_TRUE(testing::MatchesReferenceImage(image, "outline_frame"));
+}
+
+// The red warning stands on the tolerance block's top edge and runs right from it:
+// read from the painted frame, it ends before the units box ("Dimens:") and keeps
+// its full size for as long as it fits, whatever unit the box names.
+TEST_F(OutlineFrameTest, WarningEndsClearOfTheUnitsBox)
+{
+    const QRectF unitsBox(QPointF(9490, 6450), QPointF(10490, 6700));
+    for (const char* unit : {"in", "mm", "mils"}) {
+        SCOPED_TRACE(unit);
+        std::snprintf(DimBlock->LengthUnit, sizeof DimBlock->LengthUnit, "%s", unit);
+        OutlineSheet sheet;
+        sheet.PaintBackground = false;
+        testing::PaintedSheet page;
+        {
+            QPainter painter(&page);
+            SetupOutlineMapping(painter, QRect(0, 0, 1050, 800));
+            OutlineCanvas canvas(painter);
+            DrawDrawingFrame(sheet, canvas);
+            DrawScaleTitleBox(canvas, 1.0);
+        }
+        const auto& texts = page.Items().texts;
+        const auto warning = std::find_if(texts.begin(), texts.end(),
+                                          [](const testing::PaintedText& text) { return text.text == testing::Warning; });
+        ASSERT_NE(warning, texts.end());
+        EXPECT_FALSE(warning->ink.intersects(unitsBox))
+            << "the warning at " << testing::Where(warning->ink) << " runs into the units box";
+        EXPECT_LT(warning->ink.right(), unitsBox.left() - 20) << "no room between the warning and the box";
+        // Capitals of a 200-unit text stand about 130 high; a warning shrunk past
+        // three quarters of that no longer reads as the sheet's warning.
+        EXPECT_GT(warning->ink.height(), 0.75 * 130);
+        EXPECT_LE(warning->ink.bottom(), 6700 + 1) << "the warning leaves the tolerance block's edge";
+    }
 }
 
 } // namespace

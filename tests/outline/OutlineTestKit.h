@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/DefaultDesign.h"
 
 namespace corvane::testing {
 
@@ -99,6 +100,43 @@ inline void UseCoaxResonator(double sizeMm, double lengthInch, double tolerance,
     spec.CeramicTolerance = tolerance;
     spec.CoaxTab = tab;
     spec.ResonatorLengthDeg = degrees;
+}
+
+// The built-in design with frequencies in MHz and a part number of the usual length:
+// what the whole-sheet checks start every design from.
+inline void UseSheetDesignDefaults()
+{
+    LoadDefaultDesign();
+    CopyText(SpecBlock->PartNumber, "5B1880/60-SMA-X");
+    DimBlock->FrequencyFactor = 1e6;
+    CopyText(DimBlock->FrequencyUnit, "MHz");
+}
+
+// Lengths shown in millimetres or inches.
+inline void UseLengthUnit(bool mm)
+{
+    DimBlock->LengthFactor = mm ? 25.4 : 1.0;
+    CopyText(DimBlock->LengthUnit, mm ? "mm" : "in");
+}
+
+// A cavity filter whose TEM dimensions have been applied: `rods` rods of `width`,
+// `endGap` from each end wall and `gap` between rods, ground planes `b` apart,
+// resonators `length` long (inches).
+inline void UseCavityRods(int32_t designType, int32_t package, int32_t connector, int rods, double width,
+                          double endGap, double gap, double b, double length)
+{
+    SpecBlock->DesignType = designType;
+    SpecBlock->PackageType = package;
+    SpecBlock->ConnectorType = connector;
+    TEMDAT& tem = *TemBlock;
+    tem.rodCount = rods;
+    for (int i = 1; i <= rods; ++i)
+        tem.width[i] = width;
+    for (int i = 1; i <= rods + 1; ++i)
+        tem.gap[i] = i == 1 || i == rods + 1 ? endGap : gap;
+    tem.groundPlaneSpacing = b;
+    tem.resonatorLength = length;
+    tem.spacingsApplied = 1;
 }
 
 // A square-cavity dielectric puck (inches) in its TE01d mode.

@@ -42,18 +42,7 @@ struct SheetCase {
 
 void Cavity(int32_t type, int32_t package, int rods, double b, int32_t connector, double rodLength = 1.0)
 {
-    SpecBlock->DesignType = type;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    TEMDAT& tem = *TemBlock;
-    tem.rodCount = rods;
-    for (int i = 1; i <= rods; ++i)
-        tem.width[i] = 0.4 * b;
-    for (int i = 1; i <= rods + 1; ++i)
-        tem.gap[i] = i == 1 || i == rods + 1 ? 0.3 * b : 0.6 * b;
-    tem.groundPlaneSpacing = b;
-    tem.resonatorLength = rodLength;
-    tem.spacingsApplied = 1;
+    testing::UseCavityRods(type, package, connector, rods, 0.4 * b, 0.3 * b, 0.6 * b, b, rodLength);
 }
 
 std::string Mhz(double f) { return std::to_string(static_cast<int>(f / 1e6)) + " MHz"; }

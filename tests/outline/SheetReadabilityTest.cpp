@@ -38,27 +38,12 @@ struct SheetCase {
 // Inside the border line; a text reaching it is cut or crossed by the frame.
 const QRect FrameInside(QPoint(20, 20), QPoint(10480, 7980));
 
-void UseUnit(Unit unit)
-{
-    DimBlock->LengthFactor = unit == Unit::Mm ? 25.4 : 1.0;
-    CopyText(DimBlock->LengthUnit, unit == Unit::Mm ? "mm" : "in");
-}
+void UseUnit(Unit unit) { testing::UseLengthUnit(unit == Unit::Mm); }
 
 // Rods of a cavity design whose TEM dimensions have been applied.
 void Cavity(int32_t type, int32_t package, int rods, int32_t connector)
 {
-    SpecBlock->DesignType = type;
-    SpecBlock->PackageType = package;
-    SpecBlock->ConnectorType = connector;
-    TEMDAT& tem = *TemBlock;
-    tem.rodCount = rods;
-    for (int i = 1; i <= rods; ++i)
-        tem.width[i] = 0.25;
-    for (int i = 1; i <= rods + 1; ++i)
-        tem.gap[i] = i == 1 || i == rods + 1 ? 0.2 : 0.3;
-    tem.groundPlaneSpacing = 0.5;
-    tem.resonatorLength = 1.0;
-    tem.spacingsApplied = 1;
+    testing::UseCavityRods(type, package, connector, rods, 0.25, 0.2, 0.3, 0.5, 1.0);
 }
 
 void Coax(double sizeMm, double lengthInch, double tolerance, int32_t tab, double degrees)
@@ -138,10 +123,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        CopyText(SpecBlock->PartNumber, "5B1880/60-SMA-X");
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
+        testing::UseSheetDesignDefaults();
     }
 };
 

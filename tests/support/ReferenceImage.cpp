@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane::testing {
 
@@ -51,6 +52,42 @@ QRect Inner(const QRect& box) { return box.adjusted(1, 1, -1, -1); }
 int LargestChannelDifference(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Another rasteriser or font build shifts anti-aliased edges by a fraction of a pixel:
+// a few pixels along every edge, spread over the sheet. A text or a dimension that
+// moves changes the whole of its ink in one place. So the differences are also
+// counted per square tile of about a text line's height (a 150-unit text is 15 pixels
+// tall on the 1050-pixel render), and a tile may hold only a few.
+constexpr int Tile = 24;
+constexpr int MaxDifferentInTile = 24;
+
+struct Differences {
+    long total = 0;
+    int worstTile = 0;
+    QPoint worstTileAt;
+};
+
+Differences CountDifferences(const QImage& actual, const QImage& expected, int channelTolerance)
+{
+    Differences differences;
+    const int columns = (actual.width() + Tile - 1) / Tile;
+    std::vector<int> tiles(static_cast<size_t>(columns) * static_cast<size_t>((actual.height() + Tile - 1) / Tile));
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            if (LargestChannelDifference(a[x], e[x]) <= channelTolerance)
+                continue;
+            ++differences.total;
+            int& tile = tiles[static_cast<size_t>(y / Tile * columns + x / Tile)];
+            if (++tile > differences.worstTile) {
+                differences.worstTile = tile;
+                differences.worstTileAt = QPoint(x / Tile * Tile, y / Tile * Tile);
+            }
+        }
+    }
+    return differences;
 }
 
 } // namespace
@@ -99,18 +136,20 @@ QImage RenderOutlineDrawing(OutlineSheet& sheet, const std::function<void(Outlin
         return ::testing::AssertionFailure() << name << ": size differs from the reference";
     }
     const QImage expected = reference.convertToFormat(QImage::Format_RGB32);
-    long different = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x)
-            different += LargestChannelDifference(a[x], e[x]) > channelTolerance ? 1 : 0;
-    }
-    const double fraction = static_cast<double>(different) / (static_cast<double>(actual.width()) * actual.height());
+    const Differences differences = CountDifferences(actual, expected, channelTolerance);
+    const double fraction =
+        static_cast<double>(differences.total) / (static_cast<double>(actual.width()) * actual.height());
     if (fraction > maxDifferentFraction) {
         keepActual();
-        return ::testing::AssertionFailure() << name << ": " << different << " pixels (" << fraction * 100.0
+        return ::testing::AssertionFailure() << name << ": " << differences.total << " pixels (" << fraction * 100.0
                                              << " %) differ from the reference";
+    }
+    if (differences.worstTile > MaxDifferentInTile) {
+        keepActual();
+        return ::testing::AssertionFailure()
+               << name << ": " << differences.worstTile << " pixels of the " << Tile << " x " << Tile
+               << " square at (" << differences.worstTileAt.x() << ", " << differences.worstTileAt.y()
+               << ") differ from the reference: something there moved";
     }
     return ::testing::AssertionSuccess();
 }

@@ -21,7 +21,9 @@ QImage RenderOutlineDrawing(OutlineSheet& sheet, const std::function<void(Outlin
 // The drawing's texts must be readable first: no text box meets another text, and none
 // outside a view or connector lies on one (checked on the last render's layout).
 // Pixels whose largest channel difference exceeds channelTolerance count as
-// different; the images match while at most maxDifferentFraction of them do.
+// different; the images match while at most maxDifferentFraction of them do and no
+// square of a text line's height holds more than a few (a moved text or dimension
+// changes its whole ink in one place).
 ::testing::AssertionResult MatchesReferenceImage(const QImage& image, const std::string& name,
                                                  double maxDifferentFraction = 0.003, int channelTolerance = 64);
 

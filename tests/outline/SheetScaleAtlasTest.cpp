@@ -1,0 +1,353 @@
+// The scale each outline window opens with, against the drawing's own fit (the scale
+// the package drawing chooses for its views alone, or a resonator sheet's starting
+// scale), over a seeded random sample of designs of every package and resonator sheet:
+// a sheet opens below that fit only where the sheet painted at the fit is faulty, and
+// the sheet as opened keeps every view, dimension and text inside the frame and off
+// its blocks. Read back from what is painted, not from the drawing's own records.
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "design/Blocks.h"
+#include "design/DefaultDesign.h"
+#include "outline/CavityPackage.h"
+#include "outline/OutlineDispatch.h"
+#include "outline/PartNumber.h"
+#include "support/DesignState.h"
+#include "OutlineTestKit.h"
+#include "PaintedSheet.h"
+
+namespace corvane {
+namespace {
+
+using testing::PaintedItems;
+using testing::PaintedSheet;
+
+// One design drawn on the sheet, named for the failure message.
+struct SheetDesign {
+    std::string name;
+    std::function<void()> apply;
+};
+
+void CavityDesign(int32_t type, int32_t package, int rods, double width, double gap, double b, double length,
+                  int32_t connector)
+{
+    testing::UseCavityRods(type, package, connector, rods, width, 0.7 * gap, gap, b, length);
+}
+
+void PuckDesign(double diameter, double height, double hole)
+{
+    testing::UsePuckResonator(diameter, height, hole);
+    SpecBlock->CeramicEr = 35.0;
+    SpecBlock->UnloadedQ = 9000;
+}
+
+void CoaxDesign(double sizeMm, double length, int32_t tab)
+{
+    testing::UseCoaxResonator(sizeMm, length, 0.01, tab, 90.0);
+    SpecBlock->CeramicEr = 20.0;
+    SpecBlock->UnloadedQ = 350;
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// A design of every construction group the outline draws, drawn from `random`.
+SheetDesign RandomDesign(std::mt19937& random)
+{
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const bool mm = pick(0, 1) == 1;
+    const int32_t connector = pick(0, 3);
+    const std::string unit = mm ? " mm" : " in";
+    const int group = pick(0, 9);
+    if (group < 3) {
+        const int32_t type = pick(6, 8);
+        const int32_t package = pick(0, 2) == 0 ? 25 : 24;
+        const int rods = package == 25 ? 2 * pick(1, 10) : pick(1, 20);
+        const double width = uniform(0.05, 0.6), gap = uniform(0.05, 0.8), b = uniform(0.1, 2.5);
+        const double length = uniform(0.2, 4.0);
+        return {"cavity type " + std::to_string(type) + " package " + std::to_string(package) + ", " +
+                    std::to_string(rods) + " rods " + Number(width) + " wide, gaps " + Number(gap) + ", b " +
+                    Number(b) + ", length " + Number(length) + ", connector " + std::to_string(connector) + unit,
+                [=] {
+                    testing::UseLengthUnit(mm);
+                    CavityDesign(type, package, rods, width, gap, b, length, connector);
+                }};
+    }
+    if (group < 6) {
+        const int32_t package = pick(19, 25);
+        const double f0 = std::exp(uniform(std::log(20e6), std::log(4e9)));
+        if (pick(0, 1) == 0) {
+            const int elements = pick(1, 12);
+            return {"LC ladder package " + std::to_string(package) + ", " + std::to_string(elements) +
+                        " elements at " + Number(f0 / 1e6) + " MHz, connector " + std::to_string(connector) + unit,
+                    [=] {
+                        testing::UseLengthUnit(mm);
+                        testing::UsePackagedLcLadder(package, f0, elements, connector);
+                    }};
+        }
+        const int resonators = pick(1, 24);
+        return {"LC package " + std::to_string(package) + ", " + std::to_string(resonators) + " resonators at " +
+                    Number(f0 / 1e6) + " MHz, connector " + std::to_string(connector) + unit,
+                [=] {
+                    testing::UseLengthUnit(mm);
+                    testing::UseLcResonators(package, f0, resonators, connector);
+                }};
+    }
+    if (group < 8) {
+        static const int32_t types[] = {16, 30, 38};
+        static const int32_t packages[] = {19, 20, 21, 22, 24};
+        static const double sizes[] = {2.0, 3.0, 4.0, 6.0, 8.0, 12.0};
+        const int32_t type = types[pick(0, 2)];
+        const int32_t package = packages[pick(0, 4)];
+        const double size = sizes[pick(0, 5)];
+        const int resonators = pick(1, 12);
+        const double f0 = std::exp(uniform(std::log(300e6), std::log(6e9)));
+        return {"ceramic type " + std::to_string(type) + " package " + std::to_string(package) + ", " +
+                    std::to_string(resonators) + " x " + Number(size) + " mm at " + Number(f0 / 1e6) +
+                    " MHz, connector " + std::to_string(connector) + unit,
+                [=] {
+                    testing::UseLengthUnit(mm);
+                    testing::UseCeramicPackage(type, package, size, resonators, f0, connector);
+                }};
+    }
+    if (group == 8) {
+        const double diameter = uniform(0.1, 4.5);
+        const double height = diameter * uniform(0.1, 0.6);
+        const double hole = pick(0, 1) == 0 ? 0.0 : diameter * uniform(0.1, 0.35);
+        return {"puck " + Number(diameter) + " x " + Number(height) + " in, hole " + Number(hole) + unit, [=] {
+                    testing::UseLengthUnit(mm);
+                    PuckDesign(diameter, height, hole);
+                }};
+    }
+    static const double coaxSizes[] = {2.0, 3.0, 4.0, 6.0, 8.0, 12.0};
+    const double size = coaxSizes[pick(0, 5)];
+    const double length = uniform(0.1, 3.0);
+    const int32_t tab = pick(0, 1);
+    return {"coax " + Number(size) + " mm, " + Number(length) + " in, tab " + std::to_string(tab) + unit, [=] {
+                testing::UseLengthUnit(mm);
+                CoaxDesign(size, length, tab);
+            }};
+}
+
+// The puck sheet's starting scale as the sheet's rule gives it: halved while diameter
+// plus height plus the 3000 between and around the views reach 8000, then doubled
+// while they stay within 4000.
+double PuckStartScale(double diameter, double height)
+{
+    const double sum = std::trunc(1000.0 * diameter) + std::trunc(1000.0 * height);
+    double scale = 1.0;
+    double extent = sum + 3000.0;
+    while (extent >= 8000.0) {
+        scale *= 0.5;
+        extent = std::trunc(sum * scale + 3000.0);
+    }
+    while (extent <= 4000.0 && scale < 64.0) {
+        scale *= 2.0;
+        extent = std::trunc(sum * scale + 3000.0);
+    }
+    return scale;
+}
+
+// The coax sheet's starting scale as the sheet's rule gives it: 2 for a 12 mm section,
+// else 5, halved until the length, two sections and 4000 between and around the three
+// views stay below 10000.
+double CoaxStartScale(double sizeMm, double length)
+{
+    double scale = sizeMm == 12.0 ? 2.0 : 5.0;
+    while (!(std::trunc(scale * length * 1000.0) + 2.0 * std::trunc(scale * sizeMm * 1000.0 / 25.4) + 4000.0 <
+             10000.0))
+        scale *= 0.5;
+    return scale;
+}
+
+bool IsPackageSheet() { return SpecBlock->DesignType != 35 && SpecBlock->DesignType != 36; }
+
+// The sheet of the current design with the package drawing fitting its own scale from
+// the unfitted 5.0, as it does alone; returns that scale.
+double PaintAtDrawingFit(PaintedItems& items)
+{
+    OutlineSheet sheet;
+    sheet.PaintBackground = false;
+    PaintedSheet page;
+    {
+        QPainter painter(&page);
+        painter.save();
+        SetupOutlineMapping(painter, QRect(0, 0, 1050, 800));
+        OutlineCanvas canvas(painter);
+        DrawDrawingFrame(sheet, canvas);
+        sheet.Scale = UnfittedScale;
+        const int32_t type = SpecBlock->DesignType;
+        if (type >= 6 && type <= 8) {
+            DrawCavityPackage(sheet, canvas);
+            BuildPartNumber(sheet);
+            DrawScaleTitleBox(canvas, sheet.Scale);
+        } else if (PackageGroupOf(type) == PackageGroup::Lc) {
+            DrawLcPackage(sheet, canvas);
+        } else {
+            DrawCeramicPackage(sheet, canvas);
+        }
+        canvas.PlaceTexts();
+        painter.restore();
+    }
+    items = page.Items();
+    return sheet.Scale;
+}
+
+// The sheet as a new outline window paints it; returns the scale it opened with.
+double PaintAsOpened(PaintedItems& items, OutlineSheet& sheet)
+{
+    sheet.PaintBackground = false;
+    sheet.Scale = UnfittedScale;
+    ComputeResonatorSheetScale(sheet);
+    items = testing::PaintSheet(sheet);
+    return sheet.Scale;
+}
+
+// The faults of a painted sheet that put the drawing outside the frame or into a block.
+std::string OffSheet(const std::string& problems)
+{
+    std::string off;
+    size_t start = 0;
+    while (start < problems.size()) {
+        const size_t end = std::min(problems.find('\n', start + 1), problems.size());
+        const std::string line = problems.substr(start, end - start);
+        if (line.find("leaves the drawing area") != std::string::npos)
+            off += line;
+        start = end;
+    }
+    return off;
+}
+
+// The ink height of "LABEL" in the smallest print the sheet's own frame uses (its
+// tolerance lines, a 100-unit cell); a pixel of rounding below it.
+double SmallestLabel()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(static_cast<int>(std::lround(100 / 1.117)));
+    return QFontMetricsF(font).tightBoundingRect(QStringLiteral("LABEL")).height() - 1.0;
+}
+
+const QRectF UnitsBox(QPointF(9490, 6450), QPointF(10490, 6700));
+
+class SheetScaleAtlasTest : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        testing::UseSheetDesignDefaults();
+    }
+
+    // Opens the current design's sheet and compares its scale with the drawing's fit.
+    void CheckSheet(const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        PaintedItems opened;
+        OutlineSheet sheet;
+        const double scale = PaintAsOpened(opened, sheet);
+        const std::string openedProblems = testing::Problems(opened, testing::PiecesAtHalfScale(sheet));
+        EXPECT_EQ(OffSheet(openedProblems), "") << name << " opened at " << scale << ":1";
+        for (const testing::PaintedText& text : opened.texts) {
+            if (text.text == "LABEL") {
+                EXPECT_GE(text.ink.height(), SmallestLabel()) << name << ": a label shrunk past reading";
+            }
+            if (text.text == testing::Warning) {
+                EXPECT_FALSE(text.ink.intersects(UnitsBox)) << name << ": the warning runs into the units box";
+            }
+        }
+        double fit = 0.0;
+        PaintedItems atFit;
+        if (IsPackageSheet()) {
+            fit = PaintAtDrawingFit(atFit);
+        } else {
+            fit = SpecBlock->DesignType == 35 ? PuckStartScale(SpecBlock->PuckDiameter, SpecBlock->PuckHeight)
+                                              : CoaxStartScale(SpecBlock->CeramicSizeMm, SpecBlock->CoaxLength);
+            OutlineSheet resonator;
+            resonator.PaintBackground = false;
+            resonator.Scale = fit;
+            atFit = testing::PaintSheet(resonator);
+        }
+        if (scale < fit) {
+            ++belowFit_;
+            OutlineSheet half;
+            half.Scale = fit;
+            const std::string problems = testing::Problems(atFit, testing::PiecesAtHalfScale(half));
+            EXPECT_NE(problems, "") << name << " opens at " << scale << ":1 below its fit " << fit
+                                    << ":1, where the painted sheet shows no fault";
+        }
+    }
+
+    int belowFit_ = 0;
+};
+
+TEST_F(SheetScaleAtlasTest, SheetsOpenAtTheirFitUnlessTheSheetIsFaultyThere)
+{
+    std::mt19937 random(56);
+    constexpr int Sheets = 500;
+    for (int i = 0; i < Sheets; ++i) {
+        const SheetDesign design = RandomDesign(random);
+        testing::UseSheetDesignDefaults();
+        design.apply();
+        if (IsPackageSheet()) {
+            const PackageChoice choice{SpecBlock->DesignType, SpecBlock->PackageType, SpecBlock->ConnectorType};
+            if (PackageChoiceRefusal(choice))
+                continue; // the package dialog never lets this one be drawn
+        }
+        CheckSheet(design.name);
+    }
+    RecordProperty("below_fit", belowFit_);
+}
+
+// The cases found wrong by hand: the worked in-line housing opens at its fit of 1:1;
+// pucks of 3 in and more stay inside the frame and off the blocks.
+TEST_F(SheetScaleAtlasTest, NamedSheetsOpenWhereTheyShould)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> design;
+    };
+    const std::vector<Case> cases = {
+        {"worked combline housing", [] { CavityDesign(7, 24, 5, 0.25, 0.3, 0.5, 1.0, 0); }},
+        {"interdigital housing", [] { CavityDesign(8, 24, 5, 0.25, 0.3, 0.5, 1.0, 0); }},
+        {"sealed surface-mount LC", [] { testing::UsePackagedLcLadder(21, 150e6, 5, 1); }},
+        {"puck 3.0 x 1.2", [] { PuckDesign(3.0, 1.2, 0.5); }},
+        {"puck 3.4 x 1.3", [] { PuckDesign(3.4, 1.3, 0.0); }},
+        {"puck 4.0 x 0.4", [] { PuckDesign(4.0, 0.4, 0.0); }},
+        {"ceramic one resonator open thru-hole", [] { testing::UseCeramicPackage(16, 19, 6.0, 1, 1.88e9, 0); }},
+        {"ceramic one resonator open surface-mount", [] { testing::UseCeramicPackage(16, 20, 4.0, 1, 3e9, 0); }},
+    };
+    for (const Case& c : cases) {
+        testing::UseSheetDesignDefaults();
+        testing::UseLengthUnit(false);
+        c.design();
+        CheckSheet(c.name);
+    }
+    // The worked housing's own fit is 1:1 and its sheet is sound there.
+    LoadDefaultDesign();
+    testing::UseLengthUnit(false);
+    CavityDesign(7, 24, 5, 0.25, 0.3, 0.5, 1.0, 0);
+    TemBlock->gap[1] = TemBlock->gap[6] = 0.2;
+    PaintedItems items;
+    OutlineSheet sheet;
+    EXPECT_DOUBLE_EQ(PaintAsOpened(items, sheet), 1.0);
+}
+
+} // namespace
+} // namespace corvane
