@@ -101,7 +101,9 @@ double StopBandEdge(const AskedResponse& a, double side, double reach, double le
 void MeasureBandpass(const AskedResponse& a, ResponseMiss& miss)
 {
     const double w = a.Width();
-    const PassBand band = MeasurePassBand(a.lowerEdge - 1.5 * w, a.upperEdge + 1.5 * w, a.CutoffLevelDb(), 1201);
+    // A wide band's sweep stops short of 0 Hz, where no network can be analysed.
+    const double from = std::max(a.lowerEdge - 1.5 * w, 0.5 * a.lowerEdge);
+    const PassBand band = MeasurePassBand(from, a.upperEdge + 1.5 * w, a.CutoffLevelDb(), 1201);
     if (!band.found) {
         miss.edge = Infinite;
         return;

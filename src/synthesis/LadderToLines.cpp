@@ -1,8 +1,11 @@
 #include "synthesis/LadderToLines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -12,6 +15,9 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "platform/Ui.h"
+#include "design/TextFormat.h"
+#include "synthesis/AskedResponse.h"
+#include "synthesis/ElementFloor.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
 
@@ -192,44 +198,122 @@ void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequ
     r.Value7 = 0.0;
 }
 
-// Every stub and line of a positive, finite impedance and length.
-bool StubsRealisable(const CIRCUIT& circuit)
-{
-    for (int i = 1; i <= circuit.BranchCount; ++i) {
-        const BranchRecord& r = circuit.Branch[i];
-        if (!(r.Value1 > 0.0) || !std::isfinite(r.Value1) || !(r.Value2 > 0.0) || !std::isfinite(r.Value2)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A 40-degree line is an inverter of Zsys sin 40 deg only at f0, with a shunt
 // susceptance of -cot(40 deg) / Zsys at each end that follows the line's length, not
-// the stubs': the stubs from the one slope factor leave 2 to 3 dB at the cut-off and
-// reach the ripple only from 1.2 f0. The stub impedances are tuned on the sweep: the
-// cut-off level at f0, the loss within the ripple up to TopOfBand, and of the networks
-// that do so the one with the most loss at f0 / 2. At low frequencies the short lines
-// are series inductors, not the series capacitors of the lumped high-pass, so that loss
-// stays well under the lumped filter's (tests/data/inverter_stub_highpass_bound.py).
+// the stubs': the stubs from the one slope factor leave 1 to 3 dB off the asked level
+// at the cut-off and reach the ripple only from 1.2 f0. The stub impedances are tuned
+// on the sweep to the asked high-pass, Richards-mapped as the plain stubs are: the
+// asked level at f0, within the asked loss above it up to TopOfBand, and of the
+// networks that do so the one with the most loss at f0 / 2. Between unequal ends the
+// lines transform: a loss under the flat loss the ends imply is a closer match than
+// the one asked, not a miss, and holding it there would cost some 3 dB at f0 / 2.
+// At low frequencies the short lines are series inductors, not the series capacitors
+// of the lumped high-pass, so that loss stays well under the lumped filter's
+// (tests/data/inverter_stub_highpass_bound.py): the stop band is sought, not judged.
 constexpr int PassBandSamples = 48;
-constexpr double CutoffToleranceDb = 0.02; // about 0.1 % of f0 on a fifth-order skirt
+// The asked level at f0 within a hundredth of a dB. A cut-off level above the ripple
+// asks for a steeper rise into the ripple band than these stubs can give; the level at
+// f0 is then held ten times harder, and what it costs above f0 is told to the user.
+constexpr double CutoffToleranceDb = 0.01;
+constexpr double SteepCutoffToleranceDb = 0.001;
 constexpr double RippleToleranceDb = 0.02;
+// What the kept network may miss: the asked level at f0, the ripple and the flat loss.
+constexpr double MissLimitDb = 0.1;
 // The stop band's weight against the pass band, lowered step by step: first it keeps the
 // search away from dropping stubs (which flattens the pass band and loses the stop band),
 // last the pass band is met to a small fraction of its tolerance.
 constexpr double StopWeights[] = {2.0, 0.5, 0.1, 0.02, 0.004};
-// A stub the search would raise beyond this many times the system impedance is one it
-// would rather leave out; held near a line that can be built (a residual that grows by
-// 1 per HighStubTolerance beyond it, as a log ratio), it costs a little stop band.
-constexpr double HighestStubImpedance = 20.0;
-constexpr double HighStubTolerance = 0.01;
+// A shunt stub the search would raise, or a series stub it would lower, beyond this
+// factor from the system impedance is one it would rather leave out; held near a line
+// that can be built (a residual that grows by 1 per StubRangeTolerance beyond it, as a
+// log ratio), it costs a little stop band.
+constexpr double StubImpedanceRange = 20.0;
+constexpr double StubRangeTolerance = 0.01;
 
 // The pass band held above the cut-off: to twice it, or short of where the stubs
 // reach their half-wave.
 double TopOfBand(const SPECDAT& spec)
 {
     return std::min(2.0, (180.0 - spec.ResonatorLengthDeg) / spec.ResonatorLengthDeg * 0.95) * spec.CenterFrequency;
+}
+
+// The low-pass omega of f for stubs of thetaS at the cut-off: Richards' mapping, the
+// plain stubs' own (1 at f0, falling to 0 at the stubs' quarter wave).
+double RichardsOmega(const SPECDAT& spec, double f)
+{
+    const double thetaS = spec.ResonatorLengthDeg * DegToRad;
+    return std::fabs(std::tan(thetaS) / std::tan(thetaS * f / spec.CenterFrequency));
+}
+
+// The most loss the asked high-pass allows at f in its pass band: the asked loss, or
+// the ripple level where that is lower.
+double HighestPassLossDb(const AskedResponse& asked, const SPECDAT& spec, double f)
+{
+    return std::max(asked.LossAtOmega(RichardsOmega(spec, f)), asked.RippleLevelDb());
+}
+
+// How far CircuitBlock's lossless sweep is from the asked high-pass, in dB: off the
+// asked level at f0, over the asked loss above f0, the least loss above the flat loss
+// (the reflection zeros missing).
+struct HighpassMiss {
+    double cutoffDb = 0.0;
+    double rippleDb = 0.0;
+    double flatDb = 0.0;
+    double Misfit() const
+    {
+        const double worst = std::max({cutoffDb, rippleDb, flatDb}) / MissLimitDb;
+        return std::isfinite(worst) ? worst : std::numeric_limits<double>::infinity();
+    }
+};
+
+HighpassMiss MeasureHighpassMiss(const AskedResponse& asked, const SPECDAT& spec)
+{
+    constexpr int Points = 601;
+    const double f0 = spec.CenterFrequency, top = TopOfBand(spec);
+    HighpassMiss miss;
+    miss.cutoffDb = std::fabs(LosslessLossDb(f0) - asked.LossAtOmega(1.0));
+    std::vector<double> f(Points), loss(Points);
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < f.size(); ++k) {
+        f[k] = f0 + (top - f0) * static_cast<double>(k) / (Points - 1);
+        loss[k] = LosslessLossDb(f[k]);
+        if (!std::isfinite(loss[k])) {
+            miss.cutoffDb = loss[k];
+            return miss;
+        }
+        miss.rippleDb = std::max(miss.rippleDb, loss[k] - HighestPassLossDb(asked, spec, f[k]));
+        least = std::min(least, loss[k]);
+    }
+    // The extremes between the samples, refined on the solver.
+    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+        if (loss[k] >= loss[k - 1] && loss[k] > loss[k + 1]) {
+            const double peak = LosslessExtremeLossDb(f[k - 1], f[k + 1], 1.0);
+            miss.rippleDb = std::max(miss.rippleDb, peak - HighestPassLossDb(asked, spec, f[k]));
+        } else if (loss[k] <= loss[k - 1] && loss[k] < loss[k + 1]) {
+            least = std::min(least, LosslessExtremeLossDb(f[k - 1], f[k + 1], -1.0));
+        }
+    }
+    miss.flatDb = std::max(0.0, least - asked.flatLossDb);
+    return miss;
+}
+
+// What the user is told of a kept network outside the limits, in finite numbers (a
+// tenth over a limit is the tuner's own margin, not a miss).
+std::string HighpassMissText(const HighpassMiss& miss)
+{
+    constexpr double Named = 1.1 * MissLimitDb;
+    std::string parts;
+    const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (miss.cutoffDb > Named) {
+        add(FormatText("the cut-off %.2f dB off the asked level", miss.cutoffDb));
+    }
+    if (miss.rippleDb > Named) {
+        add(FormatText("the pass band %.2f dB over the ripple", miss.rippleDb));
+    }
+    if (miss.flatDb > Named) {
+        add(FormatText("the flat loss %.2f dB off", miss.flatDb));
+    }
+    return parts;
 }
 
 // The loss of the lumped Chebyshev high-pass at half its cut-off.
@@ -262,9 +346,18 @@ std::vector<std::vector<int>> StubGroups(const CIRCUIT& c, bool mirrored)
     return groups;
 }
 
+// How far a stub of impedance z lies beyond the range it is held in, as a log ratio: a
+// shunt stub drops out as its impedance rises, a series stub as it falls.
+double BeyondStubRange(const BranchRecord& stub, double zsys)
+{
+    const double ratio = stub.Series != 0 ? zsys / StubImpedanceRange / stub.Value1
+                                          : stub.Value1 / (StubImpedanceRange * zsys);
+    return std::max(0.0, std::log(ratio));
+}
+
 // One tuning of the stub groups from the circuit's present values, through the stop
-// band weights given.
-void TuneStubGroups(const SPECDAT& spec, double flat, const std::vector<std::vector<int>>& groups,
+// band weights given, towards the asked high-pass.
+void TuneStubGroups(const SPECDAT& spec, const AskedResponse& asked, const std::vector<std::vector<int>>& groups,
                     std::span<const double> weights)
 {
     CIRCUIT& c = *CircuitBlock;
@@ -274,8 +367,12 @@ void TuneStubGroups(const SPECDAT& spec, double flat, const std::vector<std::vec
     }
     const double f0 = spec.CenterFrequency, top = TopOfBand(spec);
     const double lumpedStop = LumpedStopDb(spec);
+    std::array<double, PassBandSamples + 1> highest{};
+    for (int k = 1; k <= PassBandSamples; ++k) {
+        highest[static_cast<std::size_t>(k)] = HighestPassLossDb(asked, spec, f0 + (top - f0) * k / PassBandSamples);
+    }
+    const double cutoffTolerance = asked.cutoffDb > asked.rippleDb ? SteepCutoffToleranceDb : CutoffToleranceDb;
     double stopWeight = 0.0;
-    const double highest = HighestStubImpedance * spec.SystemImpedance;
     const Residuals band = [&](std::span<const double> x, std::span<double> r) {
         for (std::size_t g = 0; g < groups.size(); ++g) {
             for (int i : groups[g]) {
@@ -285,13 +382,13 @@ void TuneStubGroups(const SPECDAT& spec, double flat, const std::vector<std::vec
                 }
                 c.Branch[i].Value1 = z;
             }
-            const double z = c.Branch[groups[g].front()].Value1;
-            r[PassBandSamples + 2 + g] = std::max(0.0, std::log(z / highest)) / HighStubTolerance;
+            r[PassBandSamples + 2 + g] =
+                BeyondStubRange(c.Branch[groups[g].front()], spec.SystemImpedance) / StubRangeTolerance;
         }
-        r[0] = (LosslessLossDb(f0) - flat - spec.BandwidthLevelDb) / CutoffToleranceDb;
+        r[0] = (LosslessLossDb(f0) - asked.LossAtOmega(1.0)) / cutoffTolerance;
         for (int k = 1; k <= PassBandSamples; ++k) {
-            const double f = f0 + (top - f0) * k / PassBandSamples;
-            r[static_cast<std::size_t>(k)] = std::max(0.0, LosslessLossDb(f) - flat - spec.RippleDb) / RippleToleranceDb;
+            const double loss = LosslessLossDb(f0 + (top - f0) * k / PassBandSamples);
+            r[static_cast<std::size_t>(k)] = std::max(0.0, loss - highest[static_cast<std::size_t>(k)]) / RippleToleranceDb;
         }
         r[PassBandSamples + 1] = stopWeight * std::max(0.0, lumpedStop - LosslessLossDb(f0 / 2.0));
         return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
@@ -307,17 +404,44 @@ void TuneStubGroups(const SPECDAT& spec, double flat, const std::vector<std::vec
 // Between unequal ends the network is first tuned between equal ends, symmetric, and
 // then each stub on its own to the asked ends: from the method's stubs a free search
 // drifts into dropping stubs and loses the stop band.
-void TuneInverterStubs(const SPECDAT& spec)
+void TuneInverterStubs(const SPECDAT& spec, const AskedResponse& asked)
 {
     CIRCUIT& c = *CircuitBlock;
     const Complex load = c.Termination[1];
     c.Termination[1] = c.Termination[2];
-    TuneStubGroups(spec, 0.0, StubGroups(c, true), StopWeights);
+    AskedResponse equalEnds = asked;
+    equalEnds.flatLossDb = 0.0;
+    TuneStubGroups(spec, equalEnds, StubGroups(c, true), StopWeights);
     c.Termination[1] = load;
     if (load != c.Termination[2]) {
-        const double flat = ImpliedFlatLossDb(spec.TerminationRatio, spec.Order, spec.RippleDb);
-        TuneStubGroups(spec, flat, StubGroups(c, false), StopWeights);
+        TuneStubGroups(spec, asked, StubGroups(c, false), StopWeights);
     }
+}
+
+// The tuned stubs, or the method's own where they come nearer the asked high-pass;
+// false after the message when neither can be measured. A kept network outside the
+// limits is kept with the message naming what it misses.
+bool KeepNearerInverterStubs(const SPECDAT& spec)
+{
+    CIRCUIT& c = *CircuitBlock;
+    const AskedResponse asked = AskedResponseOf(spec, false);
+    const auto formula = std::make_unique<CIRCUIT>(c);
+    const HighpassMiss formulaMiss = MeasureHighpassMiss(asked, spec);
+    TuneInverterStubs(spec, asked);
+    HighpassMiss kept = MeasureHighpassMiss(asked, spec);
+    const bool tunedBuilds = CircuitAboveFloor(c, spec.SystemImpedance);
+    if (!tunedBuilds || !(kept.Misfit() <= formulaMiss.Misfit())) {
+        c = *formula;
+        kept = formulaMiss;
+    }
+    if (!std::isfinite(kept.Misfit())) {
+        ShowSystemMessage(InverterStubsUnmeasuredMessage);
+        return false;
+    }
+    if (const std::string text = HighpassMissText(kept); !text.empty()) {
+        ShowSystemMessage(FormatText(InverterStubsMissMessage, text.c_str()));
+    }
+    return true;
 }
 
 } // namespace
@@ -363,6 +487,10 @@ void LadderToSteppedLines()
     for (int i = 1; i <= work->BranchCount; ++i) {
         work->Branch[i].Kind = BranchKind::TLine;
     }
+    if (!CircuitAboveFloor(*work, spec.SystemImpedance)) {
+        ShowSystemMessage(ElementFloorMessage);
+        return;
+    }
     RenumberNodes(work.get());
     circuit = *work;
 }
@@ -401,11 +529,11 @@ int LadderToStubs()
             ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency, inverters ? InverterStubFactor : 1.0);
         }
     }
-    if (inverters) {
-        TuneInverterStubs(spec);
+    if (!CircuitAboveFloor(circuit, spec.SystemImpedance)) {
+        ShowSystemMessage(ElementFloorMessage);
+        return 1;
     }
-    if (!StubsRealisable(circuit)) {
-        ShowSystemMessage(StubValuesMessage);
+    if (inverters && !KeepNearerInverterStubs(spec)) {
         return 1;
     }
     return 0;

@@ -16,7 +16,9 @@
 #include "circuit/BranchEdit.h"
 #include "platform/HeldMessages.h"
 #include "platform/Ui.h"
+#include "synthesis/AskedResponse.h"
 #include "synthesis/BandpassLC.h"
+#include "synthesis/ElementFloor.h"
 #include "synthesis/ResponseTuner.h"
 
 namespace corvane {
@@ -281,39 +283,57 @@ int NearestOf(const CIRCUIT& c, int from, int step, int32_t kind, int32_t series
     return 0;
 }
 
-// A zero coupling is an exact inverter only at the resonator frequency: across the band
-// its element's reactance runs towards the zero, which detunes and narrows the two
-// resonators beside it (N 5 at 1 %, zero three widths out: 3.2 dB in the band, an edge
-// 40 % of the width in). The tuning moves each such element's size and the capacitor
-// and inductor of the resonators beside it until the sweep meets the asked band.
-void TuneAroundZeros(const SPECDAT& spec)
+// Every value the tuning may move: each zero coupling's element, and each capacitor and
+// inductor (resonators and the other couplings); where there are more than the tuner
+// takes, only the resonator elements beside each zero.
+std::vector<Knob> ZeroTuningKnobs(const CIRCUIT& c)
 {
-    CIRCUIT* c = CircuitBlock;
-    std::vector<Knob> knobs;
-    for (int k = 1; k <= c->BranchCount && knobs.size() + 5 <= MaxTunedUnknowns; ++k) {
-        const BranchRecord& z = c->Branch[k];
-        if (z.Kind != BranchKind::PLC && z.Kind != BranchKind::SLC) {
+    std::vector<Knob> all, beside;
+    for (int k = 1; k <= c.BranchCount; ++k) {
+        const BranchRecord& b = c.Branch[k];
+        if (b.Kind == BranchKind::C || b.Kind == BranchKind::L) {
+            all.push_back({k, false, b.Value1, 0.0});
+        }
+        if (b.Kind != BranchKind::PLC && b.Kind != BranchKind::SLC) {
             continue;
         }
-        knobs.push_back({k, true, z.Value1, z.Value2});
-        const int32_t resonator = z.Series != 0 ? 0 : 1;
+        all.push_back({k, true, b.Value1, b.Value2});
+        if (beside.size() + 5 > MaxTunedUnknowns) {
+            continue;
+        }
+        beside.push_back(all.back());
+        const int32_t resonator = b.Series != 0 ? 0 : 1;
         for (int step : {-1, 1}) {
             for (int32_t kind : {BranchKind::C, BranchKind::L}) {
-                if (const int b = NearestOf(*c, k, step, kind, resonator)) {
-                    knobs.push_back({b, false, c->Branch[b].Value1, 0.0});
+                if (const int n = NearestOf(c, k, step, kind, resonator)) {
+                    beside.push_back({n, false, c.Branch[n].Value1, 0.0});
                 }
             }
         }
     }
+    return all.size() <= MaxTunedUnknowns ? all : beside;
+}
+
+// A zero coupling is an exact inverter only at the resonator frequency: across the band
+// its element's reactance runs towards the zero, which detunes and narrows the two
+// resonators beside it (N 5 at 1 %, zero three widths out: 3.2 dB in the band, an edge
+// 40 % of the width in). The tuning moves each such element's size and the network's
+// capacitors and inductors until the sweep meets the asked response's ripple band:
+// first its edges, peak and dip, then every reflection zero and ripple peak.
+void TuneAroundZeros(const AskedResponse& response)
+{
+    CIRCUIT* c = CircuitBlock;
+    const std::vector<Knob> knobs = ZeroTuningKnobs(*c);
     if (knobs.empty()) {
         return;
     }
     std::vector<double> x(knobs.size(), 1.0);
-    const AskedBand asked{spec.CenterFrequency - spec.Bandwidth / 2.0, spec.CenterFrequency + spec.Bandwidth / 2.0,
-                          spec.RippleDb, ImpliedFlatLossDb(spec.TerminationRatio, spec.Order, spec.RippleDb)};
+    const AskedBand asked = response.RippleBand();
     constexpr double EdgeTolerance = 0.02; // of the width
-    constexpr double RippleToleranceDb = 0.1;
-    const Residuals band = [&](std::span<const double> v, std::span<double> r) {
+    // A small ripple is held to its own size: a tenth of a dB over 0.01 dB moves the
+    // ripple-level edges by far more than their tolerance.
+    const double RippleToleranceDb = response.rippleDb > 0.0 ? std::min(0.1, response.rippleDb) : 0.1;
+    const auto build = [&](std::span<const double> v) {
         for (std::size_t i = 0; i < knobs.size(); ++i) {
             if (!(v[i] > 0.0) || !std::isfinite(v[i])) {
                 return false;
@@ -326,16 +346,36 @@ void TuneAroundZeros(const SPECDAT& spec)
                 b.Value1 = knobs[i].c0 * v[i];
             }
         }
-        return BandResiduals(asked, EdgeTolerance, RippleToleranceDb, r);
+        return true;
     };
+    const Residuals coarse = [&](std::span<const double> v, std::span<double> r) {
+        return build(v) && BandResiduals(asked, EdgeTolerance, RippleToleranceDb, r);
+    };
+    const Residuals fine = [&](std::span<const double> v, std::span<double> r) {
+        return build(v) && RippleResiduals(asked, response.order, EdgeTolerance, RippleToleranceDb, r);
+    };
+    const Residuals sampled = [&](std::span<const double> v, std::span<double> r) {
+        return build(v) && SampledRippleResiduals(asked, response.order, RippleToleranceDb, r);
+    };
+    const std::size_t rippleCount = RippleResidualCount(response.order);
+    std::vector<double> probe(rippleCount);
+    if (!fine(x, probe)) {
+        TuneUnknowns(x, BandResidualCount, coarse, {.maxIterations = 20, .target = 1.0});
+        if (!fine(x, probe)) {
+            TuneUnknowns(x, rippleCount, sampled, {.maxIterations = 20, .target = 1.0});
+        }
+    }
     // The circuit is left at the best point found.
-    TuneUnknowns(x, BandResidualCount, band);
+    const TuneResult result = TuneUnknowns(x, rippleCount, fine);
+    if (!std::isfinite(result.worstResidual)) {
+        std::vector<double> r(BandResidualCount);
+        coarse(x, r);
+    }
 }
 
-// Builds the coupled-resonator network of the band in SpecBlock into CircuitBlock,
-// tuned around its zeros when `tune` (the tuning scales values by positive factors and
-// so changes no sign); false after the ladder synthesis refused.
-bool BuildCoupled(const CouplingList& list, int m, const ZeroList& zeros, char letter, bool tune = true)
+// Builds the coupled-resonator network of the band in SpecBlock into CircuitBlock, by
+// the formulas; false after the ladder synthesis refused.
+bool BuildCoupled(const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     SPECDAT* spec = SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -374,31 +414,44 @@ bool BuildCoupled(const CouplingList& list, int m, const ZeroList& zeros, char l
             break;
         }
     }
-    // Zero couplings come only with ladder prototypes, so every two-element branch is
-    // then one of theirs.
-    if (tune && std::find(list.begin() + 1, list.begin() + 1 + m, 'Z') != list.begin() + 1 + m) {
-        TuneAroundZeros(*spec);
+    return true;
+}
+
+bool HasZeroCoupling(const CouplingList& list, int m)
+{
+    return std::find(list.begin() + 1, list.begin() + 1 + m, 'Z') != list.begin() + 1 + m;
+}
+
+// The network tuned around its zeros, or the formulas' own where that comes nearer the
+// asked response (the tuning scales values by positive factors and so changes no sign);
+// false after the message when neither can be measured. A kept network outside the
+// limits is kept with the message naming what it misses.
+bool KeepNearerZeroTuning(const SPECDAT& spec)
+{
+    CIRCUIT& c = *CircuitBlock;
+    const AskedResponse asked = AskedResponseOf(spec, false);
+    const auto formula = std::make_unique<CIRCUIT>(c);
+    const ResponseMiss formulaMiss = MeasureResponseMiss(asked);
+    TuneAroundZeros(asked);
+    ResponseMiss kept = MeasureResponseMiss(asked);
+    const bool tunedBuilds = CircuitAboveFloor(c, spec.SystemImpedance);
+    if (!tunedBuilds || !(Misfit(kept) <= Misfit(formulaMiss))) {
+        c = *formula;
+        kept = formulaMiss;
+    }
+    if (!kept.Measured()) {
+        ShowSystemMessage(ZeroCouplingsUnmeasuredMessage);
+        return false;
+    }
+    if (const std::string text = MissDescription(kept); !text.empty()) {
+        ShowSystemMessage(FormatText(ZeroCouplingsMissMessage, text.c_str()));
     }
     return true;
 }
 
-// Every element a positive, finite value: a band too wide for its couplings leaves an
+// Every element within the element floor: a band too wide for its couplings leaves an
 // inverter's negative element larger than the resonator element it is absorbed into.
-bool ElementValuesRealisable(const CIRCUIT& c)
-{
-    const auto realisable = [](double v) { return v > 0.0 && std::isfinite(v); };
-    for (int k = 1; k <= c.BranchCount; ++k) {
-        const BranchRecord& b = c.Branch[k];
-        const bool pair = b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC;
-        if ((pair || b.Kind == BranchKind::C || b.Kind == BranchKind::L) && !realisable(b.Value1)) {
-            return false;
-        }
-        if (pair && !realisable(b.Value2)) {
-            return false;
-        }
-    }
-    return true;
-}
+bool ElementValuesRealisable(const CIRCUIT& c) { return CircuitAboveFloor(c, SpecBlock->SystemImpedance); }
 
 // The widest bandwidth (Hz, to 0.1 %, rounded down to three figures) at which the same
 // couplings and zeros build a network of realisable values; the design's asked band is
@@ -412,7 +465,7 @@ double WidestRealisableBandwidth(const CouplingList& list, int m, const ZeroList
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
         while (bad - good > 1e-3 * bad) {
             spec.Bandwidth = 0.5 * (good + bad);
-            const bool realisable = BuildCoupled(list, m, zeros, letter, false) && ElementValuesRealisable(*CircuitBlock);
+            const bool realisable = BuildCoupled(list, m, zeros, letter) && ElementValuesRealisable(*CircuitBlock);
             (realisable ? good : bad) = spec.Bandwidth;
         }
     }
@@ -486,7 +539,16 @@ int NarrowbandCouplingTransform(int choice)
         if (!held.empty()) {
             ShowSystemMessage(held);
         }
-        return built ? 0 : 1;
+        if (!built) {
+            return 1;
+        }
+        // Zero couplings come only with ladder prototypes, so every two-element branch
+        // is then one of theirs.
+        if (HasZeroCoupling(list, m) && !KeepNearerZeroTuning(*spec)) {
+            *c = *before;
+            return 1;
+        }
+        return 0;
     }
     const double limit = WidestRealisableBandwidth(list, m, zeros, letter) / DimBlock->FrequencyFactor;
     *c = *before;

@@ -31,6 +31,11 @@ inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidt
 // Filled with the widest bandwidth the couplings can take and the display frequency unit.
 inline constexpr const char* BandwidthTooWideMessage =
     "Bandwidth must be %g %s or less for these couplings: a wider band needs negative elements!";
+// Filled with what the kept network with zero couplings still misses of the asked response.
+inline constexpr const char* ZeroCouplingsMissMessage = "The tuned zero couplings miss the asked response: %s!";
+// Shown when neither the tuned nor the formulas' network can be measured; nothing is kept.
+inline constexpr const char* ZeroCouplingsUnmeasuredMessage =
+    "The zero couplings cannot be measured against the asked response: no design kept!";
 inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at least 2 poles!";
 
 // Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
@@ -41,9 +46,11 @@ int DefineCouplings(CouplingList& list, int choice);
 // SpecBlock and sets its reference frequency to the resonator frequency. Returns 0
 // when built, 1 after a message (order below 2, a zero frequency not above 0 or nearer
 // the band than NearestZeroWidths, a refused ladder synthesis, or a band too wide for
-// the couplings to be built of positive, finite elements: BandwidthTooWideMessage). Zero couplings are
-// exact only at the resonator frequency; the resonators beside them are then tuned
-// until the sweep meets the asked band.
+// the couplings to be built of elements within the element floor: BandwidthTooWideMessage,
+// or a network with zero couplings that cannot be measured). Zero couplings are exact
+// only at the resonator frequency; the network is then tuned towards the asked
+// response and the nearer of it and the formulas' kept, with ZeroCouplingsMissMessage
+// when that still misses.
 int NarrowbandCouplingTransform(int choice);
 
 } // namespace corvane

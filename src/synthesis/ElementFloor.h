@@ -1,0 +1,30 @@
+#pragma once
+// The one rule for what element value a construction may write: finite, with neither
+// its impedance below a millionth of the system impedance nor its admittance below a
+// millionth of the reciprocal. Beyond that an element is no element but a short or an
+// open, which the drawing, the dimensions and the analysis would still treat as one.
+
+#include "design/Netlist.h"
+
+namespace corvane {
+
+inline constexpr double ElementFloorFraction = 1e-6;
+
+// Shown when a construction would write an element value below the floor or one that
+// is not finite; nothing is then kept.
+inline constexpr const char* ElementFloorMessage =
+    "Element values out of range: a value below a millionth of the system impedance or not finite!";
+
+// An impedance (ohms, or a reactance's size) within the floor about zsys: neither it
+// nor its reciprocal below a millionth of zsys or of 1 / zsys.
+bool ImpedanceAboveFloor(double ohms, double zsys);
+
+// Every value of the branch that is an element: lines and stubs by their impedance
+// (and a positive, finite length), C and L by their reactance at w (rad/s), L-C pairs
+// both. Other kinds pass.
+bool BranchAboveFloor(const BranchRecord& b, double zsys, double w);
+
+// Every branch of the circuit, L and C at the circuit's reference frequency.
+bool CircuitAboveFloor(const CIRCUIT& c, double zsys);
+
+} // namespace corvane

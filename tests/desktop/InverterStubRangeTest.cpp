@@ -1,0 +1,378 @@
+// Stubs with inverters (Design > High Pass, its fourth item) designed through their own
+// specification dialog over everything it accepts, swept without losses through the
+// program's solver and held to the asked high-pass: the Chebyshev (or maximally flat)
+// response of the asked order and ripple reaching the cut-off level at fc, Richards-
+// mapped as stubs of the asked length map it (omega = tan(thetaS) / tan(thetaS f / fc)),
+// over the flat loss the ends imply. Each design is within the limits (the asked level
+// at fc within 0.1 dB, the pass band above it at most 0.1 dB over the asked loss up to
+// the band's top, the reflection zeros down to the flat loss within 0.1 dB), or the
+// user is told what it misses, or it is refused with a message and nothing kept; and
+// no stub or line lies outside six decades of the system impedance.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QAbstractButton>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "design/DefaultDesign.h"
+#include "desktop/forms/MainWindow.h"
+#include "support/AskedFilter.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+#include "synthesis/EndMatch.h"
+
+namespace corvane {
+namespace {
+
+using testing::SweptLossDb;
+
+constexpr const char* MissPrefix = "The tuned stubs with inverters miss the asked response: ";
+constexpr int InverterHighpassItem = 3; // of the high-pass choice dialog
+
+struct StubDesign {
+    int order;
+    double fcMHz;
+    double cutoffDb;
+    double rippleDb;
+    char first; // 'P' or 'S'
+    double ohms;
+    double ratio;
+    double stubDeg;
+    const char* transfer = "CHEBBUT";
+};
+
+std::string Describe(const StubDesign& d)
+{
+    return "N " + std::to_string(d.order) + " " + d.first + ", fc " + std::to_string(d.fcMHz) + " MHz, cut-off " +
+           std::to_string(d.cutoffDb) + ", ripple " + std::to_string(d.rippleDb) + ", " + std::to_string(d.ohms) +
+           " ohm, ends " + std::to_string(d.ratio) + ", " + std::to_string(d.stubDeg) + " deg, " + d.transfer;
+}
+
+std::string Number(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
+
+void Click(QDialog& d, const char* name)
+{
+    auto* button = d.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+void Type(QDialog& d, const char* name, const std::string& text)
+{
+    auto* edit = d.findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(QString::fromStdString(text));
+}
+
+// What the sweep shows against the asked high-pass, in dB.
+struct HighpassReached {
+    bool analysed = false;
+    double cutoffOffDb = 0.0; // at fc, off the asked level
+    double overDb = 0.0;      // most over the asked loss (or the ripple level, where higher) from fc to the top
+    double zerosAboveDb = 0.0; // least loss in the ripple band over the flat loss
+};
+
+// |T_N(x)| by the recurrence.
+double ChebyshevT(int n, double x)
+{
+    double previous = 1.0, t = x;
+    for (int k = 1; k < n; ++k) {
+        const double next = 2.0 * x * t - previous;
+        previous = t;
+        t = next;
+    }
+    return n == 0 ? 1.0 : std::fabs(t);
+}
+
+double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
+
+// The asked prototype's loss over the flat loss at omega (1 at the cut-off level) and
+// the omega where its ripple band ends, found by bisection from a bracket widened until
+// it holds the cut-off (a first order at 9 dB over a ripple of 0.07 dB needs 21).
+struct AskedPrototype {
+    int order;
+    double rippleDb, cutoffDb;
+    double edge = 1.0;
+    AskedPrototype(int n, double ripple, double cutoff) : order(n), rippleDb(ripple), cutoffDb(std::max(cutoff, ripple))
+    {
+        if (!(rippleDb > 0.0) || cutoffDb <= rippleDb) {
+            return;
+        }
+        const auto loss = [&](double x) { return 10.0 * std::log10(1.0 + Excess(rippleDb) * std::pow(ChebyshevT(order, x), 2)); };
+        double lo = 1.0, hi = 2.0;
+        while (loss(hi) < cutoffDb) {
+            lo = hi;
+            hi *= 2.0;
+        }
+        for (int k = 0; k < 200; ++k) {
+            const double x = (lo + hi) / 2.0;
+            (loss(x) < cutoffDb ? lo : hi) = x;
+        }
+        edge = 1.0 / lo;
+    }
+    double LossDb(double omega) const
+    {
+        if (!(rippleDb > 0.0)) {
+            return 10.0 * std::log10(1.0 + Excess(cutoffDb) * std::pow(omega, 2.0 * order));
+        }
+        return 10.0 * std::log10(1.0 + Excess(rippleDb) * std::pow(ChebyshevT(order, omega / edge), 2));
+    }
+};
+
+HighpassReached MeasureHighpass(const StubDesign& d)
+{
+    testing::AskedFilter a;
+    a.order = d.order;
+    a.rippleDb = std::string(d.transfer) == "CHEBBUT" ? d.rippleDb : 0.0;
+    a.cutoffDb = d.cutoffDb;
+    a.ratio = d.ratio;
+    const AskedPrototype prototype(a.order, a.rippleDb, a.cutoffDb);
+    const double fc = d.fcMHz * 1e6, theta = d.stubDeg * M_PI / 180.0;
+    const double flat = testing::AskedFlatLossDb(a);
+    const auto omega = [&](double f) { return std::fabs(std::tan(theta) / std::tan(theta * f / fc)); };
+    const auto asked = [&](double f) { return flat + std::max(prototype.LossDb(omega(f)), a.rippleDb); };
+    // The band held: up to twice fc, short of where the stubs reach their half-wave.
+    const double top = std::min(2.0, (180.0 - d.stubDeg) / d.stubDeg * 0.95) * fc;
+    const double rippleEdge = fc * std::atan(std::tan(theta) / prototype.edge) / theta;
+    HighpassReached r;
+    r.cutoffOffDb = SweptLossDb(fc) - asked(fc);
+    double least = 1e300;
+    constexpr int Points = 4000;
+    for (int k = 0; k <= Points; ++k) {
+        const double f = fc + (top - fc) * k / Points, loss = SweptLossDb(f);
+        if (!std::isfinite(loss)) {
+            return r;
+        }
+        r.overDb = std::max(r.overDb, loss - asked(f));
+        if (f >= rippleEdge) {
+            least = std::min(least, loss);
+        }
+    }
+    // A ripple band that starts above the top leaves no reflection zero to look for.
+    r.zerosAboveDb = least < 1e300 ? least - flat : 0.0;
+    r.analysed = std::isfinite(r.cutoffOffDb);
+    return r;
+}
+
+// Empty within the limits: 0.1 dB each, the method's resolution being far finer (a
+// hundredth of a dB at fc, two hundredths over the band).
+std::string Outside(const HighpassReached& r)
+{
+    if (!r.analysed) {
+        return "not analysed";
+    }
+    std::string out;
+    if (std::fabs(r.cutoffOffDb) > 0.1) {
+        out += "at fc " + Number(r.cutoffOffDb) + " dB off; ";
+    }
+    if (r.overDb > 0.1) {
+        out += "pass band " + Number(r.overDb) + " dB over; ";
+    }
+    if (r.zerosAboveDb > 0.1) {
+        out += "reflection zeros " + Number(r.zerosAboveDb) + " dB above the flat loss; ";
+    }
+    return out;
+}
+
+// Every stub and line within six decades of the system impedance, of a finite length.
+std::string ElementBeyondFloor(double ohms)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    for (int i = 1; i <= c.BranchCount; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        const double relative = b.Value1 / ohms;
+        if (!(relative >= 1e-6 && relative <= 1e6) || !(b.Value2 > 0.0 && std::isfinite(b.Value2))) {
+            return "branch " + std::to_string(i) + ": " + Number(b.Value1) + " ohm, " + Number(b.Value2) + " deg";
+        }
+    }
+    return {};
+}
+
+class InverterStubRange : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign();
+        window_ = std::make_unique<TMain>();
+        DIMSET& dim = *DimBlock;
+        dim.FrequencyFactor = 1e6;
+        dim.ImpedanceFactor = 1.0;
+        CopyText(dim.FrequencyUnit, "MHz");
+        CopyText(dim.ImpedanceUnit, "Ohm");
+        // An even ladder between other ends is matched by an ideal transformer, which
+        // leaves the response as it is; no value is forced.
+        ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
+        ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
+        ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DesignStateTest::TearDown();
+    }
+
+    // Design > High Pass > stubs with inverters, the fields typed, Calc; Cancel when the
+    // dialog stays open. True when the design was made.
+    bool Design(const StubDesign& d)
+    {
+        ui.ClearMessages();
+        ui.OnDialog("HPSelect", [](QDialog& dialog) {
+            Click(dialog, ("RadioGroup1Item" + std::to_string(InverterHighpassItem)).c_str());
+            dialog.findChild<QPushButton*>("OK")->click();
+            return Outcome(dialog);
+        });
+        bool accepted = false;
+        ui.OnDialog("LCLH_Spec", [&d, &accepted](QDialog& dialog) {
+            Click(dialog, d.transfer); // first: a click in the group shows the stored order again
+            Type(dialog, "N", std::to_string(d.order));
+            Type(dialog, "FC", Number(d.fcMHz));
+            Type(dialog, "BWC", Number(d.cutoffDb));
+            Type(dialog, "RP", Number(d.rippleDb));
+            Type(dialog, "T", Number(d.ratio));
+            Type(dialog, "ZE", Number(d.ohms));
+            Type(dialog, "HIZ", Number(d.stubDeg));
+            dialog.findChild<QComboBox*>("INPUT")->setCurrentIndex(d.first == 'S' ? 0 : 1);
+            Click(dialog, "Calc");
+            accepted = dialog.result() == QDialog::Accepted;
+            if (!accepted) {
+                Click(dialog, "Cancel");
+            }
+            return Outcome(dialog);
+        });
+        window_->HighpassExecute();
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+        return accepted && SpecBlock->DesignType == 26;
+    }
+
+    bool MissTold() const
+    {
+        return std::any_of(ui.Messages().begin(), ui.Messages().end(), [](const testing::ShownMessage& m) {
+            return m.text.starts_with(MissPrefix) && m.text.find("inf") == std::string::npos &&
+                   m.text.find("nan") == std::string::npos;
+        });
+    }
+
+    // Within the limits, or told; or refused with a message and the circuit kept.
+    void ExpectWithinOrTold(const StubDesign& d)
+    {
+        SCOPED_TRACE(Describe(d));
+        const auto before = testing::Bytes(*CircuitBlock);
+        if (!Design(d)) {
+            EXPECT_FALSE(ui.Messages().empty()) << "refused without a word";
+            EXPECT_EQ(testing::Bytes(*CircuitBlock), before) << "refused, yet the circuit changed";
+            ++refused_;
+            return;
+        }
+        EXPECT_EQ(ElementBeyondFloor(d.ohms), "");
+        const std::string outside = Outside(MeasureHighpass(d));
+        if (!outside.empty()) {
+            EXPECT_TRUE(MissTold()) << "silently outside: " << outside;
+            ++told_;
+        }
+    }
+
+    std::unique_ptr<TMain> window_;
+    int refused_ = 0;
+    int told_ = 0;
+};
+
+// The issue's own: 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple
+// (the stubs from the method were 1.06 dB off at fc for 'S', two series stubs of
+// 6.7e-16 ohm); every axis value appears: cut-off the ripple and 3 dB, ripple 0.01,
+// 0.1 and 0.5, 'P' and 'S', ends 0.5, 1, 1.5 and 2, even and odd orders. Rows whose
+// cut-off is the ripple are met outright; at 3 dB the asked rise from fc into the
+// ripple band is steeper than stubs between 40-degree lines can give (their stop band
+// lies 10 to 25 dB under the Richards-mapped one): the level at fc is met and the
+// pass band above it told.
+TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
+{
+    const StubDesign rows[] = {
+        {5, 1000, 0.1, 0.1, 'S', 50, 1, 45},  {5, 1000, 0.1, 0.1, 'P', 50, 1, 45},
+        {5, 1000, 0.01, 0.01, 'S', 50, 2, 45}, {5, 1000, 0.5, 0.5, 'P', 50, 0.5, 30},
+        {4, 1000, 0.1, 0.1, 'S', 50, 2, 60},  {4, 1000, 0.01, 0.01, 'P', 50, 1.5, 45},
+        {7, 2000, 0.1, 0.1, 'S', 75, 0.5, 30}, {5, 1000, 3, 0.1, 'S', 50, 1, 45},
+        {5, 1000, 3, 0.01, 'P', 50, 2, 45},   {4, 1000, 3, 0.5, 'S', 50, 2.5, 60},
+    };
+    for (const StubDesign& d : rows) {
+        SCOPED_TRACE(Describe(d));
+        ASSERT_TRUE(Design(d)) << ui.LastMessage();
+        EXPECT_EQ(ElementBeyondFloor(d.ohms), "");
+        const HighpassReached r = MeasureHighpass(d);
+        ASSERT_TRUE(r.analysed);
+        EXPECT_NEAR(r.cutoffOffDb, 0.0, 0.1) << "the asked level at fc";
+        EXPECT_LT(r.zerosAboveDb, 0.1) << "reflection zeros";
+        if (d.cutoffDb == d.rippleDb) {
+            EXPECT_LT(r.overDb, 0.1) << "ripple";
+            EXPECT_FALSE(MissTold()) << ui.LastMessage();
+        } else if (r.overDb > 0.1) {
+            EXPECT_TRUE(MissTold()) << "pass band " << r.overDb << " dB over, untold";
+        }
+    }
+}
+
+// A seeded sample over every field the dialog shows, each across what it accepts:
+// order 1 to 23 (the low orders drawn more often, the high ones costing the most
+// time), fc 1 MHz to 100 GHz, cut-off level and ripple (the cut-off never
+// below the ripple, else the dialog's own refusal), either first element, 1 mohm to
+// 1 Mohm, ends 0 (single) or 0.01 to 100, stubs of 0.5 to 89.5 degrees. Chebyshev
+// throughout: the other transfer functions the type offers read their g-values from
+// data files the tests do not have. Two halves, each its own suite, one design a test.
+std::vector<StubDesign> Sample(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    std::vector<StubDesign> designs;
+    for (int k = 0; k < count; ++k) {
+        StubDesign d{};
+        d.order = static_cast<int>(std::lround(logUniform(1.0, 23.0)));
+        d.fcMHz = logUniform(1.0, 1e5);
+        d.rippleDb = logUniform(0.001, 100.0);
+        d.cutoffDb = uniform(0.0, 1.0) < 0.4 ? d.rippleDb : d.rippleDb + logUniform(0.01, 200.0);
+        if (uniform(0.0, 1.0) < 0.05) {
+            d.cutoffDb = d.rippleDb / 2.0; // refused: the ripple above the cut-off
+        }
+        d.first = uniform(0.0, 1.0) < 0.5 ? 'P' : 'S';
+        d.ohms = logUniform(1e-3, 1e6);
+        d.ratio = uniform(0.0, 1.0) < 0.1 ? 0.0 : logUniform(0.01, 100.0);
+        d.stubDeg = uniform(0.5, 89.5);
+        designs.push_back(d);
+    }
+    return designs;
+}
+
+class InverterStubSample : public InverterStubRange,
+                           public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
+
+TEST_P(InverterStubSample, WithinTheLimitsOrTold)
+{
+    const auto [seed, index] = GetParam();
+    ExpectWithinOrTold(Sample(seed, index + 1).back());
+    std::printf("%s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits");
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
+INSTANTIATE_TEST_SUITE_P(SecondHalf, InverterStubSample,
+                         ::testing::Combine(::testing::Values(56u), ::testing::Range(0, 50)));
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,294 @@
+// Narrow-band band-passes with zero couplings (Design > Band Pass, narrow band, mixed
+// couplings) designed through their own specification dialog over what it accepts,
+// swept without losses through the program's solver and held by the tests' own measure
+// (tests/support/AskedFilter) to the asked response: the Chebyshev of the asked order
+// and ripple whose loss reaches the cut-off level at the asked edges, over the flat loss
+// the ends imply. Each design is within the limits (edges 2 % of the width, ripple and
+// flat loss 0.1 dB, the skirt 3 dB at twice the band), or the user is told what it
+// misses, or it is refused with a message and the design left as it was.
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QAbstractButton>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "design/DefaultDesign.h"
+#include "desktop/forms/MainWindow.h"
+#include "support/AskedFilter.h"
+#include "support/DesignState.h"
+#include "synthesis/EndMatch.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* MissPrefix = "The tuned zero couplings miss the asked response: ";
+constexpr int NarrowBandItem = 2; // of the band-pass choice dialog
+
+struct ZeroDesign {
+    int order;
+    double f0MHz;
+    double bwMHz;
+    double cutoffDb;
+    double rippleDb;
+    char first;
+    double ratio;
+    std::string letters;            // one per coupling
+    std::vector<double> zerosMHz;   // one per 'Z', in turn
+    double ohms = 50.0;
+    double internalOhms = 50.0;
+};
+
+std::string Number(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
+
+std::string Describe(const ZeroDesign& d)
+{
+    std::string zeros;
+    for (double z : d.zerosMHz) {
+        zeros += Number(z) + " ";
+    }
+    return "N " + std::to_string(d.order) + " " + d.first + ", " + Number(d.f0MHz) + "/" + Number(d.bwMHz) +
+           " MHz, cut-off " + Number(d.cutoffDb) + ", ripple " + Number(d.rippleDb) + ", ends " + Number(d.ratio) +
+           ", " + Number(d.ohms) + "/" + Number(d.internalOhms) + " ohm, \"" + d.letters + "\", zeros " + zeros;
+}
+
+int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
+
+void Click(QDialog& d, const char* name)
+{
+    auto* button = d.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+void Type(QDialog& d, const char* name, const std::string& text)
+{
+    auto* edit = d.findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(QString::fromStdString(text));
+}
+
+testing::AskedFilter AskedOf(const ZeroDesign& d)
+{
+    testing::AskedFilter a;
+    a.f0 = d.f0MHz * 1e6;
+    a.width = d.bwMHz * 1e6;
+    a.order = d.order;
+    a.rippleDb = d.rippleDb;
+    a.cutoffDb = d.cutoffDb;
+    a.ratio = d.ratio;
+    return a;
+}
+
+class ZeroCouplingRange : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign();
+        window_ = std::make_unique<TMain>();
+        DIMSET& dim = *DimBlock;
+        dim.FrequencyFactor = 1e6;
+        dim.ImpedanceFactor = 1.0;
+        CopyText(dim.FrequencyUnit, "MHz");
+        CopyText(dim.ImpedanceUnit, "Ohm");
+        // An even ladder between other ends is matched by an ideal transformer, which
+        // leaves the response as it is; no value is forced.
+        ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
+        ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
+        ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DesignStateTest::TearDown();
+    }
+
+    // Design > Band Pass > narrow band, the fields typed, mixed couplings, Calc; the
+    // letters and zeros answered as asked; Cancel when the dialog stays open.
+    bool Design(const ZeroDesign& d)
+    {
+        ui.ClearMessages();
+        ui.OnDialog("BPSelect", [](QDialog& dialog) {
+            Click(dialog, ("RadioGroup1Item" + std::to_string(NarrowBandItem)).c_str());
+            dialog.findChild<QPushButton*>("OK")->click();
+            return Outcome(dialog);
+        });
+        bool accepted = false;
+        ui.OnDialog("NBB_Spec", [this, &d, &accepted](QDialog& dialog) {
+            Click(dialog, "CHEBBUT"); // first: a click in the group shows the stored order again
+            Type(dialog, "N", std::to_string(d.order));
+            Type(dialog, "FO", Number(d.f0MHz));
+            Type(dialog, "BW", Number(d.bwMHz));
+            Type(dialog, "BWC", Number(d.cutoffDb));
+            Type(dialog, "RP", Number(d.rippleDb));
+            Type(dialog, "T", Number(d.ratio));
+            Type(dialog, "ZE", Number(d.ohms));
+            Type(dialog, "ZI", Number(d.internalOhms));
+            dialog.findChild<QComboBox*>("INPUT")->setCurrentIndex(d.first == 'S' ? 0 : 1);
+            Click(dialog, "CoupTypeItem2");
+            std::string list;
+            for (char letter : d.letters) {
+                list += std::string(list.empty() ? "" : ",") + letter;
+            }
+            ui.TypeNext(list);
+            for (double z : d.zerosMHz) {
+                ui.TypeNext(Number(z));
+            }
+            Click(dialog, "Calc");
+            accepted = dialog.result() == QDialog::Accepted;
+            if (!accepted) {
+                Click(dialog, "Cancel");
+            }
+            return Outcome(dialog);
+        });
+        window_->BPFILExecute();
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
+        return accepted && SpecBlock->DesignType == 13;
+    }
+
+    bool MissTold() const
+    {
+        return std::any_of(ui.Messages().begin(), ui.Messages().end(), [](const testing::ShownMessage& m) {
+            return m.text.starts_with(MissPrefix) && m.text.find("inf") == std::string::npos &&
+                   m.text.find("nan") == std::string::npos;
+        });
+    }
+
+    // Within the limits, or told; or refused with a message and the circuit kept.
+    void ExpectWithinOrTold(const ZeroDesign& d)
+    {
+        SCOPED_TRACE(Describe(d));
+        const auto before = testing::Bytes(*CircuitBlock);
+        if (!Design(d)) {
+            EXPECT_FALSE(ui.Messages().empty()) << "refused without a word";
+            EXPECT_EQ(testing::Bytes(*CircuitBlock), before) << "refused, yet the circuit changed";
+            ++refused_;
+            return;
+        }
+        // The construction tells at the limits by its own measure (extremes refined on the
+        // solver); this one reads a linear 8001-point sweep and has been seen up to a
+        // tenth of a limit apart from it on designs whose zeros sit near the band.
+        const testing::ReachLimits nearLimits{0.022, 0.11, 3.3};
+        const testing::AskedFilter a = AskedOf(d);
+        const std::string outside = testing::OutsideLimits(a, testing::MeasureReached(a), nearLimits);
+        if (!outside.empty()) {
+            EXPECT_TRUE(MissTold()) << "silently outside: " << outside;
+            ++told_;
+        }
+    }
+
+    std::unique_ptr<TMain> window_;
+    int refused_ = 0;
+    int told_ = 0;
+};
+
+// The row, N 5 at 1000/30 MHz, "C,Z,Z,C" with zeros two widths out at 1075 and
+// 925 MHz (1.89 dB of ripple and edges 8 and 11 % of the width out, untold; none of the
+// 3-dB designs met the band), met outright at either cut-off level and first element;
+// then every axis: ripple 0.01, 0.1 and 0.5, ends 0.5, 1, 1.5 and 2, even and odd
+// orders, each within the limits or told.
+TEST_F(ZeroCouplingRange, TwoZerosTwoWidthsOutMeetTheAskedBand)
+{
+    for (const char first : {'P', 'S'}) {
+        for (const double cutoff : {0.1, 3.0}) {
+            const ZeroDesign d{5, 1000, 30, cutoff, 0.1, first, 1.0, "CZZC", {1075, 925}};
+            SCOPED_TRACE(Describe(d));
+            ASSERT_TRUE(Design(d)) << ui.LastMessage();
+            const testing::AskedFilter a = AskedOf(d);
+            EXPECT_EQ(testing::OutsideLimits(a, testing::MeasureReached(a)), "");
+            EXPECT_FALSE(MissTold()) << ui.LastMessage();
+        }
+    }
+    const ZeroDesign rows[] = {
+        {5, 1000, 30, 0.01, 0.01, 'P', 2.0, "CZZC", {1075, 925}},
+        {5, 1000, 30, 3.0, 0.5, 'S', 0.5, "CZZC", {1100, 900}},
+        {4, 1000, 20, 3.0, 0.01, 'P', 1.5, "CZC", {1070}},
+        {4, 1000, 20, 0.1, 0.1, 'S', 2.0, "LZL", {940}},
+        {6, 2000, 40, 0.5, 0.5, 'P', 1.0, "CZCZC", {2120, 1880}},
+    };
+    for (const ZeroDesign& d : rows) {
+        ExpectWithinOrTold(d);
+    }
+}
+
+// A seeded sample over every field the dialog shows: order 3 to 12 (the low orders
+// drawn more often, the high ones costing the most time), centre 1 MHz to
+// 30 GHz, bandwidth 0.2 to 20 % of it, cut-off level the ripple or above it, ripple
+// 0.001 to 3 dB, either first element, ends 0 (single) or 0.1 to 10, the impedance
+// 1 to 1000 ohm inside and out, couplings of every letter with one to three zeros two to eight widths
+// from the band on either side. Two halves, each its own suite.
+std::vector<ZeroDesign> Sample(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    const char letters[] = {'C', 'L', 'D', 'C'};
+    std::vector<ZeroDesign> designs;
+    for (int k = 0; k < count; ++k) {
+        ZeroDesign d{};
+        d.order = static_cast<int>(std::lround(logUniform(3.0, 12.0)));
+        d.f0MHz = logUniform(1.0, 3e4);
+        d.bwMHz = d.f0MHz * logUniform(0.002, 0.2);
+        d.rippleDb = logUniform(0.001, 3.0);
+        d.cutoffDb = uniform(0.0, 1.0) < 0.4 ? d.rippleDb : d.rippleDb + logUniform(0.01, 10.0);
+        d.first = uniform(0.0, 1.0) < 0.5 ? 'P' : 'S';
+        d.ratio = uniform(0.0, 1.0) < 0.1 ? 0.0 : logUniform(0.1, 10.0);
+        d.ohms = logUniform(1.0, 1000.0);
+        // An internal impedance other than the external one adds the end match after the
+        // construction, a narrow-band approximation of its own (it edits the first
+        // resonator); the sample holds the construction alone.
+        d.internalOhms = d.ohms;
+        for (int c = 1; c < d.order; ++c) {
+            d.letters += letters[std::uniform_int_distribution<int>(0, 3)(random)];
+        }
+        const int zeros = std::uniform_int_distribution<int>(1, std::min(3, d.order - 1))(random);
+        for (int z = 0; z < zeros; ++z) {
+            const auto at = static_cast<std::size_t>(std::uniform_int_distribution<int>(0, d.order - 2)(random));
+            d.letters[at] = 'Z';
+        }
+        for (char letter : d.letters) {
+            if (letter == 'Z') {
+                const double out = d.bwMHz * (0.5 + uniform(2.0, 8.0));
+                const bool below = uniform(0.0, 1.0) < 0.5 && out < d.f0MHz;
+                d.zerosMHz.push_back(d.f0MHz + (below ? -out : out));
+            }
+        }
+        designs.push_back(d);
+    }
+    return designs;
+}
+
+// One design a test: a design refused before its questions leaves no answers behind
+// for the next.
+class ZeroCouplingSample : public ZeroCouplingRange,
+                           public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
+
+TEST_P(ZeroCouplingSample, WithinTheLimitsOrTold)
+{
+    const auto [seed, index] = GetParam();
+    ExpectWithinOrTold(Sample(seed, index + 1).back());
+    std::printf("%s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits");
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstHalf, ZeroCouplingSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
+INSTANTIATE_TEST_SUITE_P(SecondHalf, ZeroCouplingSample,
+                         ::testing::Combine(::testing::Values(56u), ::testing::Range(0, 50)));
+
+} // namespace
+} // namespace corvane
