@@ -640,13 +640,15 @@ TEST_F(BandpassPlacerOptimumTest, OptimizeIsNeverBehindFullNewtonAndSaysWhyItEnd
             EXPECT_LE(equalAt, r.equalAt);
         }
         const SideMargins m = PlacerMargins();
-        if (!m.below.empty())
+        if (!m.below.empty()) {
             EXPECT_GE(*std::min_element(m.below.begin(), m.below.end()), r.below - MarginTolerance);
+        }
         EXPECT_GE(*std::min_element(m.above.begin(), m.above.end()), r.above - MarginTolerance);
-        if (equalAt == 0)
+        if (equalAt == 0) {
             EXPECT_NE(said.find(unequal), std::string::npos) << "ended unequal without a word";
-        else
+        } else {
             EXPECT_FALSE(saidOnTheWay || !said.empty()) << said;
+        }
     }
 }
 
