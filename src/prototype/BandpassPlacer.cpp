@@ -18,6 +18,10 @@ namespace {
 
 constexpr double TwoPi = 6.283185308;
 constexpr int SeriesLength = 6;
+// The report shows margins to 0.01 dB. A series gets somewhere when it betters the
+// worst margin by more than that, or the levels' misfit by more than ProgressShare.
+constexpr double ReportResolution = 0.01;
+constexpr double ProgressShare = 0.01;
 
 std::string& ZeroOrderText()
 {
@@ -635,6 +639,7 @@ std::optional<char> BandpassPlacerRun::SolverEnter()
     remaining_ = 0;
     seriesDone_ = 0;
     EvaluateMinima();
+    best_ = {WorstMargin(), LevelMisfit()};
     return SolverLoop();
 }
 
@@ -699,6 +704,10 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
                 return 'D';
             continue;
         }
+        if (SeriesGotNowhere()) {
+            RestartSeriesGuarded();
+            continue;
+        }
         settled_ = ReportStopbandMinima(approx_, p, n + 2, *page_);
         // A finished series that could not level the margins says why and flags the zero.
         const bool seriesEnded = seriesDone_ > 0 && !autoSolving_;
@@ -728,6 +737,40 @@ void BandpassPlacerRun::StartSeries()
     heldZero_ = 0;
     noPivot_ = false;
     stuck_ = false;
+    guarded_ = false;
+    const int n = place_.FiniteZeroCount;
+    std::copy(approx_.ApproxZeroZ, approx_.ApproxZeroZ + n + 1, seriesStart_.z);
+    std::copy(place_.FiniteZeros, place_.FiniteZeros + n + 1, seriesStart_.f);
+    seriesStart_.worst = WorstMargin();
+    seriesStart_.misfit = LevelMisfit();
+}
+
+// Plain Newton can wander, or circle round the answer: a series that ends unequal
+// with neither a worst margin nor margins as close to their levels as any before it
+// has got nowhere. Full steps are then tried again halved; halved steps that got
+// nowhere leave the series stuck.
+bool BandpassPlacerRun::SeriesGotNowhere()
+{
+    if (seriesDone_ == 0 || MarginsEqualPerSide())
+        return false;
+    const double worst = WorstMargin(), misfit = LevelMisfit();
+    const bool ahead = worst > best_.worst + ReportResolution || misfit < (1.0 - ProgressShare) * best_.misfit;
+    best_.worst = std::max(best_.worst, worst);
+    best_.misfit = std::min(best_.misfit, misfit);
+    if (ahead)
+        return false;
+    stuck_ = stuck_ || guarded_;
+    return !guarded_;
+}
+
+void BandpassPlacerRun::RestartSeriesGuarded()
+{
+    const int n = place_.FiniteZeroCount;
+    std::copy(seriesStart_.z, seriesStart_.z + n + 1, approx_.ApproxZeroZ);
+    std::copy(seriesStart_.f, seriesStart_.f + n + 1, place_.FiniteZeros);
+    EvaluateMinima();
+    StartSeries();
+    guarded_ = true;
 }
 
 double BandpassPlacerRun::SideSpread(int side) const
@@ -743,10 +786,36 @@ double BandpassPlacerRun::SideSpread(int side) const
     return hi > lo ? hi - lo : 0.0;
 }
 
-double BandpassPlacerRun::MarginSpread() const { return SideSpread(0) + SideSpread(1); }
+double BandpassPlacerRun::LevelMisfit() const
+{
+    double sum[2] = {}, squares[2] = {};
+    int count[2] = {};
+    for (int gap = LowerBandFree() ? 2 : 1; gap <= place_.FiniteZeroCount + 2; ++gap) {
+        const int side = gap <= nLow_ + 1 ? 0 : 1;
+        const double m = approx_.MinimaMargin[gap];
+        sum[side] += m;
+        squares[side] += m * m;
+        count[side] += 1;
+    }
+    double misfit = 0.0;
+    for (int side = 0; side < 2; ++side)
+        if (count[side] > 0)
+            misfit += std::max(0.0, squares[side] - sum[side] * sum[side] / count[side]);
+    return misfit;
+}
 
-// The report's own resolution.
-bool BandpassPlacerRun::MarginsEqualPerSide() const { return SideSpread(0) < 0.01 && SideSpread(1) < 0.01; }
+double BandpassPlacerRun::WorstMargin() const
+{
+    double worst = std::numeric_limits<double>::infinity();
+    for (int gap = LowerBandFree() ? 2 : 1; gap <= place_.FiniteZeroCount + 2; ++gap)
+        worst = std::min(worst, approx_.MinimaMargin[gap]);
+    return worst;
+}
+
+bool BandpassPlacerRun::MarginsEqualPerSide() const
+{
+    return SideSpread(0) < ReportResolution && SideSpread(1) < ReportResolution;
+}
 
 std::string BandpassPlacerRun::UnequalMarginsReason() const
 {
@@ -833,6 +902,8 @@ bool SolveInPlace(int size, double (&a)[N][N], double (&b)[N], double (&x)[N])
 }
 
 constexpr int StepHalvings = 40;
+// The share of the misfit's first-order fall a kept step must reach (Armijo's rule).
+constexpr double SufficientDecrease = 1e-4;
 
 } // namespace
 
@@ -913,13 +984,13 @@ bool BandpassPlacerRun::Iterate()
         return true;
     }
 
-    // A full step that would carry a zero out of its zone is shortened.
+    // A full step that would carry a zero out of its zone is shortened; the zero held
+    // now is the one a report names.
     double t = 1.0;
     int misfit = StepMisfit(x, t);
-    if (misfit != 0) {
-        heldZero_ = misfit;
+    heldZero_ = misfit;
+    if (misfit != 0)
         heldTarget_ = s.ApproxZeroZ[misfit] + x[misfit];
-    }
     for (int h = 0; misfit != 0 && h < StepHalvings; ++h) {
         t *= 0.5;
         misfit = StepMisfit(x, t);
@@ -936,9 +1007,12 @@ bool BandpassPlacerRun::Iterate()
         flaggedZero_ = misfit;
         return false;
     }
-    // Newton can circle round the answer: a step is kept only when it narrows the
-    // margins' spread, else halved; none that does means the series is stuck.
-    const double below = SideSpread(0), above = SideSpread(1);
+    // Newton's full step, as long as the series gets somewhere. In a series run again
+    // because it did not, a step is halved only when it leaves the worst margin worse
+    // and the margins no closer to their levels (the squared misfit, which the Newton
+    // step always lessens at first); when no step is kept, there is nowhere to go.
+    const double worst = WorstMargin();
+    const double misfitBefore = LevelMisfit();
     double z[BandpassMaxFiniteZeros + 1] = {};
     double f[BandpassMaxFiniteZeros + 1] = {};
     std::copy(s.ApproxZeroZ, s.ApproxZeroZ + n + 1, z);
@@ -950,9 +1024,8 @@ bool BandpassPlacerRun::Iterate()
         }
         SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
         EvaluateMinima();
-        // Neither side may widen to narrow the other.
-        if (MarginsEqualPerSide() ||
-            (MarginSpread() < below + above && SideSpread(0) <= below && SideSpread(1) <= above))
+        if (!guarded_ || MarginsEqualPerSide() || WorstMargin() >= worst ||
+            LevelMisfit() <= (1.0 - SufficientDecrease * t) * misfitBefore)
             break;
         if (h == StepHalvings) {
             std::copy(z, z + n + 1, s.ApproxZeroZ);
@@ -1033,7 +1106,13 @@ bool BandpassPlacerRun::LadderOrderFits()
     if (order <= BandpassLadderMaxOrder)
         return true;
     ShowSystemMessage(FormatText(LadderOrderFormat, order, BandpassLadderMaxOrder));
-    BackToLoad();
+    if (p.Mode == 0) {
+        // The solver placed the zeros: its command wait keeps them while the extreme
+        // zeros are made fewer, and Continue tries again.
+        wait_ = BandpassPlacerWait::Command;
+        return false;
+    }
+    BackToLoad(); // typed zeros stay in the memo
     return false;
 }
 

@@ -168,10 +168,13 @@ private:
     bool ZoneOf(double f, double& low, double& high) const;
     // The first zero that t times the step dz carries out of its zone; 0 when none.
     int StepMisfit(const double dz[], double t) const;
-    // Largest less smallest margin of one side's gaps (0 below, 1 above), and both summed.
+    // Largest less smallest margin of one side's gaps (0 below, 1 above).
     double SideSpread(int side) const;
-    double MarginSpread() const;
-    // Each side's gaps end within 0.01 dB of one margin.
+    // The smallest margin of the gaps that carry a requirement.
+    double WorstMargin() const;
+    // Sum of the squared distances of each side's margins from that side's mean.
+    double LevelMisfit() const;
+    // Each side's gaps end within the report's 0.01 dB of one margin.
     bool MarginsEqualPerSide() const;
     // Why the series ended with unequal margins; empty when nothing held it.
     std::string UnequalMarginsReason() const;
@@ -179,6 +182,11 @@ private:
     bool LowerBandFree() const;
     void WriteSolverHeading(TextPage& page);
     void StartSeries();
+    // A series that bettered neither the worst margin nor the levels' misfit seen
+    // since the zeros were loaded: one of full steps is run again from its start with
+    // steps that must keep one of them (true); one of such steps is stuck.
+    bool SeriesGotNowhere();
+    void RestartSeriesGuarded();
     bool AfterSession(int r);
 
     // Placement stage: nullopt while waiting, else 0, 1, 2.
@@ -230,12 +238,23 @@ private:
     int seriesDone_ = 0;
     int settled_ = 0;
     int iterationsRun_ = 0;
-    // The zero whose full Newton step left its zone in the series, with where that
-    // step would have put it (transformed value); a solve without a pivot.
+    // The zero whose full Newton step left its zone in the last iteration, with where
+    // that step would have put it (transformed value); a solve without a pivot.
     int heldZero_ = 0;
     double heldTarget_ = 0.0;
     bool noPivot_ = false;
-    bool stuck_ = false; // no shortened step narrowed the margins' spread
+    bool stuck_ = false;   // a guarded series kept no step or got nowhere
+    bool guarded_ = false; // steps are kept only when they better the worst margin or the misfit
+    struct {
+        double z[BandpassMaxFiniteZeros + 1] = {};
+        double f[BandpassMaxFiniteZeros + 1] = {};
+        double worst = 0.0;
+        double misfit = 0.0;
+    } seriesStart_;
+    struct {
+        double worst = 0.0;
+        double misfit = 0.0;
+    } best_;
     std::unique_ptr<TextPage> page_;
 
     // Ladder stage.

@@ -97,6 +97,21 @@ TEST_F(AutoSelctTest, TwoPointsShowTheLargestOrderAndItsStep)
     EXPECT_EQ(Edit(d, "Order")->text().toStdString(), "7 poles, Step 1");
 }
 
+// Calc again on the memo it shows gives the same order: the points are shown with the
+// digits that read back (150.04 MHz at 89.01 dB needs 7 poles, 150 MHz 8).
+TEST_F(AutoSelctTest, CalcAgainOnTheShownMemoGivesTheSameOrder)
+{
+    TAutoSelct d(nullptr, AllBuilt);
+    SetMemo(d, "1) 150.04, 89.01, 0");
+    Calc(d);
+    EXPECT_EQ(Edit(d, "Order")->text().toStdString(), "7 poles, Step 1");
+    const QString shown = Memo(d);
+    EXPECT_TRUE(shown.contains("150.04") && shown.contains("89.01")) << shown.toStdString();
+    Calc(d);
+    EXPECT_EQ(Edit(d, "Order")->text().toStdString(), "7 poles, Step 1");
+    EXPECT_EQ(Memo(d).toStdString(), shown.toStdString());
+}
+
 TEST_F(AutoSelctTest, CountsAreBoundedWhereTheyAreRead)
 {
     TAutoSelct d(nullptr, AllBuilt);

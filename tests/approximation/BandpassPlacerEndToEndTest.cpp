@@ -262,6 +262,23 @@ struct OptimumCase {
     double below = 0.0, above = 0.0;   // the margins of the reference placement
 };
 
+// A counted list of values from a fixture line: the count, then each value.
+template <typename T, typename Read>
+void ReadCounted(std::istream& words, std::vector<T>& list, Read read)
+{
+    int count = 0;
+    words >> count;
+    list.resize(static_cast<size_t>(std::max(count, 0)));
+    for (T& item : list)
+        read(item);
+}
+
+void ReadMask(std::istream& words, OptimumCase& c)
+{
+    for (auto* list : {&c.lower, &c.upper})
+        ReadCounted(words, *list, [&words](MaskPoint& m) { words >> m.mhz >> m.db; });
+}
+
 std::vector<OptimumCase> ReadCases()
 {
     std::vector<OptimumCase> cases;
@@ -272,15 +289,7 @@ std::vector<OptimumCase> ReadCases()
         std::istringstream words(line);
         OptimumCase c;
         words >> c.name >> c.f0 >> c.bw >> c.ripple >> c.dc >> c.inf;
-        auto points = [&](std::vector<MaskPoint>& list) {
-            int count = 0;
-            words >> count;
-            list.resize(static_cast<size_t>(count));
-            for (MaskPoint& m : list)
-                words >> m.mhz >> m.db;
-        };
-        points(c.lower);
-        points(c.upper);
+        ReadMask(words, c);
         int n = 0;
         words >> n;
         c.typed.resize(static_cast<size_t>(n));
@@ -552,6 +561,95 @@ TEST_F(BandpassPlacerOptimumTest, AutoSolveStartReachesTheSamePlacement)
         EXPECT_NEAR(v, c.below, MarginTolerance);
     for (const double v : m.above)
         EXPECT_NEAR(v, c.above, MarginTolerance);
+}
+
+// Optimize against the placer of commit 91fa8d9, which took Newton's full step
+// (tests/data/bandpass_optimize_reference.txt, written by that placer through
+// tools/bandpass_optimize_reference.cpp): on the named placements (fixed zeros at a
+// band edge, zeros typed in the transition band, 4.3 % off the optimum, three zeros
+// a side off theirs) and on a seeded sample of random two-sided masks, it levels the
+// margins in no more presses, ends with no smaller margin on either side, and every
+// series that ends unequal says why; one that ends level said nothing on the way.
+struct ReferenceRun {
+    OptimumCase c;
+    bool autoStart = false;
+    int equalAt = 0; // 0: not level within ReferencePresses
+    double below = 0.0, above = 0.0;
+};
+
+constexpr int ReferencePresses = 6;
+
+std::vector<ReferenceRun> ReadReferenceRuns()
+{
+    std::vector<ReferenceRun> runs;
+    std::ifstream in(DataFile("bandpass_optimize_reference.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        ReferenceRun r;
+        OptimumCase& c = r.c;
+        std::string start;
+        words >> c.name >> start >> c.f0 >> c.bw >> c.ripple >> c.dc >> c.inf;
+        r.autoStart = start == "auto";
+        ReadMask(words, c);
+        ReadCounted(words, c.typed, [&words](double& z) { words >> z; });
+        std::string below;
+        words >> r.equalAt >> below >> r.above;
+        r.below = below == "inf" ? std::numeric_limits<double>::infinity() : std::stod(below);
+        runs.push_back(r);
+    }
+    return runs;
+}
+
+TEST_F(BandpassPlacerOptimumTest, OptimizeIsNeverBehindFullNewtonAndSaysWhyItEndsUnequal)
+{
+    const std::vector<ReferenceRun> runs = ReadReferenceRuns();
+    ASSERT_GE(runs.size(), 65u); // the named placements and 64 random masks
+    const std::string unequal = "Margins cannot be made equal";
+    for (const ReferenceRun& r : runs) {
+        SCOPED_TRACE(r.c.name);
+        Specify(r.c);
+        run = std::make_unique<BandpassPlacerRun>(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        for (const double z : r.c.typed)
+            ui.TypeNext(FormatText("%.10g", z));
+        ui.TypeNext("");
+        run->Run(PlacerLoad);
+        if (r.autoStart)
+            Press(PlacerAutoSolve);
+        ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command) << ui.LastMessage();
+        ui.ClearMessages();
+        int equalAt = 0;
+        bool saidOnTheWay = false;
+        std::string said;
+        for (int press = 1; press <= ReferencePresses && equalAt == 0; ++press) {
+            saidOnTheWay = saidOnTheWay || !said.empty();
+            said.clear();
+            const size_t before = ui.Messages().size();
+            Press(PlacerOptimize);
+            ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command);
+            for (size_t k = before; k < ui.Messages().size(); ++k)
+                if (ui.Messages()[k].text.find(unequal) != std::string::npos)
+                    said = ui.Messages()[k].text;
+            const SideMargins m = PlacerMargins();
+            if (Spread(m.below) < MarginTolerance && Spread(m.above) < MarginTolerance)
+                equalAt = press;
+        }
+        if (r.equalAt > 0) {
+            EXPECT_GE(equalAt, 1) << "the reference levelled it by press " << r.equalAt;
+            EXPECT_LE(equalAt, r.equalAt);
+        }
+        const SideMargins m = PlacerMargins();
+        if (!m.below.empty()) {
+            EXPECT_GE(*std::min_element(m.below.begin(), m.below.end()), r.below - MarginTolerance);
+        }
+        EXPECT_GE(*std::min_element(m.above.begin(), m.above.end()), r.above - MarginTolerance);
+        if (equalAt == 0) {
+            EXPECT_NE(said.find(unequal), std::string::npos) << "ended unequal without a word";
+        } else {
+            EXPECT_FALSE(saidOnTheWay || !said.empty()) << said;
+        }
+    }
 }
 
 } // namespace

@@ -705,6 +705,41 @@ TEST_F(BandpassPlacerTest, LadderOrderIsKeptOrRefusedBeforeTheLadder)
     EXPECT_TRUE(testing::SetReadsBackIntoTheSameFiles()) << ui.LastMessage();
 }
 
+// In automatic mode the zeros are the solver's work: an order refused at Continue
+// returns to the command wait with them, and fewer extreme zeros then build the ladder.
+TEST_F(BandpassPlacerTest, RefusedOrderInAutomaticModeKeepsThePlacedZeros)
+{
+    PlaceBlock->ZerosAtDc = 9;
+    PlaceBlock->ZerosAtInfinity = 9;
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    for (const char* z : {"800", "1200", "1300", ""})
+        ui.TypeNext(std::string(z));
+    run.Run(PlacerLoad);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command) << ui.LastMessage();
+    run.Run(PlacerOptimize);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    const std::vector<double> placed(PlaceBlock->FiniteZeros + 1, PlaceBlock->FiniteZeros + 4);
+    run.Run(PlacerContinue); // no sequence question: refused before it
+    EXPECT_EQ(ui.LastMessage(), FormatText(LadderOrderFormat, 24, 23));
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    EXPECT_TRUE(run.Running());
+    ASSERT_EQ(PlaceBlock->FiniteZeroCount, 3);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(PlaceBlock->FiniteZeros[k], placed[static_cast<size_t>(k - 1)]) << k;
+
+    run.Inputs().edit2 = "8,8";
+    run.EditChanged();
+    ui.TypeNext(""); // automatic zero order
+    run.Run(PlacerContinue);
+    run.Run(PlacerContinue); // the repeated command's first press is not taken
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Codes) << ui.LastMessage();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(PlaceBlock->FiniteZeros[k], placed[static_cast<size_t>(k - 1)]) << k;
+    run.ChooseCodes(1);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
+    EXPECT_EQ(SpecBlock->Order, 22);
+}
+
 // Zeros and mask lines typed with up to nine significant digits, shown again and read
 // again (leaving the memo, coming back, Run), keep their values.
 TEST_F(BandpassPlacerTest, TypedMemoValuesKeepTheirDigits)
@@ -759,6 +794,30 @@ TEST_F(BandpassPlacerTest, TypedRippleKeepsItsDigitsThroughFieldExitsAndRun)
         ui.TypeNext(""); // no fixed finite zeros
         d.findChild<QPushButton*>("Run")->click();
         EXPECT_NEAR(SpecBlock->RippleDb, Typed, 1e-9 * Typed) << ripple->text().toStdString();
+        return 0;
+    });
+    RunBPPlacer(nullptr);
+}
+
+// The command the user picks stays picked: Optimize pressed again and again runs
+// Optimize each time, and the window moves the choice only when the machine selects
+// a new command (Auto Solve after Load).
+TEST_F(BandpassPlacerTest, PickedCommandStaysPickedThroughRuns)
+{
+    ui.OnDialog("BPPlacer", [this](QDialog& d) {
+        auto* run = d.findChild<QPushButton*>("Run");
+        ui.TypeNext(""); // no fixed finite zeros
+        run->click();
+        EXPECT_TRUE(d.findChild<QRadioButton*>("AutoSolve")->isChecked());
+        auto& placer = static_cast<TBPPlacer&>(d);
+        const int zeros = PlaceBlock->ZerosAtDc + PlaceBlock->ZerosAtInfinity;
+        d.findChild<QRadioButton*>("Optimiz")->setChecked(true);
+        for (int press = 0; press < 3; ++press) {
+            run->click();
+            EXPECT_TRUE(d.findChild<QRadioButton*>("Optimiz")->isChecked()) << press;
+        }
+        EXPECT_EQ(placer.Machine().IterationsRun(), 12); // two series: the repeat's first press is not taken
+        EXPECT_EQ(PlaceBlock->ZerosAtDc + PlaceBlock->ZerosAtInfinity, zeros); // no Auto Solve
         return 0;
     });
     RunBPPlacer(nullptr);

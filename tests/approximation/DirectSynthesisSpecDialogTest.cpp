@@ -63,7 +63,8 @@ protected:
             Type(d, "RP", "0.1");
             Type(d, "T", ratio);
             Click(d, "Calc");
-            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+            // As the program's modal run: a code of 3 or more passes through.
+            return d.result() == QDialog::Accepted ? IdOk : d.result() == QDialog::Rejected ? IdCancel : d.result();
         });
         return RunDSBSpec(nullptr);
     }
@@ -78,7 +79,7 @@ TEST_F(DirectSynthesisSpecTest, CancelledPlacerCancelsTheDesignAndKeepsTheSpecif
         Click(d, "Cancel");
         return IdCancel;
     });
-    EXPECT_EQ(result, IdCancel);
+    EXPECT_EQ(result, PlacerCancelled);
     EXPECT_EQ(labelText, "Center Frequency (MHz):");
     const SPECDAT& s = *SpecBlock;
     EXPECT_EQ(s.CenterFrequency, 1000e6);
@@ -147,7 +148,7 @@ TEST_F(DirectSynthesisSpecTest, ClosingThePlacerWhileItWaitsIsQuit)
         EXPECT_EQ(placer.Machine().Waiting(), BandpassPlacerWait::Closed);
         return d.result() == QDialog::Accepted ? IdOk : IdCancel;
     });
-    EXPECT_EQ(result, IdCancel);
+    EXPECT_EQ(result, PlacerCancelled); // no design made, as with Cancel
 }
 
 } // namespace

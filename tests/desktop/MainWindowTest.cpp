@@ -1,3 +1,4 @@
+#include <array>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
@@ -6,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +333,38 @@ TEST_F(MainWindow, CancelledSpecificationClosesTheSchematic)
     FlushDeletes();
     EXPECT_EQ(CircuitView, nullptr);
     EXPECT_EQ(ChildCount(), 0);
+}
+
+// Cancel in the direct-synthesis placer changes no design: the schematic and the
+// plots stay open as they were, the plots still showing their sweep.
+TEST_F(MainWindow, CancelledPlacerLeavesTheSchematicAndThePlots)
+{
+    TMain& w = Start();
+    ValidAnalysis(false, true, true, true);
+    ui.OnDialog("Sweep_Setup", [](QDialog&) { return IdOk; });
+    w.Sparam->trigger(); // opens the three plots
+    w.ViewCircuitExecute();
+    const std::array<QWidget*, 4> open = {CircuitView, RetLossPlot, PhaseDelayPlot, SmithPlot};
+    for (QWidget* window : open)
+        ASSERT_NE(window, nullptr);
+    const int children = ChildCount();
+    SpecBlock->DesignType = 19;
+    ui.OnDialog("DSB_Spec", [](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        return d.result(); // the code the placer's Cancel ends the dialog with
+    });
+    ui.OnDialog("BPPlacer", [](QDialog& d) {
+        d.findChild<QPushButton*>("Cancel")->click();
+        return IdCancel;
+    });
+    w.ModSpecExecute();
+    EXPECT_EQ(ChildCount(), children);
+    const std::array<QWidget*, 4> after = {CircuitView, RetLossPlot, PhaseDelayPlot, SmithPlot};
+    EXPECT_EQ(after, open);
+    EXPECT_EQ(AnaBlock->AnalysisValid, 1);
+    for (QAction* command : {w.ReturnLossAtten1, w.PhaseDelay1, w.ViewSmithChart1, w.ViewCircuit})
+        EXPECT_TRUE(Allowed(command)) << command->objectName().toStdString();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 }
 
 TEST_F(MainWindow, ModifySpecsOfTypesWithoutADialogOnlyAnswers)

@@ -15,6 +15,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "ui_AutoSelectDialog.h"
@@ -97,11 +98,17 @@ void TAutoSelct::SetData()
                                              unit.c_str())));
     if (band)
         ui_->Label1->setText("# of Stop Bandwidth Steps");
+    // The typed columns with the digits that read back into the same point, so that
+    // Calc again on the shown memo gives the same order; the reached loss is Calc's.
+    const auto toRatio = [&spec, factor](double shown) {
+        return RejectionRatioOf(spec.FilterClass, shown * factor, spec);
+    };
     QStringList lines;
     for (int i = 1; i <= data_.RejectionCount; ++i) {
-        const double shown = RejectionValueOf(spec.FilterClass, data_.RejectionRatio[i], spec) / factor;
-        lines << Text(FormatText("%d) %8.4g, %8.4g, %8.4g", i, shown, data_.RejectionSpecDb[i],
-                                 data_.RejectionActualDb[i]));
+        const double ratio = data_.RejectionRatio[i];
+        const double shown = RejectionValueOf(spec.FilterClass, ratio, spec) / factor;
+        lines << Text(FormatText("%d) %8s, %8s, %8.4g", i, RoundTripText(shown, ratio, toRatio).c_str(),
+                                 RoundTripText(data_.RejectionSpecDb[i]).c_str(), data_.RejectionActualDb[i]));
     }
     ui_->ListBox1->setPlainText(lines.join('\n'));
     ShowLosses();

@@ -228,16 +228,21 @@ void TBPPlacer::ShowMachine()
     if (ui_->Edit5->count() > 0)
         ui_->Edit5->setCurrentRow(0);
 
+    // The machine's choice is shown when it makes a new one; until then the user's
+    // own pick stays, so that Run repeats it.
     const char selected = run_->Selected();
     for (QRadioButton* b : {ui_->Load, ui_->Optimiz, ui_->Analyze, ui_->AutoSolve, ui_->Mask, ui_->Bandedge,
                             ui_->Quit, ui_->Continue})
         b->setAutoExclusive(true);
-    if (selected == PlacerLoad)
-        ui_->Load->setChecked(true);
-    else if (selected == PlacerAutoSolve)
-        ui_->AutoSolve->setChecked(true);
-    else if (selected == PlacerContinue)
-        ui_->Continue->setChecked(true);
+    if (selected != shownSelection_) {
+        if (selected == PlacerLoad)
+            ui_->Load->setChecked(true);
+        else if (selected == PlacerAutoSolve)
+            ui_->AutoSolve->setChecked(true);
+        else if (selected == PlacerContinue)
+            ui_->Continue->setChecked(true);
+        shownSelection_ = selected;
+    }
     ui_->Load->setText(QString::fromStdString(run_->LoadCaption()));
 
     const BandpassPlacerWait wait = run_->Waiting();

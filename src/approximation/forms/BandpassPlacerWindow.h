@@ -47,6 +47,7 @@ private:
 
     std::unique_ptr<::Ui::TBPPlacer> ui_;
     std::unique_ptr<BandpassPlacerRun> run_;
+    char shownSelection_ = PlacerNoLetter; // the machine's choice last shown
 };
 
 // Shows the placer modally under the form name "BPPlacer"; its modal result.

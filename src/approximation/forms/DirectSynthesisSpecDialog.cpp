@@ -98,7 +98,7 @@ void TDSB_Spec::CalcClick()
         return;
     }
     if (RunBPPlacer(this) != IdOk) {
-        reject();
+        done(PlacerCancelled);
         return;
     }
     if (ReconcileEndValues(spec, *CircuitBlock))

@@ -30,6 +30,10 @@ private:
     std::unique_ptr<::Ui::TDSB_Spec> ui_;
 };
 
+// The dialog's result when the placer was cancelled: no design was made, the one
+// before stands as it was.
+inline constexpr int PlacerCancelled = 3;
+
 // Shows the dialog modally over the current design; returns its modal result.
 int RunDSBSpec(QWidget* owner);
 

@@ -1089,9 +1089,13 @@ void TMain::RunSpecDialog()
     case 16: case 27: case 28: case 29: case 30: case 31:
         AfterSpecDialog(RunBandStopSpec(this));
         return;
-    case 19:
-        AfterSpecDialog(RunDSBSpec(this));
+    case 19: {
+        const int result = RunDSBSpec(this);
+        // A cancelled placer made no design: the windows of the one before stay.
+        if (result != PlacerCancelled)
+            AfterSpecDialog(result);
         return;
+    }
     case 32:
         AfterSpecDialog(RunAttenSpec(this));
         return;
