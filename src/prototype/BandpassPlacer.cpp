@@ -1038,7 +1038,7 @@ bool BandpassPlacerRun::Iterate()
         t *= 0.5;
     }
     for (int k = 1; k <= n; ++k)
-        Put(page, s.ApproxLineCursor, "Fx[%d] = %4.3g %s", k, Shown(p.FiniteZeros[k]), Unit().c_str());
+        Put(page, s.ApproxLineCursor, "Fx[%d] = %9.4f %s", k, Shown(p.FiniteZeros[k]), Unit().c_str());
     return true;
 }
 

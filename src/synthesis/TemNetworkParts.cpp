@@ -1,5 +1,7 @@
 #include "synthesis/TemNetworkParts.h"
 
+#include "synthesis/ElementFloor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "circuit/BranchEdit.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
+#include "synthesis/ElementFloor.h"
 #include "synthesis/EndMatch.h"
 
 namespace corvane {
@@ -277,12 +280,26 @@ TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knob
     return polished;
 }
 
+namespace {
+
+// A rod network with an element that is a short or an open in disguise is no design.
+bool RefusedBelowFloor(const SPECDAT& s)
+{
+    if (CircuitAboveFloor(*CircuitBlock, s.SystemImpedance)) {
+        return false;
+    }
+    ShowSystemMessage(ElementFloorMessage);
+    return true;
+}
+
+} // namespace
+
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
                          const std::function<void()>& tune)
 {
     if (s.TransferType != TransferChebyshev || !(s.RippleDb > 0.0)) {
         tune();
-        return 0;
+        return RefusedBelowFloor(s) ? 1 : 0;
     }
     const AskedResponse asked = AskedResponseOf(s, false);
     const auto startCircuit = std::make_unique<CIRCUIT>(*CircuitBlock);
@@ -304,6 +321,9 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
     }
     if (!kept.Measured()) {
         ShowSystemMessage(FormatText(TunedUnmeasuredMessage, construction));
+        return 1;
+    }
+    if (RefusedBelowFloor(s)) {
         return 1;
     }
     if (Misfit(kept, judged) > 1.0) {

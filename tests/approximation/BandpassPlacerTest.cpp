@@ -257,6 +257,32 @@ TEST_F(BandpassPlacerTest, OptimizeAfterSettlingRunsOneSeries)
     EXPECT_EQ(run.IterationsRun() - before, 6);
 }
 
+// The zeros Optimize lists carry the digits the auto-solve listing shows (a zero near
+// 1.79 GHz printed as "1.79e+03" cannot be typed back).
+TEST_F(BandpassPlacerTest, OptimizeListsTheZerosInFull)
+{
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ui.TypeNext("");
+    run.Run(PlacerLoad);
+    run.Run(PlacerAutoSolve);
+    ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
+    run.Run(PlacerMask);
+    run.Run(PlacerOptimize);
+    int listed = 0;
+    for (const std::string& line : run.Console()) {
+        if (line.rfind("Fx[", 0) == 0) {
+            ++listed;
+            EXPECT_EQ(line.find("e+"), std::string::npos) << line;
+            EXPECT_NE(line.find('.'), std::string::npos) << line;
+            const std::string value = line.substr(line.find('=') + 1);
+            const std::size_t dot = value.find('.');
+            ASSERT_NE(dot, std::string::npos) << line;
+            EXPECT_GE(value.find_first_not_of("0123456789", dot + 1) - dot - 1, 4u) << line;
+        }
+    }
+    EXPECT_GT(listed, 0);
+}
+
 TEST_F(BandpassPlacerTest, AutomaticZeroOrderAlternatesSides)
 {
     PLACEDAT& p = *PlaceBlock;

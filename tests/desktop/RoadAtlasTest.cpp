@@ -40,6 +40,7 @@
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
 #include "synthesis/EndMatch.h"
+#include "support/AskedFilter.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -1122,10 +1123,8 @@ const TunedRow TunedAtlasRows[] = {
     {"loaded-line notch, ends 0.5", 31, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 0.5, TunedTolerance, NotchRoad},
     {"loaded-line notch N 6, ends 2", 31, {Shape::Bandstop, 1e9, 30e6, 6, 0.1}, 2.0, TunedTolerance, NotchRoad},
     // At 1 and 4.5 % bands the lines' dispersion is as much smaller and larger.
-    {"hybrid notch N 4, 4.5 % band, ends 2", 29, {Shape::Bandstop, 1e9, 45e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"ceramic notch N 4, 1 % band, ends 2", 30, {Shape::Bandstop, 1e9, 10e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"ceramic notch N 5, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 2.0, TunedTolerance, NotchRoad},
-    {"loaded-line notch, 4.5 % band, ends 0.5", 31, {Shape::Bandstop, 1e9, 45e6, 3, 0.1}, 0.5, TunedTolerance, NotchRoad},
 };
 
 const TunedRow& TunedOf(const Row& row)
@@ -1228,35 +1227,56 @@ TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
 // near as they reach) and the user reads what it misses, which the sweep confirms.
 const TunedRow UnreachedNotch{"ceramic notch N 4, 10 % band, ends 2", 30, {Shape::Bandstop, 1e9, 100e6, 4, 0.1}, 2.0,
                               TunedTolerance, NotchRoad};
+// Between unequal ends at a 4.5 % band the lines' step leaves the pass band beside the
+// stop band off the flat loss the ends imply (the earlier tuning left it 0.22 and
+// 0.34 dB under, silently): kept as near as they come, with the message.
+const TunedRow ToldNotches[] = {
+    UnreachedNotch,
+    {"hybrid notch N 4, 4.5 % band, ends 2", 29, {Shape::Bandstop, 1e9, 45e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    {"loaded-line notch, 4.5 % band, ends 0.5", 31, {Shape::Bandstop, 1e9, 45e6, 3, 0.1}, 0.5, TunedTolerance, NotchRoad},
+};
 
 TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)
 {
-    const Row row{UnreachedNotch.construction, UnreachedNotch.type, UnreachedNotch.asked, UnreachedNotch.tolerance, "",
-                  +[](RoadAtlas& a, const Row&) { NotchRoad(a, UnreachedNotch); }};
-    Design(row);
-    ASSERT_EQ(SpecBlock->DesignType, 30);
-    ASSERT_GT(CircuitBlock->BranchCount, 0);
-    std::vector<std::string> notices;
-    for (const auto& m : ui.Messages()) {
-        if (m.caption == "System Message") {
-            notices.push_back(m.text);
+    for (const TunedRow& told : ToldNotches) {
+        SCOPED_TRACE(told.construction);
+        ui.ClearMessages();
+        static const TunedRow* current = nullptr;
+        current = &told;
+        const Row row{told.construction, told.type, told.asked, told.tolerance, "",
+                      +[](RoadAtlas& a, const Row&) { NotchRoad(a, *current); }};
+        Design(row);
+        ASSERT_EQ(SpecBlock->DesignType, told.type);
+        ASSERT_GT(CircuitBlock->BranchCount, 0);
+        std::vector<std::string> notices;
+        for (const auto& m : ui.Messages()) {
+            if (m.caption == "System Message") {
+                notices.push_back(m.text);
+            }
         }
-    }
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind("The tuned notch misses the asked response: ", 0), 0u) << notices[0];
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].rfind("The tuned notch misses the asked response: ", 0), 0u) << notices[0];
 
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-    const Asked& a = row.asked;
-    const double level = FlatLossDb(UnreachedNotch.ratio, a.order, a.rippleDb) + a.rippleDb * 1.0001;
-    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
-    double edge = 0.0, worstPass = 0.0;
-    for (double side : {-1.0, 1.0}) {
-        const StopBandSide walked = WalkOutOfStopBand(a, fg, side, level);
-        edge = std::max(edge, std::fabs(walked.edge - (a.f0 + side * a.width / 2)) / a.width);
-        worstPass = std::max(worstPass, walked.worstPass);
+        // The miss told is the one an independent sweep finds.
+        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        const Asked& a = row.asked;
+        const testing::AskedFilter asked{true, a.f0, a.width, a.order, a.rippleDb, a.rippleDb, told.ratio};
+        const testing::Reached reached = testing::MeasureReached(asked);
+        ASSERT_TRUE(reached.analysed);
+        EXPECT_NE(testing::OutsideLimits(asked, reached), "");
+        // Named when clearly over its limit, not named when clearly under (the two
+        // sweeps differ by their sampling near a limit).
+        const auto expectNamed = [&](double miss, double limit, const char* word) {
+            const bool named = notices[0].find(word) != std::string::npos;
+            if (miss > 1.1 * limit) {
+                EXPECT_TRUE(named) << word << " " << miss;
+            } else if (miss < 0.9 * limit) {
+                EXPECT_FALSE(named) << word << " " << miss;
+            }
+        };
+        expectNamed(std::max(std::fabs(reached.lowerEdge), std::fabs(reached.upperEdge)), 0.02, "edge");
+        expectNamed(std::fabs(reached.flatOffDb), 0.1, "flat loss");
     }
-    EXPECT_TRUE(edge > 0.02 || worstPass > level + 0.1) << edge << " " << worstPass;
-    EXPECT_EQ(edge > 0.02, notices[0].find("edge") != std::string::npos) << edge;
 }
 
 } // namespace

@@ -212,7 +212,7 @@ std::vector<NotchCase> MeetingRows()
                 NotchCase row{type, order, 900, 30, 0.1, 3, ends};
                 row.meets = type == HybridNotch || (type == LoadedLineNotch && order < 5) || ends == 1.0 ||
                             (type == CeramicNotch && order == 4);
-                row.meets = row.meets && !(type == CeramicNotch && order == 3);
+                row.meets = row.meets && !(type == CeramicNotch && order == 3 && ends != 1.0);
                 rows.push_back(row);
             }
         }
@@ -232,8 +232,8 @@ std::vector<NotchCase> AxisRows()
         rows.push_back({type, 6, 1000, 30, 0.01, 3, 1});
     }
     // Told rather than met: the loaded line at 0.01 dB between ends 1.5 apart, the
-    // ripple of 0.5 dB on the ceramic N 3 and on the loaded lines.
-    for (const std::size_t k : {6u, 8u, 9u, 10u}) {
+    // ripple of 0.5 dB on the ceramic N 3 and on the loaded line N 5.
+    for (const std::size_t k : {6u, 8u, 9u}) {
         rows[k].meets = false;
     }
     return rows;
