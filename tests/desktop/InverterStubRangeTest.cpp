@@ -26,6 +26,7 @@
 
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
+#include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
@@ -89,53 +90,6 @@ struct HighpassReached {
     double zerosAboveDb = 0.0; // least loss in the ripple band over the flat loss
 };
 
-// |T_N(x)| by the recurrence.
-double ChebyshevT(int n, double x)
-{
-    double previous = 1.0, t = x;
-    for (int k = 1; k < n; ++k) {
-        const double next = 2.0 * x * t - previous;
-        previous = t;
-        t = next;
-    }
-    return n == 0 ? 1.0 : std::fabs(t);
-}
-
-double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
-
-// The asked prototype's loss over the flat loss at omega (1 at the cut-off level) and
-// the omega where its ripple band ends, found by bisection from a bracket widened until
-// it holds the cut-off (a first order at 9 dB over a ripple of 0.07 dB needs 21).
-struct AskedPrototype {
-    int order;
-    double rippleDb, cutoffDb;
-    double edge = 1.0;
-    AskedPrototype(int n, double ripple, double cutoff) : order(n), rippleDb(ripple), cutoffDb(std::max(cutoff, ripple))
-    {
-        if (!(rippleDb > 0.0) || cutoffDb <= rippleDb) {
-            return;
-        }
-        const auto loss = [&](double x) { return 10.0 * std::log10(1.0 + Excess(rippleDb) * std::pow(ChebyshevT(order, x), 2)); };
-        double lo = 1.0, hi = 2.0;
-        while (loss(hi) < cutoffDb) {
-            lo = hi;
-            hi *= 2.0;
-        }
-        for (int k = 0; k < 200; ++k) {
-            const double x = (lo + hi) / 2.0;
-            (loss(x) < cutoffDb ? lo : hi) = x;
-        }
-        edge = 1.0 / lo;
-    }
-    double LossDb(double omega) const
-    {
-        if (!(rippleDb > 0.0)) {
-            return 10.0 * std::log10(1.0 + Excess(cutoffDb) * std::pow(omega, 2.0 * order));
-        }
-        return 10.0 * std::log10(1.0 + Excess(rippleDb) * std::pow(ChebyshevT(order, omega / edge), 2));
-    }
-};
-
 HighpassReached MeasureHighpass(const StubDesign& d)
 {
     testing::AskedFilter a;
@@ -143,14 +97,13 @@ HighpassReached MeasureHighpass(const StubDesign& d)
     a.rippleDb = std::string(d.transfer) == "CHEBBUT" ? d.rippleDb : 0.0;
     a.cutoffDb = d.cutoffDb;
     a.ratio = d.ratio;
-    const AskedPrototype prototype(a.order, a.rippleDb, a.cutoffDb);
     const double fc = d.fcMHz * 1e6, theta = d.stubDeg * M_PI / 180.0;
     const double flat = testing::AskedFlatLossDb(a);
     const auto omega = [&](double f) { return std::fabs(std::tan(theta) / std::tan(theta * f / fc)); };
-    const auto asked = [&](double f) { return flat + std::max(prototype.LossDb(omega(f)), a.rippleDb); };
+    const auto asked = [&](double f) { return flat + std::max(testing::AskedPrototypeLossDb(a, omega(f)), a.rippleDb); };
     // The band held: up to twice fc, short of where the stubs reach their half-wave.
     const double top = std::min(2.0, (180.0 - d.stubDeg) / d.stubDeg * 0.95) * fc;
-    const double rippleEdge = fc * std::atan(std::tan(theta) / prototype.edge) / theta;
+    const double rippleEdge = fc * std::atan(std::tan(theta) * testing::AskedRippleEdgeOmega(a)) / theta;
     HighpassReached r;
     r.cutoffOffDb = SweptLossDb(fc) - asked(fc);
     double least = 1e300;
@@ -205,29 +158,12 @@ std::string ElementBeyondFloor(double ohms)
     return {};
 }
 
-class InverterStubRange : public testing::DesignStateTest {
+class InverterStubRange : public testing::MainWindowRoad {
 protected:
     void SetUp() override
     {
-        DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        window_ = std::make_unique<TMain>();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        // An even ladder between other ends is matched by an ideal transformer, which
-        // leaves the response as it is; no value is forced.
-        ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
-        ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
-        ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DesignStateTest::TearDown();
+        MainWindowRoad::SetUp();
+        MatchEndsByTransformer();
     }
 
     // Design > High Pass > stubs with inverters, the fields typed, Calc; Cancel when the
@@ -290,7 +226,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TMain> window_;
     int refused_ = 0;
     int told_ = 0;
 };

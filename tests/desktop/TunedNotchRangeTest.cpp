@@ -26,6 +26,7 @@
 #include "approximation/forms/BandstopChoiceDialog.h"
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
+#include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
 
@@ -123,27 +124,8 @@ bool Told(const Result& r)
                        [](const std::string& m) { return m.rfind(MissPrefix, 0) == 0; });
 }
 
-class TunedNotchRange : public testing::DesignStateTest {
+class TunedNotchRange : public testing::MainWindowRoad {
 protected:
-    void SetUp() override
-    {
-        DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        window_ = std::make_unique<TMain>();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        dim.InductanceFactor = 1e9;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        CopyText(dim.InductanceUnit, "nH");
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DesignStateTest::TearDown();
-    }
 
     // Design > Band Stop > the notch > its dialog, typed and Calc'd once.
     Result Design(const NotchCase& c)
@@ -190,7 +172,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<TMain> window_;
 };
 
 // ------------------------------------------------------------------ rows that must meet

@@ -24,6 +24,7 @@
 
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
+#include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
 #include "synthesis/EndMatch.h"
@@ -94,29 +95,12 @@ testing::AskedFilter AskedOf(const ZeroDesign& d)
     return a;
 }
 
-class ZeroCouplingRange : public testing::DesignStateTest {
+class ZeroCouplingRange : public testing::MainWindowRoad {
 protected:
     void SetUp() override
     {
-        DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        window_ = std::make_unique<TMain>();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        // An even ladder between other ends is matched by an ideal transformer, which
-        // leaves the response as it is; no value is forced.
-        ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
-        ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
-        ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DesignStateTest::TearDown();
+        MainWindowRoad::SetUp();
+        MatchEndsByTransformer();
     }
 
     // Design > Band Pass > narrow band, the fields typed, mixed couplings, Calc; the
@@ -193,7 +177,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TMain> window_;
     int refused_ = 0;
     int told_ = 0;
 };

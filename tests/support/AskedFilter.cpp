@@ -61,12 +61,21 @@ double AskedRippleEdgeOmega(const AskedFilter& a)
     if (!(a.rippleDb > 0.0) || Cutoff(a) <= a.rippleDb) {
         return 1.0;
     }
-    // The Chebyshev response of ripple edge 1 reaches the cut-off level at x > 1.
-    double lo = 1.0, hi = 10.0;
+    // The Chebyshev response of ripple edge 1 reaches the cut-off level at x > 1, in a
+    // bracket widened until it holds it (a first order 9 dB over a ripple of 0.07 dB
+    // needs 21).
+    const auto loss = [&](double x) {
+        const double t = ChebyshevT(a.order, x);
+        return 10.0 * std::log10(1.0 + Excess(a.rippleDb) * t * t);
+    };
+    double lo = 1.0, hi = 2.0;
+    while (loss(hi) < Cutoff(a)) {
+        lo = hi;
+        hi *= 2.0;
+    }
     for (int k = 0; k < 200; ++k) {
         const double x = (lo + hi) / 2.0;
-        const double t = ChebyshevT(a.order, x);
-        (10.0 * std::log10(1.0 + Excess(a.rippleDb) * t * t) < Cutoff(a) ? lo : hi) = x;
+        (loss(x) < Cutoff(a) ? lo : hi) = x;
     }
     return 1.0 / lo;
 }
