@@ -199,14 +199,6 @@ protected:
         return accepted && SpecBlock->DesignType == 26;
     }
 
-    bool MissTold() const
-    {
-        return std::any_of(ui.Messages().begin(), ui.Messages().end(), [](const testing::ShownMessage& m) {
-            return m.text.starts_with(MissPrefix) && m.text.find("inf") == std::string::npos &&
-                   m.text.find("nan") == std::string::npos;
-        });
-    }
-
     // Within the limits, or told; or refused with a message and the circuit kept.
     void ExpectWithinOrTold(const StubDesign& d)
     {
@@ -221,7 +213,7 @@ protected:
         EXPECT_EQ(ElementBeyondFloor(d.ohms), "");
         const std::string outside = Outside(MeasureHighpass(d));
         if (!outside.empty()) {
-            EXPECT_TRUE(MissTold()) << "silently outside: " << outside;
+            EXPECT_TRUE(MissTold(MissPrefix)) << "silently outside: " << outside;
             ++told_;
         }
     }
@@ -257,9 +249,9 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
         EXPECT_LT(r.zerosAboveDb, 0.1) << "reflection zeros";
         if (d.cutoffDb == d.rippleDb) {
             EXPECT_LT(r.overDb, 0.1) << "ripple";
-            EXPECT_FALSE(MissTold()) << ui.LastMessage();
+            EXPECT_FALSE(MissTold(MissPrefix)) << ui.LastMessage();
         } else if (r.overDb > 0.1) {
-            EXPECT_TRUE(MissTold()) << "pass band " << r.overDb << " dB over, untold";
+            EXPECT_TRUE(MissTold(MissPrefix)) << "pass band " << r.overDb << " dB over, untold";
         }
     }
 }

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
@@ -42,6 +44,16 @@ protected:
         ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
         ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
         ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
+    }
+
+    // A message beginning with prefix (a construction's "misses the asked response")
+    // that says what is missed in finite numbers.
+    bool MissTold(std::string_view prefix) const
+    {
+        return std::any_of(ui.Messages().begin(), ui.Messages().end(), [prefix](const ShownMessage& m) {
+            return m.text.starts_with(prefix) && m.text.find("inf") == std::string::npos &&
+                   m.text.find("nan") == std::string::npos;
+        });
     }
 
     std::unique_ptr<TMain> window_;

@@ -146,14 +146,6 @@ protected:
         return accepted && SpecBlock->DesignType == 13;
     }
 
-    bool MissTold() const
-    {
-        return std::any_of(ui.Messages().begin(), ui.Messages().end(), [](const testing::ShownMessage& m) {
-            return m.text.starts_with(MissPrefix) && m.text.find("inf") == std::string::npos &&
-                   m.text.find("nan") == std::string::npos;
-        });
-    }
-
     // Within the limits, or told; or refused with a message and the circuit kept.
     void ExpectWithinOrTold(const ZeroDesign& d)
     {
@@ -172,7 +164,7 @@ protected:
         const testing::AskedFilter a = AskedOf(d);
         const std::string outside = testing::OutsideLimits(a, testing::MeasureReached(a), nearLimits);
         if (!outside.empty()) {
-            EXPECT_TRUE(MissTold()) << "silently outside: " << outside;
+            EXPECT_TRUE(MissTold(MissPrefix)) << "silently outside: " << outside;
             ++told_;
         }
     }
@@ -195,7 +187,7 @@ TEST_F(ZeroCouplingRange, TwoZerosTwoWidthsOutMeetTheAskedBand)
             ASSERT_TRUE(Design(d)) << ui.LastMessage();
             const testing::AskedFilter a = AskedOf(d);
             EXPECT_EQ(testing::OutsideLimits(a, testing::MeasureReached(a)), "");
-            EXPECT_FALSE(MissTold()) << ui.LastMessage();
+            EXPECT_FALSE(MissTold(MissPrefix)) << ui.LastMessage();
         }
     }
     const ZeroDesign rows[] = {
