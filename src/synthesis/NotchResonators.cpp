@@ -686,11 +686,10 @@ NotchTry TuneRipple(const SpacedNotch& notch, const ResonatorPlan& plan, const N
 void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& plan, const NotchAim& aim,
                   ZeroRule zeros, NotchTry& best, std::size_t& bestStep)
 {
-    // The others rarely overtake the two closest, and each costs seconds: they are
-    // tried only while the notch is still outside the limits.
+    // The others rarely overtake the two closest, and each costs seconds.
     constexpr std::size_t TunedSteps = 2;
     std::vector<LcMove> from = best.rule == ResonatorPlan::Rule::Secant ? best.moves : starts[bestStep].edges.moves;
-    for (std::size_t k = 0; k < starts.size() && (k < TunedSteps || best.misfit > 1.0); ++k) {
+    for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()); ++k) {
         const NotchTry tried = TuneRipple(starts[k], plan, aim, RippleReading::Sampled, zeros, starts[k].edges.moves);
         if (tried.misfit < best.misfit) {
             best = tried;
