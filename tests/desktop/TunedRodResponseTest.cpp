@@ -152,7 +152,7 @@ protected:
         return {false, e.f0 * 1e6, e.bw * 1e6, e.order, e.rippleDb, e.cutoffDb, e.ratio};
     }
 
-    // The formulas' own network for the specification the dialog stored.
+    // The formulas' own network for the filter the dialog stored.
     static void BuildFormulas(int type)
     {
         switch (type) {
