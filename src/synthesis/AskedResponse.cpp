@@ -254,20 +254,18 @@ double Misfit(const ResponseMiss& miss, const MissLimits& limits)
 
 std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits)
 {
-    // A tenth over a limit before it is named: the tuners stop at the limit.
-    constexpr double Over = 1.1;
     std::string parts;
     const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
-    if (miss.edge > Over * limits.edge) {
+    if (miss.edge > limits.edge) {
         add(FormatText("an edge %.1f %% of the width off", 100.0 * miss.edge));
     }
-    if (std::max(miss.rippleDb, miss.splitDb) > Over * limits.rippleDb) {
+    if (std::max(miss.rippleDb, miss.splitDb) > limits.rippleDb) {
         add(FormatText("the pass band %.2f dB over the ripple", std::max(miss.rippleDb, miss.splitDb)));
     }
-    if (miss.flatDb > Over * limits.rippleDb) {
+    if (miss.flatDb > limits.rippleDb) {
         add(FormatText("the flat loss %.2f dB off", miss.flatDb));
     }
-    if (miss.skirtDb > Over * limits.skirtDb) {
+    if (miss.skirtDb > limits.skirtDb) {
         add(FormatText("the stop band %.1f dB short half-way in", miss.skirtDb));
     }
     return parts;

@@ -65,8 +65,8 @@ struct MissLimits {
 ResponseMiss MeasureResponseMiss(const AskedResponse& asked);
 // The miss in units of the limits (1 at a limit); infinite when it cannot be measured.
 double Misfit(const ResponseMiss& miss, const MissLimits& limits = {});
-// What is missed beyond the limits, in finite numbers ("an edge 9.7 % of the width
-// off, the pass band 0.21 dB over the ripple"); empty when within them.
+// What is missed beyond the limits, each named, in finite numbers ("an edge 9.7 % of
+// the width off, the pass band 0.21 dB over the ripple"); empty when within them.
 std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits = {});
 
 } // namespace corvane

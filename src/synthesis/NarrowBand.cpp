@@ -348,29 +348,8 @@ void TuneAroundZeros(const AskedResponse& response)
         }
         return true;
     };
-    const Residuals coarse = [&](std::span<const double> v, std::span<double> r) {
-        return build(v) && BandResiduals(asked, EdgeTolerance, RippleToleranceDb, r);
-    };
-    const Residuals fine = [&](std::span<const double> v, std::span<double> r) {
-        return build(v) && RippleResiduals(asked, response.order, EdgeTolerance, RippleToleranceDb, r);
-    };
-    const Residuals sampled = [&](std::span<const double> v, std::span<double> r) {
-        return build(v) && SampledRippleResiduals(asked, response.order, RippleToleranceDb, r);
-    };
-    const std::size_t rippleCount = RippleResidualCount(response.order);
-    std::vector<double> probe(rippleCount);
-    if (!fine(x, probe)) {
-        TuneUnknowns(x, BandResidualCount, coarse, {.maxIterations = 20, .target = 1.0});
-        if (!fine(x, probe)) {
-            TuneUnknowns(x, rippleCount, sampled, {.maxIterations = 20, .target = 1.0});
-        }
-    }
     // The circuit is left at the best point found.
-    const TuneResult result = TuneUnknowns(x, rippleCount, fine);
-    if (!std::isfinite(result.worstResidual)) {
-        std::vector<double> r(BandResidualCount);
-        coarse(x, r);
-    }
+    TuneToRippleBand(x, asked, response.order, EdgeTolerance, RippleToleranceDb, build);
 }
 
 // Builds the coupled-resonator network of the band in SpecBlock into CircuitBlock, by
@@ -443,7 +422,11 @@ bool KeepNearerZeroTuning(const SPECDAT& spec)
         ShowSystemMessage(ZeroCouplingsUnmeasuredMessage);
         return false;
     }
-    if (const std::string text = MissDescription(kept); !text.empty()) {
+    // A tenth over a limit before it is told: the tuning stops at the limit.
+    constexpr double Over = 1.1;
+    const MissLimits limits;
+    const MissLimits told{Over * limits.edge, Over * limits.rippleDb, Over * limits.skirtDb};
+    if (const std::string text = MissDescription(kept, told); !text.empty()) {
         ShowSystemMessage(FormatText(ZeroCouplingsMissMessage, text.c_str()));
     }
     return true;

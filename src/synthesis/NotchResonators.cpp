@@ -719,13 +719,7 @@ std::string MissMessage(const NotchAim& aim)
     if (!(Misfit(miss) > 1.0)) {
         return {};
     }
-    // Every limit passed is named: the description's own allowance of a tenth over a
-    // limit taken back.
-    constexpr double Allowance = 1.1;
-    const MissLimits limits;
-    const std::string parts =
-        MissDescription(miss, {limits.edge / Allowance, limits.rippleDb / Allowance, limits.skirtDb / Allowance});
-    return FormatText(NotchTuningMissMessage, parts.c_str());
+    return FormatText(NotchTuningMissMessage, MissDescription(miss).c_str());
 }
 
 NotchAim AimOf(const SPECDAT& s, double ladderEdgeLossDb)

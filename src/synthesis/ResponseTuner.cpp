@@ -402,6 +402,34 @@ bool RippleResiduals(const AskedBand& asked, int order, double edgeTol, double r
     return true;
 }
 
+TuneResult TuneToRippleBand(std::vector<double>& x, const AskedBand& asked, int order, double edgeTol,
+                            double rippleTolDb, const NetworkBuilder& build, const TunerSettings& settings)
+{
+    const Residuals coarse = [&](std::span<const double> u, std::span<double> r) {
+        return build(u) && BandResiduals(asked, edgeTol, rippleTolDb, r);
+    };
+    const Residuals fine = [&](std::span<const double> u, std::span<double> r) {
+        return build(u) && RippleResiduals(asked, order, edgeTol, rippleTolDb, r);
+    };
+    const Residuals sampled = [&](std::span<const double> u, std::span<double> r) {
+        return build(u) && SampledRippleResiduals(asked, order, rippleTolDb, r);
+    };
+    const std::size_t rippleCount = RippleResidualCount(order);
+    std::vector<double> probe(rippleCount);
+    if (!fine(x, probe)) {
+        TuneUnknowns(x, BandResidualCount, coarse, {.maxIterations = 20, .target = 1.0});
+        if (!fine(x, probe)) {
+            TuneUnknowns(x, rippleCount, sampled, {.maxIterations = 20, .target = 1.0});
+        }
+    }
+    const TuneResult result = TuneUnknowns(x, rippleCount, fine, settings);
+    if (!std::isfinite(result.worstResidual)) {
+        std::vector<double> r(BandResidualCount);
+        coarse(x, r);
+    }
+    return result;
+}
+
 bool SampledRippleResiduals(const AskedBand& asked, int order, double rippleTolDb, std::span<double> r)
 {
     const LosslessAnalysis lossless;

@@ -97,4 +97,15 @@ bool RippleResiduals(const AskedBand& asked, int order, double edgeTol, double r
 // measured extremes to take over; false where the analysis fails.
 bool SampledRippleResiduals(const AskedBand& asked, int order, double rippleTolDb, std::span<double> r);
 
+// Builds CircuitBlock's network from the unknowns; false where they build none.
+using NetworkBuilder = std::function<bool(std::span<const double> x)>;
+
+// Tunes x until the built network sweeps the asked equal-ripple band of the order.
+// While its ripple is not resolved it brings the band in first (edges, worst peak,
+// flattest dip), then the response where the prototype has its extremes; then it meets
+// every extreme the sweep shows, by `settings`. Where the extremes never resolve, the
+// network is left at what the first stage reached.
+TuneResult TuneToRippleBand(std::vector<double>& x, const AskedBand& asked, int order, double edgeTol,
+                            double rippleTolDb, const NetworkBuilder& build, const TunerSettings& settings = {});
+
 } // namespace corvane

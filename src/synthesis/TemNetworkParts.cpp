@@ -202,30 +202,7 @@ TuneResult TuneKnobsOnce(const SPECDAT& s, std::span<const NetworkKnob> knobs, s
         spread(u);
         return ApplyKnobs(base, knobs, factors, *CircuitBlock);
     };
-    const Residuals coarse = [&](std::span<const double> f, std::span<double> r) {
-        return build(f) && BandResiduals(asked, EdgeTolerance, RippleToleranceDb, r);
-    };
-    const Residuals fine = [&](std::span<const double> f, std::span<double> r) {
-        return build(f) && RippleResiduals(asked, s.Order, EdgeTolerance, RippleToleranceDb, r);
-    };
-    const Residuals sampled = [&](std::span<const double> f, std::span<double> r) {
-        return build(f) && SampledRippleResiduals(asked, s.Order, RippleToleranceDb, r);
-    };
-    std::vector<double> probe(RippleResidualCount(s.Order));
-    if (!fine(x, probe)) {
-        // The ripple is not resolved yet: bring the band in first, then the response
-        // at the asked extremes, until the swept extremes can be told apart.
-        TuneUnknowns(x, BandResidualCount, coarse, {.maxIterations = 20, .target = 1.0});
-        if (!fine(x, probe)) {
-            TuneUnknowns(x, RippleResidualCount(s.Order), sampled, {.maxIterations = 20, .target = 1.0});
-        }
-    }
-    result = TuneUnknowns(x, RippleResidualCount(s.Order), fine, {.target = 1.0});
-    if (!std::isfinite(result.worstResidual)) {
-        // The equal-ripple measure never held: keep what the coarse pass reached.
-        std::vector<double> r(BandResidualCount);
-        coarse(x, r);
-    }
+    result = TuneToRippleBand(x, asked, s.Order, EdgeTolerance, RippleToleranceDb, build, {.target = 1.0});
     spread(x);
     return result;
 }
@@ -327,10 +304,7 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
         return 1;
     }
     if (Misfit(kept, judged) > 1.0) {
-        // Named from the limits themselves (the description's own margin taken off).
-        constexpr double Margin = 1.1;
-        const MissLimits named{judged.edge / Margin, judged.rippleDb / Margin, judged.skirtDb / Margin};
-        ShowSystemMessage(FormatText(TunedMissMessage, construction, MissDescription(kept, named).c_str()));
+        ShowSystemMessage(FormatText(TunedMissMessage, construction, MissDescription(kept, judged).c_str()));
     }
     return 0;
 }
