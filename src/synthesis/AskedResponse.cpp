@@ -66,38 +66,6 @@ double LeastLossDb(const Samples& s)
     return std::min(s.loss[k], LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], -1.0));
 }
 
-// Where the loss crosses level between a (one side) and b (the other), by bisection.
-double Crossing(double a, double b, double level)
-{
-    const bool aboveAtA = LosslessLossDb(a) > level;
-    for (int k = 0; k < 60; ++k) {
-        const double m = (a + b) / 2.0;
-        ((LosslessLossDb(m) > level) == aboveAtA ? a : b) = m;
-    }
-    return (a + b) / 2.0;
-}
-
-// Walking from the stop band's centre towards side: where the loss first falls below
-// level, 0 when it stays above out to `reach` Hz.
-double StopBandEdge(const AskedResponse& a, double side, double reach, double level)
-{
-    constexpr int Steps = 1200;
-    const double centre = a.Centre();
-    double previous = centre;
-    for (int k = 1; k <= Steps; ++k) {
-        const double f = centre + side * reach * k / Steps;
-        const double loss = LosslessLossDb(f);
-        if (!std::isfinite(loss)) {
-            return 0.0;
-        }
-        if (loss < level) {
-            return Crossing(previous, f, level);
-        }
-        previous = f;
-    }
-    return 0.0;
-}
-
 void MeasureBandpass(const AskedResponse& a, ResponseMiss& miss)
 {
     const double w = a.Width();
@@ -125,8 +93,9 @@ void MeasureBandstop(const AskedResponse& a, ResponseMiss& miss)
 {
     const double w = a.Width();
     const double level = a.CutoffLevelDb();
-    const double lower = StopBandEdge(a, -1.0, 3.0 * w, level);
-    const double upper = StopBandEdge(a, 1.0, 3.0 * w, level);
+    constexpr int Steps = 1200;
+    const double lower = StopBandEdgeHz(a.Centre(), -1.0, 3.0 * w, level, Steps);
+    const double upper = StopBandEdgeHz(a.Centre(), 1.0, 3.0 * w, level, Steps);
     if (lower == 0.0 || upper == 0.0) {
         miss.edge = Infinite;
         return;

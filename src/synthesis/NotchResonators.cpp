@@ -346,25 +346,7 @@ bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::sp
 double StopBandEdge(double fg, double side, double reach, double levelDb)
 {
     constexpr int Steps = 400;
-    constexpr int Halvings = 48;
-    double inside = fg;
-    for (int k = 1; k <= Steps; ++k) {
-        const double f = fg + side * reach * k / Steps;
-        const double loss = LosslessLossDb(f);
-        if (!std::isfinite(loss)) {
-            return 0.0;
-        }
-        if (loss < levelDb) {
-            double outside = f;
-            for (int i = 0; i < Halvings; ++i) {
-                const double mid = 0.5 * (inside + outside);
-                (LosslessLossDb(mid) < levelDb ? outside : inside) = mid;
-            }
-            return 0.5 * (inside + outside);
-        }
-        inside = f;
-    }
-    return 0.0;
+    return StopBandEdgeHz(fg, side, reach, levelDb, Steps);
 }
 
 // What the notch is tuned to and judged against. For a Chebyshev or maximally flat

@@ -294,6 +294,30 @@ double LosslessExtremeLossDb(double a, double b, double sign)
     return GoldenExtreme(a, b, sign, Steps, 0.0);
 }
 
+double StopBandEdgeHz(double centre, double side, double reach, double levelDb, int steps)
+{
+    constexpr int Halvings = 60; // past the last bit of any frequency
+    const LosslessAnalysis lossless;
+    double inside = centre;
+    for (int k = 1; k <= steps; ++k) {
+        const double f = centre + side * reach * k / steps;
+        const double loss = LossDb(f);
+        if (!std::isfinite(loss)) {
+            return 0.0;
+        }
+        if (loss < levelDb) {
+            double outside = f;
+            for (int i = 0; i < Halvings; ++i) {
+                const double mid = 0.5 * (inside + outside);
+                (LossDb(mid) < levelDb ? outside : inside) = mid;
+            }
+            return 0.5 * (inside + outside);
+        }
+        inside = f;
+    }
+    return 0.0;
+}
+
 double PassBand::WorstLossDb() const
 {
     if (!peakLossDb.empty()) {

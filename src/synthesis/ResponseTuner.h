@@ -51,6 +51,11 @@ double LosslessLossDb(double f);
 // and b Hz, by thirty steps of golden section (one extreme there assumed).
 double LosslessExtremeLossDb(double a, double b, double sign);
 
+// Coming out of a stop band from `centre` towards side (-1 below, +1 above) in `steps`
+// equal steps out to `reach` Hz: where CircuitBlock's lossless loss first falls below
+// levelDb, bisected on the solver; 0 when it stays above or the analysis fails.
+double StopBandEdgeHz(double centre, double side, double reach, double levelDb, int steps);
+
 // The pass band of CircuitBlock between fLo and fHi: the outermost crossings of
 // levelDb (refined on the solver to 1e-9 of f), and between them every local maximum
 // and minimum of the loss (refined likewise).
