@@ -1,7 +1,5 @@
 #include "synthesis/TemNetworkParts.h"
 
-#include "synthesis/ElementFloor.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
