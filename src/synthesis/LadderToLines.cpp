@@ -18,6 +18,7 @@
 #include "design/TextFormat.h"
 #include "synthesis/AskedResponse.h"
 #include "synthesis/ElementFloor.h"
+#include "synthesis/KeepTheBetter.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
 
@@ -426,19 +427,16 @@ bool KeepNearerInverterStubs(const SPECDAT& spec)
     CIRCUIT& c = *CircuitBlock;
     const AskedResponse asked = AskedResponseOf(spec, false);
     const auto formula = std::make_unique<CIRCUIT>(c);
-    const HighpassMiss formulaMiss = MeasureHighpassMiss(asked, spec);
-    TuneInverterStubs(spec, asked);
-    HighpassMiss kept = MeasureHighpassMiss(asked, spec);
-    const bool tunedBuilds = CircuitAboveFloor(c, spec.SystemImpedance);
-    if (!tunedBuilds || !(kept.Misfit() <= formulaMiss.Misfit())) {
-        c = *formula;
-        kept = formulaMiss;
-    }
-    if (!std::isfinite(kept.Misfit())) {
+    const auto measure = [&asked, &spec] { return MeasureHighpassMiss(asked, spec); };
+    const std::optional<HighpassMiss> kept = KeepTheBetter<HighpassMiss>(
+        measure(), {measure, [](const HighpassMiss& miss) { return miss.Misfit(); },
+                    [&asked, &spec] { TuneInverterStubs(spec, asked); },
+                    [&] { return CircuitAboveFloor(c, spec.SystemImpedance); }, [&] { c = *formula; }});
+    if (!kept) {
         ShowSystemMessage(InverterStubsUnmeasuredMessage);
         return false;
     }
-    if (const std::string text = HighpassMissText(kept); !text.empty()) {
+    if (const std::string text = HighpassMissText(*kept); !text.empty()) {
         ShowSystemMessage(FormatText(InverterStubsMissMessage, text.c_str()));
     }
     return true;

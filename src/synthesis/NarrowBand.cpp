@@ -19,6 +19,7 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandpassLC.h"
 #include "synthesis/ElementFloor.h"
+#include "synthesis/KeepTheBetter.h"
 #include "synthesis/ResponseTuner.h"
 
 namespace corvane {
@@ -410,15 +411,13 @@ bool KeepNearerZeroTuning(const SPECDAT& spec)
     CIRCUIT& c = *CircuitBlock;
     const AskedResponse asked = AskedResponseOf(spec, false);
     const auto formula = std::make_unique<CIRCUIT>(c);
-    const ResponseMiss formulaMiss = MeasureResponseMiss(asked);
-    TuneAroundZeros(asked);
-    ResponseMiss kept = MeasureResponseMiss(asked);
-    const bool tunedBuilds = CircuitAboveFloor(c, spec.SystemImpedance);
-    if (!tunedBuilds || !(Misfit(kept) <= Misfit(formulaMiss))) {
-        c = *formula;
-        kept = formulaMiss;
-    }
-    if (!kept.Measured()) {
+    const std::optional<ResponseMiss> kept = KeepTheBetter<ResponseMiss>(
+        MeasureResponseMiss(asked), {[&asked] { return MeasureResponseMiss(asked); },
+                                     [](const ResponseMiss& miss) { return Misfit(miss); },
+                                     [&asked] { TuneAroundZeros(asked); },
+                                     [&] { return CircuitAboveFloor(c, spec.SystemImpedance); },
+                                     [&] { c = *formula; }});
+    if (!kept) {
         ShowSystemMessage(ZeroCouplingsUnmeasuredMessage);
         return false;
     }
@@ -426,7 +425,7 @@ bool KeepNearerZeroTuning(const SPECDAT& spec)
     constexpr double Over = 1.1;
     const MissLimits limits;
     const MissLimits told{Over * limits.edge, Over * limits.rippleDb, Over * limits.skirtDb};
-    if (const std::string text = MissDescription(kept, told); !text.empty()) {
+    if (const std::string text = MissDescription(*kept, told); !text.empty()) {
         ShowSystemMessage(FormatText(ZeroCouplingsMissMessage, text.c_str()));
     }
     return true;

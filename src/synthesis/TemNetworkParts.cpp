@@ -9,6 +9,7 @@
 #include "platform/Ui.h"
 #include "synthesis/ElementFloor.h"
 #include "synthesis/EndMatch.h"
+#include "synthesis/KeepTheBetter.h"
 
 namespace corvane {
 
@@ -287,22 +288,23 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
     if (start.Measured()) {
         judged.skirtDb += start.skirtDb + start.flatDb;
     }
-    tune();
-    ResponseMiss kept = MeasureResponseMiss(asked);
-    if (!(Misfit(kept, judged) < Misfit(start, judged))) {
-        *CircuitBlock = *startCircuit;
-        *TemBlock = *startTables;
-        kept = start;
-    }
-    if (!kept.Measured()) {
+    const std::optional<ResponseMiss> kept = KeepTheBetter<ResponseMiss>(
+        start, {[&asked] { return MeasureResponseMiss(asked); },
+                [&judged](const ResponseMiss& miss) { return Misfit(miss, judged); }, tune,
+                [&s] { return CircuitAboveFloor(*CircuitBlock, s.SystemImpedance); },
+                [&] {
+                    *CircuitBlock = *startCircuit;
+                    *TemBlock = *startTables;
+                }});
+    if (!kept) {
         ShowSystemMessage(FormatText(TunedUnmeasuredMessage, construction));
         return 1;
     }
     if (RefusedBelowFloor(s)) {
         return 1;
     }
-    if (Misfit(kept, judged) > 1.0) {
-        ShowSystemMessage(FormatText(TunedMissMessage, construction, MissDescription(kept, judged).c_str()));
+    if (Misfit(*kept, judged) > 1.0) {
+        ShowSystemMessage(FormatText(TunedMissMessage, construction, MissDescription(*kept, judged).c_str()));
     }
     return 0;
 }
