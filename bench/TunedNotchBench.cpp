@@ -1,9 +1,10 @@
 // The Calc of the slowest tuned notches: the ceramic notch of nine and ten resonators
 // on a 30 MHz stop band at 900 MHz, ripple 0.1 dB and the 3-dB cut-off the dialogs
 // inherit, between equal ends and ends 2 apart (where the lines' impedance step is
-// placed by trial). Each design is the engine's whole work after the prototype: the
-// ladder, its spacing, the tuning and the judgement of tuned and formula start. The
-// counter misfit is the kept design's miss in units of the limits (1 at a limit).
+// placed by trial); each should take under 2 s on one core. Each design is the
+// engine's whole work after the prototype: the ladder, its spacing, the tuning and the
+// judgement of tuned and formula start. The counter misfit is the kept design's miss
+// in units of the limits (1 at a limit).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,6 +63,12 @@ void BM_CeramicNotchCalc(benchmark::State& state)
     FreeDesignBlocks();
     SetCurrentUi(nullptr);
 }
-BENCHMARK(BM_CeramicNotchCalc)->Args({9, 1})->Args({9, 2})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CeramicNotchCalc)
+    ->Args({9, 1})
+    ->Args({9, 2})
+    ->Args({10, 1})
+    ->Args({10, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

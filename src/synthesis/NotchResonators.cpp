@@ -8,10 +8,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
+#include "circuit/ElementModels.h"
+#include "circuit/TwoPort.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
@@ -341,6 +344,164 @@ bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::sp
     return true;
 }
 
+// The notch a tuner rebuilds from the moves of its LCs, and its lossless loss at the
+// frequencies the tuner's residuals read. A difference step of one LC's move (a column
+// of the tuner's Jacobian) changes one resonator: its loss is then the chain before
+// that resonator times the resonator's new matrix and the matrices after it, all kept
+// per frequency from the notch last built whole. Working out every line's and
+// resonator's matrix again for each column was most of a tuning's time.
+class NotchRebuilds {
+public:
+    NotchRebuilds(const CIRCUIT& spaced, const ResonatorPlan& plan) : spaced_(spaced), plan_(plan)
+    {
+        for (int k = 1; k <= spaced.BranchCount; ++k) {
+            if (spaced.Branch[k].Kind == BranchKind::SLC) {
+                lcBranch_.push_back(k);
+            }
+        }
+    }
+
+    // CircuitBlock built from the moves (as RebuildResonators takes them), or only the
+    // one resonator they move from the notch last built whole; false when a resonator
+    // has no tap.
+    bool Build(std::span<const LcMove> moves)
+    {
+        std::vector<LcMove> each(lcBranch_.size());
+        for (std::size_t k = 0; k < each.size(); ++k) {
+            each[k] = moves[std::min(k, moves.size() - 1)];
+        }
+        moved_.reset();
+        asked_ = std::move(each);
+        if (const auto one = OneMoved()) {
+            const BranchRecord lc = AdjustedLc(spaced_.Branch[lcBranch_[*one]], asked_[*one]);
+            const auto resonator = ResonatorFor(lc, plan_);
+            if (!resonator && !plan_.keepUntapped) {
+                return false;
+            }
+            moved_ = *one;
+            movedRecord_ = resonator ? *resonator : lc;
+            return true;
+        }
+        whole_ = RebuildResonators(spaced_, plan_, asked_, false);
+        built_ = asked_;
+        chains_.clear();
+        return whole_;
+    }
+
+    // The lossless insertion loss (dB) at f of what Build built, in the solver's order
+    // of products, so that it is the loss the solver gives to the last bit; NaN where
+    // the analysis fails.
+    double LossDb(double f)
+    {
+        const Chains* chains = cascades_ ? ChainsAt(f) : nullptr;
+        if (chains == nullptr) {
+            cascades_ = false; // a record the cascade cannot take: the solver's own walk
+            BuildWhole();
+            return LosslessLossDb(f);
+        }
+        if (!moved_) {
+            return chains->lossDb;
+        }
+        const LosslessAnalysis lossless;
+        TwoPortMatrix moved;
+        if (!BranchChainMatrix(moved, movedRecord_, f, BranchQFrequency(movedRecord_, CircuitBlock->RefFrequency))) {
+            return std::nan("");
+        }
+        TwoPortMatrix m = chains->before[*moved_];
+        MultiplyTwoPort(m, m, moved);
+        for (auto k = static_cast<std::size_t>(lcBranch_[*moved_]) + 1; k < chains->element.size(); ++k) {
+            MultiplyTwoPort(m, m, chains->element[k]);
+        }
+        return LossOfChain(m);
+    }
+
+    // CircuitBlock built whole from what Build was last given.
+    void BuildWhole()
+    {
+        if (moved_) {
+            moved_.reset();
+            whole_ = RebuildResonators(spaced_, plan_, asked_, false);
+            built_ = asked_;
+            chains_.clear();
+        }
+    }
+
+private:
+    // At one frequency, of the notch built whole: the matrix of every record, the chain
+    // before each LC and the loss.
+    struct Chains {
+        std::vector<TwoPortMatrix> element; // from 1, as the records
+        std::vector<TwoPortMatrix> before;
+        double lossDb = 0.0;
+    };
+
+    // The one LC whose asked move differs from the notch built whole.
+    std::optional<std::size_t> OneMoved() const
+    {
+        if (!whole_ || !cascades_ || asked_.size() != built_.size()) {
+            return std::nullopt;
+        }
+        std::optional<std::size_t> one;
+        for (std::size_t k = 0; k < asked_.size(); ++k) {
+            if (asked_[k].shift != built_[k].shift || asked_[k].slope != built_[k].slope) {
+                if (one) {
+                    return std::nullopt;
+                }
+                one = k;
+            }
+        }
+        return one;
+    }
+
+    // The insertion loss of a chain between CircuitBlock's terminations.
+    static double LossOfChain(TwoPortMatrix m)
+    {
+        const CIRCUIT& c = *CircuitBlock;
+        AbcdToS(m, m, c.Termination[1], c.Termination[2]);
+        return -10.0 * std::log10(std::norm(m.M21));
+    }
+
+    // The chains of the notch built whole (still CircuitBlock), kept per frequency;
+    // nothing when a record has no chain matrix.
+    const Chains* ChainsAt(double f)
+    {
+        if (const auto kept = chains_.find(f); kept != chains_.end()) {
+            return &kept->second;
+        }
+        const LosslessAnalysis lossless;
+        const CIRCUIT& c = *CircuitBlock;
+        Chains chains;
+        chains.element.resize(static_cast<std::size_t>(c.BranchCount) + 1);
+        TwoPortMatrix run = IdentityTwoPort();
+        std::size_t lc = 0;
+        for (int k = 1; k <= c.BranchCount; ++k) {
+            const BranchRecord& r = c.Branch[k];
+            TwoPortMatrix& element = chains.element[static_cast<std::size_t>(k)];
+            if (!BranchChainMatrix(element, r, f, BranchQFrequency(r, c.RefFrequency))) {
+                return nullptr;
+            }
+            if (lc < lcBranch_.size() && lcBranch_[lc] == k) {
+                chains.before.push_back(run);
+                ++lc;
+            }
+            MultiplyTwoPort(run, run, element);
+        }
+        chains.lossDb = LossOfChain(run);
+        return &chains_.emplace(f, std::move(chains)).first->second;
+    }
+
+    const CIRCUIT& spaced_;
+    const ResonatorPlan& plan_;
+    std::vector<int> lcBranch_;    // where each LC stands in the circuit
+    bool whole_ = false;           // CircuitBlock is the notch built from built_
+    bool cascades_ = true;         // every record has a chain matrix
+    std::vector<LcMove> built_;
+    std::vector<LcMove> asked_;    // what Build was last given, one move per LC
+    std::optional<std::size_t> moved_; // the LC Build last moved alone
+    BranchRecord movedRecord_{};
+    std::unordered_map<double, Chains> chains_;
+};
+
 // Coming out of the stop band from fg towards `side`, where the loss of CircuitBlock
 // first falls below levelDb (refined on the solver); 0 when not within `reach` Hz.
 double StopBandEdge(double fg, double side, double reach, double levelDb)
@@ -459,18 +620,19 @@ double ParabolaExtreme(double x0, double y0, double x1, double y1, double x2, do
 
 // Each extreme read close to where the asked response has it: always defined, and a
 // response far from equal ripple is not read at the ends of a wide search.
-SideExtremes SampledSide(std::span<const RippleExtreme> extremes, double side, const AskedResponse& asked)
+SideExtremes SampledSide(std::span<const RippleExtreme> extremes, double side, const AskedResponse& asked,
+                         NotchRebuilds& notch)
 {
     SideExtremes found;
     for (const RippleExtreme& e : extremes) {
         const double f = asked.FrequencyAt(e.x, side);
         const double reach = 0.15 * std::fabs(asked.FrequencyAt(std::min(1.0, 1.15 * e.x), side) - f);
-        found.lossDb.push_back(ParabolaExtreme(f - reach, LosslessLossDb(f - reach), f, LosslessLossDb(f), f + reach,
-                                               LosslessLossDb(f + reach), e.peak ? 1.0 : -1.0));
+        found.lossDb.push_back(ParabolaExtreme(f - reach, notch.LossDb(f - reach), f, notch.LossDb(f), f + reach,
+                                               notch.LossDb(f + reach), e.peak ? 1.0 : -1.0));
     }
     found.tailDb = -std::numeric_limits<double>::infinity();
     for (const double shrink : {0.8, 0.6, 0.45, 0.3}) {
-        found.tailDb = std::max(found.tailDb, LosslessLossDb(asked.FrequencyAt(shrink * extremes.back().x, side)));
+        found.tailDb = std::max(found.tailDb, notch.LossDb(asked.FrequencyAt(shrink * extremes.back().x, side)));
     }
     return found;
 }
@@ -478,7 +640,7 @@ SideExtremes SampledSide(std::span<const RippleExtreme> extremes, double side, c
 // The extremes the sweep shows, from the edge out to a third of the outermost one's
 // low-pass frequency; nothing when they are not the asked ones in count and kind.
 std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes, double side,
-                                         const AskedResponse& asked)
+                                         const AskedResponse& asked, NotchRebuilds& notch)
 {
     constexpr int Points = 240;
     const double farthest = 0.3 * extremes.back().x;
@@ -486,7 +648,7 @@ std::optional<SideExtremes> MeasuredSide(std::span<const RippleExtreme> extremes
     for (int k = 0; k <= Points; ++k) {
         const double x = 1.0 - (1.0 - farthest) * k / Points;
         f[k] = asked.FrequencyAt(x, side);
-        loss[k] = LosslessLossDb(f[k]);
+        loss[k] = notch.LossDb(f[k]);
         if (!std::isfinite(loss[k])) {
             return std::nullopt;
         }
@@ -564,17 +726,18 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
         }
     };
     const bool measured = reading == RippleReading::Measured;
+    NotchRebuilds notch(spaced, plan);
     const Residuals ripple = [&](std::span<const double> v, std::span<double> r) {
         movesOf(v);
-        if (!RebuildResonators(spaced, plan, moves, false)) {
+        if (!notch.Build(moves)) {
             return false;
         }
         std::size_t i = 0;
-        r[i++] = (LosslessLossDb(asked.lowerEdge) - cutoffDb) / RippleTolerance;
-        r[i++] = (LosslessLossDb(asked.upperEdge) - cutoffDb) / RippleTolerance;
+        r[i++] = (notch.LossDb(asked.lowerEdge) - cutoffDb) / RippleTolerance;
+        r[i++] = (notch.LossDb(asked.upperEdge) - cutoffDb) / RippleTolerance;
         for (const double side : {-1.0, 1.0}) {
             const std::optional<SideExtremes> found =
-                measured ? MeasuredSide(extremes, side, asked) : SampledSide(extremes, side, asked);
+                measured ? MeasuredSide(extremes, side, asked, notch) : SampledSide(extremes, side, asked, notch);
             if (!found) {
                 return false;
             }
@@ -585,8 +748,8 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
             }
             r[i++] = std::max(found->tailDb - rippleDb, 0.0) / RippleTolerance;
             const double rippleEdge = asked.FrequencyAt(asked.RippleEdgeOmega(), side);
-            r[i++] = std::max(LosslessLossDb(rippleEdge) - rippleDb, 0.0) / RippleTolerance;
-            r[i++] = std::min(LosslessLossDb(asked.FrequencyAt(2.0, side)) - skirtDb, 0.0) / SkirtTolerance;
+            r[i++] = std::max(notch.LossDb(rippleEdge) - rippleDb, 0.0) / RippleTolerance;
+            r[i++] = std::min(notch.LossDb(asked.FrequencyAt(2.0, side)) - skirtDb, 0.0) / SkirtTolerance;
         }
         return std::all_of(r.begin(), r.end(), [](double e) { return std::isfinite(e); });
     };
@@ -597,6 +760,7 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     settings.maxIterations = 150;
     TuneUnknowns(x, count, ripple, settings);
     movesOf(x);
+    RebuildResonators(spaced, plan, moves, false);
     return moves;
 }
 

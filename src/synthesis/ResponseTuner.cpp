@@ -190,27 +190,19 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
 
 // ------------------------------------------------------------ lossless sweep measures
 
+LosslessAnalysis::LosslessAnalysis() : cap_(AnaBlock->CapQ), ind_(AnaBlock->IndQ), line_(AnaBlock->TLineQ)
+{
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+}
+
+LosslessAnalysis::~LosslessAnalysis()
+{
+    AnaBlock->CapQ = cap_;
+    AnaBlock->IndQ = ind_;
+    AnaBlock->TLineQ = line_;
+}
+
 namespace {
-
-// The analysis' element Q set to "lossless" for the life of the guard.
-class LosslessAnalysis {
-public:
-    LosslessAnalysis() : cap_(AnaBlock->CapQ), ind_(AnaBlock->IndQ), line_(AnaBlock->TLineQ)
-    {
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-    }
-    ~LosslessAnalysis()
-    {
-        AnaBlock->CapQ = cap_;
-        AnaBlock->IndQ = ind_;
-        AnaBlock->TLineQ = line_;
-    }
-    LosslessAnalysis(const LosslessAnalysis&) = delete;
-    LosslessAnalysis& operator=(const LosslessAnalysis&) = delete;
-
-private:
-    double cap_, ind_, line_;
-};
 
 double LossDb(double f)
 {

@@ -43,6 +43,18 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
 
 // ------------------------------------------------------------ lossless sweep measures
 
+// The analysis' element Q set to "lossless" for the life of the guard.
+class LosslessAnalysis {
+public:
+    LosslessAnalysis();
+    ~LosslessAnalysis();
+    LosslessAnalysis(const LosslessAnalysis&) = delete;
+    LosslessAnalysis& operator=(const LosslessAnalysis&) = delete;
+
+private:
+    double cap_, ind_, line_;
+};
+
 // Insertion loss (dB) of CircuitBlock at f between its own terminations, every element
 // taken lossless; NaN where the analysis fails.
 double LosslessLossDb(double f);
