@@ -100,9 +100,9 @@ Reached WithoutRippleWhenFlat(const AskedFilter& a, Reached r)
 }
 
 // The least loss in the ripple band, its sampled minimum refined by golden sections
-// between the neighbouring samples: far off its band a design's least loss may sit in a
-// peak narrower than the plain sweep's step, which the two designs compared would each
-// show at a different point of.
+// between the neighbouring samples: at a deep ripple (the transmission peaks between
+// the ripples narrow as the ripple grows) or far off its band, a design's least loss
+// sits in a peak narrower than the plain sweep's step.
 double RefinedLeastLossDb(const AskedFilter& a)
 {
     const double re = AskedRippleEdgeOmega(a);
@@ -444,16 +444,12 @@ RodEntry DrawEntry(Draw& draw, int type)
     return e;
 }
 
-// The same designs drawn over the whole of what the dialog accepts: the band from a
-// hundredth of a percent of the centre, the
-// rods from a degree to the longest each loading takes, impedances from a milliohm to a
-// megohm, the ends from 0 (one end unterminated) to a million, the ripple
-// (0 maximally flat) and the cut-off level from the ripple to 300 dB. Where this test's
-// sweep cannot follow, the draw stops short: the ripple at 20 dB (beyond it the
-// transmission peaks between the ripples grow narrower than the sweep step, 0.05 % of
-// the ripple band), a maximally flat cut-off level at 20 dB (its pass band is swept
-// over the whole asked band, and grows as narrow), and the band at half the centre (the
-// sweep reaches two widths below the centre).
+// The same designs drawn over the whole of what the dialog accepts: the rods from a
+// degree to the longest each loading takes, impedances from a milliohm to a megohm, the
+// ends from 0 (one end unterminated) to a million, the ripple from 0 (maximally flat)
+// to 100 dB, the cut-off level from the ripple to 300 dB, and the band from a
+// hundredth of a percent of the centre to half of it: this test's sweep reaches two
+// widths below the centre, which a wider band would take below 0 Hz.
 RodEntry DrawWideEntry(Draw& draw, int type)
 {
     RodEntry e = DrawEntry(draw, type);
@@ -477,13 +473,12 @@ RodEntry DrawWideEntry(Draw& draw, int type)
     const double ends = draw.Uniform(0.0, 1.0);
     e.ratio = ends < 0.15 ? 0.0 : ends < 0.3 ? 1.0 : ends < 0.65 ? draw.LogUniform(1e-6, 1e6) : draw.LogUniform(0.1, 10.0);
     const double ripple = draw.Uniform(0.0, 1.0);
-    e.rippleDb = ripple < 0.1 ? 0.0 : ripple < 0.55 ? draw.LogUniform(1e-3, 20.0) : draw.LogUniform(0.005, 1.0);
+    e.rippleDb = ripple < 0.1 ? 0.0 : ripple < 0.55 ? draw.LogUniform(1e-3, 100.0) : draw.LogUniform(0.005, 1.0);
     const double level = draw.Uniform(0.0, 1.0);
-    const double highest = e.rippleDb > 0.0 ? 300.0 : 20.0;
     e.cutoffDb = level < 0.2 ? e.rippleDb
                  : level < 0.4 ? std::max(3.0, e.rippleDb)
-                 : level < 0.7 ? draw.LogUniform(std::max(e.rippleDb, 1e-3), highest)
-                               : draw.Uniform(e.rippleDb, highest);
+                 : level < 0.7 ? draw.LogUniform(std::max(e.rippleDb, 1e-3), 300.0)
+                               : draw.Uniform(e.rippleDb, 300.0);
     return e;
 }
 
