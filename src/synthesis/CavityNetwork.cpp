@@ -165,6 +165,9 @@ bool BuildCavityNetwork(RodFinish finish)
         }
         // Its edges are held to 4 % of the width, the equal-ended limit of the untuned design.
         constexpr MissLimits CavityLimits{0.04, 0.1, 3.0};
+        if (MaximallyFlatAsked(s)) {
+            return JudgeTheFormulas(s, "TEM cavity", CavityLimits) == 0;
+        }
         return TuneAndKeepTheBetter(s, "TEM cavity", CavityLimits, [&s] { TuneCavityNetwork(s); }) == 0;
     }
     RetuneCeramicEnds(s, c, zr);

@@ -145,6 +145,9 @@ struct RodDesign {
         if (finish == RodFinish::FormulasOnly) {
             return 0;
         }
+        if (MaximallyFlatAsked(s)) {
+            return JudgeTheFormulas(s, construction, {});
+        }
         return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork);
     }
 };

@@ -270,6 +270,26 @@ bool RefusedBelowFloor(const SPECDAT& s)
 
 } // namespace
 
+bool MaximallyFlatAsked(const SPECDAT& s) { return s.TransferType == TransferChebyshev && !(s.RippleDb > 0.0); }
+
+int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits)
+{
+    const ResponseMiss miss = MeasureResponseMiss(AskedResponseOf(s, false));
+    if (!miss.Measured()) {
+        ShowSystemMessage(FormatText(FormulasUnmeasuredMessage, construction));
+        return 1;
+    }
+    if (RefusedBelowFloor(s)) {
+        return 1;
+    }
+    MissLimits judged = limits;
+    judged.skirtDb = HUGE_VAL;
+    if (Misfit(miss, judged) > 1.0) {
+        ShowSystemMessage(FormatText(FormulasMissMessage, construction, MissDescription(miss, judged).c_str()));
+    }
+    return 0;
+}
+
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
                          const std::function<void()>& tune)
 {

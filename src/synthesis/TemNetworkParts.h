@@ -60,6 +60,21 @@ inline constexpr const char* TunedUnmeasuredMessage =
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
                          const std::function<void()>& tune);
 
+// What the user reads when a design kept as the formulas give it (no ripple to tune
+// to) misses the asked response, and when its sweep shows nothing to measure.
+inline constexpr const char* FormulasMissMessage = "The %s misses the asked response: %s!";
+inline constexpr const char* FormulasUnmeasuredMessage =
+    "The %s shows no pass band at the asked edges, change the design!";
+
+// A maximally flat response asked (Chebyshev with no ripple): the tuner has no equal
+// ripple to aim at.
+bool MaximallyFlatAsked(const SPECDAT& s);
+// Judges the formulas' network CircuitBlock holds, as it stands, against the asked
+// response (the skirt is the lines' own and not judged): outside the limits the user
+// reads what it misses; 1 when it cannot be measured or has an element below the floor
+// (after its message: the caller refuses the design), else 0.
+int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits);
+
 // The series-capacitor match of the shunt-first ends, first one end then the other.
 void MatchBothEnds(CIRCUIT* c, SPECDAT* s);
 

@@ -26,6 +26,7 @@
 #include "design/TextFormat.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "synthesis/CoupledLineNetwork.h"
@@ -34,12 +35,16 @@ namespace corvane {
 namespace {
 
 using testing::AskedFilter;
+using testing::AskedFlatLossDb;
+using testing::AskedFrequency;
+using testing::AskedRippleEdgeOmega;
 using testing::Bytes;
 using testing::DesignStateTest;
 using testing::MeasureReached;
 using testing::OutsideLimits;
 using testing::ReachLimits;
 using testing::Reached;
+using testing::SweptLossDb;
 
 enum RodType : int { TemCavityType = 6, ComblineType = 7, InterdigitalType = 8 };
 
@@ -82,6 +87,58 @@ double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limit
     const double ripple = std::max(0.0, r.rippleDb - a.rippleDb) / limits.rippleDb;
     const double flat = std::fabs(r.flatOffDb) / limits.rippleDb;
     return std::max({edge, ripple, flat, r.skirtShortDb / limits.skirtDb});
+}
+
+// A maximally flat response has no ripple: its pass band is held by its edges and its
+// flat loss (what the sweep finds as a peak there is the rise towards the edges).
+Reached WithoutRippleWhenFlat(const AskedFilter& a, Reached r)
+{
+    if (!(a.rippleDb > 0.0)) {
+        r.rippleDb = 0.0;
+    }
+    return r;
+}
+
+// The least loss in the ripple band, its sampled minimum refined by golden sections
+// between the neighbouring samples: at a deep ripple (the transmission peaks between
+// the ripples narrow as the ripple grows) or far off its band, a design's least loss
+// sits in a peak narrower than the plain sweep's step.
+double RefinedLeastLossDb(const AskedFilter& a)
+{
+    const double re = AskedRippleEdgeOmega(a);
+    const double lo = AskedFrequency(a, re, -1.0), hi = AskedFrequency(a, re, 1.0);
+    constexpr int Steps = 4000;
+    const double step = (hi - lo) / Steps;
+    int best = 0;
+    double least = HUGE_VAL;
+    for (int k = 0; k <= Steps; ++k) {
+        const double loss = SweptLossDb(lo + k * step);
+        if (loss < least) {
+            least = loss;
+            best = k;
+        }
+    }
+    double x0 = lo + std::max(0, best - 1) * step, x1 = lo + std::min(Steps, best + 1) * step;
+    constexpr double Golden = 0.6180339887498949;
+    for (int k = 0; k < 60; ++k) {
+        const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
+        if (SweptLossDb(p) < SweptLossDb(q)) {
+            x1 = q;
+        } else {
+            x0 = p;
+        }
+    }
+    return std::min(least, SweptLossDb((x0 + x1) / 2.0));
+}
+
+// What is judged of a design: the measure, with the flat loss refined.
+Reached Judged(const AskedFilter& a)
+{
+    Reached r = WithoutRippleWhenFlat(a, MeasureReached(a));
+    if (r.analysed) {
+        r.flatOffDb = std::min(r.flatOffDb, RefinedLeastLossDb(a) - AskedFlatLossDb(a));
+    }
+    return r;
 }
 
 struct Outcome {
@@ -182,33 +239,40 @@ protected:
             return;
         }
         const AskedFilter asked = AskedOf(e);
-        const Reached reached = MeasureReached(asked);
+        const Reached reached = Judged(asked);
         BuildFormulas(e.type);
-        const Reached start = MeasureReached(asked);
+        const Reached start = Judged(asked);
         // The lines' frequency mapping softens the skirt whatever the tuning: the skirt
         // is held to 3 dB beyond what the formulas' own network gives over its own
         // pass-band level.
         ReachLimits limits = LimitsOf(e.type);
         limits.skirtDb += start.analysed ? std::max(0.0, start.skirtShortDb) + std::fabs(start.flatOffDb) : 0.0;
         const std::string outside = OutsideLimits(asked, reached, limits);
-        const std::string missPrefix = FormatText("The tuned %s misses the asked response: ", Construction(e.type));
-        const auto misses = std::count_if(out.notices.begin(), out.notices.end(),
-                                          [&](const std::string& n) { return n.rfind(missPrefix, 0) == 0; });
+        // Tuned, or kept as the formulas give it where there is no ripple to tune to.
+        const std::string tunedMiss = FormatText("The tuned %s misses the asked response: ", Construction(e.type));
+        const std::string formulasMiss = FormatText("The %s misses the asked response: ", Construction(e.type));
+        const auto namesMiss = [&](const std::string& n) {
+            return n.rfind(tunedMiss, 0) == 0 || n.rfind(formulasMiss, 0) == 0;
+        };
+        const auto misses = std::count_if(out.notices.begin(), out.notices.end(), namesMiss);
         const bool told = misses == 1;
         EXPECT_TRUE(reached.analysed);
         EXPECT_TRUE(outside.empty() || told) << outside << ::testing::PrintToString(out.notices);
         EXPECT_LE(misses, 1) << ::testing::PrintToString(out.notices);
         for (const std::string& notice : out.notices) {
-            EXPECT_TRUE(notice.rfind(missPrefix, 0) == 0 || warning(notice)) << notice;
+            EXPECT_TRUE(namesMiss(notice) || warning(notice)) << notice;
         }
         told ? ++missed : ++met;
 
         const double tuned = MisfitOf(reached, asked, limits);
         const double formulas = MisfitOf(start, asked, limits);
         // The two measures differ by the sweep step (0.05 % of the width of 2 %); within
-        // the limits they may rank two designs that both meet them either way.
+        // the limits they may rank two designs that both meet them either way. Far off
+        // its band a design's ripple band holds skirt, whose peaks the two sweeps sample
+        // at different points: a hundredth of such a miss.
         constexpr double MeasureAllowance = 0.03;
-        EXPECT_TRUE(tuned <= 1.0 || tuned <= formulas + MeasureAllowance)
+        constexpr double FarOffAllowance = 0.01;
+        EXPECT_TRUE(tuned <= 1.0 || tuned <= formulas * (1.0 + FarOffAllowance) + MeasureAllowance)
             << "worse than the formulas' start: " << tuned << " for " << formulas;
     }
 
@@ -300,6 +364,37 @@ TEST_F(TunedRodTest, TheEndsOfEachFieldsRange)
     }
 }
 
+// A resonator impedance no network of the dialog can hold (its rods and lines would lie
+// beyond a million times, or below a millionth of, the system impedance) is refused by
+// the field itself, and the user's design stays as it was.
+TEST_F(TunedRodTest, AResonatorImpedanceNoNetworkHoldsIsRefusedByItsField)
+{
+    const struct {
+        double zi, ze;
+        const char* message;
+    } rows[] = {
+        {1.5e-8, 50, "Internal Impedance (Ohm) must be a number from 5e-05 to 1e+06"},
+        {4e-5, 50, "Internal Impedance (Ohm) must be a number from 5e-05 to 1e+06"},
+        {6e5, 0.5, "Internal Impedance (Ohm) must be a number from 5e-07 to 500000"},
+    };
+    for (const AxisRow& c : Constructions) {
+        for (const auto& row : rows) {
+            const RodEntry e{c.type, c.loading, 5, 1000, c.bw, c.degrees, row.zi, row.ze, 1, 0.1, 3};
+            SCOPED_TRACE(Describe(e));
+            SpecBlock->DesignType = e.type;
+            const auto spec = Bytes(*SpecBlock);
+            const auto circuit = Bytes(*CircuitBlock);
+            const auto tem = Bytes(*TemBlock);
+            const Outcome out = Design(e);
+            EXPECT_FALSE(out.accepted);
+            EXPECT_EQ(out.notices, std::vector<std::string>{row.message});
+            EXPECT_EQ(Bytes(*SpecBlock), spec);
+            EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+            EXPECT_EQ(Bytes(*TemBlock), tem);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ a random sample
 // Designs drawn over what the dialog accepts, each field an axis: the order 2..23 (the
 // open stub from 4, the cavity from 1), the band from 0.5 % to what each loading
@@ -349,10 +444,49 @@ RodEntry DrawEntry(Draw& draw, int type)
     return e;
 }
 
+// The same designs drawn over the whole of what the dialog accepts: the rods from a
+// degree to the longest each loading takes, impedances from a milliohm to a megohm, the
+// ends from 0 (one end unterminated) to a million, the ripple from 0 (maximally flat)
+// to 100 dB, the cut-off level from the ripple to 300 dB, and the band from a
+// hundredth of a percent of the centre to half of it: this test's sweep reaches two
+// widths below the centre, which a wider band would take below 0 Hz.
+RodEntry DrawWideEntry(Draw& draw, int type)
+{
+    RodEntry e = DrawEntry(draw, type);
+    const bool stub = std::string(e.loading) == "OSTUB";
+    const bool transformer = std::string(e.loading) == "TRFR";
+    e.order = draw.Uniform(0.0, 1.0) < 0.9 ? draw.Whole(stub ? 4 : type == TemCavityType ? 1 : 2, 9)
+                                           : draw.Whole(10, 23);
+    double lowest = 1e-4, widest = 0.5;
+    if (type == TemCavityType) {
+        widest = 0.075;
+    } else if (stub) {
+        lowest = 0.1;
+    } else if (type == InterdigitalType && transformer) {
+        widest = 0.1;
+    }
+    e.bw = e.f0 * (draw.Uniform(0.0, 1.0) < 0.5 ? draw.LogUniform(lowest, widest) : draw.Uniform(lowest, widest));
+    const double longest = type == ComblineType ? 87.99 : type == InterdigitalType ? 90.0 : 179.9;
+    e.degrees = draw.Uniform(1.0, std::string(e.loading) == "CAPL" ? std::min(longest, 89.99) : longest);
+    e.zi = draw.Uniform(0.0, 1.0) < 0.5 ? draw.LogUniform(1e-3, 1e6) : draw.LogUniform(10.0, 300.0);
+    e.ze = draw.Uniform(0.0, 1.0) < 0.5 ? draw.LogUniform(1e-3, 1e6) : draw.LogUniform(10.0, 300.0);
+    const double ends = draw.Uniform(0.0, 1.0);
+    e.ratio = ends < 0.15 ? 0.0 : ends < 0.3 ? 1.0 : ends < 0.65 ? draw.LogUniform(1e-6, 1e6) : draw.LogUniform(0.1, 10.0);
+    const double ripple = draw.Uniform(0.0, 1.0);
+    e.rippleDb = ripple < 0.1 ? 0.0 : ripple < 0.55 ? draw.LogUniform(1e-3, 100.0) : draw.LogUniform(0.005, 1.0);
+    const double level = draw.Uniform(0.0, 1.0);
+    e.cutoffDb = level < 0.2 ? e.rippleDb
+                 : level < 0.4 ? std::max(3.0, e.rippleDb)
+                 : level < 0.7 ? draw.LogUniform(std::max(e.rippleDb, 1e-3), 300.0)
+                               : draw.Uniform(e.rippleDb, 300.0);
+    return e;
+}
+
 struct SampleRow {
     int type;
     std::uint32_t seed;
     int count;
+    RodEntry (*draw)(Draw&, int) = DrawEntry;
 };
 
 class TunedRodSample : public TunedRodTest, public ::testing::WithParamInterface<SampleRow> {
@@ -362,7 +496,7 @@ protected:
         const SampleRow& row = GetParam();
         Draw draw(row.seed);
         for (int k = 0; k < row.count; ++k) {
-            ExpectMetOrToldOrRefused(DrawEntry(draw, row.type));
+            ExpectMetOrToldOrRefused(row.draw(draw, row.type));
         }
         std::printf("%s: %d met, %d told what they miss, %d refused\n", Construction(row.type), met, missed, refused);
     }
@@ -387,6 +521,27 @@ INSTANTIATE_TEST_SUITE_P(Seeded, TunedInterdigitalSample,
                                            SampleRow{InterdigitalType, 55004, 20}),
                          SampleName);
 INSTANTIATE_TEST_SUITE_P(Seeded, TunedCavitySample, ::testing::Values(SampleRow{TemCavityType, 55005, 20}),
+                         SampleName);
+
+// Over the whole of what the dialog accepts, several suites a construction.
+class WideComblineSample : public TunedRodSample {};
+class WideInterdigitalSample : public TunedRodSample {};
+class WideCavitySample : public TunedRodSample {};
+
+TEST_P(WideComblineSample, NoneSilentlyOutsideNorWorseThanItsFormulas) { ExpectEachDrawn(); }
+TEST_P(WideInterdigitalSample, NoneSilentlyOutsideNorWorseThanItsFormulas) { ExpectEachDrawn(); }
+TEST_P(WideCavitySample, NoneSilentlyOutsideNorWorseThanItsFormulas) { ExpectEachDrawn(); }
+
+INSTANTIATE_TEST_SUITE_P(Seeded, WideComblineSample,
+                         ::testing::Values(SampleRow{ComblineType, 58001, 20, DrawWideEntry},
+                                           SampleRow{ComblineType, 58002, 20, DrawWideEntry}),
+                         SampleName);
+INSTANTIATE_TEST_SUITE_P(Seeded, WideInterdigitalSample,
+                         ::testing::Values(SampleRow{InterdigitalType, 58003, 20, DrawWideEntry},
+                                           SampleRow{InterdigitalType, 58004, 20, DrawWideEntry}),
+                         SampleName);
+INSTANTIATE_TEST_SUITE_P(Seeded, WideCavitySample,
+                         ::testing::Values(SampleRow{TemCavityType, 58005, 20, DrawWideEntry}),
                          SampleName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "design/TemBlock.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
+#include "synthesis/ElementFloor.h"
 #include "ui_CavityDesignDialog.h"
 
 namespace corvane {
@@ -53,6 +55,14 @@ int FirstChecked(const QButtonGroup* group, std::initializer_list<int> order, in
         }
     }
     return otherwise;
+}
+
+// The rods and lines are of the resonators' impedance: no network has an element
+// beyond a million times, or below a millionth of, the system impedance.
+FieldRange ResonatorImpedance(const SPECDAT& s)
+{
+    return {ElementFloorFraction * s.SystemImpedance,
+            std::min(FieldRanges::Impedance.high, s.SystemImpedance / ElementFloorFraction)};
 }
 
 int FewestResonators(const SPECDAT& s)
@@ -165,6 +175,10 @@ int TCavDes::SetSpec()
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
     if (!read.Ok()) {
+        return 1;
+    }
+    if (const FieldRange rods = ResonatorImpedance(spec); !rods.Contains(spec.InternalImpedance)) {
+        read.Refuse(ui_->ZI, RangeMessage(LabelName(ui_->ZIL), rods, dim.ImpedanceFactor));
         return 1;
     }
 
