@@ -76,6 +76,16 @@ double LeastLossDb(const Samples& s)
 // left to the edge measure, and the ripple is held over the rest of it.
 double EdgeTrimHz(const AskedResponse& a, const MissLimits& limits) { return limits.edge * a.Width(); }
 
+// Where the pass band held to the ripple ends, as a low-pass omega: the ripple edge, or
+// for a maximally flat response where its loss reaches the ripple limit.
+double HeldEdgeOmega(const AskedResponse& a, const MissLimits& limits)
+{
+    if (EqualRipple(a) || a.cutoffDb <= limits.rippleDb) {
+        return a.RippleEdgeOmega();
+    }
+    return std::pow(Excess(limits.rippleDb) / Excess(a.cutoffDb), 0.5 / a.order);
+}
+
 void MeasureBandpass(const AskedResponse& a, const MissLimits& limits, ResponseMiss& miss)
 {
     const double w = a.Width();
@@ -93,12 +103,12 @@ void MeasureBandpass(const AskedResponse& a, const MissLimits& limits, ResponseM
         miss.edge = Infinite;
         return;
     }
-    if (EqualRipple(a)) {
-        const double trim = EdgeTrimHz(a, limits);
-        const double most = MostLossDb(inside, inside.f.front() + trim, inside.f.back() - trim);
-        // A ripple band narrower than twice the trim is all the edges' own.
-        const bool judged = inside.f.back() - inside.f.front() > 2.0 * trim;
-        miss.rippleDb = judged ? std::max(0.0, most - a.RippleLevelDb()) : 0.0;
+    const double trim = EdgeTrimHz(a, limits);
+    const double held = HeldEdgeOmega(a, limits);
+    const double heldFrom = a.FrequencyAt(held, -1.0) + trim, heldTo = a.FrequencyAt(held, 1.0) - trim;
+    // A held band narrower than twice the trim is all the edges' own.
+    if (heldTo > heldFrom) {
+        miss.rippleDb = std::max(0.0, MostLossDb(inside, heldFrom, heldTo) - a.RippleLevelDb());
     }
     miss.flatDb = std::fabs(LeastLossDb(inside) - a.flatLossDb);
 }
@@ -121,16 +131,16 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
     for (double loss : stop.loss) {
         miss.splitDb = std::max(miss.splitDb, level - loss);
     }
-    const double re = a.RippleEdgeOmega();
+    const double held = HeldEdgeOmega(a, limits);
     const double trim = EdgeTrimHz(a, limits);
     double least = Infinite;
     for (double side : {-1.0, 1.0}) {
-        // The pass band beside the stop band: from the ripple edge two and a half widths
+        // The pass band beside the stop band: from the held edge two and a half widths
         // on (out to three widths from the centre when the cut-off level is the ripple;
         // further where a high cut-off level puts the ripple edge further out), short of
         // 0 Hz, where no network can be analysed. A ripple band an octave or more off the
         // centre lies where the notch's lines repeat: not judged.
-        const double inner = a.FrequencyAt(re, side);
+        const double inner = a.FrequencyAt(held, side);
         if (!(inner > 0.5 * a.Centre() && inner < 2.0 * a.Centre())) {
             continue;
         }
@@ -140,7 +150,7 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
             miss.edge = Infinite;
             return;
         }
-        if (EqualRipple(a) && std::fabs(outer - inner) > trim) {
+        if (std::fabs(outer - inner) > trim) {
             miss.rippleDb = std::max(miss.rippleDb, MostLossDb(pass, inner + side * trim, outer) - a.RippleLevelDb());
         }
         least = std::min(least, LeastLossDb(pass));

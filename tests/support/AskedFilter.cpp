@@ -103,6 +103,17 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
     const double flat = AskedFlatLossDb(a);
     const double level = flat + Cutoff(a);
     const double re = AskedRippleEdgeOmega(a);
+    // The pass band is held to the ripple out to the ripple edge; without a ripple, out
+    // to where the asked loss reaches the ripple limit (bisected).
+    double held = re;
+    if (!(a.rippleDb > 0.0) && Cutoff(a) > limits.rippleDb) {
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 200; ++k) {
+            const double x = (lo + hi) / 2.0;
+            (AskedPrototypeLossDb(a, x) < limits.rippleDb ? lo : hi) = x;
+        }
+        held = lo;
+    }
     // An edge may stand off by the limit, and the whole response with it: the ripple is
     // read that far inside each end of the asked ripple band.
     const double shift = limits.edge * a.width;
@@ -126,8 +137,9 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
         for (int k = 0; k <= 4000; ++k) {
             passLosses.push_back(SweptLossDb(lo + (hi - lo) * k / 4000.0));
         }
-        // A ripple band no wider than the two shifts is the edges' alone: not read.
-        r.rippleDb = hi - lo > 2 * shift ? largest(lo + shift, hi - shift, 4000) - flat : a.rippleDb;
+        // A held band no wider than the two shifts is the edges' alone: not read.
+        const double from = AskedFrequency(a, held, -1.0) + shift, to = AskedFrequency(a, held, 1.0) - shift;
+        r.rippleDb = to > from ? largest(from, to, 4000) - flat : a.rippleDb;
     } else {
         const double lower = WalkOut(a, -1.0, level), upper = WalkOut(a, 1.0, level);
         if (lower == 0.0 || upper == 0.0) {
@@ -142,7 +154,7 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
         // where the lines of a notch repeat or DC: that side is not read.
         double worst = flat;
         for (double side : {-1.0, 1.0}) {
-            const double edge = AskedFrequency(a, re, side);
+            const double edge = AskedFrequency(a, held, side);
             if (edge <= fg / 2 || edge >= 2 * fg) {
                 continue;
             }

@@ -4,8 +4,9 @@
 // its skirt only 0.7 dB short at omega 2, but its loss leaves the ripple long before
 // the asked ripple band ends (1.1 dB at the asked ripple edge). The ripple-exact
 // Chebyshev ladder, asked for with its band moved by just under the edge limit, is
-// within every limit: an edge shift the limit allows is not read as ripple. Both the
-// engine's measure and the tests' own are held to it.
+// within every limit: an edge shift the limit allows is not read as ripple. Asked for
+// maximally flat, the pass band is held to the ripple limit out to where the asked loss
+// reaches it. Both the engine's measure and the tests' own are held to it.
 
 #include <array>
 #include <cmath>
@@ -28,14 +29,16 @@ using testing::DesignStateTest;
 constexpr double F1 = 950e6, F2 = 1050e6, R = 50.0;
 constexpr double CutoffDb = 20.0, RippleDb = 0.1;
 constexpr std::array<double, 3> Butterworth{1.0, 2.0, 1.0};
-// Matthaei-Young-Jones table 4.05-2(a), 0.1 dB ripple, n = 3.
+// Matthaei-Young-Jones table 4.05-2(a), 0.1 and 0.5 dB ripple, n = 3.
 constexpr std::array<double, 3> Chebyshev{1.0316, 1.1474, 1.0316};
+constexpr std::array<double, 3> HalfDbChebyshev{1.5963, 1.0967, 1.5963};
 
 struct ShoulderCase {
     const char* name;
     bool bandStop;
     std::array<double, 3> g;
-    double shift; // of the asked band from the ladder's own, in widths
+    double askedRippleDb; // 0: maximally flat
+    double shift;         // of the asked band from the ladder's own, in widths
     bool within;
 };
 
@@ -103,7 +106,7 @@ TEST_P(PassBandShoulder, HoldsTheRippleBandButForAnEdgeShift)
 
     AskedResponse asked;
     asked.order = 3;
-    asked.rippleDb = RippleDb;
+    asked.rippleDb = c.askedRippleDb;
     asked.cutoffDb = CutoffDb;
     asked.lowerEdge = lower;
     asked.upperEdge = upper;
@@ -113,7 +116,7 @@ TEST_P(PassBandShoulder, HoldsTheRippleBandButForAnEdgeShift)
     EXPECT_NEAR(miss.edge, std::fabs(c.shift), 2e-4); // the edges: met or moved, within the limit
     EXPECT_LT(miss.skirtDb, 3.0);
 
-    const AskedFilter a{c.bandStop, (lower + upper) / 2, width, 3, RippleDb, CutoffDb, 1.0};
+    const AskedFilter a{c.bandStop, (lower + upper) / 2, width, 3, c.askedRippleDb, CutoffDb, 1.0};
     const std::string outside = testing::OutsideLimits(a, testing::MeasureReached(a));
     if (c.within) {
         EXPECT_LT(Misfit(miss), 1.0) << MissDescription(miss);
@@ -121,7 +124,8 @@ TEST_P(PassBandShoulder, HoldsTheRippleBandButForAnEdgeShift)
         return;
     }
     // The Butterworth's loss 2 % of the width inside the asked ripple edge is 0.6 dB
-    // (band-pass) to 1.0 dB (band-stop), half a dB and more over the ripple.
+    // (band-pass) to 1.0 dB (band-stop), half a dB and more over the ripple; the 0.5-dB
+    // ripple is 0.5 dB over a maximally flat pass band.
     EXPECT_GT(miss.rippleDb, 0.4);
     EXPECT_NE(MissDescription(miss).find("the pass band"), std::string::npos) << MissDescription(miss);
     EXPECT_NE(outside.find("ripple"), std::string::npos) << outside;
@@ -129,12 +133,18 @@ TEST_P(PassBandShoulder, HoldsTheRippleBandButForAnEdgeShift)
 
 INSTANTIATE_TEST_SUITE_P(
     Ladders, PassBandShoulder,
-    ::testing::Values(ShoulderCase{"ButterworthBandpass", false, Butterworth, 0.0, false},
-                      ShoulderCase{"ButterworthBandstop", true, Butterworth, 0.0, false},
-                      ShoulderCase{"ChebyshevBandpassMovedUp", false, Chebyshev, 0.019, true},
-                      ShoulderCase{"ChebyshevBandpassMovedDown", false, Chebyshev, -0.019, true},
-                      ShoulderCase{"ChebyshevBandstopMovedUp", true, Chebyshev, 0.019, true},
-                      ShoulderCase{"ChebyshevBandstopMovedDown", true, Chebyshev, -0.019, true}),
+    ::testing::Values(ShoulderCase{"ButterworthBandpass", false, Butterworth, RippleDb, 0.0, false},
+                      ShoulderCase{"ButterworthBandstop", true, Butterworth, RippleDb, 0.0, false},
+                      ShoulderCase{"ChebyshevBandpassMovedUp", false, Chebyshev, RippleDb, 0.019, true},
+                      ShoulderCase{"ChebyshevBandpassMovedDown", false, Chebyshev, RippleDb, -0.019, true},
+                      ShoulderCase{"ChebyshevBandstopMovedUp", true, Chebyshev, RippleDb, 0.019, true},
+                      ShoulderCase{"ChebyshevBandstopMovedDown", true, Chebyshev, RippleDb, -0.019, true},
+                      // Asked maximally flat: held to the ripple limit out to where the
+                      // asked loss reaches it, not to the cut-off edge.
+                      ShoulderCase{"ButterworthAskedFlatBandpass", false, Butterworth, 0.0, 0.0, true},
+                      ShoulderCase{"ButterworthAskedFlatBandstop", true, Butterworth, 0.0, 0.0, true},
+                      ShoulderCase{"HalfDbRippleAskedFlatBandpass", false, HalfDbChebyshev, 0.0, 0.0, false},
+                      ShoulderCase{"HalfDbRippleAskedFlatBandstop", true, HalfDbChebyshev, 0.0, 0.0, false}),
     [](const ::testing::TestParamInfo<ShoulderCase>& info) { return std::string(info.param.name); });
 
 } // namespace
