@@ -43,17 +43,22 @@ Samples Sample(double a, double b, int points)
     return s;
 }
 
-// The largest loss at the samples' inner local maxima (refined), or -infinity when
-// there are none; the ends are left to the edge measure.
-double InnerPeakDb(const Samples& s)
+// The most loss of the samples lying between from and to (either order): a local
+// maximum refined, elsewhere as sampled; -infinity when no sample lies between.
+double MostLossDb(const Samples& s, double from, double to)
 {
-    double worst = -Infinite;
-    for (std::size_t k = 1; k + 1 < s.f.size(); ++k) {
-        if (s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1]) {
-            worst = std::max(worst, LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], 1.0));
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    double most = -Infinite;
+    for (std::size_t k = 0; k < s.f.size(); ++k) {
+        if (s.f[k] < lo || s.f[k] > hi) {
+            continue;
+        }
+        most = std::max(most, s.loss[k]);
+        if (k > 0 && k + 1 < s.f.size() && s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1]) {
+            most = std::max(most, LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], 1.0));
         }
     }
-    return worst;
+    return most;
 }
 
 // The least loss of the samples, refined at an inner minimum.
@@ -66,7 +71,22 @@ double LeastLossDb(const Samples& s)
     return std::min(s.loss[k], LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], -1.0));
 }
 
-void MeasureBandpass(const AskedResponse& a, ResponseMiss& miss)
+// An edge off by the limit moves the whole response with it, the ends of its ripple
+// band by as much (a stretch moves them less): so much of the ripple band at each end is
+// left to the edge measure, and the ripple is held over the rest of it.
+double EdgeTrimHz(const AskedResponse& a, const MissLimits& limits) { return limits.edge * a.Width(); }
+
+// Where the pass band held to the ripple ends, as a low-pass omega: the ripple edge, or
+// for a maximally flat response where its loss reaches the ripple limit.
+double HeldEdgeOmega(const AskedResponse& a, const MissLimits& limits)
+{
+    if (EqualRipple(a) || a.cutoffDb <= limits.rippleDb) {
+        return a.RippleEdgeOmega();
+    }
+    return std::pow(Excess(limits.rippleDb) / Excess(a.cutoffDb), 0.5 / a.order);
+}
+
+void MeasureBandpass(const AskedResponse& a, const MissLimits& limits, ResponseMiss& miss)
 {
     const double w = a.Width();
     // A wide band's sweep stops short of 0 Hz, where no network can be analysed.
@@ -83,13 +103,17 @@ void MeasureBandpass(const AskedResponse& a, ResponseMiss& miss)
         miss.edge = Infinite;
         return;
     }
-    if (EqualRipple(a)) {
-        miss.rippleDb = std::max(0.0, InnerPeakDb(inside) - a.RippleLevelDb());
+    const double trim = EdgeTrimHz(a, limits);
+    const double held = HeldEdgeOmega(a, limits);
+    const double heldFrom = a.FrequencyAt(held, -1.0) + trim, heldTo = a.FrequencyAt(held, 1.0) - trim;
+    // A held band narrower than twice the trim is all the edges' own.
+    if (heldTo > heldFrom) {
+        miss.rippleDb = std::max(0.0, MostLossDb(inside, heldFrom, heldTo) - a.RippleLevelDb());
     }
     miss.flatDb = std::fabs(LeastLossDb(inside) - a.flatLossDb);
 }
 
-void MeasureBandstop(const AskedResponse& a, ResponseMiss& miss)
+void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseMiss& miss)
 {
     const double w = a.Width();
     const double level = a.CutoffLevelDb();
@@ -107,25 +131,31 @@ void MeasureBandstop(const AskedResponse& a, ResponseMiss& miss)
     for (double loss : stop.loss) {
         miss.splitDb = std::max(miss.splitDb, level - loss);
     }
-    const double re = a.RippleEdgeOmega();
+    const double held = HeldEdgeOmega(a, limits);
+    const double trim = EdgeTrimHz(a, limits);
     double least = Infinite;
     for (double side : {-1.0, 1.0}) {
-        const double inner = a.FrequencyAt(re, side);
-        const double outer = std::max(1.0, a.Centre() + side * 3.0 * w);
+        // The pass band beside the stop band: from the held edge two and a half widths
+        // on (out to three widths from the centre when the cut-off level is the ripple;
+        // further where a high cut-off level puts the ripple edge further out), short of
+        // 0 Hz, where no network can be analysed. A ripple band an octave or more off the
+        // centre lies where the notch's lines repeat: not judged.
+        const double inner = a.FrequencyAt(held, side);
+        if (!(inner > 0.5 * a.Centre() && inner < 2.0 * a.Centre())) {
+            continue;
+        }
+        const double outer = side < 0.0 ? std::max(inner - 2.5 * w, 0.5 * inner) : inner + 2.5 * w;
         const Samples pass = Sample(inner, outer, 801);
         if (!pass.analysed) {
             miss.edge = Infinite;
             return;
         }
-        if (EqualRipple(a)) {
-            // The peaks beside the stop band and the far end; the loss at the ripple edge
-            // itself follows the stop-band edge, which the edge measure holds.
-            const double worst = std::max(InnerPeakDb(pass), pass.loss.back());
-            miss.rippleDb = std::max(miss.rippleDb, worst - a.RippleLevelDb());
+        if (std::fabs(outer - inner) > trim) {
+            miss.rippleDb = std::max(miss.rippleDb, MostLossDb(pass, inner + side * trim, outer) - a.RippleLevelDb());
         }
         least = std::min(least, LeastLossDb(pass));
     }
-    miss.flatDb = std::fabs(least - a.flatLossDb);
+    miss.flatDb = std::isfinite(least) ? std::fabs(least - a.flatLossDb) : 0.0;
 }
 
 } // namespace
@@ -193,13 +223,13 @@ bool ResponseMiss::Measured() const
            std::isfinite(skirtDb);
 }
 
-ResponseMiss MeasureResponseMiss(const AskedResponse& asked)
+ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits)
 {
     ResponseMiss miss;
     if (asked.bandStop) {
-        MeasureBandstop(asked, miss);
+        MeasureBandstop(asked, limits, miss);
     } else {
-        MeasureBandpass(asked, miss);
+        MeasureBandpass(asked, limits, miss);
     }
     if (!std::isfinite(miss.edge)) {
         return miss;

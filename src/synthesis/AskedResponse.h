@@ -49,7 +49,7 @@ AskedResponse AskedResponseOf(const SPECDAT& s, bool bandStop);
 // losses in dB, each the amount beyond the asked (0 when met).
 struct ResponseMiss {
     double edge = 0.0;      // the farther cut-off crossing from its asked edge (infinite when a crossing is missing)
-    double rippleDb = 0.0;  // most over the ripple level in the pass band (a band-stop's out to three widths)
+    double rippleDb = 0.0;  // most over the ripple level in the pass band (a band-stop's beside the stop band)
     double flatDb = 0.0;    // the pass band's least loss off the flat loss
     double splitDb = 0.0;   // a band-stop: most under the cut-off level inside its stop band
     double skirtDb = 0.0;   // most under the asked loss half-way into the stop band (omega 2)
@@ -62,7 +62,9 @@ struct MissLimits {
     double skirtDb = 3.0;
 };
 
-ResponseMiss MeasureResponseMiss(const AskedResponse& asked);
+// The ripple is held over the asked ripple band but for the edge limit's width at each
+// end, which an edge within the limit may shift.
+ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits = {});
 // The miss in units of the limits (1 at a limit); infinite when it cannot be measured.
 double Misfit(const ResponseMiss& miss, const MissLimits& limits = {});
 // What is missed beyond the limits, each named, in finite numbers ("an edge 9.7 % of

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -178,9 +179,10 @@ protected:
 
 // The built-in design's values (N 5, 1880/50 MHz, ripple 0.01, the inherited 3-dB
 // cut-off, 42.33 nH) and 900/30 MHz at the 3-dB cut-off for every notch. The hybrid's
-// tapped inductor meets every row; the ceramic's 60-degree lines of a few ohms at N 3,
-// and the ceramic and loaded line at N 5 between unequal ends, come within 0.05 dB of
-// the ripple and flat-loss limits and say so.
+// tapped inductor meets every row; the ceramic's 60-degree lines of a few ohms at N 3
+// (whose pass band leaves the ripple 0.12 dB early beside the stop band, equal ends
+// too), and the ceramic and loaded line at N 5 between unequal ends, come within 0.05 dB
+// of the ripple and flat-loss limits and say so.
 std::vector<NotchCase> MeetingRows()
 {
     std::vector<NotchCase> rows;
@@ -193,7 +195,7 @@ std::vector<NotchCase> MeetingRows()
                 NotchCase row{type, order, 900, 30, 0.1, 3, ends};
                 row.meets = type == HybridNotch || (type == LoadedLineNotch && order < 5) || ends == 1.0 ||
                             (type == CeramicNotch && order == 4);
-                row.meets = row.meets && !(type == CeramicNotch && order == 3 && ends != 1.0);
+                row.meets = row.meets && !(type == CeramicNotch && order == 3);
                 rows.push_back(row);
             }
         }
@@ -304,6 +306,62 @@ TEST_P(NotchSample, NeverSilentlyOutsideTheLimits)
 INSTANTIATE_TEST_SUITE_P(SeedsA, NotchSample, ::testing::Range(0, 3));
 INSTANTIATE_TEST_SUITE_P(SeedsB, NotchSample, ::testing::Range(3, 6));
 INSTANTIATE_TEST_SUITE_P(SeedsC, NotchSample, ::testing::Range(6, 9));
+
+// ------------------------------------------------------------------ the whole accepted range
+
+double Uniform(std::mt19937& random, double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); }
+double LogUniform(std::mt19937& random, double a, double b)
+{
+    return std::exp(Uniform(random, std::log(a), std::log(b)));
+}
+bool OneIn(std::mt19937& random, int n) { return std::uniform_int_distribution<int>(1, n)(random) == 1; }
+
+// Drawn over everything the dialog accepts for a notch: every order it takes (1 to 23),
+// stop bands up to half the centre frequency, the ripple from 0 (maximally flat) to
+// tens of dB, the cut-off level from the ripple to 300 dB, ends from 0 (a single
+// termination) through 1e-3 .. 1e3 to the field's extremes 1e-6 and 1e6, system
+// impedances of 5 to 500 ohms, no tapped inductor or 0.1 nH to 1 uH, lines of 1 to 1000
+// ohms and 1 to 89 degrees, and every material and size of the ceramic.
+NotchCase DrawWide(std::mt19937& random, int type)
+{
+    NotchCase c{type, std::uniform_int_distribution<int>(1, 23)(random), 0, 0, 0, 0, 0};
+    c.f0 = LogUniform(random, 10, 10000);
+    c.width = c.f0 * LogUniform(random, 0.002, 0.5);
+    c.rippleDb = OneIn(random, 8) ? 0.0 : LogUniform(random, 0.001, OneIn(random, 4) ? 30.0 : 1.0);
+    c.cutoffDb = OneIn(random, 4) ? c.rippleDb : LogUniform(random, std::max(c.rippleDb, 0.01), 300.0);
+    const int ends = std::uniform_int_distribution<int>(0, 7)(random);
+    c.ends = ends == 0 ? 0.0 : ends == 1 ? 1e-6 : ends == 2 ? 1e6 : LogUniform(random, 1e-3, 1e3);
+    c.systemOhms = LogUniform(random, 5, 500);
+    c.inductorNh = OneIn(random, 6) ? 0.0 : LogUniform(random, 0.1, 1000);
+    c.lineOhms = LogUniform(random, 1, 1000);
+    c.lineDeg = Uniform(random, 1, 89);
+    c.dielectricItem = std::uniform_int_distribution<int>(0, 5)(random);
+    c.sizeItem = std::uniform_int_distribution<int>(0, 8)(random);
+    return c;
+}
+
+class NotchWideSample : public TunedNotchRange, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NotchWideSample, NeverSilentlyOutsideTheLimits)
+{
+    constexpr int Draws = 50;
+    std::mt19937 random(7717u + static_cast<unsigned>(GetParam()));
+    const int types[] = {HybridNotch, CeramicNotch, LoadedLineNotch};
+    for (int k = 0; k < Draws; ++k) {
+        const NotchCase c = DrawWide(random, types[(GetParam() + k) % 3]);
+        const auto before = Bytes(*CircuitBlock);
+        const Result r = Design(c);
+        ExpectNeverSilentlyOutside(c, r, before);
+        const char* verdict = !r.accepted ? "refused" : Told(r) ? "told" : "within";
+        RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + verdict);
+    }
+}
+
+// Three seeds of fifty designs (150), in three suites that ctest runs side by side; most
+// of the far corners are refused with their message, and none may pass unsaid.
+INSTANTIATE_TEST_SUITE_P(WideA, NotchWideSample, ::testing::Range(0, 1));
+INSTANTIATE_TEST_SUITE_P(WideB, NotchWideSample, ::testing::Range(1, 2));
+INSTANTIATE_TEST_SUITE_P(WideC, NotchWideSample, ::testing::Range(2, 3));
 
 } // namespace
 } // namespace corvane

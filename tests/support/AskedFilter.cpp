@@ -97,13 +97,35 @@ double AskedFrequency(const AskedFilter& a, double omega, double side)
     return (side * d + std::sqrt(d * d + 4.0 * fg2)) / 2.0;
 }
 
-Reached MeasureReached(const AskedFilter& a)
+Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
 {
     Reached r;
     const double flat = AskedFlatLossDb(a);
     const double level = flat + Cutoff(a);
     const double re = AskedRippleEdgeOmega(a);
+    // The pass band is held to the ripple out to the ripple edge; without a ripple, out
+    // to where the asked loss reaches the ripple limit (bisected).
+    double held = re;
+    if (!(a.rippleDb > 0.0) && Cutoff(a) > limits.rippleDb) {
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 200; ++k) {
+            const double x = (lo + hi) / 2.0;
+            (AskedPrototypeLossDb(a, x) < limits.rippleDb ? lo : hi) = x;
+        }
+        held = lo;
+    }
+    // An edge may stand off by the limit, and the whole response with it: the ripple is
+    // read that far inside each end of the asked ripple band.
+    const double shift = limits.edge * a.width;
     std::vector<double> passLosses;
+    // The largest loss of `points` + 1 sweep points from `from` to `to`; -1e300 for none.
+    const auto largest = [](double from, double to, int points) {
+        double most = -1e300;
+        for (int k = 0; k <= points; ++k) {
+            most = std::max(most, SweptLossDb(from + (to - from) * k / points));
+        }
+        return most;
+    };
     if (!a.bandStop) {
         const SweptBand band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
         if (!band.analysed || band.lowerEdge == 0.0) {
@@ -115,14 +137,9 @@ Reached MeasureReached(const AskedFilter& a)
         for (int k = 0; k <= 4000; ++k) {
             passLosses.push_back(SweptLossDb(lo + (hi - lo) * k / 4000.0));
         }
-        // The inner peaks; without one the larger end stands for the ripple.
-        double peak = -1e300;
-        for (std::size_t k = 1; k + 1 < passLosses.size(); ++k) {
-            if (passLosses[k] >= passLosses[k - 1] && passLosses[k] >= passLosses[k + 1]) {
-                peak = std::max(peak, passLosses[k]);
-            }
-        }
-        r.rippleDb = (peak > -1e300 ? peak : std::max(passLosses.front(), passLosses.back())) - flat;
+        // A held band no wider than the two shifts is the edges' alone: not read.
+        const double from = AskedFrequency(a, held, -1.0) + shift, to = AskedFrequency(a, held, 1.0) - shift;
+        r.rippleDb = to > from ? largest(from, to, 4000) - flat : a.rippleDb;
     } else {
         const double lower = WalkOut(a, -1.0, level), upper = WalkOut(a, 1.0, level);
         if (lower == 0.0 || upper == 0.0) {
@@ -131,26 +148,27 @@ Reached MeasureReached(const AskedFilter& a)
         r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
-        // The peaks beside the stop band and the far end: the loss at the ripple edge
-        // itself moves with the stop-band edge, which the edges hold.
-        double worst = 0.0;
+        // Beside the stop band: from each ripple edge two and a half widths outwards (to
+        // three widths from the centre when the cut-off level is the ripple), never below
+        // half the ripple edge. A ripple edge beyond half or twice the centre frequency is
+        // where the lines of a notch repeat or DC: that side is not read.
+        double worst = flat;
         for (double side : {-1.0, 1.0}) {
-            const double inner = AskedFrequency(a, re, side), outer = fg + side * 3.0 * a.width;
-            std::vector<double> sideLosses;
+            const double edge = AskedFrequency(a, held, side);
+            if (edge <= fg / 2 || edge >= 2 * fg) {
+                continue;
+            }
+            const double outer = side > 0 ? edge + 2.5 * a.width : std::max(edge - 2.5 * a.width, edge / 2);
             for (int k = 0; k <= 3000; ++k) {
-                sideLosses.push_back(SweptLossDb(inner + (outer - inner) * k / 3000.0));
+                passLosses.push_back(SweptLossDb(edge + (outer - edge) * k / 3000.0));
             }
-            for (std::size_t k = 1; k + 1 < sideLosses.size(); ++k) {
-                if (sideLosses[k] >= sideLosses[k - 1] && sideLosses[k] >= sideLosses[k + 1]) {
-                    worst = std::max(worst, sideLosses[k]);
-                }
+            if (std::fabs(outer - edge) > shift) {
+                worst = std::max(worst, largest(edge + side * shift, outer, 3000));
             }
-            worst = std::max(worst, sideLosses.back());
-            passLosses.insert(passLosses.end(), sideLosses.begin(), sideLosses.end());
         }
         r.rippleDb = worst - flat;
     }
-    r.flatOffDb = *std::min_element(passLosses.begin(), passLosses.end()) - flat;
+    r.flatOffDb = passLosses.empty() ? 0.0 : *std::min_element(passLosses.begin(), passLosses.end()) - flat;
     const double skirt = flat + AskedPrototypeLossDb(a, 2.0);
     for (double side : {-1.0, 1.0}) {
         r.skirtShortDb = std::max(r.skirtShortDb, skirt - SweptLossDb(AskedFrequency(a, 2.0, side)));

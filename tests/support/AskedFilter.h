@@ -29,24 +29,26 @@ double AskedRippleEdgeOmega(const AskedFilter& a);
 // The frequency below (side -1) or above (+1) the centre where the low-pass omega lies.
 double AskedFrequency(const AskedFilter& a, double omega, double side);
 
-// What the lossless sweep of CircuitBlock shows against the asked filter.
-struct Reached {
-    bool analysed = false;    // every point solved and both edges found
-    double lowerEdge = 0.0;   // signed miss, in widths
-    double upperEdge = 0.0;
-    double rippleDb = 0.0;    // band-pass: the largest inner peak over the flat loss;
-                              // band-stop: the most loss over the flat loss in the pass
-                              // band beside the stop band, out to three widths
-    double flatOffDb = 0.0;   // least loss in the pass band less the flat loss
-    double skirtShortDb = 0.0; // most under the asked loss half-way into the stop band (omega 2)
-};
-Reached MeasureReached(const AskedFilter& a);
-
 struct ReachLimits {
     double edge = 0.02;    // of the width
     double rippleDb = 0.1; // of the asked ripple and flat loss
     double skirtDb = 3.0;
 };
+
+// What the lossless sweep of CircuitBlock shows against the asked filter.
+struct Reached {
+    bool analysed = false;    // every point solved and both edges found
+    double lowerEdge = 0.0;   // signed miss, in widths
+    double upperEdge = 0.0;
+    double rippleDb = 0.0;    // the most loss over the flat loss in the ripple band less
+                              // the edge limit at each end (an edge within the limit may
+                              // shift the band so far); a band-stop's beside the stop
+                              // band, two and a half widths on from its ripple edge
+    double flatOffDb = 0.0;   // least loss in the pass band less the flat loss
+    double skirtShortDb = 0.0; // most under the asked loss half-way into the stop band (omega 2)
+};
+Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits = {});
+
 // Empty when within the limits, else what is missed.
 std::string OutsideLimits(const AskedFilter& a, const Reached& r, const ReachLimits& limits = {});
 
