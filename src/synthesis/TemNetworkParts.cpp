@@ -274,7 +274,7 @@ bool MaximallyFlatAsked(const SPECDAT& s) { return s.TransferType == TransferChe
 
 int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits)
 {
-    const ResponseMiss miss = MeasureResponseMiss(AskedResponseOf(s, false));
+    const ResponseMiss miss = MeasureResponseMiss(AskedResponseOf(s, false), limits);
     if (!miss.Measured()) {
         ShowSystemMessage(FormatText(FormulasUnmeasuredMessage, construction));
         return 1;
@@ -300,7 +300,7 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
     const AskedResponse asked = AskedResponseOf(s, false);
     const auto startCircuit = std::make_unique<CIRCUIT>(*CircuitBlock);
     const auto startTables = std::make_unique<TEMDAT>(*TemBlock);
-    const ResponseMiss start = MeasureResponseMiss(asked);
+    const ResponseMiss start = MeasureResponseMiss(asked, limits);
     // The lines' own frequency mapping softens the skirt the formulas already give (the
     // rods' tan slope): only what the tuning loses beyond it is a miss. The formulas'
     // skirt counts from their own pass-band level, which may lie off the flat loss.
@@ -309,7 +309,7 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
         judged.skirtDb += start.skirtDb + start.flatDb;
     }
     const std::optional<ResponseMiss> kept = KeepTheBetter<ResponseMiss>(
-        start, {[&asked] { return MeasureResponseMiss(asked); },
+        start, {[&asked, &judged] { return MeasureResponseMiss(asked, judged); },
                 [&judged](const ResponseMiss& miss) { return Misfit(miss, judged); }, tune,
                 [&s] { return CircuitAboveFloor(*CircuitBlock, s.SystemImpedance); },
                 [&] {

@@ -26,7 +26,6 @@
 #include "design/TextFormat.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
-#include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "synthesis/CoupledLineNetwork.h"
@@ -35,16 +34,12 @@ namespace corvane {
 namespace {
 
 using testing::AskedFilter;
-using testing::AskedFlatLossDb;
-using testing::AskedFrequency;
-using testing::AskedRippleEdgeOmega;
 using testing::Bytes;
 using testing::DesignStateTest;
 using testing::MeasureReached;
 using testing::OutsideLimits;
 using testing::ReachLimits;
 using testing::Reached;
-using testing::SweptLossDb;
 
 enum RodType : int { TemCavityType = 6, ComblineType = 7, InterdigitalType = 8 };
 
@@ -87,58 +82,6 @@ double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limit
     const double ripple = std::max(0.0, r.rippleDb - a.rippleDb) / limits.rippleDb;
     const double flat = std::fabs(r.flatOffDb) / limits.rippleDb;
     return std::max({edge, ripple, flat, r.skirtShortDb / limits.skirtDb});
-}
-
-// A maximally flat response has no ripple: its pass band is held by its edges and its
-// flat loss (what the sweep finds as a peak there is the rise towards the edges).
-Reached WithoutRippleWhenFlat(const AskedFilter& a, Reached r)
-{
-    if (!(a.rippleDb > 0.0)) {
-        r.rippleDb = 0.0;
-    }
-    return r;
-}
-
-// The least loss in the ripple band, its sampled minimum refined by golden sections
-// between the neighbouring samples: at a deep ripple (the transmission peaks between
-// the ripples narrow as the ripple grows) or far off its band, a design's least loss
-// sits in a peak narrower than the plain sweep's step.
-double RefinedLeastLossDb(const AskedFilter& a)
-{
-    const double re = AskedRippleEdgeOmega(a);
-    const double lo = AskedFrequency(a, re, -1.0), hi = AskedFrequency(a, re, 1.0);
-    constexpr int Steps = 4000;
-    const double step = (hi - lo) / Steps;
-    int best = 0;
-    double least = HUGE_VAL;
-    for (int k = 0; k <= Steps; ++k) {
-        const double loss = SweptLossDb(lo + k * step);
-        if (loss < least) {
-            least = loss;
-            best = k;
-        }
-    }
-    double x0 = lo + std::max(0, best - 1) * step, x1 = lo + std::min(Steps, best + 1) * step;
-    constexpr double Golden = 0.6180339887498949;
-    for (int k = 0; k < 60; ++k) {
-        const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
-        if (SweptLossDb(p) < SweptLossDb(q)) {
-            x1 = q;
-        } else {
-            x0 = p;
-        }
-    }
-    return std::min(least, SweptLossDb((x0 + x1) / 2.0));
-}
-
-// What is judged of a design: the measure, with the flat loss refined.
-Reached Judged(const AskedFilter& a)
-{
-    Reached r = WithoutRippleWhenFlat(a, MeasureReached(a));
-    if (r.analysed) {
-        r.flatOffDb = std::min(r.flatOffDb, RefinedLeastLossDb(a) - AskedFlatLossDb(a));
-    }
-    return r;
 }
 
 struct Outcome {
@@ -239,13 +182,13 @@ protected:
             return;
         }
         const AskedFilter asked = AskedOf(e);
-        const Reached reached = Judged(asked);
+        ReachLimits limits = LimitsOf(e.type);
+        const Reached reached = MeasureReached(asked, limits);
         BuildFormulas(e.type);
-        const Reached start = Judged(asked);
+        const Reached start = MeasureReached(asked, limits);
         // The lines' frequency mapping softens the skirt whatever the tuning: the skirt
         // is held to 3 dB beyond what the formulas' own network gives over its own
         // pass-band level.
-        ReachLimits limits = LimitsOf(e.type);
         limits.skirtDb += start.analysed ? std::max(0.0, start.skirtShortDb) + std::fabs(start.flatOffDb) : 0.0;
         const std::string outside = OutsideLimits(asked, reached, limits);
         // Tuned, or kept as the formulas give it where there is no ripple to tune to.

@@ -44,6 +44,27 @@ double WalkOut(const AskedFilter& a, double side, double level)
     return 0.0;
 }
 
+// The least loss of a plain sweep (`losses` at from + k step), its sampled minimum
+// refined by golden sections between the neighbouring samples: at a deep ripple the
+// transmission peaks between the ripples narrow, and a design's least loss may sit in a
+// peak narrower than the sweep's step.
+double RefinedLeastLossDb(double from, double step, const std::vector<double>& losses)
+{
+    const auto least = std::min_element(losses.begin(), losses.end());
+    const auto best = static_cast<int>(least - losses.begin()), last = static_cast<int>(losses.size()) - 1;
+    double x0 = from + std::max(0, best - 1) * step, x1 = from + std::min(last, best + 1) * step;
+    constexpr double Golden = 0.6180339887498949;
+    for (int k = 0; k < 60; ++k) {
+        const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
+        if (SweptLossDb(p) < SweptLossDb(q)) {
+            x1 = q;
+        } else {
+            x0 = p;
+        }
+    }
+    return std::min(*least, SweptLossDb((x0 + x1) / 2.0));
+}
+
 } // namespace
 
 double AskedFlatLossDb(const AskedFilter& a)
@@ -127,7 +148,9 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
         return most;
     };
     if (!a.bandStop) {
-        const SweptBand band = MeasureBand(a.f0 - 2 * a.width, a.f0 + 2 * a.width, 8001, level);
+        // Two widths either side, never below half the lower edge (a wide band would reach 0 Hz).
+        const double lowest = std::max(a.f0 - 2 * a.width, (a.f0 - a.width / 2) / 2);
+        const SweptBand band = MeasureBand(lowest, a.f0 + 2 * a.width, 8001, level);
         if (!band.analysed || band.lowerEdge == 0.0) {
             return r;
         }
@@ -137,6 +160,7 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
         for (int k = 0; k <= 4000; ++k) {
             passLosses.push_back(SweptLossDb(lo + (hi - lo) * k / 4000.0));
         }
+        passLosses.push_back(RefinedLeastLossDb(lo, (hi - lo) / 4000.0, passLosses));
         // A held band no wider than the two shifts is the edges' alone: not read.
         const double from = AskedFrequency(a, held, -1.0) + shift, to = AskedFrequency(a, held, 1.0) - shift;
         r.rippleDb = to > from ? largest(from, to, 4000) - flat : a.rippleDb;
