@@ -293,8 +293,10 @@ class InverterStubSample : public InverterStubRange,
 TEST_P(InverterStubSample, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
-    ExpectWithinOrTold(Sample(seed, index + 1).back());
-    std::printf("%s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits");
+    const StubDesign d = Sample(seed, index + 1).back();
+    ExpectWithinOrTold(d);
+    std::printf("%s: %s | %s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits",
+                ui.LastMessage().c_str(), Describe(d).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));

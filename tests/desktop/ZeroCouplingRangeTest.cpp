@@ -27,6 +27,7 @@
 #include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/SweptBand.h"
 #include "synthesis/EndMatch.h"
 
 namespace corvane {
@@ -93,6 +94,46 @@ testing::AskedFilter AskedOf(const ZeroDesign& d)
     a.cutoffDb = d.cutoffDb;
     a.ratio = d.ratio;
     return a;
+}
+
+// Most over the asked maximally flat loss inside the band, in dB: without ripple the
+// ripple band is the whole band out to the cut-off level at its edges, where the shared
+// measure's "ripple" (the larger end, no inner peak being there) is the cut-off level
+// itself; the pass band is held to the asked curve instead, moved out by the edges'
+// tolerance (`edge` widths are 2 edge in the low-pass omega, 1 at a band edge), out to
+// nine tenths of the band.
+double MaximallyFlatOverDb(const testing::AskedFilter& a, double edge)
+{
+    const double flat = testing::AskedFlatLossDb(a);
+    double over = -1e300;
+    for (int k = 0; k <= 90; ++k) {
+        const double omega = k / 100.0;
+        const double allowed = flat + testing::AskedPrototypeLossDb(a, omega + 2.0 * edge);
+        for (double side : {-1.0, 1.0}) {
+            const double loss = testing::SweptLossDb(testing::AskedFrequency(a, omega, side));
+            if (!std::isfinite(loss)) {
+                return loss;
+            }
+            over = std::max(over, loss - allowed);
+        }
+    }
+    return over;
+}
+
+// Empty within the limits, else what is missed.
+std::string Outside(const testing::AskedFilter& a, const testing::ReachLimits& limits)
+{
+    testing::Reached r = testing::MeasureReached(a);
+    if (a.rippleDb > 0.0 || !r.analysed) {
+        return testing::OutsideLimits(a, r, limits);
+    }
+    const double over = MaximallyFlatOverDb(a, limits.edge);
+    r.rippleDb = 0.0; // judged below on the asked curve
+    std::string out = testing::OutsideLimits(a, r, limits);
+    if (!(over <= limits.rippleDb)) {
+        out += "pass band " + Number(over) + " dB over the maximally flat loss; ";
+    }
+    return out;
 }
 
 class ZeroCouplingRange : public testing::MainWindowRoad {
@@ -162,7 +203,7 @@ protected:
         // tenth of a limit apart from it on designs whose zeros sit near the band.
         const testing::ReachLimits nearLimits{0.022, 0.11, 3.3};
         const testing::AskedFilter a = AskedOf(d);
-        const std::string outside = testing::OutsideLimits(a, testing::MeasureReached(a), nearLimits);
+        const std::string outside = Outside(a, nearLimits);
         if (!outside.empty()) {
             EXPECT_TRUE(MissTold(MissPrefix)) << "silently outside: " << outside;
             ++told_;
@@ -264,6 +305,78 @@ TEST_P(ZeroCouplingSample, WithinTheLimitsOrTold)
 INSTANTIATE_TEST_SUITE_P(FirstHalf, ZeroCouplingSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
 INSTANTIATE_TEST_SUITE_P(SecondHalf, ZeroCouplingSample,
                          ::testing::Combine(::testing::Values(56u), ::testing::Range(0, 50)));
+
+// A second seeded sample over the whole of what the dialog accepts: order 1 to 23,
+// centre 10 kHz to 1 THz, bandwidth up to just under twice the centre, ripple 0
+// (maximally flat) to 100 dB, the cut-off level from the ripple to 300 dB (now and
+// then below the ripple, which the dialog refuses), either first element, ends 0
+// (single) or a millionth to a million, the external and internal impedances each
+// from a milliohm to a megohm, couplings of every letter with one to three zeros from
+// just inside the nearest allowed (two widths from the band) to a thousand widths out
+// on either side.
+std::vector<ZeroDesign> WholeRangeSample(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    const auto chance = [&](double p) { return uniform(0.0, 1.0) < p; };
+    const char letters[] = {'C', 'L', 'D', 'C'};
+    std::vector<ZeroDesign> designs;
+    for (int k = 0; k < count; ++k) {
+        ZeroDesign d{};
+        d.order = static_cast<int>(std::lround(logUniform(1.0, 23.0)));
+        d.f0MHz = logUniform(0.01, 1e6);
+        d.bwMHz = d.f0MHz * logUniform(1e-4, 1.99);
+        d.rippleDb = chance(0.1) ? 0.0 : logUniform(1e-3, 100.0);
+        d.cutoffDb = chance(0.3) && d.rippleDb > 0.0 ? d.rippleDb
+                                                     : std::min(300.0, d.rippleDb + logUniform(0.01, 300.0));
+        if (chance(0.05) && d.rippleDb > 0.0) {
+            d.cutoffDb = d.rippleDb / 2.0; // refused: the ripple above the cut-off
+        }
+        d.first = chance(0.5) ? 'P' : 'S';
+        d.ratio = chance(0.1) ? 0.0 : logUniform(1e-6, 1e6);
+        d.ohms = logUniform(1e-3, 1e6);
+        d.internalOhms = chance(0.5) ? d.ohms : logUniform(1e-3, 1e6);
+        for (int c = 1; c < d.order; ++c) {
+            d.letters += letters[std::uniform_int_distribution<int>(0, 3)(random)];
+        }
+        if (d.order < 2) {
+            d.letters = "Z"; // asked for, though no coupling is there to carry it
+        }
+        const int zeros = std::uniform_int_distribution<int>(1, std::clamp(d.order - 1, 1, 3))(random);
+        for (int z = 0; z < zeros && d.order >= 2; ++z) {
+            const auto at = static_cast<std::size_t>(std::uniform_int_distribution<int>(0, d.order - 2)(random));
+            d.letters[at] = 'Z';
+        }
+        for (char letter : d.letters) {
+            if (letter == 'Z') {
+                const double widths = chance(0.05) ? uniform(1.0, 2.0) : logUniform(2.0, 1000.0);
+                const double out = d.bwMHz * (0.5 + widths);
+                const bool below = chance(0.5) && out < d.f0MHz;
+                d.zerosMHz.push_back(d.f0MHz + (below ? -out : out));
+            }
+        }
+        designs.push_back(d);
+    }
+    return designs;
+}
+
+class ZeroCouplingWholeRange : public ZeroCouplingRange,
+                               public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
+
+TEST_P(ZeroCouplingWholeRange, WithinTheLimitsOrTold)
+{
+    const auto [seed, index] = GetParam();
+    const ZeroDesign d = WholeRangeSample(seed, index + 1).back();
+    ExpectWithinOrTold(d);
+    std::printf("%s: %s | %s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits",
+                ui.LastMessage().c_str(), Describe(d).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstHalf, ZeroCouplingWholeRange,
+                         ::testing::Combine(::testing::Values(57u), ::testing::Range(0, 50)));
+INSTANTIATE_TEST_SUITE_P(SecondHalf, ZeroCouplingWholeRange,
+                         ::testing::Combine(::testing::Values(58u), ::testing::Range(0, 50)));
 
 } // namespace
 } // namespace corvane
