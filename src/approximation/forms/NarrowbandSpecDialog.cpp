@@ -47,6 +47,9 @@ constexpr const char* NotApplicable = "N/A";
 // Message boxes without a caption of their own carry the program's name.
 constexpr const char* PlainCaption = "Corvane";
 
+// The coupled-resonator types couple two resonators at the least.
+bool CoupledResonators(int type) { return type == Narrowband || type == DoubleHelix || type == Helical; }
+
 bool DiffersFromSystem(const Complex& z, double zsys) { return z.real() != zsys || z.imag() != 0.0; }
 
 // The two helices of a double-helix resonator: every shunt inductor in two halves.
@@ -158,6 +161,9 @@ int ReadNbbInputs(TNBB_Spec& dialog)
                    {ui.POLE->isChecked() ? nullptr : ui.N, ui.POLES, ui.FO, ui.CenterFreq, ui.BW, ui.Bandwidth,
                     ui.BWC, ui.BWCO, ui.RP, ui.R},
                    spec);
+    if (read.Ok() && !ui.POLE->isChecked() && CoupledResonators(spec.DesignType) && spec.Order < 2) {
+        read.Refuse(ui.N, TooFewPolesMessage);
+    }
     spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui.ZI, LabelName(ui.ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui.ZE, LabelName(ui.ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
