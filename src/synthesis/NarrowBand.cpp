@@ -435,28 +435,84 @@ bool KeepNearerZeroTuning(const SPECDAT& spec)
 // inverter's negative element larger than the resonator element it is absorbed into.
 bool ElementValuesRealisable(const CIRCUIT& c) { return CircuitAboveFloor(c, SpecBlock->SystemImpedance); }
 
-// The widest bandwidth (Hz, to 0.1 %, rounded down to three figures) at which the same
-// couplings and zeros build a network of realisable values; the design's asked band is
-// kept and the circuit left as the last trial built it.
-double WidestRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+// Whether the same couplings and zeros build a network of realisable values at `bandwidth`
+// (Hz); the design's asked band is kept and the circuit left as the trial built it.
+bool RealisableAt(double bandwidth, const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     SPECDAT& spec = *SpecBlock;
     const double asked = spec.Bandwidth;
-    double good = 0.0, bad = asked;
+    spec.Bandwidth = bandwidth;
+    bool realisable = false;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        while (bad - good > 1e-3 * bad) {
-            spec.Bandwidth = 0.5 * (good + bad);
-            const bool realisable = BuildCoupled(list, m, zeros, letter) && ElementValuesRealisable(*CircuitBlock);
-            (realisable ? good : bad) = spec.Bandwidth;
-        }
+        realisable = BuildCoupled(list, m, zeros, letter) && ElementValuesRealisable(*CircuitBlock);
     }
     spec.Bandwidth = asked;
-    if (good <= 0.0) {
-        return 0.0;
+    return realisable;
+}
+
+// `hz` to three figures, rounded towards the realisable side (down for a widest, up for a
+// narrowest band).
+double ThreeFigures(double hz, bool down)
+{
+    const double figure = std::pow(10.0, std::floor(std::log10(hz)) - 2.0);
+    return (down ? std::floor(hz / figure) : std::ceil(hz / figure)) * figure;
+}
+
+// The bound (Hz, to 0.1 %) between a realisable band `good` and an unrealisable one `bad`.
+double RealisableBound(double good, double bad, const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    while (std::fabs(bad - good) > 1e-3 * std::max(good, bad)) {
+        const double mid = 0.5 * (good + bad);
+        (RealisableAt(mid, list, m, zeros, letter) ? good : bad) = mid;
     }
-    const double figure = std::pow(10.0, std::floor(std::log10(good)) - 2.0);
-    return std::floor(good / figure) * figure;
+    return good;
+}
+
+// A realisable band above the asked one, in steps of a quarter up to just under twice the
+// centre (the lower band edge at DC); 0 when there is none.
+double WiderRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    const SPECDAT& spec = *SpecBlock;
+    const double widest = 2.0 * spec.CenterFrequency * (1.0 - 1e-6);
+    for (double bandwidth = spec.Bandwidth * 1.25; bandwidth < widest; bandwidth *= 1.25) {
+        if (RealisableAt(bandwidth, list, m, zeros, letter)) {
+            return bandwidth;
+        }
+    }
+    return RealisableAt(widest, list, m, zeros, letter) ? widest : 0.0;
+}
+
+// A realisable band below the asked one, in halvings down to a millionth of it; 0 when
+// there is none.
+double NarrowerRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    const double asked = SpecBlock->Bandwidth;
+    for (double bandwidth = asked / 2.0; bandwidth > 1e-6 * asked; bandwidth /= 2.0) {
+        if (RealisableAt(bandwidth, list, m, zeros, letter)) {
+            return bandwidth;
+        }
+    }
+    return 0.0;
+}
+
+// The message for an asked band that cannot be built of realisable values: the widest
+// band that can (rounded down to three figures), else the narrowest (rounded up), else
+// that none can. The circuit is left as the last trial built it.
+std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    const double asked = SpecBlock->Bandwidth;
+    const std::string unit = FieldText(DimBlock->FrequencyUnit);
+    const double factor = DimBlock->FrequencyFactor;
+    if (const double narrower = NarrowerRealisableBandwidth(list, m, zeros, letter); narrower > 0.0) {
+        const double widest = RealisableBound(narrower, asked, list, m, zeros, letter);
+        return FormatText(BandwidthTooWideMessage, ThreeFigures(widest, true) / factor, unit.c_str());
+    }
+    if (const double wider = WiderRealisableBandwidth(list, m, zeros, letter); wider > 0.0) {
+        const double narrowest = RealisableBound(wider, asked, list, m, zeros, letter);
+        return FormatText(BandwidthTooNarrowMessage, ThreeFigures(narrowest, false) / factor, unit.c_str());
+    }
+    return NoRealisableBandwidthMessage;
 }
 
 } // namespace
@@ -532,9 +588,9 @@ int NarrowbandCouplingTransform(int choice)
         }
         return 0;
     }
-    const double limit = WidestRealisableBandwidth(list, m, zeros, letter) / DimBlock->FrequencyFactor;
+    const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter);
     *c = *before;
-    ShowSystemMessage(FormatText(BandwidthTooWideMessage, limit, FieldText(DimBlock->FrequencyUnit).c_str()));
+    ShowSystemMessage(refusal);
     return 1;
 }
 

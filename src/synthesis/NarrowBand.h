@@ -31,6 +31,14 @@ inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidt
 // Filled with the widest bandwidth the couplings can take and the display frequency unit.
 inline constexpr const char* BandwidthTooWideMessage =
     "Bandwidth must be %g %s or less for these couplings: a wider band needs negative elements!";
+// Filled with the narrowest bandwidth the couplings can take and the display frequency unit.
+inline constexpr const char* BandwidthTooNarrowMessage =
+    "Bandwidth must be %g %s or more for these couplings: a narrower band needs elements beyond a million times "
+    "or a millionth of the system impedance!";
+// Shown when no bandwidth builds the couplings and zeros of elements within the element floor.
+inline constexpr const char* NoRealisableBandwidthMessage =
+    "These couplings and zeros build no band of elements within a millionth and a million times the system "
+    "impedance!";
 // Filled with what the kept network with zero couplings still misses of the asked response.
 inline constexpr const char* ZeroCouplingsMissMessage = "The tuned zero couplings miss the asked response: %s!";
 // Shown when neither the tuned nor the formulas' network can be measured; nothing is kept.
@@ -47,6 +55,7 @@ int DefineCouplings(CouplingList& list, int choice);
 // when built, 1 after a message (order below 2, a zero frequency not above 0 or nearer
 // the band than NearestZeroWidths, a refused ladder synthesis, or a band too wide for
 // the couplings to be built of elements within the element floor: BandwidthTooWideMessage,
+// or too narrow: BandwidthTooNarrowMessage, or no band at all: NoRealisableBandwidthMessage;
 // or a network with zero couplings that cannot be measured). Zero couplings are exact
 // only at the resonator frequency; the network is then tuned towards the asked
 // response and the nearer of it and the formulas' kept, with ZeroCouplingsMissMessage
