@@ -52,18 +52,18 @@ struct StubDesign {
     const char* transfer = "CHEBBUT";
 };
 
-std::string Describe(const StubDesign& d)
-{
-    return "N " + std::to_string(d.order) + " " + d.first + ", fc " + std::to_string(d.fcMHz) + " MHz, cut-off " +
-           std::to_string(d.cutoffDb) + ", ripple " + std::to_string(d.rippleDb) + ", " + std::to_string(d.ohms) +
-           " ohm, ends " + std::to_string(d.ratio) + ", " + std::to_string(d.stubDeg) + " deg, " + d.transfer;
-}
-
 std::string Number(double v)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%.6g", v);
     return text;
+}
+
+std::string Describe(const StubDesign& d)
+{
+    return "N " + std::to_string(d.order) + " " + d.first + ", fc " + Number(d.fcMHz) + " MHz, cut-off " +
+           Number(d.cutoffDb) + ", ripple " + Number(d.rippleDb) + ", " + Number(d.ohms) + " ohm, ends " +
+           Number(d.ratio) + ", " + Number(d.stubDeg) + " deg, " + d.transfer;
 }
 
 int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
@@ -302,6 +302,54 @@ TEST_P(InverterStubSample, WithinTheLimitsOrTold)
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
 INSTANTIATE_TEST_SUITE_P(SecondHalf, InverterStubSample,
                          ::testing::Combine(::testing::Values(56u), ::testing::Range(0, 50)));
+
+// A second seeded sample over the whole of what the dialog accepts where the first stops
+// short: fc 10 kHz to 1 THz, ripple 0 (maximally flat) as well, the cut-off level up to
+// 300 dB, ends 0 (single, which the type refuses at its field) or a millionth to a
+// million, stubs of a hundredth of a degree to just under a quarter wave; the other
+// fields as the first.
+std::vector<StubDesign> WholeRangeSample(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    const auto chance = [&](double p) { return uniform(0.0, 1.0) < p; };
+    std::vector<StubDesign> designs;
+    for (int k = 0; k < count; ++k) {
+        StubDesign d{};
+        d.order = static_cast<int>(std::lround(logUniform(1.0, 23.0)));
+        d.fcMHz = logUniform(0.01, 1e6);
+        d.rippleDb = chance(0.1) ? 0.0 : logUniform(1e-3, 100.0);
+        d.cutoffDb = chance(0.3) && d.rippleDb > 0.0 ? d.rippleDb
+                                                     : std::min(300.0, d.rippleDb + logUniform(0.01, 300.0));
+        if (chance(0.05) && d.rippleDb > 0.0) {
+            d.cutoffDb = d.rippleDb / 2.0; // refused: the ripple above the cut-off
+        }
+        d.first = chance(0.5) ? 'P' : 'S';
+        d.ohms = logUniform(1e-3, 1e6);
+        d.ratio = chance(0.1) ? 0.0 : logUniform(1e-6, 1e6);
+        d.stubDeg = chance(0.5) ? uniform(0.01, 89.99) : 90.0 - logUniform(0.01, 89.0);
+        designs.push_back(d);
+    }
+    return designs;
+}
+
+class InverterStubWholeRange : public InverterStubRange,
+                               public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
+
+TEST_P(InverterStubWholeRange, WithinTheLimitsOrTold)
+{
+    const auto [seed, index] = GetParam();
+    const StubDesign d = WholeRangeSample(seed, index + 1).back();
+    ExpectWithinOrTold(d);
+    std::printf("%s: %s | %s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits",
+                ui.LastMessage().c_str(), Describe(d).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubWholeRange,
+                         ::testing::Combine(::testing::Values(57u), ::testing::Range(0, 50)));
+INSTANTIATE_TEST_SUITE_P(SecondHalf, InverterStubWholeRange,
+                         ::testing::Combine(::testing::Values(58u), ::testing::Range(0, 50)));
 
 } // namespace
 } // namespace corvane
