@@ -27,7 +27,6 @@
 #include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
-#include "support/SweptBand.h"
 #include "synthesis/EndMatch.h"
 
 namespace corvane {
@@ -94,46 +93,6 @@ testing::AskedFilter AskedOf(const ZeroDesign& d)
     a.cutoffDb = d.cutoffDb;
     a.ratio = d.ratio;
     return a;
-}
-
-// Most over the asked maximally flat loss inside the band, in dB: without ripple the
-// ripple band is the whole band out to the cut-off level at its edges, where the shared
-// measure's "ripple" (the larger end, no inner peak being there) is the cut-off level
-// itself; the pass band is held to the asked curve instead, moved out by the edges'
-// tolerance (`edge` widths are 2 edge in the low-pass omega, 1 at a band edge), out to
-// nine tenths of the band.
-double MaximallyFlatOverDb(const testing::AskedFilter& a, double edge)
-{
-    const double flat = testing::AskedFlatLossDb(a);
-    double over = -1e300;
-    for (int k = 0; k <= 90; ++k) {
-        const double omega = k / 100.0;
-        const double allowed = flat + testing::AskedPrototypeLossDb(a, omega + 2.0 * edge);
-        for (double side : {-1.0, 1.0}) {
-            const double loss = testing::SweptLossDb(testing::AskedFrequency(a, omega, side));
-            if (!std::isfinite(loss)) {
-                return loss;
-            }
-            over = std::max(over, loss - allowed);
-        }
-    }
-    return over;
-}
-
-// Empty within the limits, else what is missed.
-std::string Outside(const testing::AskedFilter& a, const testing::ReachLimits& limits)
-{
-    testing::Reached r = testing::MeasureReached(a);
-    if (a.rippleDb > 0.0 || !r.analysed) {
-        return testing::OutsideLimits(a, r, limits);
-    }
-    const double over = MaximallyFlatOverDb(a, limits.edge);
-    r.rippleDb = 0.0; // judged below on the asked curve
-    std::string out = testing::OutsideLimits(a, r, limits);
-    if (!(over <= limits.rippleDb)) {
-        out += "pass band " + Number(over) + " dB over the maximally flat loss; ";
-    }
-    return out;
 }
 
 class ZeroCouplingRange : public testing::MainWindowRoad {
@@ -203,7 +162,7 @@ protected:
         // tenth of a limit apart from it on designs whose zeros sit near the band.
         const testing::ReachLimits nearLimits{0.022, 0.11, 3.3};
         const testing::AskedFilter a = AskedOf(d);
-        const std::string outside = Outside(a, nearLimits);
+        const std::string outside = testing::OutsideLimits(a, testing::MeasureReached(a), nearLimits);
         if (!outside.empty()) {
             EXPECT_TRUE(MissTold(MissPrefix)) << "silently outside: " << outside;
             ++told_;
