@@ -22,7 +22,7 @@ inline constexpr double IdealEndGValue = 1e6;
 // Shown when an even-order equal-ripple prototype is asked for ends it cannot have;
 // the two numbers are the realisable limits below and above 1.
 inline constexpr const char* EvenOrderRatioMessage =
-    "For an even order the termination ratio must be 1, at most %.5f or at least %.5f!";
+    "For an even order the termination ratio must be 1, at most %.6g or at least %.6g!";
 
 // Both write g0 .. g(N+1), clear the second values, write the K and Q values and the
 // two normalised edges: NormEdge3dB receives the frequency of the cut-off level and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <numbers>
 #include <vector>
@@ -299,8 +300,24 @@ TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
         ui.ClearMessages();
         Specify(4, 0.1, 0.1, ratio);
         EXPECT_EQ(ChebyshevGValues(), 1) << ratio;
-        EXPECT_EQ(ui.LastMessage(), "For an even order the termination ratio must be 1, at most 0.73781 or at least 1.35536!");
+        EXPECT_EQ(ui.LastMessage(), "For an even order the termination ratio must be 1, at most 0.737811 or at least 1.35536!");
         EXPECT_EQ(G(0, 24), before);
+    }
+    // At a deep ripple the limits lie far from 1: the message still names them.
+    for (double rippleDb : {20.0, 60.0}) {
+        const double m = 1.0 / std::pow(10.0, rippleDb / 10.0); // 4r/(1+r)^2 at the limit
+        const double low = (2.0 - m - 2.0 * std::sqrt(1.0 - m)) / m;
+        ui.ClearMessages();
+        Specify(4, rippleDb, rippleDb, 2.0);
+        EXPECT_EQ(ChebyshevGValues(), 1);
+        double told[2] = {0.0, 0.0};
+        ASSERT_EQ(std::sscanf(ui.LastMessage().c_str(),
+                              "For an even order the termination ratio must be 1, at most %lf or at least %lf!", &told[0],
+                              &told[1]),
+                  2)
+            << ui.LastMessage();
+        EXPECT_NEAR(told[0] / low, 1.0, 1e-4) << ui.LastMessage();
+        EXPECT_NEAR(told[1] * low, 1.0, 1e-4) << ui.LastMessage();
     }
     // The odd orders and Butterworth take any ratio.
     ui.ClearMessages();
