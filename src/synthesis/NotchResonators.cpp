@@ -697,8 +697,21 @@ enum class RippleReading { Sampled, Measured };
 // ripple at the flat loss; the flat loss is then judged on the sweep).
 enum class ZeroRule { AtFlat, AtOrUnder };
 
+// How far a resonator's reactance slope may move from its LC's: any distance, or
+// within a factor either way. Left free, one slope can grow without end (to 1e8 times
+// the LC's), which all but takes its resonator out of the notch; the tuner then spends
+// its steps on that one unknown and the others barely move.
+struct SlopeBound {
+    double factor = 0.0; // 0: unbounded
+    double Within(double slope) const
+    {
+        return factor > 0.0 ? std::clamp(slope, 1.0 / factor - 1.0, factor - 1.0) : slope;
+    }
+};
+
 std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim,
-                                       const std::vector<LcMove>& start, RippleReading reading, ZeroRule zeros)
+                                       const std::vector<LcMove>& start, RippleReading reading, ZeroRule zeros,
+                                       const SlopeBound& bound)
 {
     constexpr double RippleTolerance = 0.1; // dB; the tuner aims at a tenth of it
     constexpr double SkirtTolerance = 3.0;  // dB
@@ -717,12 +730,12 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
         const LcMove& from = start[std::min(k, start.size() - 1)];
         x.push_back(from.shift / ShiftUnit);
-        x.push_back(from.slope);
+        x.push_back(bound.Within(from.slope));
     }
     std::vector<LcMove> moves(static_cast<std::size_t>(n));
     const auto movesOf = [&](std::span<const double> v) {
         for (std::size_t k = 0; k < moves.size(); ++k) {
-            moves[k] = LcMove{v[2 * k] * ShiftUnit, v[2 * k + 1]};
+            moves[k] = LcMove{v[2 * k] * ShiftUnit, bound.Within(v[2 * k + 1])};
         }
     };
     const bool measured = reading == RippleReading::Measured;
@@ -818,10 +831,10 @@ SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, cons
 
 // The notch tuned resonator by resonator on the ripple from the moves `from`.
 NotchTry TuneRipple(const SpacedNotch& notch, const ResonatorPlan& plan, const NotchAim& aim, RippleReading reading,
-                    ZeroRule zeros, const std::vector<LcMove>& from)
+                    ZeroRule zeros, const std::vector<LcMove>& from, const SlopeBound& bound)
 {
     NotchTry tuned;
-    tuned.moves = TuneStopBandRipple(*notch.spaced, plan, aim, from, reading, zeros);
+    tuned.moves = TuneStopBandRipple(*notch.spaced, plan, aim, from, reading, zeros, bound);
     Judge(*notch.spaced, plan, aim, tuned);
     return tuned;
 }
@@ -830,20 +843,21 @@ NotchTry TuneRipple(const SpacedNotch& notch, const ResonatorPlan& plan, const N
 // of them tuned again on the extremes the sweep shows. `best` and its step are replaced
 // by what comes closer.
 void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& plan, const NotchAim& aim,
-                  ZeroRule zeros, NotchTry& best, std::size_t& bestStep)
+                  ZeroRule zeros, const SlopeBound& bound, NotchTry& best, std::size_t& bestStep)
 {
     // The others rarely overtake the two closest, and each costs seconds.
     constexpr std::size_t TunedSteps = 2;
     std::vector<LcMove> from = best.rule == ResonatorPlan::Rule::Secant ? best.moves : starts[bestStep].edges.moves;
     for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()); ++k) {
-        const NotchTry tried = TuneRipple(starts[k], plan, aim, RippleReading::Sampled, zeros, starts[k].edges.moves);
+        const NotchTry tried =
+            TuneRipple(starts[k], plan, aim, RippleReading::Sampled, zeros, starts[k].edges.moves, bound);
         if (tried.misfit < best.misfit) {
             best = tried;
             bestStep = k;
             from = tried.moves;
         }
     }
-    const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, zeros, from);
+    const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, zeros, from, bound);
     if (tried.misfit < best.misfit) {
         best = tried;
     }
@@ -933,9 +947,16 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     std::size_t bestStep = 0;
     NotchTry best = starts.front().Best();
     if (aim.EqualRipple() && best.misfit > WellWithin) {
-        TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, best, bestStep);
+        TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, {}, best, bestStep);
         if (best.misfit > 1.0) {
-            TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, best, bestStep);
+            TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, {}, best, bestStep);
+        }
+        // Measured but still outside: tuned once more with every slope within a tenfold
+        // of its LC's, kept only where it comes closer. (A notch no tuning could measure
+        // stays refused: what a bounded tuning measures there is no notch one would keep.)
+        constexpr SlopeBound Bounded{10.0};
+        if (best.misfit > 1.0 && std::isfinite(best.misfit)) {
+            TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, Bounded, best, bestStep);
         }
     }
     RebuildResonators(*starts[bestStep].spaced, WithRule(plan, best.rule), best.moves, false);

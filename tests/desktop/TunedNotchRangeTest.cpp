@@ -181,8 +181,8 @@ protected:
 // cut-off, 42.33 nH) and 900/30 MHz at the 3-dB cut-off for every notch. The hybrid's
 // tapped inductor meets every row; the ceramic's 60-degree lines of a few ohms at N 3
 // (whose pass band leaves the ripple 0.12 dB early beside the stop band, equal ends
-// too), and the ceramic and loaded line at N 5 between unequal ends, come within 0.05 dB
-// of the ripple and flat-loss limits and say so.
+// too), and the ceramic at N 5 between unequal ends, come within 0.05 dB of the ripple
+// and flat-loss limits and say so.
 std::vector<NotchCase> MeetingRows()
 {
     std::vector<NotchCase> rows;
@@ -193,7 +193,7 @@ std::vector<NotchCase> MeetingRows()
         for (const int order : {3, 4, 5}) {
             for (const double ends : {1.0, 2.0, 0.5}) {
                 NotchCase row{type, order, 900, 30, 0.1, 3, ends};
-                row.meets = type == HybridNotch || (type == LoadedLineNotch && order < 5) || ends == 1.0 ||
+                row.meets = type == HybridNotch || type == LoadedLineNotch || ends == 1.0 ||
                             (type == CeramicNotch && order == 4);
                 row.meets = row.meets && !(type == CeramicNotch && order == 3);
                 rows.push_back(row);
