@@ -7,173 +7,35 @@
 // design outside those limits is only acceptable with the message that says so, and a
 // Calc the engine refuses leaves the design as it was.
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <memory>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "approximation/forms/BandstopChoiceDialog.h"
-#include "design/DefaultDesign.h"
-#include "desktop/forms/MainWindow.h"
-#include "MainWindowRoad.h"
-#include "support/AskedFilter.h"
+#include "NotchDialogRoad.h"
 #include "support/DesignState.h"
 
 namespace corvane {
 namespace {
 
-using testing::AskedFilter;
 using testing::Bytes;
+using testing::CeramicNotch;
+using testing::HybridNotch;
+using testing::LoadedLineNotch;
+using testing::NotchCalc;
 
-constexpr int HybridNotch = 29;
-constexpr int CeramicNotch = 30;
-constexpr int LoadedLineNotch = 31;
-constexpr const char* MissPrefix = "The tuned notch misses the asked response: ";
-
-// One notch as typed into its dialog (MHz, dB, ohms); the per-type field: the hybrid's
-// inductor (nH), the loaded line's impedance and length, the ceramic's material and
-// size items.
-struct NotchCase {
-    int type;
-    int order;
-    double f0, width;
-    double rippleDb, cutoffDb;
-    double ends;
-    double inductorNh = 20.0;
-    double lineOhms = 60.0, lineDeg = 40.0;
-    int dielectricItem = 3, sizeItem = 3; // 38, 4 mm
-    double systemOhms = 50.0;
+// One notch as typed, and whether it meets the asked response without a message.
+struct NotchCase : testing::NotchTyped {
     // False where the resonators' reactance away from resonance leaves the ripple a few
     // hundredths of a dB over the limit: the design is kept and the message says so.
     bool meets = true;
 };
 
-std::string Shown(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", v);
-    return text;
-}
+std::string Outside(const NotchCase& c) { return testing::OutsideAsked(c); }
 
-std::string Describe(const NotchCase& c)
-{
-    return "type " + std::to_string(c.type) + " N " + std::to_string(c.order) + " " + Shown(c.f0) + "/" +
-           Shown(c.width) + " MHz ripple " + Shown(c.rippleDb) + " cut-off " + Shown(c.cutoffDb) + " ends " +
-           Shown(c.ends) + " L " + Shown(c.inductorNh) + " Zr " + Shown(c.lineOhms) + " deg " + Shown(c.lineDeg) +
-           " er item " + std::to_string(c.dielectricItem) + " size item " + std::to_string(c.sizeItem) + " Z0 " +
-           Shown(c.systemOhms);
-}
-
-void PrintTo(const NotchCase& c, std::ostream* out) { *out << Describe(c); }
-
-void SetField(QDialog& d, const char* name, const std::string& text)
-{
-    auto* edit = d.findChild<QLineEdit*>(name);
-    ASSERT_NE(edit, nullptr) << name;
-    edit->setText(QString::fromStdString(text));
-}
-
-void Click(QDialog& d, const char* name)
-{
-    auto* button = d.findChild<QAbstractButton*>(name);
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
-// What became of one Calc.
-struct Result {
-    bool accepted = false;
-    std::vector<std::string> notices; // every box shown
-};
-
-AskedFilter Asked(const NotchCase& c)
-{
-    AskedFilter a;
-    a.bandStop = true;
-    a.f0 = c.f0 * 1e6;
-    a.width = c.width * 1e6;
-    a.order = c.order;
-    a.rippleDb = c.rippleDb;
-    a.cutoffDb = c.cutoffDb;
-    a.ratio = c.ends;
-    return a;
-}
-
-// What the lossless sweep of the kept design misses; empty when within the limits.
-std::string Outside(const NotchCase& c)
-{
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-    const AskedFilter a = Asked(c);
-    return testing::OutsideLimits(a, testing::MeasureReached(a));
-}
-
-bool Told(const Result& r)
-{
-    return std::any_of(r.notices.begin(), r.notices.end(),
-                       [](const std::string& m) { return m.rfind(MissPrefix, 0) == 0; });
-}
-
-class TunedNotchRange : public testing::MainWindowRoad {
-protected:
-
-    // Design > Band Stop > the notch > its dialog, typed and Calc'd once.
-    Result Design(const NotchCase& c)
-    {
-        const auto at = std::find(std::begin(BandstopChoiceTypes), std::end(BandstopChoiceTypes), c.type);
-        const int item = static_cast<int>(at - std::begin(BandstopChoiceTypes));
-        ui.OnDialog("BSSelect", [item](QDialog& d) {
-            Click(d, ("RadioGroup1Item" + std::to_string(item)).c_str());
-            d.findChild<QPushButton*>("OK")->click();
-            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
-        });
-        const auto accepted = std::make_shared<bool>(false);
-        ui.OnDialog("BandStop", [c, accepted](QDialog& d) {
-            Click(d, "CHEBBUT");
-            SetField(d, "N", std::to_string(c.order));
-            SetField(d, "FO", Shown(c.f0));
-            SetField(d, "BW", Shown(c.width));
-            SetField(d, "BWC", Shown(c.cutoffDb));
-            SetField(d, "RP", Shown(c.rippleDb));
-            SetField(d, "T", Shown(c.ends));
-            SetField(d, "ZE", Shown(c.systemOhms));
-            auto* dk = d.findChild<QComboBox*>("DK");
-            auto* profile = d.findChild<QComboBox*>("Profile");
-            if (c.type == CeramicNotch) {
-                dk->setCurrentIndex(c.dielectricItem);
-                profile->setCurrentIndex(c.sizeItem);
-            } else if (c.type == HybridNotch) {
-                dk->setEditText(QString::fromStdString(Shown(c.inductorNh)));
-            } else {
-                dk->setEditText(QString::fromStdString(Shown(c.lineOhms)));
-                profile->setEditText(QString::fromStdString(Shown(c.lineDeg)));
-            }
-            Click(d, "Calc");
-            *accepted = d.result() == QDialog::Accepted;
-            return *accepted ? IdOk : IdCancel;
-        });
-        ui.ClearMessages();
-        window_->BSFILExecute();
-        Result r;
-        r.accepted = *accepted;
-        for (const auto& m : ui.Messages()) {
-            r.notices.push_back(m.text);
-        }
-        return r;
-    }
-
-};
+using TunedNotchRange = testing::NotchDialogRoad;
 
 // ------------------------------------------------------------------ rows that must meet
 
@@ -186,13 +48,13 @@ protected:
 std::vector<NotchCase> MeetingRows()
 {
     std::vector<NotchCase> rows;
-    NotchCase builtIn{HybridNotch, 5, 1880, 50, 0.01, 3, 1};
+    NotchCase builtIn{{HybridNotch, 5, 1880, 50, 0.01, 3, 1}};
     builtIn.inductorNh = 42.33;
     rows.push_back(builtIn);
     for (const int type : {HybridNotch, CeramicNotch, LoadedLineNotch}) {
         for (const int order : {3, 4, 5}) {
             for (const double ends : {1.0, 2.0, 0.5}) {
-                NotchCase row{type, order, 900, 30, 0.1, 3, ends};
+                NotchCase row{{type, order, 900, 30, 0.1, 3, ends}};
                 row.meets = type == HybridNotch || type == LoadedLineNotch || ends == 1.0 ||
                             (type == CeramicNotch && order == 4);
                 row.meets = row.meets && !(type == CeramicNotch && order == 3);
@@ -209,10 +71,10 @@ std::vector<NotchCase> AxisRows()
 {
     std::vector<NotchCase> rows;
     for (const int type : {HybridNotch, CeramicNotch, LoadedLineNotch}) {
-        rows.push_back({type, 4, 1000, 30, 0.01, 0.01, 1.5});
-        rows.push_back({type, 5, 1000, 30, 0.5, 0.5, 1.5});
-        rows.push_back({type, 3, 1000, 30, 0.5, 3, 1});
-        rows.push_back({type, 6, 1000, 30, 0.01, 3, 1});
+        rows.push_back({{type, 4, 1000, 30, 0.01, 0.01, 1.5}});
+        rows.push_back({{type, 5, 1000, 30, 0.5, 0.5, 1.5}});
+        rows.push_back({{type, 3, 1000, 30, 0.5, 3, 1}});
+        rows.push_back({{type, 6, 1000, 30, 0.01, 3, 1}});
     }
     // Told rather than met: the loaded line at 0.01 dB between ends 1.5 apart, the
     // ripple of 0.5 dB on the ceramic N 3 and on the loaded line N 5.
@@ -230,7 +92,7 @@ TEST_P(NotchMeetsAsked, WithinTheLimitsOrSaysWhatItMisses)
 {
     const NotchCase& c = GetParam();
     SCOPED_TRACE(Describe(c));
-    const Result r = Design(c);
+    const NotchCalc r = Design(c);
     ASSERT_TRUE(r.accepted) << (r.notices.empty() ? "" : r.notices.back());
     if (c.meets) {
         EXPECT_TRUE(r.notices.empty()) << r.notices.front();
@@ -238,7 +100,7 @@ TEST_P(NotchMeetsAsked, WithinTheLimitsOrSaysWhatItMisses)
         return;
     }
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_TRUE(Told(r)) << r.notices.front();
+    EXPECT_TRUE(r.Told()) << r.notices.front();
     EXPECT_NE(Outside(c), "");
 }
 
@@ -256,7 +118,7 @@ NotchCase Draw(std::mt19937& random, int type)
 {
     const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
     const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
-    NotchCase c{type, std::uniform_int_distribution<int>(2, 10)(random), 0, 0, 0, 0, 0};
+    NotchCase c{{type, std::uniform_int_distribution<int>(2, 10)(random), 0, 0, 0, 0, 0}};
     c.f0 = logUniform(50, 5000);
     c.width = c.f0 * logUniform(0.005, 0.1);
     c.rippleDb = logUniform(0.01, 1.0);
@@ -273,7 +135,7 @@ NotchCase Draw(std::mt19937& random, int type)
 
 // Within the limits, or the user reads what is missed, or the Calc is refused with a
 // message and the design left as it was. Never silently outside.
-void ExpectNeverSilentlyOutside(const NotchCase& c, const Result& r, const std::vector<unsigned char>& circuitBefore)
+void ExpectNeverSilentlyOutside(const NotchCase& c, const NotchCalc& r, const std::vector<unsigned char>& circuitBefore)
 {
     SCOPED_TRACE(Describe(c));
     if (!r.accepted) {
@@ -282,7 +144,7 @@ void ExpectNeverSilentlyOutside(const NotchCase& c, const Result& r, const std::
         return;
     }
     const std::string outside = Outside(c);
-    EXPECT_TRUE(outside.empty() || Told(r)) << outside;
+    EXPECT_TRUE(outside.empty() || r.Told()) << outside;
 }
 
 class NotchSample : public TunedNotchRange, public ::testing::WithParamInterface<int> {};
@@ -295,9 +157,9 @@ TEST_P(NotchSample, NeverSilentlyOutsideTheLimits)
     for (int k = 0; k < Draws; ++k) {
         const NotchCase c = Draw(random, types[(GetParam() + k) % 3]);
         const auto before = Bytes(*CircuitBlock);
-        const Result r = Design(c);
+        const NotchCalc r = Design(c);
         ExpectNeverSilentlyOutside(c, r, before);
-        const char* verdict = !r.accepted ? "refused" : Told(r) ? "told" : "within";
+        const char* verdict = !r.accepted ? "refused" : r.Told() ? "told" : "within";
         RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + verdict);
     }
 }
@@ -324,7 +186,7 @@ bool OneIn(std::mt19937& random, int n) { return std::uniform_int_distribution<i
 // ohms and 1 to 89 degrees, and every material and size of the ceramic.
 NotchCase DrawWide(std::mt19937& random, int type)
 {
-    NotchCase c{type, std::uniform_int_distribution<int>(1, 23)(random), 0, 0, 0, 0, 0};
+    NotchCase c{{type, std::uniform_int_distribution<int>(1, 23)(random), 0, 0, 0, 0, 0}};
     c.f0 = LogUniform(random, 10, 10000);
     c.width = c.f0 * LogUniform(random, 0.002, 0.5);
     c.rippleDb = OneIn(random, 8) ? 0.0 : LogUniform(random, 0.001, OneIn(random, 4) ? 30.0 : 1.0);
@@ -350,9 +212,9 @@ TEST_P(NotchWideSample, NeverSilentlyOutsideTheLimits)
     for (int k = 0; k < Draws; ++k) {
         const NotchCase c = DrawWide(random, types[(GetParam() + k) % 3]);
         const auto before = Bytes(*CircuitBlock);
-        const Result r = Design(c);
+        const NotchCalc r = Design(c);
         ExpectNeverSilentlyOutside(c, r, before);
-        const char* verdict = !r.accepted ? "refused" : Told(r) ? "told" : "within";
+        const char* verdict = !r.accepted ? "refused" : r.Told() ? "told" : "within";
         RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + verdict);
     }
 }
