@@ -19,7 +19,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 #include "support/SweptBand.h"
 #include "synthesis/EndMatch.h"
 
@@ -199,27 +199,17 @@ protected:
         return accepted && SpecBlock->DesignType == 26;
     }
 
-    // Within the limits, or told; or refused with a message and the circuit kept.
-    void ExpectWithinOrTold(const StubDesign& d)
+    // Within the limits, or told; or refused with a message and the circuit kept. No
+    // element kept beyond the floor.
+    Verdict ExpectWithinOrTold(const StubDesign& d)
     {
         SCOPED_TRACE(Describe(d));
         const auto before = testing::Bytes(*CircuitBlock);
-        if (!Design(d)) {
-            EXPECT_FALSE(ui.Messages().empty()) << "refused without a word";
-            EXPECT_EQ(testing::Bytes(*CircuitBlock), before) << "refused, yet the circuit changed";
-            ++refused_;
-            return;
-        }
-        EXPECT_EQ(ElementBeyondFloor(d.ohms), "");
-        const std::string outside = Outside(MeasureHighpass(d));
-        if (!outside.empty()) {
-            EXPECT_TRUE(MissTold(MissPrefix)) << "silently outside: " << outside;
-            ++told_;
-        }
+        return ExpectWithinToldOrRefused(Design(d), before, MissPrefix, [&d] {
+            EXPECT_EQ(ElementBeyondFloor(d.ohms), "");
+            return Outside(MeasureHighpass(d));
+        });
     }
-
-    int refused_ = 0;
-    int told_ = 0;
 };
 
 // The issue's own: 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple
@@ -265,23 +255,21 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
 // data files the tests do not have. Two halves, each its own suite, one design a test.
 std::vector<StubDesign> Sample(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    testing::SeededDraw draw(seed);
     std::vector<StubDesign> designs;
     for (int k = 0; k < count; ++k) {
         StubDesign d{};
-        d.order = static_cast<int>(std::lround(logUniform(1.0, 23.0)));
-        d.fcMHz = logUniform(1.0, 1e5);
-        d.rippleDb = logUniform(0.001, 100.0);
-        d.cutoffDb = uniform(0.0, 1.0) < 0.4 ? d.rippleDb : d.rippleDb + logUniform(0.01, 200.0);
-        if (uniform(0.0, 1.0) < 0.05) {
+        d.order = static_cast<int>(std::lround(draw.LogUniform(1.0, 23.0)));
+        d.fcMHz = draw.LogUniform(1.0, 1e5);
+        d.rippleDb = draw.LogUniform(0.001, 100.0);
+        d.cutoffDb = draw.Chance(0.4) ? d.rippleDb : d.rippleDb + draw.LogUniform(0.01, 200.0);
+        if (draw.Chance(0.05)) {
             d.cutoffDb = d.rippleDb / 2.0; // refused: the ripple above the cut-off
         }
-        d.first = uniform(0.0, 1.0) < 0.5 ? 'P' : 'S';
-        d.ohms = logUniform(1e-3, 1e6);
-        d.ratio = uniform(0.0, 1.0) < 0.1 ? 0.0 : logUniform(0.01, 100.0);
-        d.stubDeg = uniform(0.5, 89.5);
+        d.first = draw.Chance(0.5) ? 'P' : 'S';
+        d.ohms = draw.LogUniform(1e-3, 1e6);
+        d.ratio = draw.Chance(0.1) ? 0.0 : draw.LogUniform(0.01, 100.0);
+        d.stubDeg = draw.Uniform(0.5, 89.5);
         designs.push_back(d);
     }
     return designs;
@@ -294,9 +282,8 @@ TEST_P(InverterStubSample, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const StubDesign d = Sample(seed, index + 1).back();
-    ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits",
-                ui.LastMessage().c_str(), Describe(d).c_str());
+    const Verdict verdict = ExpectWithinOrTold(d);
+    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
@@ -310,25 +297,19 @@ INSTANTIATE_TEST_SUITE_P(SecondHalf, InverterStubSample,
 // fields as the first.
 std::vector<StubDesign> WholeRangeSample(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
-    const auto chance = [&](double p) { return uniform(0.0, 1.0) < p; };
+    testing::SeededDraw draw(seed);
     std::vector<StubDesign> designs;
     for (int k = 0; k < count; ++k) {
         StubDesign d{};
-        d.order = static_cast<int>(std::lround(logUniform(1.0, 23.0)));
-        d.fcMHz = logUniform(0.01, 1e6);
-        d.rippleDb = chance(0.1) ? 0.0 : logUniform(1e-3, 100.0);
-        d.cutoffDb = chance(0.3) && d.rippleDb > 0.0 ? d.rippleDb
-                                                     : std::min(300.0, d.rippleDb + logUniform(0.01, 300.0));
-        if (chance(0.05) && d.rippleDb > 0.0) {
-            d.cutoffDb = d.rippleDb / 2.0; // refused: the ripple above the cut-off
-        }
-        d.first = chance(0.5) ? 'P' : 'S';
-        d.ohms = logUniform(1e-3, 1e6);
-        d.ratio = chance(0.1) ? 0.0 : logUniform(1e-6, 1e6);
-        d.stubDeg = chance(0.5) ? uniform(0.01, 89.99) : 90.0 - logUniform(0.01, 89.0);
+        d.order = static_cast<int>(std::lround(draw.LogUniform(1.0, 23.0)));
+        d.fcMHz = draw.LogUniform(0.01, 1e6);
+        const testing::DrawnLevels levels = testing::DrawWholeRangeLevels(draw);
+        d.rippleDb = levels.rippleDb;
+        d.cutoffDb = levels.cutoffDb;
+        d.first = levels.first;
+        d.ohms = draw.LogUniform(1e-3, 1e6);
+        d.ratio = draw.Chance(0.1) ? 0.0 : draw.LogUniform(1e-6, 1e6);
+        d.stubDeg = draw.Chance(0.5) ? draw.Uniform(0.01, 89.99) : 90.0 - draw.LogUniform(0.01, 89.0);
         designs.push_back(d);
     }
     return designs;
@@ -341,9 +322,8 @@ TEST_P(InverterStubWholeRange, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const StubDesign d = WholeRangeSample(seed, index + 1).back();
-    ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits",
-                ui.LastMessage().c_str(), Describe(d).c_str());
+    const Verdict verdict = ExpectWithinOrTold(d);
+    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubWholeRange,

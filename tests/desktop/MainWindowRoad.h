@@ -5,8 +5,13 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
@@ -54,6 +59,32 @@ protected:
             return m.text.starts_with(prefix) && m.text.find("inf") == std::string::npos &&
                    m.text.find("nan") == std::string::npos;
         });
+    }
+
+    enum class Verdict { Within, Told, Refused };
+    static const char* VerdictName(Verdict v)
+    {
+        return v == Verdict::Refused ? "refused" : v == Verdict::Told ? "told of a miss" : "within the limits";
+    }
+
+    // What became of one design: a Calc that made none said why and left the circuit as
+    // it was (circuitBefore); one it made that `outside` (the test's own sweep, read
+    // only then; empty within the limits) finds beyond the limits carries the message
+    // beginning with missPrefix.
+    Verdict ExpectWithinToldOrRefused(bool made, const std::vector<unsigned char>& circuitBefore,
+                                      std::string_view missPrefix, const std::function<std::string()>& outside)
+    {
+        if (!made) {
+            EXPECT_FALSE(ui.Messages().empty()) << "refused without a word";
+            EXPECT_EQ(Bytes(*CircuitBlock), circuitBefore) << "refused, yet the circuit changed";
+            return Verdict::Refused;
+        }
+        const std::string missed = outside();
+        if (missed.empty()) {
+            return Verdict::Within;
+        }
+        EXPECT_TRUE(MissTold(missPrefix)) << "silently outside: " << missed;
+        return Verdict::Told;
     }
 
     std::unique_ptr<TMain> window_;

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "MainWindowRoad.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 #include "synthesis/EndMatch.h"
 
 namespace corvane {
@@ -147,30 +147,19 @@ protected:
     }
 
     // Within the limits, or told; or refused with a message and the circuit kept.
-    void ExpectWithinOrTold(const ZeroDesign& d)
+    Verdict ExpectWithinOrTold(const ZeroDesign& d)
     {
         SCOPED_TRACE(Describe(d));
         const auto before = testing::Bytes(*CircuitBlock);
-        if (!Design(d)) {
-            EXPECT_FALSE(ui.Messages().empty()) << "refused without a word";
-            EXPECT_EQ(testing::Bytes(*CircuitBlock), before) << "refused, yet the circuit changed";
-            ++refused_;
-            return;
-        }
-        // The construction tells at the limits by its own measure (extremes refined on the
-        // solver); this one reads a linear 8001-point sweep and has been seen up to a
-        // tenth of a limit apart from it on designs whose zeros sit near the band.
-        const testing::ReachLimits nearLimits{0.022, 0.11, 3.3};
-        const testing::AskedFilter a = AskedOf(d);
-        const std::string outside = testing::OutsideLimits(a, testing::MeasureReached(a), nearLimits);
-        if (!outside.empty()) {
-            EXPECT_TRUE(MissTold(MissPrefix)) << "silently outside: " << outside;
-            ++told_;
-        }
+        return ExpectWithinToldOrRefused(Design(d), before, MissPrefix, [&d] {
+            // The construction tells at the limits by its own measure (extremes refined on
+            // the solver); this one reads a linear 8001-point sweep and has been seen up to
+            // a tenth of a limit apart from it on designs whose zeros sit near the band.
+            const testing::ReachLimits nearLimits{0.022, 0.11, 3.3};
+            const testing::AskedFilter a = AskedOf(d);
+            return testing::OutsideLimits(a, testing::MeasureReached(a), nearLimits);
+        });
     }
-
-    int refused_ = 0;
-    int told_ = 0;
 };
 
 // The row, N 5 at 1000/30 MHz, "C,Z,Z,C" with zeros two widths out at 1075 and
@@ -210,37 +199,35 @@ TEST_F(ZeroCouplingRange, TwoZerosTwoWidthsOutMeetTheAskedBand)
 // from the band on either side. Two halves, each its own suite.
 std::vector<ZeroDesign> Sample(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    testing::SeededDraw draw(seed);
     const char letters[] = {'C', 'L', 'D', 'C'};
     std::vector<ZeroDesign> designs;
     for (int k = 0; k < count; ++k) {
         ZeroDesign d{};
-        d.order = static_cast<int>(std::lround(logUniform(3.0, 12.0)));
-        d.f0MHz = logUniform(1.0, 3e4);
-        d.bwMHz = d.f0MHz * logUniform(0.002, 0.2);
-        d.rippleDb = logUniform(0.001, 3.0);
-        d.cutoffDb = uniform(0.0, 1.0) < 0.4 ? d.rippleDb : d.rippleDb + logUniform(0.01, 10.0);
-        d.first = uniform(0.0, 1.0) < 0.5 ? 'P' : 'S';
-        d.ratio = uniform(0.0, 1.0) < 0.1 ? 0.0 : logUniform(0.1, 10.0);
-        d.ohms = logUniform(1.0, 1000.0);
+        d.order = static_cast<int>(std::lround(draw.LogUniform(3.0, 12.0)));
+        d.f0MHz = draw.LogUniform(1.0, 3e4);
+        d.bwMHz = d.f0MHz * draw.LogUniform(0.002, 0.2);
+        d.rippleDb = draw.LogUniform(0.001, 3.0);
+        d.cutoffDb = draw.Chance(0.4) ? d.rippleDb : d.rippleDb + draw.LogUniform(0.01, 10.0);
+        d.first = draw.Chance(0.5) ? 'P' : 'S';
+        d.ratio = draw.Chance(0.1) ? 0.0 : draw.LogUniform(0.1, 10.0);
+        d.ohms = draw.LogUniform(1.0, 1000.0);
         // An internal impedance other than the external one adds the end match after the
         // construction, a narrow-band approximation of its own (it edits the first
         // resonator); the sample holds the construction alone.
         d.internalOhms = d.ohms;
         for (int c = 1; c < d.order; ++c) {
-            d.letters += letters[std::uniform_int_distribution<int>(0, 3)(random)];
+            d.letters += letters[draw.Whole(0, 3)];
         }
-        const int zeros = std::uniform_int_distribution<int>(1, std::min(3, d.order - 1))(random);
+        const int zeros = draw.Whole(1, std::min(3, d.order - 1));
         for (int z = 0; z < zeros; ++z) {
-            const auto at = static_cast<std::size_t>(std::uniform_int_distribution<int>(0, d.order - 2)(random));
+            const auto at = static_cast<std::size_t>(draw.Whole(0, d.order - 2));
             d.letters[at] = 'Z';
         }
         for (char letter : d.letters) {
             if (letter == 'Z') {
-                const double out = d.bwMHz * (0.5 + uniform(2.0, 8.0));
-                const bool below = uniform(0.0, 1.0) < 0.5 && out < d.f0MHz;
+                const double out = d.bwMHz * (0.5 + draw.Uniform(2.0, 8.0));
+                const bool below = draw.Chance(0.5) && out < d.f0MHz;
                 d.zerosMHz.push_back(d.f0MHz + (below ? -out : out));
             }
         }
@@ -257,8 +244,7 @@ class ZeroCouplingSample : public ZeroCouplingRange,
 TEST_P(ZeroCouplingSample, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
-    ExpectWithinOrTold(Sample(seed, index + 1).back());
-    std::printf("%s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits");
+    std::printf("%s\n", VerdictName(ExpectWithinOrTold(Sample(seed, index + 1).back())));
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, ZeroCouplingSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
@@ -275,43 +261,37 @@ INSTANTIATE_TEST_SUITE_P(SecondHalf, ZeroCouplingSample,
 // on either side.
 std::vector<ZeroDesign> WholeRangeSample(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
-    const auto chance = [&](double p) { return uniform(0.0, 1.0) < p; };
+    testing::SeededDraw draw(seed);
     const char letters[] = {'C', 'L', 'D', 'C'};
     std::vector<ZeroDesign> designs;
     for (int k = 0; k < count; ++k) {
         ZeroDesign d{};
-        d.order = static_cast<int>(std::lround(logUniform(1.0, 23.0)));
-        d.f0MHz = logUniform(0.01, 1e6);
-        d.bwMHz = d.f0MHz * logUniform(1e-4, 1.99);
-        d.rippleDb = chance(0.1) ? 0.0 : logUniform(1e-3, 100.0);
-        d.cutoffDb = chance(0.3) && d.rippleDb > 0.0 ? d.rippleDb
-                                                     : std::min(300.0, d.rippleDb + logUniform(0.01, 300.0));
-        if (chance(0.05) && d.rippleDb > 0.0) {
-            d.cutoffDb = d.rippleDb / 2.0; // refused: the ripple above the cut-off
-        }
-        d.first = chance(0.5) ? 'P' : 'S';
-        d.ratio = chance(0.1) ? 0.0 : logUniform(1e-6, 1e6);
-        d.ohms = logUniform(1e-3, 1e6);
-        d.internalOhms = chance(0.5) ? d.ohms : logUniform(1e-3, 1e6);
+        d.order = static_cast<int>(std::lround(draw.LogUniform(1.0, 23.0)));
+        d.f0MHz = draw.LogUniform(0.01, 1e6);
+        d.bwMHz = d.f0MHz * draw.LogUniform(1e-4, 1.99);
+        const testing::DrawnLevels levels = testing::DrawWholeRangeLevels(draw);
+        d.rippleDb = levels.rippleDb;
+        d.cutoffDb = levels.cutoffDb;
+        d.first = levels.first;
+        d.ratio = draw.Chance(0.1) ? 0.0 : draw.LogUniform(1e-6, 1e6);
+        d.ohms = draw.LogUniform(1e-3, 1e6);
+        d.internalOhms = draw.Chance(0.5) ? d.ohms : draw.LogUniform(1e-3, 1e6);
         for (int c = 1; c < d.order; ++c) {
-            d.letters += letters[std::uniform_int_distribution<int>(0, 3)(random)];
+            d.letters += letters[draw.Whole(0, 3)];
         }
         if (d.order < 2) {
             d.letters = "Z"; // asked for, though no coupling is there to carry it
         }
-        const int zeros = std::uniform_int_distribution<int>(1, std::clamp(d.order - 1, 1, 3))(random);
+        const int zeros = draw.Whole(1, std::clamp(d.order - 1, 1, 3));
         for (int z = 0; z < zeros && d.order >= 2; ++z) {
-            const auto at = static_cast<std::size_t>(std::uniform_int_distribution<int>(0, d.order - 2)(random));
+            const auto at = static_cast<std::size_t>(draw.Whole(0, d.order - 2));
             d.letters[at] = 'Z';
         }
         for (char letter : d.letters) {
             if (letter == 'Z') {
-                const double widths = chance(0.05) ? uniform(1.0, 2.0) : logUniform(2.0, 1000.0);
+                const double widths = draw.Chance(0.05) ? draw.Uniform(1.0, 2.0) : draw.LogUniform(2.0, 1000.0);
                 const double out = d.bwMHz * (0.5 + widths);
-                const bool below = chance(0.5) && out < d.f0MHz;
+                const bool below = draw.Chance(0.5) && out < d.f0MHz;
                 d.zerosMHz.push_back(d.f0MHz + (below ? -out : out));
             }
         }
@@ -327,9 +307,8 @@ TEST_P(ZeroCouplingWholeRange, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const ZeroDesign d = WholeRangeSample(seed, index + 1).back();
-    ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", refused_ > 0 ? "refused" : told_ > 0 ? "told of a miss" : "within the limits",
-                ui.LastMessage().c_str(), Describe(d).c_str());
+    const Verdict verdict = ExpectWithinOrTold(d);
+    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, ZeroCouplingWholeRange,
