@@ -37,12 +37,7 @@ void AskNinthOrderRods(int type, int loading, double degrees)
     s.ResonatorLengthDeg = degrees;
     s.TransferType = TransferChebyshev;
     s.LoadingType = loading;
-    CIRCUIT& c = *CircuitBlock;
-    c.Form = CircuitForm::TwoPort;
-    c.NetworkCount = 1;
-    c.PortCount = 2;
-    c.NetworkInPort[1] = 1;
-    c.NetworkOutPort[1] = 2;
+    WriteTwoPortHeader(*CircuitBlock);
     MakeLowpassPrototype();
 }
 

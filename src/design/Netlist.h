@@ -79,4 +79,14 @@ struct CIRCUIT {
     double RefFrequency;
 };
 
+// One two-port network from port 1 to port 2; the branch list is not touched.
+inline void WriteTwoPortHeader(CIRCUIT& circuit)
+{
+    circuit.Form = CircuitForm::TwoPort;
+    circuit.NetworkCount = 1;
+    circuit.PortCount = 2;
+    circuit.NetworkInPort[1] = 1;
+    circuit.NetworkOutPort[1] = 2;
+}
+
 } // namespace corvane

@@ -104,12 +104,7 @@ protected:
         s.SystemImpedance = 50.0;
         s.ResonatorLengthDeg = 45.0;
         s.TransferType = TransferChebyshev;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
+        WriteTwoPortHeader(*CircuitBlock);
     }
 
     // Types the entry, picks Chebyshev and the loading, Calc; a refused Calc is

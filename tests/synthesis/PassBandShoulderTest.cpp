@@ -50,11 +50,7 @@ protected:
     {
         DesignStateTest::SetUp();
         CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
+        WriteTwoPortHeader(c);
         c.Termination[1] = c.Termination[2] = Complex(R, 0.0);
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
     }

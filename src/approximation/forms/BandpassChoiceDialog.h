@@ -22,16 +22,6 @@ inline constexpr int BandpassChoiceTypes[] = {3, 12, 13, 14, 19, 17, 18, 16, 15,
 inline constexpr int DirectSynthesisItem = 4;
 inline constexpr int PolePlacedTransferType = 8;
 
-// One two-port network from port 1 to port 2; the branch list is not touched.
-inline void WriteTwoPortHeader(CIRCUIT& circuit)
-{
-    circuit.Form = CircuitForm::TwoPort;
-    circuit.NetworkCount = 1;
-    circuit.PortCount = 2;
-    circuit.NetworkInPort[1] = 1;
-    circuit.NetworkOutPort[1] = 2;
-}
-
 class TBPSelect : public HatchedDialog {
     Q_OBJECT
 public:

@@ -19,12 +19,7 @@ void StoreDesignChoice(std::span<const int> codes, int item, char filterClass)
         spec.DesignType = codes[static_cast<size_t>(item)];
     }
     spec.FilterClass = filterClass;
-    CIRCUIT& circuit = *CircuitBlock;
-    circuit.Form = CircuitForm::TwoPort;
-    circuit.NetworkCount = 1;
-    circuit.PortCount = 2;
-    circuit.NetworkInPort[1] = 1;
-    circuit.NetworkOutPort[1] = 2;
+    WriteTwoPortHeader(*CircuitBlock);
 }
 
 DesignChoiceDialog::DesignChoiceDialog(QWidget* owner, std::span<const int> codes, char filterClass,
