@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "circuit/BranchEdit.h"
 #include "design/TextFormat.h"
@@ -268,6 +269,25 @@ bool RefusedBelowFloor(const SPECDAT& s)
     return true;
 }
 
+// What the user is told of the network kept (nothing when it cannot be measured): 1
+// after the message that refuses it, unmeasured or below the element floor; else 0,
+// with the message naming what it misses beyond the limits.
+int TellWhatIsKept(const SPECDAT& s, const std::optional<ResponseMiss>& kept, const MissLimits& judged,
+                   const char* construction, const char* unmeasuredMessage, const char* missMessage)
+{
+    if (!kept) {
+        ShowSystemMessage(FormatText(unmeasuredMessage, construction));
+        return 1;
+    }
+    if (RefusedBelowFloor(s)) {
+        return 1;
+    }
+    if (Misfit(*kept, judged) > 1.0) {
+        ShowSystemMessage(FormatText(missMessage, construction, MissDescription(*kept, judged).c_str()));
+    }
+    return 0;
+}
+
 } // namespace
 
 bool MaximallyFlatAsked(const SPECDAT& s) { return s.TransferType == TransferChebyshev && !(s.RippleDb > 0.0); }
@@ -275,19 +295,10 @@ bool MaximallyFlatAsked(const SPECDAT& s) { return s.TransferType == TransferChe
 int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits)
 {
     const ResponseMiss miss = MeasureResponseMiss(AskedResponseOf(s, false), limits);
-    if (!miss.Measured()) {
-        ShowSystemMessage(FormatText(FormulasUnmeasuredMessage, construction));
-        return 1;
-    }
-    if (RefusedBelowFloor(s)) {
-        return 1;
-    }
     MissLimits judged = limits;
     judged.skirtDb = HUGE_VAL;
-    if (Misfit(miss, judged) > 1.0) {
-        ShowSystemMessage(FormatText(FormulasMissMessage, construction, MissDescription(miss, judged).c_str()));
-    }
-    return 0;
+    return TellWhatIsKept(s, miss.Measured() ? std::optional(miss) : std::nullopt, judged, construction,
+                          FormulasUnmeasuredMessage, FormulasMissMessage);
 }
 
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
@@ -316,17 +327,7 @@ int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissL
                     *CircuitBlock = *startCircuit;
                     *TemBlock = *startTables;
                 }});
-    if (!kept) {
-        ShowSystemMessage(FormatText(TunedUnmeasuredMessage, construction));
-        return 1;
-    }
-    if (RefusedBelowFloor(s)) {
-        return 1;
-    }
-    if (Misfit(*kept, judged) > 1.0) {
-        ShowSystemMessage(FormatText(TunedMissMessage, construction, MissDescription(*kept, judged).c_str()));
-    }
-    return 0;
+    return TellWhatIsKept(s, kept, judged, construction, TunedUnmeasuredMessage, TunedMissMessage);
 }
 
 } // namespace corvane
