@@ -5,6 +5,7 @@
 // from any set of g-values.
 
 #include "design/Blocks.h"
+#include "design/SingleTermination.h"
 
 namespace corvane {
 
@@ -14,10 +15,6 @@ inline constexpr int MaxPrototypeOrder = 23;
 
 // Shown when an order outside MinPrototypeOrder .. MaxPrototypeOrder is asked for.
 inline constexpr const char* PrototypeOrderMessage = "Order must be from 1 to 23!";
-
-// g(N+1) of a singly terminated prototype (ratio 0): an ideal far end, open after a
-// shunt element and short after a series one, written as the g-value table writes it.
-inline constexpr double IdealEndGValue = 1e6;
 
 // Shown when an even-order equal-ripple prototype is asked for ends it cannot have;
 // the two numbers are the realisable limits below and above 1.

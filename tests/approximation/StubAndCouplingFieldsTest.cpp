@@ -15,6 +15,7 @@
 #include <string>
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
+#include "design/SingleTermination.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "prototype/ProtoChoice.h"
 #include "support/DesignState.h"
@@ -89,7 +90,7 @@ TEST_F(StubAndCouplingFields, StubsWithInvertersRefuseASingleTermination)
     const auto spec = Bytes(*SpecBlock);
     const auto circuit = Bytes(*CircuitBlock);
     const Refusal r = CalcWith("LCLH_Spec", [] { return RunLCLHSpec(nullptr); }, "T", "0");
-    EXPECT_EQ(r.message, "Term. Ratio (0 for Single) must be a number above 0 up to 1e+06");
+    EXPECT_EQ(r.message, TwoTerminationsMessage);
     EXPECT_EQ(ui.Messages().size(), 1u);
     EXPECT_TRUE(r.focused);
     EXPECT_TRUE(r.selected);

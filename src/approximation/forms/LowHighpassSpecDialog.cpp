@@ -66,12 +66,7 @@ constexpr FieldRange StaggerImpedance{0.0, FieldRanges::Impedance.high};
 constexpr FieldRange StubDegrees{0.0, 90.0, false, false};
 // Stubs with inverters are built between two resistive ends only: from a single
 // termination's open or shorted end they miss the asked high-pass by tens of dB.
-constexpr FieldRange DoubleTermination{0.0, FieldRanges::Ratio.high, false, true};
-
-const FieldRange& RatioRangeOf(int designType)
-{
-    return designType == InverterHighpass ? DoubleTermination : FieldRanges::Ratio;
-}
+bool NeedsTwoEnds(int designType) { return designType == InverterHighpass; }
 
 const char* HelpPageOf(int designType)
 {
@@ -223,7 +218,7 @@ int TLCLH_Spec::ReadSpec()
                    spec);
     spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dims.ImpedanceFactor, spec.SystemImpedance);
-    read.Number(ui_->T, LabelName(ui_->TL), RatioRangeOf(spec.DesignType), spec.TerminationRatio);
+    read.Ratio(ui_->T, LabelName(ui_->TL), NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
     switch (spec.DesignType) {
     case SteppedLowpass:
         // A high impedance of 0 staggers the lines.

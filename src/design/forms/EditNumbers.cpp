@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "design/SingleTermination.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -74,6 +75,19 @@ FieldReader& FieldReader::Number(QLineEdit* edit, const QString& name, const Fie
         return *this;
     }
     value = base;
+    return *this;
+}
+
+FieldReader& FieldReader::Ratio(QLineEdit* edit, const QString& name, bool needsTwoEnds, double& value)
+{
+    double typed = value;
+    if (!Number(edit, name, FieldRanges::Ratio, typed).Ok() || edit == nullptr)
+        return *this;
+    if (needsTwoEnds && IsSingleTermination(typed)) {
+        Refuse(edit, TwoTerminationsMessage);
+        return *this;
+    }
+    value = typed;
     return *this;
 }
 

@@ -76,6 +76,9 @@ public:
     // A relative permittivity of at least 1; a negative one marks a user's material and
     // counts by its size.
     FieldReader& Permittivity(QLineEdit* edit, const QString& name, double& value, std::string_view ownMessage = {});
+    // A termination ratio (FieldRanges::Ratio); where the construction needs two
+    // resistive ends, 0 (a single termination) is refused with TwoTerminationsMessage.
+    FieldReader& Ratio(QLineEdit* edit, const QString& name, bool needsTwoEnds, double& value);
     // Refuses `edit` with `message` (a check across fields); false.
     bool Refuse(QLineEdit* edit, std::string_view message);
 

@@ -1,0 +1,32 @@
+#pragma once
+// What a termination ratio of 0 means, for every dialog that accepts it and every
+// construction that reads it: a singly terminated filter, a resistive source at the
+// input and an ideal far end. The prototype writes that end as g(N+1) = IdealEndGValue;
+// the ladder built from it ends in an open after a shunt element and a short after a
+// series one, and its response is that of the ladder driven from the source into the
+// ideal end (the lumped ladders face a termination six decades away, which sweeps as
+// the same shape). A construction that cannot build an ideal end (coupled lines,
+// cavities, rods, notches) needs two resistive ends: it refuses 0 at its ratio field
+// with TwoTerminationsMessage and never writes the ideal end as a port impedance.
+
+namespace corvane {
+
+// g(N+1) of a singly terminated prototype, as the g-value table writes it.
+inline constexpr double IdealEndGValue = 1e6;
+
+constexpr bool IsSingleTermination(double ratio) { return ratio == 0.0; }
+
+enum class IdealEnd { Open, Short };
+
+// No current leaves a ladder that ends in a shunt element; no voltage stands across
+// the end of one that ends in a series element.
+constexpr IdealEnd IdealEndAfter(bool lastElementIsShunt)
+{
+    return lastElementIsShunt ? IdealEnd::Open : IdealEnd::Short;
+}
+
+// The ratio field's refusal where a construction needs two resistive ends.
+inline constexpr const char* TwoTerminationsMessage =
+    "This construction needs two terminations: Term. Ratio (0 for Single) must be above 0!";
+
+} // namespace corvane
