@@ -4,12 +4,15 @@
 // whose Optimize took the full Newton step; the suite holds later placers to it.
 //
 // Build against a Release build of the tree to measure (its corvane_core), e.g.
-//   git worktree add /tmp/ref 91fa8d9 && cmake -S /tmp/ref -B /tmp/ref/build/rel \
-//     -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C /tmp/ref/build/rel corvane_core
-//   clang++ -std=c++20 -O2 -I/tmp/ref/src tools/bandpass_optimize_reference.cpp \
-//     /tmp/ref/build/rel/libcorvane_core.a $(pkg-config --cflags --libs Qt6Widgets \
-//     Qt6PrintSupport) -ljpeg -fPIC -o /tmp/reference
+//   git worktree add /tmp/ref 91fa8d9
+//   cmake -S /tmp/ref -B /tmp/ref/build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   ninja -C /tmp/ref/build/rel corvane_core
+//   clang++ -std=c++20 -O2 -I/tmp/ref/src tools/bandpass_optimize_reference.cpp
+//     /tmp/ref/build/rel/libcorvane_core.a $(pkg-config --cflags --libs Qt6Widgets
+//     Qt6PrintSupport) -ljpeg -fPIC -o /tmp/reference   (one command)
 //   /tmp/reference > tests/data/bandpass_optimize_reference.txt
+// The same binary built against two trees compares them (--compare RANDOM TRANSITION):
+// how many masks each levels, and each side's worst margin measured apart from both.
 //
 // The random masks (seeded, the same on every machine): f0 1000 MHz, a ripple band of
 // 40 to 250 MHz, one or two mask points a side; a quarter start from Auto Solve, the
