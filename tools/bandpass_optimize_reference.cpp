@@ -4,12 +4,15 @@
 // whose Optimize took the full Newton step; the suite holds later placers to it.
 //
 // Build against a Release build of the tree to measure (its corvane_core), e.g.
-//   git worktree add /tmp/ref 91fa8d9 && cmake -S /tmp/ref -B /tmp/ref/build/rel \
-//     -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C /tmp/ref/build/rel corvane_core
-//   clang++ -std=c++20 -O2 -I/tmp/ref/src tools/bandpass_optimize_reference.cpp \
-//     /tmp/ref/build/rel/libcorvane_core.a $(pkg-config --cflags --libs Qt6Widgets \
-//     Qt6PrintSupport) -ljpeg -fPIC -o /tmp/reference
+//   git worktree add /tmp/ref 91fa8d9
+//   cmake -S /tmp/ref -B /tmp/ref/build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   ninja -C /tmp/ref/build/rel corvane_core
+//   clang++ -std=c++20 -O2 -I/tmp/ref/src tools/bandpass_optimize_reference.cpp
+//     /tmp/ref/build/rel/libcorvane_core.a $(pkg-config --cflags --libs Qt6Widgets
+//     Qt6PrintSupport) -ljpeg -fPIC -o /tmp/reference   (one command)
 //   /tmp/reference > tests/data/bandpass_optimize_reference.txt
+// The same binary built against two trees compares them (--compare RANDOM TRANSITION):
+// how many masks each levels, and each side's worst margin measured apart from both.
 //
 // The random masks (seeded, the same on every machine): f0 1000 MHz, a ripple band of
 // 40 to 250 MHz, one or two mask points a side; a quarter start from Auto Solve, the
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -94,7 +98,64 @@ struct Outcome {
     int equalAt = 0;
     double below = std::numeric_limits<double>::infinity();
     double above = std::numeric_limits<double>::infinity();
+    // --compare: each side's worst margin against the mask, measured apart from the
+    // placer's report, and the last message of the last press.
+    double maskBelow = std::numeric_limits<double>::infinity();
+    double maskAbove = std::numeric_limits<double>::infinity();
+    std::string said;
 };
+
+// The loss of the placed function, written apart from the engine:
+// 10 log10(1 + eps^2 cosh^2(sum of w ln|(z + zk)/(z - zk)|)) over the zeros at DC
+// (z = f2/f1, weight dc/2), at infinity (z = 1, inf/2) and the finite ones (1).
+double IndependentLossDb(double f, const Case& c, const std::vector<double>& zeros, int dc, int inf)
+{
+    const double f1 = c.f0 - 0.5 * c.bw, f2 = c.f0 + 0.5 * c.bw;
+    auto zOf = [&](double x) { return std::sqrt((x * x - f2 * f2) / (x * x - f1 * f1)); };
+    const double z = zOf(f);
+    auto term = [z](double zk) { return std::log(std::fabs((z + zk) / (z - zk))); };
+    double sum = 0.5 * dc * term(f2 / f1) + 0.5 * inf * term(1.0);
+    for (const double zero : zeros)
+        sum += term(zOf(zero));
+    const double eps2 = std::pow(10.0, 0.1 * c.ripple) - 1.0;
+    const double k = std::cosh(sum);
+    return 10.0 * std::log10(1.0 + eps2 * k * k);
+}
+
+// Worst margin of one side against the mask's staircase (each point's loss holds from
+// it outwards; at a step the higher loss), sampled densely and at every step.
+double SideMaskMargin(const Case& c, const std::vector<double>& zeros, int dc, int inf, bool lower)
+{
+    const std::vector<Point>& mask = lower ? c.lower : c.upper;
+    if (mask.empty())
+        return std::numeric_limits<double>::infinity();
+    auto requirement = [&](double f) {
+        if (lower) {
+            for (const Point& m : mask)
+                if (f <= m.mhz)
+                    return m.db;
+            return -1e300; // the transition band
+        }
+        double db = -1e300;
+        for (const Point& m : mask)
+            if (f >= m.mhz)
+                db = m.db;
+        return db;
+    };
+    auto margin = [&](double f) { return IndependentLossDb(f, c, zeros, dc, inf) - requirement(f); };
+    const double from = lower ? 1e-3 * c.f0 : mask.front().mhz;
+    const double to = lower ? mask.back().mhz : 10.0 * mask.back().mhz;
+    double worst = std::numeric_limits<double>::infinity();
+    constexpr int Samples = 200000;
+    for (int k = 0; k <= Samples; ++k)
+        worst = std::min(worst, margin(from * std::pow(to / from, static_cast<double>(k) / Samples)));
+    for (size_t k = 0; k < mask.size(); ++k) {
+        const double step = lower ? (k + 1 < mask.size() ? mask[k + 1].db : mask[k].db) : (k > 0 ? mask[k - 1].db : mask[k].db);
+        const double a = IndependentLossDb(mask[k].mhz, c, zeros, dc, inf);
+        worst = std::min({worst, a - mask[k].db, a - step});
+    }
+    return worst;
+}
 
 // Smallest margin of each side, and whether each side's margins agree to 0.01 dB.
 struct Sides {
@@ -166,9 +227,17 @@ Outcome Measure(const Case& c, QueueUi& ui, bool trace)
         press(PlacerAutoSolve);
     Outcome o;
     Sides m = ReadSides(run);
-    if (trace)
-        std::fprintf(stderr, "%s start: below %.4f..%.4f above %.4f..%.4f\n", c.name.c_str(), m.lowBelow, m.highBelow,
+    if (trace) {
+        std::fprintf(stderr, "%s bw %.10g ripple %.10g dc %d inf %d mask", c.name.c_str(), c.bw, c.ripple, c.dc, c.inf);
+        for (const auto& list : {c.lower, c.upper})
+            for (const Point& point : list)
+                std::fprintf(stderr, " %.10g@%.10g", point.mhz, point.db);
+        std::fprintf(stderr, " zeros");
+        for (int k = 1; k <= p.FiniteZeroCount; ++k)
+            std::fprintf(stderr, " %.10g", p.FiniteZeros[k] / 1e6);
+        std::fprintf(stderr, "\n%s start: below %.4f..%.4f above %.4f..%.4f\n", c.name.c_str(), m.lowBelow, m.highBelow,
                      m.lowAbove, m.highAbove);
+    }
     for (int k = 1; k <= Presses; ++k) {
         ui.said.clear();
         press(PlacerOptimize);
@@ -185,6 +254,12 @@ Outcome Measure(const Case& c, QueueUi& ui, bool trace)
     if (m.lowBelow < 1e299)
         o.below = m.lowBelow;
     o.above = m.lowAbove;
+    std::vector<double> zeros;
+    for (int k = 1; k <= p.FiniteZeroCount; ++k)
+        zeros.push_back(p.FiniteZeros[k] / 1e6);
+    o.maskBelow = SideMaskMargin(c, zeros, p.ZerosAtDc, p.ZerosAtInfinity, true);
+    o.maskAbove = SideMaskMargin(c, zeros, p.ZerosAtDc, p.ZerosAtInfinity, false);
+    o.said = ui.said;
     FreeDesignBlocks();
     return o;
 }
@@ -245,6 +320,33 @@ Case RandomCase(Stream& r, int index)
     return c;
 }
 
+// A random mask with one zero typed between a stop-band edge and the pass band (lower
+// or upper, by turns) and one to two in the other stop band.
+Case TransitionCase(Stream& r, int index)
+{
+    Case c;
+    c.name = FormatText("transition%02d", index);
+    c.bw = Round(r.Uniform(40.0, 250.0), 0.01);
+    c.ripple = Round(r.Uniform(0.01, 0.5), 0.0001);
+    static const int extremes[][2] = {{1, 1}, {2, 2}, {1, 3}, {3, 1}, {2, 4}, {4, 2}};
+    const auto& e = extremes[static_cast<int>(r.Uniform(0.0, 6.0))];
+    c.dc = e[0];
+    c.inf = e[1];
+    const double f1 = c.f0 - 0.5 * c.bw, f2 = c.f0 + 0.5 * c.bw;
+    const double fA = Round(f1 - c.bw * r.Uniform(0.3, 1.2), 0.001);
+    const double fB = Round(f2 + c.bw * r.Uniform(0.3, 1.2), 0.001);
+    const double lossA = Round(r.Uniform(30.0, 60.0), 0.01), lossB = Round(r.Uniform(30.0, 60.0), 0.01);
+    c.lower = {{Round(fA - 100.0, 0.001), lossA + 10.0}, {fA, lossA}};
+    c.upper = {{fB, lossB}, {Round(fB + 150.0, 0.001), lossB + 10.0}};
+    const bool lowSide = index % 2 == 0;
+    const double inside = lowSide ? fA + (f1 - fA) * r.Uniform(0.02, 0.6) : fB - (fB - f2) * r.Uniform(0.02, 0.6);
+    c.typed.push_back(Round(inside, 0.1));
+    const double other = lowSide ? fB + c.bw * r.Uniform(0.1, 1.0) : fA - c.bw * r.Uniform(0.1, 1.0);
+    c.typed.push_back(Round(other, 0.1));
+    std::sort(c.typed.begin(), c.typed.end());
+    return c;
+}
+
 std::vector<Case> NamedCases()
 {
     std::vector<Case> cases;
@@ -297,8 +399,36 @@ std::string Margin(double v) { return std::isinf(v) ? std::string("inf") : Forma
 
 } // namespace
 
+// --compare RANDOM TRANSITION: the named placements, RANDOM masks of the seeded
+// sample (its first 64 are the reference's) and TRANSITION masks with a zero typed
+// between a stop-band edge and the pass band; one line a case:
+//   name equalAt below above maskBelow maskAbove | last message
+// maskBelow and maskAbove are measured apart from the placer (SideMaskMargin).
+int Compare(int random, int transition)
+{
+    QueueUi ui;
+    SetCurrentUi(&ui);
+    std::vector<Case> cases = NamedCases();
+    Stream r{Seed};
+    for (int k = 0; k < random; ++k)
+        cases.push_back(RandomCase(r, k));
+    Stream t{Seed + 1};
+    for (int k = 0; k < transition; ++k)
+        cases.push_back(TransitionCase(t, k));
+    const char* only = std::getenv("PLACER_TRACE"); // one case's presses on stderr
+    for (const Case& c : cases) {
+        const Outcome o = Measure(c, ui, only != nullptr && c.name == only);
+        std::printf("%s %d %s %s %s %s | %s\n", c.name.c_str(), o.equalAt, Margin(o.below).c_str(),
+                    Margin(o.above).c_str(), Margin(o.maskBelow).c_str(), Margin(o.maskAbove).c_str(), o.said.c_str());
+    }
+    SetCurrentUi(nullptr);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 3 && std::string(argv[1]) == "--compare")
+        return Compare(std::atoi(argv[2]), std::atoi(argv[3]));
     // --trace: each press's margins and message on stderr.
     const bool trace = argc > 1 && std::string(argv[1]) == "--trace";
     QueueUi ui;

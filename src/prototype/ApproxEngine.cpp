@@ -112,6 +112,11 @@ double MaskRequirement(const PLACEDAT& place, double f)
         return place.MaskLossDb[MaskSlot(k - 1)];
     }
     const int n = std::min<int>(place.MaskPointsBelow + place.MaskPointsAbove, 14);
+    // Between a stop-band edge and the pass band the mask asks nothing (with no point
+    // below, the lower band keeps the requirement the solver's sentinel gives it).
+    const int below = std::clamp(place.MaskPointsBelow, 0, n);
+    if (below < n && f < place.MaskFrequency[below + 1] && (below > 0 ? f > place.MaskFrequency[below] : f > place.PassbandHigh))
+        return 0.0;
     int k = 1;
     while (k <= n && place.MaskFrequency[k] < f)
         ++k;
@@ -121,6 +126,22 @@ double MaskRequirement(const PLACEDAT& place, double f)
     if (place.MaskFrequency[k] > place.PassbandHigh)
         return place.MaskLossDb[k - 1];
     return 0.0;
+}
+
+// The loss the band-pass mask asks at its point k: each point's loss holds from it
+// outwards, so at a step the loss of the step that starts there counts as well.
+double MaskPointRequirement(const PLACEDAT& place, int k)
+{
+    const double own = place.MaskLossDb[MaskSlot(k)];
+    if (LowpassForm(place))
+        return own;
+    const int below = place.MaskPointsBelow;
+    const int last = std::min<int>(below + place.MaskPointsAbove, 14);
+    if (k < below)
+        return std::max(own, place.MaskLossDb[MaskSlot(k + 1)]);
+    if (k > below + 1 && k <= last)
+        return std::max(own, place.MaskLossDb[MaskSlot(k - 1)]);
+    return own;
 }
 
 double FrequencyOfT(const ApproxState& state, const PLACEDAT& place, double t)
@@ -179,8 +200,9 @@ void RecordStopbandMinimum(ApproxState& state, const PLACEDAT& place, int n, int
         if (f < fLow || f > fHigh)
             continue;
         const double a = ApproxLossDb(state, place, f);
-        if (a - place.MaskLossDb[k] < state.ApproxMargin) {
-            state.ApproxMargin = a - place.MaskLossDb[k];
+        const double required = MaskPointRequirement(place, k);
+        if (a - required < state.ApproxMargin) {
+            state.ApproxMargin = a - required;
             state.ApproxFmin = f;
             state.ApproxAmin = a;
         }

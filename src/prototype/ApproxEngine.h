@@ -72,7 +72,8 @@ double LossSlope(const ApproxState& state, const PLACEDAT& place, double t);
 // its step cap or on a value that is not a number (the last good iterate is used).
 bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, double b);
 // Lowers ApproxMargin to the worst of the first nSpec mask points inside fLow..fHigh
-// and stores the current minimum as gap n (n - 1 in the low-pass form).
+// (band-pass: a point where two steps meet answers to the higher of their losses) and
+// stores the current minimum as gap n (n - 1 in the low-pass form).
 void RecordStopbandMinimum(ApproxState& state, const PLACEDAT& place, int n, int nSpec, double fLow, double fHigh);
 // Worst margin into MinimaMargin[0] and its frequency into FiniteZeros[0]; lists the
 // minima unless quiet. Returns 1 when two successive margins (the first against 0 dB)

@@ -694,24 +694,37 @@ void BandpassPlacerRun::EvaluateMinima()
     }
 }
 
+bool BandpassPlacerRun::FinishSeries()
+{
+    for (;;) {
+        if (remaining_ > 0) {
+            if (!Iterate())
+                return false;
+            continue;
+        }
+        if (!SeriesGotNowhere())
+            return true;
+        RestartSeriesGuarded();
+    }
+}
+
 std::optional<char> BandpassPlacerRun::SolverLoop()
 {
     PLACEDAT& p = place_;
     const int n = p.FiniteZeroCount;
     for (;;) {
-        if (remaining_ > 0) {
-            if (!Iterate())
-                return 'D';
-            continue;
-        }
-        if (SeriesGotNowhere()) {
-            RestartSeriesGuarded();
-            continue;
-        }
+        if (!FinishSeries())
+            return 'D';
+        if (seriesDone_ > 0 && !autoSolving_)
+            CrossEdgesIfBetter();
         settled_ = ReportStopbandMinima(approx_, p, n + 2, *page_);
-        // A finished series that could not level the margins says why and flags the zero.
+        // A finished series that could not level the margins says why and flags the zero;
+        // so does a step refused outright.
         const bool seriesEnded = seriesDone_ > 0 && !autoSolving_;
-        const std::string why = seriesEnded && !MarginsEqualPerSide() ? UnequalMarginsReason() : std::string();
+        std::string why = seriesEnded && !MarginsEqualPerSide() ? UnequalMarginsReason() : std::string();
+        if (!stepRefused_.empty())
+            why = stepRefused_;
+        stepRefused_.clear();
         if (!why.empty() && heldZero_ > 0)
             FlagZeroLine(*page_, heldZero_);
         ShowPage(*page_, approx_.ApproxLineCursor - 1);
@@ -728,6 +741,109 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
         }
         return std::nullopt;
     }
+}
+
+namespace {
+
+// A better end of a series: level beats unequal, then the larger worst margin.
+bool Better(bool level, double worst, bool otherLevel, double otherWorst)
+{
+    if (level != otherLevel)
+        return level;
+    return worst > otherWorst + ReportResolution;
+}
+
+} // namespace
+
+int BandpassPlacerRun::TransitionZero(const double f[]) const
+{
+    const PLACEDAT& p = place_;
+    const double fA = p.MaskFrequency[p.MaskPointsBelow], fB = p.MaskFrequency[p.MaskPointsBelow + 1];
+    for (int k = 1; k <= p.FiniteZeroCount; ++k) {
+        const bool lower = p.MaskPointsBelow > 0 && f[k] > fA && f[k] < p.PassbandLow;
+        if (lower || (f[k] > p.PassbandHigh && f[k] < fB))
+            return k;
+    }
+    return 0;
+}
+
+bool BandpassPlacerRun::CoincidingZeros(const double f[], int& k, int& j) const
+{
+    for (k = 2; k <= place_.FiniteZeroCount; ++k)
+        for (j = 1; j < k; ++j)
+            if (std::fabs(f[k] - f[j]) < 1e-5)
+                return true;
+    return false;
+}
+
+// A zero typed between a stop-band edge and the pass band shares the edge's gap with
+// its neighbour, so Newton cannot level the margins from there. The series is run once
+// more with each such zero mirrored across its edge into the stop band, and the better
+// end is kept: where only the crossing levels the margins, the zero crosses.
+void BandpassPlacerRun::CrossEdgesIfBetter()
+{
+    PLACEDAT& p = place_;
+    ApproxState& s = approx_;
+    const int n = p.FiniteZeroCount;
+    if (TransitionZero(seriesStart_.f) == 0)
+        return;
+    const double fA = p.MaskFrequency[p.MaskPointsBelow], fB = p.MaskFrequency[p.MaskPointsBelow + 1];
+    struct End {
+        double z[BandpassMaxFiniteZeros + 1] = {};
+        double f[BandpassMaxFiniteZeros + 1] = {};
+        int held = 0, remaining = 0, done = 0, flagged = 0;
+        double target = 0.0;
+        bool noPivot = false, stuck = false, guarded = false;
+        std::string refused;
+        Best best;
+    } typed;
+    std::copy(s.ApproxZeroZ, s.ApproxZeroZ + n + 1, typed.z);
+    std::copy(p.FiniteZeros, p.FiniteZeros + n + 1, typed.f);
+    typed.held = heldZero_, typed.target = heldTarget_, typed.noPivot = noPivot_, typed.stuck = stuck_;
+    typed.guarded = guarded_, typed.remaining = remaining_, typed.done = seriesDone_, typed.refused = stepRefused_;
+    typed.best = best_;
+    typed.flagged = flaggedZero_;
+    const bool typedLevel = MarginsEqualPerSide();
+    const double typedWorst = WorstMargin();
+
+    double f[BandpassMaxFiniteZeros + 1] = {};
+    std::copy(seriesStart_.f, seriesStart_.f + n + 1, f);
+    for (int k = 1; k <= n; ++k) {
+        if (p.MaskPointsBelow > 0 && f[k] > fA && f[k] < p.PassbandLow) {
+            const double outer = k > 1 && f[k - 1] < fA ? f[k - 1] : 0.0;
+            f[k] = std::max(2.0 * fA - f[k], 0.5 * (outer + fA));
+        } else if (f[k] > p.PassbandHigh && f[k] < fB) {
+            const double outer = k < n && f[k + 1] > fB ? f[k + 1] : 2.0 * fB;
+            f[k] = std::min(2.0 * fB - f[k], 0.5 * (fB + outer));
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        p.FiniteZeros[k] = f[k];
+        s.ApproxZeroZ[k] = PlacerZ(f[k], p.PassbandLow, p.PassbandHigh);
+    }
+    SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
+    int second = 0, first = 0;
+    if (!CoincidingZeros(p.FiniteZeros, second, first)) {
+        EvaluateMinima();
+        best_ = {WorstMargin(), LevelMisfit()};
+        // Newton starts afresh from the mirrored guess: it gets a second series to settle.
+        StartSeries();
+        bool finished = FinishSeries();
+        if (finished && !MarginsEqualPerSide()) {
+            StartSeries();
+            finished = FinishSeries();
+        }
+        seriesDone_ += typed.done;
+        if (finished && Better(MarginsEqualPerSide(), WorstMargin(), typedLevel, typedWorst))
+            return;
+    }
+    std::copy(typed.z, typed.z + n + 1, s.ApproxZeroZ);
+    std::copy(typed.f, typed.f + n + 1, p.FiniteZeros);
+    EvaluateMinima();
+    heldZero_ = typed.held, heldTarget_ = typed.target, noPivot_ = typed.noPivot, stuck_ = typed.stuck;
+    guarded_ = typed.guarded, remaining_ = typed.remaining, seriesDone_ = typed.done, stepRefused_ = typed.refused;
+    best_ = typed.best;
+    flaggedZero_ = typed.flagged;
 }
 
 void BandpassPlacerRun::StartSeries()
@@ -841,6 +957,15 @@ std::string BandpassPlacerRun::UnequalMarginsReason() const
         return FormatText("zero %d at %.6g %s would have to meet another zero. Type one of them elsewhere or"
                           " remove it.",
                           heldZero_, Shown(f), Unit().c_str());
+    // Inwards, a zero in the stop band meets its edge; one between the edge and the pass
+    // band only goes on towards the pass band, and levels nothing until it crosses the edge.
+    const bool between = below ? p.MaskPointsBelow > 0 && f > fA : f < fB;
+    if (!outwards && between)
+        return FormatText("zero %d at %.6g %s would have to move on towards the pass band at %.6g %s. Type it %s the"
+                          " %s stop-band edge at %.6g %s, add a zero or change the mask.",
+                          heldZero_, Shown(f), Unit().c_str(), Shown(below ? p.PassbandLow : p.PassbandHigh),
+                          Unit().c_str(), below ? "below" : "above", below ? "lower" : "upper", Shown(below ? fA : fB),
+                          Unit().c_str());
     std::string where;
     if (below)
         where = outwards ? std::string("to DC")
@@ -914,17 +1039,20 @@ bool BandpassPlacerRun::ZoneOf(double f, double& low, double& high) const
     const double fA = p.MaskFrequency[p.MaskPointsBelow];
     const double fB = p.MaskFrequency[p.MaskPointsBelow + 1];
     // A zero between a stop-band edge and the pass band would share the edge's gap
-    // with its neighbour; one typed there may stay but not go further in. Above,
-    // the mask reaches ten times its highest point.
+    // with its neighbour; one typed there may stay (its z with a hair to spare, so that
+    // standing still fits) but not go further in. Above, the mask reaches ten times
+    // its highest point.
+    constexpr double Hair = 1e-12;
+    const double here = PlacerZ(f, f1, f2);
     if (f < f1) {
         low = f2 / f1; // DC
-        high = fA > 0.0 && f < fA ? PlacerZ(fA, f1, f2) : std::numeric_limits<double>::infinity();
+        high = fA > 0.0 && f < fA ? PlacerZ(fA, f1, f2) : here * (1.0 + Hair);
         return true;
     }
     if (f > f2) {
         const double far = 10.0 * p.MaskFrequency[MaskCount(p)];
-        low = f > fB ? PlacerZ(fB, f1, f2) : 0.0;   // the pass-band edge is z = 0
-        high = f < far ? PlacerZ(far, f1, f2) : 1.0; // 1 is infinity
+        low = f > fB ? PlacerZ(fB, f1, f2) : here * (1.0 - Hair); // the pass-band edge is z = 0
+        high = f < far ? PlacerZ(far, f1, f2) : 1.0;               // 1 is infinity
         return true;
     }
     return false;
@@ -959,6 +1087,16 @@ bool BandpassPlacerRun::Iterate()
     remaining_ -= 1;
     seriesDone_ += 1;
     iterationsRun_ += 1;
+    int later = 0, earlier = 0;
+    if (CoincidingZeros(p.FiniteZeros, later, earlier)) {
+        // Their gap has no width and the step no direction that parts them.
+        stepRefused_ = FormatText("zeros %d and %d both stand at %.6g %s, and no step can part them. Type one of"
+                                  " them elsewhere or remove it.",
+                                  earlier, later, Shown(p.FiniteZeros[later]), Unit().c_str());
+        flaggedZero_ = later;
+        heldZero_ = 0;
+        return false;
+    }
 
     // One row per gap: its margin after the step is its side's level, one level below
     // the pass band and one above (unknowns n + 1 and n + 2). With the lower band
@@ -976,8 +1114,28 @@ bool BandpassPlacerRun::Iterate()
         a[j][lower || free ? n + 1 : n + 2] = -q;
         b[j] = -q * s.MinimaMargin[gap];
     }
+    // A zero between a stop-band edge and the pass band leaves its two gaps one minimum,
+    // at the edge: it stays where it is for this step and the other zeros level the rest
+    // (crossing the edge is tried after the series).
+    int rows = size;
+    const int held = TransitionZero(p.FiniteZeros);
+    for (int j = 2; j <= size && held > 0 && rows == size; ++j)
+        if (s.MinimaFreq[first + j - 1] == s.MinimaFreq[first + j - 2]) {
+            for (int r = j; r < size; ++r) {
+                std::copy(a[r + 1], a[r + 1] + size + 1, a[r]);
+                b[r] = b[r + 1];
+            }
+            for (int r = 1; r < size; ++r)
+                for (int c = held; c < size; ++c)
+                    a[r][c] = a[r][c + 1];
+            rows = size - 1;
+        }
+    double solved[BandpassMaxFiniteZeros + 3] = {};
     double x[BandpassMaxFiniteZeros + 3] = {};
-    if (!SolveInPlace(size, a, b, x)) {
+    const bool pivots = SolveInPlace(rows, a, b, solved);
+    for (int c = 1; c <= size; ++c)
+        x[c] = rows == size ? solved[c] : c < held ? solved[c] : c == held ? 0.0 : solved[c - 1];
+    if (!pivots) {
         flaggedZero_ = 0;
         remaining_ = 0; // coinciding minima: nothing to step on
         noPivot_ = true;
@@ -995,6 +1153,17 @@ bool BandpassPlacerRun::Iterate()
         t *= 0.5;
         misfit = StepMisfit(x, t);
     }
+    // A zero that no step keeps in its zone (it stands at its limit and the step leads
+    // out) is held where it stands; the others take their step.
+    for (int holds = 0; misfit != 0 && holds < n; ++holds) {
+        x[misfit] = 0.0;
+        t = 1.0;
+        misfit = StepMisfit(x, t);
+        for (int h = 0; misfit != 0 && h < StepHalvings; ++h) {
+            t *= 0.5;
+            misfit = StepMisfit(x, t);
+        }
+    }
 
     TextPage& page = *page_;
     for (int i = 0; i <= std::min(s.ApproxLineCursor + 10, TextPageLines - 1); ++i)
@@ -1004,7 +1173,11 @@ bool BandpassPlacerRun::Iterate()
     Put(page, s.ApproxLineCursor, " ");
     WriteSolverHeading(page);
     if (misfit != 0) {
+        // No step short enough keeps the zero in its zone: say where it was headed.
         flaggedZero_ = misfit;
+        heldZero_ = misfit;
+        heldTarget_ = s.ApproxZeroZ[misfit] + x[misfit];
+        stepRefused_ = UnequalMarginsReason();
         return false;
     }
     // Newton's full step, as long as the series gets somewhere. In a series run again
@@ -1017,12 +1190,17 @@ bool BandpassPlacerRun::Iterate()
     double f[BandpassMaxFiniteZeros + 1] = {};
     std::copy(s.ApproxZeroZ, s.ApproxZeroZ + n + 1, z);
     std::copy(p.FiniteZeros, p.FiniteZeros + n + 1, f);
+    const int heldFrom = heldZero_;
     for (int h = 0;; ++h) {
         for (int k = 1; k <= n; ++k) {
             s.ApproxZeroZ[k] = z[k] + t * x[k];
             p.FiniteZeros[k] = PlacerFrequency(s.ApproxZeroZ[k], f2, f1 / f2);
         }
         SortPairsAscending(n, p.FiniteZeros, s.ApproxZeroZ);
+        // The held zero keeps its name through the sort.
+        for (int i = 1; i <= n && heldFrom > 0; ++i)
+            if (s.ApproxZeroZ[i] == z[heldFrom] + t * x[heldFrom])
+                heldZero_ = i;
         EvaluateMinima();
         if (!guarded_ || MarginsEqualPerSide() || WorstMargin() >= worst ||
             LevelMisfit() <= (1.0 - SufficientDecrease * t) * misfitBefore)
@@ -1031,6 +1209,7 @@ bool BandpassPlacerRun::Iterate()
             std::copy(z, z + n + 1, s.ApproxZeroZ);
             std::copy(f, f + n + 1, p.FiniteZeros);
             EvaluateMinima();
+            heldZero_ = heldFrom;
             stuck_ = true;
             remaining_ = 0;
             break;

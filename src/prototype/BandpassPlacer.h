@@ -163,6 +163,15 @@ private:
     std::optional<char> SolverLoop();
     void EvaluateMinima();
     bool Iterate(); // false: no step shorter than the Newton step kept the zeros in their zones ('D')
+    // Iterations of the current series, its guarded rerun included; false on 'D'.
+    bool FinishSeries();
+    // The first zero between a stop-band edge and the pass band among f[1..n]; 0 when none.
+    int TransitionZero(const double f[]) const;
+    // After a series from a zero between a stop-band edge and the pass band: the same
+    // series with the zero across the edge, kept when it ends better.
+    void CrossEdgesIfBetter();
+    // Zeros k and j (k > j) within 1e-5 Hz of each other; false when none.
+    bool CoincidingZeros(const double f[], int& k, int& j) const;
     // Transformed-value zone of a zero at frequency f: its side of the pass band,
     // outside the stop-band edge; false inside the pass band.
     bool ZoneOf(double f, double& low, double& high) const;
@@ -251,10 +260,12 @@ private:
         double worst = 0.0;
         double misfit = 0.0;
     } seriesStart_;
-    struct {
+    struct Best {
         double worst = 0.0;
         double misfit = 0.0;
     } best_;
+    // Why the last step could not be taken at all (coinciding zeros); shown with the report.
+    std::string stepRefused_;
     std::unique_ptr<TextPage> page_;
 
     // Ladder stage.

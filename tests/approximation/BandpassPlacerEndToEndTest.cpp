@@ -652,5 +652,216 @@ TEST_F(BandpassPlacerOptimumTest, OptimizeIsNeverBehindFullNewtonAndSaysWhyItEnd
     }
 }
 
+// Every margin the placer reports is its gap's margin against the mask, measured here
+// apart from the engine: the loss of the zeros it lists (the equiripple function as
+// 10 log10(1 + eps^2 cosh^2(sum of w ln|(z + zk)/(z - zk)|)), written independently),
+// searched over the part of the gap the mask covers, where each point's loss holds from
+// it outwards and, at a step, the higher loss counts. Cases: the issue-49 mask whose
+// lower steps rise towards the pass band, a zero typed between the stop-band edge and
+// the pass band, and the seeded sample of bandpass_optimize_reference.txt, after each
+// of three Optimize presses.
+
+// The independent evaluation resolves a gap's minimum to about 1e-6 dB; the report
+// prints margins to 1e-4 dB.
+constexpr double ReportedMarginTolerance = 1e-3;
+
+struct MaskCheck {
+    const OptimumCase& c;
+    std::vector<double> zeros; // MHz
+    int dc = 0, inf = 0;
+
+    double Loss(double mhz) const
+    {
+        const double f1 = c.f0 - 0.5 * c.bw, f2 = c.f0 + 0.5 * c.bw;
+        auto zOf = [&](double f) { return std::sqrt((f * f - f2 * f2) / (f * f - f1 * f1)); };
+        const double z = zOf(mhz);
+        auto term = [z](double zk) { return std::log(std::fabs((z + zk) / (z - zk))); };
+        double sum = 0.5 * dc * term(f2 / f1) + 0.5 * inf * term(1.0);
+        for (const double zero : zeros)
+            sum += term(zOf(zero));
+        const double eps2 = std::pow(10.0, 0.1 * c.ripple) - 1.0;
+        return 10.0 * std::log10(1.0 + eps2 * std::cosh(sum) * std::cosh(sum));
+    }
+    // The requirement of the staircase just inside (lo, hi) of one step: none in the
+    // transition bands.
+    double Requirement(double mhz) const
+    {
+        if (mhz < c.f0) {
+            for (const MaskPoint& m : c.lower)
+                if (mhz <= m.mhz)
+                    return m.db;
+            return -std::numeric_limits<double>::infinity();
+        }
+        double db = -std::numeric_limits<double>::infinity();
+        for (const MaskPoint& m : c.upper)
+            if (mhz >= m.mhz)
+                db = m.db;
+        return db;
+    }
+    // Worst margin over [lo, hi]: each step's piece searched on its own (the loss has
+    // one minimum in a gap), both ends of each piece included.
+    double GapMargin(double lo, double hi) const
+    {
+        std::vector<double> cuts = {lo, hi};
+        for (const auto& list : {c.lower, c.upper})
+            for (const MaskPoint& m : list)
+                if (m.mhz > lo && m.mhz < hi)
+                    cuts.push_back(m.mhz);
+        std::sort(cuts.begin(), cuts.end());
+        double worst = std::numeric_limits<double>::infinity();
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            const double a = cuts[k - 1], b = cuts[k];
+            const double need = Requirement(0.5 * (a + b));
+            if (!std::isfinite(need))
+                continue;
+            auto margin = [&](double f) { return Loss(f) - need; };
+            // Ends at a zero are infinite loss: step a hair inside.
+            const double ia = a + 1e-9 * (b - a), ib = b - 1e-9 * (b - a);
+            worst = std::min({worst, GoldenMinimum(margin, ia, ib), margin(ia), margin(ib)});
+        }
+        return worst;
+    }
+};
+
+class BandpassPlacerMarginTest : public BandpassPlacerOptimumTest {
+protected:
+    // The gaps as the report lists them, DC upwards, each with its reported margin and
+    // the independent one.
+    void ExpectReportedMarginsAreTheMasks(const OptimumCase& c)
+    {
+        const PLACEDAT& p = *PlaceBlock;
+        const ApproxState& s = run->Approx();
+        MaskCheck check{c, {}, p.ZerosAtDc, p.ZerosAtInfinity};
+        std::vector<double> low, high;
+        for (int k = 1; k <= p.FiniteZeroCount; ++k) {
+            check.zeros.push_back(p.FiniteZeros[k] / 1e6);
+            (check.zeros.back() < c.f0 ? low : high).push_back(check.zeros.back());
+        }
+        const double fA = c.lower.empty() ? 0.0 : c.lower.back().mhz, fB = c.upper.front().mhz;
+        const double far = 10.0 * c.upper.back().mhz;
+        std::vector<std::pair<double, double>> gaps;
+        double from = 1e-6 * c.f0;
+        for (const double z : low) {
+            gaps.push_back({from, std::min(z, fA)});
+            from = z;
+        }
+        gaps.push_back({std::min(from, fA), fA});
+        from = fB;
+        for (const double z : high) {
+            gaps.push_back({from, std::max(z, fB)});
+            from = z;
+        }
+        gaps.push_back({std::max(from, fB), far});
+        ASSERT_EQ(static_cast<int>(gaps.size()), p.FiniteZeroCount + 2);
+        for (size_t g = 0; g < gaps.size(); ++g) {
+            const int row = static_cast<int>(g) + 1;
+            if (s.MinimaLoss[row] >= ApproxZeroLoss)
+                continue; // a zero at DC with no lower mask: nothing asked
+            const auto [lo, hi] = gaps[g];
+            // A gap squeezed to its edge by a zero beyond it has the edge alone.
+            const double independent = hi - lo > 1e-9 * c.f0 ? check.GapMargin(lo, hi)
+                                                              : check.Loss(lo) - check.Requirement(lo);
+            EXPECT_NEAR(s.MinimaMargin[row], independent, ReportedMarginTolerance)
+                << "gap " << row << " (" << lo << " .. " << hi << " MHz)";
+        }
+    }
+
+    void Start(const OptimumCase& c)
+    {
+        Specify(c);
+        run = std::make_unique<BandpassPlacerRun>(*SpecBlock, *PlaceBlock, *CircuitBlock);
+        for (const double z : c.typed)
+            ui.TypeNext(FormatText("%.10g", z));
+        ui.TypeNext("");
+        run->Run(PlacerLoad);
+    }
+};
+
+OptimumCase Issue49Mask()
+{
+    OptimumCase c;
+    c.name = "rising_lower_steps";
+    c.f0 = 1000.0;
+    c.bw = 187.32;
+    c.ripple = 0.209;
+    c.dc = 1;
+    c.inf = 3;
+    c.lower = {{681.8, 42.29}, {837.1, 58.01}};
+    c.upper = {{1187.0, 47.13}};
+    c.typed = {770.0, 825.0, 1210.0};
+    return c;
+}
+
+OptimumCase ZeroBetweenEdgeAndPassBand()
+{
+    OptimumCase c;
+    c.name = "zero_inside_lower_edge";
+    c.f0 = 1000.0;
+    c.bw = 105.74;
+    c.ripple = 0.4033;
+    c.dc = 3;
+    c.inf = 1;
+    c.lower = {{731.205, 63.7}, {831.205, 53.7}};
+    c.upper = {{1164.702, 56.25}, {1314.702, 66.25}};
+    c.typed = {834.4, 1246.9};
+    return c;
+}
+
+TEST_F(BandpassPlacerMarginTest, EveryReportedMarginIsTheMasksMarginOfItsGap)
+{
+    std::vector<OptimumCase> cases = {Issue49Mask(), ZeroBetweenEdgeAndPassBand()};
+    for (const ReferenceRun& r : ReadReferenceRuns())
+        if (!r.autoStart)
+            cases.push_back(r.c);
+    ASSERT_GE(cases.size(), 40u);
+    for (const OptimumCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c);
+        ASSERT_EQ(run->Waiting(), BandpassPlacerWait::Command) << ui.LastMessage();
+        ExpectReportedMarginsAreTheMasks(c);
+        for (int press = 1; press <= 3; ++press) {
+            SCOPED_TRACE(press);
+            Press(PlacerOptimize);
+            ExpectReportedMarginsAreTheMasks(c);
+        }
+    }
+}
+
+// A zero typed between the lower stop-band edge and the pass band: the margins level
+// only with it across the edge, at the placement a root-find of the equal margins
+// gives (800.58 and 1207.03 MHz, 7.59 and -3.97 dB), and Optimize takes it there.
+TEST_F(BandpassPlacerMarginTest, AZeroBetweenTheEdgeAndThePassBandCrossesTheEdgeWhereThatLevels)
+{
+    const OptimumCase c = ZeroBetweenEdgeAndPassBand();
+    Start(c);
+    ui.ClearMessages();
+    Press(PlacerOptimize);
+    EXPECT_EQ(ui.LastMessage(), "");
+    const SideMargins m = PlacerMargins();
+    EXPECT_LE(Spread(m.below), MarginTolerance);
+    EXPECT_LE(Spread(m.above), MarginTolerance);
+    ASSERT_EQ(PlaceBlock->FiniteZeroCount, 2);
+    EXPECT_LT(PlaceBlock->FiniteZeros[1], c.lower.back().mhz * 1e6);
+    EXPECT_NEAR(PlaceBlock->FiniteZeros[1] / 1e6, 800.58, 0.01);
+    EXPECT_NEAR(PlaceBlock->FiniteZeros[2] / 1e6, 1207.03, 0.01);
+    EXPECT_NEAR(m.below.front(), 7.59, MarginTolerance);
+    EXPECT_NEAR(m.above.front(), -3.97, MarginTolerance);
+}
+
+// Two zeros typed on one frequency: Optimize names them, and flags the later one.
+TEST_F(BandpassPlacerMarginTest, CoincidingZerosAreNamed)
+{
+    OptimumCase c = ZeroBetweenEdgeAndPassBand();
+    c.typed = {790.0, 1207.0, 1207.0};
+    Start(c);
+    ui.ClearMessages();
+    Press(PlacerOptimize);
+    EXPECT_NE(ui.LastMessage().find("zeros 2 and 3 both stand at 1207 MHz"), std::string::npos) << ui.LastMessage();
+    bool flagged = false;
+    for (const std::string& line : run->Console())
+        flagged = flagged || (line.rfind("Fx[3]", 0) == 0 && line.find("<-- ?") != std::string::npos);
+    EXPECT_TRUE(flagged);
+}
+
 } // namespace
 } // namespace corvane

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -889,6 +890,32 @@ TEST_F(BandpassPlacerTest, AutoSolveKeepsZerosInsideTheMask)
         EXPECT_LE(p.FiniteZeros[k], 10.0 * 1960e6) << k;
     for (int g = 1; g <= p.FiniteZeroCount + 2; ++g)
         EXPECT_LE(run.Approx().MinimaFreq[g], 10.0 * 1960e6) << g;
+}
+
+// Two zeros typed on one frequency: Optimize in the window says which two, and the
+// console flags the later one.
+TEST_F(BandpassPlacerTest, WindowNamesCoincidingZeros)
+{
+    ui.OnDialog("BPPlacer", [this](QDialog& d) {
+        auto* run = d.findChild<QPushButton*>("Run");
+        for (const char* zero : {"850", "1150", "1150", ""})
+            ui.TypeNext(std::string(zero));
+        run->click();
+        ui.ClearMessages();
+        d.findChild<QRadioButton*>("Optimiz")->setChecked(true);
+        run->click();
+        EXPECT_NE(ui.LastMessage().find("zeros 2 and 3 both stand at 1150 MHz"), std::string::npos)
+            << ui.LastMessage();
+        auto* console = d.findChild<QListWidget*>("Edit5");
+        bool flagged = false;
+        for (int i = 0; i < console->count(); ++i) {
+            const std::string line = console->item(i)->text().toStdString();
+            flagged = flagged || (line.rfind("Fx[3]", 0) == 0 && line.find("<-- ?") != std::string::npos);
+        }
+        EXPECT_TRUE(flagged);
+        return 0;
+    });
+    RunBPPlacer(nullptr);
 }
 
 } // namespace
