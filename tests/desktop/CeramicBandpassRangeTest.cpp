@@ -15,8 +15,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,15 @@
 
 namespace corvane {
 namespace {
+
+// One line a design, for comparing two builds' samples design by design, when the
+// environment asks for it (CORVANE_SAMPLE_LOG).
+void LogDesign(const std::string& design, const char* outcome)
+{
+    if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
+        std::printf("DESIGN %s | %s\n", design.c_str(), outcome);
+    }
+}
 
 using testing::AskedFilter;
 using testing::Bytes;
@@ -195,7 +206,10 @@ protected:
             EXPECT_EQ(notice, TwoTerminationsMessage);
             return;
         }
-        if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
+        const std::vector<std::pair<std::string, double>> typed{
+            {"Bandwidth Cutoff (dB)", e.cutoffDb}, {"TChebychev Ripple (dB)", e.rippleDb},
+            {"Center Frequency (MHz)", e.f0}, {"Bandwidth (MHz)", e.bw}, {"External Impedance (Ohm)", e.ze}};
+        if (testing::FieldRangeHolds(notice, typed) || testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
             return;
         }
         if (notice == "The tuned ceramic band-pass shows no pass band at the asked edges, change the design!" ||
@@ -227,6 +241,7 @@ protected:
                 ExpectRefusedForItsCause(e, notices.front());
             }
             ++counts.refused;
+            LogDesign(Describe(e), "refused");
             return;
         }
         const AskedFilter asked = AskedOf(e);
@@ -251,6 +266,7 @@ protected:
         for (const std::string& n : notices) {
             EXPECT_TRUE(namesMiss(n)) << n;
         }
+        LogDesign(Describe(e), outside.empty() ? "within" : misses == 1 ? "told" : "silently outside");
         if (!outside.empty() && misses == 0) {
             ++counts.silentlyOutside;
         } else {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -36,6 +37,15 @@
 
 namespace corvane {
 namespace {
+
+// One line a design, for comparing two builds' samples design by design, when the
+// environment asks for it (CORVANE_SAMPLE_LOG).
+void LogDesign(const std::string& design, const char* outcome)
+{
+    if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
+        std::printf("DESIGN %s | %s\n", design.c_str(), outcome);
+    }
+}
 
 using testing::AskedFilter;
 using testing::Bytes;
@@ -288,6 +298,7 @@ protected:
                 ExpectRefusedForItsCause(e, *cause);
             }
             ++refused;
+            LogDesign(Describe(e), "refused");
             return;
         }
         const AskedFilter asked = AskedOf(e);
@@ -319,6 +330,7 @@ protected:
         }
         told ? ++missed : ++met;
         silent += outside.empty() || told ? 0 : 1;
+        LogDesign(Describe(e), outside.empty() ? "within" : told ? "told" : "silently outside");
 
         const double tuned = MisfitOf(reached, asked, limits);
         const double formulas = MisfitOf(start, asked, limits);
