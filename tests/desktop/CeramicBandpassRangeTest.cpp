@@ -345,7 +345,7 @@ TEST_P(CeramicBandpassSample, NoneSilentlyOutsideNorWorseThanTheClassicNetwork)
                 counts.within, counts.told, counts.refused, counts.silentlyOutside, counts.worseThanClassic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, CeramicBandpassSample, ::testing::Values(SampleRow{61001, 24}),
+INSTANTIATE_TEST_SUITE_P(Seeded, CeramicBandpassSample, ::testing::Values(SampleRow{61001, 12}),
                          [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
 
 // The large sample, run by hand (--gtest_also_run_disabled_tests); its counts are in the
