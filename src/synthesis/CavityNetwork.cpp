@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/SingleTermination.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/EndMatch.h"
@@ -57,7 +60,8 @@ void RetuneCeramicEnds(SPECDAT& s, CIRCUIT* c, double zr)
 }
 
 // The couplings and slopes are matched at the centre only: the tuner finishes the
-// matched network (the end match capacitors, the resonators' capacitors, the couplings).
+// matched network (the end match capacitors, the resonators' tuning, the couplings). A
+// ceramic resonator keeps its 0.05 pF and is tuned by its length, as it is made.
 void TuneCavityNetwork(const SPECDAT& s)
 {
     const CIRCUIT& c = *CircuitBlock;
@@ -65,10 +69,53 @@ void TuneCavityNetwork(const SPECDAT& s)
     std::vector<NetworkKnob> knobs{{{{1, 1}}}, {{{nb, 1}}}};
     const auto couplings = static_cast<std::size_t>(s.Order - 1);
     const std::size_t groups = CouplingGroups(couplings, knobs.size() + ResonatorCapKnobs);
-    const std::vector<NetworkKnob> resonators = ResonatorKnobs(c, 2, nb - 1, groups);
+    std::vector<NetworkKnob> resonators = ResonatorKnobs(c, 2, nb - 1, groups);
+    if (s.DesignType == CeramicType) {
+        for (std::size_t k = 0; k < ResonatorCapKnobs; ++k) {
+            for (ValueRef& v : resonators[k].scaled) {
+                v = {v.branch + 1, 2}; // the resonator's stub follows its capacitor
+            }
+        }
+    }
     knobs.insert(knobs.end(), resonators.begin(), resonators.end());
     std::vector<double> factors;
     TuneBandpassKnobs(s, knobs, MirroredKnobs(couplings, groups), factors);
+}
+
+// The fractional bandwidth the classic formulas take: the 3-dB band, f0 (f2 - f1) / (f1 f2).
+double ThreeDbBandFraction(const SPECDAT& s)
+{
+    const double b3 = s.Bandwidth * (s.NormEdge3dB / s.NormRippleEdge);
+    const double f1 = s.CenterFrequency - b3 / 2.0;
+    const double f2 = s.CenterFrequency + b3 / 2.0;
+    return s.CenterFrequency * (f2 - f1) / (f1 * f2);
+}
+
+bool Build(RodFinish finish);
+
+// The classic network in place of the start; a refused build leaves the blocks alone.
+void BuildClassicCavity()
+{
+    const auto circuit = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const auto tables = std::make_unique<TEMDAT>(*TemBlock);
+    const auto spec = std::make_unique<SPECDAT>(*SpecBlock);
+    if (!Build(RodFinish::ClassicFormulas)) {
+        *CircuitBlock = *circuit;
+        *TemBlock = *tables;
+        *SpecBlock = *spec;
+    }
+}
+
+// Judged against the asked response beside the classic network (where the band it
+// takes differs) and, with a ripple to aim at, tuned: 0 kept, 1 refused after its message.
+int JudgeCavity(const SPECDAT& s, const char* construction, const MissLimits& limits)
+{
+    const bool classicDiffers = s.NormRippleEdge > 0.0 && s.NormEdge3dB != s.NormRippleEdge;
+    const std::function<void()> classic = classicDiffers ? BuildClassicCavity : std::function<void()>{};
+    if (MaximallyFlatAsked(s)) {
+        return JudgeTheFormulas(s, construction, limits, classic);
+    }
+    return TuneAndKeepTheBetter(s, construction, limits, [&s] { TuneCavityNetwork(s); }, classic);
 }
 
 } // namespace
@@ -94,18 +141,32 @@ double LoadedLinePhase(double a, double b, double c0, double z, double f)
 
 bool BuildCavityNetwork(RodFinish finish)
 {
+    if (IsSingleTermination(SpecBlock->TerminationRatio)) {
+        // Its end couplings match resistive ports only: there is no ideal end to build.
+        if (finish != RodFinish::ClassicFormulas) {
+            ShowSystemMessage(TwoTerminationsMessage);
+        }
+        return false;
+    }
+    return Build(finish);
+}
+
+namespace {
+
+bool Build(RodFinish finish)
+{
     SPECDAT& s = *SpecBlock;
     CIRCUIT* c = CircuitBlock;
     TEMDAT& tem = *TemBlock;
+    const bool quiet = finish == RodFinish::ClassicFormulas;
     const int type = s.DesignType;
     const int n = s.Order;
     const double f0 = s.CenterFrequency;
     const double zr = s.InternalImpedance;
     const double theta = s.ResonatorLengthDeg * DegToRad;
     const double slope = (1.0 / std::tan(theta) + theta / (std::sin(theta) * std::sin(theta))) / (2.0 * zr);
-    const double w = BandFraction(s);
+    const double w = quiet ? ThreeDbBandFraction(s) : BandFraction(s);
     const double omega = TwoPi * f0;
-
     double v[MaxCouplingSlots] = {};
     s.GapCoupling[0] = 'X';
     tem.rodCount = n;
@@ -149,29 +210,33 @@ bool BuildCavityNetwork(RodFinish finish)
     c->Termination[1] = Complex(s.GValue[n] * s.GValue[n + 1] / (w * slope), 0.0);
     if (type == CeramicType &&
         (std::abs(c->Termination[1]) <= s.SystemImpedance || std::abs(c->Termination[2]) <= s.SystemImpedance)) {
-        ShowSystemMessage(CavityTooLowMessage);
+        if (!quiet) {
+            ShowSystemMessage(CavityTooLowMessage);
+        }
         return false;
     }
     const double c1 = c->Branch[1].Value1;
     MatchBothEnds(c, &s);
     if (type != CeramicType) {
         if (!(c->Branch[1].Value1 < c1 && c->Branch[c->BranchCount].Value1 < c1)) {
+            if (quiet) {
+                return false;
+            }
             ShowSystemMessage(CavityTooHighMessage);
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
             return false;
         }
-        if (finish == RodFinish::FormulasOnly) {
-            return true;
-        }
-        // Its edges are held to 4 % of the width, the equal-ended limit of the untuned design.
-        constexpr MissLimits CavityLimits{0.04, 0.1, 3.0};
-        if (MaximallyFlatAsked(s)) {
-            return JudgeTheFormulas(s, "TEM cavity", CavityLimits) == 0;
-        }
-        return TuneAndKeepTheBetter(s, "TEM cavity", CavityLimits, [&s] { TuneCavityNetwork(s); }) == 0;
+    } else {
+        RetuneCeramicEnds(s, c, zr);
     }
-    RetuneCeramicEnds(s, c, zr);
-    return true;
+    if (finish != RodFinish::Tuned) {
+        return true;
+    }
+    // Edges held to 4 % of the width, the equal-ended limit of the untuned design.
+    constexpr MissLimits CavityLimits{0.04, 0.1, 3.0};
+    return JudgeCavity(s, type == CeramicType ? "ceramic band-pass" : "TEM cavity", CavityLimits) == 0;
 }
+
+} // namespace
 
 } // namespace corvane

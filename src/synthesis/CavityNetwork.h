@@ -11,8 +11,11 @@ inline constexpr const char* CavityTooLowMessage = "Impedance too low for matchi
 inline constexpr const char* CavityTooHighMessage = "Impedance too high for matching, decrease resonator length!";
 
 // Builds CircuitBlock from the prototype in SpecBlock for the TEM cavity (type 6) and
-// the ceramic band-pass (type 16). A design whose matching capacitors come out too
-// large is refused by storing the resonator length negated; a tuned TEM cavity whose
+// the ceramic band-pass (type 16). A single termination is refused (the series-capacitor
+// end matches face resistive ports only); a TEM cavity whose matching capacitors come
+// out too large is refused by storing the resonator length negated. Tuned, both are
+// finished on their sweep and judged beside their formulas' and the classic network
+// (the band taken at 3 dB): the user reads what the kept one misses, and one whose
 // sweep shows no pass band is refused after its message. False after a refusal.
 bool BuildCavityNetwork(RodFinish finish = RodFinish::Tuned);
 

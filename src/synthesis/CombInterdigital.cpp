@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "design/Blocks.h"
 #include "design/RodLoading.h"
+#include "design/SingleTermination.h"
+#include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "synthesis/CoupledLineNetwork.h"
 #include "synthesis/TemNetworkParts.h"
@@ -30,19 +34,29 @@ void TuneOpenStubNetwork();
 // copy of TEMDAT that reaches the block only when the whole design is sound.
 struct RodDesign {
     const SPECDAT& s;
+    RodFinish finish;
     int n;           // order
     double theta;    // radians
     double ya, yb, yr;
     Work cs{}, cm{};
     TEMDAT tem;
 
-    explicit RodDesign(const SPECDAT& spec)
-        : s(spec), n(spec.Order), theta(spec.ResonatorLengthDeg * TwoPi / 360.0), ya(1.0 / spec.SystemImpedance),
+    RodDesign(const SPECDAT& spec, RodFinish how)
+        : s(spec), finish(how), n(spec.Order), theta(spec.ResonatorLengthDeg * TwoPi / 360.0), ya(1.0 / spec.SystemImpedance),
           yb(1.0 / (spec.SystemImpedance * spec.GValue[spec.Order + 1])), yr(1.0 / spec.InternalImpedance),
           tem(*TemBlock)
     {
         for (int i = 0; i < ClearedSlots; ++i) {
             tem.rodSelfZ[i] = tem.rodMutualZ[i] = tem.rodOddModeZ[i] = tem.rodEvenModeZ[i] = tem.loadingCap[i] = 0.0;
+        }
+    }
+
+    // The classic network is built quietly: its refusal only means there is none.
+    bool Classic() const { return finish == RodFinish::ClassicFormulas; }
+    void Say(const char* message) const
+    {
+        if (!Classic()) {
+            ShowSystemMessage(message);
         }
     }
 
@@ -119,7 +133,7 @@ struct RodDesign {
     }
 
     // Everything the network reads must be a number; 0 sound, 1 refused after a message.
-    int CheckAndCommit(double refFrequency, RodFinish finish, const char* construction) const
+    int CheckAndCommit(double refFrequency, const char* construction, const std::function<void()>& classic) const
     {
         const int rods = tem.rodCount;
         bool sound = std::isfinite(tem.tapLineZ) || s.LoadingType != LoadingTapped;
@@ -129,12 +143,12 @@ struct RodDesign {
                     std::isfinite(tem.loadingCap[i]);
         }
         if (!sound) {
-            ShowSystemMessage(ScaleNotFoundMessage);
+            Say(ScaleNotFoundMessage);
             return 1;
         }
         for (int i = 1; i <= rods; ++i) {
             if (!(tem.rodSelfZ[i] > 0.0)) {
-                ShowSystemMessage(ImpedanceOutOfRangeMessage);
+                Say(ImpedanceOutOfRangeMessage);
                 return 1;
             }
         }
@@ -142,13 +156,16 @@ struct RodDesign {
         TemBlock->spacingsApplied = 0;
         CircuitBlock->RefFrequency = refFrequency;
         BuildCoupledLineNetwork();
-        if (finish == RodFinish::FormulasOnly) {
+        if (Classic() && s.LoadingType == LoadingOpenStub) {
+            CircuitBlock->Termination[1] = Complex(s.SystemImpedance * G(n + 1), 0.0); // the asked load
+        }
+        if (finish != RodFinish::Tuned) {
             return 0;
         }
         if (MaximallyFlatAsked(s)) {
-            return JudgeTheFormulas(s, construction, {});
+            return JudgeTheFormulas(s, construction, {}, classic);
         }
-        return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork);
+        return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork, classic);
     }
 };
 
@@ -332,13 +349,64 @@ void TuneOpenStubNetwork()
 // asin(sqrt(x)) where it exists; NaN otherwise.
 double TapAngle(double x) { return x >= 0.0 && x <= 1.0 ? std::asin(std::sqrt(x)) : std::nan(""); }
 
-// Tap angles must exist where the taps are used; elsewhere a missing one is kept as 0.
-int StoreTaps(RodDesign& d, double in, double out)
+// Refuses the one meaning of a single termination: the end couplings match resistive
+// ports, and an ideal end is none.
+bool RefusedSingleTermination(RodFinish finish)
 {
+    if (!IsSingleTermination(SpecBlock->TerminationRatio)) {
+        return false;
+    }
+    if (finish != RodFinish::ClassicFormulas) {
+        ShowSystemMessage(TwoTerminationsMessage);
+    }
+    return true;
+}
+
+// The length factor P of the interdigital rods at the fractional band w.
+double InterdigitalP(double w, double deg)
+{
+    if (deg == 90.0) {
+        return 1.0;
+    }
+    const double theta = deg * TwoPi / 360.0;
+    return 1.0 / (1.0 - (1.0 - w / 2.0) * std::tan((1.0 - w / 2.0) * theta) / std::tan(theta));
+}
+
+// The input and output tap angles (radians) the formulas give rods of `deg` degrees.
+using TapsAt = std::function<std::pair<double, double>(double deg)>;
+
+// The shortest rods, from `fromDeg` up to `longestDeg` in hundredths of a degree, whose
+// taps lie on them; NaN when none do.
+double ShortestRodForTaps(const TapsAt& taps, double fromDeg, double longestDeg)
+{
+    for (double deg = std::ceil(fromDeg * 100.0 + 1e-9) / 100.0; deg <= longestDeg; deg += 0.01) {
+        const auto [in, out] = taps(deg);
+        if (in < deg * DegToRad && out < deg * DegToRad) {
+            return deg;
+        }
+    }
+    return std::nan("");
+}
+
+// Tap angles must exist, and lie on the rods, where the taps are used; elsewhere a
+// missing one is kept as 0. 0 stored, else the refusal after its message.
+int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
+{
+    const auto [in, out] = taps(d.s.ResonatorLengthDeg);
     const bool tapped = d.s.LoadingType == LoadingTapped;
     if (tapped && !(std::isfinite(in) && std::isfinite(out))) {
-        ShowSystemMessage(TapOutOfRangeMessage);
+        d.Say(TapOutOfRangeMessage);
         return 1;
+    }
+    if (tapped && !(in < d.theta && out < d.theta)) {
+        // The tap line past the tap would have a negative length.
+        const double fits = ShortestRodForTaps(taps, d.s.ResonatorLengthDeg, longestDeg);
+        if (!std::isfinite(fits)) {
+            d.Say(TapOutOfRangeMessage);
+            return 1;
+        }
+        d.Say(FormatText(TapBeyondRodMessage, fits).c_str());
+        return RefusedAtLength;
     }
     d.tem.inTapAngle = std::isfinite(in) ? in : 0.0;
     d.tem.outTapAngle = std::isfinite(out) ? out : 0.0;
@@ -349,8 +417,11 @@ int StoreTaps(RodDesign& d, double in, double out)
 
 int BuildComblineLines(RodFinish finish)
 {
+    if (RefusedSingleTermination(finish)) {
+        return 1;
+    }
     const SPECDAT& s = *SpecBlock;
-    RodDesign d(s);
+    RodDesign d(s, finish);
     const int n = d.n;
     const auto nn = static_cast<size_t>(n);
     const double f1 = s.CenterFrequency - s.Bandwidth / 2.0;
@@ -389,10 +460,15 @@ int BuildComblineLines(RodFinish finish)
         d.tem.rodCount = n;
         d.WriteTables(1, n);
     }
-    const double spread = w * d.yr * (theta + std::sin(theta) * std::cos(theta));
-    if (StoreTaps(d, TapAngle(spread / (2.0 * d.G(0) * d.G(1) * d.ya)),
-                  TapAngle(spread / (2.0 * d.G(n) * d.G(n + 1) * d.yb))) != 0) {
-        return 1;
+    const auto taps = [&d, w, n](double deg) {
+        const double th = deg * TwoPi / 360.0;
+        const double spread = w * d.yr * (th + std::sin(th) * std::cos(th));
+        return std::pair{TapAngle(spread / (2.0 * d.G(0) * d.G(1) * d.ya)),
+                         TapAngle(spread / (2.0 * d.G(n) * d.G(n + 1) * d.yb))};
+    };
+    constexpr double LongestCombline = 87.99;
+    if (const int refused = StoreTaps(d, taps, LongestCombline); refused != 0) {
+        return refused;
     }
     if (d.Transformer()) {
         d.MoveUpOnePlace();
@@ -412,7 +488,7 @@ int BuildComblineLines(RodFinish finish)
     if (s.LoadingType == LoadingTapped) {
         d.AddTapCorrections(omegad);
     }
-    return d.CheckAndCommit(omegad / TwoPi, finish, "combline");
+    return d.CheckAndCommit(omegad / TwoPi, "combline", {});
 }
 
 namespace {
@@ -453,8 +529,10 @@ struct Interdigital {
         }
         // An end resonator must have the slope of the inner ones: it also carries the
         // half section of its coupling to the end line, and that coupling's own
-        // admittance comes off its self admittance (else the band comes out narrow).
-        const double half = H * std::tan(theta1);
+        // admittance comes off its self admittance (else the band comes out narrow). The
+        // classic formulas leave both out.
+        const bool corrected = !d.Classic();
+        const double half = corrected ? H * std::tan(theta1) : 0.0;
         dd[1] = p * (nc[1] + half) - sn * d.K(1);
         for (size_t k = 2; k + 1 <= nn; ++k) {
             dd[k] = p * (nc[k - 1] + nc[k]) - sn * (d.K(static_cast<int>(k) - 1) + d.K(static_cast<int>(k)));
@@ -468,24 +546,27 @@ struct Interdigital {
             u = d.ya * (1.0 + std::sqrt(sc * d.s.KQValue[0]));
             cm[0] = eta * (u - d.ya);
             cm[1] = eta * sc * d.ya * d.K(1) * sn;
-            cs[1] = eta * sc * d.ya * dd[1] - cm[0];
+            cs[1] = eta * sc * d.ya * dd[1] - (corrected ? cm[0] : 0.0);
             return NormCapToAdmittance * (cs[1] + cm[1] + cm[0]);
         });
         if (!settled) {
-            ShowSystemMessage(ScaleNotFoundMessage);
+            d.Say(ScaleNotFoundMessage);
             return 1;
         }
         // The output inverter J^2 = YB b / (gN gN+1) with the resonators' slope b at the YA
         // level (MYJ 8.02): an even order's load YB = YA / g(N+1) must not enter twice.
-        const double v = d.yb + std::sqrt(d.ya * d.yb * s * d.s.KQValue[n]);
+        const double v = corrected ? d.yb + std::sqrt(d.ya * d.yb * s * d.s.KQValue[n])
+                                   : d.yb * (1.0 + std::sqrt(s * d.s.KQValue[n]));
         cm[nn] = eta * (v - d.yb);
         cs[0] = eta * (2.0 * d.ya - u);
         cs[nn + 1] = eta * (2.0 * d.yb - v);
         for (size_t k = 1; k <= nn; ++k) {
             cs[k] = eta * s * d.ya * dd[k];
         }
-        cs[1] -= cm[0];
-        cs[nn] -= cm[nn];
+        if (corrected) {
+            cs[1] -= cm[0];
+            cs[nn] -= cm[nn];
+        }
         for (size_t k = 1; k + 1 <= nn; ++k) {
             cm[k] = eta * s * d.ya * d.K(static_cast<int>(k)) * sn;
         }
@@ -521,8 +602,11 @@ struct Interdigital {
         dd[nn - 1] = p * (nc[nn - 2] + (g(0) * g(nn - 1) / (g(2) * g(nn + 1)) - H) * g(2) * tn1 / g(0)) - sn * kk[nn - 2];
         const double g1 = g(0) * g(1) * t;
         const double gn = g(nn + 1) * g(nn) * t;
-        // The output end is designed for the load the array realises.
-        d.yb = 1.0 / OpenStubLoadImpedance(d.s);
+        // The output end is designed for the load the array realises (the classic
+        // formulas for the asked one).
+        if (!d.Classic()) {
+            d.yb = 1.0 / OpenStubLoadImpedance(d.s);
+        }
         auto& cs = d.cs;
         auto& cm = d.cm;
         const double eta = FreeSpaceEta;
@@ -535,7 +619,7 @@ struct Interdigital {
             return NormCapToAdmittance * (cm[1] + cs[2] + cm[2]);
         });
         if (!settled) {
-            ShowSystemMessage(ScaleNotFoundMessage);
+            d.Say(ScaleNotFoundMessage);
             return 1;
         }
         cm[0] = cm[nn] = 0.0;
@@ -570,11 +654,16 @@ struct Interdigital {
         d.cs[nn] = FreeSpaceEta * (d.yr - j[nn - 1]);
         d.tem.rodCount = n;
         d.WriteTables(1, n);
-        const double base = Sq(std::sin(theta1)) / (p * tn1);
         const double shrink = 1.0 - w / 2.0;
-        const double zs = d.s.SystemImpedance;
-        return StoreTaps(d, TapAngle(zs * d.yr * d.s.KQValue[0] * base) / shrink,
-                         TapAngle(zs * d.G(n + 1) * d.yr * d.s.KQValue[n] * base) / shrink);
+        const auto taps = [this, n, shrink](double deg) {
+            const double th1 = shrink * deg * TwoPi / 360.0;
+            const double base = Sq(std::sin(th1)) / (InterdigitalP(w, deg) * std::tan(th1));
+            const double zs = d.s.SystemImpedance;
+            return std::pair{TapAngle(zs * d.yr * d.s.KQValue[0] * base) / shrink,
+                             TapAngle(zs * d.G(n + 1) * d.yr * d.s.KQValue[n] * base) / shrink};
+        };
+        constexpr double LongestInterdigital = 90.0;
+        return StoreTaps(d, taps, LongestInterdigital);
     }
 };
 
@@ -582,13 +671,16 @@ struct Interdigital {
 
 int BuildInterdigitalLines(RodFinish finish)
 {
+    if (RefusedSingleTermination(finish)) {
+        return 1;
+    }
     const SPECDAT& s = *SpecBlock;
-    RodDesign d(s);
+    RodDesign d(s, finish);
     const double w = s.Bandwidth / s.CenterFrequency;
     const double theta1 = (1.0 - w / 2.0) * d.theta;
-    double p = 1.0, t = std::tan(theta1);
+    const double p = InterdigitalP(w, s.ResonatorLengthDeg);
+    double t = std::tan(theta1);
     if (s.ResonatorLengthDeg != 90.0) {
-        p = 1.0 / (1.0 - (1.0 - w / 2.0) * std::tan(theta1) / std::tan(d.theta));
         t = p * (std::tan(theta1) + (1.0 - w / 2.0) / std::tan(d.theta));
     }
     Interdigital id{d, w, theta1, p, t};
@@ -599,7 +691,7 @@ int BuildInterdigitalLines(RodFinish finish)
     default: refused = id.TappedOrCapLoaded(); break;
     }
     if (refused != 0) {
-        return 1;
+        return refused;
     }
     if (d.Transformer()) {
         d.MoveUpOnePlace();
@@ -633,7 +725,12 @@ int BuildInterdigitalLines(RodFinish finish)
     if (s.LoadingType == LoadingTapped) {
         d.AddTapCorrections(omega0);
     }
-    return d.CheckAndCommit(s.CenterFrequency, finish, "interdigital");
+    // The end sections and the open-stub load are corrected here: the classic ones are
+    // the floor the kept design is judged against.
+    const bool corrected = s.LoadingType == LoadingTransformer || s.LoadingType == LoadingOpenStub;
+    const std::function<void()> classic = corrected ? [] { BuildInterdigitalLines(RodFinish::ClassicFormulas); }
+                                                    : std::function<void()>{};
+    return d.CheckAndCommit(s.CenterFrequency, "interdigital", classic);
 }
 
 } // namespace corvane

@@ -12,15 +12,22 @@ inline constexpr int MaxScaleIterations = 200;
 inline constexpr const char* ScaleNotFoundMessage = "Line impedances do not converge, change the design!";
 inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out of range, change the design!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
+// A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
+// them (degrees, rounded up to a hundredth).
+inline constexpr const char* TapBeyondRodMessage =
+    "The taps lie beyond the rods' ends: Resonator Length (degs) must be at least %.2f!";
+// A refusal that names the resonator length as its cause (beside 1, any other).
+inline constexpr int RefusedAtLength = 2;
 
 // Tuned (RodFinish): the shared tuner moves the taps or end couplings, the resonators'
 // loading and the couplings, and the rod tables take the tuned values when the tuned
 // network is the better one.
 
 // Each writes the TEMDAT tables, the CIRCUIT reference frequency and the network.
-// 0 built; 1 refused after a message (a tap or a line impedance that does not exist, a
-// network with no pass band to measure), the blocks then hold no half-built design of
-// the kind.
+// 0 built; 1 refused after a message (a single termination, which its resistive end
+// couplings cannot build; a tap or a line impedance that does not exist, a network with
+// no pass band to measure); RefusedAtLength for taps beyond the rods' ends. A refused
+// design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);
 

@@ -292,42 +292,64 @@ int TellWhatIsKept(const SPECDAT& s, const std::optional<ResponseMiss>& kept, co
 
 bool MaximallyFlatAsked(const SPECDAT& s) { return s.TransferType == TransferChebyshev && !(s.RippleDb > 0.0); }
 
-int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits)
+namespace {
+
+// The network kept of the start CircuitBlock holds, the tuned one and the classic one,
+// told to the user as TellWhatIsKept does.
+int KeepAndTell(const SPECDAT& s, const char* construction, const MissLimits& limits, bool tuning,
+                const std::function<void()>& tune, const std::function<void()>& buildClassic)
 {
-    const ResponseMiss miss = MeasureResponseMiss(AskedResponseOf(s, false), limits);
+    const AskedResponse asked = AskedResponseOf(s, false);
+    const auto startCircuit = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const auto startTables = std::make_unique<TEMDAT>(*TemBlock);
+    const auto startSpec = std::make_unique<SPECDAT>(*SpecBlock); // the gap letters a build writes
+    const ResponseMiss start = MeasureResponseMiss(asked, limits);
+    // The lines' own frequency mapping softens the skirt the formulas already give (the
+    // rods' tan slope): only what the tuning loses beyond it is a miss. The formulas'
+    // skirt counts from their own pass-band level, which may lie off the flat loss.
+    // Kept as the formulas give it, the skirt is the lines' own and not judged.
     MissLimits judged = limits;
-    judged.skirtDb = HUGE_VAL;
-    return TellWhatIsKept(s, miss.Measured() ? std::optional(miss) : std::nullopt, judged, construction,
-                          FormulasUnmeasuredMessage, FormulasMissMessage);
+    if (!tuning) {
+        judged.skirtDb = HUGE_VAL;
+    } else if (start.Measured()) {
+        judged.skirtDb += start.skirtDb + start.flatDb;
+    }
+    const auto restore = [&] {
+        *CircuitBlock = *startCircuit;
+        *TemBlock = *startTables;
+        *SpecBlock = *startSpec;
+    };
+    std::function<void()> classic;
+    if (buildClassic) {
+        classic = [&] {
+            restore();
+            buildClassic();
+        };
+    }
+    const std::optional<ResponseMiss> kept = KeepTheBetter<ResponseMiss>(
+        start, {[&asked, &judged] { return MeasureResponseMiss(asked, judged); },
+                [&judged](const ResponseMiss& miss) { return Misfit(miss, judged); }, tuning ? tune : std::function<void()>([] {}),
+                [&s] { return CircuitAboveFloor(*CircuitBlock, s.SystemImpedance); }, restore, classic});
+    return TellWhatIsKept(s, kept, judged, construction, tuning ? TunedUnmeasuredMessage : FormulasUnmeasuredMessage,
+                          tuning ? TunedMissMessage : FormulasMissMessage);
+}
+
+} // namespace
+
+int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits,
+                     const std::function<void()>& buildClassic)
+{
+    return KeepAndTell(s, construction, limits, false, {}, buildClassic);
 }
 
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
-                         const std::function<void()>& tune)
+                         const std::function<void()>& tune, const std::function<void()>& buildClassic)
 {
     if (s.TransferType != TransferChebyshev || !(s.RippleDb > 0.0)) {
         tune();
         return RefusedBelowFloor(s) ? 1 : 0;
     }
-    const AskedResponse asked = AskedResponseOf(s, false);
-    const auto startCircuit = std::make_unique<CIRCUIT>(*CircuitBlock);
-    const auto startTables = std::make_unique<TEMDAT>(*TemBlock);
-    const ResponseMiss start = MeasureResponseMiss(asked, limits);
-    // The lines' own frequency mapping softens the skirt the formulas already give (the
-    // rods' tan slope): only what the tuning loses beyond it is a miss. The formulas'
-    // skirt counts from their own pass-band level, which may lie off the flat loss.
-    MissLimits judged = limits;
-    if (start.Measured()) {
-        judged.skirtDb += start.skirtDb + start.flatDb;
-    }
-    const std::optional<ResponseMiss> kept = KeepTheBetter<ResponseMiss>(
-        start, {[&asked, &judged] { return MeasureResponseMiss(asked, judged); },
-                [&judged](const ResponseMiss& miss) { return Misfit(miss, judged); }, tune,
-                [&s] { return CircuitAboveFloor(*CircuitBlock, s.SystemImpedance); },
-                [&] {
-                    *CircuitBlock = *startCircuit;
-                    *TemBlock = *startTables;
-                }});
-    return TellWhatIsKept(s, kept, judged, construction, TunedUnmeasuredMessage, TunedMissMessage);
+    return KeepAndTell(s, construction, limits, true, tune, buildClassic);
 }
 
 } // namespace corvane

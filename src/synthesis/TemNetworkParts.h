@@ -40,8 +40,12 @@ double OpenStubLoadImpedance(const SPECDAT& s);
 
 // Tuned: the network the formulas give is finished by the shared tuner against its own
 // sweep, and the better of the two by the asked response is kept. FormulasOnly keeps
-// the formulas' network as it is.
-enum class RodFinish { Tuned, FormulasOnly };
+// the formulas' network as it is. ClassicFormulas builds, quietly and unjudged, the
+// construction's classic textbook network where the formulas here were corrected (the
+// cavity's band taken at 3 dB, the interdigital end sections and open-stub load): the
+// floor a tuned design must not fall below. A refused classic build leaves the blocks
+// as they were and says nothing.
+enum class RodFinish { Tuned, FormulasOnly, ClassicFormulas };
 
 // What the user reads when the kept design misses the asked response (the construction
 // and what it misses), and when its sweep shows nothing to measure (a refusal).
@@ -57,8 +61,10 @@ inline constexpr const char* TunedUnmeasuredMessage =
 // be measured (after its message: the caller refuses the design), else 0. Designs with
 // no equal-ripple response to aim at (Bessel, Gaussian, the user's tables) are tuned
 // and kept unjudged.
+// buildClassic, where given, builds the construction's classic network in place of the
+// start (RodFinish::ClassicFormulas); it is judged beside the two and kept when nearer.
 int TuneAndKeepTheBetter(const SPECDAT& s, const char* construction, const MissLimits& limits,
-                         const std::function<void()>& tune);
+                         const std::function<void()>& tune, const std::function<void()>& buildClassic = {});
 
 // What the user reads when a design kept as the formulas give it (no ripple to tune
 // to) misses the asked response, and when its sweep shows nothing to measure.
@@ -72,8 +78,9 @@ bool MaximallyFlatAsked(const SPECDAT& s);
 // Judges the formulas' network CircuitBlock holds, as it stands, against the asked
 // response (the skirt is the lines' own and not judged): outside the limits the user
 // reads what it misses; 1 when it cannot be measured or has an element below the floor
-// (after its message: the caller refuses the design), else 0.
-int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits);
+// (after its message: the caller refuses the design), else 0. buildClassic as above.
+int JudgeTheFormulas(const SPECDAT& s, const char* construction, const MissLimits& limits,
+                     const std::function<void()>& buildClassic = {});
 
 // The series-capacitor match of the shunt-first ends, first one end then the other.
 void MatchBothEnds(CIRCUIT* c, SPECDAT* s);

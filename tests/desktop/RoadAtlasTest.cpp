@@ -549,9 +549,6 @@ constexpr LadderCase Stubs60{"1", "60", nullptr};
 constexpr const char* NarrowBandCause =
     "inverters exact at the centre: the skirts lean with their slope across the 4 % band "
     "(stop band 1.3 dB under on one side)";
-constexpr const char* CavityCause =
-    "couplings and slopes matched at the centre: edges drift by a few per cent of the "
-    "band, the ripple peak by up to 0.1 dB (Matthaei-Young-Jones ch. 8, 10)";
 constexpr const char* WideStubCause =
     "20 % band: the rods' tan-slope mapping softens the lower skirt (5 dB under the lumped "
     "mapping at twice the width)";
@@ -572,6 +569,10 @@ constexpr const char* TunedRodCause =
 constexpr const char* TunedCavityCause =
     "couplings and slopes from the centre formulas, finished by the tuner on the swept band; "
     "4 % of the width, the equal-ended limit of the untuned design";
+// The ceramic band-pass over the whole range its dialog takes: CeramicBandpassRangeTest.
+constexpr const char* TunedCeramicCause =
+    "couplings and slopes from the centre formulas, the resonators tuned by their length on the "
+    "swept band; 4 % of the width, the equal-ended limit of the untuned design";
 constexpr Tolerance TunedRod{0.1, 0.02, 3.0};
 // Rods near a quarter wave: the combline's couplings fall towards zero at 90 deg, so its
 // lower skirt is the softer one whatever the tuning (12 dB at twice the width, 24 asked).
@@ -606,7 +607,7 @@ const Row Atlas[] = {
      Tubular},
     {"direct synthesis", 19, {Shape::Bandpass, 1e9, 100e6, 4, 0.1}, {0.001, ExactEdge, 0.0},
      "exact: the placed ladder itself", DirectSynthesis},
-    {"ceramic band-pass", 16, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, {0.1, 0.04, 3.0}, CavityCause,
+    {"ceramic band-pass", 16, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, TunedCavity, TunedCeramicCause,
      +[](RoadAtlas& a, const Row& r) { BandStopRoad(a, r, CeramicBandpass); }},
     {"TEM cavity, tapped, 45 deg", 6, {Shape::Bandpass, 1e9, 30e6, 5, 0.1}, TunedCavity, TunedCavityCause,
      +[](RoadAtlas& a, const Row&) { Cavity(a, TemCavity); }},

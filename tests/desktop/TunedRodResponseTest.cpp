@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -22,16 +23,29 @@
 
 #include "approximation/forms/CavityDesignDialog.h"
 #include "design/Blocks.h"
+#include "design/SingleTermination.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "synthesis/CoupledLineNetwork.h"
+#include "synthesis/ElementFloor.h"
+#include "prototype/ProtoChoice.h"
 
 namespace corvane {
 namespace {
+
+// One line a design, for comparing two builds' samples design by design, when the
+// environment asks for it (CORVANE_SAMPLE_LOG).
+void LogDesign(const std::string& design, const char* outcome)
+{
+    if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
+        std::printf("DESIGN %s | %s\n", design.c_str(), outcome);
+    }
+}
 
 using testing::AskedFilter;
 using testing::Bytes;
@@ -147,18 +161,124 @@ protected:
         return {false, e.f0 * 1e6, e.bw * 1e6, e.order, e.rippleDb, e.cutoffDb, e.ratio};
     }
 
-    // The formulas' own network for the filter the dialog stored.
-    static void BuildFormulas(int type)
+    // The formulas' own network (or the classic one) for the filter the dialog stored;
+    // false when it is refused.
+    static bool BuildFormulas(int type, RodFinish finish = RodFinish::FormulasOnly)
     {
         switch (type) {
-        case TemCavityType: BuildCavityNetwork(RodFinish::FormulasOnly); break;
-        case ComblineType: BuildComblineLines(RodFinish::FormulasOnly); break;
-        default: BuildInterdigitalLines(RodFinish::FormulasOnly); break;
+        case TemCavityType: return BuildCavityNetwork(finish);
+        case ComblineType: return BuildComblineLines(finish) == 0;
+        default: return BuildInterdigitalLines(finish) == 0;
+        }
+    }
+
+    // The formulas' network of the entry, built quietly from its own prototype (the
+    // dialog has put the blocks back after a refusal).
+    static void BuildFormulasOf(const RodEntry& e)
+    {
+        SPECDAT& s = *SpecBlock;
+        s.DesignType = e.type;
+        s.Order = e.order;
+        s.CenterFrequency = e.f0 * 1e6;
+        s.Bandwidth = e.bw * 1e6;
+        s.BandwidthLevelDb = e.cutoffDb;
+        s.RippleDb = e.rippleDb;
+        s.ResonatorLengthDeg = e.degrees;
+        s.InternalImpedance = e.zi;
+        s.SystemImpedance = e.ze;
+        s.TerminationRatio = e.ratio;
+        const std::string loading = e.loading;
+        s.LoadingType = loading == "TRFR"    ? LoadingTransformer
+                        : loading == "CAPL"  ? LoadingCapLoaded
+                        : loading == "OSTUB" ? LoadingOpenStub
+                                             : LoadingTapped;
+        s.TransferType = TransferChebyshev;
+        TemBlock->dielectricConstant = 1.0;
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        BuildFormulas(e.type);
+    }
+
+    // Every element of CircuitBlock one can build: finite, a positive length, and no
+    // impedance or reactance at the centre beyond a million times, or below a
+    // millionth of, the system impedance.
+    static bool EveryElementBuildable(const RodEntry& e)
+    {
+        const double zs = e.ze, w = 2.0 * M_PI * e.f0 * 1e6;
+        const auto within = [zs](double ohms) { return ohms >= 1e-6 * zs && ohms <= 1e6 * zs; };
+        const CIRCUIT& c = *CircuitBlock;
+        for (int b = 1; b <= c.BranchCount; ++b) {
+            const BranchRecord& r = c.Branch[b];
+            switch (r.Kind) {
+            case BranchKind::C:
+                if (!within(1.0 / (w * r.Value1))) return false;
+                break;
+            case BranchKind::L:
+                if (!within(w * r.Value1)) return false;
+                break;
+            case BranchKind::TLine:
+            case BranchKind::ShortStub:
+            case BranchKind::OpenStub:
+                if (!within(r.Value1) || !(r.Value2 > 0.0) || !std::isfinite(r.Value2)) return false;
+                break;
+            default:
+                if (!std::isfinite(r.Value1) || !std::isfinite(r.Value2)) return false;
+                break;
+            }
+        }
+        return true;
+    }
+
+    // A refusal names the cause the entry holds, checked apart from the engine where a
+    // sweep or a second design can show it.
+    void ExpectRefusedForItsCause(const RodEntry& e, const std::string& notice)
+    {
+        if (IsSingleTermination(e.ratio)) {
+            EXPECT_EQ(notice, TwoTerminationsMessage);
+            return;
+        }
+        const std::vector<std::pair<std::string, double>> typed{
+            {"Center Frequency (MHz)", e.f0},    {"Bandwidth (MHz)", e.bw},        {"Bandwidth Cutoff (dB)", e.cutoffDb},
+            {"TChebychev Ripple (dB)", e.rippleDb}, {"Resonator Length (degs)", e.degrees},
+            {"Internal Impedance (Ohm)", e.zi}, {"External Impedance (Ohm)", e.ze}};
+        if (testing::FieldRangeHolds(notice, typed) || testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
+            return;
+        }
+        const std::string tapPrefix(TapBeyondRodMessage, std::string(TapBeyondRodMessage).find(':'));
+        const std::string noBand = FormatText(TunedUnmeasuredMessage, Construction(e.type));
+        const std::string formulasNoBand = FormatText(FormulasUnmeasuredMessage, Construction(e.type));
+        if (notice.rfind(tapPrefix, 0) == 0) {
+            // The length named fits the taps: the same design with it is not refused so.
+            EXPECT_STREQ(e.loading, "TAP");
+            RodEntry longer = e;
+            longer.degrees = std::stod(notice.substr(notice.rfind(' ') + 1));
+            EXPECT_GT(longer.degrees, e.degrees);
+            const Outcome again = Design(longer);
+            for (const std::string& n : again.notices) {
+                EXPECT_EQ(n.rfind(tapPrefix, 0), std::string::npos) << n;
+                EXPECT_NE(n, TapOutOfRangeMessage);
+            }
+        } else if (notice == TapOutOfRangeMessage) {
+            EXPECT_STREQ(e.loading, "TAP");
+        } else if (notice == noBand || notice == formulasNoBand) {
+            // The formulas' network the tuner started from shows no band either.
+            BuildFormulasOf(e);
+            AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+            EXPECT_FALSE(MeasureReached(AskedOf(e), LimitsOf(e.type)).analysed) << notice;
+        } else if (notice == ElementFloorMessage) {
+            BuildFormulasOf(e);
+            EXPECT_FALSE(EveryElementBuildable(e)) << notice;
+        } else if (notice == CavityTooHighMessage) {
+            EXPECT_EQ(e.type, TemCavityType);
+        } else if (notice == ScaleNotFoundMessage || notice == ImpedanceOutOfRangeMessage) {
+            EXPECT_NE(e.type, TemCavityType) << notice;
+        } else {
+            ADD_FAILURE() << "refused for no cause the entry holds: " << notice;
         }
     }
 
     // Within the limits, or one message naming what it misses, or refused with the
-    // blocks left as they were; never worse than the formulas' start.
+    // blocks left as they were for the cause the entry holds; never worse than the
+    // formulas' start.
     void ExpectMetOrToldOrRefused(const RodEntry& e)
     {
         SCOPED_TRACE(Describe(e));
@@ -173,12 +293,20 @@ protected:
                 << ::testing::PrintToString(out.notices);
             EXPECT_EQ(Bytes(*CircuitBlock), circuit);
             EXPECT_EQ(Bytes(*TemBlock), tem);
+            const auto cause = std::find_if(out.notices.begin(), out.notices.end(), std::not_fn(warning));
+            if (cause != out.notices.end()) {
+                ExpectRefusedForItsCause(e, *cause);
+            }
             ++refused;
+            LogDesign(Describe(e), "refused");
             return;
         }
         const AskedFilter asked = AskedOf(e);
         ReachLimits limits = LimitsOf(e.type);
         const Reached reached = MeasureReached(asked, limits);
+        const auto kept = Bytes(*CircuitBlock);
+        const bool classicBuilt = BuildFormulas(e.type, RodFinish::ClassicFormulas) && Bytes(*CircuitBlock) != kept;
+        const Reached classic = MeasureReached(asked, limits);
         BuildFormulas(e.type);
         const Reached start = MeasureReached(asked, limits);
         // The lines' frequency mapping softens the skirt whatever the tuning: the skirt
@@ -201,6 +329,8 @@ protected:
             EXPECT_TRUE(namesMiss(notice) || warning(notice)) << notice;
         }
         told ? ++missed : ++met;
+        silent += outside.empty() || told ? 0 : 1;
+        LogDesign(Describe(e), outside.empty() ? "within" : told ? "told" : "silently outside");
 
         const double tuned = MisfitOf(reached, asked, limits);
         const double formulas = MisfitOf(start, asked, limits);
@@ -212,9 +342,14 @@ protected:
         constexpr double FarOffAllowance = 0.01;
         EXPECT_TRUE(tuned <= 1.0 || tuned <= formulas * (1.0 + FarOffAllowance) + MeasureAllowance)
             << "worse than the formulas' start: " << tuned << " for " << formulas;
+        // Nor worse than the classic network of its formulas.
+        const double floor = classicBuilt ? MisfitOf(classic, asked, limits) : HUGE_VAL;
+        const bool worse = !(tuned <= 1.0 || tuned <= floor * (1.0 + FarOffAllowance) + MeasureAllowance);
+        worseThanClassic += worse ? 1 : 0;
+        EXPECT_FALSE(worse) << "worse than the classic network: " << tuned << " for " << floor;
     }
 
-    int met = 0, missed = 0, refused = 0;
+    int met = 0, missed = 0, refused = 0, silent = 0, worseThanClassic = 0;
 };
 
 // ------------------------------------------------------------------ the axes
@@ -276,6 +411,51 @@ TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
     };
     for (const RodEntry& e : rows) {
         ExpectMetOrToldOrRefused(e);
+    }
+}
+
+// A single termination: the end couplings of every construction match resistive
+// ports, so the ratio field refuses 0 with the one message, the design untouched; the
+// smallest ratio above 0 is designed.
+TEST_F(TunedRodTest, ASingleTerminationIsRefusedAtTheRatioField)
+{
+    for (const AxisRow& c : Constructions) {
+        for (const int order : {2, 5}) {
+            const RodEntry e{c.type, c.loading, c.loading == std::string("OSTUB") ? order + 2 : order,
+                             1000, c.bw, c.degrees, 80.32, 50, 0.0, 0.1, 3};
+            SCOPED_TRACE(Describe(e));
+            SpecBlock->DesignType = e.type;
+            const auto spec = Bytes(*SpecBlock);
+            const auto circuit = Bytes(*CircuitBlock);
+            const Outcome out = Design(e);
+            EXPECT_FALSE(out.accepted);
+            EXPECT_EQ(out.notices, std::vector<std::string>{TwoTerminationsMessage});
+            EXPECT_EQ(Bytes(*SpecBlock), spec);
+            EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+        }
+    }
+    // The combline: swept before into a 5e7-ohm end.
+    ExpectMetOrToldOrRefused({ComblineType, "TAP", 2, 2333, 13.05, 44.6, 143, 50, 0.0, 0.969, 3});
+    EXPECT_EQ(refused, 1);
+}
+
+// Taps the formulas put past the rods' open ends are refused naming the shortest rods
+// that hold them (which design), not as an element out of range.
+TEST_F(TunedRodTest, TapsBeyondTheRodsEndsNameTheLengthThatFits)
+{
+    const RodEntry rows[] = {
+        {InterdigitalType, "TAP", 8, 378.7, 23.15, 1, 190.4, 50, 1.5, 0.0235, 3},
+        {ComblineType, "TAP", 5, 1000, 100, 2, 80.32, 50, 1, 0.1, 3},
+    };
+    for (const RodEntry& e : rows) {
+        SCOPED_TRACE(Describe(e));
+        const Outcome out = Design(e);
+        ASSERT_FALSE(out.accepted);
+        ASSERT_EQ(out.notices.size(), 1U) << ::testing::PrintToString(out.notices);
+        EXPECT_EQ(out.notices[0].rfind("The taps lie beyond the rods' ends: Resonator Length (degs) must be at least ", 0),
+                  0U)
+            << out.notices[0];
+        ExpectRefusedForItsCause(e, out.notices[0]);
     }
 }
 
@@ -436,7 +616,8 @@ protected:
         for (int k = 0; k < row.count; ++k) {
             ExpectMetOrToldOrRefused(row.draw(draw, row.type));
         }
-        std::printf("%s: %d met, %d told what they miss, %d refused\n", Construction(row.type), met, missed, refused);
+        std::printf("%s: %d met, %d told what they miss, %d refused, %d silently outside, %d worse than classic\n",
+                    Construction(row.type), met, missed, refused, silent, worseThanClassic);
     }
 };
 
@@ -481,6 +662,15 @@ INSTANTIATE_TEST_SUITE_P(Seeded, WideInterdigitalSample,
 INSTANTIATE_TEST_SUITE_P(Seeded, WideCavitySample,
                          ::testing::Values(SampleRow{TemCavityType, 58005, 20, DrawWideEntry}),
                          SampleName);
+
+// The large samples, run by hand (--gtest_also_run_disabled_tests); their counts are
+// in the README's accuracy lines.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, WideComblineSample,
+                         ::testing::Values(SampleRow{ComblineType, 59001, 150, DrawWideEntry}), SampleName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, WideInterdigitalSample,
+                         ::testing::Values(SampleRow{InterdigitalType, 59002, 150, DrawWideEntry}), SampleName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, WideCavitySample,
+                         ::testing::Values(SampleRow{TemCavityType, 59003, 150, DrawWideEntry}), SampleName);
 
 } // namespace
 } // namespace corvane

@@ -709,37 +709,49 @@ TEST_F(CavityDialogTest, HelpPageFollowsTheDesignType)
 
 // ------------------------------------------------------- swept designs
 
-// The rod networks are exact TEM models, the designs narrow-band approximations: the
-// couplings and slopes are matched at the centre, so across the band the edges drift
-// by a few per cent of the bandwidth and the ripple peaks by a few hundredths of a dB
-// (Matthaei, Young and Jones ch. 8 and 10 give such errors for 5 % bands). Edges are
-// held to 4 % of the bandwidth, the ripple peak to 0.1 dB +- 0.1 dB; the open-stub
-// interdigital needs at least 10 % and is swept at 15 %, where the slopes of the end
-// stubs and transformers lift the ripple peak further (0.1 dB +- 0.15 dB).
+// The rod networks are exact TEM models, the designs narrow-band approximations whose
+// couplings and slopes are matched at the centre; the tuner finishes each on its own
+// lossless sweep to 0.2 % of the width at the edges and 0.01 dB at the ripple, so that
+// is what a tuned design reaches (the plain sweep adds its step, 4 widths over 8000
+// points, to the edges). The open-stub interdigital between equal ends keeps its
+// formulas (exact at 90 deg): at 60 deg and a 15 % band its end stubs' slope lifts the
+// ripple; beyond the limits the user is promised (2 % of the width, 0.1 dB over the
+// ripple) it must say so.
 struct SweptCase {
     int type, loading;
     double bwMHz, degrees;
 };
 
-class SweptDesignTest : public CavityDialogTest, public ::testing::WithParamInterface<SweptCase> {};
-
-void ExpectPrototypeBand(double bwMHz)
-{
-    const double bw = bwMHz * 1e6;
-    const auto band = MeasureBand(1e9 - 2 * bw, 1e9 + 2 * bw, 8001, 0.1 * 1.0001);
-    EXPECT_TRUE(band.analysed);
-    EXPECT_NEAR(band.lowerEdge, 1e9 - bw / 2, 0.04 * bw);
-    EXPECT_NEAR(band.upperEdge, 1e9 + bw / 2, 0.04 * bw);
-    EXPECT_NEAR(band.peakLossDb, 0.1, bwMHz > 100 ? 0.15 : 0.1);
-    EXPECT_GT(SweptLossDb(1e9 - 1.5 * bw), 20.0);
-    EXPECT_GT(SweptLossDb(1e9 + 1.5 * bw), 20.0);
-}
+class SweptDesignTest : public CavityDialogTest, public ::testing::WithParamInterface<SweptCase> {
+protected:
+    void ExpectPrototypeBand(const SweptCase& c)
+    {
+        constexpr double TunerEdge = 0.002, TunerRippleDb = 0.01, SweepStep = 0.0005;
+        const double bw = c.bwMHz * 1e6;
+        const auto band = MeasureBand(1e9 - 2 * bw, 1e9 + 2 * bw, 8001, 0.1 * 1.0001);
+        EXPECT_TRUE(band.analysed);
+        EXPECT_GT(SweptLossDb(1e9 - 1.5 * bw), 20.0);
+        EXPECT_GT(SweptLossDb(1e9 + 1.5 * bw), 20.0);
+        if (c.loading != LoadingOpenStub) {
+            EXPECT_NEAR(band.lowerEdge, 1e9 - bw / 2, (TunerEdge + SweepStep) * bw);
+            EXPECT_NEAR(band.upperEdge, 1e9 + bw / 2, (TunerEdge + SweepStep) * bw);
+            EXPECT_NEAR(band.peakLossDb, 0.1, TunerRippleDb);
+            return;
+        }
+        const bool told = !ui.Messages().empty() &&
+                          ui.Messages().back().text.rfind("The tuned interdigital misses the asked response: ", 0) == 0;
+        const bool within = std::fabs(band.lowerEdge - (1e9 - bw / 2)) <= (0.02 + SweepStep) * bw &&
+                            std::fabs(band.upperEdge - (1e9 + bw / 2)) <= (0.02 + SweepStep) * bw &&
+                            band.peakLossDb <= 0.1 + 0.1;
+        EXPECT_TRUE(within || told) << band.peakLossDb;
+    }
+};
 
 TEST_P(SweptDesignTest, SweepsToThePrototypeRippleAndEdges)
 {
     const SweptCase& c = GetParam();
     ASSERT_EQ(Design({c.type, c.loading, c.bwMHz, c.degrees}), IdOk) << ui.LastMessage();
-    ExpectPrototypeBand(c.bwMHz);
+    ExpectPrototypeBand(c);
 }
 
 TEST_P(SweptDesignTest, DesignFilesReadBackWholeAndSweepTheSame)

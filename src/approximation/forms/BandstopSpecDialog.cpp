@@ -376,7 +376,8 @@ int TBandStop::ReadBandStopInputs()
                     ui_->RP, ui_->R},
                    spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    // The ceramic band-pass matches resistive ports at both ends: no single termination.
+    read.Ratio(ui_->T, LabelName(ui_->TL), spec.DesignType == CeramicBandpass, spec.TerminationRatio);
     if (!read.Ok()) {
         return 1;
     }

@@ -173,7 +173,8 @@ int TCavDes::SetSpec()
     read.Number(ui_->DEG, LabelName(ui_->Label2), ResonatorDegrees, spec.ResonatorLengthDeg, LengthRangeMessage);
     read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    // The rods and the cavity match resistive ports at both ends: no single termination.
+    read.Ratio(ui_->T, LabelName(ui_->TL), true, spec.TerminationRatio);
     if (!read.Ok()) {
         return 1;
     }
@@ -210,7 +211,17 @@ int TCavDes::SetSpec()
     return refused;
 }
 
-// The network of the type; 0 built, 1 refused by the builder.
+// A refusal that names the resonator length leaves the user at that field.
+int TCavDes::FocusLengthOn(int refused)
+{
+    if (refused == RefusedAtLength) {
+        ui_->DEG->setFocus();
+        ui_->DEG->selectAll();
+    }
+    return refused;
+}
+
+// The network of the type; 0 built, else refused by the builder.
 int TCavDes::Realise()
 {
     SPECDAT& spec = *SpecBlock;
@@ -221,9 +232,9 @@ int TCavDes::Realise()
         }
         break;
     case Combline:
-        return BuildComblineLines();
+        return FocusLengthOn(BuildComblineLines());
     case Interdigital:
-        return BuildInterdigitalLines();
+        return FocusLengthOn(BuildInterdigitalLines());
     default:
         break;
     }

@@ -41,6 +41,7 @@ private:
     int CheckedLoading() const;
     int CheckedTransfer() const;
     int Realise();
+    int FocusLengthOn(int refused);
 
     std::unique_ptr<::Ui::TCavDes> ui_;
     QButtonGroup* loading_ = nullptr;

@@ -1,0 +1,45 @@
+#pragma once
+// Whether a refusal that names a field or the prototype's ends holds for what was typed:
+// read back from the message's own numbers and checked against the typed values, so a
+// test sees a refusal for its real cause, not merely a refusal.
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvane::testing {
+
+// "<label> must be a number from A to B" or "... above A up to B": the typed value of the
+// labelled field lies outside the range the message states. `typed`: label, value.
+inline bool FieldRangeHolds(const std::string& notice, const std::vector<std::pair<std::string, double>>& typed)
+{
+    for (const auto& [label, value] : typed) {
+        if (notice.rfind(label + " must be a number ", 0) != 0) {
+            continue;
+        }
+        const std::string range = notice.substr(label.size() + 18);
+        double a = 0.0, b = 0.0;
+        if (std::sscanf(range.c_str(), "from %lf to %lf", &a, &b) == 2) {
+            return value < a || value > b;
+        }
+        if (std::sscanf(range.c_str(), "above %lf up to %lf", &a, &b) == 2) {
+            return !(value > a) || value > b;
+        }
+    }
+    return false;
+}
+
+// The prototype's "For an even order the termination ratio must be 1, at most A or at
+// least B!": an even order between ends in a ratio inside (A, B) other than 1.
+inline bool EvenOrderRatioHolds(const std::string& notice, int order, double ratio)
+{
+    double a = 0.0, b = 0.0;
+    if (std::sscanf(notice.c_str(), "For an even order the termination ratio must be 1, at most %lf or at least %lf!",
+                    &a, &b) != 2) {
+        return false;
+    }
+    return order % 2 == 0 && ratio != 1.0 && ratio > a && ratio < b;
+}
+
+} // namespace corvane::testing
