@@ -192,8 +192,10 @@ void CombineBranches(int first, int last, CIRCUIT* circuit)
     if (!IsBranch(first, circuit) || !IsBranch(last, circuit)) {
         return;
     }
+    // Either way round, the branches from one to the other must all be connected alike:
+    // two shunt branches with a series one between them are no pair.
     if (first == last || !SameSeriesThroughout(first, last, circuit)) {
-        ShowSystemMessage(first < last ? "Nothing to Combine with <* Any Key *>" : "Nothing to combine with!");
+        ShowSystemMessage(NothingToCombineMessage);
         return;
     }
     BranchRecord& kept = circuit->Branch[first];

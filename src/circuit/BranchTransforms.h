@@ -9,7 +9,11 @@ namespace corvane {
 
 // A C becomes the L of the same reactance at w0 (negative), an L the C. No renumbering.
 void ConvertReactance(int pos, CIRCUIT* circuit);
-// Merges branch last into branch first and deletes branch last.
+inline constexpr const char* NothingToCombineMessage = "Nothing to Combine with <* Any Key *>";
+
+// Merges branch last into branch first and deletes branch last; `last` may stand before
+// `first`. The branches from one to the other must share the connection of branch first
+// (else the message above and no change).
 void CombineBranches(int first, int last, CIRCUIT* circuit);
 // Copies branch pos behind itself and shares its value in the ratio x : (1 - x).
 void SplitBranch(int pos, double x, CIRCUIT* circuit);

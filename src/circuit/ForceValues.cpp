@@ -1,13 +1,18 @@
 #include "circuit/ForceValues.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "design/Blocks.h"
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"
+#include "circuit/Solver.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 
 namespace corvane {
@@ -64,7 +69,7 @@ public:
         if (reference > c_.BranchCount) {
             return false;
         }
-        const double v = Value(reference);
+        const double v = ForcedElementValue(c_.Branch[reference], inductors_ ? 'L' : 'C');
         const double s = inductors_ ? value / v : v / value;
         if (!std::isfinite(s) || !(s > 0.0)) {
             return false;
@@ -203,18 +208,96 @@ private:
     bool changed_ = false;
 };
 
+// Frequencies the forced ladder is compared at: two octaves each side of its reference,
+// eight to the octave, so every pass band and the skirts beside it are seen.
+constexpr int ResponsePoints = 33;
+using Response = std::array<TwoPortMatrix, ResponsePoints>;
+
+double ResponseFrequency(const CIRCUIT& circuit, int i)
+{
+    const double reference = circuit.RefFrequency > 0.0 ? circuit.RefFrequency : 1e9;
+    return reference * std::exp2((i - ResponsePoints / 2) / 8.0);
+}
+
+// The S-parameters of `circuit` through the network analysis, with lossless capacitors
+// and inductors: a Norton section is exact only for lossless elements.
+Response LosslessResponse(CIRCUIT& circuit)
+{
+    Response response{};
+    CIRCUIT* const design = CircuitBlock;
+    const double capQ = AnaBlock->CapQ;
+    const double indQ = AnaBlock->IndQ;
+    CircuitBlock = &circuit;
+    AnaBlock->CapQ = AnaBlock->IndQ = std::numeric_limits<double>::infinity();
+    NetworkResultArray results{};
+    for (int i = 0; i < ResponsePoints; ++i) {
+        if (AnalyzeAtFrequency(results, ResponseFrequency(circuit, i), circuit.Termination[2],
+                               circuit.Termination[1]) == 0)
+            response[static_cast<size_t>(i)] = results[0];
+    }
+    CircuitBlock = design;
+    AnaBlock->CapQ = capQ;
+    AnaBlock->IndQ = indQ;
+    return response;
+}
+
+// Every step of the forcing is an exact equivalence, so what it builds answers as the
+// ladder it started from; the tolerance is rounding through a few hundred sections. A
+// merge of two unlike branches or a pinned runaway value shows here.
+bool SameResponse(const Response& before, const Response& after)
+{
+    constexpr double Tolerance = 1e-6;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const TwoPortMatrix& a = before[i];
+        const TwoPortMatrix& b = after[i];
+        for (const auto& [x, y] : {std::pair{a.M11, b.M11}, {a.M12, b.M12}, {a.M21, b.M21}, {a.M22, b.M22}}) {
+            if (!(std::abs(std::abs(x) - std::abs(y)) <= Tolerance))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+double ForcedElementValue(const BranchRecord& branch, char type)
+{
+    const bool inductor = type == 'L';
+    switch (branch.Kind) {
+    case BranchKind::C:
+        return inductor ? 0.0 : branch.Value1;
+    case BranchKind::L:
+        return inductor ? branch.Value1 : 0.0;
+    case BranchKind::PLC:
+    case BranchKind::SLC:
+        return inductor ? branch.Value2 : branch.Value1;
+    default:
+        return 0.0;
+    }
+}
 
 bool ForceValues(char type, double value)
 {
-    if (CircuitBlock == nullptr || SpecBlock == nullptr) {
+    if (CircuitBlock == nullptr || SpecBlock == nullptr || AnaBlock == nullptr) {
         return false;
     }
     auto work = std::make_unique<CIRCUIT>(*CircuitBlock);
-    Forcer forcer(*work, type);
-    const bool done = (SpecBlock->TransferType <= 2 || forcer.SeparateResonatorPairs()) && forcer.Settle() &&
-                      forcer.ScaleTo(value);
-    if (!done) {
+    bool done = false;
+    std::string cause;
+    {
+        // A merge that finds nothing to merge leaves an equivalent ladder; whether the
+        // run as a whole kept the circuit is what the user is told, with a cause (the
+        // branch limit) where the run met one.
+        const HeldMessages quiet;
+        Forcer forcer(*work, type);
+        done = (SpecBlock->TransferType <= 2 || forcer.SeparateResonatorPairs()) && forcer.Settle() &&
+               forcer.ScaleTo(value);
+        if (quiet.First() != NothingToCombineMessage)
+            cause = quiet.First();
+    }
+    if (!done || !SameResponse(LosslessResponse(*CircuitBlock), LosslessResponse(*work))) {
+        if (!done && !cause.empty())
+            ShowSystemMessage(cause);
         ShowSystemMessage(NotForcedMessage);
         return false;
     }

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "design/Netlist.h"
+
 namespace corvane {
 
 // The refusal shown when forcing cannot be completed; the circuit is then untouched.
@@ -12,6 +14,10 @@ inline constexpr std::string_view NotForcedMessage = "Can not force values! : Ci
 
 // Upper bound on the rework passes before forcing gives up.
 inline constexpr int MaxForcePasses = 300;
+
+// The capacitance ('C') or inductance ('L') of a branch as forcing reads it: a C or L
+// branch's value, a resonator's capacitor or inductor; 0 where the branch has none.
+double ForcedElementValue(const BranchRecord& branch, char type);
 
 // type 'L' forces inductors, any other letter capacitors; value in henries or farads.
 // Works on a copy of the design's CIRCUIT and commits it only when the passes settle;

@@ -142,9 +142,12 @@ bool TrialFits(const SheetLayout& layout, size_t frameParts, bool withTexts)
     for (const QLine& line : layout.lines) {
         if (!DrawingRoom.contains(line.p1()) || !DrawingRoom.contains(line.p2()))
             return false;
-        for (const QRect& part : parts) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const QRect& part = parts[i];
+            // A dimension may start on the view it measures; the frame's blocks (the
+            // warning line among them) are no view, and no line enters them.
             const QRect near = part.adjusted(-2, -2, 2, 2);
-            if (near.contains(line.p1()) || near.contains(line.p2()))
+            if (i >= frameParts && (near.contains(line.p1()) || near.contains(line.p2())))
                 continue;
             if (SegmentMeetsBox(QLineF(line), QRectF(part).adjusted(2, 2, -2, -2)))
                 return false;

@@ -16,7 +16,7 @@ constexpr double SpeedOfLight = 299792458.0;          // m/s
 
 // The iterative searches converge in a few dozen passes; these caps only stop a
 // search that a degenerate geometry (NaN, zero height) would otherwise never end.
-constexpr int MaxWidthPasses = 10000;
+constexpr int MaxWidthPasses = 1000;
 constexpr int MaxSpacingPasses = 10000;
 
 // Narrowest gap, in strip thicknesses, that the thick coupled-strip formula covers.
@@ -262,6 +262,13 @@ int StriplineWidthFromZ(double er, double t, double b, double z0, double& w)
 // width and the inverse hyperbolic tangent.
 int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, double f, double& w, double& eeff)
 {
+    bool converged = false;
+    return MicrostripWidthFromZ(er, t, h, hc, z0, f, w, eeff, converged);
+}
+
+int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, double f, double& w, double& eeff,
+                         bool& converged)
+{
     if (t == 0.0) {
         t = 1e-6;
     }
@@ -269,7 +276,7 @@ int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, do
     const double fillB = HammerstadFillB(er);
     const double P = CoverImpedanceTerm(h, hc);
     double es = 0.0;
-    bool converged = false;
+    converged = false;
     for (int pass = 0; pass < MaxWidthPasses && std::isfinite(u); ++pass) {
         const double wNow = u * h;
         const MicrostripStatic s = MicrostripStaticTerms(wNow, er, h, t, hc, fillB);

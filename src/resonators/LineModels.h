@@ -44,6 +44,10 @@ double MicrostripLoss(double w, double h, double t, double z0, double eeff, doub
 int StriplineWidthFromZ(double er, double t, double b, double z0, double& w);
 // Strip width and quasi-static effective constant for Z0(f) = z0; 1 when w/h < 0.01.
 int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, double f, double& w, double& eeff);
+// The same, saying whether the search met the impedance (a width that does not is no
+// line of that impedance).
+int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, double f, double& w, double& eeff,
+                         bool& converged);
 
 // Odd- and even-mode impedances of two equal strips of width w, gap s.
 void CoupledStriplineModes(double er, double t, double b, double w, double s, double& zoo, double& zoe);

@@ -75,8 +75,9 @@ TEST_F(BranchTransformTest, CombineAcrossAMixedRangeIsRefused)
     SetLadder(c(), {MakeBranch(C, 0, 1e-12), MakeBranch(L, 1, 1e-9), MakeBranch(C, 0, 1e-12)});
     CombineBranches(1, 3, &c());
     EXPECT_EQ(ui.LastMessage(), "Nothing to Combine with <* Any Key *>");
+    ui.ClearMessages();
     CombineBranches(3, 1, &c());
-    EXPECT_EQ(ui.LastMessage(), "Nothing to combine with!");
+    EXPECT_EQ(ui.LastMessage(), "Nothing to Combine with <* Any Key *>");
     EXPECT_EQ(c().BranchCount, 3);
     EXPECT_EQ(c().Branch[1].Value1, 1e-12);
     // Merging backwards over a like run: branch 1 merges into branch 3.

@@ -4,11 +4,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "circuit/ForceValues.h"
+#include "circuit/Sweep.h"
 #include "circuit/forms/ForcedValuesDialog.h"
+#include "design/DefaultDesign.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 
@@ -122,6 +127,110 @@ TEST_F(ForceValTest, ForcingKeepsTheResponseAndEqualisesTheForcedElements)
         EXPECT_NEAR(c().Branch[t.type == 'C' ? 1 : 2].Value1 / t.value, 1.0, 1e-12) << t.what;
     }
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+}
+
+// |S11| and |S21| of the design's circuit swept by the program's own sweep over
+// `start`..`stop`, lossless (a Norton section is exact only for lossless elements).
+std::vector<std::pair<double, double>> SweptResponse(double start, double stop)
+{
+    AnaBlock->CapQ = AnaBlock->IndQ = 1e300;
+    AnaBlock->StartFreq = start;
+    AnaBlock->StopFreq = stop;
+    AnaBlock->PointCount = 201;
+    AnaBlock->StepFreq = (stop - start) / 200;
+    EXPECT_TRUE(SweepCircuit());
+    std::vector<std::pair<double, double>> response;
+    for (int i = 1; i <= AnaBlock->PointCount; ++i)
+        response.emplace_back(std::abs(AnaBlock->Point[i].S[1][1]), std::abs(AnaBlock->Point[i].S[2][1]));
+    return response;
+}
+
+// Series L-C pairs in the series arms, shunt capacitors between them.
+std::vector<BranchRecord> SeriesPairs(const std::vector<double>& seriesL, const std::vector<double>& seriesC,
+                                      const std::vector<double>& shuntC)
+{
+    std::vector<BranchRecord> ladder;
+    for (size_t i = 0; i < seriesL.size(); ++i) {
+        if (i > 0)
+            ladder.push_back(MakeBranch(C, 0, shuntC[i - 1]));
+        ladder.push_back(MakeBranch(L, 1, seriesL[i]));
+        ladder.push_back(MakeBranch(C, 1, seriesC[i]));
+    }
+    return ladder;
+}
+
+// Forcing either keeps what the circuit does, swept by the program before and after, or
+// is refused with its message and the circuit as it was, byte for byte. Ladders of the
+// kinds the synthesis builds: the built-in design's (shunt resonators as C and L, series
+// L-C pairs between), shunt resonators coupled by capacitors or inductors, series pairs,
+// a band-stop of resonator branches, each with capacitors and inductors forced at several
+// values. The coupled shunt resonators, the kind the forcing is made for, are forced.
+TEST_F(ForceValTest, ForcingKeepsTheSweptResponseOrLeavesTheCircuit)
+{
+    struct Ladder {
+        const char* what;
+        std::function<void()> load;
+        double start, stop;
+        bool forces = false; // the coupled-resonator kinds the forcing is made for
+    };
+    const double w0 = 2 * std::numbers::pi * 1e9;
+    const auto resonantL = [w0](double c) { return 1 / (w0 * w0 * c); };
+    const std::vector<Ladder> ladders{
+        {"built-in design", [] { LoadDefaultDesign(); }, 1.7e9, 2.06e9},
+        {"top-coupled shunt resonators",
+         [&] { Load(TopCoupled({4.2e-12, 3.9e-12, 4.2e-12}, {5e-9, 5e-9, 5e-9}, {0.6e-12, 0.6e-12})); }, 0.7e9, 1.3e9, true},
+        {"inductively coupled shunt resonators",
+         [&] {
+             Load({MakeBranch(C, 0, 4.2e-12), MakeBranch(L, 0, 5e-9), MakeBranch(L, 1, 40e-9), MakeBranch(C, 0, 3.9e-12),
+                   MakeBranch(L, 0, 5.5e-9), MakeBranch(L, 1, 40e-9), MakeBranch(C, 0, 4.2e-12), MakeBranch(L, 0, 5e-9)});
+         },
+         0.7e9, 1.3e9, true},
+        {"series pairs",
+         [&] {
+             Load(SeriesPairs({40e-9, 45e-9, 40e-9}, {resonantL(40e-9), resonantL(45e-9), resonantL(40e-9)},
+                              {3e-12, 3e-12}));
+         },
+         0.7e9, 1.3e9},
+        {"band-stop resonator branches",
+         [&] {
+             Load({MakeBranch(PLC, 1, 1e-12, resonantL(1e-12)), MakeBranch(SLC, 0, 0.8e-12, resonantL(0.8e-12)),
+                   MakeBranch(PLC, 1, 1.5e-12, resonantL(1.5e-12)), MakeBranch(SLC, 0, 0.8e-12, resonantL(0.8e-12)),
+                   MakeBranch(PLC, 1, 1e-12, resonantL(1e-12))});
+         },
+         0.5e9, 1.5e9},
+    };
+    const struct {
+        char type;
+        double value;
+    } forcings[] = {{'L', 0.2e-9}, {'L', 2e-9}, {'L', 20e-9}, {'C', 0.5e-12}, {'C', 5e-12}, {'C', 50e-12}};
+    int kept = 0;
+    for (const Ladder& ladder : ladders) {
+        for (const auto& forcing : forcings) {
+            const std::string what = std::string(ladder.what) + " " + forcing.type + " " + std::to_string(forcing.value);
+            SCOPED_TRACE(what);
+            ladder.load();
+            const auto before = SweptResponse(ladder.start, ladder.stop);
+            const auto circuit = Bytes(c());
+            ui.ClearMessages();
+            if (!ForceValues(forcing.type, forcing.value)) {
+                EXPECT_FALSE(ladder.forces);
+                EXPECT_EQ(ui.LastMessage(), NotForcedMessage);
+                EXPECT_EQ(Bytes(c()), circuit);
+                continue;
+            }
+            ++kept;
+            EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+            EXPECT_NEAR(ForcedElementValue(c().Branch[forcing.type == 'C' ? 1 : 2], forcing.type) / forcing.value, 1.0, 1e-9);
+            const auto after = SweptResponse(ladder.start, ladder.stop);
+            double change = 0;
+            for (size_t i = 0; i < before.size(); ++i)
+                change = std::max({change, std::abs(before[i].first - after[i].first),
+                                   std::abs(before[i].second - after[i].second)});
+            // Exact equivalences: what remains is rounding.
+            EXPECT_LT(change, 1e-6);
+        }
+    }
+    RecordProperty("forced", kept);
 }
 
 TEST_F(ForceValTest, LikeResonatorPairsAreSeparatedFirst)

@@ -165,9 +165,10 @@ inline SplitSheet Split(const PaintedItems& items)
     for (const PaintedText& text : items.texts)
         if (text.text == Warning)
             sheet.frameAreas.push_back(text.ink);
-    const auto inFrame = [&sheet](const QRectF& box) {
-        return std::any_of(sheet.frameAreas.begin(), sheet.frameAreas.end(),
-                           [&box](const QRectF& area) { return Within(area, box); });
+    // The warning is a line of text, nothing else of the frame stands in it: what is
+    // drawn inside its ink is the drawing's (an arrow run through it).
+    const auto inFrame = [](const QRectF& box) {
+        return std::any_of(std::begin(Blocks), std::end(Blocks), [&box](const QRectF& area) { return Within(area, box); });
     };
     for (const QRectF& shape : items.shapes) {
         if (std::abs(shape.left() - Border.left()) < 2 && std::abs(shape.right() - Border.right()) < 2 &&
@@ -184,7 +185,7 @@ inline SplitSheet Split(const PaintedItems& items)
     }
     for (const PaintedText& text : items.texts) {
         sheet.allTexts.push_back(text);
-        if (!inFrame(text.ink))
+        if (text.text != Warning && !inFrame(text.ink))
             sheet.texts.push_back(text);
     }
     return sheet;

@@ -247,6 +247,32 @@ double SmallestLabel()
 
 const QRectF UnitsBox(QPointF(9490, 6450), QPointF(10490, 6700));
 
+// A resonator sheet painted at `scale`.
+PaintedItems PaintResonatorSheet(double scale)
+{
+    OutlineSheet sheet;
+    sheet.PaintBackground = false;
+    sheet.Scale = scale;
+    return testing::PaintSheet(sheet);
+}
+
+// The fit of a resonator sheet read back from the painted sheet: from its starting scale
+// down the sheet's steps (half a unit, then halving below 1:2), the first at which
+// everything painted stays inside the frame and off its blocks and the warning line.
+double PaintedFit(double start, PaintedItems& atFit)
+{
+    double scale = start;
+    for (int step = 0; step < 24; ++step) {
+        atFit = PaintResonatorSheet(scale);
+        OutlineSheet at;
+        at.Scale = scale;
+        if (OffSheet(testing::Problems(atFit, testing::PiecesAtHalfScale(at))).empty())
+            return scale;
+        scale = scale > 0.5 ? scale - 0.5 : scale * 0.5;
+    }
+    return scale;
+}
+
 class SheetScaleAtlasTest : public testing::DesignStateTest {
 protected:
     void SetUp() override
@@ -277,12 +303,10 @@ protected:
         if (IsPackageSheet()) {
             fit = PaintAtDrawingFit(atFit);
         } else {
-            fit = SpecBlock->DesignType == 35 ? PuckStartScale(SpecBlock->PuckDiameter, SpecBlock->PuckHeight)
-                                              : CoaxStartScale(SpecBlock->CeramicSizeMm, SpecBlock->CoaxLength);
-            OutlineSheet resonator;
-            resonator.PaintBackground = false;
-            resonator.Scale = fit;
-            atFit = testing::PaintSheet(resonator);
+            fit = PaintedFit(SpecBlock->DesignType == 35
+                                 ? PuckStartScale(SpecBlock->PuckDiameter, SpecBlock->PuckHeight)
+                                 : CoaxStartScale(SpecBlock->CeramicSizeMm, SpecBlock->CoaxLength),
+                             atFit);
         }
         if (scale < fit) {
             ++belowFit_;
@@ -347,6 +371,28 @@ TEST_F(SheetScaleAtlasTest, NamedSheetsOpenWhereTheyShould)
     PaintedItems items;
     OutlineSheet sheet;
     EXPECT_DOUBLE_EQ(PaintAsOpened(items, sheet), 1.0);
+}
+
+// Pucks over the diameters and heights a sheet draws: every one opens with its dimensions
+// inside the frame, clear of the blocks and of the red warning line (a height dimension
+// once ran its arrows through it at 1:1 for diameters near 2.6 in).
+TEST_F(SheetScaleAtlasTest, PuckDimensionsKeepOffTheWarningLine)
+{
+    std::vector<std::pair<double, double>> pucks{{65.0 / 25.4, 0.9}};
+    for (int i = 0; i <= 60; ++i)
+        for (const double height : {0.3, 1.2})
+            pucks.emplace_back(1.0 + 0.05 * i, height);
+    for (const auto& [diameter, height] : pucks) {
+        testing::UseSheetDesignDefaults();
+        testing::UseLengthUnit(false);
+        PuckDesign(diameter, height, 0.0);
+        const std::string name = "puck " + Number(diameter) + " x " + Number(height);
+        PaintedItems opened;
+        OutlineSheet sheet;
+        const double scale = PaintAsOpened(opened, sheet);
+        EXPECT_EQ(OffSheet(testing::Problems(opened, testing::PiecesAtHalfScale(sheet))), "")
+            << name << " opened at " << scale << ":1";
+    }
 }
 
 } // namespace

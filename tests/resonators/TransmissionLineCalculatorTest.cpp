@@ -6,14 +6,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "design/TemBlock.h"
+#include "resonators/CrossSectionSolver.h"
+#include "resonators/forms/LineCalculatorForm.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 
 namespace corvane::testing {
 namespace {
@@ -254,6 +259,43 @@ TEST_F(TlineDialogTest, StriplineCalcAndRefusedGeometry)
     EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
 }
 
+// A stripline of 62 mil, er 2.2, 1.4 mil copper (1.575 and 0.036 mm, as the fields show
+// them) reaches no 200 or 250 ohms: Calc says so at the impedance field with the highest
+// it reaches, shows code 1 and no line; the limit named is built when typed.
+TEST_F(TlineDialogTest, AnImpedanceBeyondTheLineIsRefusedWithItsLimit)
+{
+    TTLineDes dialog;
+    Choose(dialog, "SelectStripline");
+    Type(dialog, "Edit1", "1.575");
+    Type(dialog, "Edit2", "2.2");
+    Type(dialog, "Edit6", "0.036");
+    for (const char* z : {"200", "250"}) {
+        SCOPED_TRACE(z);
+        Type(dialog, "Edit4", z);
+        ui.ClearMessages();
+        Calc(dialog);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        const std::string message = ui.LastMessage();
+        const std::string head = "Impedance must be at most ";
+        ASSERT_EQ(message.substr(0, head.size()), head);
+        EXPECT_NE(message.find(" Ohm, the highest this line reaches"), std::string::npos) << message;
+        EXPECT_EQ(Text(dialog, "Edit12"), "1.000 ");
+        EXPECT_EQ(Text(dialog, "Edit8"), "0.000 ");
+        EXPECT_EQ(Text(dialog, "Edit11"), "0.000 ");
+        EXPECT_EQ(Number(dialog, "Edit4"), std::stod(z));
+        EXPECT_TRUE(Edit(dialog, "Edit4")->hasSelectedText());
+        const double limit = std::stod(message.substr(head.size()));
+        EXPECT_GT(limit, 150.0);
+        EXPECT_LT(limit, 200.0);
+        Type(dialog, "Edit4", QString::number(limit).toLatin1().constData());
+        ui.ClearMessages();
+        Calc(dialog);
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_GT(dialog.Values().width, 0.0);
+        EXPECT_EQ(Text(dialog, "Edit12"), "0.000 ");
+    }
+}
+
 // The limits box states the thickness range the calculator holds to: a strip inside it
 // solves with code 0 (the 1 oz copper it starts from too), one beyond it gets code 1.
 TEST_F(TlineDialogTest, ThicknessLimitsAreTheOnesTheCalculatorApplies)
@@ -375,6 +417,189 @@ TEST_F(TlineDialogTest, HelpOpensItsPage)
     dialog.findChild<QPushButton*>("CallHelp")->click();
     ASSERT_EQ(ui.OpenedUrls().size(), 1u);
     EXPECT_NE(ui.OpenedUrls()[0].find("html/corv86i6.htm"), std::string::npos);
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// One design over the whole range each field of the calculator takes: b up to 1e4 inches,
+// er 1 to 1e4, f up to 1 THz, Z above 0 up to 1e6 ohms (half of them where lines are
+// built, 2 to 400 ohms), any length, the thickness and cover 0 (the default) or any
+// size against b, a strip thicker than the spacing included.
+struct TLineDesign {
+    TLineStructure structure = TLineStructure::Coax;
+    TLineValues values;
+};
+
+TLineDesign DrawTLineDesign(SeededDraw& draw)
+{
+    TLineDesign d;
+    d.structure = static_cast<TLineStructure>(draw.Whole(0, 4));
+    TLineValues& v = d.values;
+    v.b = draw.LogUniform(1e-4, 1e4);
+    v.er = draw.Chance(0.2) ? 1.0 : draw.LogUniform(1.0, 1e4);
+    v.f = draw.LogUniform(1e3, 1e12);
+    v.z = draw.Chance(0.5) ? draw.LogUniform(1e-3, 1e6) : draw.LogUniform(2.0, 400.0);
+    v.degrees = draw.LogUniform(0.01, 36000.0);
+    v.t = draw.Chance(0.2) ? 0.0 : v.b * draw.LogUniform(1e-4, 1.2);
+    v.hc = draw.Chance(0.2) ? 0.0 : v.b * draw.LogUniform(0.5, 100.0);
+    if (d.structure == TLineStructure::Coax || d.structure == TLineStructure::RoundRod)
+        v.t = v.hc = 0.0;
+    if (d.structure != TLineStructure::Microstrip)
+        v.hc = 0.0;
+    v.width = v.length = v.eeff = v.q = v.code = 0.0;
+    return d;
+}
+
+// The impedance of the built line from its cross-section alone: the coax's exact
+// logarithm, the others solved as a field (the boundary-element solver checked against
+// Cohn's exact strips, the thin-rod limit and Hammerstad-Jensen), quasi-static.
+double FieldImpedance(TLineStructure structure, const TLineValues& v)
+{
+    if (structure == TLineStructure::Coax)
+        return FreeSpaceWaveImpedance / (2.0 * std::numbers::pi) * std::log(v.b / v.width) / std::sqrt(v.er);
+    FieldCrossSection x;
+    x.planeSpacing = v.b;
+    if (structure == TLineStructure::RoundRod) {
+        x.conductors = {FieldConductor::Rod(0.0, v.b / 2.0, v.width)};
+    } else if (structure == TLineStructure::Microstrip) {
+        x.planeSpacing = v.hc;
+        x.substrateHeight = v.b;
+        x.substrateEr = v.er;
+        x.conductors = {FieldConductor::Bar(0.0, v.b + v.t / 2.0, v.width, v.t)};
+        return LineImpedance(SolveCrossSection(x), 0);
+    } else {
+        x.conductors = {FieldConductor::Bar(0.0, v.b / 2.0, v.width, v.t)};
+    }
+    return LineImpedance(SolveCrossSection(x), 0, v.er);
+}
+
+// How closely a line the calculator shows in range answers its impedance, from the stated
+// accuracy of its formula, where that formula holds; 0 where no comparison is fair. The
+// field solution adds under 0.3 % (its panels on the strips' edges).
+double ImpedanceTolerance(TLineStructure structure, const TLineValues& v)
+{
+    if (v.code != 0.0)
+        return 0.0; // the width lies outside its formula, and the code says so
+    const double ratio = v.width / v.b;
+    switch (structure) {
+    case TLineStructure::Coax:
+        return 0.002; // 138 log10 for 60 ln: 0.11 %; 60 for eta0 / 2 pi: 0.07 %
+    case TLineStructure::RoundRod:
+        // The image formula misses 1.5 % at its limit of 0.6 b; very thin rods take
+        // panels the solver does not spend.
+        return ratio >= 1e-3 ? 0.016 : 0.0;
+    case TLineStructure::Bar:
+    case TLineStructure::Stripline:
+        // Wheeler's thick strip, 0.5 % (MTT-26, 1978), over the widths the limit lines
+        // state; a strip narrower than a tenth of b under a thick bar is a blade it misses.
+        return ratio >= 0.1 ? 0.01 : 0.0;
+    case TLineStructure::Microstrip: {
+        // Hammerstad-Jensen's static model (0.2 % for w/h 0.01 to 100) with March's cover
+        // (1 % for a cover at twice the substrate or more), where the line is
+        // quasi-static: f h under 0.1 GHz mm, dispersion below 0.1 %. On substrates of
+        // er far above 20 the covered model drifts from the field (14 % at er 90).
+        const double ghzMm = v.f * 1e-9 * v.b * 25.4;
+        const bool holds = v.er <= 20.0 && ratio >= 0.01 && ratio <= 100.0 && v.hc >= 2.0 * v.b && ghzMm <= 0.1;
+        return holds ? 0.02 : 0.0;
+    }
+    }
+    return 0.0;
+}
+
+class TLineSampleTest : public TlineDialogTest {};
+
+// The defaults the dialog puts in for a thickness or cover of 0.
+void FillRowDefaultsFor(TLineStructure structure, TLineValues& v)
+{
+    const linecalc::Section section = structure == TLineStructure::Coax || structure == TLineStructure::RoundRod
+                                          ? linecalc::Section::Round
+                                      : structure == TLineStructure::Bar       ? linecalc::Section::Bar
+                                      : structure == TLineStructure::Stripline ? linecalc::Section::Stripline
+                                                                               : linecalc::Section::Microstrip;
+    linecalc::FillRowDefaults(section, v.b, v.t, v.hc);
+}
+
+// The issue's own: no design over the fields' ranges passes as in range (code 0) without a
+// finite, positive width and Q; the 62-mil stripline of 200 and 250 ohms among them.
+TEST_F(TLineSampleTest, NoDesignPassesAsInRangeWithoutALine)
+{
+    SeededDraw draw(61);
+    std::vector<TLineDesign> designs;
+    for (int i = 0; i < 400; ++i)
+        designs.push_back(DrawTLineDesign(draw));
+    for (const double z : {200.0, 250.0}) {
+        TLineDesign strip;
+        strip.structure = TLineStructure::Stripline;
+        strip.values = {.b = 0.062, .er = 2.2, .f = 1e9, .z = z, .degrees = 90.0, .t = 0.0014};
+        designs.push_back(strip);
+    }
+    int passed = 0;
+    for (TLineDesign& d : designs) {
+        FillRowDefaultsFor(d.structure, d.values);
+        CalculateTLine(d.structure, d.values);
+        const TLineValues& v = d.values;
+        if (v.code != 0.0)
+            continue;
+        ++passed;
+        EXPECT_TRUE(std::isfinite(v.width) && v.width > 0.0 && std::isfinite(v.q) && v.q > 0.0)
+            << "structure " << static_cast<int>(d.structure) << " b " << v.b << " er " << v.er << " f " << v.f
+            << " Z " << v.z << " t " << v.t << " hc " << v.hc << ": width " << v.width << " Q " << v.q;
+    }
+    RecordProperty("in_range", passed);
+}
+
+// Every line the calculator shows is finite and positive throughout and answers the asked
+// impedance as its field does; every other design is refused (code 1, nothing shown)
+// with the limit the structure reaches, which it builds.
+TEST_F(TLineSampleTest, EveryShownLineIsFiniteAndGivesBackItsImpedance)
+{
+    SeededDraw draw(61);
+    int shown = 0, refused = 0, fielded = 0;
+    for (int i = 0; i < 400; ++i) {
+        TLineDesign d = DrawTLineDesign(draw);
+        TLineValues& v = d.values;
+        FillRowDefaultsFor(d.structure, v);
+        const TLineValues asked = v;
+        const TLineRefusal refusal = CalculateTLine(d.structure, v);
+        const std::string what = "design " + std::to_string(i) + " structure " +
+                                 std::to_string(static_cast<int>(d.structure)) + " b " + std::to_string(asked.b) +
+                                 " er " + std::to_string(asked.er) + " f " + std::to_string(asked.f) + " Z " +
+                                 std::to_string(asked.z) + " t " + std::to_string(asked.t) + " hc " +
+                                 std::to_string(asked.hc);
+        SCOPED_TRACE(what);
+        if (refusal) {
+            ++refused;
+            EXPECT_EQ(v.code, 1.0);
+            EXPECT_EQ(v.width, 0.0);
+            EXPECT_EQ(v.q, 0.0);
+            // A limit of 0: no impedance at all is built at these inputs (a microstrip far
+            // above its board-height limit, where the dispersed search meets none).
+            if (refusal.kind != TLineRefusal::Kind::Thickness && refusal.ohms > 0.0) {
+                TLineValues atLimit = asked;
+                atLimit.z = refusal.ohms;
+                EXPECT_FALSE(CalculateTLine(d.structure, atLimit)) << "the limit named is built";
+            }
+            continue;
+        }
+        ++shown;
+        for (const double result : {v.width, v.length, v.eeff, v.q}) {
+            EXPECT_TRUE(std::isfinite(result) && result > 0.0) << result;
+        }
+        EXPECT_TRUE(v.code == 0.0 || v.code == 1.0) << v.code;
+        const double tolerance = ImpedanceTolerance(d.structure, v);
+        if (tolerance > 0.0) {
+            ++fielded;
+            EXPECT_NEAR(FieldImpedance(d.structure, v) / asked.z, 1.0, tolerance) << "w/b " << v.width / v.b;
+        }
+    }
+    RecordProperty("shown", shown);
+    RecordProperty("refused", refused);
+    RecordProperty("fielded", fielded);
+    std::printf("shown %d, refused %d, compared with the field %d\n", shown, refused, fielded);
 }
 
 } // namespace

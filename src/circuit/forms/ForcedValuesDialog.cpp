@@ -56,7 +56,7 @@ TTForceVal::~TTForceVal() = default;
 void TTForceVal::Setup()
 {
     ui_->CalcvalCapacitance->setChecked(true);
-    ShowValue(CircuitBlock->Branch[1].Value1 * DimBlock->CapacitanceFactor);
+    ShowValue(ForcedElementValue(CircuitBlock->Branch[1], 'C') * DimBlock->CapacitanceFactor);
     ui_->CAPDIM->setText(UnitLabel("Capacitance in %1", DimBlock->CapacitanceUnit));
     ui_->INDDIM->setText(UnitLabel("Inductance in %1", DimBlock->InductanceUnit));
     ui_->IMPDIM->setText(UnitLabel("Impedance in %1", DimBlock->ImpedanceUnit));
@@ -80,10 +80,10 @@ void TTForceVal::SetVal()
 {
     switch (Selected()) {
     case Capacitance:
-        ShowValue(CircuitBlock->Branch[1].Value1 * DimBlock->CapacitanceFactor);
+        ShowValue(ForcedElementValue(CircuitBlock->Branch[1], 'C') * DimBlock->CapacitanceFactor);
         break;
     case Inductance:
-        ShowValue(CircuitBlock->Branch[2].Value1 * DimBlock->InductanceFactor);
+        ShowValue(ForcedElementValue(CircuitBlock->Branch[2], 'L') * DimBlock->InductanceFactor);
         break;
     case Impedance:
         ShowValue(SpecBlock->InternalImpedance / DimBlock->ImpedanceFactor);
@@ -111,7 +111,7 @@ void TTForceVal::Apply(Choice choice, double shown)
     switch (choice) {
     case Capacitance: {
         const double v = shown / DimBlock->CapacitanceFactor;
-        const double level = spec.InternalImpedance * circuit.Branch[1].Value1 / v;
+        const double level = spec.InternalImpedance * ForcedElementValue(circuit.Branch[1], 'C') / v;
         if (ForceValues('C', v)) {
             spec.InternalImpedance = level;
             result.Kind = BranchKind::C;
@@ -121,7 +121,7 @@ void TTForceVal::Apply(Choice choice, double shown)
     }
     case Inductance: {
         const double v = shown / DimBlock->InductanceFactor;
-        const double level = spec.InternalImpedance * v / circuit.Branch[2].Value1;
+        const double level = spec.InternalImpedance * v / ForcedElementValue(circuit.Branch[2], 'L');
         if (ForceValues('L', v)) {
             spec.InternalImpedance = level;
             result.Kind = BranchKind::L;

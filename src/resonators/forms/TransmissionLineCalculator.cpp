@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "design/Blocks.h"
@@ -85,13 +86,18 @@ double CoaxConductorQ(double d, double D, double f)
 // Unloaded Q of both: 1800 b sqrt(f / GHz) with b in inches, the copper rule of thumb
 // near the optimum diameter ratio (Matthaei-Young-Jones section 5.08), never above
 // the smooth-copper conductor Q of the line itself.
-void CalculateRound(TLineValues& v, double geometry, bool coax)
+// The widest rod (of b) the image formula above holds for: it misses the rod's field by
+// 1.5 % at 0.6 b, 4 % at 0.7 b and 30 % at 0.9 b, as its images stand closer. A wider rod
+// gets the range code of a diameter outside its formula.
+constexpr double RoundRodFormulaLimit = 0.6;
+
+void CalculateRound(TLineValues& v, double geometry, bool coax, bool withQ)
 {
     v.width = v.b / (geometry * std::pow(10.0, v.z * std::sqrt(v.er) / 138.0));
     v.q = 1800.0 * v.b * std::sqrt(v.f * 1e-9);
     v.eeff = v.er;
-    v.code = v.width > v.b ? 1.0 : 0.0;
-    if (v.width < v.b) {
+    v.code = v.width > (coax ? 1.0 : RoundRodFormulaLimit) * v.b ? 1.0 : 0.0;
+    if (withQ && v.width > 0.0 && v.width < v.b) {
         RowLayout rod;
         rod.medium = TemMedium::RoundRod;
         rod.b = v.b;
@@ -107,39 +113,34 @@ void CalculateStrip(TLineValues& v)
 {
     v.eeff = v.er;
     double w = 0.0;
-    const int code = StriplineWidthFromZ(v.er, v.t, v.b, v.z, w);
-    if (v.t >= v.b) {
-        // Refused geometry: no width and no Q to show, only the code.
-        v.width = 0.0;
-        v.q = 0.0;
-    } else {
-        v.width = w;
-        v.q = StriplineLoss(w, v.er, v.b, v.t, v.z, v.f);
-    }
-    v.code = code;
+    v.code = StriplineWidthFromZ(v.er, v.t, v.b, v.z, w);
+    v.width = w;
+    v.q = StriplineLoss(w, v.er, v.b, v.t, v.z, v.f);
 }
 
 void CalculateMicrostrip(TLineValues& v)
 {
     double w = 0.0;
     double eeff = 0.0;
-    const int code = MicrostripWidthFromZ(v.er, v.t, v.b, v.hc, v.z, v.f, w, eeff);
-    v.width = w;
+    bool converged = false;
+    const int code = MicrostripWidthFromZ(v.er, v.t, v.b, v.hc, v.z, v.f, w, eeff, converged);
+    // A search that never met the impedance leaves a width of no line at all.
+    v.width = converged ? w : std::numeric_limits<double>::quiet_NaN();
     v.eeff = eeff;
     v.q = MicrostripLoss(w, v.b, v.t, v.z, eeff, v.f);
     v.code = code;
 }
 
-} // namespace
-
-void CalculateTLine(TLineStructure structure, TLineValues& v)
+// The results as one structure's formulas give them, unchecked; `withQ` false leaves
+// out the rod's field-solved Q where only the conductor is asked.
+void CalculateResults(TLineStructure structure, TLineValues& v, bool withQ = true)
 {
     switch (structure) {
     case TLineStructure::Coax:
-        CalculateRound(v, 1.0, true);
+        CalculateRound(v, 1.0, true, withQ);
         break;
     case TLineStructure::RoundRod:
-        CalculateRound(v, Pi / 4.0, false);
+        CalculateRound(v, Pi / 4.0, false, withQ);
         break;
     case TLineStructure::Bar:
     case TLineStructure::Stripline:
@@ -154,6 +155,81 @@ void CalculateTLine(TLineStructure structure, TLineValues& v)
     if (section != linecalc::Section::Round && !linecalc::ThicknessRangeOf(section, v.b).Holds(v.t))
         v.code = std::max(v.code, 1.0);
     v.length = (1.0 / std::sqrt(v.eeff)) * (SpeedOfLight / v.f) * InchesPerMetre * (v.degrees / 360.0);
+}
+
+bool Positive(double x) { return std::isfinite(x) && x > 0.0; }
+
+// Where the conductor the formulas give is no line: no width at all (the impedance lies
+// above what the structure reaches), or a rod that no longer fits between its planes
+// (below). Unknown: some result is not a number at all.
+enum class Reach { Built, TooHigh, TooLow, Unknown };
+
+Reach ReachOf(TLineStructure structure, const TLineValues& v)
+{
+    if (structure == TLineStructure::RoundRod && std::isfinite(v.width) && v.width >= v.b)
+        return Reach::TooLow;
+    if (std::isfinite(v.width) && v.width <= 0.0)
+        return Reach::TooHigh;
+    if (std::isinf(v.width))
+        return Reach::TooLow;
+    if (Positive(v.width) && Positive(v.q) && Positive(v.eeff) && Positive(v.length))
+        return Reach::Built;
+    return Reach::Unknown;
+}
+
+Reach ReachAt(TLineStructure structure, TLineValues v, double ohms)
+{
+    v.z = ohms;
+    CalculateResults(structure, v, false);
+    return ReachOf(structure, v);
+}
+
+// The impedance nearest `v.z` that the structure still builds, on the side where one is
+// found first (doubling or halving), refined by bisection in log Z. None: 0.
+TLineRefusal NearestReached(TLineStructure structure, const TLineValues& v)
+{
+    constexpr int Octaves = 40; // twelve decades each way
+    constexpr int Bisections = 60;
+    for (int k = 1; k <= Octaves; ++k) {
+        for (const bool lower : {true, false}) {
+            const double step = std::exp2(lower ? -k : k);
+            const double reached = v.z * step;
+            if (ReachAt(structure, v, reached) != Reach::Built)
+                continue;
+            double good = reached;
+            double bad = reached / (lower ? 0.5 : 2.0); // the octave before, not built
+            for (int i = 0; i < Bisections; ++i) {
+                const double middle = std::sqrt(good * bad);
+                (ReachAt(structure, v, middle) == Reach::Built ? good : bad) = middle;
+            }
+            return {lower ? TLineRefusal::Kind::ImpedanceAbove : TLineRefusal::Kind::ImpedanceBelow, good};
+        }
+    }
+    return {TLineRefusal::Kind::ImpedanceAbove, 0.0};
+}
+
+} // namespace
+
+TLineRefusal CalculateTLine(TLineStructure structure, TLineValues& v)
+{
+    TLineRefusal refusal;
+    if (SectionOf(structure) != linecalc::Section::Round && SectionOf(structure) != linecalc::Section::Microstrip &&
+        v.t >= v.b) {
+        refusal.kind = TLineRefusal::Kind::Thickness;
+    } else {
+        CalculateResults(structure, v);
+        if (ReachOf(structure, v) != Reach::Built)
+            refusal = NearestReached(structure, v);
+    }
+    if (refusal) {
+        // Nothing of a line that cannot be built is shown, only the range code.
+        v.width = 0.0;
+        v.q = 0.0;
+        v.eeff = 0.0;
+        v.length = 0.0;
+        v.code = 1.0;
+    }
+    return refusal;
 }
 
 void RunTLineCalculator(QWidget* owner)
@@ -359,8 +435,34 @@ void TTLineDes::CalcClick()
     if (!ReadTLineEdits(true)) {
         return;
     }
-    CalculateTLine(Selected(), values_);
+    const TLineRefusal refusal = CalculateTLine(Selected(), values_);
     SetupData();
+    if (refusal) {
+        FieldReader(true).Refuse(refusal.kind == TLineRefusal::Kind::Thickness ? ui_->Edit6 : ui_->Edit4,
+                                 RefusalText(refusal));
+    }
+}
+
+std::string TTLineDes::RefusalText(const TLineRefusal& refusal) const
+{
+    using Kind = TLineRefusal::Kind;
+    if (refusal.kind == Kind::Thickness) {
+        return (LabelName(ui_->Panel6) + " must be below the " + LabelName(ui_->Panel1)).toStdString();
+    }
+    const QString impedance = LabelName(ui_->Panel4);
+    if (!(refusal.ohms > 0.0)) {
+        return (impedance + " is beyond what this line reaches").toStdString();
+    }
+    // The limit rounded inwards to four figures, so that the number shown is one it takes.
+    const bool above = refusal.kind == Kind::ImpedanceAbove;
+    const double shown = refusal.ohms / DimBlock->ImpedanceFactor;
+    const double unit = std::pow(10.0, std::floor(std::log10(shown)) - 3.0);
+    const double limit = (above ? std::floor(shown / unit) : std::ceil(shown / unit)) * unit;
+    char number[32];
+    std::snprintf(number, sizeof number, "%.6g", limit);
+    const std::string unitName(DimBlock->ImpedanceUnit, strnlen(DimBlock->ImpedanceUnit, sizeof DimBlock->ImpedanceUnit));
+    return (impedance + (above ? " must be at most " : " must be at least ")).toStdString() + number + " " +
+           unitName + (above ? ", the highest this line reaches" : ", the lowest this line reaches");
 }
 
 void TTLineDes::CallHelpClick()

@@ -5,6 +5,7 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <string>
 
 class QButtonGroup;
 class QLineEdit;
@@ -34,8 +35,20 @@ struct TLineValues {
     double code = 0.0;     // range code, held as a double
 };
 
-// The calculation of one structure; fills the five results of `v` from its inputs.
-void CalculateTLine(TLineStructure structure, TLineValues& v);
+// What a calculation could not build: an impedance beyond the ones the structure's
+// conductor reaches (`ohms` the nearest it reaches), or a metal thickness that leaves
+// no room between the planes.
+struct TLineRefusal {
+    enum class Kind { None, ImpedanceAbove, ImpedanceBelow, Thickness };
+    Kind kind = Kind::None;
+    double ohms = 0.0;
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
+// The calculation of one structure; fills the five results of `v` from its inputs. Every
+// result it keeps is finite and positive; where the structure cannot be built it keeps
+// none (zeros, code 1) and says why.
+TLineRefusal CalculateTLine(TLineStructure structure, TLineValues& v);
 
 class TTLineDes : public HatchedDialog {
     Q_OBJECT
@@ -66,6 +79,8 @@ private:
     void ApplyStructureCaptions();
     void ShowResults();
     void ShowInputs();
+    // The message of a refused calculation, naming the field and the limit.
+    std::string RefusalText(const TLineRefusal& refusal) const;
 
     std::unique_ptr<::Ui::TTLineDes> ui_;
     TLineValues values_;
