@@ -95,8 +95,9 @@ TEST_F(SharedFieldsBetweenDialogs, NotchFieldsTakeOnlyTheirOwnMeaning)
         Choose(row.after);
         TBandStop d;
         EXPECT_NEAR(ShownStop(d, "DK"), row.shownDk, 1e-4 * row.shownDk);
-        if (!std::isnan(row.shownProfile))
+        if (!std::isnan(row.shownProfile)) {
             EXPECT_NEAR(ShownStop(d, "Profile"), row.shownProfile, 1e-9);
+        }
     }
 }
 
