@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -49,8 +48,18 @@ std::string OptionLine(const TouchstoneOptions& options)
         line.append(3 - options.frequencyUnit.size(), ' ');
     line += options.frequencyUnit;
     line += "  S  RI  R  ";
-    AppendNumber(line, options.referenceImpedance, std::chars_format::fixed);
-    return line;
+    // Six decimals where they read back exactly; a reference they would round (1e-7
+    // ohm to 0) in the shortest spelling that does.
+    std::string impedance;
+    AppendNumber(impedance, options.referenceImpedance, std::chars_format::fixed);
+    double back = 0;
+    std::from_chars(impedance.data(), impedance.data() + impedance.size(), back);
+    if (back != options.referenceImpedance) {
+        std::array<char, 64> buffer{};
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), options.referenceImpedance);
+        impedance.assign(buffer.data(), result.ptr);
+    }
+    return line + impedance;
 }
 
 std::string FrequencyText(double frequency, int digits)
@@ -60,8 +69,8 @@ std::string FrequencyText(double frequency, int digits)
     return text;
 }
 
-// The fewest significant digits, six at least, at which no two neighbouring points
-// read back as the same frequency (a 1 kHz step at 1.88 GHz in MHz needs seven).
+// The fewest significant digits, as many as the values keep at least, at which no two
+// neighbouring points read back as the same frequency.
 int FrequencyDigits(std::span<const SweepPoint> points, double factor)
 {
     constexpr int MostDigits = std::numeric_limits<double>::max_digits10;
@@ -70,7 +79,7 @@ int FrequencyDigits(std::span<const SweepPoint> points, double factor)
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     };
-    for (int digits = 6; digits < MostDigits; ++digits) {
+    for (int digits = TouchstoneValueDigits; digits < MostDigits; ++digits) {
         bool apart = true;
         for (size_t k = 1; apart && k < points.size(); ++k) {
             const double a = points[k - 1].Frequency / factor, b = points[k].Frequency / factor;
@@ -485,18 +494,18 @@ TouchstoneReadResult ReadTouchstoneFile(const std::string& path)
         std::istringstream nothing;
         return ParseTouchstone(nothing, ports);
     }
-    if (filetext::ExceedsFileLimit(path)) {
-        TouchstoneReadResult result;
-        result.error = "S Parameter File is larger than " + filetext::FileLimitText() + "! ";
-        return result;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        TouchstoneReadResult result;
+    const std::optional<std::string> text = filetext::ReadWholeFile(path);
+    TouchstoneReadResult result;
+    if (!text) {
         result.error = "Can not read S Parameter File! ";
         return result;
     }
-    return ParseTouchstone(file, ports);
+    if (filetext::OverFileLimit(*text)) {
+        result.error = "S Parameter File is larger than " + filetext::FileLimitText() + "! ";
+        return result;
+    }
+    std::istringstream in(*text);
+    return ParseTouchstone(in, ports);
 }
 
 } // namespace corvane

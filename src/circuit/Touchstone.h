@@ -45,10 +45,11 @@ inline constexpr int TouchstoneValueDigits = 9;
 
 // The whole file text for `ports` ports (1 to 6): a comment naming the program,
 // "# unit S RI R z", a comment, then one entry per point with frequencies in the
-// option line's unit, with as many digits as keep neighbouring points apart. A
-// two-port point is one line of nine numbers; larger points write one row per line,
-// wrapped after every fourth pair. Points computed against other terminations are
-// renormalised to the reference impedance, so that other tools read them as meant.
+// option line's unit, with the nine digits of the values or as many more as keep
+// neighbouring points apart. A two-port point is one line of nine numbers; larger
+// points write one row per line, wrapped after every fourth pair. Points computed
+// against other terminations are renormalised to the reference impedance, so that
+// other tools read them as meant.
 std::string FormatTouchstone(std::span<const SweepPoint> points, int ports, const TouchstoneOptions& options);
 
 // The S-matrix of `point` (ports 1..ports, waves a = (V + Z I) / (2 sqrt Z) as the

@@ -1,38 +1,57 @@
 #include "design/FileWrite.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace corvane::filetext {
 
-bool ExceedsFileLimit(const std::string& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    return !error && size > MaxFileBytes;
-}
+namespace {
+
+struct Descriptor {
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+} // namespace
 
 std::string FileLimitText() { return std::to_string(MaxFileBytes >> 20) + " MB"; }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
+    // Not blocking on the open, so that a pipe nobody writes to ends at once; the reads
+    // then wait for a writer's data as usual.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
+        return std::nullopt;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
         return std::nullopt;
     std::string text;
     std::array<char, 65536> chunk;
     while (text.size() <= MaxFileBytes) {
-        const size_t n = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        text.append(chunk.data(), n);
-        if (n < chunk.size())
+        const size_t wanted = std::min(chunk.size(), MaxFileBytes + 1 - text.size());
+        const ssize_t n = ::read(fd, chunk.data(), wanted);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
             break;
+        text.append(chunk.data(), static_cast<size_t>(n));
     }
-    if (std::ferror(file.get()))
-        return std::nullopt;
     return text;
 }
 

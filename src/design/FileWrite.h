@@ -13,15 +13,16 @@ namespace corvane::filetext {
 // about 2 MB): a bigger one was picked by mistake, and is refused before it is read.
 inline constexpr size_t MaxFileBytes = 64u << 20;
 
-// True when `path` names a file larger than MaxFileBytes; false for a smaller or missing
-// one (whose reader then says it cannot be read). Looks at the size only.
-bool ExceedsFileLimit(const std::string& path);
 // "64 MB": the limit as the readers' messages state it.
 std::string FileLimitText();
 
-// Whole file as bytes, at most a little over MaxFileBytes (the rest is left unread, and
-// so refused as extra data); nullopt when it does not exist or cannot be read.
+// Whole file as bytes, at most MaxFileBytes + 1 of them whatever the file is (a device
+// or a pipe that never ends included): a longer text than MaxFileBytes means a file
+// over the limit, and the rest is left unread. nullopt when it does not exist or cannot
+// be read. A pipe without a writer reads as empty rather than waiting for one.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// True for a text that ReadWholeFile cut at the limit.
+inline bool OverFileLimit(const std::string& text) { return text.size() > MaxFileBytes; }
 
 // Writes `text` to "<path>.~tmp" beside the target; false (and no temporary left
 // behind) when it cannot be created or written completely.

@@ -1,6 +1,6 @@
 #include "desktop/UserData.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "files/DesignFileFormat.h"
 #include "platform/Ui.h"
@@ -28,14 +28,15 @@ std::string CutLine(std::string text)
 
 std::optional<UserData> ReadUserData(const std::filesystem::path& path)
 {
-    if (filetext::ExceedsFileLimit(path.string())) {
+    const std::optional<std::string> text = filetext::ReadWholeFile(path.string());
+    if (!text)
+        return std::nullopt;
+    if (filetext::OverFileLimit(*text)) {
         ShowSystemMessage(path.filename().string() + " is larger than " + filetext::FileLimitText() +
                           " and was not read");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    std::istringstream in(*text);
     UserData data;
     for (std::string& field : data) {
         std::string line;

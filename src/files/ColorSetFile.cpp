@@ -40,7 +40,8 @@ std::optional<ColorSet> ParseColorSet(std::string_view text)
 void LoadColorSet()
 {
     const std::optional<std::string> text = filetext::ReadWholeFile(std::string(ColorSetFileName));
-    const std::optional<ColorSet> colors = text ? ParseColorSet(*text) : std::nullopt;
+    const std::optional<ColorSet> colors =
+        text && !filetext::OverFileLimit(*text) ? ParseColorSet(*text) : std::nullopt;
     if (colors)
         ApplyColors(*colors);
     else

@@ -14,7 +14,8 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// to_chars with a precision formats as printf does in the C locale.
+// to_chars with a precision formats as printf does in the C locale; without one it
+// gives the shortest text that reads back to the same double.
 template <typename... Args>
 std::string_view Format(std::array<char, 400>& buffer, Args... args)
 {
@@ -57,17 +58,30 @@ FileWriter& FileWriter::operator<<(I v)
     return *this;
 }
 
+// The format's own text where it reads back to the same double, else the shortest
+// text that does ("%f" keeps nothing of 4e-7, "%g" six digits of a computed part).
+template <typename... Args>
+std::string_view ExactText(std::array<char, 400>& buffer, double value, Args... format)
+{
+    const std::string_view text = Format(buffer, value, format...);
+    double back = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (!std::isfinite(value) || (read.ec == std::errc() && back == value && std::signbit(back) == std::signbit(value)))
+        return text;
+    return Format(buffer, value);
+}
+
 FileWriter& FileWriter::operator<<(F v)
 {
     std::array<char, 400> buffer;
-    text_ += Format(buffer, v.value, std::chars_format::fixed, 6);
+    text_ += ExactText(buffer, v.value, std::chars_format::fixed, 6);
     return *this;
 }
 
 FileWriter& FileWriter::operator<<(G v)
 {
     std::array<char, 400> buffer;
-    text_ += Format(buffer, v.value, std::chars_format::general, 6);
+    text_ += ExactText(buffer, v.value, std::chars_format::general, 6);
     return *this;
 }
 

@@ -24,6 +24,8 @@ struct DesignFileFault : std::runtime_error {
 class FileWriter {
 public:
     struct I { int64_t value; };         // "%d", "%lu"
+    // A number that the format would not read back exactly gets the shortest text
+    // that does, so every value read back is the one written.
     struct F { double value; };          // "%f": fixed, six decimals
     struct G { double value; };          // "%g": six significant digits
     struct Padded5 { std::string_view text; }; // "%-5s"

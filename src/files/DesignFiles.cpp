@@ -412,6 +412,11 @@ int ReadDesignFile(std::string_view kind, std::string_view missingText,
         ShowSystemMessage(missingText);
         return 0;
     }
+    if (OverFileLimit(*text)) {
+        ShowSystemMessage(std::string(kind) + " file not read! " + std::string(FieldText(FileSetPath)) + ": larger than " +
+                          FileLimitText());
+        return 0;
+    }
     try {
         parse(*text);
     } catch (const DesignFileFault& fault) {

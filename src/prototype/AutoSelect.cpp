@@ -360,6 +360,83 @@ void RunConstructionSelector(AutoSelectData& data)
     }
 }
 
+namespace {
+
+constexpr double Kept = std::numeric_limits<double>::quiet_NaN();
+
+// The starting values of a construction in the fields that several share; NaN and 0
+// leave a field as it was.
+struct StartingValues {
+    double impedance = Kept;
+    double degrees = Kept;
+    char first = 0;
+    char section = 0;
+};
+
+StartingValues StartOf(int code, double f0)
+{
+    switch (code) {
+    case 6: return {80.32, 60};
+    case 7: return {80.32, 45};
+    case 8: return {80.32, 85};
+    case 9: case 10: return {80.32, 90};
+    case 12: return {50, Kept, 'P'};
+    case 13: case 14: case 15: return {500, Kept, 'P'};
+    case 17: case 18: return {5, Kept, 'S'};
+    case 19: case 20: case 27: return {50, Kept, 'S'};
+    case 21: return {50};
+    case 22: return {Kept, Kept, 'P'};
+    case 24: return {Kept, Kept, 'S'};
+    case 25: case 26: return {Kept, 45, 'S'};
+    case 28: return {Kept, Kept, 'P', 'L'};
+    case 29: return {500.0 / (6.283185308 * f0), Kept, 'S'};
+    case 31: return {80.32, 60};
+    default: return {};
+    }
+}
+
+// What the internal-impedance field means to a construction's dialog: the line
+// impedance of its TEM resonators, the impedance level inside a lumped ladder (ohms
+// both), or the hybrid notch's desired inductor (henries). 0: its dialog does not
+// show the field (the coupled lines and the ceramic constructions set it themselves).
+int ImpedanceMeaning(int code)
+{
+    switch (code) {
+    case 6: case 7: case 8: case 31: return 1;
+    case 12: case 13: case 14: case 15: case 17: case 18: case 19: return 2;
+    case 29: return 3;
+    default: return 0;
+    }
+}
+
+// The resonator length is each construction's own: the same degrees are a combline's
+// loading, a half-wave section or a notch line that must stay under a quarter wave.
+int LengthMeaning(int code) { return std::isnan(StartOf(code, 1.0).degrees) ? 0 : code; }
+
+// The series or shunt first element of a lumped ladder; the resonator constructions
+// have none to show.
+int FirstElementMeaning(int code) { return StartOf(code, 1.0).first != 0 && code != 29 ? 1 : 0; }
+
+// A shared value stays for the new construction only where both read it alike.
+bool Carries(int (*meaning)(int), int from, int to) { return from == to || (meaning(from) != 0 && meaning(from) == meaning(to)); }
+
+} // namespace
+
+void TakeDesignType(SPECDAT& spec, int code)
+{
+    const int from = spec.DesignType;
+    const StartingValues start = StartOf(code, spec.CenterFrequency);
+    if (!std::isnan(start.impedance) && !Carries(ImpedanceMeaning, from, code))
+        spec.InternalImpedance = start.impedance;
+    if (!std::isnan(start.degrees) && !Carries(LengthMeaning, from, code))
+        spec.ResonatorLengthDeg = start.degrees;
+    if (start.first != 0 && !Carries(FirstElementMeaning, from, code))
+        spec.FirstElement = start.first;
+    if (start.section != 0 && from != code)
+        spec.SectionLetter = start.section;
+    spec.DesignType = code;
+}
+
 void ApplyConstruction(const AutoSelectData& data, int index)
 {
     if (index < 0 || index >= static_cast<int>(data.Candidates.size()))
@@ -368,37 +445,18 @@ void ApplyConstruction(const AutoSelectData& data, int index)
     const int code = data.Candidates[index].Code;
     const double f0 = spec.CenterFrequency;
     spec.DesignType = code;
-    const auto set = [&spec](double impedance, double degrees, char first) {
-        if (!std::isnan(impedance))
-            spec.InternalImpedance = impedance;
-        if (!std::isnan(degrees))
-            spec.ResonatorLengthDeg = degrees;
-        if (first != 0)
-            spec.FirstElement = first;
-    };
-    constexpr double Keep = std::numeric_limits<double>::quiet_NaN();
-    switch (code) {
-    case 6: set(80.32, 60, 0); break;
-    case 7: set(80.32, 45, 0); break;
-    case 8: set(80.32, 85, 0); break;
-    case 9: case 10: set(80.32, 90, 0); break;
-    case 12: set(50, Keep, 'P'); break;
-    case 13: case 14: case 15: set(500, Keep, 'P'); break;
-    case 17: case 18: set(5, Keep, 'S'); break;
-    case 19: case 27: set(50, Keep, 'S'); break;
-    case 20: set(50, Keep, 'S'); break;
-    case 21: set(50, Keep, 0); break;
-    case 22: set(Keep, Keep, 'P'); break;
-    case 24: set(Keep, Keep, 'S'); break;
-    case 25: case 26: set(Keep, 45, 'S'); break;
-    case 28: spec.FirstElement = 'P'; spec.SectionLetter = 'L'; break;
-    case 29: set(500.0 / (6.283185308 * f0), Keep, 'S'); break;
-    case 31: set(80.32, 60, 0); break;
-    case 16: case 30:
+    const StartingValues start = StartOf(code, f0);
+    if (!std::isnan(start.impedance))
+        spec.InternalImpedance = start.impedance;
+    if (!std::isnan(start.degrees))
+        spec.ResonatorLengthDeg = start.degrees;
+    if (start.first != 0)
+        spec.FirstElement = start.first;
+    if (start.section != 0)
+        spec.SectionLetter = start.section;
+    if (code == 16 || code == 30) {
         spec.CeramicEr = CeramicEr(f0);
         spec.CeramicSizeMm = CeramicSizeMm(data.RequiredQ);
-        break;
-    default: break;
     }
     if (code >= 20 && code <= 26)
         spec.Bandwidth = 0.1 * f0;

@@ -77,4 +77,10 @@ void RunConstructionSelector(AutoSelectData& data);
 // Makes candidate `index` the design type and writes its starting values.
 void ApplyConstruction(const AutoSelectData& data, int index);
 
+// Makes `code` the design type as a choice dialog does: a value of a field that several
+// constructions share (internal impedance, resonator length, first element, section
+// letter) stays only where the new construction gives it the same meaning and unit as
+// the one before; otherwise the new construction's starting value takes its place.
+void TakeDesignType(SPECDAT& spec, int code);
+
 } // namespace corvane

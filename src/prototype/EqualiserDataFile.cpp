@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -101,11 +101,12 @@ EqDataFileResult Refuse(std::string why) { return {{}, std::move(why)}; }
 
 EqDataFileResult ReadEqualiserDataFile(const std::string& path, double frequencyFactor, double timeFactor)
 {
-    if (filetext::ExceedsFileLimit(path))
-        return Refuse("The data file is larger than " + filetext::FileLimitText());
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const std::optional<std::string> text = filetext::ReadWholeFile(path);
+    if (!text)
         return Refuse("Can not open requested file!");
+    if (filetext::OverFileLimit(*text))
+        return Refuse("The data file is larger than " + filetext::FileLimitText());
+    std::istringstream file(*text);
     EqDataFileResult result;
     std::string line;
     int number = 0;

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "design/FileWrite.h"
 #include "design/forms/Helpers.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
@@ -155,16 +156,18 @@ int ReadGValFile()
     }
 
     const std::filesystem::path path = std::filesystem::path(HomeDir) / GValFileName;
-    std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, error))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    const std::optional<std::string> text = filetext::ReadWholeFile(path.string());
+    if (!text) {
         ShowSystemMessage(GValNoFileMessage);
         return 1;
     }
+    if (filetext::OverFileLimit(*text)) {
+        ShowSystemMessage(std::string(GValFileName) + " is larger than " + filetext::FileLimitText() +
+                          " and was not read");
+        return 1;
+    }
+    std::istringstream file(*text);
     const std::optional<std::string> row = FindRow(file, GValSection(spec.TransferType), n, key);
-    file.close();
     if (!row) {
         ShowSystemMessage(GValNoEntryMessage);
         return 1;

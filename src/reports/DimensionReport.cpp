@@ -297,7 +297,7 @@ void DimensionReport(TextPage& page)
     const double lineQ = AnaBlock->TLineQ;
     const int totalLine = spec.DesignType <= LastTemDesignType ? WriteTemBody(c, lineQ) : WriteTubularBody(c, lineQ);
     const int afterHeading = page.NextLine;
-    SetPageLine(page, totalLine, FormatText(" Total Filter Length = %-8.6g", c.total));
+    SetPageLine(page, totalLine, FormatText(" Total Filter Length = %-8s", SignificantText(c.total, 6).c_str()));
     page.NextLine = afterHeading;
     page.WidestLine = 0;
 }

@@ -102,6 +102,12 @@ TEST_F(BPSelectTest, EveryItemWritesItsDesignTypeAndTheTwoPortHeader)
 
         ChooseAndAccept(row.item);
         ASSERT_TRUE(RunBandpassChoice(nullptr));
+        // The fields constructions share take the new one's start where their meaning
+        // differs (SharedFieldsBetweenDialogsTest); nothing else changes.
+        expectedSpec.InternalImpedance = SpecBlock->InternalImpedance;
+        expectedSpec.ResonatorLengthDeg = SpecBlock->ResonatorLengthDeg;
+        expectedSpec.FirstElement = SpecBlock->FirstElement;
+        expectedSpec.SectionLetter = SpecBlock->SectionLetter;
         EXPECT_EQ(Bytes(*SpecBlock), Bytes(expectedSpec));
         CIRCUIT expectedCircuit = circuitBefore;
         expectedCircuit.Form = CircuitForm::TwoPort;

@@ -467,6 +467,44 @@ TEST(TouchstoneWriter, ValuesKeepNineSignificantDigits)
     }
 }
 
+// A written file reads back to its values, at the extremes too: every S value and
+// frequency within the nine significant digits the writer keeps, the reference
+// impedance exactly (six decimals wrote 1e-7 ohm as 0, which no reader takes).
+TEST(TouchstoneRoundTrip, ExtremeValuesReadBack)
+{
+    // Up to 1e150: the reader takes no S value whose square is beyond the doubles.
+    const double scales[] = {1e-300, 4e-13, 4e-7, 0.7, 999999.9999999, 1.88e9, 1e150};
+    for (const double impedance : {1e-7, 123.456789123, 1e7}) {
+        for (const int ports : {2, 3, 4}) {
+            SCOPED_TRACE(std::to_string(impedance) + " ohm, " + std::to_string(ports) + " ports");
+            std::vector<SweepPoint> points;
+            int k = 0;
+            for (const double frequency : {1.234567891e-3, 1.234567891234e9, 1.234567891235e9, 9.87654321987e15}) {
+                SweepPoint p;
+                p.Frequency = frequency;
+                for (int r = 1; r <= ports; ++r)
+                    for (int c = 1; c <= ports; ++c, ++k)
+                        p.S[r][c] = Cx((k % 3 == 0 ? -1 : 1) * (1 + 1.0 / (k + 2)) * scales[k % 7],
+                                       (1 + 1.0 / (k + 5)) * scales[(k + 3) % 7]);
+                points.push_back(p);
+            }
+            const TouchstoneReadResult read = Parse(FormatTouchstone(points, ports, {"GHz", 1e9, impedance}), ports);
+            ASSERT_TRUE(read.Ok()) << read.error;
+            EXPECT_EQ(read.data.options.referenceImpedance, impedance);
+            ASSERT_EQ(read.data.points.size(), points.size());
+            for (size_t n = 0; n < points.size(); ++n) {
+                EXPECT_NEAR(read.data.points[n].Frequency, points[n].Frequency, 5e-9 * points[n].Frequency) << n;
+                for (int r = 1; r <= ports; ++r)
+                    for (int c = 1; c <= ports; ++c) {
+                        const Cx back = read.data.points[n].S[r][c], written = points[n].S[r][c];
+                        EXPECT_NEAR(back.real(), written.real(), 5e-9 * std::abs(written.real())) << n << r << c;
+                        EXPECT_NEAR(back.imag(), written.imag(), 5e-9 * std::abs(written.imag())) << n << r << c;
+                    }
+            }
+        }
+    }
+}
+
 // S of a two-port given by its impedance matrix Z against port impedances z1, z2, with
 // the solver's waves a = (V + zI) / (2 sqrt z): S = D (Z - G)(Z + G)^-1 D^-1, G = diag(z),
 // D = diag(1 / sqrt z). Written out for 2 x 2.

@@ -170,6 +170,25 @@ TEST_F(DimFile, SectionLengthLineRefusesLengthsThatAreNoLength)
     }
 }
 
+// Section lengths the line takes, near both of its limits and with more digits than
+// six decimals hold, are saved so that the file reopens with the very same lengths:
+// 4e-7 in was saved as "0.000000" and 999999.9999999 in as "1000000.000000", and then
+// refused.
+TEST_F(DimFile, SectionLengthsAtTheirLimitsReopenUnchanged)
+{
+    SpecBlock->DesignType = 9;
+    TemBlock->rodCount = 3;
+    SetBranches({25, 24, 25});
+    for (const double length : {4e-7, 1e-300, 999999.9999999, 0.1234567891234567, 1.0 / 3.0}) {
+        SCOPED_TRACE(length);
+        for (int k = 1; k <= 3; ++k)
+            TemBlock->sectionLength[k] = length * (1.0 - 1e-12 * k);
+        TemBlock->gap[2] = length;
+        ASSERT_EQ(DimFileIO(FileWrite), 1);
+        EXPECT_TRUE(ReadsBackIdentical());
+    }
+}
+
 // The writer never writes a length line the reader refuses: lengths that are no lengths
 // leave every section the one resonator length, and the file reads back.
 TEST_F(DimFile, SectionLengthsThatAreNoLengthAreNotWritten)

@@ -83,6 +83,20 @@ TEST_P(ExactDesignRoundTrip, EveryCarriedFieldReadsBackBitForBit)
 INSTANTIATE_TEST_SUITE_P(Ports, ExactDesignRoundTrip, ::testing::Values(2, 3, 6),
                          [](const auto& info) { return std::to_string(info.param) + "Ports"; });
 
+// Every value the files carry reads back to the same double, however many digits it
+// has and however large or small it is.
+TEST_P(ExactDesignRoundTrip, AwkwardValuesReadBackBitForBit)
+{
+    testing::AwkwardValues values;
+    testing::FillDesign(GetParam(), values);
+    const DesignSnapshot written = DesignSnapshot::Take();
+    WriteSet();
+
+    ASSERT_TRUE(ReadSetIntoFreshBlocks()) << ui.LastMessage();
+    EXPECT_TRUE(SameDesign(written, DesignSnapshot::Take()));
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+}
+
 TEST_F(DesignFileSet, LinesKeepTheirFormats)
 {
     LoadDefaultDesign();

@@ -1,5 +1,9 @@
 #include <QStringList>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -11,6 +15,7 @@
 #include "reports/ReportNotice.h"
 #include "reports/forms/TextReportWindow.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 
 namespace corvane {
 namespace {
@@ -407,6 +412,114 @@ TEST_F(DimensionReportTest, TubularListingPrintsTheDigitsTheWindowShows)
     EXPECT_EQ(lines[7], " 1\t\t\t\t\t\t12.346");
     EXPECT_EQ(lines[8], " 2\t1063.827\t\t22 \t312.500\t24.691");
     EXPECT_EQ(lines[9], " 3\t1234.568\t37.037");
+}
+
+// Every length a tubular listing prints reads back, in each display unit, within
+// 0.1 % of the design's own length, and never with an exponent: the designs of a
+// seeded sample span 0.1 mil gaps to 40 in housings, plus the 200 MHz coaxial band-pass
+// whose 1.295 mm tape, 5.18 mm slugs, 0.3 mm and 4.5 mil gaps vanished at three decimals.
+TEST_F(DimensionReportTest, TubularLengthsReadBackInEveryUnit)
+{
+    struct Unit {
+        double factor;
+        const char* name;
+    };
+    const Unit units[] = {{1000, "mil"}, {1, "in"}, {25.4, "mm"}, {0.0254, "m"}};
+    const auto readsBack = [](const std::string& text, double expected) -> ::testing::AssertionResult {
+        if (text.find_first_of("eE") != std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << text << "\" has an exponent";
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str())
+            return ::testing::AssertionFailure() << "\"" << text << "\" is no number";
+        if (!(std::fabs(value - expected) <= 1e-3 * std::fabs(expected)))
+            return ::testing::AssertionFailure() << "\"" << text << "\" for " << expected;
+        return ::testing::AssertionSuccess();
+    };
+    const auto after = [](const std::string& line, const char* label) {
+        const size_t at = line.find(label);
+        return at == std::string::npos ? std::string() : line.substr(at + std::strlen(label));
+    };
+    const auto fields = [](const std::string& row) {
+        std::vector<std::string> cells;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
+        return cells;
+    };
+    // Tube inner diameter, slug diameter, coil form, end and centre coil forms; the
+    // widths of the slugs, the gaps; the branch kinds (2 C, 3 L, 0 a slug).
+    struct Design {
+        std::array<double, 5> tube;
+        std::vector<int32_t> kinds;
+        std::vector<double> widths, gaps;
+    };
+    std::vector<Design> designs = {
+        {{1.5, 1.5 - 2 * 0.051, 0.2, 0.4, 0.5}, {0, 3, 0, 3, 0}, {0.204, 0.204, 0.204, 0.204, 0.204},
+         {0.3 / 25.4, 0.0045, 0.3 / 25.4, 0.0045, 0.3 / 25.4}},
+    };
+    testing::SeededDraw draw(118);
+    for (int n = 0; n < 40; ++n) {
+        Design d;
+        const double housing = draw.LogUniform(0.05, 40.0);
+        d.tube = {housing, housing * draw.Uniform(0.2, 0.9999), draw.LogUniform(1e-3, 10.0), draw.LogUniform(1e-3, 40.0),
+                  draw.LogUniform(1e-3, 40.0)};
+        const int branches = draw.Whole(1, 12);
+        for (int i = 0; i < branches; ++i) {
+            const int pick = draw.Whole(0, 2);
+            d.kinds.push_back(pick == 0 ? 2 : pick == 1 ? 3 : 0);
+            d.widths.push_back(draw.LogUniform(1e-4, 40.0));
+            d.gaps.push_back(draw.LogUniform(1e-4, 40.0));
+        }
+        designs.push_back(d);
+    }
+    for (const Unit& unit : units) {
+        for (size_t n = 0; n < designs.size(); ++n) {
+            const Design& d = designs[n];
+            SCOPED_TRACE(std::string(unit.name) + " design " + std::to_string(n));
+            DimBlock->LengthFactor = unit.factor;
+            CopyText(DimBlock->LengthUnit, unit.name);
+            SPECDAT& spec = *SpecBlock;
+            spec.DesignType = 18;
+            for (const int k : {0, 1, 2, 5, 6})
+                spec.TubularDim[k] = d.tube[k == 5 ? 3 : k == 6 ? 4 : static_cast<size_t>(k)];
+            spec.TubularDim[3] = 22;
+            CIRCUIT& circuit = *CircuitBlock;
+            circuit.BranchCount = static_cast<int32_t>(d.kinds.size());
+            for (size_t i = 0; i < d.kinds.size(); ++i) {
+                circuit.Branch[i + 1].Kind = d.kinds[i];
+                TemBlock->width[i + 1] = d.widths[i];
+                TemBlock->gap[i + 1] = d.gaps[i];
+            }
+            const std::vector<std::string> lines = Build();
+            const double f = unit.factor;
+            EXPECT_TRUE(readsBack(after(lines[8], "Housing ID. ="), d.tube[0] * f));
+            EXPECT_TRUE(readsBack(after(lines[9], "Tape Thickness ="), (d.tube[0] - d.tube[1]) / 2 * f));
+            double total = 0;
+            const int branches = static_cast<int>(d.kinds.size());
+            for (int i = 0; i < branches; ++i) {
+                const std::vector<std::string> cells = fields(lines[14 + static_cast<size_t>(i)]);
+                const double gap = d.gaps[static_cast<size_t>(i)] * f;
+                if (d.kinds[static_cast<size_t>(i)] == 3) {
+                    ASSERT_EQ(cells.size(), 6u) << lines[14 + static_cast<size_t>(i)];
+                    const double coil = (i == 1 || i == branches - 2 ? d.tube[3] : d.tube[4]) * f;
+                    EXPECT_TRUE(readsBack(cells[1], d.tube[2] * f));
+                    EXPECT_TRUE(readsBack(cells[4], coil));
+                    EXPECT_TRUE(readsBack(cells[5], gap));
+                    total += coil;
+                } else if (d.kinds[static_cast<size_t>(i)] == 2) {
+                    EXPECT_TRUE(readsBack(cells.back(), gap));
+                    total += gap;
+                } else {
+                    ASSERT_EQ(cells.size(), 3u) << lines[14 + static_cast<size_t>(i)];
+                    EXPECT_TRUE(readsBack(cells[1], d.widths[static_cast<size_t>(i)] * f));
+                    EXPECT_TRUE(readsBack(cells[2], gap));
+                    total += gap;
+                }
+            }
+            EXPECT_TRUE(readsBack(after(lines[11], "Total Filter Length ="), total));
+        }
+    }
 }
 
 TEST_F(DimensionReportTest, TubularHeadings)

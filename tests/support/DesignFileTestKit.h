@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -108,9 +109,9 @@ private:
 // A combline design (rod rows in the .dim) filled in every field that the five files
 // carry and in no other, with `ports` ports: 2 gives a two-port cascade, more an N-port
 // circuit. Its trace values are evaluated as a read of the .ana evaluates them.
-inline void FillExactDesign(int ports)
+template <typename Values>
+void FillDesign(int ports, Values& v)
 {
-    ExactValues v;
     DIMSET& d = *DimBlock;
     for (double* factor : {&d.FrequencyFactor, &d.CapacitanceFactor, &d.InductanceFactor, &d.ImpedanceFactor,
                            &d.LengthFactor, &d.TimeFactor})
@@ -258,6 +259,30 @@ inline void FillExactDesign(int ports)
     for (int i = 1; i <= a.PointCount; ++i)
         EvalTraces(i);
 }
+
+inline void FillExactDesign(int ports)
+{
+    ExactValues v;
+    FillDesign(ports, v);
+}
+
+// Values that neither "%f" nor "%g" keeps: digits to the last bit, from a millionth of
+// a micro-unit (4e-13) to 1e150 (an S value whose square is still a double), either sign.
+class AwkwardValues {
+public:
+    double Next()
+    {
+        static constexpr double Scales[] = {4e-13, 4e-7, 1e-3, 0.7, 999999.9999999, 1.88e9, 1e150};
+        ++k_;
+        const double mantissa = 1.0 + 1.0 / (k_ + 2.0);
+        return (k_ % 3 == 0 ? -1 : 1) * mantissa * Scales[k_ % std::size(Scales)];
+    }
+    int32_t NextInt() { return exact_.NextInt(); }
+
+private:
+    int k_ = 0;
+    ExactValues exact_;
+};
 
 // Saves the design as the set "saved" in the working folder, reads it into fresh
 // blocks and saves it again as "again": every file of the second set must be the first

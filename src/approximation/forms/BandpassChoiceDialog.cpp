@@ -9,6 +9,7 @@
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "prototype/AutoSelect.h"
 #include "ui_BandpassChoiceDialog.h"
 
 namespace corvane {
@@ -46,7 +47,7 @@ void TBPSelect::OKClick()
     SPECDAT& spec = *SpecBlock;
     const int item = ItemIndex();
     if (item >= 0 && item < static_cast<int>(std::size(BandpassChoiceTypes))) {
-        spec.DesignType = BandpassChoiceTypes[item];
+        TakeDesignType(spec, BandpassChoiceTypes[item]);
         if (item == DirectSynthesisItem) {
             spec.TransferType = PolePlacedTransferType;
         }

@@ -11,6 +11,7 @@
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "prototype/AutoSelect.h"
 #include "ui_BandstopChoiceDialog.h"
 
 namespace corvane {
@@ -48,7 +49,7 @@ void TBSSelect::OKClick()
     SPECDAT& spec = *SpecBlock;
     const int item = ItemIndex();
     if (item >= 0 && item < static_cast<int>(std::size(BandstopChoiceTypes))) {
-        spec.DesignType = BandstopChoiceTypes[item];
+        TakeDesignType(spec, BandstopChoiceTypes[item]);
     }
     spec.FilterClass = 'N';
     WriteTwoPortHeader(*CircuitBlock);

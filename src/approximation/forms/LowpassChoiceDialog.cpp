@@ -8,6 +8,7 @@
 #include "design/Blocks.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "prototype/AutoSelect.h"
 #include "ui_LowpassChoiceDialog.h"
 
 namespace corvane {
@@ -16,7 +17,7 @@ void StoreDesignChoice(std::span<const int> codes, int item, char filterClass)
 {
     SPECDAT& spec = *SpecBlock;
     if (item >= 0 && item < static_cast<int>(codes.size())) {
-        spec.DesignType = codes[static_cast<size_t>(item)];
+        TakeDesignType(spec, codes[static_cast<size_t>(item)]);
     }
     spec.FilterClass = filterClass;
     WriteTwoPortHeader(*CircuitBlock);
