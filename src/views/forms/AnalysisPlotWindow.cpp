@@ -257,7 +257,7 @@ void TPlot::DrawPlotTraces(int kind, PlotCanvas& canvas)
 void TPlot::DrawMarkerReadout(int kind, PlotCanvas& canvas)
 {
     for (const MarkerReadout& readout : MarkerReadouts(kind)) {
-        canvas.Legend(MarkerHeaderX, readout.header, canvas.Ink());
+        canvas.Legend(MarkerHeaderX, readout.header, canvas.Ink(), PlotCanvas::LegendRole::Heading);
         for (const MarkerTraceLine& line : readout.traces) {
             const TraceRecord& trace = AnaBlock->Trace[line.trace];
             const QColor color = canvas.TraceColor(trace.Color);
