@@ -439,8 +439,7 @@ PlotCanvas::LegendFlow PlotCanvas::FlowLegend(int pitch, int columns) const
     flow.columns = columns;
     int column = 0;
     int row = 0;
-    // A heading goes with the entries up to the next heading: all of them that fit
-    // their width, or none.
+    // A heading goes with the entries up to the next heading: all of them, or none.
     for (size_t first = 0; first < legend_.size();) {
         size_t end = first + 1;
         if (legend_[first].role == LegendRole::Heading)
@@ -451,13 +450,13 @@ PlotCanvas::LegendFlow PlotCanvas::FlowLegend(int pitch, int columns) const
         int groupRow = row;
         int placed = 0;
         bool roomLeft = true;
-        bool headingFits = true;
-        for (size_t k = first; k < end && roomLeft && headingFits; ++k) {
+        bool groupFits = true;
+        for (size_t k = first; k < end && roomLeft && groupFits; ++k) {
             const LegendEntry& entry = legend_[k];
             const std::vector<std::string> broken =
                 BrokenToFit(entry.text, room(entry.indent), room(entry.indent + later));
             if (broken.empty()) {
-                headingFits = entry.role != LegendRole::Heading;
+                groupFits = end == first + 1; // a lone entry is left out alone
                 continue; // left out rather than cut
             }
             const int height = static_cast<int>(broken.size());
@@ -477,7 +476,7 @@ PlotCanvas::LegendFlow PlotCanvas::FlowLegend(int pitch, int columns) const
         }
         if (!roomLeft)
             break; // the rest from here is left out
-        if (headingFits) {
+        if (groupFits) {
             flow.headings += legend_[first].role == LegendRole::Heading;
             flow.entries += placed;
             flow.lines.insert(flow.lines.end(), group.begin(), group.end());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "views/RectPlot.h"
 
 namespace corvane {
@@ -212,10 +213,10 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
     const int inset = grid.Width() / 500;
     const int middle = bottom.left + bottom.Width() / 2;
     canvas.SpanText(bottom.left + inset, middle - LabelGap, y,
-                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left,
+                    FormatText("Start=%6s %s", SignificantText(ShownFrequency(ana.StartFreq), 4).c_str(), unit.c_str()), TextAlign::Left,
                     TextSide::Below, &bottom);
     canvas.SpanText(middle + LabelGap, bottom.right - inset, y,
-                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right,
+                    FormatText("Stop=%6s %s", SignificantText(ShownFrequency(ana.StopFreq), 4).c_str(), unit.c_str()), TextAlign::Right,
                     TextSide::Below, &bottom);
 }
 
@@ -225,7 +226,7 @@ void DrawSmithTrace(PlotCanvas& canvas, int t)
     if (IsFirstTraceOfGrid(t)) {
         const double factor = DimBlock->ImpedanceFactor != 0 ? DimBlock->ImpedanceFactor : 1;
         canvas.Legend(TraceLegendX,
-                      FormatText("Ref Z=%-6.3g%s", SpecBlock->SystemImpedance / factor,
+                      FormatText("Ref Z=%-6s%s", SignificantText(SpecBlock->SystemImpedance / factor, 3).c_str(),
                                  UnitText(DimBlock->ImpedanceUnit).c_str()),
                       canvas.Ink());
     }

@@ -97,19 +97,15 @@ std::string WithoutSpaces(const QString& text)
 }
 
 // Whether the shown lines read whole entries of the reference (one entry a line), in
-// its order, some left out, each in its own colour; a marker's readout never without
-// the marker's header. Empty when they do, else what is wrong.
+// its order, some left out, each in its own colour; a marker shown with every readout
+// of it or not at all. Empty when they do, else what is wrong.
 std::string ReadingFault(const std::vector<PaintedString>& reference, const std::vector<PaintedString>& shown)
 {
     std::ostringstream fault;
     size_t line = 0;
-    int shownHeader = -1;
-    int header = -1; // the marker header the entry belongs to
+    std::vector<bool> read(reference.size(), false);
     for (size_t e = 0; e < reference.size() && line < shown.size(); ++e) {
         const std::string entry = WithoutSpaces(reference[e].text);
-        const bool isHeader = entry.rfind("Mkr", 0) == 0;
-        if (isHeader)
-            header = static_cast<int>(e);
         std::string joined;
         size_t end = line;
         while (end < shown.size() && joined.size() < entry.size() && shown[end].color == reference[e].color) {
@@ -118,12 +114,20 @@ std::string ReadingFault(const std::vector<PaintedString>& reference, const std:
         }
         if (joined != entry)
             continue; // left out
-        if (isHeader)
-            shownHeader = header;
-        else if (header >= 0 && shownHeader != header)
-            fault << "\"" << reference[e].text.toStdString() << "\" without its header \""
-                  << reference[size_t(header)].text.toStdString() << "\"; ";
+        read[e] = true;
         line = end;
+    }
+    // A marker: its header ("Mkr...") and the readouts up to the next header.
+    for (size_t header = 0; header < reference.size(); ++header) {
+        if (reference[header].text.startsWith("Mkr")) {
+            size_t end = header + 1;
+            while (end < reference.size() && !reference[end].text.startsWith("Mkr"))
+                ++end;
+            const auto shownCount = std::count(read.begin() + long(header), read.begin() + long(end), true);
+            if (shownCount != 0 && size_t(shownCount) != end - header)
+                fault << "\"" << reference[header].text.toStdString() << "\" shows " << shownCount << " of its "
+                      << end - header << " lines; ";
+        }
     }
     if (line < shown.size()) {
         fault << "not whole entries:";

@@ -322,7 +322,7 @@ std::string LegendReading(const std::vector<DrawnText>& texts)
 // on, no number is cut: no text drawn ends in an ellipsis, every text is of a readable
 // size and meets no other, and the legend column reads exactly as in a large window,
 // every marker's lines included; a strip too low for them all at a readable size
-// shows whole entries from the top.
+// shows whole entries from the top, a marker with all its readouts or not at all.
 TEST_F(PlotDrawing, TiledWindowsShowEveryNumberWhole)
 {
     struct Shape {
@@ -352,9 +352,11 @@ TEST_F(PlotDrawing, TiledWindowsShowEveryNumberWhole)
                 EXPECT_EQ(reading, whole);
             } else {
                 // Too low for every line at a readable size: whole entries from the
-                // top, on to the fourth marker at least, the rest left out.
+                // top, on to the third marker with all its readouts at least, the rest
+                // left out.
                 EXPECT_EQ(whole.substr(0, reading.size()), reading);
-                EXPECT_NE(reading.find("Mkr4"), std::string::npos) << reading;
+                const size_t fourth = whole.find("Mkr4");
+                EXPECT_GE(reading.size(), fourth) << reading;
             }
         }
     }
