@@ -51,8 +51,9 @@ TEST(SignificantText, ReadsBackWithinItsLastDigit)
         SCOPED_TRACE(text);
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
         const std::string printed = FormatText("%.*g", digits, value);
-        if (printed.find('e') == std::string::npos)
+        if (printed.find('e') == std::string::npos) {
             EXPECT_EQ(text, printed);
+        }
         const double lastDigit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - digits + 1);
         EXPECT_LE(std::fabs(std::strtod(text.c_str(), nullptr) - value), 0.5 * lastDigit * (1 + 1e-9));
     }

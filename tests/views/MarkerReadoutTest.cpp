@@ -55,6 +55,18 @@ protected:
             AnaBlock->MarkerFreq[m] = mhz[m] * 1e6;
     }
 
+    // The two-port defaults, 50-ohm ports and the default markers; at marker 3 port 1
+    // matched (S11 = 0) and S22 = 1/3, which gives 50 x (4/3)/(2/3) = 100 ohms.
+    void SetPortImpedancesAtMarker3()
+    {
+        SetDefaultTraces();
+        CircuitBlock->Termination[1] = 50;
+        CircuitBlock->Termination[2] = 50;
+        SetMarkersMHz({1780, 1855, 1880, 1905, 1980});
+        AnaBlock->Point[101].S[1][1] = 0;
+        AnaBlock->Point[101].S[2][2] = 1.0 / 3.0;
+    }
+
     static std::vector<std::string> Lines(const MarkerReadout& r)
     {
         std::vector<std::string> lines{r.header};
@@ -220,13 +232,7 @@ TEST_F(Markers, ThreePortReadsOnlyS11AmongReflectionsAndDbcAgainstZero)
 
 TEST_F(Markers, SmithMarkerReadsThePortImpedance)
 {
-    SetDefaultTraces();
-    CircuitBlock->Termination[1] = 50;
-    CircuitBlock->Termination[2] = 50;
-    SetMarkersMHz({1780, 1855, 1880, 1905, 1980});
-    AnaBlock->Point[101].S[1][1] = 0;
-    // S22 = 1/3 gives 50 x (4/3)/(2/3) = 100 ohms.
-    AnaBlock->Point[101].S[2][2] = 1.0 / 3.0;
+    SetPortImpedancesAtMarker3();
     std::vector<std::string> lines = Lines(MarkerReadouts(3)[2]);
     EXPECT_EQ(lines, (std::vector<std::string>{"Mkr3  1880  MHz", " S11: 50   ,0    i Ohm", " S22: 100  ,0    i Ohm"}));
     DimBlock->ImpedanceFactor = 1000;
@@ -239,12 +245,7 @@ TEST_F(Markers, SmithMarkerReadsThePortImpedance)
 // no exponent: 1880 MHz in Hz, a delay in seconds, 50 ohms in milliohms.
 TEST_F(Markers, ReadoutsKeepTheirDigitsInEveryUnit)
 {
-    SetDefaultTraces();
-    CircuitBlock->Termination[1] = 50;
-    CircuitBlock->Termination[2] = 50;
-    SetMarkersMHz({1780, 1855, 1880, 1905, 1980});
-    AnaBlock->Point[101].S[1][1] = 0;
-    AnaBlock->Point[101].S[2][2] = 1.0 / 3.0;
+    SetPortImpedancesAtMarker3();
     AnaBlock->Trace[6].Values[101] = 2.5e-9;
     struct Unit {
         double frequencyFactor;
