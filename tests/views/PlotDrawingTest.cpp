@@ -616,7 +616,9 @@ TEST_F(LegendTiling, ReportedTilesShowWholeEntries)
                           {PlotReturnLoss, {259, 200}, 1.0}, {PlotReturnLoss, {259, 300}, 1.0},
                           {PlotReturnLoss, {450, 121}, 1.0}, {PlotReturnLoss, {531, 121}, 1.5},
                           {PlotReturnLoss, {1059, 117}, 1.5}, {PlotPhaseDelay, {1059, 117}, 1.5},
-                          {PlotSmith, {1059, 117}, 1.5}};
+                          {PlotSmith, {1059, 117}, 1.5},     {PlotReturnLoss, {1059, 114}, 1.5},
+                          {PlotPhaseDelay, {1059, 114}, 1.5}, {PlotSmith, {1059, 114}, 1.5},
+                          {PlotReturnLoss, {1059, 110}, 1.5}, {PlotSmith, {1059, 110}, 1.5}};
     for (const Tile& tile : tiles)
         EXPECT_EQ(Fault(tile), "");
 }
