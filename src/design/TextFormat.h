@@ -3,6 +3,7 @@
 // what every report, readout and label builder needs.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,27 @@ std::string FormatText(const char* format, Args... args)
 #ifdef __clang__
 #pragma clang diagnostic pop
 #endif
+
+// `value` with `digits` significant digits in fixed notation, as "%.*g" would give
+// them but with no exponent: trailing zeros dropped, and a whole part longer than the
+// digits kept whole ("1064" for 1063.827 at 3 digits, "100000" for 1e5). Only values no
+// display unit gives (below 1e-9 or from 1e15 on) keep the exponent.
+inline std::string SignificantText(double value, int digits)
+{
+    const double size = std::fabs(value);
+    if (size == 0)
+        return "0";
+    if (!std::isfinite(value) || size < 1e-9 || size >= 1e15)
+        return FormatText("%.*g", digits, value);
+    const int whole = static_cast<int>(std::floor(std::log10(size))) + 1; // digits left of the point
+    std::string text = FormatText("%.*f", std::max(0, digits - whole), value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
 
 // A fixed text field of a block (a unit name, a title) as a string, bounded by its buffer.
 template <size_t N>

@@ -56,17 +56,19 @@ std::string TraceLine(const TraceRecord& trace, int point)
     switch (trace.TraceDomain) {
     case TraceDomainCode::Db:
         if (p1 == p2)
-            return FormatText(" S%d%d: %-3.3g dB", p1, p2, v);
+            return FormatText(" S%d%d: %-3s dB", p1, p2, SignificantText(v, 3).c_str());
         AnaBlock->PlotReference = DbcReference(trace);
-        return FormatText(" S%d%d: %-3.3g dBc", p1, p2, v - AnaBlock->PlotReference);
-    case TraceDomainCode::Ang: return FormatText(" S%d%d: %-3.3g dg", p1, p2, v);
+        return FormatText(" S%d%d: %-3s dBc", p1, p2, SignificantText(v - AnaBlock->PlotReference, 3).c_str());
+    case TraceDomainCode::Ang: return FormatText(" S%d%d: %-3s dg", p1, p2, SignificantText(v, 3).c_str());
     case TraceDomainCode::Delay:
-        return FormatText(" S%d%d: %-3.3g %s", p1, p2, v * dim.TimeFactor, FieldText(dim.TimeUnit).c_str());
-    case TraceDomainCode::Vswr: return FormatText(" S%d%d: %-3.3g", p1, p2, v);
+        return FormatText(" S%d%d: %-3s %s", p1, p2, SignificantText(v * dim.TimeFactor, 3).c_str(),
+                          FieldText(dim.TimeUnit).c_str());
+    case TraceDomainCode::Vswr: return FormatText(" S%d%d: %-3s", p1, p2, SignificantText(v, 3).c_str());
     case TraceDomainCode::Linear: {
         const std::complex<double> z = PortImpedance(trace, point);
-        return FormatText(" S%d%d: %-5.4g,%-5.4gi %s", p1, p2, Shown(z.real(), dim.ImpedanceFactor),
-                      Shown(z.imag(), dim.ImpedanceFactor), FieldText(dim.ImpedanceUnit).c_str());
+        return FormatText(" S%d%d: %-5s,%-5si %s", p1, p2, SignificantText(Shown(z.real(), dim.ImpedanceFactor), 4).c_str(),
+                          SignificantText(Shown(z.imag(), dim.ImpedanceFactor), 4).c_str(),
+                          FieldText(dim.ImpedanceUnit).c_str());
     }
     default: return FormatText(" S%d%d:", p1, p2); // an optimiser trace has no value of its own
     }
@@ -85,7 +87,7 @@ std::vector<MarkerReadout> MarkerReadouts(int kind)
         marker = std::clamp(marker, ana.StartFreq, std::max(ana.StartFreq, ana.StopFreq));
         const int idx = std::clamp(NearestPointIndex(marker), 1, n);
         MarkerReadout readout{m, idx,
-                              FormatText("Mkr%d  %-6.5g%s", m, Shown(marker, DimBlock->FrequencyFactor),
+                              FormatText("Mkr%d  %-6s%s", m, SignificantText(Shown(marker, DimBlock->FrequencyFactor), 5).c_str(),
                                      FieldText(DimBlock->FrequencyUnit).c_str()),
                               {}};
         for (int t = 2; t <= 30; ++t) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <cctype>
 #include <cmath>
@@ -23,8 +24,10 @@ namespace {
 
 // Room kept between a legend line and the right edge of its column (the box's rim).
 constexpr int LegendRightMargin = 40;
-// A legend entry's further lines stand this much right of its first.
-constexpr int ContinuationIndent = 60;
+// A legend entry's further lines stand this much right of its first (page units),
+// and at least this many pixels.
+constexpr int LeastContinuationIndent = 60;
+constexpr int ContinuationIndentPixels = 3;
 
 // Lines about one screen pixel wide on any device (a printer's pixels are far smaller).
 QPen PlotPen(const QColor& color, const QPaintDevice* device)
@@ -119,15 +122,22 @@ void PlotCanvas::LineTo(int x, int y)
     MoveTo(x, y);
 }
 
+const QPen& PlotCanvas::LinePen()
+{
+    if (linePen_.color() != pen_ || linePen_.style() == Qt::NoPen)
+        linePen_ = PlotPen(pen_, painter_.device());
+    return linePen_;
+}
+
 void PlotCanvas::Line(int x1, int y1, int x2, int y2)
 {
-    painter_.setPen(PlotPen(pen_, painter_.device()));
+    painter_.setPen(LinePen());
     painter_.drawLine(x1, y1, x2, y2);
 }
 
 void PlotCanvas::Ellipse(const PageBox& box, const QColor& fill)
 {
-    painter_.setPen(PlotPen(pen_, painter_.device()));
+    painter_.setPen(LinePen());
     painter_.setBrush(fill);
     painter_.drawEllipse(QRect(box.left, box.top, box.Width(), box.Height()));
     painter_.setBrush(Qt::NoBrush);
@@ -143,7 +153,7 @@ void PlotCanvas::FrameRect(const PageBox& box, const QColor& color)
 
 void PlotCanvas::Rectangle(const PageBox& box)
 {
-    painter_.setPen(PlotPen(pen_, painter_.device()));
+    painter_.setPen(LinePen());
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(QRect(box.left, box.top, box.Width(), box.Height()));
 }
@@ -196,11 +206,9 @@ PlotCanvas::TextLayout PlotCanvas::LayOut(int x, int y, std::string_view text, T
     const QTransform toPixels = PageToPainterPixels(painter_);
     const QPointF anchor = toPixels.map(QPointF(x, y));
     int cell = std::max(MinTextPixels, static_cast<int>(std::lround(textHeight_ * std::fabs(toPixels.m22()))));
-    if (largestCell_ > 0)
-        cell = std::max(MinTextPixels, std::min(cell, largestCell_));
     const QPaintDevice* device = painter_.device();
-    layout.font = PlotFont(cell, device);
-    double width = QFontMetricsF(layout.font, device).horizontalAdvance(layout.text);
+    layout.font = CellFont(cell);
+    double width = CellWidth(cell, std::string(text));
     const double roomPixels = room > 0 ? room * std::fabs(toPixels.m11()) : 0;
     // Hinting does not scale widths exactly: step down until the line fits, but no
     // further than the readable size; what is still too long loses its end.
@@ -210,7 +218,7 @@ PlotCanvas::TextLayout PlotCanvas::LayOut(int x, int y, std::string_view text, T
         QFont next = layout.font;
         next.setPixelSize(smaller);
         if (QFontMetricsF(next, device).height() < MinTextPixels) {
-            layout.font = PlotFont(MinTextPixels, device);
+            layout.font = CellFont(MinTextPixels);
             width = QFontMetricsF(layout.font, device).horizontalAdvance(layout.text);
             break;
         }
@@ -321,22 +329,45 @@ void PlotCanvas::Notice(int x, int y, std::string_view text, const QFont& font)
         TextLog->push_back({x, y, std::string(text), pen_, box});
 }
 
-void PlotCanvas::Legend(int x, std::string_view text, const QColor& color)
+void PlotCanvas::Legend(int x, std::string_view text, const QColor& color, LegendRole role)
 {
     if (LegendLine == 0)
         legend_.clear();
     ++LegendLine;
-    legend_.push_back({x - SideBoxLayout.left, std::string(text), color});
+    legend_.push_back({x - SideBoxLayout.left, std::string(text), color, role});
 }
 
-bool PlotCanvas::Fits(std::string_view text, int room) const
+const QFont& PlotCanvas::CellFont(int cell) const
 {
-    return !LayOut(0, 0, text, TextAlign::Left, TextSide::Below, room).text.isEmpty();
+    auto found = cellFonts_.find(cell);
+    if (found == cellFonts_.end())
+        found = cellFonts_.emplace(cell, PlotFont(cell, painter_.device())).first;
+    return found->second;
 }
 
-std::vector<std::string> PlotCanvas::BrokenToFit(std::string_view text, int room) const
+double PlotCanvas::CellWidth(int cell, const std::string& text) const
 {
-    if (Fits(text, room))
+    const std::pair<int, std::string> key(cell, text);
+    auto found = cellWidths_.find(key);
+    if (found == cellWidths_.end())
+        found = cellWidths_
+                    .emplace(key, QFontMetricsF(CellFont(cell), painter_.device())
+                                      .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))))
+                    .first;
+    return found->second;
+}
+
+int PlotCanvas::ContinuationIndent() const
+{
+    const double perUnit = PixelsPerUnitX();
+    const int pixels = perUnit > 0 ? static_cast<int>(std::ceil(ContinuationIndentPixels / perUnit)) : 0;
+    return std::max(LeastContinuationIndent, pixels);
+}
+
+std::vector<std::string> PlotCanvas::BrokenToFit(std::string_view text, double room, double laterRoom) const
+{
+    const auto fits = [this](const std::string& line, double width) { return CellWidth(MinTextPixels, line) <= width; };
+    if (fits(std::string(text), room))
         return {std::string(text)};
     // Broken after a space, colon or comma, as few lines as fit; a piece too long for
     // a line of its own leaves the whole entry out.
@@ -358,90 +389,155 @@ std::vector<std::string> PlotCanvas::BrokenToFit(std::string_view text, int room
         pieces.emplace_back(text.substr(start));
     std::vector<std::string> lines;
     for (const std::string& piece : pieces) {
-        if (!lines.empty() && Fits(lines.back() + piece, room)) {
+        if (!lines.empty() && fits(lines.back() + piece, lines.size() == 1 ? room : laterRoom)) {
             lines.back() += piece;
             continue;
         }
         const size_t first = piece.find_first_not_of(' ');
         if (first == std::string::npos)
             continue;
-        if (!Fits(piece.substr(first), room))
+        if (!fits(piece.substr(first), lines.empty() ? room : laterRoom))
             return {};
         lines.push_back(piece.substr(first));
     }
     return lines;
 }
 
+struct PlotCanvas::LegendFlow {
+    struct Line {
+        int column;
+        int row;
+        int indent; // from the column's left edge
+        std::string text;
+        QColor color;
+    };
+    int pitch = LegendLineHeight;
+    int columns = 1;
+    int cell = MinTextPixels; // one size for every line: the largest at which each fits
+    int headings = 0;
+    int entries = 0;
+    std::vector<Line> lines;
+
+    // Headings kept first, then whole entries, then the larger text, the wider
+    // spacing and the fewer columns.
+    bool Beats(const LegendFlow& other) const
+    {
+        return std::make_tuple(headings, entries, cell, pitch, -columns) >
+               std::make_tuple(other.headings, other.entries, other.cell, other.pitch, -other.columns);
+    }
+};
+
+PlotCanvas::LegendFlow PlotCanvas::FlowLegend(int pitch, int columns) const
+{
+    const double perUnitX = PixelsPerUnitX();
+    const int rows = std::max(1, SideBoxLayout.Height() / pitch);
+    const int width = SideBoxLayout.Width() / columns;
+    const int later = ContinuationIndent();
+    const auto room = [&](int indent) { return (width - indent - LegendRightMargin) * perUnitX; };
+    LegendFlow flow;
+    flow.pitch = pitch;
+    flow.columns = columns;
+    int column = 0;
+    int row = 0;
+    // A heading goes with the entries up to the next heading: all of them, or none.
+    for (size_t first = 0; first < legend_.size();) {
+        size_t end = first + 1;
+        if (legend_[first].role == LegendRole::Heading)
+            while (end < legend_.size() && legend_[end].role != LegendRole::Heading)
+                ++end;
+        std::vector<LegendFlow::Line> group;
+        int groupColumn = column;
+        int groupRow = row;
+        int placed = 0;
+        bool roomLeft = true;
+        bool groupFits = true;
+        for (size_t k = first; k < end && roomLeft && groupFits; ++k) {
+            const LegendEntry& entry = legend_[k];
+            const std::vector<std::string> broken =
+                BrokenToFit(entry.text, room(entry.indent), room(entry.indent + later));
+            if (broken.empty()) {
+                groupFits = end == first + 1; // a lone entry is left out alone
+                continue; // left out rather than cut
+            }
+            const int height = static_cast<int>(broken.size());
+            if (groupRow + height > rows) {
+                ++groupColumn;
+                groupRow = 0;
+            }
+            if (groupColumn >= columns || height > rows) {
+                roomLeft = false;
+                break;
+            }
+            for (int j = 0; j < height; ++j)
+                group.push_back({groupColumn, groupRow + j, entry.indent + (j > 0 ? later : 0), broken[size_t(j)],
+                                 entry.color});
+            groupRow += height;
+            ++placed;
+        }
+        if (!roomLeft)
+            break; // the rest from here is left out
+        if (groupFits) {
+            flow.headings += legend_[first].role == LegendRole::Heading;
+            flow.entries += placed;
+            flow.lines.insert(flow.lines.end(), group.begin(), group.end());
+            column = groupColumn;
+            row = groupRow;
+        }
+        first = end;
+    }
+    // The largest size, up to the pitch's, at which every line fits its room: widths
+    // grow about in proportion to the size, then hinting decides the last step.
+    int cell = std::max(MinTextPixels, static_cast<int>(std::floor(pitch * PixelsPerUnitY())));
+    for (const LegendFlow::Line& line : flow.lines) {
+        const double width = CellWidth(cell, line.text);
+        if (width <= room(line.indent))
+            continue;
+        cell = std::max(MinTextPixels, std::min(cell - 1, static_cast<int>(cell * room(line.indent) / width)));
+        while (cell > MinTextPixels && CellWidth(cell, line.text) > room(line.indent))
+            --cell;
+    }
+    flow.cell = cell;
+    return flow;
+}
+
 void PlotCanvas::FinishLegend()
 {
     // Lines 180 units apart, or closer down to the readable size where the column is
-    // too short for every entry; then the entries flow on into further columns across
-    // the box. An entry too long for its column's width goes on over more lines,
-    // broken between words.
+    // too short for every entry; then the entries flow on into further columns.
     const double unitsPerPixel = PixelsPerUnitY() > 0 ? 1 / PixelsPerUnitY() : 0;
     const int least = static_cast<int>(std::ceil((MinTextPixels + 1) * unitsPerPixel));
     constexpr int MostColumns = 4;
-    struct Placed {
-        const LegendEntry* entry;
-        int column;
-        int row;
-        std::vector<std::string> lines;
-    };
-    struct Flow {
-        int pitch;
-        int columns;
-        std::vector<Placed> placed;
-    };
-    const auto flow = [&](int pitch, int columns) {
-        SetTextHeight(pitch);
-        const int rows = std::max(1, SideBoxLayout.Height() / pitch);
-        const int width = SideBoxLayout.Width() / columns;
-        Flow result{pitch, columns, {}};
-        int column = 0;
-        int row = 0;
-        for (const LegendEntry& entry : legend_) {
-            std::vector<std::string> lines = BrokenToFit(entry.text, width - entry.indent - LegendRightMargin);
-            if (lines.empty())
-                continue; // left out rather than cut
-            const int height = static_cast<int>(lines.size());
-            if (row + height > rows) {
-                ++column;
-                row = 0;
-            }
-            if (column == columns || height > rows)
-                break;
-            result.placed.push_back({&entry, column, row, std::move(lines)});
-            row += height;
-        }
-        return result;
-    };
-    Flow best{LegendLineHeight, 1, {}};
-    for (const int pitch : {std::max(LegendLineHeight, least), least})
-        for (int columns = 1; columns <= MostColumns && best.placed.size() < legend_.size(); ++columns)
-            if (Flow tried = flow(pitch, columns); tried.placed.size() > best.placed.size() || best.placed.empty())
+    std::vector<int> pitches{std::max(LegendLineHeight, least)};
+    if (least < pitches.front())
+        pitches.push_back(least);
+    // The first flow that sets every entry ends the search: more columns or a closer
+    // pitch only make the text smaller.
+    std::optional<LegendFlow> best;
+    const auto whole = [this](const LegendFlow& flow) { return flow.entries == static_cast<int>(legend_.size()); };
+    for (const int pitch : pitches)
+        for (int columns = 1; columns <= MostColumns && !(best && whole(*best)); ++columns)
+            if (LegendFlow tried = FlowLegend(pitch, columns); !best || tried.Beats(*best))
                 best = std::move(tried);
-    SetTextHeight(best.pitch);
-    const int width = SideBoxLayout.Width() / best.columns;
-    // One size for the whole legend: the largest at which each of its lines fits.
-    for (const Placed& p : best.placed)
-        for (const std::string& line : p.lines) {
-            const TextLayout layout = LayOut(0, 0, line, TextAlign::Left, TextSide::Below,
-                                             width - p.entry->indent - LegendRightMargin);
-            const int cell = static_cast<int>(std::floor(QFontMetricsF(layout.font, painter_.device()).height()));
-            largestCell_ = largestCell_ > 0 ? std::min(largestCell_, cell) : cell;
-        }
+
+    const QTransform toPixels = PageToPainterPixels(painter_);
+    const QFont& font = CellFont(best->cell);
+    const QFontMetricsF metrics(font, painter_.device());
+    const int width = SideBoxLayout.Width() / best->columns;
     const QColor previous = pen_;
-    for (const Placed& p : best.placed) {
-        const int left = SideBoxLayout.left + p.column * width;
-        SetPen(p.entry->color);
-        for (size_t k = 0; k < p.lines.size(); ++k)
-            FittedText(left + p.entry->indent + (k > 0 ? ContinuationIndent : 0),
-                       SideBoxLayout.top + (p.row + static_cast<int>(k)) * best.pitch, p.lines[k],
-                       left + width - LegendRightMargin);
+    for (const LegendFlow::Line& line : best->lines) {
+        const int x = SideBoxLayout.left + line.column * width + line.indent;
+        const int y = SideBoxLayout.top + line.row * best->pitch;
+        const QPointF anchor = toPixels.map(QPointF(x, y));
+        TextLayout layout;
+        layout.text = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()));
+        layout.font = font;
+        layout.baseline = anchor.y() + metrics.ascent();
+        layout.box = QRectF(anchor.x(), anchor.y(), CellWidth(best->cell, line.text), metrics.ascent() + metrics.descent());
+        SetPen(line.color);
+        Paint(x, y, layout);
     }
     SetPen(previous);
     SetTextHeight(LegendLineHeight);
-    largestCell_ = 0;
     legend_.clear();
 }
 

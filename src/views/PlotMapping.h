@@ -5,13 +5,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "views/PlotMath.h"
@@ -126,11 +129,15 @@ public:
 
     // The legend column: entries are gathered (LegendLine 0 starts anew) and drawn by
     // FinishLegend, lines 180 units apart (further where that is below the readable
-    // size), each fitted inside the column. Where the column is too short for them
-    // all, they flow on into further columns across the box; an entry too long for its
-    // width goes on over more lines; one that fits no way is left out, never cut.
+    // size), all in one size, each inside the column. Where the column is too short for
+    // them all, they flow on into further columns across the box; an entry too long for
+    // its width goes on over more lines. An entry is drawn whole or left out whole,
+    // never in part; a heading's entries (a marker and its readouts) go with it, and
+    // where the room ends the rest is left out from the first heading that no longer
+    // fits whole.
+    enum class LegendRole { Entry, Heading };
     int LegendLine = 0;
-    void Legend(int x, std::string_view text, const QColor& color);
+    void Legend(int x, std::string_view text, const QColor& color, LegendRole role = LegendRole::Entry);
     void FinishLegend();
 
     // The frequency footer's box as the page stands in the window.
@@ -159,11 +166,18 @@ private:
         int indent; // from the column's left edge
         std::string text;
         QColor color;
+        LegendRole role;
     };
-    // Whether the text fits `room` page units at a readable size, and the text broken
-    // into lines that each do (none when a word is too long).
-    bool Fits(std::string_view text, int room) const;
-    std::vector<std::string> BrokenToFit(std::string_view text, int room) const;
+    struct LegendFlow; // the legend set in one pitch and number of columns
+    LegendFlow FlowLegend(int pitch, int columns) const;
+    // The entry broken into lines, the first within `room` pixels and the others within
+    // `laterRoom`, at the least readable size; none when a word is too long for a line.
+    std::vector<std::string> BrokenToFit(std::string_view text, double room, double laterRoom) const;
+    // The plot font whose ascent and descent fill `cell` pixels, and a text's width in it.
+    const QFont& CellFont(int cell) const;
+    double CellWidth(int cell, const std::string& text) const;
+    // Further lines of a legend entry stand this far (page units) right of its first.
+    int ContinuationIndent() const;
 
     QPainter& painter_;
     bool onScreen_;
@@ -174,8 +188,13 @@ private:
     int penY_ = 0;
     int textHeight_ = LegendLineHeight;
     std::vector<LegendEntry> legend_;
-    int largestCell_ = 0; // while set, no text is set larger (pixels)
     std::vector<QRectF> placed_; // every text box drawn, in the painter's pixels
+    // Measured once per paint: fonts by cell, widths by cell and text.
+    mutable std::map<int, QFont> cellFonts_;
+    mutable std::map<std::pair<int, std::string>, double> cellWidths_;
+    // The pen lines are drawn with, made again only when its colour changes.
+    const QPen& LinePen();
+    QPen linePen_{Qt::NoPen};
 };
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "views/PlotMapping.h"
 #include "circuit/Traces.h"
@@ -127,14 +128,15 @@ void DrawFrequencyGrid(PlotCanvas& canvas, const PageBox& grid)
     const int third = bottom.Width() / 3;
     constexpr int gap = 40;
     canvas.SpanText(bottom.left + inset, bottom.left + third - gap, y,
-                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left,
+                    FormatText("Start=%6s %s", SignificantText(ShownFrequency(ana.StartFreq), 4).c_str(), unit.c_str()), TextAlign::Left,
                     TextSide::Below, &bottom);
     const int middle = bottom.Width() / 2;
     canvas.SpanText(middle - third / 2 + gap, middle + third / 2 - gap, y,
-                    FormatText("%6.4g %s/div", ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), unit.c_str()),
+                    FormatText("%6s %s/div", SignificantText(ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), 4).c_str(),
+                               unit.c_str()),
                     TextAlign::Centre, TextSide::Below, &bottom);
     canvas.SpanText(bottom.right - third + gap, bottom.right - inset, y,
-                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right,
+                    FormatText("Stop=%6s %s", SignificantText(ShownFrequency(ana.StopFreq), 4).c_str(), unit.c_str()), TextAlign::Right,
                     TextSide::Below, &bottom);
 }
 
@@ -151,25 +153,25 @@ void DrawDbTrace(PlotCanvas& canvas, int t, double perDiv)
 
     if (scales.returnLossPending && returnLoss) {
         scales.returnLossPending = false;
-        canvas.Legend(TraceLegendX, FormatText("Ret Loss: %-3.3gdB/div", pd), canvas.Ink());
+        canvas.Legend(TraceLegendX, FormatText("Ret Loss: %-3sdB/div", SignificantText(pd, 3).c_str()), canvas.Ink());
     } else if (scales.attenuationPending && !returnLoss) {
         scales.attenuationPending = false;
-        canvas.Legend(TraceLegendX, FormatText("Atten: %-3.3gdB/div", pd), canvas.Ink());
+        canvas.Legend(TraceLegendX, FormatText("Atten: %-3sdB/div", SignificantText(pd, 3).c_str()), canvas.Ink());
     }
 
     const bool s11 = trace.FirstPort == 1 && trace.SecondPort == 1;
     if (!returnLoss || s11) {
         ana.PlotReference = DecibelReference(trace);
         canvas.Legend(TraceLegendX,
-                      FormatText(" Ref:(S%d%d) %-6.3gdB", trace.FirstPort, trace.SecondPort,
-                                 TruncateTo4Decimals(ana.PlotReference)),
+                      FormatText(" Ref:(S%d%d) %-6sdB", trace.FirstPort, trace.SecondPort,
+                                 SignificantText(TruncateTo4Decimals(ana.PlotReference), 3).c_str()),
                       color);
     }
     if (!returnLoss) {
         const double bw = FindBandwidthEdges(ana.BandwidthLevel, ana.PlotReference, trace);
         canvas.Legend(TraceLegendX,
-                      FormatText(" %-3.3gdB BW:%-.3g%s", ana.BandwidthLevel, ShownFrequency(bw),
-                                 UnitText(DimBlock->FrequencyUnit).c_str()),
+                      FormatText(" %-3sdB BW:%s%s", SignificantText(ana.BandwidthLevel, 3).c_str(),
+                                 SignificantText(ShownFrequency(bw), 3).c_str(), UnitText(DimBlock->FrequencyUnit).c_str()),
                       color);
     }
 
@@ -209,17 +211,18 @@ void DrawPhaseTrace(PlotCanvas& canvas, int t, double perDiv)
 
     if (scales.phasePending) {
         scales.phasePending = false;
-        canvas.Legend(TraceLegendX, FormatText("Pha Lin.%-4.4gdeg/div", scales.phasePerDiv), canvas.Ink());
+        canvas.Legend(TraceLegendX, FormatText("Pha Lin.%-4sdeg/div", SignificantText(scales.phasePerDiv, 4).c_str()), canvas.Ink());
     }
     const double spacing = n >= 2 ? AnaBlock->Point[2].Frequency - AnaBlock->Point[1].Frequency : 0;
     const double slopePerUnit = spacing != 0 ? slope * DimBlock->FrequencyFactor / spacing : 0;
     canvas.Legend(TraceLegendX,
-                  FormatText(" S%d%d Slp:%-4.4gdg/%s", trace.FirstPort, trace.SecondPort,
-                             TruncateTo4Decimals(slopePerUnit), UnitText(DimBlock->FrequencyUnit).c_str()),
+                  FormatText(" S%d%d Slp:%-4sdg/%s", trace.FirstPort, trace.SecondPort,
+                             SignificantText(TruncateTo4Decimals(slopePerUnit), 4).c_str(),
+                             UnitText(DimBlock->FrequencyUnit).c_str()),
                   color);
     canvas.Legend(TraceLegendX,
-                  FormatText(" S%d%d Var:%-6.3gdgs", trace.FirstPort, trace.SecondPort,
-                             TruncateTo4Decimals(PhaseVariation(trace, span.first, span.last))),
+                  FormatText(" S%d%d Var:%-6sdgs", trace.FirstPort, trace.SecondPort,
+                             SignificantText(TruncateTo4Decimals(PhaseVariation(trace, span.first, span.last)), 3).c_str()),
                   color);
     canvas.ScaleA = pd;
 }
@@ -248,11 +251,11 @@ void DrawDelayTrace(PlotCanvas& canvas, int t, double perDiv)
 
     if (scales.delayPending) {
         scales.delayPending = false;
-        canvas.Legend(TraceLegendX, FormatText("Delay %-4.4g%s/div", pd * timeFactor, timeUnit.c_str()), canvas.Ink());
+        canvas.Legend(TraceLegendX, FormatText("Delay %-4s%s/div", SignificantText(pd * timeFactor, 4).c_str(), timeUnit.c_str()), canvas.Ink());
     }
     canvas.Legend(TraceLegendX,
-                  FormatText(" (S%d%d)Ref: %-6.3g%s", trace.FirstPort, trace.SecondPort, largest * timeFactor,
-                             timeUnit.c_str()),
+                  FormatText(" (S%d%d)Ref: %-6s%s", trace.FirstPort, trace.SecondPort,
+                             SignificantText(largest * timeFactor, 3).c_str(), timeUnit.c_str()),
                   color);
     double highest = -1e6;
     double lowest = 1e12;
@@ -262,8 +265,8 @@ void DrawDelayTrace(PlotCanvas& canvas, int t, double perDiv)
     }
     const double variation = highest >= lowest ? highest - lowest : 0;
     canvas.Legend(TraceLegendX,
-                  FormatText(" (S%d%d)Var: %-6.3g%s", trace.FirstPort, trace.SecondPort, variation * timeFactor,
-                             timeUnit.c_str()),
+                  FormatText(" (S%d%d)Var: %-6s%s", trace.FirstPort, trace.SecondPort,
+                             SignificantText(variation * timeFactor, 3).c_str(), timeUnit.c_str()),
                   color);
     canvas.ScaleB = pd;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "views/RectPlot.h"
 
 namespace corvane {
@@ -118,43 +119,6 @@ PageBox SmithChartBox(const PlotCanvas& canvas, const PageBox& grid)
 
 namespace {
 
-// Each resistance label stands in the room up to the next one; the last two share
-// what is left of the axis. All are set in one size, the largest at which each fits
-// its room (never below the readable size), and one that still does not fit is left
-// out rather than cut.
-void DrawResistanceLabels(PlotCanvas& canvas, const PageBox& chart, const std::vector<PageLabel>& labels)
-{
-    const double perUnit = canvas.PixelsPerUnitX();
-    const int gap = perUnit > 0 ? std::max(LabelGap, static_cast<int>(std::ceil(LabelGapPixels / perUnit))) : LabelGap;
-    const int lastSplit = labels.size() >= 2 ? (labels[labels.size() - 2].at.x + chart.right) / 2 : chart.right;
-    struct Span {
-        int left;
-        int right;
-    };
-    std::vector<Span> spans;
-    for (size_t k = 0; k < labels.size(); ++k) {
-        const PageLabel& label = labels[k];
-        if (label.align == TextAlign::Right)
-            spans.push_back({lastSplit, label.at.x});
-        else
-            spans.push_back({label.at.x, (k + 2 >= labels.size() ? lastSplit : labels[k + 1].at.x - 3) - gap});
-    }
-    const auto room = [&](size_t k) { return (spans[k].right - spans[k].left) * perUnit; };
-    double scale = 1;
-    for (size_t k = 0; k < labels.size(); ++k) {
-        const double width = canvas.TextWidth(labels[k].text);
-        if (width > 0)
-            scale = std::min(scale, room(k) / width);
-    }
-    canvas.SetTextHeight(std::max(1, static_cast<int>(LabelHeight * scale)));
-    for (size_t k = 0; k < labels.size(); ++k) {
-        if (canvas.TextWidth(labels[k].text) > room(k) + 0.5)
-            continue;
-        canvas.SpanText(spans[k].left, spans[k].right, labels[k].at.y, labels[k].text, labels[k].align, labels[k].side);
-    }
-    canvas.SetTextHeight(LabelHeight);
-}
-
 // Whether a text fits the room (in pixels) at the least readable size.
 bool FitsAtLeastSize(PlotCanvas& canvas, const std::string& text, double room)
 {
@@ -162,6 +126,80 @@ bool FitsAtLeastSize(PlotCanvas& canvas, const std::string& text, double room)
     const bool fits = canvas.TextWidth(text) <= room + 0.5;
     canvas.SetTextHeight(LabelHeight);
     return fits;
+}
+
+// Each resistance label shown stands in the room up to the next one shown; the last
+// left-aligned one and "R=Inf." share what is left of the axis. On a chart too small for
+// all of them, the left end and the centre (R = Z0) come first, then the right end and
+// the others while each still has room at the readable size. All are set in one size, the largest at which
+// each fits its room, and one that still does not fit is left out rather than cut.
+void DrawResistanceLabels(PlotCanvas& canvas, const PageBox& chart, const std::vector<PageLabel>& labels)
+{
+    const double perUnit = canvas.PixelsPerUnitX();
+    const int gap = perUnit > 0 ? std::max(LabelGap, static_cast<int>(std::ceil(LabelGapPixels / perUnit))) : LabelGap;
+    struct Span {
+        int left;
+        int right;
+    };
+    // The spans of the labels shown (flags by label), in page units.
+    const auto spansOf = [&](const std::vector<bool>& shown) {
+        std::vector<Span> spans(labels.size(), Span{0, 0});
+        int lastLeft = -1;
+        for (size_t k = 0; k < labels.size(); ++k)
+            if (shown[k] && labels[k].align == TextAlign::Left)
+                lastLeft = static_cast<int>(k);
+        const bool endShown = !labels.empty() && shown.back() && labels.back().align == TextAlign::Right;
+        const int split = endShown && lastLeft >= 0 ? (labels[size_t(lastLeft)].at.x + chart.right) / 2 : chart.left;
+        for (size_t k = 0; k < labels.size(); ++k) {
+            if (!shown[k])
+                continue;
+            if (labels[k].align == TextAlign::Right) {
+                spans[k] = {split, labels[k].at.x};
+                continue;
+            }
+            size_t next = k + 1;
+            while (next < labels.size() && !shown[next])
+                ++next;
+            const bool nextIsEnd = next >= labels.size() || labels[next].align == TextAlign::Right;
+            const int right = nextIsEnd ? (endShown ? split : chart.right) : labels[next].at.x - 3;
+            spans[k] = {labels[k].at.x, right - gap};
+        }
+        return spans;
+    };
+    const auto room = [&](const Span& span) { return (span.right - span.left) * perUnit; };
+    // Which to show: by priority, each kept while every label shown still fits.
+    std::vector<bool> shown(labels.size(), false);
+    const std::vector<double> priority{0, 1, -1, 0.5, 2, 0.25}; // -1: "R=Inf."
+    for (const double r : priority) {
+        size_t k = r < 0 ? labels.size() - 1 : labels.size();
+        for (size_t j = 0; r >= 0 && j < SmithResistances.size() && j < labels.size(); ++j)
+            if (SmithResistances[j] == r)
+                k = j;
+        if (k >= labels.size())
+            continue;
+        std::vector<bool> tried = shown;
+        tried[k] = true;
+        const std::vector<Span> spans = spansOf(tried);
+        bool fits = true;
+        for (size_t j = 0; j < labels.size() && fits; ++j)
+            fits = !tried[j] || FitsAtLeastSize(canvas, labels[j].text, room(spans[j]));
+        if (fits)
+            shown = tried;
+    }
+    const std::vector<Span> spans = spansOf(shown);
+    double scale = 1;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const double width = canvas.TextWidth(labels[k].text);
+        if (shown[k] && width > 0)
+            scale = std::min(scale, room(spans[k]) / width);
+    }
+    canvas.SetTextHeight(std::max(1, static_cast<int>(LabelHeight * scale)));
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (!shown[k] || canvas.TextWidth(labels[k].text) > room(spans[k]) + 0.5)
+            continue;
+        canvas.SpanText(spans[k].left, spans[k].right, labels[k].at.y, labels[k].text, labels[k].align, labels[k].side);
+    }
+    canvas.SetTextHeight(LabelHeight);
 }
 
 } // namespace
@@ -212,10 +250,10 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
     const int inset = grid.Width() / 500;
     const int middle = bottom.left + bottom.Width() / 2;
     canvas.SpanText(bottom.left + inset, middle - LabelGap, y,
-                    FormatText("Start=%6.4g %s", ShownFrequency(ana.StartFreq), unit.c_str()), TextAlign::Left,
+                    FormatText("Start=%6s %s", SignificantText(ShownFrequency(ana.StartFreq), 4).c_str(), unit.c_str()), TextAlign::Left,
                     TextSide::Below, &bottom);
     canvas.SpanText(middle + LabelGap, bottom.right - inset, y,
-                    FormatText("Stop=%6.4g %s", ShownFrequency(ana.StopFreq), unit.c_str()), TextAlign::Right,
+                    FormatText("Stop=%6s %s", SignificantText(ShownFrequency(ana.StopFreq), 4).c_str(), unit.c_str()), TextAlign::Right,
                     TextSide::Below, &bottom);
 }
 
@@ -225,7 +263,7 @@ void DrawSmithTrace(PlotCanvas& canvas, int t)
     if (IsFirstTraceOfGrid(t)) {
         const double factor = DimBlock->ImpedanceFactor != 0 ? DimBlock->ImpedanceFactor : 1;
         canvas.Legend(TraceLegendX,
-                      FormatText("Ref Z=%-6.3g%s", SpecBlock->SystemImpedance / factor,
+                      FormatText("Ref Z=%-6s%s", SignificantText(SpecBlock->SystemImpedance / factor, 3).c_str(),
                                  UnitText(DimBlock->ImpedanceUnit).c_str()),
                       canvas.Ink());
     }

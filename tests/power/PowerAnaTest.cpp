@@ -79,6 +79,26 @@ TEST_F(PowerAnaDialog, OpensWithDefaultsFromTheBlocks)
     EXPECT_EQ(PowerBlock->SpinSide, 'S');
 }
 
+// Q's and frequencies keep every digit: a Q of 100000 is not "1e+05", nor 900 MHz in
+// Hz "9e+08".
+TEST_F(PowerAnaDialog, EditsShowTheirValuesWithoutExponent)
+{
+    AnaBlock->CapQ = 1e5;
+    AnaBlock->IndQ = 1e6;
+    AnaBlock->TLineQ = 650;
+    DimBlock->FrequencyFactor = 1;
+    std::strcpy(DimBlock->FrequencyUnit, "Hz");
+    ui.OnDialog("Power_Ana", [](QDialog& d) {
+        EXPECT_EQ(Text(d, "CapQ").trimmed(), "100000");
+        EXPECT_EQ(Text(d, "IndQ").trimmed(), "1000000");
+        EXPECT_EQ(Text(d, "LineQ").trimmed(), "650");
+        EXPECT_EQ(Text(d, "StartF").trimmed(), "900000000");
+        EXPECT_EQ(Text(d, "StepF").trimmed(), "10000000");
+        return IdCancel;
+    });
+    EXPECT_FALSE(RunPowerAnalysis());
+}
+
 // Point counts by hand: 100..200 step 30 would end at 220, so 4 points; -1 counts one
 // interval (2 points); start = stop gives one point.
 TEST_F(PowerAnaDialog, PointCountOfTheRange)

@@ -55,6 +55,18 @@ protected:
             AnaBlock->MarkerFreq[m] = mhz[m] * 1e6;
     }
 
+    // The two-port defaults, 50-ohm ports and the default markers; at marker 3 port 1
+    // matched (S11 = 0) and S22 = 1/3, which gives 50 x (4/3)/(2/3) = 100 ohms.
+    void SetPortImpedancesAtMarker3()
+    {
+        SetDefaultTraces();
+        CircuitBlock->Termination[1] = 50;
+        CircuitBlock->Termination[2] = 50;
+        SetMarkersMHz({1780, 1855, 1880, 1905, 1980});
+        AnaBlock->Point[101].S[1][1] = 0;
+        AnaBlock->Point[101].S[2][2] = 1.0 / 3.0;
+    }
+
     static std::vector<std::string> Lines(const MarkerReadout& r)
     {
         std::vector<std::string> lines{r.header};
@@ -220,19 +232,48 @@ TEST_F(Markers, ThreePortReadsOnlyS11AmongReflectionsAndDbcAgainstZero)
 
 TEST_F(Markers, SmithMarkerReadsThePortImpedance)
 {
-    SetDefaultTraces();
-    CircuitBlock->Termination[1] = 50;
-    CircuitBlock->Termination[2] = 50;
-    SetMarkersMHz({1780, 1855, 1880, 1905, 1980});
-    AnaBlock->Point[101].S[1][1] = 0;
-    // S22 = 1/3 gives 50 x (4/3)/(2/3) = 100 ohms.
-    AnaBlock->Point[101].S[2][2] = 1.0 / 3.0;
+    SetPortImpedancesAtMarker3();
     std::vector<std::string> lines = Lines(MarkerReadouts(3)[2]);
     EXPECT_EQ(lines, (std::vector<std::string>{"Mkr3  1880  MHz", " S11: 50   ,0    i Ohm", " S22: 100  ,0    i Ohm"}));
     DimBlock->ImpedanceFactor = 1000;
     CopyText(DimBlock->ImpedanceUnit, "KOhm");
     lines = Lines(MarkerReadouts(3)[2]);
     EXPECT_EQ(lines[1], " S11: 0.05 ,0    i KOhm");
+}
+
+// The marker frequency and the readouts in every display unit keep their digits with
+// no exponent: 1880 MHz in Hz, a delay in seconds, 50 ohms in milliohms.
+TEST_F(Markers, ReadoutsKeepTheirDigitsInEveryUnit)
+{
+    SetPortImpedancesAtMarker3();
+    AnaBlock->Trace[6].Values[101] = 2.5e-9;
+    struct Unit {
+        double frequencyFactor;
+        const char* frequencyUnit;
+        double timeFactor;
+        const char* timeUnit;
+        double impedanceFactor;
+        const char* impedanceUnit;
+        const char* header;
+        const char* delay;
+        const char* s11;
+    };
+    const Unit units[] = {
+        {1, "Hz", 1, "sec", 0.001, "mOhm", "Mkr3  1880000000Hz", " S21: 0.0000000025 sec", " S11: 50000,0    i mOhm"},
+        {1e3, "KHz", 1e3, "msec", 1e6, "MOhm", "Mkr3  1880000KHz", " S21: 0.0000025 msec", " S11: 0.00005,0    i MOhm"},
+        {1e9, "GHz", 1e6, "uSec", 1, "Ohm", "Mkr3  1.88  GHz", " S21: 0.0025 uSec", " S11: 50   ,0    i Ohm"},
+    };
+    for (const Unit& u : units) {
+        DimBlock->FrequencyFactor = u.frequencyFactor;
+        CopyText(DimBlock->FrequencyUnit, u.frequencyUnit);
+        DimBlock->TimeFactor = u.timeFactor;
+        CopyText(DimBlock->TimeUnit, u.timeUnit);
+        DimBlock->ImpedanceFactor = u.impedanceFactor;
+        CopyText(DimBlock->ImpedanceUnit, u.impedanceUnit);
+        EXPECT_EQ(Lines(MarkerReadouts(2)[2])[0], u.header);
+        EXPECT_EQ(Lines(MarkerReadouts(2)[2])[2], u.delay);
+        EXPECT_EQ(Lines(MarkerReadouts(3)[2])[1], u.s11);
+    }
 }
 
 TEST_F(Markers, MarkersOutsideTheSweepMoveToItsEnds)

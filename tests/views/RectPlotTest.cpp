@@ -172,6 +172,25 @@ TEST_F(RectPlot, ReturnLossLegendHoldsScaleReferenceAttenuationAndBandwidthInTra
     EXPECT_DOUBLE_EQ(AnaBlock->PlotReference, -1.5);
 }
 
+// A band of 1 GHz reads 1000 MHz, not 1e+03; in Hz the footer keeps every digit.
+TEST_F(RectPlot, BandwidthAndFooterKeepTheirDigits)
+{
+    Sweep(5, 1e9, 1e9);
+    Define(4, 2, 1, G::Attenuation, D::Db);
+    const double s21[] = {0, -30, -30, 0, -30, -30};
+    Fill(4, [&](int i) { return s21[i]; });
+    AnaBlock->GridRef[1] = -1;
+    AnaBlock->BandwidthLevel = 15; // edges half-way up the skirts, at 2.5 and 3.5 GHz
+    EXPECT_EQ(Lines(Paint([](PlotCanvas& c) { DrawDbTrace(c, 4, 10); }))[2], " 15 dB BW:1000MHz");
+    DimBlock->FrequencyFactor = 1;
+    CopyText(DimBlock->FrequencyUnit, "Hz");
+    EXPECT_EQ(Lines(Paint([](PlotCanvas& c) { DrawDbTrace(c, 4, 10); }))[2], " 15 dB BW:1000000000Hz");
+    std::vector<std::string> footer;
+    for (const DrawnText& t : Paint([](PlotCanvas& c) { DrawFrequencyGrid(c, Grid); }))
+        footer.push_back(t.text);
+    EXPECT_EQ(footer, (std::vector<std::string>{"Start=1000000000 Hz", "400000000 Hz/div", "Stop=5000000000 Hz"}));
+}
+
 TEST_F(RectPlot, UserAttenuationReferenceIsTheTopLineAndTheBandwidthBase)
 {
     Sweep(5, 1e9, 1e6);
@@ -295,7 +314,7 @@ TEST_F(RectPlot, ZeroDelayLiesOnTheBottomLineAtOneSecondPerDivision)
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(AnaBlock->Trace[6].ScreenPoints[i].y, 7475);
     EXPECT_EQ(lastScaleB_, 1.0);
-    EXPECT_EQ(lines[0], "Delay 1e+09nSec/div");
+    EXPECT_EQ(lines[0], "Delay 1000000000nSec/div"); // one second in the display unit, every digit
 }
 
 TEST_F(RectPlot, AutomaticDelayScaleBringsTheLargestDelayToTheTopLine)

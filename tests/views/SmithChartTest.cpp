@@ -311,10 +311,10 @@ TEST_F(SmithChart, ResistanceLabelsWholeAndOfOneSizeInTiledWindows)
         for (const testing::PaintedText& text : painted.texts)
             if (text.text.rfind("R", 0) == 0)
                 labels.push_back(text);
-        // A chart about 100 pixels across has room for none.
-        if (window.height() >= 170) {
-            ASSERT_GE(labels.size(), 2u);
-        }
+        // A chart about 100 pixels across keeps the left end's and the centre's label.
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const auto& l) { return l.text == "R=0.0"; }));
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const auto& l) { return l.text == "R=50.0"; }));
         for (size_t i = 0; i < labels.size(); ++i) {
             EXPECT_NE(std::find(whole.begin(), whole.end(), labels[i].text), whole.end()) << "cut: " << labels[i].text;
             // Capitals and digits stand the same height; "f" rises a little above them.

@@ -37,6 +37,10 @@ QString Format(const char* format, Args... args)
     return QString::fromLatin1(text);
 }
 
+// An edit's value with five significant digits and no exponent: a Q of 100000 reads
+// "100000", a frequency in Hz all its digits.
+QString Edited(double value) { return Format("%-10s", SignificantText(value, 5).c_str()); }
+
 // Two numbers separated by a comma, each a whole finite number in the C locale.
 std::optional<Complex> ReadPair(const QLineEdit& edit)
 {
@@ -95,15 +99,15 @@ TPower_Ana::TPower_Ana(QWidget* owner) : QDialog(owner), ui_(std::make_unique<::
     if (p.StepFreq <= 0)
         p.StepFreq = ana.StepFreq;
     const double ff = dim.FrequencyFactor;
-    ui_->StartF->setText(Format("%-10.5g", p.StartFreq / ff));
-    ui_->StopF->setText(Format("%-10.5g", p.StopFreq / ff));
-    ui_->StepF->setText(Format("%-10.5g", p.StepFreq / ff));
-    ui_->Power->setText(Format("%-10.5g", p.InputPower));
-    ui_->CapQ->setText(Format("%-10.5g", ana.CapQ));
-    ui_->IndQ->setText(Format("%-10.5g", ana.IndQ));
-    ui_->LineQ->setText(Format("%-10.5g", ana.TLineQ));
-    ui_->Mismatch->setText(Format("%-10.5g", p.MismatchVswr));
-    ui_->Phase->setText(Format("%-10.5g", p.PhaseStep));
+    ui_->StartF->setText(Edited(p.StartFreq / ff));
+    ui_->StopF->setText(Edited(p.StopFreq / ff));
+    ui_->StepF->setText(Edited(p.StepFreq / ff));
+    ui_->Power->setText(Edited(p.InputPower));
+    ui_->CapQ->setText(Edited(ana.CapQ));
+    ui_->IndQ->setText(Edited(ana.IndQ));
+    ui_->LineQ->setText(Edited(ana.TLineQ));
+    ui_->Mismatch->setText(Edited(p.MismatchVswr));
+    ui_->Phase->setText(Edited(p.PhaseStep));
     ShowStatus("Ready");
     if (p.PowerValid == 0) {
         p.SourceImpedance = CircuitBlock->Termination[2];

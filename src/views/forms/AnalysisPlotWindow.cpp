@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "platform/MdiChild.h"
 #include "platform/Printer.h"
@@ -257,7 +258,7 @@ void TPlot::DrawPlotTraces(int kind, PlotCanvas& canvas)
 void TPlot::DrawMarkerReadout(int kind, PlotCanvas& canvas)
 {
     for (const MarkerReadout& readout : MarkerReadouts(kind)) {
-        canvas.Legend(MarkerHeaderX, readout.header, canvas.Ink());
+        canvas.Legend(MarkerHeaderX, readout.header, canvas.Ink(), PlotCanvas::LegendRole::Heading);
         for (const MarkerTraceLine& line : readout.traces) {
             const TraceRecord& trace = AnaBlock->Trace[line.trace];
             const QColor color = canvas.TraceColor(trace.Color);
@@ -339,15 +340,16 @@ void TPlot::CursorPos(int x, int y)
     if (RefPointSet == 0) {
         const int dy = MouseY - GridBox.top;
         CursorFreq = CursorFrequency(MouseX);
-        CursorLeftLines = {FormatText("Freq:%-5.4g %s", ShownFrequency(CursorFreq), unit.c_str()),
-                           FormatText("A Scale:%-3.3g", CursorAxisValue(ScaleA, dy)),
-                           FormatText("B Scale:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+        CursorLeftLines = {FormatText("Freq:%-5s %s", SignificantText(ShownFrequency(CursorFreq), 4).c_str(), unit.c_str()),
+                           FormatText("A Scale:%-3s", SignificantText(CursorAxisValue(ScaleA, dy), 3).c_str()),
+                           FormatText("B Scale:%-3s", SignificantText(CursorAxisValue(ScaleB, dy) * bFactor, 3).c_str())};
         CursorRightLines = {};
     } else {
         const int dy = MouseY - RefY;
-        CursorRightLines = {FormatText("dx:%-5.4g %s", ShownFrequency(CursorFrequency(MouseX) - CursorFreq), unit.c_str()),
-                            FormatText("dy A:%-3.3g", CursorAxisValue(ScaleA, dy)),
-                            FormatText("dy B:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+        CursorRightLines = {FormatText("dx:%-5s %s", SignificantText(ShownFrequency(CursorFrequency(MouseX) - CursorFreq), 4).c_str(),
+                                       unit.c_str()),
+                            FormatText("dy A:%-3s", SignificantText(CursorAxisValue(ScaleA, dy), 3).c_str()),
+                            FormatText("dy B:%-3s", SignificantText(CursorAxisValue(ScaleB, dy) * bFactor, 3).c_str())};
     }
     update();
 }
@@ -364,9 +366,9 @@ void TPlot::LeftClick(Qt::MouseButton button, int x, int y)
     RefY = MouseY;
     const double bFactor = Kind == PlotPhaseDelay ? DimBlock->TimeFactor : 1;
     const int dy = MouseY - GridBox.top;
-    CursorLeftLines = {FormatText("Ref F:%-5.4g", ShownFrequency(CursorFrequency(MouseX))),
-                       FormatText("Ref A:%-3.3g", CursorAxisValue(ScaleA, dy)),
-                       FormatText("Ref B:%-3.3g", CursorAxisValue(ScaleB, dy) * bFactor)};
+    CursorLeftLines = {FormatText("Ref F:%-5s", SignificantText(ShownFrequency(CursorFrequency(MouseX)), 4).c_str()),
+                       FormatText("Ref A:%-3s", SignificantText(CursorAxisValue(ScaleA, dy), 3).c_str()),
+                       FormatText("Ref B:%-3s", SignificantText(CursorAxisValue(ScaleB, dy) * bFactor, 3).c_str())};
     CursorRightLines = {};
     update();
 }

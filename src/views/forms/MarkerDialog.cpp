@@ -23,12 +23,8 @@
 namespace corvane {
 namespace {
 
-QString Number10_5g(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%-10.5g", v);
-    return QString::fromLatin1(text);
-}
+// Five significant digits, never an exponent: a marker in Hz reads 1780000000.
+QString Number10_5g(double v) { return QString::fromStdString(FormatText("%-10s", SignificantText(v, 5).c_str())); }
 
 // "(*)  Marker 2)" names the field "Marker 2 (MHz)".
 QString MarkerName(const QLabel* label, const char* unit)
@@ -51,7 +47,7 @@ void DefineBandwidthLevel()
     ANAPARAM& ana = *AnaBlock;
     for (;;) {
         const auto answer = CurrentUi().InputBox(
-            "Define Bandwidth", FormatText("Current Bandwidth: %5.3g dB", ana.BandwidthLevel), " ");
+            "Define Bandwidth", FormatText("Current Bandwidth: %5s dB", SignificantText(ana.BandwidthLevel, 3).c_str()), " ");
         if (!answer) {
             ana.BandwidthLevel = 0; // a cancelled question measures at the top
             return;
