@@ -59,14 +59,4 @@ inline std::string LengthText(double shown, int width = 0)
     return FormatText("%*s", width, digits.c_str());
 }
 
-// "%g" with `digits` significant digits, but in fixed notation however large or small
-// the value: 0.5, 1064, 1234567, 0.00003556.
-inline std::string SignificantText(double value, int digits)
-{
-    if (!std::isfinite(value) || value == 0.0)
-        return FormatText("%g", value);
-    const int decimals = std::clamp(digits - 1 - lengthtext::LeadingPower(value, digits), 0, lengthtext::MostDecimals);
-    return lengthtext::Fixed(value, decimals, 0);
-}
-
 } // namespace corvane
