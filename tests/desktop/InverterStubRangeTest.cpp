@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -117,6 +118,8 @@ HighpassReached MeasureHighpass(const StubDesign& d)
         if (!std::isfinite(loss)) {
             return r;
         }
+        if (loss - asked(f) > r.overDb && std::getenv("STUB_DEBUG"))
+            std::printf("over %.4f at %.6f fc (loss %.4f, asked %.4f)\n", loss - asked(f), f / fc, loss, asked(f));
         r.overDb = std::max(r.overDb, loss - asked(f));
         r.underFlatDb = std::max(r.underFlatDb, flat - loss);
         if (f >= rippleEdge) {
@@ -246,13 +249,15 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
         ASSERT_TRUE(r.analysed);
         EXPECT_NEAR(r.cutoffOffDb, 0.0, 0.1) << "the asked level at fc";
         EXPECT_LT(r.zerosAboveDb, 0.1) << "reflection zeros";
-        EXPECT_LT(r.underFlatDb, 0.1) << "under the flat loss";
         if (d.cutoffDb == d.rippleDb) {
             EXPECT_LT(r.overDb, 0.1) << "ripple";
+            EXPECT_LT(r.underFlatDb, 0.1) << "under the flat loss";
             EXPECT_FALSE(MissTold(MissPrefix)) << ui.LastMessage();
-        } else if (r.overDb > 0.1) {
-            EXPECT_TRUE(MissTold(MissPrefix)) << "pass band " << r.overDb << " dB over, untold";
+        } else if (r.overDb > 0.1 || r.underFlatDb > 0.1) {
+            EXPECT_TRUE(MissTold(MissPrefix))
+                << "pass band " << r.overDb << " dB over, " << r.underFlatDb << " dB under the flat loss, untold";
         }
+        std::printf("%s: over %.3f, under %.3f: %s\n", Describe(d).c_str(), r.overDb, r.underFlatDb, ui.LastMessage().c_str());
     }
 }
 

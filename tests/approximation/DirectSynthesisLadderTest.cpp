@@ -1,8 +1,9 @@
-// The direct-synthesis band-pass with a single termination (ratio 0), designed through
-// its specification dialog and the placer (Auto Solve, automatic zero order and codes,
-// Done) and swept through the program's solver between the terminations it writes.
-// Its loss, taken from the pass band's least loss (an ideal far end carries no power,
-// so only the shape is the filter's), must be the function the placer placed: the
+// The direct-synthesis band-pass, above all with a single termination (ratio 0),
+// designed through its specification dialog and the placer (Auto Solve, automatic zero
+// order and codes, Done) and swept through the program's solver between the
+// terminations it writes. Its loss (with a single termination taken from the pass
+// band's least loss: an ideal far end carries no power, so only the shape is the
+// filter's) must be the function the placer placed: the
 // equal-ripple response of the asked ripple with the placed transmission zeros, in
 // closed form on the placer's transformed variable
 //     z^2 = (f^2 - f2^2) / (f^2 - f1^2),  P = prod_k ((w_k + z) / (w_k - z))^(m_k / 2),
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QAbstractButton>
@@ -29,7 +31,9 @@
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacer.h"
+#include "platform/Ui.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -136,6 +140,7 @@ protected:
         CopyText(DimBlock->ImpedanceUnit, "Ohms");
         SPECDAT& s = *SpecBlock;
         s.DesignType = 19;
+        s.FilterClass = 'B';
         s.CenterFrequency = 1e9;
         s.Bandwidth = 100e6;
         s.RippleDb = 0.1;
@@ -212,9 +217,11 @@ protected:
         return RunDSBSpec(nullptr);
     }
 
-    void AutoSolve(BandpassPlacerRun& run)
+    // The fixed zeros answered none here, or by the user of the sample.
+    void AutoSolve(BandpassPlacerRun& run, bool answerFixedZeros = true)
     {
-        ui.TypeNext(""); // no fixed finite zeros
+        if (answerFixedZeros)
+            ui.TypeNext(""); // no fixed finite zeros
         run.Run(PlacerLoad);
         char last = 0;
         const auto press = [&](char command) {
@@ -377,6 +384,230 @@ TEST_F(SingleTerminationLadderTest, TypedCodesBuildThePlacedFunctionOrAreRefused
     EXPECT_GT(built, 0);
     EXPECT_GT(refused, 0);
 }
+
+
+// A seeded sample over everything the dialog and the placer's automatic mode accept:
+// centre 10 kHz to 1 THz, ripple bands of a thousandth to 1.9 times the centre,
+// ripple 0.001 to 100 dB (0 now and then), ratio 0 (single) in a fifth of the draws,
+// else 1 or a thousandth to a thousand, either impedance 1 mohm to 1 Mohm; zeros at
+// DC and infinity 0 to 5 each (an even total of at least 2); one mask point each side
+// (or above only) 1.1 to 5 half-bands out, 10 to 80 dB. Each design is within (the
+// placed function's ripple and stop band to the limits above, between the terminations
+// it writes), told with a message, or refused with one.
+struct RangeDesign {
+    double f0Mhz, bwMhz, rippleDb, ratio, zeOhms, ziOhms;
+    int dc, inf;
+    bool below;
+    double spread, maskDb;
+};
+
+std::vector<RangeDesign> RangeSample(unsigned seed, int count)
+{
+    testing::SeededDraw draw(seed);
+    std::vector<RangeDesign> designs;
+    for (int k = 0; k < count; ++k) {
+        RangeDesign d{};
+        d.f0Mhz = draw.LogUniform(0.01, 1e6);
+        d.bwMhz = d.f0Mhz * draw.LogUniform(1e-3, 1.9);
+        d.rippleDb = draw.Chance(0.05) ? 0.0 : (draw.Chance(0.8) ? draw.LogUniform(1e-3, 3.0) : draw.LogUniform(3.0, 100.0));
+        d.ratio = draw.Chance(0.2) ? 0.0 : (draw.Chance(0.4) ? 1.0 : draw.LogUniform(1e-3, 1e3));
+        d.zeOhms = draw.LogUniform(1e-3, 1e6);
+        d.ziOhms = draw.LogUniform(1e-3, 1e6);
+        do {
+            d.dc = draw.Whole(0, 5);
+            d.inf = draw.Whole(0, 5);
+        } while ((d.dc + d.inf) % 2 != 0 || d.dc + d.inf < 2);
+        d.below = draw.Chance(0.85);
+        d.spread = draw.LogUniform(1.1, 5.0);
+        d.maskDb = draw.Uniform(10.0, 80.0);
+        designs.push_back(d);
+    }
+    return designs;
+}
+
+std::string Describe(const RangeDesign& d)
+{
+    return FormatText("f0 %.6g MHz, bw %.6g MHz, ripple %.4g dB, ratio %.4g, ZE %.4g, ZI %.4g, DC %d, inf %d, mask %s%.3g "
+                      "half-bands %.3g dB",
+                      d.f0Mhz, d.bwMhz, d.rippleDb, d.ratio, d.zeOhms, d.ziOhms, d.dc, d.inf, d.below ? "" : "above ",
+                      d.spread, d.maskDb);
+}
+
+// Thrown where the placer would ask for fixed zeros for ever.
+struct PlacerAsksForEver {};
+
+// The user of the sample: the scripted answers, and to the placer's box for fixed
+// zeros "none". Auto Solve asks again whenever it finds no minimum to place a zero at,
+// as often as the answer is none (and, once it holds nine zeros, whatever the answer):
+// a design it asks forty times for is given up.
+class SampleUser : public Ui {
+public:
+    explicit SampleUser(testing::ScriptedUi& scripted) : scripted_(scripted) {}
+    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
+    {
+        return scripted_.MessageBox(caption, text, buttons);
+    }
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override
+    {
+        if (prompt.rfind("Enter any fixed Zeros", 0) != 0)
+            return scripted_.InputBox(caption, prompt, defaultText);
+        if (++fixedZeroBoxes > 40)
+            throw PlacerAsksForEver{};
+        return std::string();
+    }
+    int RunModal(QDialog& dialog) override { return scripted_.RunModal(dialog); }
+    std::string OpenFileName(std::string_view c, std::string_view f, std::string_view x) override
+    {
+        return scripted_.OpenFileName(c, f, x);
+    }
+    std::string SaveFileName(std::string_view c, std::string_view f, std::string_view x) override
+    {
+        return scripted_.SaveFileName(c, f, x);
+    }
+    void PumpMessages() override {}
+    void ShowProgress(std::string_view) override {}
+    void SetBusy(bool) override {}
+    bool OpenUrl(std::string_view url) override { return scripted_.OpenUrl(url); }
+
+    int fixedZeroBoxes = 0;
+
+private:
+    testing::ScriptedUi& scripted_;
+};
+
+class DirectSynthesisRange : public SingleTerminationLadderTest,
+                             public ::testing::WithParamInterface<std::tuple<unsigned, int>> {
+protected:
+    int DesignDrawn(const RangeDesign& d)
+    {
+        PLACEDAT& p = *PlaceBlock;
+        const double f1 = (d.f0Mhz - d.bwMhz / 2.0) * 1e6, f2 = (d.f0Mhz + d.bwMhz / 2.0) * 1e6;
+        const double half = d.bwMhz / 2.0 * 1e6;
+        p.MaskPointsBelow = d.below ? 1 : 0;
+        p.MaskPointsAbove = 1;
+        int i = 1;
+        if (d.below) {
+            p.MaskFrequency[i] = std::max(f1 - (d.spread - 1.0) * half, f1 * std::pow(0.5, d.spread));
+            p.MaskLossDb[i++] = d.maskDb;
+        }
+        p.MaskFrequency[i] = f2 + (d.spread - 1.0) * half;
+        p.MaskLossDb[i] = d.maskDb;
+        p.ZerosAtDc = d.dc;
+        p.ZerosAtInfinity = d.inf;
+        for (const char* name : {"Series_Match", "Shunt_Match"})
+            ui.OnDialog(name, [](QDialog&) { return IdCancel; });
+        ui.OnDialog("BPPlacer", [this](QDialog& dialog) {
+            BandpassPlacerRun& run = static_cast<TBPPlacer&>(dialog).Machine();
+            AutoSolve(run, false);
+            if (run.Waiting() == BandpassPlacerWait::Codes)
+                run.ChooseCodes(1);
+            if (run.Waiting() != BandpassPlacerWait::Finished) {
+                dialog.findChild<QAbstractButton*>("Cancel")->click();
+                return IdCancel;
+            }
+            dialog.findChild<QAbstractButton*>("Done")->click();
+            return IdOk;
+        });
+        ui.OnDialog("DSB_Spec", [&d](QDialog& dialog) {
+            const auto type = [&dialog](const char* name, double v) {
+                dialog.findChild<QLineEdit*>(name)->setText(QString::fromStdString(FormatText("%.9g", v)));
+            };
+            type("FO", d.f0Mhz);
+            type("BW", d.bwMhz);
+            type("RP", d.rippleDb);
+            type("T", d.ratio);
+            type("ZE", d.zeOhms);
+            type("ZI", d.ziOhms);
+            dialog.findChild<QAbstractButton*>("Calc")->click();
+            if (dialog.result() == 0)
+                dialog.findChild<QAbstractButton*>("Cancel")->click();
+            return dialog.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+        SampleUser user(ui);
+        SetCurrentUi(&user);
+        int result = IdCancel;
+        try {
+            result = RunDSBSpec(nullptr);
+        } catch (const PlacerAsksForEver&) {
+            result = PlacerGaveUp;
+        }
+        SetCurrentUi(&ui);
+        fixedZeroBoxes = user.fixedZeroBoxes;
+        return result;
+    }
+
+    static constexpr int PlacerGaveUp = -1;
+    int fixedZeroBoxes = 0;
+
+    int SystemMessages() const
+    {
+        return static_cast<int>(std::count_if(ui.Messages().begin(), ui.Messages().end(),
+                                              [](const auto& m) { return m.caption == "System Message"; }));
+    }
+};
+
+// Empty when the swept ladder is the placed function: the asked ripple (from the pass
+// band's least loss with a single termination, else from 0) and the stop band within
+// the limits of the tests above, from a fifth of the lower edge to five times the upper.
+std::string OffThePlacedFunction(double rippleDb, bool single)
+{
+    const PLACEDAT& p = *PlaceBlock;
+    const PassBand band = SweptPassBand(p.PassbandLow, p.PassbandHigh);
+    if (!std::isfinite(band.most) || !std::isfinite(band.least))
+        return "not analysed";
+    const double reference = single ? band.least : 0.0;
+    std::string off;
+    if (std::fabs(band.most - reference - rippleDb) > 10.0 * RippleTolerance)
+        off += FormatText("ripple %.4g dB; ", band.most - reference);
+    if (!single && band.least < -RippleTolerance)
+        off += FormatText("least pass-band loss %.4g dB; ", band.least);
+    double worst = 0.0, at = 0.0;
+    for (int k = 0; k <= 400; ++k) {
+        const double f = p.PassbandLow / 5.0 * std::pow(25.0 * p.PassbandHigh / p.PassbandLow, k / 400.0);
+        const double asked = PlacedFunctionLossDb(p, rippleDb, f);
+        if (asked > ComparableLossDb)
+            continue;
+        const double miss = std::fabs(SweptLossDb(f) - reference - asked);
+        if (!(miss <= worst)) {
+            worst = miss;
+            at = f;
+        }
+    }
+    if (!(worst < ShapeTolerance))
+        off += FormatText("stop band %.4g dB off the placed function at %.6g Hz; ", worst, at);
+    return off;
+}
+
+TEST_P(DirectSynthesisRange, WithinToldOrRefused)
+{
+    const auto [seed, index] = GetParam();
+    const RangeDesign d = RangeSample(seed, index + 1).back();
+    SCOPED_TRACE(Describe(d));
+    const int result = DesignDrawn(d);
+    const char* verdict = "within";
+    std::string off;
+    if (result == PlacerGaveUp) {
+        verdict = "placer asks for ever";
+        ADD_FAILURE() << "Auto Solve asks for fixed zeros again and again";
+    } else if (result != IdOk || CircuitBlock->BranchCount == 0) {
+        verdict = "refused";
+        EXPECT_GT(SystemMessages(), 0) << "refused without a message";
+    } else {
+        off = OffThePlacedFunction(SpecBlock->RippleDb, d.ratio == 0.0);
+        if (!off.empty()) {
+            verdict = SystemMessages() > 0 ? "told" : "silently outside";
+            EXPECT_GT(SystemMessages(), 0) << "silently outside: " << off;
+        }
+    }
+    std::printf("%s: %s | %s | %s\n", verdict, off.c_str(), SystemMessages() > 0 ? ui.LastMessage().c_str() : "",
+                Describe(d).c_str());
+}
+
+// A few in the suite; the large sample by hand (--gtest_also_run_disabled_tests).
+INSTANTIATE_TEST_SUITE_P(Sample, DirectSynthesisRange, ::testing::Combine(::testing::Values(61u), ::testing::Range(0, 10)));
+INSTANTIATE_TEST_SUITE_P(DISABLED_WholeRange, DirectSynthesisRange,
+                         ::testing::Combine(::testing::Values(62u, 63u), ::testing::Range(0, 150)));
 
 } // namespace
 } // namespace corvane
