@@ -20,7 +20,6 @@
 #include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -118,8 +117,6 @@ HighpassReached MeasureHighpass(const StubDesign& d)
         if (!std::isfinite(loss)) {
             return r;
         }
-        if (loss - asked(f) > r.overDb && std::getenv("STUB_DEBUG"))
-            std::printf("over %.4f at %.6f fc (loss %.4f, asked %.4f)\n", loss - asked(f), f / fc, loss, asked(f));
         r.overDb = std::max(r.overDb, loss - asked(f));
         r.underFlatDb = std::max(r.underFlatDb, flat - loss);
         if (f >= rippleEdge) {
@@ -223,14 +220,15 @@ protected:
     }
 };
 
-// The issue's own: 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple
+// 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple, between equal ends
 // (the stubs from the method were 1.06 dB off at fc for 'S', two series stubs of
-// 6.7e-16 ohm); every axis value appears: cut-off the ripple and 3 dB, ripple 0.01,
-// 0.1 and 0.5, 'P' and 'S', ends 0.5, 1, 1.5 and 2, even and odd orders. Rows whose
-// cut-off is the ripple are met outright; at 3 dB the asked rise from fc into the
-// ripple band is steeper than stubs between 40-degree lines can give (their stop band
-// lies 10 to 25 dB under the Richards-mapped one): the level at fc is met and the
-// pass band above it told.
+// 6.7e-16 ohm) and ends 2 apart (the tuned stubs ran 0.32 dB under the flat loss);
+// every axis value appears: cut-off the ripple and 3 dB, ripple 0.01, 0.1 and 0.5,
+// 'P' and 'S', ends 0.5, 1, 1.5, 2 and 2.5, even and odd orders. Rows whose cut-off
+// is the ripple are met outright; at 3 dB the asked rise from fc into the ripple band
+// is steeper than stubs between 40-degree lines can give (their stop band lies 10 to
+// 25 dB under the Richards-mapped one): the level at fc is met and the pass band
+// above it told.
 TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
 {
     const StubDesign rows[] = {
@@ -257,7 +255,6 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
             EXPECT_TRUE(MissTold(MissPrefix))
                 << "pass band " << r.overDb << " dB over, " << r.underFlatDb << " dB under the flat loss, untold";
         }
-        std::printf("%s: over %.3f, under %.3f: %s\n", Describe(d).c_str(), r.overDb, r.underFlatDb, ui.LastMessage().c_str());
     }
 }
 
