@@ -335,19 +335,26 @@ TEST_F(SingleTerminationLadderTest, TypedCodesBuildThePlacedFunctionOrAreRefused
     SpecBlock->Bandwidth = 20e6;
     SpecBlock->TerminationRatio = 0.0;
     SetMask(975, 1025, 30);
-    int built = 0, refused = 0;
+    int built = 0, refused = 0, checked = 0;
     for (const Case c : {Case{1, 1, "-+"}, Case{2, 2, "-+"}}) {
         const int length = 2 + c.dc + c.inf;
         int combinations = 1;
         for (int i = 0; i < length; ++i)
             combinations *= 8;
         for (int code = 0; code < combinations; ++code) {
+            // Each finite zero takes one code of 5 to 8: other lists cannot pass the check.
+            int finite = 0;
+            for (int rest = code, i = 0; i < length; ++i, rest /= 8)
+                finite += rest % 8 >= 4 ? 1 : 0;
+            if (finite != 2)
+                continue;
             std::string codes;
             for (int rest = code, i = 0; i < length; ++i, rest /= 8)
                 codes += FormatText("%d ", rest % 8 + 1);
             int error = 0;
             if (CheckZeroOrder(c.dc, c.inf, 1, 1, 1, error, c.signs, codes) != 0)
                 continue;
+            ++checked;
             SCOPED_TRACE(codes);
             ui.ClearMessages();
             BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
@@ -381,6 +388,7 @@ TEST_F(SingleTerminationLadderTest, TypedCodesBuildThePlacedFunctionOrAreRefused
             EXPECT_LT(worst, ShapeTolerance);
         }
     }
+    EXPECT_EQ(checked, 772); // every list the check passes
     EXPECT_GT(built, 0);
     EXPECT_GT(refused, 0);
 }
