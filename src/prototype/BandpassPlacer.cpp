@@ -1479,7 +1479,7 @@ std::optional<std::string> BandpassPlacerRun::AutomaticCodeText() const
 struct BandpassPlacerRun::Extraction {
     LadderPass pass;
     double load = 0.0;
-    double loss = 0.0; // worst pass-band loss, doubly terminated only
+    double loss = 0.0; // worst pass-band loss; singly terminated, the pass band's ripple
 };
 
 BandpassPlacerRun::Extraction BandpassPlacerRun::Extract(const std::vector<int>& list) const
@@ -1498,8 +1498,11 @@ BandpassPlacerRun::Extraction BandpassPlacerRun::Extract(const std::vector<int>&
         e.load = spec_.SystemImpedance * MatchedLoadTermination(p, e.pass, codes, count, p.EdgeRatio);
         e.loss = LadderPassbandLossDb(e.pass, codes, count, e.load / spec_.SystemImpedance, p.EdgeRatio);
     } else {
-        const int c = codes[1];
-        e.load = (c == 2 || c == 6 || c == 8) ? 1e-20 : 1e20;
+        // An ideal far end of the kind the ladder's last element wants, far beyond any
+        // level the ladder has there: unequal counts at DC and infinity transform it
+        // decades from the source's.
+        e.load = IdealFarEnd(codes, count) == IdealEnd::Open ? 1e20 : 1e-20;
+        e.loss = LadderPassbandRippleDb(e.pass, codes, count, e.load / spec_.SystemImpedance, p.EdgeRatio);
     }
     return e;
 }
@@ -1508,6 +1511,8 @@ bool BandpassPlacerRun::Realised(const Extraction& e) const
 {
     // Orders whose element forms the function does not allow extract values that do
     // not realise it.
+    if (!DoublyTerminated(spec_))
+        return std::fabs(e.loss - spec_.RippleDb) <= RealisedRippleTolerance;
     return e.loss <= spec_.RippleDb + RealisedRippleTolerance;
 }
 
@@ -1531,7 +1536,8 @@ bool BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
     const int positions = 2 * n + p.ZerosAtDc + p.ZerosAtInfinity;
     if (!Realised(e)) {
         const char* advice = AutomaticCodesBuild(list) ? TryAutomaticCodesAdvice : TryAnotherOrderAdvice;
-        ShowSystemMessage(FormatText(UnrealisedCodesFormat, e.loss, spec_.RippleDb) + advice);
+        const char* format = doubly ? UnrealisedCodesFormat : UnrealisedSingleCodesFormat;
+        ShowSystemMessage(FormatText(format, e.loss, spec_.RippleDb) + advice);
         return false;
     }
     // The block keeps the far-end zero order it has always had after a doubly
@@ -1649,8 +1655,11 @@ bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit)
     const bool first = differs(circuit.Termination[1]);
     const bool second = differs(circuit.Termination[2]);
     // An end at the system impedance has the end value 1 (the formula's own value);
-    // the placer window cleared both before the ladder was built.
-    spec.GValue[n + 1] = first ? endValue(circuit.Termination[1]) : 1.0;
+    // the placer window cleared both before the ladder was built. A single
+    // termination's far end is the prototype's ideal one.
+    spec.GValue[n + 1] = IsSingleTermination(spec.TerminationRatio) ? IdealEndGValue
+                         : first                                    ? endValue(circuit.Termination[1])
+                                                                    : 1.0;
     spec.GValue[0] = second ? endValue(circuit.Termination[2]) : 1.0;
     return spec.TerminationRatio == 1.0 && (first || second);
 }

@@ -107,8 +107,9 @@ std::string RestoredExtremeCodes(std::string_view codes, int d, int v, int dc, i
 const std::string& BandpassZeroOrderText();
 
 // After a placement: end g-values from the terminations the synthesis produced
-// (relative to the system impedance, inverted behind a series last branch); true
-// when an equally terminated design has an end to match to the system impedance.
+// (relative to the system impedance, inverted behind a series last branch; the ideal
+// IdealEndGValue at a single termination's far end); true when an equally terminated
+// design has an end to match to the system impedance.
 bool ReconcileEndValues(SPECDAT& spec, const CIRCUIT& circuit);
 inline constexpr const char* DirectSpecMessage =
     "Center frequency, bandwidth and impedance must be above 0, the bandwidth below twice the center!";
@@ -212,8 +213,8 @@ private:
     bool ChooseCodeText(int item, std::string& text);
     // The automatic code text for the zero order; nullopt when the quiet check refuses it.
     std::optional<std::string> AutomaticCodeText() const;
-    // One extraction by the codes: the far-end load and, doubly terminated, the worst
-    // pass-band loss of the ladder it gives.
+    // One extraction by the codes: the far-end load and the worst pass-band loss of the
+    // ladder it gives (singly terminated, its pass-band ripple).
     struct Extraction;
     Extraction Extract(const std::vector<int>& codes) const;
     bool Realised(const Extraction& e) const;

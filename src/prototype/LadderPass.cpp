@@ -111,20 +111,67 @@ double MatchedLoadTermination(const PLACEDAT& place, const LadderPass& pass, con
     return ((chain.b - input * chain.d) / (input * chain.c - chain.a)).real();
 }
 
+IdealEnd IdealFarEnd(const int codes[], int count)
+{
+    int last = 0;
+    for (int i = 1; i <= count; ++i)
+        if (codes[i] >= 1 && codes[i] <= 8)
+            last = codes[i];
+    // Codes 2 and 4 are shunt elements; 5 and 7 end in a shunt series LC behind their
+    // series element, 6 and 8 in a series parallel LC behind their shunt one.
+    const bool shunt = last < 5 ? last % 2 == 0 : last % 2 == 1;
+    return IdealEndAfter(shunt);
+}
+
+namespace {
+
+// Transducer loss (dB) of the ladder at x between resistive ends r1 = 1 and r2
+// (chain-matrix form); 1e300 where it is not finite.
+double LadderLossDb(const LadderPass& pass, const int codes[], int count, double r2, double x)
+{
+    const Chain m = LadderChain(pass, codes, count, x);
+    const Complex den = m.a * r2 + m.b + m.c * r2 + m.d;
+    const double loss = 20.0 * std::log10(std::abs(den) / (2.0 * std::sqrt(r2)));
+    return std::isfinite(loss) ? loss : 1e300;
+}
+
+constexpr int PassbandPoints = 400;
+
+double PassbandX(double W, int i) { return W + (1.0 - W) * i / PassbandPoints; }
+
+} // namespace
+
 double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
 {
-    // Transducer loss between resistive ends r1 = 1 and r2 (chain-matrix form).
-    constexpr int Points = 400;
-    const double r2 = loadRatio;
     double worst = 0.0;
-    for (int i = 0; i <= Points; ++i) {
-        const double x = W + (1.0 - W) * i / Points;
-        const Chain m = LadderChain(pass, codes, count, x);
-        const Complex den = m.a * r2 + m.b + m.c * r2 + m.d;
-        const double loss = 20.0 * std::log10(std::abs(den) / (2.0 * std::sqrt(r2)));
-        worst = std::max(worst, std::isfinite(loss) ? loss : 1e300);
-    }
+    for (int i = 0; i <= PassbandPoints; ++i)
+        worst = std::max(worst, LadderLossDb(pass, codes, count, loadRatio, PassbandX(W, i)));
     return worst;
+}
+
+double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
+{
+    std::array<double, PassbandPoints + 1> loss{};
+    for (int i = 0; i <= PassbandPoints; ++i)
+        loss[static_cast<size_t>(i)] = LadderLossDb(pass, codes, count, loadRatio, PassbandX(W, i));
+    // The extreme sample's neighbourhood holds the extreme: golden sections there, as a
+    // high order's ripples narrow towards the band edges.
+    const auto refined = [&](int at, double side) {
+        double a = PassbandX(W, std::max(0, at - 1)), b = PassbandX(W, std::min(PassbandPoints, at + 1));
+        constexpr double Golden = 0.6180339887498949;
+        for (int k = 0; k < 60; ++k) {
+            const double c = b - Golden * (b - a), d = a + Golden * (b - a);
+            if (side * LadderLossDb(pass, codes, count, loadRatio, c) > side * LadderLossDb(pass, codes, count, loadRatio, d))
+                b = d;
+            else
+                a = c;
+        }
+        const double inside = LadderLossDb(pass, codes, count, loadRatio, 0.5 * (a + b));
+        return side > 0.0 ? std::max(loss[static_cast<size_t>(at)], inside) : std::min(loss[static_cast<size_t>(at)], inside);
+    };
+    const auto most = static_cast<int>(std::max_element(loss.begin(), loss.end()) - loss.begin());
+    const auto least = static_cast<int>(std::min_element(loss.begin(), loss.end()) - loss.begin());
+    return refined(most, 1.0) - refined(least, -1.0);
 }
 
 } // namespace corvane

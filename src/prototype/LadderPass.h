@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "design/SingleTermination.h"
 #include "prototype/ApproxEngine.h"
 
 namespace corvane {
@@ -33,12 +34,22 @@ double LoadTermination(const LadderPass& first, const LadderPass& second, int n)
 // centre. Holds for every order the extraction realises, shared zeros included.
 double MatchedLoadTermination(const PLACEDAT& place, const LadderPass& pass, const int codes[], int count, double W);
 
+// The ideal far end of a singly terminated ladder: open after a shunt last element,
+// shorted after a series one.
+IdealEnd IdealFarEnd(const int codes[], int count);
+
 // Largest insertion loss (dB) in the pass band of the ladder one pass built, between
 // a unit source at position 1 and `loadRatio` at the far end, from the element values
 // alone (frequency normalised to the upper pass-band edge, the lower at W). A ladder
 // that realises its equal-ripple function stays within the ripple; an extraction that
 // failed for the code order shows here.
 double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W);
+
+// The ripple (dB, largest less least loss, each refined between the samples) in the
+// pass band of the ladder one pass built, into `loadRatio` at the far end: a singly
+// terminated ladder into its ideal end delivers no power, so only its shape is the
+// function's, which ripples by exactly the asked ripple.
+double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W);
 
 // A realised function stays within the ripple to the extraction's round-off (about
 // 1e-5 dB); far more means the extraction failed.
@@ -47,6 +58,10 @@ inline constexpr double RealisedRippleTolerance = 1e-3;
 // Shown instead of a ladder whose element values do not realise the function.
 inline constexpr const char* UnrealisedCodesFormat =
     " These codes cannot realise this set of zeros: the ladder extracted in this order loses %.3g dB in the"
+    " pass band against the %.3g dB ripple.";
+// The same for a single termination, whose ladder ripples by other than the ripple.
+inline constexpr const char* UnrealisedSingleCodesFormat =
+    " These codes cannot realise this set of zeros: the ladder extracted in this order ripples %.3g dB in the"
     " pass band against the %.3g dB ripple.";
 
 } // namespace corvane

@@ -206,9 +206,9 @@ void ElementToStub(BranchRecord& r, double thetaSDeg, double w0, double refFrequ
 // on the sweep to the asked high-pass, Richards-mapped as the plain stubs are: the
 // asked level at f0, within the asked loss above it up to TopOfBand, and of the
 // networks that do so the one with the most loss at f0 / 2. Between unequal ends the
-// lines transform: a loss under the flat loss the ends imply is a closer match than
-// the one asked, not a miss, and holding it there would cost some 3 dB at f0 / 2.
-// At low frequencies the short lines are series inductors, not the series capacitors
+// lines transform and could match the ends closer than the asked filter does: the pass
+// band is held between the flat loss the ends imply and the asked loss, which costs
+// some 3 dB at f0 / 2. At low frequencies the short lines are series inductors, not the series capacitors
 // of the lumped high-pass, so that loss stays well under the lumped filter's
 // (tests/data/inverter_stub_highpass_bound.py): the stop band is sought, not judged.
 constexpr int PassBandSamples = 48;
@@ -254,8 +254,9 @@ double HighestPassLossDb(const AskedResponse& asked, const SPECDAT& spec, double
 }
 
 // How far CircuitBlock's lossless sweep is from the asked high-pass, in dB: off the
-// asked level at f0, over the asked loss above f0, the least loss above the flat loss
-// (the reflection zeros missing).
+// asked level at f0, over the asked loss above f0, the least loss off the flat loss
+// (above it the reflection zeros are missing, under it the ends are matched closer
+// than asked).
 struct HighpassMiss {
     double cutoffDb = 0.0;
     double rippleDb = 0.0;
@@ -267,13 +268,28 @@ struct HighpassMiss {
     }
 };
 
+// The largest of excess(f) over [a, b] where it has one maximum (golden sections).
+template <class Excess> double LargestBetween(double a, double b, const Excess& excess)
+{
+    constexpr double Golden = 0.6180339887498949;
+    for (int k = 0; k < 40; ++k) {
+        const double c = b - Golden * (b - a), d = a + Golden * (b - a);
+        if (excess(c) > excess(d)) {
+            b = d;
+        } else {
+            a = c;
+        }
+    }
+    return std::max({excess(a), excess(b), excess(0.5 * (a + b))});
+}
+
 HighpassMiss MeasureHighpassMiss(const AskedResponse& asked, const SPECDAT& spec)
 {
     constexpr int Points = 601;
     const double f0 = spec.CenterFrequency, top = TopOfBand(spec);
     HighpassMiss miss;
     miss.cutoffDb = std::fabs(LosslessLossDb(f0) - asked.LossAtOmega(1.0));
-    std::vector<double> f(Points), loss(Points);
+    std::vector<double> f(Points), loss(Points), over(Points);
     double least = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < f.size(); ++k) {
         f[k] = f0 + (top - f0) * static_cast<double>(k) / (Points - 1);
@@ -282,19 +298,28 @@ HighpassMiss MeasureHighpassMiss(const AskedResponse& asked, const SPECDAT& spec
             miss.cutoffDb = loss[k];
             return miss;
         }
-        miss.rippleDb = std::max(miss.rippleDb, loss[k] - HighestPassLossDb(asked, spec, f[k]));
+        over[k] = loss[k] - HighestPassLossDb(asked, spec, f[k]);
+        miss.rippleDb = std::max(miss.rippleDb, over[k]);
         least = std::min(least, loss[k]);
     }
-    // The extremes between the samples, refined on the solver.
-    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
-        if (loss[k] >= loss[k - 1] && loss[k] > loss[k + 1]) {
-            const double peak = LosslessExtremeLossDb(f[k - 1], f[k + 1], 1.0);
-            miss.rippleDb = std::max(miss.rippleDb, peak - HighestPassLossDb(asked, spec, f[k]));
-        } else if (loss[k] <= loss[k - 1] && loss[k] < loss[k + 1]) {
+    // The extremes between the samples, refined on the solver: of the loss over the
+    // asked loss (just above f0 a steep asked skirt falls faster than the samples
+    // follow) and of the least loss.
+    const auto excess = [&asked, &spec](double x) { return LosslessLossDb(x) - HighestPassLossDb(asked, spec, x); };
+    for (std::size_t k = 0; k < f.size(); ++k) {
+        const bool rising = k == 0 || over[k] >= over[k - 1];
+        const bool falling = k + 1 == f.size() || over[k] > over[k + 1];
+        if (rising && falling) {
+            const double within = LargestBetween(f[k == 0 ? 0 : k - 1], f[std::min(k + 1, f.size() - 1)], excess);
+            if (std::isfinite(within)) {
+                miss.rippleDb = std::max(miss.rippleDb, within);
+            }
+        }
+        if (k > 0 && k + 1 < f.size() && loss[k] <= loss[k - 1] && loss[k] < loss[k + 1]) {
             least = std::min(least, LosslessExtremeLossDb(f[k - 1], f[k + 1], -1.0));
         }
     }
-    miss.flatDb = std::max(0.0, least - asked.flatLossDb);
+    miss.flatDb = std::fabs(least - asked.flatLossDb);
     return miss;
 }
 
@@ -357,9 +382,10 @@ double BeyondStubRange(const BranchRecord& stub, double zsys)
 }
 
 // One tuning of the stub groups from the circuit's present values, through the stop
-// band weights given, towards the asked high-pass.
+// band weights given, towards the asked high-pass (its pass band held above the flat
+// loss when `aboveFlatLoss`).
 void TuneStubGroups(const SPECDAT& spec, const AskedResponse& asked, const std::vector<std::vector<int>>& groups,
-                    std::span<const double> weights)
+                    std::span<const double> weights, bool aboveFlatLoss)
 {
     CIRCUIT& c = *CircuitBlock;
     std::vector<double> start(static_cast<std::size_t>(c.BranchCount) + 1, 0.0);
@@ -389,7 +415,9 @@ void TuneStubGroups(const SPECDAT& spec, const AskedResponse& asked, const std::
         r[0] = (LosslessLossDb(f0) - asked.LossAtOmega(1.0)) / cutoffTolerance;
         for (int k = 1; k <= PassBandSamples; ++k) {
             const double loss = LosslessLossDb(f0 + (top - f0) * k / PassBandSamples);
-            r[static_cast<std::size_t>(k)] = std::max(0.0, loss - highest[static_cast<std::size_t>(k)]) / RippleToleranceDb;
+            const double under = aboveFlatLoss ? asked.flatLossDb - loss : 0.0;
+            const double outside = std::max({0.0, loss - highest[static_cast<std::size_t>(k)], under});
+            r[static_cast<std::size_t>(k)] = outside / RippleToleranceDb;
         }
         r[PassBandSamples + 1] = stopWeight * std::max(0.0, lumpedStop - LosslessLossDb(f0 / 2.0));
         return std::all_of(r.begin(), r.end(), [](double v) { return std::isfinite(v); });
@@ -404,7 +432,9 @@ void TuneStubGroups(const SPECDAT& spec, const AskedResponse& asked, const std::
 
 // Between unequal ends the network is first tuned between equal ends, symmetric, and
 // then each stub on its own to the asked ends: from the method's stubs a free search
-// drifts into dropping stubs and loses the stop band.
+// drifts into dropping stubs and loses the stop band. Held above the flat loss from
+// the start, the search can stall short of the asked level at f0 where one free of
+// that floor gets there inside it: both are run, the nearer kept.
 void TuneInverterStubs(const SPECDAT& spec, const AskedResponse& asked)
 {
     CIRCUIT& c = *CircuitBlock;
@@ -412,10 +442,22 @@ void TuneInverterStubs(const SPECDAT& spec, const AskedResponse& asked)
     c.Termination[1] = c.Termination[2];
     AskedResponse equalEnds = asked;
     equalEnds.flatLossDb = 0.0;
-    TuneStubGroups(spec, equalEnds, StubGroups(c, true), StopWeights);
+    TuneStubGroups(spec, equalEnds, StubGroups(c, true), StopWeights, false);
     c.Termination[1] = load;
-    if (load != c.Termination[2]) {
-        TuneStubGroups(spec, asked, StubGroups(c, false), StopWeights);
+    if (load == c.Termination[2]) {
+        return;
+    }
+    const auto equalTuned = std::make_unique<CIRCUIT>(c);
+    TuneStubGroups(spec, asked, StubGroups(c, false), StopWeights, true);
+    const double floored = MeasureHighpassMiss(asked, spec).Misfit();
+    if (floored <= 1.0) {
+        return;
+    }
+    const auto flooredTuned = std::make_unique<CIRCUIT>(c);
+    c = *equalTuned;
+    TuneStubGroups(spec, asked, StubGroups(c, false), StopWeights, false);
+    if (!(MeasureHighpassMiss(asked, spec).Misfit() < floored)) {
+        c = *flooredTuned;
     }
 }
 

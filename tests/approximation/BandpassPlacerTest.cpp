@@ -18,6 +18,7 @@
 #include "approximation/forms/BandpassPlacerWindow.h"
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacer.h"
+#include "prototype/LadderPass.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
 
@@ -353,7 +354,11 @@ TEST_F(BandpassPlacerTest, AutomaticCodesOneAndOneAreRefused)
     EXPECT_EQ(CircuitBlock->BranchCount, 0);
 }
 
-TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheFirstCode)
+// A single termination ends in an ideal far end of the kind its last element wants:
+// open after a shunt element, shorted after a series one. An order whose ladder
+// realises the function with neither end (ripple 3.56 dB open, 4.58 dB shorted) is
+// refused with what it would ripple.
+TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheLastElement)
 {
     SpecBlock->TerminationRatio = 0.0;
     struct Case {
@@ -361,7 +366,8 @@ TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheFirstCode)
         double load;
         char first;
     };
-    for (const Case c : {Case{"4 1 3 2", 1e20, 'P'}, Case{"2 3 1 4", 1e-20, 'S'}}) {
+    for (const Case c : {Case{"3 1 4 2", 1e20, 'S'}, Case{"1 3 2 4", 1e20, 'S'}, Case{"4 2 3 1", 1e-20, 'P'},
+                         Case{"2 4 1 3", 1e-20, 'S'}}) {
         BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
         ManualToCodes(run, 2, 2, {});
         ui.TypeNext(std::string(c.codes));
@@ -380,6 +386,13 @@ TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheFirstCode)
     run.ChooseCodes(0);
     ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished);
     EXPECT_EQ(CircuitBlock->Termination[1], Complex(1e-20, 0.0));
+
+    BandpassPlacerRun refused(*SpecBlock, *PlaceBlock, *CircuitBlock);
+    ManualToCodes(refused, 2, 2, {});
+    ui.TypeNext(std::string("4 1 3 2"));
+    refused.ChooseCodes(2);
+    EXPECT_EQ(refused.Waiting(), BandpassPlacerWait::Codes);
+    EXPECT_EQ(ui.LastMessage().rfind(FormatText(UnrealisedSingleCodesFormat, 3.56, 0.1), 0), 0u) << ui.LastMessage();
 }
 
 TEST_F(BandpassPlacerTest, BandcodeFileIsReadBoundedAndInvalidCodesRefused)

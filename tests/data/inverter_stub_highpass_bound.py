@@ -2,9 +2,9 @@
 """The most stop band at half the cut-off that a high-pass of N shunt shorted stubs
 (each thetaS long at the cut-off f0) joined by N-1 lines 40 degrees long at f0 can
 have, when its loss between a 1-ohm source and a load of `ratio` ohms stays within the
-0.1 dB ripple over the loss the mismatch implies, 4r/(1+r)^2, from f0 up to the top of
-the band (twice f0, or 0.95 of where the stubs reach their half-wave when that is
-lower).
+0.1 dB ripple over the loss the mismatch implies, 4r/(1+r)^2, and never under that loss
+(the asked Chebyshev response never is), from f0 up to the top of the band (twice f0,
+or 0.95 of where the stubs reach their half-wave when that is lower).
 
 Independent of the program: the cascade is the product of the textbook ABCD
 matrices of a shunt shorted stub (Y = -j cot(theta) / Zs) and a line, the loss
@@ -45,7 +45,8 @@ def loss_db(x, zs, zl, stub_deg, ratio=1.0):
 def best_stop(n, stub_deg, free_lines, ratio=1.0, starts=60, seed=1):
     top = min(2.0, (180.0 - stub_deg) / stub_deg * 0.95)
     band = np.linspace(1.0, top, 300)
-    ceiling = RIPPLE_DB - 10 * np.log10(4 * ratio / (1 + ratio) ** 2)
+    floor = -10 * np.log10(4 * ratio / (1 + ratio) ** 2)
+    ceiling = RIPPLE_DB + floor
     mirrored = ratio == 1.0
     hs = (n + 1) // 2 if mirrored else n  # stubs searched
     hl = n // 2 if free_lines else 0      # half of the lines searched
@@ -64,11 +65,13 @@ def best_stop(n, stub_deg, free_lines, ratio=1.0, starts=60, seed=1):
     best = None
     for _ in range(starts):
         v0 = rng.uniform(np.log(0.2), np.log(min(highest, 20.0)), hs + hl)
-        cons = {'type': 'ineq', 'fun': lambda v: ceiling - loss_db(band, *unpack(v), stub_deg, ratio)}
+        cons = [{'type': 'ineq', 'fun': lambda v: ceiling - loss_db(band, *unpack(v), stub_deg, ratio)},
+                {'type': 'ineq', 'fun': lambda v: loss_db(band, *unpack(v), stub_deg, ratio) - floor}]
         res = minimize(lambda v: -loss_db([0.5], *unpack(v), stub_deg, ratio)[0], v0, bounds=bounds,
-                       constraints=[cons], method='SLSQP', options={'maxiter': 500})
+                       constraints=cons, method='SLSQP', options={'maxiter': 500})
         zs, zl = unpack(res.x)
-        if loss_db(band, zs, zl, stub_deg, ratio).max() <= ceiling + 1e-3:
+        swept = loss_db(band, zs, zl, stub_deg, ratio)
+        if swept.max() <= ceiling + 1e-3 and swept.min() >= floor - 1e-3:
             a = loss_db([0.5], zs, zl, stub_deg, ratio)[0]
             if best is None or a > best[0]:
                 best = (a, zs, zl)

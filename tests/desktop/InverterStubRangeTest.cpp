@@ -5,7 +5,10 @@
 // mapped as stubs of the asked length map it (omega = tan(thetaS) / tan(thetaS f / fc)),
 // over the flat loss the ends imply. Each design is within the limits (the asked level
 // at fc within 0.1 dB, the pass band above it at most 0.1 dB over the asked loss up to
-// the band's top, the reflection zeros down to the flat loss within 0.1 dB), or the
+// the band's top and nowhere more than 0.1 dB under the flat loss the ends imply (the
+// asked response never goes below it: a network that matches unequal ends better than
+// the asked filter is not the asked filter), the reflection zeros down to the flat loss
+// within 0.1 dB), or the
 // user is told what it misses, or it is refused with a message and nothing kept; and
 // no stub or line lies outside six decades of the system impedance.
 
@@ -88,6 +91,7 @@ struct HighpassReached {
     double cutoffOffDb = 0.0; // at fc, off the asked level
     double overDb = 0.0;      // most over the asked loss (or the ripple level, where higher) from fc to the top
     double zerosAboveDb = 0.0; // least loss in the ripple band over the flat loss
+    double underFlatDb = 0.0;  // most under the flat loss from fc to the top
 };
 
 HighpassReached MeasureHighpass(const StubDesign& d)
@@ -114,6 +118,7 @@ HighpassReached MeasureHighpass(const StubDesign& d)
             return r;
         }
         r.overDb = std::max(r.overDb, loss - asked(f));
+        r.underFlatDb = std::max(r.underFlatDb, flat - loss);
         if (f >= rippleEdge) {
             least = std::min(least, loss);
         }
@@ -140,6 +145,9 @@ std::string Outside(const HighpassReached& r)
     }
     if (r.zerosAboveDb > 0.1) {
         out += "reflection zeros " + Number(r.zerosAboveDb) + " dB above the flat loss; ";
+    }
+    if (r.underFlatDb > 0.1) {
+        out += "pass band " + Number(r.underFlatDb) + " dB under the flat loss; ";
     }
     return out;
 }
@@ -212,14 +220,15 @@ protected:
     }
 };
 
-// The issue's own: 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple
+// 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple, between equal ends
 // (the stubs from the method were 1.06 dB off at fc for 'S', two series stubs of
-// 6.7e-16 ohm); every axis value appears: cut-off the ripple and 3 dB, ripple 0.01,
-// 0.1 and 0.5, 'P' and 'S', ends 0.5, 1, 1.5 and 2, even and odd orders. Rows whose
-// cut-off is the ripple are met outright; at 3 dB the asked rise from fc into the
-// ripple band is steeper than stubs between 40-degree lines can give (their stop band
-// lies 10 to 25 dB under the Richards-mapped one): the level at fc is met and the
-// pass band above it told.
+// 6.7e-16 ohm) and ends 2 apart (the tuned stubs ran 0.32 dB under the flat loss);
+// every axis value appears: cut-off the ripple and 3 dB, ripple 0.01, 0.1 and 0.5,
+// 'P' and 'S', ends 0.5, 1, 1.5, 2 and 2.5, even and odd orders. Rows whose cut-off
+// is the ripple are met outright; at 3 dB the asked rise from fc into the ripple band
+// is steeper than stubs between 40-degree lines can give (their stop band lies 10 to
+// 25 dB under the Richards-mapped one): the level at fc is met and the pass band
+// above it told.
 TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
 {
     const StubDesign rows[] = {
@@ -228,6 +237,7 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
         {4, 1000, 0.1, 0.1, 'S', 50, 2, 60},  {4, 1000, 0.01, 0.01, 'P', 50, 1.5, 45},
         {7, 2000, 0.1, 0.1, 'S', 75, 0.5, 30}, {5, 1000, 3, 0.1, 'S', 50, 1, 45},
         {5, 1000, 3, 0.01, 'P', 50, 2, 45},   {4, 1000, 3, 0.5, 'S', 50, 2.5, 60},
+        {5, 1000, 0.1, 0.1, 'S', 50, 2, 45},  {5, 1000, 0.1, 0.1, 'P', 50, 2, 45},
     };
     for (const StubDesign& d : rows) {
         SCOPED_TRACE(Describe(d));
@@ -239,9 +249,11 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
         EXPECT_LT(r.zerosAboveDb, 0.1) << "reflection zeros";
         if (d.cutoffDb == d.rippleDb) {
             EXPECT_LT(r.overDb, 0.1) << "ripple";
+            EXPECT_LT(r.underFlatDb, 0.1) << "under the flat loss";
             EXPECT_FALSE(MissTold(MissPrefix)) << ui.LastMessage();
-        } else if (r.overDb > 0.1) {
-            EXPECT_TRUE(MissTold(MissPrefix)) << "pass band " << r.overDb << " dB over, untold";
+        } else if (r.overDb > 0.1 || r.underFlatDb > 0.1) {
+            EXPECT_TRUE(MissTold(MissPrefix))
+                << "pass band " << r.overDb << " dB over, " << r.underFlatDb << " dB under the flat loss, untold";
         }
     }
 }

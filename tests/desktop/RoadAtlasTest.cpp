@@ -693,7 +693,8 @@ const Row Atlas[] = {
     {"stubs, 60 deg", 25, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 60.0}, {Exact, ExactEdge, Exact},
      "exact: Richards' mapping of the lumped high-pass", +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
     // Stop band: the lumped one (with the ends' flat loss) less the most this structure
-    // gives (the fixture's search, lines of the system impedance) and 0.5 dB.
+    // gives (the fixture's search, lines of the system impedance; between unequal ends
+    // with the pass band held above the flat loss) and 0.5 dB.
     {"stubs with inverters, 30 deg", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 1.0, 30.0}, {0.1, 0.01, 24.2},
      InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
     {"stubs with inverters, 60 deg", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 1.0, 60.0}, {0.1, 0.01, 18.4},
@@ -702,9 +703,9 @@ const Row Atlas[] = {
      InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
     {"stubs with inverters, 60 deg, N 7", 26, {Shape::Highpass, 1e9, 1e9, 7, 0.1, 0.0, 1.0, 60.0}, {0.1, 0.01, 26.4},
      InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
-    {"stubs with inverters, 30 deg, ends 2", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 2.0, 30.0}, {0.1, 0.01, 26.4},
+    {"stubs with inverters, 30 deg, ends 2", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 2.0, 30.0}, {0.1, 0.01, 30.2},
      InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs30); }},
-    {"stubs with inverters, 60 deg, ends 0.5", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 0.5, 60.0}, {0.1, 0.01, 15.1},
+    {"stubs with inverters, 60 deg, ends 0.5", 26, {Shape::Highpass, 1e9, 1e9, 5, 0.1, 0.0, 0.5, 60.0}, {0.1, 0.01, 29.3},
      InverterStubCause, +[](RoadAtlas& a, const Row& r) { LadderRoad(a, r, Stubs60); }},
 
     // ---- attenuators and equalisers

@@ -326,7 +326,9 @@ double ReadStopBound(int order, double stubDeg, double ratio, const std::string&
 // Stubs with inverters, swept between their own ends: the cut-off level (the ripple
 // over the loss the ends imply) within 1 % of the cut-off (the untuned stubs had 2.0 to
 // 3.1 dB there between equal ends, 5.9 and 9.9 dB between ends 2 apart, and reached the
-// ripple only from 1.22 f0), the ripple held up to the top of the band, and at f0 / 2
+// ripple only from 1.22 f0), the pass band up to the top of the band within the ripple
+// over that loss and never under it (it ran 0.3 dB under, matching the ends closer than
+// asked, which bought 4 to 14 dB at f0 / 2 between unequal ends), and at f0 / 2
 // within 0.5 dB of the most this structure can give (the tuner stops on its residuals,
 // not on the bound). The ends' ratio of 0.5 and 2 build the same network. The lumped
 // prototype's loss at f0 / 2, 34.8 dB at N 5 and 57.7 dB at N 7, lies beyond any choice
@@ -353,11 +355,13 @@ TEST_F(LadderToLinesTest, InverterHighpassHoldsTheRippleFromTheCutoff)
                 }
                 EXPECT_NEAR(hi / F0, 1.0, 0.01) << "cut-off";
                 const double top = std::min(2.0, (180.0 - thetaS) / thetaS * 0.95) * F0;
-                double peak = 0.0;
+                double peak = 0.0, least = 1e300;
                 for (double f = hi; f <= top; f += 0.002 * F0) {
                     peak = std::max(peak, LossDb(f));
+                    least = std::min(least, LossDb(f));
                 }
                 EXPECT_LT(peak - flat, 0.1 + 0.01) << "ripple";
+                EXPECT_GT(least - flat, -0.01) << "under the flat loss";
                 const double bound = ReadStopBound(order, thetaS, ratio == 1.0 ? 1.0 : 0.5, "system");
                 EXPECT_GT(LossDb(F0 / 2), bound - 0.5) << "stop band";
                 const double eps2 = std::pow(10.0, 0.01) - 1.0, t = std::cosh(order * std::acosh(2.0));
