@@ -203,6 +203,7 @@ std::vector<DialogCase> Atlas()
     const FieldCase cutoff{"BWC", "Bandwidth Cutoff"};
     const FieldCase ripple{"RP", "Rip", {"0"}}; // 0 dB ripple is Butterworth
     const FieldCase ratio{"T", "Ratio", {"0"}}; // 0: a single termination
+    const FieldCase twoEndRatio{"T", "Ratio"};     // rods and cavities need two ends
     const FieldCase external{"ZE", "External Impedance"};
     const FieldCase internal{"ZI", "Internal Impedance"};
     return {
@@ -238,7 +239,7 @@ std::vector<DialogCase> Atlas()
           {"DEG", "Resonator length must be above 0 and below 180 degrees!"},
           internal,
           external,
-          ratio}},
+          twoEndRatio}},
         {"DSB_Spec", [] { SetType(19); }, modSpec, none, "Calc",
          {centre, {"BW", "Ripple Bandwidth"}, ripple, ratio, external, internal}},
         {"ATTEN_Spec", [] { SetType(32); }, modSpec, none, "Calc",
