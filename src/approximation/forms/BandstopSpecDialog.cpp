@@ -26,6 +26,7 @@
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
+#include "design/TextFormat.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
@@ -50,7 +51,7 @@ enum BandStopType : int {
 constexpr const char* PlainCaption = "Corvane";
 constexpr const char* NotApplicable = "  N/A ";
 // A shorted line is inductive, and so can be tapped, only below a quarter wave.
-constexpr FieldRange NotchLineDegrees{0.0, 90.0, false, false};
+constexpr FieldRange NotchLineDegrees{0.0, MaxLoadedLineDeg, false, false};
 constexpr FieldRange TapInductance{0.0, FieldRanges::Inductance.high};
 // No notch is built with a part below a millionth of the system impedance.
 constexpr double LeastPartOfSystemImpedance = 1e-6;
@@ -76,6 +77,10 @@ FieldRange TappedInductance(const SPECDAT& spec)
 }
 
 bool Ceramic(int type) { return type == CeramicBandpass || type == CeramicNotch; }
+
+// The notches hang their resonators off lines between two resistive ends; none has an
+// ideal far end to build a single termination into.
+bool NeedsTwoEnds(int type) { return type == HybridNotch || type == CeramicNotch || type == CapLoadedNotch; }
 
 template <size_t N>
 QString FieldText(const char (&field)[N])
@@ -376,7 +381,7 @@ int TBandStop::ReadBandStopInputs()
                     ui_->RP, ui_->R},
                    spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    read.Ratio(ui_->T, LabelName(ui_->TL), NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
     if (!read.Ok()) {
         return 1;
     }
@@ -457,7 +462,10 @@ void TBandStop::CalcClick()
         return;
     }
     const int type = SpecBlock->DesignType;
-    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || RealiseDesign(type) != 0) {
+    // One hourglass from the prototype to the kept circuit, however many stages tune.
+    const BusyCursor busy;
+    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !LineLengthTappable() ||
+        RealiseDesign(type) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;
@@ -475,6 +483,21 @@ void TBandStop::CalcClick()
         ShowSystemMessage(notice);
     }
     accept();
+}
+
+bool TBandStop::LineLengthTappable()
+{
+    const SPECDAT& spec = *SpecBlock;
+    if (spec.DesignType != CapLoadedNotch) {
+        return true;
+    }
+    const double longest = LongestTappedLineDeg(GeometricCentre(spec));
+    if (spec.ResonatorLengthDeg <= longest) {
+        return true;
+    }
+    FieldReader read;
+    read.Refuse(ui_->Profile->lineEdit(), FormatText(LoadedLineTooLongMessage, longest));
+    return false;
 }
 
 void TBandStop::CallHelpClick()
