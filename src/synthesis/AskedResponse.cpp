@@ -158,6 +158,15 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
     miss.flatDb = std::isfinite(least) ? std::fabs(least - a.flatLossDb) : 0.0;
 }
 
+// The asked band-stop is infinitely deep at its centre: a built one holds at least the
+// floor there (a lossless notch tuned onto the centre shows an infinite loss).
+void MeasureCentre(const AskedResponse& a, ResponseMiss& miss)
+{
+    miss.centreFloorDb = a.centreFloorDb;
+    const double loss = LosslessLossDb(a.Centre());
+    miss.centreDb = std::isnan(loss) ? Infinite : std::max(0.0, a.centreFloorDb - loss);
+}
+
 } // namespace
 
 double AskedResponse::Centre() const { return std::sqrt(lowerEdge * upperEdge); }
@@ -214,19 +223,21 @@ AskedResponse AskedResponseOf(const SPECDAT& s, bool bandStop)
     a.lowerEdge = s.CenterFrequency - s.Bandwidth / 2.0;
     a.upperEdge = s.CenterFrequency + s.Bandwidth / 2.0;
     a.bandStop = bandStop;
+    a.centreFloorDb = bandStop ? a.CutoffLevelDb() + CentreDepthOverCutoffDb : 0.0;
     return a;
 }
 
 bool ResponseMiss::Measured() const
 {
     return std::isfinite(edge) && std::isfinite(rippleDb) && std::isfinite(flatDb) && std::isfinite(splitDb) &&
-           std::isfinite(skirtDb);
+           std::isfinite(skirtDb) && std::isfinite(centreDb);
 }
 
 ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits)
 {
     ResponseMiss miss;
     if (asked.bandStop) {
+        MeasureCentre(asked, miss);
         MeasureBandstop(asked, limits, miss);
     } else {
         MeasureBandpass(asked, limits, miss);
@@ -247,6 +258,9 @@ double Misfit(const ResponseMiss& miss, const MissLimits& limits)
     if (!miss.Measured()) {
         return Infinite;
     }
+    if (miss.centreDb > 0.0) {
+        return CentreMissFloor + miss.centreDb;
+    }
     return std::max({miss.edge / limits.edge, miss.rippleDb / limits.rippleDb, miss.flatDb / limits.rippleDb,
                      miss.splitDb / limits.rippleDb, miss.skirtDb / limits.skirtDb});
 }
@@ -255,6 +269,9 @@ std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits)
 {
     std::string parts;
     const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (miss.centreDb > 0.0) {
+        add(FormatText("the centre %.1f dB short of %.1f dB", miss.centreDb, miss.centreFloorDb));
+    }
     if (miss.edge > limits.edge) {
         add(FormatText("an edge %.1f %% of the width off", 100.0 * miss.edge));
     }

@@ -21,6 +21,10 @@ struct AskedResponse {
     double lowerEdge = 0.0;  // Hz, at the cut-off level: of the pass band, or of a band-stop's stop band
     double upperEdge = 0.0;
     bool bandStop = false;
+    // The least loss a band-stop must hold at its centre, flat loss included: the asked
+    // band-stop is infinitely deep there. AskedResponseOf asks the cut-off level and 20 dB;
+    // a caller may lower it to what a construction's own formulas reach.
+    double centreFloorDb = 0.0;
 
     double Width() const { return upperEdge - lowerEdge; }
     double Centre() const; // geometric
@@ -42,7 +46,9 @@ struct AskedResponse {
 
 // The response SpecBlock's fields ask for: CenterFrequency +- Bandwidth / 2 at the
 // cut-off level BandwidthLevelDb (never below the ripple), RippleDb, Order and the
-// flat loss of TerminationRatio.
+// flat loss of TerminationRatio; a band-stop's centre floor CentreDepthOverCutoffDb over
+// the cut-off level.
+inline constexpr double CentreDepthOverCutoffDb = 20.0;
 AskedResponse AskedResponseOf(const SPECDAT& s, bool bandStop);
 
 // How far CircuitBlock's lossless sweep misses the asked response. Edges in widths;
@@ -53,6 +59,8 @@ struct ResponseMiss {
     double flatDb = 0.0;    // the pass band's least loss off the flat loss
     double splitDb = 0.0;   // a band-stop: most under the cut-off level inside its stop band
     double skirtDb = 0.0;   // most under the asked loss half-way into the stop band (omega 2)
+    double centreDb = 0.0;  // a band-stop: short of its centre floor at the asked (geometric) centre
+    double centreFloorDb = 0.0; // the floor judged, for the message
     bool Measured() const;  // every number finite
 };
 
@@ -66,6 +74,9 @@ struct MissLimits {
 // end, which an edge within the limit may shift.
 ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits = {});
 // The miss in units of the limits (1 at a limit); infinite when it cannot be measured.
+// A band-stop short at its centre has lost its stop band: that ranks above any miss of
+// its edges, ripple or skirt (CentreMissFloor and the dB short).
+inline constexpr double CentreMissFloor = 1e6;
 double Misfit(const ResponseMiss& miss, const MissLimits& limits = {});
 // What is missed beyond the limits, each named, in finite numbers ("an edge 9.7 % of
 // the width off, the pass band 0.21 dB over the ripple"); empty when within them.
