@@ -18,6 +18,7 @@
 namespace corvane {
 namespace {
 
+using testing::Bytes;
 using testing::CeramicNotch;
 using testing::HybridNotch;
 using testing::LoadedLineNotch;

@@ -232,9 +232,9 @@ inline PartNotch MeasurePartNotch(const NotchTyped& c)
     PartNotch part;
     part.built = BuildPartNotch(c);
     if (part.built) {
+        part.centreDb = CentreLossDb(c); // lossless from here on
         const AskedFilter a = AskedOf(c);
         const Reached r = MeasureReached(a);
-        part.centreDb = CentreLossDb(c);
         part.outside = OutsideLimits(a, r);
         part.misfit = SweptMisfit(a, r, part.centreDb, std::min(CentreFloorDb(c), part.centreDb));
     }
@@ -294,9 +294,9 @@ struct NotchCalc {
 // half its limit, is confirmed. Empty when every claim is, else what is not.
 inline std::string UnconfirmedClaims(const NotchTyped& c, const std::string& message)
 {
+    const double centre = CentreLossDb(c); // lossless from here on
     const AskedFilter a = AskedOf(c);
     const Reached r = MeasureReached(a);
-    const double centre = CentreLossDb(c);
     std::string unconfirmed;
     const auto near = [](double claimed, double swept, double slack) {
         return swept >= claimed / 2 - slack && swept <= 2 * claimed + slack;
@@ -402,11 +402,11 @@ protected:
     // or refused (with a message, the circuit as it was); never shallower at its centre
     // than the floor or the construction's own notch, whichever is less (0.1 dB for the
     // two sweeps' rounding); never further off than the construction's own notch (by
-    // SweptMisfit with that floor, a tenth of a limit for the sampling of the two
-    // measures); refused only at a field or where the construction's own notch does not
-    // build or cannot be measured.
-    NotchJudgement Judge(const NotchTyped& c, const NotchCalc& r, const PartNotch& part,
-                         const std::vector<unsigned char>& circuitBefore)
+    // SweptMisfit with that floor, a tenth of it for the sampling of the two measures,
+    // nothing within the limits); refused only at a field or where the construction's
+    // own notch does not build or cannot be measured. The construction's own notch is
+    // measured (MeasurePartNotch, after the Calc) only where it decides.
+    NotchJudgement Judge(const NotchTyped& c, const NotchCalc& r, const std::vector<unsigned char>& circuitBefore)
     {
         using K = NotchJudgement::Kind;
         NotchJudgement j;
@@ -419,18 +419,26 @@ protected:
                 j.faults += "refused, yet the circuit changed; ";
             }
             const bool atField = !r.focus.empty() && r.focus != "Calc";
-            if (!atField && part.built && std::isfinite(part.misfit)) {
-                j.faults += "refused off the fields where the construction's own notch builds; ";
+            if (!atField) {
+                const PartNotch part = MeasurePartNotch(c);
+                if (part.built && std::isfinite(part.misfit)) {
+                    j.faults += "refused off the fields where the construction's own notch builds; ";
+                }
             }
             return j;
         }
+        const double centre = CentreLossDb(c); // lossless from here on
         const AskedFilter a = AskedOf(c);
         const Reached reached = MeasureReached(a);
         const std::string outside = OutsideLimits(a, reached);
-        const double centre = CentreLossDb(c);
+        const bool told = r.Told();
+        const bool deep = centre >= CentreFloorDb(c) - 0.1;
+        if (!told && outside.empty() && deep) {
+            return j; // within, and as deep as asked
+        }
+        const PartNotch part = MeasurePartNotch(c);
         const double floor = part.built ? std::min(CentreFloorDb(c), part.centreDb) : CentreFloorDb(c);
         j.misfit = SweptMisfit(a, reached, centre, floor - 0.1);
-        const bool told = r.Told();
         const bool shallow = !(centre >= floor - 0.1);
         j.kind = told ? K::Told : outside.empty() && !shallow ? K::Within : K::SilentlyOutside;
         if (told) {
@@ -446,26 +454,25 @@ protected:
         if (shallow) {
             j.faults += "centre " + std::to_string(centre) + " dB, under " + std::to_string(floor) + " dB; ";
         }
-        if (part.built) {
-            const double partMisfit = part.misfit;
-            if (j.misfit > std::max(partMisfit, 1.0) + 0.1 * std::max(partMisfit, 1.0)) {
+        if (part.built && (!outside.empty() || shallow)) {
+            const double partMisfit = std::max(part.misfit, 1.0);
+            if (j.misfit > 1.1 * partMisfit) {
                 j.faults += "further off (" + std::to_string(j.misfit) + ") than the construction's own notch (" +
-                            std::to_string(partMisfit) + "); ";
+                            std::to_string(part.misfit) + "); ";
             }
         }
         return j;
     }
 
-    // The construction's own notch measured, then the Calc, then its judgement.
+    // The Calc and its judgement.
     NotchJudgement DesignAndJudge(const NotchTyped& c, NotchCalc* calc = nullptr)
     {
-        const PartNotch part = MeasurePartNotch(c);
         const auto before = Bytes(*CircuitBlock);
         const NotchCalc r = Design(c);
         if (calc != nullptr) {
             *calc = r;
         }
-        return Judge(c, r, part, before);
+        return Judge(c, r, before);
     }
 
 private:

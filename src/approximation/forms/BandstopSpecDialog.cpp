@@ -26,7 +26,6 @@
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
-#include "design/TextFormat.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
@@ -81,6 +80,12 @@ bool Ceramic(int type) { return type == CeramicBandpass || type == CeramicNotch;
 // The notches hang their resonators off lines between two resistive ends; none has an
 // ideal far end to build a single termination into.
 bool NeedsTwoEnds(int type) { return type == HybridNotch || type == CeramicNotch || type == CapLoadedNotch; }
+// Their lines take each end's impedance; ends a thousand times apart leave resonators no
+// tap realises and a pass band tens of dB down.
+constexpr FieldRange NotchEndsRatio{1e-3, 1e3};
+constexpr const char* NotchEndsRatioMessage =
+    "Term. Ratio (0 for Single) must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of "
+    "each end, and ends further apart leave resonators no tap can realise!";
 
 template <size_t N>
 QString FieldText(const char (&field)[N])
@@ -385,6 +390,10 @@ int TBandStop::ReadBandStopInputs()
     if (!read.Ok()) {
         return 1;
     }
+    if (NeedsTwoEnds(spec.DesignType) && !NotchEndsRatio.Contains(spec.TerminationRatio)) {
+        read.Refuse(ui_->T, NotchEndsRatioMessage);
+        return 1;
+    }
 
     const int dkItem = SelectedItem(ui_->DK);
     const int profileItem = SelectedItem(ui_->Profile);
@@ -492,11 +501,14 @@ bool TBandStop::LineLengthTappable()
         return true;
     }
     const double longest = LongestTappedLineDeg(GeometricCentre(spec));
-    if (spec.ResonatorLengthDeg <= longest) {
+    // No length at all: not the length's fault; the notch says what fails.
+    if (spec.ResonatorLengthDeg <= longest || !(longest > 0.0)) {
         return true;
     }
+    char message[256];
+    std::snprintf(message, sizeof message, LoadedLineTooLongMessage, longest);
     FieldReader read;
-    read.Refuse(ui_->Profile->lineEdit(), FormatText(LoadedLineTooLongMessage, longest));
+    read.Refuse(ui_->Profile->lineEdit(), message);
     return false;
 }
 
