@@ -113,20 +113,93 @@ void MeasureBandpass(const AskedResponse& a, const MissLimits& limits, ResponseM
     miss.flatDb = std::fabs(LeastLossDb(inside) - a.flatLossDb);
 }
 
+// The least loss between a and b and where it lies, by golden section (one minimum
+// there assumed).
+struct Dip {
+    double f, loss;
+};
+
+Dip LeastBetween(double a, double b)
+{
+    constexpr double InvPhi = 0.6180339887498949;
+    constexpr int Steps = 40; // a 25-kHz bracket to a hundredth of a hertz
+    double c = b - InvPhi * (b - a), d = a + InvPhi * (b - a);
+    double lc = LosslessLossDb(c), ld = LosslessLossDb(d);
+    for (int k = 0; k < Steps; ++k) {
+        if (lc < ld) {
+            b = d;
+            d = c;
+            ld = lc;
+            c = b - InvPhi * (b - a);
+            lc = LosslessLossDb(c);
+        } else {
+            a = c;
+            c = d;
+            lc = ld;
+            d = a + InvPhi * (b - a);
+            ld = LosslessLossDb(d);
+        }
+    }
+    return lc < ld ? Dip{c, lc} : Dip{d, ld};
+}
+
+// Where the loss falls below level between inside (at or above it) and outside (below).
+double CrossingHz(double inside, double outside, double level)
+{
+    constexpr int Halvings = 60; // past the last bit of any frequency
+    for (int i = 0; i < Halvings; ++i) {
+        const double mid = 0.5 * (inside + outside);
+        (LosslessLossDb(mid) < level ? outside : inside) = mid;
+    }
+    return 0.5 * (inside + outside);
+}
+
+// Coming out of the stop band from its centre towards side, in steps out to three
+// widths: where the loss first falls below level, bisected; 0 when it stays above or
+// the analysis fails. A transmission spike between resonators' notches can be far
+// narrower than a step: every sampled local minimum is refined, and a dip below the
+// level ends the stop band there.
+double StopBandEdge(const AskedResponse& a, double side, double level)
+{
+    constexpr int Steps = 1200;
+    const double centre = a.Centre(), step = side * 3.0 * a.Width() / Steps;
+    double before = centre, inside = centre, insideLoss = Infinite, beforeLoss = Infinite;
+    for (int k = 1; k <= Steps; ++k) {
+        const double f = centre + k * step;
+        const double loss = LosslessLossDb(f);
+        if (std::isnan(loss)) {
+            return 0.0;
+        }
+        if (loss < level) {
+            return CrossingHz(inside, f, level);
+        }
+        if (k >= 2 && insideLoss <= beforeLoss && insideLoss < loss) {
+            const Dip dip = LeastBetween(before, f);
+            if (dip.loss < level) {
+                return CrossingHz(side * (dip.f - inside) > 0.0 ? inside : before, dip.f, level);
+            }
+        }
+        before = inside;
+        beforeLoss = insideLoss;
+        inside = f;
+        insideLoss = loss;
+    }
+    return 0.0;
+}
+
 void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseMiss& miss)
 {
     const double w = a.Width();
     const double level = a.CutoffLevelDb();
-    constexpr int Steps = 1200;
-    const double lower = StopBandEdgeHz(a.Centre(), -1.0, 3.0 * w, level, Steps);
-    const double upper = StopBandEdgeHz(a.Centre(), 1.0, 3.0 * w, level, Steps);
+    const double lower = StopBandEdge(a, -1.0, level);
+    const double upper = StopBandEdge(a, 1.0, level);
     if (lower == 0.0 || upper == 0.0) {
         miss.edge = Infinite;
         return;
     }
     miss.edge = std::max(std::fabs(lower - a.lowerEdge), std::fabs(upper - a.upperEdge)) / w;
-    // A loss under the level between the resonators' notches splits the stop band,
-    // which the walk out from its centre steps over.
+    // A loss under the level on a second grid, which the walk's samples straddled
+    // without a local minimum.
     const Samples stop = Sample(lower, upper, 401);
     for (double loss : stop.loss) {
         miss.splitDb = std::max(miss.splitDb, level - loss);
@@ -135,16 +208,17 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
     const double trim = EdgeTrimHz(a, limits);
     double least = Infinite;
     for (double side : {-1.0, 1.0}) {
-        // The pass band beside the stop band: from the held edge two and a half widths
-        // on (out to three widths from the centre when the cut-off level is the ripple;
-        // further where a high cut-off level puts the ripple edge further out), short of
-        // 0 Hz, where no network can be analysed. A ripple band an octave or more off the
-        // centre lies where the notch's lines repeat: not judged.
+        // The pass band beside the stop band: from the held edge out to three widths
+        // beyond the asked edge (and never less than two and a half widths, where a high
+        // cut-off level puts the ripple edge further out), short of 0 Hz, where no network
+        // can be analysed. A ripple band an octave or more off the centre lies where the
+        // notch's lines repeat: not judged.
         const double inner = a.FrequencyAt(held, side);
         if (!(inner > 0.5 * a.Centre() && inner < 2.0 * a.Centre())) {
             continue;
         }
-        const double outer = side < 0.0 ? std::max(inner - 2.5 * w, 0.5 * inner) : inner + 2.5 * w;
+        const double outer = side < 0.0 ? std::max(std::min(a.lowerEdge - 3.0 * w, inner - 2.5 * w), 0.5 * inner)
+                                         : std::max(a.upperEdge + 3.0 * w, inner + 2.5 * w);
         const Samples pass = Sample(inner, outer, 801);
         if (!pass.analysed) {
             miss.edge = Infinite;
@@ -270,13 +344,18 @@ std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits)
     std::string parts;
     const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
     if (miss.centreDb > 0.0) {
-        add(FormatText("the centre %.1f dB short of %.1f dB", miss.centreDb, miss.centreFloorDb));
+        // Tenths of a dB where that says how far; a shortfall under one dB in hundredths.
+        const int digits = miss.centreDb < 1.0 ? 2 : 1;
+        add(FormatText("the centre %.*f dB short of %.1f dB", digits, miss.centreDb, miss.centreFloorDb));
     }
     if (miss.edge > limits.edge) {
         add(FormatText("an edge %.1f %% of the width off", 100.0 * miss.edge));
     }
-    if (std::max(miss.rippleDb, miss.splitDb) > limits.rippleDb) {
-        add(FormatText("the pass band %.2f dB over the ripple", std::max(miss.rippleDb, miss.splitDb)));
+    if (miss.rippleDb > limits.rippleDb) {
+        add(FormatText("the pass band %.2f dB over the ripple", miss.rippleDb));
+    }
+    if (miss.splitDb > limits.rippleDb) {
+        add(FormatText("the stop band %.2f dB under the cut-off level inside", miss.splitDb));
     }
     if (miss.flatDb > limits.rippleDb) {
         add(FormatText("the flat loss %.2f dB off", miss.flatDb));

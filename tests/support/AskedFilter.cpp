@@ -26,19 +26,53 @@ double ChebyshevT(int n, double x)
     return n == 0 ? 1.0 : std::fabs(t);
 }
 
+struct Least {
+    double f, lossDb;
+};
+
+// The least loss between x0 and x1 and where it lies, by golden sections.
+Least LeastBetween(double x0, double x1)
+{
+    constexpr double Golden = 0.6180339887498949;
+    for (int k = 0; k < 60; ++k) {
+        const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
+        if (SweptLossDb(p) < SweptLossDb(q)) {
+            x1 = q;
+        } else {
+            x0 = p;
+        }
+    }
+    return {(x0 + x1) / 2.0, SweptLossDb((x0 + x1) / 2.0)};
+}
+
 // Walks from the stop band's centre towards side; where the loss first falls below
-// level (linear between points), 0 when it never does within three widths.
+// level (linear between points), 0 when it never does within three widths. A
+// transmission spike between notches may be narrower than a step: a dip of the walked
+// points (a point lower than both neighbours) is searched between them, and where it
+// reaches below the level the stop band ends at its flank (bisected).
 double WalkOut(const AskedFilter& a, double side, double level)
 {
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
     const double step = side * a.width / 4000.0;
-    double previous = SweptLossDb(fg);
+    double previous = SweptLossDb(fg), beforePrevious = previous;
     for (int k = 1; k <= 12000; ++k) {
         const double f = fg + k * step;
         const double loss = SweptLossDb(f);
         if (loss < level) {
             return f - step * (level - loss) / (previous - loss);
         }
+        if (k >= 2 && previous < beforePrevious && previous < loss) {
+            const Least dip = LeastBetween(f - 2 * step, f);
+            if (dip.lossDb < level) {
+                double above = fg + (k - 2) * step, below = dip.f;
+                for (int i = 0; i < 100; ++i) {
+                    const double mid = (above + below) / 2.0;
+                    (SweptLossDb(mid) < level ? below : above) = mid;
+                }
+                return (above + below) / 2.0;
+            }
+        }
+        beforePrevious = previous;
         previous = loss;
     }
     return 0.0;
@@ -52,17 +86,8 @@ double RefinedLeastLossDb(double from, double step, const std::vector<double>& l
 {
     const auto least = std::min_element(losses.begin(), losses.end());
     const auto best = static_cast<int>(least - losses.begin()), last = static_cast<int>(losses.size()) - 1;
-    double x0 = from + std::max(0, best - 1) * step, x1 = from + std::min(last, best + 1) * step;
-    constexpr double Golden = 0.6180339887498949;
-    for (int k = 0; k < 60; ++k) {
-        const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
-        if (SweptLossDb(p) < SweptLossDb(q)) {
-            x1 = q;
-        } else {
-            x0 = p;
-        }
-    }
-    return std::min(*least, SweptLossDb((x0 + x1) / 2.0));
+    const double x0 = from + std::max(0, best - 1) * step, x1 = from + std::min(last, best + 1) * step;
+    return std::min(*least, LeastBetween(x0, x1).lossDb);
 }
 
 } // namespace
@@ -75,6 +100,11 @@ double AskedFlatLossDb(const AskedFilter& a)
     const double mismatch = 4.0 * a.ratio / ((1.0 + a.ratio) * (1.0 + a.ratio));
     const double eps2 = a.rippleDb > 0.0 ? Excess(a.rippleDb) : 0.0;
     return -10.0 * std::log10(a.order % 2 == 0 ? std::min(1.0, (1.0 + eps2) * mismatch) : mismatch);
+}
+
+double AskedCentreFloorDb(const AskedFilter& a)
+{
+    return AskedFlatLossDb(a) + Cutoff(a) + 20.0;
 }
 
 double AskedRippleEdgeOmega(const AskedFilter& a)
@@ -118,7 +148,7 @@ double AskedFrequency(const AskedFilter& a, double omega, double side)
     return (side * d + std::sqrt(d * d + 4.0 * fg2)) / 2.0;
 }
 
-Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
+Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::optional<double> centreFloorDb)
 {
     Reached r;
     const double flat = AskedFlatLossDb(a);
@@ -172,17 +202,20 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
         r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
-        // Beside the stop band: from each ripple edge two and a half widths outwards (to
-        // three widths from the centre when the cut-off level is the ripple), never below
-        // half the ripple edge. A ripple edge beyond half or twice the centre frequency is
-        // where the lines of a notch repeat or DC: that side is not read.
+        // Beside the stop band: from each ripple edge out to three widths beyond the asked
+        // edge, and at least two and a half widths on (where a high cut-off level puts the
+        // ripple edge far out), never below half the ripple edge. A ripple edge beyond half
+        // or twice the centre frequency is where the lines of a notch repeat or DC: that
+        // side is not read.
         double worst = flat;
         for (double side : {-1.0, 1.0}) {
             const double edge = AskedFrequency(a, held, side);
             if (edge <= fg / 2 || edge >= 2 * fg) {
                 continue;
             }
-            const double outer = side > 0 ? edge + 2.5 * a.width : std::max(edge - 2.5 * a.width, edge / 2);
+            const double asked = a.f0 + side * a.width / 2;
+            const double outer = side > 0 ? std::max(asked + 3 * a.width, edge + 2.5 * a.width)
+                                          : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 2);
             for (int k = 0; k <= 3000; ++k) {
                 passLosses.push_back(SweptLossDb(edge + (outer - edge) * k / 3000.0));
             }
@@ -193,12 +226,18 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits)
         r.rippleDb = worst - flat;
     }
     r.flatOffDb = passLosses.empty() ? 0.0 : *std::min_element(passLosses.begin(), passLosses.end()) - flat;
+    if (a.bandStop) {
+        const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
+        r.centreFloorDb = centreFloorDb.value_or(AskedCentreFloorDb(a));
+        const double centreShort = r.centreFloorDb - SweptLossDb(fg); // NaN where not solved
+        r.centreShortDb = centreShort > 0.0 || std::isnan(centreShort) ? centreShort : 0.0;
+    }
     const double skirt = flat + AskedPrototypeLossDb(a, 2.0);
     for (double side : {-1.0, 1.0}) {
         r.skirtShortDb = std::max(r.skirtShortDb, skirt - SweptLossDb(AskedFrequency(a, 2.0, side)));
     }
     r.analysed = std::all_of(passLosses.begin(), passLosses.end(), [](double v) { return std::isfinite(v); }) &&
-                 std::isfinite(r.skirtShortDb);
+                 std::isfinite(r.skirtShortDb) && !std::isnan(r.centreShortDb);
     return r;
 }
 
@@ -218,6 +257,9 @@ std::string OutsideLimits(const AskedFilter& a, const Reached& r, const ReachLim
     }
     if (std::fabs(r.flatOffDb) > limits.rippleDb) {
         out << "flat loss " << r.flatOffDb << " dB off; ";
+    }
+    if (r.centreShortDb > 0.0) {
+        out << "centre " << r.centreShortDb << " dB short of " << r.centreFloorDb << " dB; ";
     }
     if (r.skirtShortDb > limits.skirtDb) {
         out << "stop band " << r.skirtShortDb << " dB short half-way in; ";

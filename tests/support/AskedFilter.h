@@ -5,6 +5,7 @@
 // from the engines' own measure, on a plain dense sweep through the program's solver,
 // so that a test checks the tuners with numbers they did not make.
 
+#include <optional>
 #include <string>
 
 namespace corvane::testing {
@@ -22,6 +23,9 @@ struct AskedFilter {
 // Loss at the reflection zeros of an equal-ripple response between ends in the ratio
 // (Matthaei-Young-Jones sec. 4.05): 4r/(1+r)^2, times 1 + eps^2 at even orders.
 double AskedFlatLossDb(const AskedFilter& a);
+// The least loss a band-stop must show at its (geometric) centre, flat loss included:
+// the asked one is infinitely deep there. 20 dB beyond the cut-off level.
+double AskedCentreFloorDb(const AskedFilter& a);
 // The asked loss over the flat loss at the low-pass omega (1 at the asked edges).
 double AskedPrototypeLossDb(const AskedFilter& a, double omega);
 // The low-pass omega below 1 at which the asked loss is the ripple (1 without ripple).
@@ -43,11 +47,17 @@ struct Reached {
     double rippleDb = 0.0;    // the most loss over the flat loss in the ripple band less
                               // the edge limit at each end (an edge within the limit may
                               // shift the band so far); a band-stop's beside the stop
-                              // band, two and a half widths on from its ripple edge
+                              // band, from its ripple edge out to three widths beyond
+                              // the asked edge
     double flatOffDb = 0.0;   // least loss in the pass band less the flat loss
     double skirtShortDb = 0.0; // most under the asked loss half-way into the stop band (omega 2)
+    double centreShortDb = 0.0; // a band-stop: under its centre floor at the centre
+    double centreFloorDb = 0.0; // the floor it was held to
 };
-Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits = {});
+// centreFloorDb: a band-stop's floor in place of AskedCentreFloorDb (lower where a
+// construction's own formulas reach less).
+Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits = {},
+                       std::optional<double> centreFloorDb = {});
 
 // Empty when within the limits, else what is missed.
 std::string OutsideLimits(const AskedFilter& a, const Reached& r, const ReachLimits& limits = {});

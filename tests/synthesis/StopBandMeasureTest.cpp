@@ -1,0 +1,299 @@
+// Both measures of a built band-stop, the engine's (MeasureResponseMiss) and the tests'
+// own (AskedFilter), on ceramic notches an earlier tuner kept: one with a transmission
+// spike a few kilohertz wide inside its stop band, one over the asked loss three widths
+// beyond its stop band; and the floor a band-stop holds at its centre. Each network is
+// written out branch by branch, so that what it shows does not move with the tuners,
+// and what it is said to show is first read on a fine sweep of its own.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "design/Blocks.h"
+#include "support/AskedFilter.h"
+#include "support/DesignState.h"
+#include "support/SweptBand.h"
+#include "synthesis/AskedResponse.h"
+#include "synthesis/TemNetworkParts.h"
+
+namespace corvane {
+namespace {
+
+using testing::AskedFilter;
+
+// One branch as the ceramic notch writes it: kind, series, values 1 to 4 and 6.
+struct Row {
+    int kind, series;
+    double v1, v2, v3, v4, v6;
+};
+
+// Branches 1..n between a 50-ohm end (branch 1) and `farOhms`, every element lossless.
+void StartLadder(double farOhms, double refHz)
+{
+    CIRCUIT* c = CircuitBlock;
+    WriteTwoPortHeader(*c);
+    c->BranchCount = 0;
+    c->HighestNode = 1;
+    c->RefFrequency = refHz;
+    c->Termination[1] = Complex(farOhms, 0.0);
+    c->Termination[2] = Complex(50.0, 0.0);
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+}
+
+// The notch's ceramic resonators (kind 22) are referred to 1 GHz, its lines to the
+// stop band's geometric centre fg; the branch-n end is 100 ohm.
+void Load(double fg, std::initializer_list<Row> rows)
+{
+    StartLadder(100.0, fg);
+    CIRCUIT* c = CircuitBlock;
+    for (const Row& r : rows) {
+        AppendBranch(c, r.kind, r.series, r.v1, r.v2, r.v3, r.kind == BranchKind::NotchStub ? 1e9 : fg);
+        c->Branch[c->BranchCount].Value4 = r.v4;
+        c->Branch[c->BranchCount].Value6 = r.v6;
+    }
+}
+
+// Ceramic notch N 5, 995-1005 MHz, ripple and cut-off 0.1 dB, ends 2 (Er 38, 4 mm).
+void LoadSpikedNotch()
+{
+    Load(999987499.92187405, {
+        {22, 0, 1.0582527771284874e-12, 7.16908510909529e-12, 11.155967131162539, 60, 0},
+        {6, 1, 50, 90, 0, 0, 4.3},
+        {22, 0, 4.9277842533358577e-13, 7.7243462725767285e-12, 11.155967131162539, 60, 0},
+        {6, 1, 100, 90, 0, 0, 4.3},
+        {22, 0, 3.1944116577634292e-13, 7.9910868238091986e-12, 11.155967131162539, 60, 0},
+        {6, 1, 100, 90, 0, 0, 4.3},
+        {22, 0, 2.7613309301817086e-13, 7.8918588652779484e-12, 11.155967131162539, 60, 0},
+        {6, 1, 100, 90, 0, 0, 4.3},
+        {22, 0, 2.3306250572395186e-13, 7.8969891480935767e-12, 11.155967131162539, 60, 0},
+    });
+}
+
+// Ceramic notch N 5, 985-1015 MHz, ripple 0.1 dB, cut-off 3 dB, ends 0.5 (Er 38, 4 mm).
+void LoadWideSkirtNotch()
+{
+    Load(999887493.67116296, {
+        {22, 0, 8.4465516359183044e-13, 7.7238374333892121e-12, 11.155967131162539, 60, 0},
+        {6, 1, 50, 90, 0, 0, 4.3},
+        {22, 0, 1.0496988476315327e-12, 6.9870562349337777e-12, 11.155967131162539, 60, 0},
+        {6, 1, 50, 90, 0, 0, 4.3},
+        {22, 0, 1.918161495730101e-12, 6.5146221684460271e-12, 11.155967131162539, 60, 0},
+        {6, 1, 50, 90, 0, 0, 4.3},
+        {22, 0, 8.8596749874361047e-13, 7.0387013838327799e-12, 11.155967131162539, 60, 0},
+        {6, 1, 100, 90, 0, 0, 4.3},
+        {22, 0, 4.9434006265967729e-13, 7.8232010920609029e-12, 11.155967131162539, 60, 0},
+    });
+}
+
+AskedResponse AskedStop(double f0, double width, int order, double rippleDb, double cutoffDb, double ratio)
+{
+    AskedResponse a;
+    a.order = order;
+    a.rippleDb = rippleDb;
+    a.cutoffDb = cutoffDb;
+    a.flatLossDb = testing::AskedFlatLossDb({true, f0, width, order, rippleDb, cutoffDb, ratio});
+    a.lowerEdge = f0 - width / 2;
+    a.upperEdge = f0 + width / 2;
+    a.bandStop = true;
+    a.centreFloorDb = a.CutoffLevelDb() + CentreDepthOverCutoffDb;
+    return a;
+}
+
+// The least loss of a plain sweep from a to b in steps of `step`.
+double LeastSweptLossDb(double a, double b, double step)
+{
+    double least = testing::SweptLossDb(a);
+    for (double f = a; f <= b; f += step) {
+        least = std::min(least, testing::SweptLossDb(f));
+    }
+    return least;
+}
+
+class StopBandMeasure : public testing::DesignStateTest {};
+
+// The spike: 0.065 dB at 1002.2817 MHz, 2.3 MHz (23 % of the width) inside the upper
+// edge, under the cut-off level of ends 2 (0.612 dB) over 9 kHz: between two points of
+// the engine's walk (25 kHz apart) wherever its grid falls. Asked with the centre moved
+// by fractions of a step, each measure sees the stop band end at the spike: the upper
+// edge 27.2 % of the width inside, and as much more as the centre moved.
+TEST_F(StopBandMeasure, SeesATransmissionSpikeNarrowerThanTheSweepStep)
+{
+    LoadSpikedNotch();
+    ASSERT_LT(LeastSweptLossDb(1002.2810e6, 1002.2825e6, 50.0), 0.066);
+    ASSERT_GT(testing::SweptLossDb(1002.273e6), 0.612);
+    ASSERT_GT(testing::SweptLossDb(1002.290e6), 0.612);
+    ASSERT_GT(LeastSweptLossDb(996.75e6, 1002.2e6, 5e3), 10.0); // else a stop band
+    // Where the spike's lower flank crosses the level, bisected on the plain sweep.
+    double above = 1002.273e6, below = 1002.2817e6;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = (above + below) / 2;
+        (testing::SweptLossDb(mid) < 0.612 ? below : above) = mid;
+    }
+    for (const double shift : {0.0, 300.0, 400.0, 500.0, 5e3, 12.5e3, 20e3}) {
+        SCOPED_TRACE(::testing::Message() << "centre moved by " << shift << " Hz");
+        const AskedResponse asked = AskedStop(1000e6 + shift, 10e6, 5, 0.1, 0.1, 2.0);
+        const ResponseMiss miss = MeasureResponseMiss(asked);
+        ASSERT_TRUE(miss.Measured());
+        const double inside = (1005e6 + shift - above) / 10e6;
+        EXPECT_NEAR(miss.edge, inside, 1e-5); // 0.272-0.274
+        EXPECT_NE(MissDescription(miss).find("an edge 27."), std::string::npos) << MissDescription(miss);
+
+        const AskedFilter a{true, 1000e6 + shift, 10e6, 5, 0.1, 0.1, 2.0};
+        const testing::Reached r = testing::MeasureReached(a);
+        ASSERT_TRUE(r.analysed);
+        EXPECT_NEAR(r.upperEdge, -inside, 2.5e-4); // its step: a 4000th of the width
+        EXPECT_NE(testing::OutsideLimits(a, r).find("edges"), std::string::npos);
+    }
+}
+
+// A resonator of reactance slope `ohms` (omega L) resonating at fz, in series to ground.
+struct Trap {
+    double fz, ohms;
+    double ReactanceAt(double f) const { return ohms * (f / fz - fz / f); }
+};
+
+// One shunt series-LC resonator at Fg (the asked order-1 band-stop of 3 dB edges
+// F0 +- W/2 between 50-ohm ends: its reactance 25 ohm / sqrt(10^0.3 - 1) at the edges),
+// and beside it, at the same node, a weakly coupled one at Fz, 23 % of the width inside
+// the upper edge: between their notches the two arms' reactances cancel at Fp, where
+// the shunt arm opens and the whole power passes, in a spike far narrower than the
+// tests' step of a 4000th of the width.
+constexpr double F0 = 1000e6, W = 10e6;
+const double Fg = std::sqrt((F0 - W / 2) * (F0 + W / 2));
+const Trap Main{Fg, 25.0 / std::sqrt(std::pow(10.0, 0.3) - 1.0) * Fg / W};
+const Trap Weak{1002.3e6, 5e6};
+
+void LoadTrappedNotch()
+{
+    StartLadder(50.0, F0);
+    for (const Trap& t : {Main, Weak}) {
+        const double w = 2 * std::numbers::pi * t.fz;
+        AppendBranch(CircuitBlock, BranchKind::SLC, 0, 1.0 / (w * t.ohms), t.ohms / w, 0.0, 0.0);
+    }
+}
+
+// Where the two arms' reactances cancel below Fz, bisected on their closed forms.
+double SpikeHz()
+{
+    double lo = F0 + W / 10, hi = Weak.fz;
+    for (int k = 0; k < 100; ++k) {
+        const double mid = (lo + hi) / 2;
+        (Main.ReactanceAt(mid) + Weak.ReactanceAt(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+TEST_F(StopBandMeasure, SeesASpikeOfAnyWidthWhereverTheGridFalls)
+{
+    LoadTrappedNotch();
+    const double fp = SpikeHz();
+    ASSERT_LT(testing::SweptLossDb(fp), 1e-6);
+    ASSERT_GT(testing::SweptLossDb(fp - 1e3), 3.0);
+    ASSERT_GT(testing::SweptLossDb(fp + 1e3), 3.0);
+    const double askedUpper = F0 + W / 2;
+    for (const double shift : {0.0, 400.0, 800.0, 1200.0, 1600.0, 2000.0, 12.5e3}) {
+        SCOPED_TRACE(::testing::Message() << "centre moved by " << shift << " Hz");
+        AskedResponse asked = AskedStop(F0 + shift, W, 1, 0.0, 3.0, 1.0);
+        const ResponseMiss miss = MeasureResponseMiss(asked);
+        ASSERT_TRUE(miss.Measured());
+        EXPECT_NEAR(miss.edge, (askedUpper + shift - fp) / W, 1e-4);
+        EXPECT_GT(Misfit(miss), 10.0);
+
+        const AskedFilter a{true, F0 + shift, W, 1, 0.0, 3.0, 1.0};
+        const testing::Reached r = testing::MeasureReached(a);
+        EXPECT_NEAR(r.upperEdge, (fp - askedUpper - shift) / W, 3e-4); // its step: a 4000th
+        EXPECT_NE(testing::OutsideLimits(a, r).find("edges"), std::string::npos);
+    }
+}
+
+// Beside the stop band the asked response allows the flat loss of ends 0.5 (0.512 dB)
+// and the ripple: 0.612 dB. This notch climbs to 0.742 dB three widths below the lower
+// edge (0.706 dB at two and a half): each measure reads the pass band out to three
+// widths beyond the edge and finds it 0.13 dB over the ripple.
+TEST_F(StopBandMeasure, JudgesThePassBandOutToThreeWidthsBeyondTheStopBand)
+{
+    LoadWideSkirtNotch();
+    const double flat = 0.512, lowerEdge = 985e6, width = 30e6;
+    ASSERT_NEAR(testing::SweptLossDb(lowerEdge - 3 * width), 0.742, 0.001);
+    ASSERT_NEAR(testing::SweptLossDb(lowerEdge - 2.5 * width), 0.706, 0.001);
+
+    const AskedResponse asked = AskedStop(1000e6, width, 5, 0.1, 3.0, 0.5);
+    ASSERT_NEAR(asked.RippleLevelDb(), flat + 0.1, 0.001);
+    const ResponseMiss miss = MeasureResponseMiss(asked);
+    ASSERT_TRUE(miss.Measured());
+    EXPECT_NEAR(miss.rippleDb, 0.742 - asked.RippleLevelDb(), 0.003);
+    EXPECT_LT(miss.edge, 0.02);
+    EXPECT_NE(MissDescription(miss).find("the pass band 0.13 dB over the ripple"), std::string::npos)
+        << MissDescription(miss);
+
+    const AskedFilter a{true, 1000e6, width, 5, 0.1, 3.0, 0.5};
+    const testing::Reached r = testing::MeasureReached(a);
+    ASSERT_TRUE(r.analysed);
+    EXPECT_NEAR(r.rippleDb, 0.742 - flat, 0.003);
+    EXPECT_NE(testing::OutsideLimits(a, r).find("ripple"), std::string::npos) << testing::OutsideLimits(a, r);
+}
+
+// The asked band-stop is infinitely deep at its centre: a built one holds the cut-off
+// level and 20 dB there (a caller may ask less, what a construction's formulas reach).
+// The wide-skirt notch shows 30.04 dB at its geometric centre: within the 23.5 dB its
+// asked response sets, 9.96 dB short of a floor of 40 dB, which both measures name.
+TEST_F(StopBandMeasure, HoldsABandStopToAFloorAtItsCentre)
+{
+    SPECDAT s{};
+    s.Order = 5;
+    s.TransferType = TransferChebyshev;
+    s.RippleDb = 0.1;
+    s.BandwidthLevelDb = 3.0;
+    s.TerminationRatio = 0.5;
+    s.CenterFrequency = 1000e6;
+    s.Bandwidth = 30e6;
+    const AskedResponse pass = AskedResponseOf(s, false);
+    EXPECT_EQ(pass.centreFloorDb, 0.0);
+    AskedResponse asked = AskedResponseOf(s, true);
+    EXPECT_NEAR(asked.centreFloorDb, asked.flatLossDb + 3.0 + 20.0, 1e-12);
+    EXPECT_NEAR(asked.centreFloorDb, 23.512, 0.001);
+
+    LoadWideSkirtNotch();
+    const double centre = std::sqrt(985e6 * 1015e6);
+    ASSERT_NEAR(testing::SweptLossDb(centre), 30.041, 0.001);
+    EXPECT_EQ(MeasureResponseMiss(asked).centreDb, 0.0);
+    asked.centreFloorDb = 40.0;
+    const ResponseMiss shallow = MeasureResponseMiss(asked);
+    ASSERT_TRUE(shallow.Measured());
+    EXPECT_NEAR(shallow.centreDb, 40.0 - 30.041, 0.001);
+    EXPECT_NEAR(Misfit(shallow), CentreMissFloor + shallow.centreDb, 1e-6);
+    EXPECT_EQ(MissDescription(shallow).rfind("the centre 10.0 dB short of 40.0 dB, ", 0), 0u) << MissDescription(shallow);
+
+    const AskedFilter a{true, 1000e6, 30e6, 5, 0.1, 3.0, 0.5};
+    EXPECT_NEAR(testing::AskedCentreFloorDb(a), 23.512, 0.001);
+    const testing::Reached met = testing::MeasureReached(a);
+    EXPECT_EQ(met.centreShortDb, 0.0);
+    const testing::Reached r = testing::MeasureReached(a, {}, 40.0);
+    ASSERT_TRUE(r.analysed);
+    EXPECT_NEAR(r.centreShortDb, 40.0 - 30.041, 0.001);
+    EXPECT_NE(testing::OutsideLimits(a, r).find("centre 9.9"), std::string::npos) << testing::OutsideLimits(a, r);
+}
+
+// A band-stop short at its centre has lost what it is for: the least shortfall there
+// ranks above the worst that can be measured of edges, ripple and skirt.
+TEST(StopBandMisfit, RanksACentreMissAboveEveryOtherMiss)
+{
+    ResponseMiss worst;
+    worst.edge = 3.0; // a crossing three widths off: the farthest the walk goes
+    worst.rippleDb = worst.flatDb = worst.splitDb = worst.skirtDb = 400.0;
+    ResponseMiss shortAtCentre;
+    shortAtCentre.centreDb = 0.01;
+    shortAtCentre.centreFloorDb = 23.0;
+    EXPECT_GT(Misfit(shortAtCentre), Misfit(worst));
+    shortAtCentre.centreDb = 0.02;
+    EXPECT_GT(Misfit(shortAtCentre), Misfit(ResponseMiss{.centreDb = 0.01}));
+    EXPECT_EQ(MissDescription(shortAtCentre), "the centre 0.02 dB short of 23.0 dB");
+}
+
+} // namespace
+} // namespace corvane
