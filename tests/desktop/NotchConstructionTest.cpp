@@ -6,6 +6,8 @@
 // level or the construction's own notch, whichever is less, and never further off than
 // that notch.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -58,7 +60,15 @@ TEST_P(NotchConstruction, WithinToldOrRefusedAndNeverBelowItsOwnConstruction)
     EXPECT_NE(j.kind, NotchJudgement::Kind::SilentlyOutside);
 }
 
-INSTANTIATE_TEST_SUITE_P(WideAndOffset, NotchConstruction, ::testing::ValuesIn(WideAndOffsetRows()));
+// In two suites, which ctest runs side by side.
+std::vector<NotchTyped> RowsFrom(std::size_t first, std::size_t end)
+{
+    const std::vector<NotchTyped> rows = WideAndOffsetRows();
+    return {rows.begin() + static_cast<std::ptrdiff_t>(first),
+            rows.begin() + static_cast<std::ptrdiff_t>(std::min(end, rows.size()))};
+}
+INSTANTIATE_TEST_SUITE_P(WideAndOffsetA, NotchConstruction, ::testing::ValuesIn(RowsFrom(0, 5)));
+INSTANTIATE_TEST_SUITE_P(WideAndOffsetB, NotchConstruction, ::testing::ValuesIn(RowsFrom(5, 10)));
 
 // A single termination has no resistive far end for the lines: every notch refuses it at
 // the ratio field. The field's extremes, a million either way, are within, told or

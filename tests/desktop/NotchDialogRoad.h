@@ -104,12 +104,7 @@ inline double CentreLossDb(const NotchTyped& c)
 
 // The asked band-stop is infinitely deep at its centre; a kept notch holds at least 20 dB
 // beyond the asked edge level there (cut-off level and flat loss of the ends).
-inline constexpr double CentreDepthOverEdgeDb = 20.0;
-inline double CentreFloorDb(const NotchTyped& c)
-{
-    const AskedFilter a = AskedOf(c);
-    return AskedFlatLossDb(a) + std::max(a.cutoffDb, a.rippleDb) + CentreDepthOverEdgeDb;
-}
+inline double CentreFloorDb(const NotchTyped& c) { return AskedCentreFloorDb(AskedOf(c)); }
 
 // One number for how far a swept notch misses (1 at a limit), read from the tests' own
 // measure: the edges in 2 % of the width, ripple and flat loss in 0.1 dB, the skirt in
@@ -438,9 +433,12 @@ protected:
         }
         const PartNotch part = MeasurePartNotch(c);
         const double floor = part.built ? std::min(CentreFloorDb(c), part.centreDb) : CentreFloorDb(c);
-        j.misfit = SweptMisfit(a, reached, centre, floor - 0.1);
+        // Held to the construction's own depth where that is shallower.
+        const Reached held = MeasureReached(a, {}, floor - 0.1);
+        const std::string outsideHeld = OutsideLimits(a, held);
+        j.misfit = SweptMisfit(a, held, centre, floor - 0.1);
         const bool shallow = !(centre >= floor - 0.1);
-        j.kind = told ? K::Told : outside.empty() && !shallow ? K::Within : K::SilentlyOutside;
+        j.kind = told ? K::Told : outsideHeld.empty() && !shallow ? K::Within : K::SilentlyOutside;
         if (told) {
             const auto message = std::find_if(r.notices.begin(), r.notices.end(), [](const std::string& m) {
                 return m.rfind(NotchMissPrefix, 0) == 0;
@@ -448,13 +446,13 @@ protected:
             if (const std::string claims = UnconfirmedClaims(c, *message); !claims.empty()) {
                 j.faults += "told what the sweep does not confirm: " + claims;
             }
-        } else if (!outside.empty()) {
-            j.faults += "silently outside: " + outside;
+        } else if (!outsideHeld.empty()) {
+            j.faults += "silently outside: " + outsideHeld;
         }
         if (shallow) {
             j.faults += "centre " + std::to_string(centre) + " dB, under " + std::to_string(floor) + " dB; ";
         }
-        if (part.built && (!outside.empty() || shallow)) {
+        if (part.built && (!outsideHeld.empty() || shallow)) {
             const double partMisfit = std::max(part.misfit, 1.0);
             if (j.misfit > 1.1 * partMisfit) {
                 j.faults += "further off (" + std::to_string(j.misfit) + ") than the construction's own notch (" +
