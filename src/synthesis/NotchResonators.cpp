@@ -921,11 +921,16 @@ void ReportUntapped(const ResonatorPlan& plan)
 
 // The network the construction's own formulas build: every line of the first end's
 // impedance (the system impedance), each resonator tapped by the formula (its LC's
-// reactance at the upper edge), no move. Nothing when a resonator has no such tap.
-std::unique_ptr<CIRCUIT> OwnConstruction(const CIRCUIT& ladder, const ResonatorPlan& plan, double tag)
+// reactance at the upper edge), no move, the input end g(N+1) times the system
+// impedance unless the ends are equal. Nothing when a resonator has no such tap.
+std::unique_ptr<CIRCUIT> OwnConstruction(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan,
+                                         double tag)
 {
     *CircuitBlock = ladder;
     SpaceResonators(CircuitBlock, tag, ladder.BranchCount + 1);
+    const double g = s.TerminationRatio == 1.0 ? s.GValue[0] : s.GValue[s.Order + 1];
+    CircuitBlock->Termination[1] = Complex(s.SystemImpedance * g, 0.0);
+    CircuitBlock->Termination[2] = Complex(s.SystemImpedance * s.GValue[0], 0.0);
     RenumberNodes(CircuitBlock);
     const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
     const LcMove none;
@@ -968,7 +973,7 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     const auto ladder = std::make_unique<CIRCUIT>(*c);
     const std::vector<int> arms = ShuntArms(*ladder);
     const bool tuned = plan.element != ResonatorPlan::Element::None || !EqualEnds(*ladder);
-    if (!std::isfinite(aim.edgeLevelDb) || arms.empty() || !tuned) {
+    if (!std::isfinite(aim.edgeLevelDb) || !tuned) {
         // The spaced LC ladder between equal ends is left as it is built: exact with
         // ideal inverters, its lines' dispersion is its one error.
         SpaceResonators(c, spacingTag, arms.empty() ? 1 : arms.front());
@@ -977,10 +982,13 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         const LcMove none;
         return RebuildResonators(*spaced, plan, std::span(&none, 1), true) && Verdict(aim);
     }
-    const std::unique_ptr<CIRCUIT> own = OwnConstruction(*ladder, plan, spacingTag);
+    const std::unique_ptr<CIRCUIT> own = OwnConstruction(s, *ladder, plan, spacingTag);
     LowerCentreFloorTo(own.get(), aim);
-    // Between equal ends every line has their impedance, wherever the step.
-    const std::vector<int> steps = EqualEnds(*ladder) ? std::vector<int>{arms.front()} : arms;
+    // Between equal ends every line has their impedance, wherever the step; a lone
+    // series arm has no line beside it.
+    const std::vector<int> steps = arms.empty()       ? std::vector<int>{ladder->BranchCount + 1}
+                                   : EqualEnds(*ladder) ? std::vector<int>{arms.front()}
+                                                        : arms;
     std::vector<SpacedNotch> starts;
     for (const int arm : steps) {
         starts.push_back(SpaceAndStart(*ladder, plan, aim, spacingTag, arm));
@@ -1005,7 +1013,9 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         // tuned notch still outside the limits is tuned once more with its zeros free
         // to dip. A start that does not build has nothing to tune.
         constexpr double WellWithin = 0.1;
-        if (aim.EqualRipple() && best.misfit > WellWithin && std::isfinite(best.misfit)) {
+        // A first order has no ripple extreme beside its stop band to tune.
+        const bool ripples = aim.EqualRipple() && !RippleExtremes(aim.asked).empty();
+        if (ripples && best.misfit > WellWithin && std::isfinite(best.misfit)) {
             TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, {}, best, bestStep);
             if (best.misfit > 1.0) {
                 TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, {}, best, bestStep);
@@ -1091,9 +1101,9 @@ namespace {
 // Whether some way of building the notch taps every loaded line: the construction's own
 // taps on lines of one impedance, or either rule with the lines' impedance step at any
 // shunt arm.
-bool SomeRuleTaps(const CIRCUIT& ladder, const ResonatorPlan& plan)
+bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan)
 {
-    if (OwnConstruction(ladder, plan, LoadedLineTag) != nullptr) {
+    if (OwnConstruction(s, ladder, plan, LoadedLineTag) != nullptr) {
         return true;
     }
     const LcMove none;
@@ -1141,7 +1151,7 @@ double LongestTappedLineDeg(double fg)
     ResonatorPlan plan = LoadedLinePlan(s);
     const auto taps = [&](double degrees) {
         plan.degrees = degrees;
-        return SomeRuleTaps(*ladder, plan);
+        return SomeRuleTaps(s, *ladder, plan);
     };
     // A shorter line is a smaller inductance at resonance, which a tap always realises.
     double low = 0.0;

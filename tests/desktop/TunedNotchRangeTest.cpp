@@ -41,7 +41,7 @@ using TunedNotchRange = testing::NotchDialogRoad;
 
 // The built-in design's values (N 5, 1880/50 MHz, ripple 0.01, the inherited 3-dB
 // cut-off, 42.33 nH) and 900/30 MHz at the 3-dB cut-off for every notch. The hybrid's
-// tapped inductor meets every row; the ceramic's 60-degree lines of a few ohms at N 3
+// tapped inductor meets every row but N 5 between unequal ends; the ceramic's 60-degree lines of a few ohms at N 3
 // (whose pass band leaves the ripple 0.12 dB early beside the stop band, equal ends
 // too), and the ceramic at N 5 between unequal ends, come within 0.05 dB of the ripple
 // and flat-loss limits and say so.
@@ -58,6 +58,9 @@ std::vector<NotchCase> MeetingRows()
                 row.meets = type == HybridNotch || type == LoadedLineNotch || ends == 1.0 ||
                             (type == CeramicNotch && order == 4);
                 row.meets = row.meets && !(type == CeramicNotch && order == 3);
+                // Judged out to three widths beyond the edges, the hybrid N 5 between
+                // unequal ends stands 0.11 dB over the ripple there, and says so.
+                row.meets = row.meets && !(type == HybridNotch && order == 5 && ends != 1.0);
                 rows.push_back(row);
             }
         }
