@@ -893,15 +893,42 @@ NotchAim AimOf(const SPECDAT& s, double ladderEdgeLossDb)
     return aim;
 }
 
+// The lossless loss at the stop band's centre; a resonator tuned exactly there shorts the
+// line, which the solver cannot divide by: read a hair beside it.
+double CentreDepthDb(const NotchAim& aim)
+{
+    const double depth = LosslessLossDb(aim.Fg());
+    return std::isnan(depth) ? LosslessLossDb(aim.Fg() * (1.0 + 1e-9)) : depth;
+}
+
+// CircuitBlock holds the asked centre floor: it keeps the stop band.
+bool HoldsCentre(const NotchAim& aim) { return CentreDepthDb(aim) >= aim.asked.centreFloorDb; }
+
+// How a built notch ranks among the ways of building it: measured with its centre held,
+// by its misfit; then one whose edges cannot be found but which holds its centre; then
+// one that has lost its centre, by the dB short; last one that neither holds nor measures.
+double KeptRank(const NotchAim& aim)
+{
+    const double misfit = NotchMisfit(aim);
+    if (!aim.judged || (std::isfinite(misfit) && misfit < CentreMissFloor)) {
+        return misfit;
+    }
+    if (!std::isfinite(misfit)) {
+        return HoldsCentre(aim) ? CentreMissFloor : Unmeasured;
+    }
+    return misfit + CentreMissFloor;
+}
+
 // Kept (as near as the resonators reach, after the message saying what it misses) or
-// refused when the sweep cannot be measured: false after the message.
+// refused when the sweep can neither be measured nor holds the stop band's centre:
+// false after the message.
 bool Verdict(const NotchAim& aim)
 {
     const std::string message = MissMessage(aim);
     if (!message.empty()) {
         ShowSystemMessage(message);
     }
-    return !aim.judged || std::isfinite(NotchMisfit(aim));
+    return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
 }
 
 // A hybrid keeps a resonator no tap realises as the LC it was: the user reads that once
@@ -948,7 +975,7 @@ void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
         return;
     }
     *CircuitBlock = *own;
-    const double depth = LosslessLossDb(aim.Fg());
+    const double depth = CentreDepthDb(aim);
     if (std::isfinite(depth)) {
         aim.asked.centreFloorDb = std::min(aim.asked.centreFloorDb, depth);
     }
@@ -1004,7 +1031,7 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         built = RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves, false);
     };
     TuningSteps<double> keep;
-    keep.measure = [&] { return built ? NotchMisfit(aim) : Unmeasured; };
+    keep.measure = [&] { return built ? KeptRank(aim) : Unmeasured; };
     keep.misfit = [](double misfit) { return misfit; };
     keep.builds = [&] { return built; };
     keep.restore = [&] { build(*starts.front().spaced, start); };
@@ -1036,7 +1063,7 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         };
     }
     keep.restore();
-    KeepTheBetter<double>(start.misfit, keep);
+    KeepTheBetter<double>(keep.measure(), keep);
     if (!built) {
         // Neither the tuner's tap nor the construction's own taps every resonator.
         const LcMove none;

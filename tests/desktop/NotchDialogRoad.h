@@ -99,7 +99,10 @@ inline double CentreLossDb(const NotchTyped& c)
 {
     AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
     const double f0 = c.f0 * 1e6, half = c.width * 1e6 / 2;
-    return SweptLossDb(std::sqrt((f0 - half) * (f0 + half)));
+    const double fg = std::sqrt((f0 - half) * (f0 + half));
+    // A resonator tuned exactly there shorts the line, which the solver cannot divide by.
+    const double loss = SweptLossDb(fg);
+    return std::isnan(loss) ? SweptLossDb(fg * (1.0 + 1e-9)) : loss;
 }
 
 // The asked band-stop is infinitely deep at its centre; a kept notch holds at least 20 dB
@@ -305,6 +308,9 @@ inline std::string UnconfirmedClaims(const NotchTyped& c, const std::string& mes
             }
         }
     };
+    if (message.find("no stop-band edge at the cut-off level") != std::string::npos) {
+        return r.analysed ? "no edge claimed, the sweep finds both; " : "";
+    }
     std::smatch m;
     if (std::regex_search(message, m, std::regex("the centre ([0-9.]+) dB short of ([0-9.]+) dB"))) {
         const double shortOf = std::stod(m[2].str()) - centre;
