@@ -41,6 +41,25 @@ int ToButtonCode(int qtButton)
     default: return IdCancel;
     }
 }
+// A box the user answers in the middle of a long command shows the arrow, not the hourglass.
+class ArrowWhileAnswering {
+public:
+    explicit ArrowWhileAnswering(bool busy) : busy_(busy)
+    {
+        if (busy_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAnswering()
+    {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAnswering(const ArrowWhileAnswering&) = delete;
+    ArrowWhileAnswering& operator=(const ArrowWhileAnswering&) = delete;
+
+private:
+    bool busy_;
+};
 } // namespace
 
 int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
@@ -50,6 +69,7 @@ int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageBut
         box.setEscapeButton(QMessageBox::No);
     if (buttons == MessageButtons::YesNoSafeNo)
         box.setDefaultButton(QMessageBox::No);
+    const ArrowWhileAnswering arrow(busyDepth_ > 0);
     return ToButtonCode(box.exec());
 }
 
@@ -57,6 +77,7 @@ std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_
                                           std::string_view defaultText)
 {
     bool ok = false;
+    const ArrowWhileAnswering arrow(busyDepth_ > 0);
     const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(caption), ToQ(prompt),
                                                QLineEdit::Normal, ToQ(defaultText), &ok);
     if (!ok)
@@ -102,6 +123,7 @@ void AlignFieldPanels(QDialog& dialog)
 int QtUi::RunModal(QDialog& dialog)
 {
     AlignFieldPanels(dialog);
+    const ArrowWhileAnswering arrow(busyDepth_ > 0);
     // Dialogs with more than two outcomes end with done(n), n >= 3, which passes through.
     const int result = dialog.exec();
     if (result == QDialog::Accepted)

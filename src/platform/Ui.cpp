@@ -38,6 +38,22 @@ int AskYesNoCancel(std::string_view text)
     return CurrentUi().MessageBox("Select Yes or No or Cancel", text, MessageButtons::YesNoCancel);
 }
 
+int BusyCursor::depth_ = 0;
+
+BusyCursor::BusyCursor()
+{
+    if (depth_++ == 0) {
+        CurrentUi().SetBusy(true);
+    }
+}
+
+BusyCursor::~BusyCursor()
+{
+    if (--depth_ == 0) {
+        CurrentUi().SetBusy(false);
+    }
+}
+
 bool ProgressPacer::Due()
 {
     const auto now = std::chrono::steady_clock::now();

@@ -51,13 +51,17 @@ void SetCurrentUi(Ui* ui);
 // False before the program or a test fixture set one: numeric engines then run silently.
 bool HasCurrentUi();
 
-// Hourglass for the lifetime of the object.
+// Hourglass for the lifetime of the object. One inside another leaves the cursor to the
+// outermost, so a command of several long stages shows one hourglass from start to end.
 class BusyCursor {
 public:
-    BusyCursor() { CurrentUi().SetBusy(true); }
-    ~BusyCursor() { CurrentUi().SetBusy(false); }
+    BusyCursor();
+    ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    static int depth_;
 };
 
 // Paces a long loop's progress line and message pump by elapsed time: Due() is true

@@ -20,6 +20,8 @@
 #include "design/TextFormat.h"
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandstopLC.h"
+#include "synthesis/KeepTheBetter.h"
+#include "prototype/Prototype.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
@@ -891,22 +893,101 @@ NotchAim AimOf(const SPECDAT& s, double ladderEdgeLossDb)
     return aim;
 }
 
+// The lossless loss at the stop band's centre; a resonator tuned exactly there shorts the
+// line, which the solver cannot divide by: read a hair beside it.
+double CentreDepthDb(const NotchAim& aim)
+{
+    const double depth = LosslessLossDb(aim.Fg());
+    return std::isnan(depth) ? LosslessLossDb(aim.Fg() * (1.0 + 1e-9)) : depth;
+}
+
+// CircuitBlock holds the asked centre floor: it keeps the stop band.
+bool HoldsCentre(const NotchAim& aim) { return CentreDepthDb(aim) >= aim.asked.centreFloorDb; }
+
+// How a built notch ranks among the ways of building it: measured with its centre held,
+// by its misfit; then one whose edges cannot be found but which holds its centre; then
+// one that has lost its centre, by the dB short; last one that neither holds nor measures.
+double KeptRank(const NotchAim& aim)
+{
+    const double misfit = NotchMisfit(aim);
+    if (!aim.judged || (std::isfinite(misfit) && misfit < CentreMissFloor)) {
+        return misfit;
+    }
+    if (!std::isfinite(misfit)) {
+        return HoldsCentre(aim) ? CentreMissFloor : Unmeasured;
+    }
+    return misfit + CentreMissFloor;
+}
+
 // Kept (as near as the resonators reach, after the message saying what it misses) or
-// refused when the sweep cannot be measured: false after the message.
+// refused when the sweep can neither be measured nor holds the stop band's centre:
+// false after the message.
 bool Verdict(const NotchAim& aim)
 {
     const std::string message = MissMessage(aim);
     if (!message.empty()) {
         ShowSystemMessage(message);
     }
-    return !aim.judged || std::isfinite(NotchMisfit(aim));
+    return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
+}
+
+// A hybrid keeps a resonator no tap realises as the LC it was: the user reads that once
+// for each such resonator of the kept notch.
+void ReportUntapped(const ResonatorPlan& plan)
+{
+    if (plan.element == ResonatorPlan::Element::None || plan.failure == nullptr) {
+        return;
+    }
+    const CIRCUIT& c = *CircuitBlock;
+    for (int k = 1; k <= c.BranchCount; ++k) {
+        if (c.Branch[k].Kind == BranchKind::SLC) {
+            ShowSystemMessage(plan.failure);
+        }
+    }
+}
+
+// The network the construction's own formulas build: every line of the first end's
+// impedance (the system impedance), each resonator tapped by the formula (its LC's
+// reactance at the upper edge), no move, the input end g(N+1) times the system
+// impedance unless the ends are equal. Nothing when a resonator has no such tap.
+std::unique_ptr<CIRCUIT> OwnConstruction(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan,
+                                         double tag)
+{
+    *CircuitBlock = ladder;
+    SpaceResonators(CircuitBlock, tag, ladder.BranchCount + 1);
+    const double g = s.TerminationRatio == 1.0 ? s.GValue[0] : s.GValue[s.Order + 1];
+    CircuitBlock->Termination[1] = Complex(s.SystemImpedance * g, 0.0);
+    CircuitBlock->Termination[2] = Complex(s.SystemImpedance * s.GValue[0], 0.0);
+    RenumberNodes(CircuitBlock);
+    const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const LcMove none;
+    if (!RebuildResonators(*spaced, WithRule(plan, ResonatorPlan::Rule::UpperEdge), std::span(&none, 1), false)) {
+        return nullptr;
+    }
+    return std::make_unique<CIRCUIT>(*CircuitBlock);
+}
+
+// The asked band-stop is infinitely deep at its centre; a kept notch holds the floor
+// there, or as deep as the construction's own network where that one is shallower.
+void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
+{
+    if (own == nullptr) {
+        return;
+    }
+    *CircuitBlock = *own;
+    const double depth = CentreDepthDb(aim);
+    if (std::isfinite(depth)) {
+        aim.asked.centreFloorDb = std::min(aim.asked.centreFloorDb, depth);
+    }
 }
 
 // The band-stop ladder of the prototype, spaced by lines, its resonators rebuilt by the
 // plan and tuned to the asked edges (for an equal ripple also to its ripple, the lines'
-// impedance step between unequal ends placed where the notch comes closest); the
-// construction's own formula kept where it comes closer. False after the plan's
-// message or when the kept notch cannot be measured.
+// impedance step between unequal ends placed where the notch comes closest). The
+// construction's own network is judged the same way beside the start and the tuned
+// notch, and the nearest that builds is kept (KeepTheBetter). False after the plan's
+// message when no resonator rule builds the notch, or when the kept notch cannot be
+// measured.
 bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
 {
     plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
@@ -915,11 +996,11 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     plan.floorOhms = PartFloor * s.SystemImpedance;
     CIRCUIT* c = CircuitBlock;
     BuildBandstopLadder(s, c, fg);
-    const NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
+    NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
     const auto ladder = std::make_unique<CIRCUIT>(*c);
     const std::vector<int> arms = ShuntArms(*ladder);
     const bool tuned = plan.element != ResonatorPlan::Element::None || !EqualEnds(*ladder);
-    if (!std::isfinite(aim.edgeLevelDb) || arms.empty() || !tuned) {
+    if (!std::isfinite(aim.edgeLevelDb) || !tuned) {
         // The spaced LC ladder between equal ends is left as it is built: exact with
         // ideal inverters, its lines' dispersion is its one error.
         SpaceResonators(c, spacingTag, arms.empty() ? 1 : arms.front());
@@ -928,8 +1009,13 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         const LcMove none;
         return RebuildResonators(*spaced, plan, std::span(&none, 1), true) && Verdict(aim);
     }
-    // Between equal ends every line has their impedance, wherever the step.
-    const std::vector<int> steps = EqualEnds(*ladder) ? std::vector<int>{arms.front()} : arms;
+    const std::unique_ptr<CIRCUIT> own = OwnConstruction(s, *ladder, plan, spacingTag);
+    LowerCentreFloorTo(own.get(), aim);
+    // Between equal ends every line has their impedance, wherever the step; a lone
+    // series arm has no line beside it.
+    const std::vector<int> steps = arms.empty()       ? std::vector<int>{ladder->BranchCount + 1}
+                                   : EqualEnds(*ladder) ? std::vector<int>{arms.front()}
+                                                        : arms;
     std::vector<SpacedNotch> starts;
     for (const int arm : steps) {
         starts.push_back(SpaceAndStart(*ladder, plan, aim, spacingTag, arm));
@@ -937,29 +1023,54 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     std::stable_sort(starts.begin(), starts.end(), [](const SpacedNotch& a, const SpacedNotch& b) {
         return a.Best().misfit < b.Best().misfit;
     });
-    const LcMove none;
-    if (!RebuildResonators(*starts.front().spaced, plan, std::span(&none, 1), true)) {
+    const NotchTry start = starts.front().Best();
+    NotchTry best = start;
+    std::size_t bestStep = 0;
+    bool built = false;
+    const auto build = [&](const CIRCUIT& spaced, const NotchTry& attempt) {
+        built = RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves, false);
+    };
+    TuningSteps<double> keep;
+    keep.measure = [&] { return built ? KeptRank(aim) : Unmeasured; };
+    keep.misfit = [](double misfit) { return misfit; };
+    keep.builds = [&] { return built; };
+    keep.restore = [&] { build(*starts.front().spaced, start); };
+    keep.tune = [&] {
+        // A start at the tuner's own aim (a tenth of each limit) is kept as it is; a
+        // tuned notch still outside the limits is tuned once more with its zeros free
+        // to dip. A start that does not build has nothing to tune.
+        constexpr double WellWithin = 0.1;
+        // A first order has no ripple extreme beside its stop band to tune.
+        const bool ripples = aim.EqualRipple() && !RippleExtremes(aim.asked).empty();
+        if (ripples && best.misfit > WellWithin && std::isfinite(best.misfit)) {
+            TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, {}, best, bestStep);
+            if (best.misfit > 1.0) {
+                TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, {}, best, bestStep);
+            }
+            // Measured but still outside: tuned once more with every slope within a
+            // tenfold of its LC's, kept only where it comes closer.
+            constexpr SlopeBound Bounded{10.0};
+            if (best.misfit > 1.0) {
+                TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, Bounded, best, bestStep);
+            }
+        }
+        build(*starts[bestStep].spaced, best);
+    };
+    if (own != nullptr) {
+        keep.buildOwnConstruction = [&] {
+            *CircuitBlock = *own;
+            built = true;
+        };
+    }
+    keep.restore();
+    KeepTheBetter<double>(keep.measure(), keep);
+    if (!built) {
+        // Neither the tuner's tap nor the construction's own taps every resonator.
+        const LcMove none;
+        RebuildResonators(*starts.front().spaced, plan, std::span(&none, 1), true);
         return false;
     }
-    // A start at the tuner's own aim (a tenth of each limit) is kept as it is; a tuned
-    // notch still outside the limits is tuned once more with its zeros free to dip.
-    constexpr double WellWithin = 0.1;
-    std::size_t bestStep = 0;
-    NotchTry best = starts.front().Best();
-    if (aim.EqualRipple() && best.misfit > WellWithin) {
-        TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, {}, best, bestStep);
-        if (best.misfit > 1.0) {
-            TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, {}, best, bestStep);
-        }
-        // Measured but still outside: tuned once more with every slope within a tenfold
-        // of its LC's, kept only where it comes closer. (A notch no tuning could measure
-        // stays refused: what a bounded tuning measures there is no notch one would keep.)
-        constexpr SlopeBound Bounded{10.0};
-        if (best.misfit > 1.0 && std::isfinite(best.misfit)) {
-            TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, Bounded, best, bestStep);
-        }
-    }
-    RebuildResonators(*starts[bestStep].spaced, WithRule(plan, best.rule), best.moves, false);
+    ReportUntapped(plan);
     return Verdict(aim);
 }
 
@@ -968,9 +1079,10 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
 class CircuitKeeper {
 public:
     CircuitKeeper() : kept_(std::make_unique<CIRCUIT>(*CircuitBlock)) {}
+    void Restore() const { *CircuitBlock = *kept_; }
     int Failed() const
     {
-        *CircuitBlock = *kept_;
+        Restore();
         return 1;
     }
 
@@ -1011,6 +1123,78 @@ int DesignLcDistributedHybrid(double fg)
     return 0;
 }
 
+namespace {
+
+// Whether some way of building the notch taps every loaded line: the construction's own
+// taps on lines of one impedance, or either rule with the lines' impedance step at any
+// shunt arm.
+bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan)
+{
+    if (OwnConstruction(s, ladder, plan, LoadedLineTag) != nullptr) {
+        return true;
+    }
+    const LcMove none;
+    for (const int step : ShuntArms(ladder)) {
+        *CircuitBlock = ladder;
+        SpaceResonators(CircuitBlock, LoadedLineTag, step);
+        RenumberNodes(CircuitBlock);
+        const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
+        for (const auto rule : {ResonatorPlan::Rule::Secant, ResonatorPlan::Rule::UpperEdge}) {
+            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1), false)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+ResonatorPlan LoadedLinePlan(const SPECDAT& s)
+{
+    ResonatorPlan plan;
+    plan.element = ResonatorPlan::Element::Line;
+    plan.zr = s.InternalImpedance;
+    plan.degrees = s.ResonatorLengthDeg;
+    plan.f0 = s.CenterFrequency;
+    plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
+    plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
+    plan.tag = LoadedLineTag;
+    plan.failure = TapTransformErrorMessage;
+    constexpr double PartFloor = 1e-6;
+    plan.floorOhms = PartFloor * s.SystemImpedance;
+    return plan;
+}
+
+} // namespace
+
+double LongestTappedLineDeg(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return MaxLoadedLineDeg; // the design refuses the order itself
+    }
+    const CircuitKeeper before;
+    BuildBandstopLadder(s, CircuitBlock, fg);
+    const auto ladder = std::make_unique<CIRCUIT>(*CircuitBlock);
+    ResonatorPlan plan = LoadedLinePlan(s);
+    const auto taps = [&](double degrees) {
+        plan.degrees = degrees;
+        return SomeRuleTaps(s, *ladder, plan);
+    };
+    // A shorter line is a smaller inductance at resonance, which a tap always realises.
+    double low = 0.0;
+    double high = MaxLoadedLineDeg;
+    constexpr double Tenth = 0.1;
+    if (taps(high - 1e-9)) {
+        low = high;
+    }
+    while (high - low > 1e-3) {
+        const double mid = 0.5 * (low + high);
+        (taps(mid) ? low : high) = mid;
+    }
+    before.Restore();
+    return low >= MaxLoadedLineDeg ? MaxLoadedLineDeg : std::floor(low / Tenth) * Tenth;
+}
+
 int DesignCapLoadedStub(double fg)
 {
     SPECDAT& s = *SpecBlock;
@@ -1018,13 +1202,7 @@ int DesignCapLoadedStub(double fg)
         return 1;
     }
     const CircuitKeeper before;
-    ResonatorPlan plan;
-    plan.element = ResonatorPlan::Element::Line;
-    plan.zr = s.InternalImpedance;
-    plan.degrees = s.ResonatorLengthDeg;
-    plan.f0 = s.CenterFrequency;
-    plan.tag = LoadedLineTag;
-    plan.failure = TapTransformErrorMessage;
+    const ResonatorPlan plan = LoadedLinePlan(s);
     s.FirstElement = FirstElementFor(s.Order);
     if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
         return before.Failed();

@@ -35,6 +35,16 @@ int DesignLcDistributedHybrid(double fg);
 int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);
 
+// A shorted line is inductive, and so can be tapped, only below a quarter wave.
+inline constexpr double MaxLoadedLineDeg = 90.0;
+inline constexpr const char* LoadedLineTooLongMessage =
+    "Resonator Length (degs) must be at most %.1f at this stop band: a longer line is more inductance than "
+    "its taps can resonate with the notch's reactance slope!";
+// The longest loaded line (degrees at f0) whose notch of SpecBlock's prototype and fields
+// some tap realises at fg, to a tenth of a degree below; MaxLoadedLineDeg when every
+// length below it is. CircuitBlock is left as it was.
+double LongestTappedLineDeg(double fg);
+
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
 // capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its
 // reactance slope there. Without a realisable pair the record comes back unchanged

@@ -41,7 +41,7 @@ using TunedNotchRange = testing::NotchDialogRoad;
 
 // The built-in design's values (N 5, 1880/50 MHz, ripple 0.01, the inherited 3-dB
 // cut-off, 42.33 nH) and 900/30 MHz at the 3-dB cut-off for every notch. The hybrid's
-// tapped inductor meets every row; the ceramic's 60-degree lines of a few ohms at N 3
+// tapped inductor meets every row but N 5 between unequal ends; the ceramic's 60-degree lines of a few ohms at N 3
 // (whose pass band leaves the ripple 0.12 dB early beside the stop band, equal ends
 // too), and the ceramic at N 5 between unequal ends, come within 0.05 dB of the ripple
 // and flat-loss limits and say so.
@@ -58,6 +58,9 @@ std::vector<NotchCase> MeetingRows()
                 row.meets = type == HybridNotch || type == LoadedLineNotch || ends == 1.0 ||
                             (type == CeramicNotch && order == 4);
                 row.meets = row.meets && !(type == CeramicNotch && order == 3);
+                // Judged out to three widths beyond the edges, the hybrid N 5 between
+                // unequal ends stands 0.11 dB over the ripple there, and says so.
+                row.meets = row.meets && !(type == HybridNotch && order == 5 && ends != 1.0);
                 rows.push_back(row);
             }
         }
@@ -133,18 +136,14 @@ NotchCase Draw(std::mt19937& random, int type)
     return c;
 }
 
-// Within the limits, or the user reads what is missed, or the Calc is refused with a
-// message and the design left as it was. Never silently outside.
-void ExpectNeverSilentlyOutside(const NotchCase& c, const NotchCalc& r, const std::vector<unsigned char>& circuitBefore)
+// Within the limits, or told what is missed in numbers the test's own sweep confirms, or
+// refused at a field (or where the construction's own notch does not build either) with
+// the design left as it was; never shallower at the centre than 20 dB beyond the edge
+// level or the construction's own notch, never further off than that notch
+// (NotchDialogRoad::Judge).
+void ExpectSound(const testing::NotchJudgement& j, const NotchCase& c)
 {
-    SCOPED_TRACE(Describe(c));
-    if (!r.accepted) {
-        EXPECT_FALSE(r.notices.empty());
-        EXPECT_EQ(Bytes(*CircuitBlock), circuitBefore);
-        return;
-    }
-    const std::string outside = Outside(c);
-    EXPECT_TRUE(outside.empty() || r.Told()) << outside;
+    EXPECT_EQ(j.faults, "") << Describe(c) << ": " << testing::KindName(j.kind);
 }
 
 class NotchSample : public TunedNotchRange, public ::testing::WithParamInterface<int> {};
@@ -156,11 +155,9 @@ TEST_P(NotchSample, NeverSilentlyOutsideTheLimits)
     const int types[] = {HybridNotch, CeramicNotch, LoadedLineNotch};
     for (int k = 0; k < Draws; ++k) {
         const NotchCase c = Draw(random, types[(GetParam() + k) % 3]);
-        const auto before = Bytes(*CircuitBlock);
-        const NotchCalc r = Design(c);
-        ExpectNeverSilentlyOutside(c, r, before);
-        const char* verdict = !r.accepted ? "refused" : r.Told() ? "told" : "within";
-        RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + verdict);
+        const testing::NotchJudgement j = DesignAndJudge(c);
+        ExpectSound(j, c);
+        RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + testing::KindName(j.kind));
     }
 }
 
@@ -171,37 +168,6 @@ INSTANTIATE_TEST_SUITE_P(SeedsC, NotchSample, ::testing::Range(6, 9));
 
 // ------------------------------------------------------------------ the whole accepted range
 
-double Uniform(std::mt19937& random, double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); }
-double LogUniform(std::mt19937& random, double a, double b)
-{
-    return std::exp(Uniform(random, std::log(a), std::log(b)));
-}
-bool OneIn(std::mt19937& random, int n) { return std::uniform_int_distribution<int>(1, n)(random) == 1; }
-
-// Drawn over everything the dialog accepts for a notch: every order it takes (1 to 23),
-// stop bands up to half the centre frequency, the ripple from 0 (maximally flat) to
-// tens of dB, the cut-off level from the ripple to 300 dB, ends from 0 (a single
-// termination) through 1e-3 .. 1e3 to the field's extremes 1e-6 and 1e6, system
-// impedances of 5 to 500 ohms, no tapped inductor or 0.1 nH to 1 uH, lines of 1 to 1000
-// ohms and 1 to 89 degrees, and every material and size of the ceramic.
-NotchCase DrawWide(std::mt19937& random, int type)
-{
-    NotchCase c{{type, std::uniform_int_distribution<int>(1, 23)(random), 0, 0, 0, 0, 0}};
-    c.f0 = LogUniform(random, 10, 10000);
-    c.width = c.f0 * LogUniform(random, 0.002, 0.5);
-    c.rippleDb = OneIn(random, 8) ? 0.0 : LogUniform(random, 0.001, OneIn(random, 4) ? 30.0 : 1.0);
-    c.cutoffDb = OneIn(random, 4) ? c.rippleDb : LogUniform(random, std::max(c.rippleDb, 0.01), 300.0);
-    const int ends = std::uniform_int_distribution<int>(0, 7)(random);
-    c.ends = ends == 0 ? 0.0 : ends == 1 ? 1e-6 : ends == 2 ? 1e6 : LogUniform(random, 1e-3, 1e3);
-    c.systemOhms = LogUniform(random, 5, 500);
-    c.inductorNh = OneIn(random, 6) ? 0.0 : LogUniform(random, 0.1, 1000);
-    c.lineOhms = LogUniform(random, 1, 1000);
-    c.lineDeg = Uniform(random, 1, 89);
-    c.dielectricItem = std::uniform_int_distribution<int>(0, 5)(random);
-    c.sizeItem = std::uniform_int_distribution<int>(0, 8)(random);
-    return c;
-}
-
 class NotchWideSample : public TunedNotchRange, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NotchWideSample, NeverSilentlyOutsideTheLimits)
@@ -210,17 +176,17 @@ TEST_P(NotchWideSample, NeverSilentlyOutsideTheLimits)
     std::mt19937 random(7717u + static_cast<unsigned>(GetParam()));
     const int types[] = {HybridNotch, CeramicNotch, LoadedLineNotch};
     for (int k = 0; k < Draws; ++k) {
-        const NotchCase c = DrawWide(random, types[(GetParam() + k) % 3]);
-        const auto before = Bytes(*CircuitBlock);
-        const NotchCalc r = Design(c);
-        ExpectNeverSilentlyOutside(c, r, before);
-        const char* verdict = !r.accepted ? "refused" : r.Told() ? "told" : "within";
-        RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + verdict);
+        const NotchCase c{testing::WholeRangeDraw(random, types[(GetParam() + k) % 3])};
+        const testing::NotchJudgement j = DesignAndJudge(c);
+        ExpectSound(j, c);
+        RecordProperty("draw" + std::to_string(k), Describe(c) + ": " + testing::KindName(j.kind));
     }
 }
 
-// Three seeds of fifty designs (150), in three suites that ctest runs side by side; most
-// of the far corners are refused with their message, and none may pass unsaid.
+// Three seeds of fifty designs (150) over everything the dialog accepts
+// (testing::WholeRangeDraw: a third of the stop bands 20 to 45 % wide, an eighth of the
+// ends a single termination), in three suites that ctest runs side by side; most of the
+// far corners are refused with their message, and none may pass unsaid.
 INSTANTIATE_TEST_SUITE_P(WideA, NotchWideSample, ::testing::Range(0, 1));
 INSTANTIATE_TEST_SUITE_P(WideB, NotchWideSample, ::testing::Range(1, 2));
 INSTANTIATE_TEST_SUITE_P(WideC, NotchWideSample, ::testing::Range(2, 3));

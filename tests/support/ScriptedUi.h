@@ -44,6 +44,8 @@ public:
     const std::vector<std::string>& ShownDialogs() const { return shownDialogs_; }
     int PumpCount() const { return pumps_; }
     bool Busy() const { return busyDepth_ > 0; }
+    // How often the hourglass came on.
+    int BusyTurns() const { return busyTurns_; }
     void ClearMessages() { messages_.clear(); }
     // True when every scripted answer has been used.
     bool ScriptUsedUp() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
@@ -56,7 +58,11 @@ public:
     std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override;
     void PumpMessages() override { ++pumps_; }
     void ShowProgress(std::string_view text) override { progress_.emplace_back(text); }
-    void SetBusy(bool busy) override { busyDepth_ += busy ? 1 : -1; }
+    void SetBusy(bool busy) override
+    {
+        busyTurns_ += busy && busyDepth_ == 0 ? 1 : 0;
+        busyDepth_ += busy ? 1 : -1;
+    }
     bool OpenUrl(std::string_view url) override;
 
 private:
@@ -73,6 +79,7 @@ private:
     bool openUrlResult_ = true;
     int pumps_ = 0;
     int busyDepth_ = 0;
+    int busyTurns_ = 0;
 };
 
 } // namespace corvane::testing

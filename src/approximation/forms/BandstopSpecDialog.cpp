@@ -50,7 +50,7 @@ enum BandStopType : int {
 constexpr const char* PlainCaption = "Corvane";
 constexpr const char* NotApplicable = "  N/A ";
 // A shorted line is inductive, and so can be tapped, only below a quarter wave.
-constexpr FieldRange NotchLineDegrees{0.0, 90.0, false, false};
+constexpr FieldRange NotchLineDegrees{0.0, MaxLoadedLineDeg, false, false};
 constexpr FieldRange TapInductance{0.0, FieldRanges::Inductance.high};
 // No notch is built with a part below a millionth of the system impedance.
 constexpr double LeastPartOfSystemImpedance = 1e-6;
@@ -76,6 +76,18 @@ FieldRange TappedInductance(const SPECDAT& spec)
 }
 
 bool Ceramic(int type) { return type == CeramicBandpass || type == CeramicNotch; }
+
+// The notches hang their resonators off lines between two resistive ends; none has an
+// ideal far end to build a single termination into.
+bool IsNotch(int type) { return type == HybridNotch || type == CeramicNotch || type == CapLoadedNotch; }
+// The notches and the ceramic band-pass match resistive ports at both ends.
+bool NeedsTwoEnds(int type) { return IsNotch(type) || type == CeramicBandpass; }
+// Their lines take each end's impedance; ends a thousand times apart leave resonators no
+// tap realises and a pass band tens of dB down.
+constexpr FieldRange NotchEndsRatio{1e-3, 1e3};
+constexpr const char* NotchEndsRatioMessage =
+    "Term. Ratio (0 for Single) must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of "
+    "each end, and ends further apart leave resonators no tap can realise!";
 
 template <size_t N>
 QString FieldText(const char (&field)[N])
@@ -376,9 +388,12 @@ int TBandStop::ReadBandStopInputs()
                     ui_->RP, ui_->R},
                    spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    // The ceramic band-pass matches resistive ports at both ends: no single termination.
-    read.Ratio(ui_->T, LabelName(ui_->TL), spec.DesignType == CeramicBandpass, spec.TerminationRatio);
+    read.Ratio(ui_->T, LabelName(ui_->TL), NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
     if (!read.Ok()) {
+        return 1;
+    }
+    if (IsNotch(spec.DesignType) && !NotchEndsRatio.Contains(spec.TerminationRatio)) {
+        read.Refuse(ui_->T, NotchEndsRatioMessage);
         return 1;
     }
 
@@ -458,7 +473,10 @@ void TBandStop::CalcClick()
         return;
     }
     const int type = SpecBlock->DesignType;
-    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || RealiseDesign(type) != 0) {
+    // One hourglass from the prototype to the kept circuit, however many stages tune.
+    const BusyCursor busy;
+    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !LineLengthTappable() ||
+        RealiseDesign(type) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;
@@ -476,6 +494,24 @@ void TBandStop::CalcClick()
         ShowSystemMessage(notice);
     }
     accept();
+}
+
+bool TBandStop::LineLengthTappable()
+{
+    const SPECDAT& spec = *SpecBlock;
+    if (spec.DesignType != CapLoadedNotch) {
+        return true;
+    }
+    const double longest = LongestTappedLineDeg(GeometricCentre(spec));
+    // No length at all: not the length's fault; the notch says what fails.
+    if (spec.ResonatorLengthDeg <= longest || !(longest > 0.0)) {
+        return true;
+    }
+    char message[256];
+    std::snprintf(message, sizeof message, LoadedLineTooLongMessage, longest);
+    FieldReader read;
+    read.Refuse(ui_->Profile->lineEdit(), message);
+    return false;
 }
 
 void TBandStop::CallHelpClick()

@@ -44,6 +44,9 @@ private:
     void SetupInputElement();
     void ShowTransferType(int code);
     int CheckedTransferType() const;
+    // The loaded line's length against the longest its taps realise at this stop band;
+    // false after the refusal at the length field.
+    bool LineLengthTappable();
 
     std::unique_ptr<::Ui::TBandStop> ui_;
     QButtonGroup* transfer_ = nullptr;

@@ -1,0 +1,156 @@
+// The notches where their tuning and their own construction part ways: wide stop bands,
+// unequal ends, single and extreme terminations and long loaded lines. Each is designed
+// through its dialog and judged by the tests' own sweep (NotchDialogRoad::Judge): within
+// the asked response, told what it misses in numbers the sweep confirms, or refused at
+// the field that causes it; never shallower at its centre than 20 dB beyond the edge
+// level or the construction's own notch, whichever is less, and never further off than
+// that notch.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NotchDialogRoad.h"
+#include "design/SingleTermination.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::CeramicNotch;
+using testing::HybridNotch;
+using testing::LoadedLineNotch;
+using testing::NotchCalc;
+using testing::NotchJudgement;
+using testing::NotchTyped;
+
+class NotchConstruction : public testing::NotchDialogRoad, public ::testing::WithParamInterface<NotchTyped> {};
+
+// Rows where the tuned notch lost the stop band its own construction has, or came out
+// over the ripple without a word.
+std::vector<NotchTyped> WideAndOffsetRows()
+{
+    std::vector<NotchTyped> rows{
+        {CeramicNotch, 5, 1000, 200, 0.1, 3, 1},    // 1.9 dB at the centre; its own notch 150 dB
+        {HybridNotch, 2, 1000, 100, 0.1, 3, 2},     // 0.54 dB at the centre; its own 336 dB
+        {HybridNotch, 6, 1000, 430, 0.1, 3, 1},     // a 43 % stop band: 0.1 dB at the centre
+        {LoadedLineNotch, 3, 1000, 200, 0.1, 3, 2}, // 1.5 dB at the centre; its own 90 dB
+        {HybridNotch, 9, 1000, 30, 0.1, 0.1, 2},    // 0.109 dB over the ripple, silently
+        {CeramicNotch, 5, 1000, 10, 0.1, 0.1, 2},
+    };
+    // The ceramic at a 30 % band, on four materials.
+    for (const int item : {2, 3, 4, 5}) {
+        NotchTyped row{CeramicNotch, 3, 1000, 300, 0.1, 3, 1};
+        row.dielectricItem = item;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_P(NotchConstruction, WithinToldOrRefusedAndNeverBelowItsOwnConstruction)
+{
+    const NotchTyped& c = GetParam();
+    NotchCalc calc;
+    const NotchJudgement j = DesignAndJudge(c, &calc);
+    EXPECT_EQ(j.faults, "") << testing::KindName(j.kind) << (calc.notices.empty() ? "" : ": " + calc.notices.back());
+    EXPECT_NE(j.kind, NotchJudgement::Kind::SilentlyOutside);
+}
+
+// In two suites, which ctest runs side by side.
+std::vector<NotchTyped> RowsFrom(std::size_t first, std::size_t end)
+{
+    const std::vector<NotchTyped> rows = WideAndOffsetRows();
+    return {rows.begin() + static_cast<std::ptrdiff_t>(first),
+            rows.begin() + static_cast<std::ptrdiff_t>(std::min(end, rows.size()))};
+}
+INSTANTIATE_TEST_SUITE_P(WideAndOffsetA, NotchConstruction, ::testing::ValuesIn(RowsFrom(0, 5)));
+INSTANTIATE_TEST_SUITE_P(WideAndOffsetB, NotchConstruction, ::testing::ValuesIn(RowsFrom(5, 10)));
+
+// A single termination has no resistive far end for the lines: every notch refuses it at
+// the ratio field. The field's extremes, a million either way, are within, told or
+// refused at a field like any other design.
+class NotchEnds : public testing::NotchDialogRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NotchEnds, SingleTerminationIsRefusedAtTheRatioField)
+{
+    const NotchTyped c{GetParam(), 4, 1000, 30, 0.1, 3, 0.0};
+    const auto before = Bytes(*CircuitBlock);
+    const NotchCalc r = Design(c);
+    EXPECT_FALSE(r.accepted);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices.front(), TwoTerminationsMessage);
+    EXPECT_EQ(r.focus, "T");
+    EXPECT_EQ(Bytes(*CircuitBlock), before);
+}
+
+TEST_P(NotchEnds, ExtremeRatiosAreWithinToldOrRefusedAtAField)
+{
+    for (const double ends : {1e-6, 1e6}) {
+        const NotchTyped c{GetParam(), 4, 1000, 30, 0.1, 3, ends};
+        SCOPED_TRACE(testing::Describe(c));
+        NotchCalc calc;
+        const NotchJudgement j = DesignAndJudge(c, &calc);
+        EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
+        for (const std::string& m : calc.notices) {
+            EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNotch, NotchEnds, ::testing::Values(HybridNotch, CeramicNotch, LoadedLineNotch));
+
+// A loaded line so long that the tuner's tap has no root (from about 65 deg at a 10 %
+// band, 75 at 3 %, 85 at 1 %; the built-in design's 89.9 after a hybrid): the notch is
+// built by the construction's own taps, or the length field is refused naming the
+// longest length some tap realises at this band, which then builds.
+class LoadedLineLength : public testing::NotchDialogRoad,
+                         public ::testing::WithParamInterface<std::pair<double, double>> {};
+
+TEST_P(LoadedLineLength, BuiltOrRefusedAtTheLengthFieldNamingTheLongest)
+{
+    NotchTyped c{LoadedLineNotch, 5, 1000, 1000 * GetParam().first, 0.1, 3, 1};
+    c.lineDeg = GetParam().second;
+    NotchCalc calc;
+    const NotchJudgement j = DesignAndJudge(c, &calc);
+    EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
+    for (const std::string& m : calc.notices) {
+        EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
+    }
+    if (calc.accepted) {
+        return;
+    }
+    EXPECT_EQ(calc.focus, "Profile");
+    ASSERT_EQ(calc.notices.size(), 1u);
+    double longest = 0.0;
+    ASSERT_EQ(std::sscanf(calc.notices.front().c_str(), "Resonator Length (degs) must be at most %lf", &longest), 1)
+        << calc.notices.front();
+    EXPECT_LT(longest, c.lineDeg);
+    c.lineDeg = longest;
+    const NotchJudgement shorter = DesignAndJudge(c, &calc);
+    EXPECT_TRUE(calc.accepted) << (calc.notices.empty() ? "" : calc.notices.back());
+    EXPECT_EQ(shorter.faults, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LoadedLineLength,
+                         ::testing::Values(std::pair{0.10, 70.0}, std::pair{0.03, 80.0}, std::pair{0.01, 87.0},
+                                           std::pair{0.10, 89.9}));
+
+// One Calc of a tuned notch shows the hourglass once, however many stages it tunes, and
+// leaves it off.
+using NotchCalcCursor = testing::NotchDialogRoad;
+
+TEST_F(NotchCalcCursor, OneHourglassForTheWholeCalc)
+{
+    const int before = ui.BusyTurns();
+    const NotchCalc r = Design({CeramicNotch, 5, 900, 30, 0.1, 3, 2});
+    ASSERT_TRUE(r.accepted);
+    EXPECT_EQ(ui.BusyTurns() - before, 1);
+    EXPECT_FALSE(ui.Busy());
+}
+
+} // namespace
+} // namespace corvane
