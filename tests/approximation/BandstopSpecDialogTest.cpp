@@ -543,8 +543,8 @@ TEST_F(BandStopSpecTest, NotchFieldsRefuseWhatNoNotchCanBuild)
     }
 }
 
-// A loaded line too long for any tap: one message for the whole design (not one per
-// resonator), the dialog stays open and the design is as it was.
+// A loaded line too long for any tap at its band: one message at the length field
+// (not one per resonator), the dialog stays open and the design is as it was.
 TEST_F(BandStopSpecTest, LoadedLineTooLongToTapIsRefusedOnce)
 {
     SpecBlock->DesignType = 31;
@@ -553,9 +553,9 @@ TEST_F(BandStopSpecTest, LoadedLineTooLongToTapIsRefusedOnce)
     const auto circuit = Bytes(*CircuitBlock);
     const auto tem = Bytes(*TemBlock);
     ui.OnDialog("BandStop", [](QDialog& d) {
-        Type(d, "BW", "30");
+        Type(d, "BW", "100");
         Combo(d, "DK")->setEditText("60");
-        Combo(d, "Profile")->setEditText("85");
+        Combo(d, "Profile")->setEditText("89.9");
         d.findChild<QPushButton*>("Calc")->click();
         EXPECT_EQ(Outcome(d), IdCancel);
         d.findChild<QPushButton*>("Cancel")->click();
@@ -563,7 +563,7 @@ TEST_F(BandStopSpecTest, LoadedLineTooLongToTapIsRefusedOnce)
     });
     EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.LastMessage(), TapTransformErrorMessage);
+    EXPECT_EQ(ui.LastMessage().rfind("Resonator Length (degs) must be at most ", 0), 0u) << ui.LastMessage();
     EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     EXPECT_EQ(Bytes(*TemBlock), tem);
