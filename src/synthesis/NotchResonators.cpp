@@ -1038,11 +1038,12 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     keep.tune = [&] {
         // A start at the tuner's own aim (a tenth of each limit) is kept as it is; a
         // tuned notch still outside the limits is tuned once more with its zeros free
-        // to dip. A start that does not build has nothing to tune.
+        // to dip. A start that builds is tuned even where its edges cannot be found
+        // yet; one that does not build has nothing to tune.
         constexpr double WellWithin = 0.1;
         // A first order has no ripple extreme beside its stop band to tune.
         const bool ripples = aim.EqualRipple() && !RippleExtremes(aim.asked).empty();
-        if (ripples && best.misfit > WellWithin && std::isfinite(best.misfit)) {
+        if (ripples && best.misfit > WellWithin && (std::isfinite(best.misfit) || built)) {
             TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, {}, best, bestStep);
             if (best.misfit > 1.0) {
                 TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, {}, best, bestStep);

@@ -1113,6 +1113,7 @@ const TunedRow TunedAtlasRows[] = {
     {"loaded-line notch, 40 deg", 31, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 1.0, TunedTolerance, NotchRoad},
     // Between unequal ends: the odd orders end in turned arms, the even ones in one
     // turned and one kept.
+    {"hybrid notch, ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"hybrid notch, ends 0.5", 29, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 0.5, TunedTolerance, NotchRoad},
     {"hybrid notch N 5, ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"spaced LC notch (no inductor), ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
@@ -1127,31 +1128,18 @@ const TunedRow TunedAtlasRows[] = {
     {"ceramic notch N 5, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 2.0, TunedTolerance, NotchRoad},
 };
 
-// Met before the tuner was judged three widths out and at the centre; now the kept
-// notch shows no stop-band edge at the cut-off level (a known regression, run by
-// hand until the tuner aims at those limits).
-const TunedRow RegressedNotchRows[] = {
-    {"hybrid notch, ends 2", 29, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
-};
 
 const TunedRow& TunedOf(const Row& row)
 {
-    for (std::span<const TunedRow> rows : {std::span<const TunedRow>(TunedAtlasRows), std::span<const TunedRow>(RegressedNotchRows)}) {
-        for (const TunedRow& t : rows) {
-            if (t.construction == row.construction) {
-                return t;
-            }
+    for (const TunedRow& t : TunedAtlasRows) {
+        if (t.construction == row.construction) {
+            return t;
         }
     }
     return TunedAtlasRows[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Tuned, TunedRoads, ::testing::ValuesIn(AsAtlasRows(TunedAtlasRows)),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
-                         });
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_Regressed, TunedRoads, ::testing::ValuesIn(AsAtlasRows(RegressedNotchRows)),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::to_string(info.index) + "_type" + std::to_string(info.param.type);
                          });
