@@ -30,6 +30,7 @@
 #include "prototype/ProtoChoice.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "support/AskedFilter.h"
+#include "support/SeededDraw.h"
 #include "support/DesignState.h"
 #include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
@@ -39,19 +40,12 @@
 namespace corvane {
 namespace {
 
-// One line a design, for comparing two builds' samples design by design, when the
-// environment asks for it (CORVANE_SAMPLE_LOG).
-void LogDesign(const std::string& design, const char* outcome)
-{
-    if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
-        std::printf("DESIGN %s | %s\n", design.c_str(), outcome);
-    }
-}
-
 using testing::AskedFilter;
 using testing::Bytes;
 using testing::DesignStateTest;
+using testing::LogDesign;
 using testing::MeasureReached;
+using testing::MisfitOf;
 using testing::OutsideLimits;
 using testing::ReachLimits;
 using testing::Reached;
@@ -82,17 +76,6 @@ AskedFilter AskedOf(const CeramicEntry& e)
 // The README's promise, with the plain sweep's step (4 widths over 8000 points) on the
 // edges, where the engine judges on its own refined sweep.
 ReachLimits Limits() { return {0.04 + 0.0005, 0.1, 3.0}; }
-
-double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limits)
-{
-    if (!r.analysed) {
-        return HUGE_VAL;
-    }
-    const double edge = std::max(std::fabs(r.lowerEdge), std::fabs(r.upperEdge)) / limits.edge;
-    const double ripple = std::max(0.0, r.rippleDb - a.rippleDb) / limits.rippleDb;
-    const double flat = std::fabs(r.flatOffDb) / limits.rippleDb;
-    return std::max({edge, ripple, flat, r.skirtShortDb / limits.skirtDb});
-}
 
 struct Counts {
     int within = 0, told = 0, refused = 0, silentlyOutside = 0, worseThanClassic = 0;

@@ -27,6 +27,7 @@
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "support/AskedFilter.h"
+#include "support/SeededDraw.h"
 #include "support/DesignState.h"
 #include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
@@ -38,19 +39,12 @@
 namespace corvane {
 namespace {
 
-// One line a design, for comparing two builds' samples design by design, when the
-// environment asks for it (CORVANE_SAMPLE_LOG).
-void LogDesign(const std::string& design, const char* outcome)
-{
-    if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
-        std::printf("DESIGN %s | %s\n", design.c_str(), outcome);
-    }
-}
-
 using testing::AskedFilter;
 using testing::Bytes;
 using testing::DesignStateTest;
+using testing::LogDesign;
 using testing::MeasureReached;
+using testing::MisfitOf;
 using testing::OutsideLimits;
 using testing::ReachLimits;
 using testing::Reached;
@@ -87,17 +81,6 @@ ReachLimits LimitsOf(int type)
 }
 
 // One number for "how far off", as the engine's judgement counts it: 1 at a limit.
-double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limits)
-{
-    if (!r.analysed) {
-        return HUGE_VAL;
-    }
-    const double edge = std::max(std::fabs(r.lowerEdge), std::fabs(r.upperEdge)) / limits.edge;
-    const double ripple = std::max(0.0, r.rippleDb - a.rippleDb) / limits.rippleDb;
-    const double flat = std::fabs(r.flatOffDb) / limits.rippleDb;
-    return std::max({edge, ripple, flat, r.skirtShortDb / limits.skirtDb});
-}
-
 struct Outcome {
     bool accepted = false;
     std::vector<std::string> notices;

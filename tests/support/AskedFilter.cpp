@@ -267,4 +267,15 @@ std::string OutsideLimits(const AskedFilter& a, const Reached& r, const ReachLim
     return out.str();
 }
 
+double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limits)
+{
+    if (!r.analysed) {
+        return HUGE_VAL;
+    }
+    const double edge = std::max(std::fabs(r.lowerEdge), std::fabs(r.upperEdge)) / limits.edge;
+    const double ripple = std::max(0.0, r.rippleDb - a.rippleDb) / limits.rippleDb;
+    const double flat = std::fabs(r.flatOffDb) / limits.rippleDb;
+    return std::max({edge, ripple, flat, r.skirtShortDb / limits.skirtDb});
+}
+
 } // namespace corvane::testing

@@ -61,5 +61,7 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits = {},
 
 // Empty when within the limits, else what is missed.
 std::string OutsideLimits(const AskedFilter& a, const Reached& r, const ReachLimits& limits = {});
+// The farthest miss in units of the limits (1 at a limit); infinite when not analysed.
+double MisfitOf(const Reached& r, const AskedFilter& a, const ReachLimits& limits);
 
 } // namespace corvane::testing

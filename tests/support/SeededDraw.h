@@ -3,7 +3,10 @@
 // the same designs on every machine the standard library's engine runs on.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 namespace corvane::testing {
 
@@ -41,6 +44,15 @@ inline DrawnLevels DrawWholeRangeLevels(SeededDraw& draw)
     }
     d.first = draw.Chance(0.5) ? 'P' : 'S';
     return d;
+}
+
+// One line a design, for comparing two builds' samples design by design, when the
+// environment asks for it (CORVANE_SAMPLE_LOG).
+inline void LogDesign(const std::string& design, const char* outcome)
+{
+    if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
+        std::printf("DESIGN %s | %s\n", design.c_str(), outcome);
+    }
 }
 
 } // namespace corvane::testing
