@@ -374,6 +374,27 @@ TEST_F(CeramicBandpassRange, ASingleTerminationIsRefusedAtTheRatioField)
     }
 }
 
+// Order 2 at a cut-off level far over its ripple: the end rule's margin puts the
+// formulas' band more than a width above the asked one, out of the judged sweep. The
+// resonators are moved onto the centre first, so the design is tuned and judged (each
+// was refused as showing no pass band).
+TEST_F(CeramicBandpassRange, ANarrowSecondOrderDetunedByTheEndRuleIsTunedAndJudged)
+{
+    const CeramicEntry rows[] = {
+        {2, 3441.8836197255309, 38.900787986578877, 0.014944755405721962, 32.83139303933936, 0.21814527565039432, 50,
+         0, 6},
+        {2, 1655.9941093155601, 2.263826237907518, 0.020212576973340619, 25.327431686539029, 0.12204527291374115, 50,
+         5, 1},
+        {2, 8292.3654561002149, 130.50499366460792, 0.087397392566796323, 27.902770361686521, 2.0039678528857983,
+         15.584680031672686, 1, 2},
+    };
+    for (const CeramicEntry& e : rows) {
+        ExpectMetOrToldOrRefused(e);
+    }
+    EXPECT_EQ(counts.refused, 0);
+    EXPECT_EQ(counts.silentlyOutside, 0);
+}
+
 // A classic network whose sweep crosses the cut-off level once, its band's upper edge
 // beyond the sweep, sets no floor: read as a band it scored 33 against the kept 65.
 TEST_F(CeramicBandpassRange, AClassicNetworkWithNoPassBandSetsNoFloor)
