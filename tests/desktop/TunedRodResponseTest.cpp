@@ -417,8 +417,9 @@ TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
 // the pass band far narrower than the step of the engine's sweep of the ripple band:
 // the engine, reading the least loss about its sampled minimum only, ranks the tuned
 // network above its start, which the plain sweep finds nearer (the TEM cavity 360
-// against 297, the interdigital 353 against 343). Run by hand until the engine's least
-// loss refines every dip of the ripple band.
+// against 297, the interdigital 353 against 343). Run by hand until both measures'
+// least loss refines every dip of the ripple band: the engine's alone turns a combline
+// between ends as far apart the other way.
 TEST_F(TunedRodTest, DISABLED_TheDesignsKeptBesideANarrowTransmissionPeak)
 {
     const RodEntry rows[] = {
