@@ -4,13 +4,16 @@
 #include <complex>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "design/Blocks.h"
 #include "design/SingleTermination.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
+#include "synthesis/AskedResponse.h"
 #include "synthesis/EndMatch.h"
+#include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
 
 namespace corvane {
@@ -59,6 +62,65 @@ void RetuneCeramicEnds(SPECDAT& s, CIRCUIT* c, double zr)
     c->Termination[2] = Complex(zs * s.GValue[0], 0.0);
 }
 
+// Whether the sweep the judgement reads (1.5 widths beyond each asked edge) shows a
+// pass band at the cut-off level.
+bool BandInView(const AskedResponse& a)
+{
+    const double w = a.Width();
+    const double from = std::max(a.lowerEdge - 1.5 * w, 0.5 * a.lowerEdge);
+    return MeasurePassBand(from, a.upperEdge + 1.5 * w, a.CutoffLevelDb(), 1201).found;
+}
+
+// The end rule's margin across the end resonators detunes a narrow band (an order 2 at a
+// cut-off level far over its ripple) by more than its width: the tuner, which starts from
+// the band it measures, would find none. The resonators are first moved together, by
+// one factor on their tuning, to the least loss at the centre; kept only where the band
+// then comes into view.
+void CentreResonators(const SPECDAT& s, std::span<const ValueRef> tuning)
+{
+    const AskedResponse a = AskedResponseOf(s, false);
+    if (tuning.empty() || BandInView(a)) {
+        return;
+    }
+    const CIRCUIT base = *CircuitBlock;
+    const auto lossAt = [&](double factor) {
+        for (const ValueRef& v : tuning) {
+            double& value = v.value == 1 ? CircuitBlock->Branch[v.branch].Value1 : CircuitBlock->Branch[v.branch].Value2;
+            value = (v.value == 1 ? base.Branch[v.branch].Value1 : base.Branch[v.branch].Value2) * factor;
+        }
+        const double loss = LosslessLossDb(a.Centre());
+        return std::isnan(loss) ? HUGE_VAL : loss;
+    };
+    // A scan over a tenth either way, then golden sections about its best point.
+    constexpr int Points = 401;
+    constexpr double Span = 0.1;
+    double best = 1.0, bestLoss = HUGE_VAL;
+    const double step = 2.0 * Span / (Points - 1);
+    for (int k = 0; k < Points; ++k) {
+        const double factor = 1.0 - Span + step * k;
+        const double loss = lossAt(factor);
+        if (loss < bestLoss) {
+            best = factor;
+            bestLoss = loss;
+        }
+    }
+    constexpr double InvPhi = 0.6180339887498949;
+    double lo = best - step, hi = best + step;
+    for (int k = 0; k < 40; ++k) {
+        const double c = hi - InvPhi * (hi - lo), d = lo + InvPhi * (hi - lo);
+        if (lossAt(c) < lossAt(d)) {
+            hi = d;
+        } else {
+            lo = c;
+        }
+    }
+    const double centred = lossAt(0.5 * (lo + hi)) <= bestLoss ? 0.5 * (lo + hi) : best;
+    lossAt(centred);
+    if (!BandInView(a)) {
+        *CircuitBlock = base;
+    }
+}
+
 // The couplings and slopes are matched at the centre only: the tuner finishes the
 // matched network (the end match capacitors, the resonators' tuning, the couplings). A
 // ceramic resonator keeps its 0.05 pF and is tuned by its length, as it is made.
@@ -77,9 +139,22 @@ void TuneCavityNetwork(const SPECDAT& s)
             }
         }
     }
+    std::vector<ValueRef> tuning;
+    for (std::size_t k = 0; k < ResonatorCapKnobs; ++k) {
+        tuning.insert(tuning.end(), resonators[k].scaled.begin(), resonators[k].scaled.end());
+    }
+    CentreResonators(s, tuning);
     knobs.insert(knobs.end(), resonators.begin(), resonators.end());
     std::vector<double> factors;
+    // The tuner may lose a band it was given (a start far from the asked one): the
+    // centred network then stands.
+    const AskedResponse asked = AskedResponseOf(s, false);
+    const auto centred = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const bool inView = BandInView(asked);
     TuneBandpassKnobs(s, knobs, MirroredKnobs(couplings, groups), factors);
+    if (inView && !BandInView(asked)) {
+        *CircuitBlock = *centred;
+    }
 }
 
 // The fractional bandwidth the classic formulas take: the 3-dB band, f0 (f2 - f1) / (f1 f2).

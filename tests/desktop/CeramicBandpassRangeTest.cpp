@@ -31,6 +31,7 @@
 #include "resonators/UnloadedQEstimate.h"
 #include "support/AskedFilter.h"
 #include "support/SeededDraw.h"
+#include "support/SweptPassBand.h"
 #include "support/DesignState.h"
 #include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
@@ -63,7 +64,8 @@ struct CeramicEntry {
 
 std::string Describe(const CeramicEntry& e)
 {
-    return FormatText("N %d, %.9g/%.9g MHz, ripple %.9g, cut-off %.9g, ratio %.9g, Ze %.9g, Er %g, %g mm", e.order,
+    // Every digit: a tuner may end elsewhere from a start a rounding apart.
+    return FormatText("N %d, %.17g/%.17g MHz, ripple %.17g, cut-off %.17g, ratio %.17g, Ze %.17g, Er %g, %g mm", e.order,
                       e.f0, e.bw, e.rippleDb, e.cutoffDb, e.ratio, e.ze, Dielectrics[e.dielectricItem],
                       SizesMm[e.sizeItem]);
 }
@@ -185,21 +187,26 @@ protected:
     // sweep can show it.
     void ExpectRefusedForItsCause(const CeramicEntry& e, const std::string& notice)
     {
+        const std::vector<std::pair<std::string, double>> typed{
+            {"Bandwidth Cutoff (dB)", e.cutoffDb}, {"TChebychev Ripple (dB)", e.rippleDb},
+            {"Center Frequency (MHz)", e.f0}, {"Bandwidth (MHz)", e.bw}, {"External Impedance (Ohm)", e.ze}};
+        // A field read before the ratio may refuse first.
+        if (testing::FieldRangeHolds(notice, typed)) {
+            return;
+        }
         if (IsSingleTermination(e.ratio)) {
             EXPECT_EQ(notice, TwoTerminationsMessage);
             return;
         }
-        const std::vector<std::pair<std::string, double>> typed{
-            {"Bandwidth Cutoff (dB)", e.cutoffDb}, {"TChebychev Ripple (dB)", e.rippleDb},
-            {"Center Frequency (MHz)", e.f0}, {"Bandwidth (MHz)", e.bw}, {"External Impedance (Ohm)", e.ze}};
-        if (testing::FieldRangeHolds(notice, typed) || testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
+        if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
             return;
         }
         if (notice == "The tuned ceramic band-pass shows no pass band at the asked edges, change the design!" ||
             notice == "The ceramic band-pass shows no pass band at the asked edges, change the design!") {
+            // The formulas' network the tuner started from shows no band at the edges either.
             BuildOf(e, RodFinish::FormulasOnly);
             AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-            EXPECT_FALSE(MeasureReached(AskedOf(e), Limits()).analysed) << notice;
+            EXPECT_TRUE(testing::SweptNoPassBandAtTheEdges(AskedOf(e), Limits().edge)) << notice;
         } else if (notice == ElementFloorMessage) {
             BuildOf(e, RodFinish::FormulasOnly);
             EXPECT_FALSE(EveryElementBuildable(e)) << notice;
@@ -235,7 +242,8 @@ protected:
         // The lines' frequency mapping softens the skirt whatever the tuning: the skirt
         // is held to 3 dB beyond what the formulas' own network gives.
         limits.skirtDb += start.analysed ? std::max(0.0, start.skirtShortDb) + std::fabs(start.flatOffDb) : 0.0;
-        const bool classicBuilt = BuildOf(e, RodFinish::ClassicFormulas);
+        // A classic network with no pass band at the edges (a lone crossing, a sliver) sets no floor.
+        const bool classicBuilt = BuildOf(e, RodFinish::ClassicFormulas) && !testing::SweptNoPassBandAtTheEdges(asked, Limits().edge);
         const Reached classic = MeasureReached(asked, limits);
         const std::string outside = OutsideLimits(asked, reached, limits);
         const auto namesMiss = [](const std::string& n) {
@@ -249,7 +257,11 @@ protected:
         for (const std::string& n : notices) {
             EXPECT_TRUE(namesMiss(n)) << n;
         }
-        LogDesign(Describe(e), outside.empty() ? "within" : misses == 1 ? "told" : "silently outside");
+        LogDesign(Describe(e), FormatText("%s | edges %.5f %.5f, ripple %.5f over, flat %.5f off",
+                                          outside.empty() ? "within" : misses == 1 ? "told" : "silently outside",
+                                          reached.lowerEdge, reached.upperEdge, reached.rippleDb - e.rippleDb,
+                                          reached.flatOffDb)
+                                   .c_str());
         if (!outside.empty() && misses == 0) {
             ++counts.silentlyOutside;
         } else {
@@ -262,6 +274,9 @@ protected:
         const double floor = classicBuilt ? MisfitOf(classic, asked, limits) : HUGE_VAL;
         const bool worse = !(kept <= 1.0 || kept <= floor * 1.01 + 0.03);
         counts.worseThanClassic += worse ? 1 : 0;
+        if (worse) {
+            LogDesign(Describe(e), "worse than classic");
+        }
         EXPECT_FALSE(worse) << "worse than the classic network: " << kept << " for " << floor;
     }
 
@@ -357,6 +372,35 @@ TEST_F(CeramicBandpassRange, ASingleTerminationIsRefusedAtTheRatioField)
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }
+}
+
+// Order 2 at a cut-off level far over its ripple: the end rule's margin puts the
+// formulas' band more than a width above the asked one, out of the judged sweep. The
+// resonators are moved onto the centre first, so the design is tuned and judged (each
+// was refused as showing no pass band).
+TEST_F(CeramicBandpassRange, ANarrowSecondOrderDetunedByTheEndRuleIsTunedAndJudged)
+{
+    const CeramicEntry rows[] = {
+        {2, 3441.8836197255309, 38.900787986578877, 0.014944755405721962, 32.83139303933936, 0.21814527565039432, 50,
+         0, 6},
+        {2, 1655.9941093155601, 2.263826237907518, 0.020212576973340619, 25.327431686539029, 0.12204527291374115, 50,
+         5, 1},
+        {2, 8292.3654561002149, 130.50499366460792, 0.087397392566796323, 27.902770361686521, 2.0039678528857983,
+         15.584680031672686, 1, 2},
+    };
+    for (const CeramicEntry& e : rows) {
+        ExpectMetOrToldOrRefused(e);
+    }
+    EXPECT_EQ(counts.refused, 0);
+    EXPECT_EQ(counts.silentlyOutside, 0);
+}
+
+// A classic network whose sweep crosses the cut-off level once, its band's upper edge
+// beyond the sweep, sets no floor: read as a band it scored 33 against the kept 65.
+TEST_F(CeramicBandpassRange, AClassicNetworkWithNoPassBandSetsNoFloor)
+{
+    ExpectMetOrToldOrRefused({2, 11298.692912173236, 2388.7501458694874, 0, 16.514163778775838, 1, 195.6448840299565, 0, 2});
+    EXPECT_EQ(counts.worseThanClassic, 0);
 }
 
 // The designs found outside with no message: each within now, or told.

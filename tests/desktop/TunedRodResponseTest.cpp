@@ -28,6 +28,7 @@
 #include "design/TextFormat.h"
 #include "support/AskedFilter.h"
 #include "support/SeededDraw.h"
+#include "support/SweptPassBand.h"
 #include "support/DesignState.h"
 #include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
@@ -61,7 +62,10 @@ struct RodEntry {
 
 std::string Describe(const RodEntry& e)
 {
-    return FormatText("type %d %s N %d, %g/%g MHz, %g deg, Zi %g, Ze %g, ends %g, ripple %g, cut-off %g", e.type,
+    // Every digit: a tuner may end elsewhere from a start a rounding apart.
+    return FormatText("type %d %s N %d, %.17g/%.17g MHz, %.17g deg, Zi %.17g, Ze %.17g, ends %.17g, ripple %.17g, "
+                      "cut-off %.17g",
+                      e.type,
                       e.loading, e.order, e.f0, e.bw, e.degrees, e.zi, e.ze, e.ratio, e.rippleDb, e.cutoffDb);
 }
 
@@ -215,15 +219,19 @@ protected:
     // sweep or a second design can show it.
     void ExpectRefusedForItsCause(const RodEntry& e, const std::string& notice)
     {
-        if (IsSingleTermination(e.ratio)) {
-            EXPECT_EQ(notice, TwoTerminationsMessage);
-            return;
-        }
         const std::vector<std::pair<std::string, double>> typed{
             {"Center Frequency (MHz)", e.f0},    {"Bandwidth (MHz)", e.bw},        {"Bandwidth Cutoff (dB)", e.cutoffDb},
             {"TChebychev Ripple (dB)", e.rippleDb}, {"Resonator Length (degs)", e.degrees},
             {"Internal Impedance (Ohm)", e.zi}, {"External Impedance (Ohm)", e.ze}};
-        if (testing::FieldRangeHolds(notice, typed) || testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
+        // A field read before the ratio may refuse first.
+        if (testing::FieldRangeHolds(notice, typed)) {
+            return;
+        }
+        if (IsSingleTermination(e.ratio)) {
+            EXPECT_EQ(notice, TwoTerminationsMessage);
+            return;
+        }
+        if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
             return;
         }
         const std::string tapPrefix(TapBeyondRodMessage, std::string(TapBeyondRodMessage).find(':'));
@@ -243,10 +251,10 @@ protected:
         } else if (notice == TapOutOfRangeMessage) {
             EXPECT_STREQ(e.loading, "TAP");
         } else if (notice == noBand || notice == formulasNoBand) {
-            // The formulas' network the tuner started from shows no band either.
+            // The formulas' network the tuner started from shows no band at the edges either.
             BuildFormulasOf(e);
             AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-            EXPECT_FALSE(MeasureReached(AskedOf(e), LimitsOf(e.type)).analysed) << notice;
+            EXPECT_TRUE(testing::SweptNoPassBandAtTheEdges(AskedOf(e), LimitsOf(e.type).edge)) << notice;
         } else if (notice == ElementFloorMessage) {
             BuildFormulasOf(e);
             EXPECT_FALSE(EveryElementBuildable(e)) << notice;
@@ -288,7 +296,9 @@ protected:
         ReachLimits limits = LimitsOf(e.type);
         const Reached reached = MeasureReached(asked, limits);
         const auto kept = Bytes(*CircuitBlock);
-        const bool classicBuilt = BuildFormulas(e.type, RodFinish::ClassicFormulas) && Bytes(*CircuitBlock) != kept;
+        // A classic network with no pass band at the edges (a lone crossing, a sliver) sets no floor.
+        const bool classicBuilt = BuildFormulas(e.type, RodFinish::ClassicFormulas) && Bytes(*CircuitBlock) != kept &&
+                                  !testing::SweptNoPassBandAtTheEdges(asked, LimitsOf(e.type).edge);
         const Reached classic = MeasureReached(asked, limits);
         BuildFormulas(e.type);
         const Reached start = MeasureReached(asked, limits);
@@ -313,7 +323,10 @@ protected:
         }
         told ? ++missed : ++met;
         silent += outside.empty() || told ? 0 : 1;
-        LogDesign(Describe(e), outside.empty() ? "within" : told ? "told" : "silently outside");
+        LogDesign(Describe(e), FormatText("%s | edges %.5f %.5f, ripple %.5f over, flat %.5f off", outside.empty() ? "within" : told ? "told" : "silently outside",
+                                          reached.lowerEdge, reached.upperEdge, reached.rippleDb - e.rippleDb,
+                                          reached.flatOffDb)
+                                   .c_str());
 
         const double tuned = MisfitOf(reached, asked, limits);
         const double formulas = MisfitOf(start, asked, limits);
@@ -329,6 +342,9 @@ protected:
         const double floor = classicBuilt ? MisfitOf(classic, asked, limits) : HUGE_VAL;
         const bool worse = !(tuned <= 1.0 || tuned <= floor * (1.0 + FarOffAllowance) + MeasureAllowance);
         worseThanClassic += worse ? 1 : 0;
+        if (worse) {
+            LogDesign(Describe(e), "worse than classic");
+        }
         EXPECT_FALSE(worse) << "worse than the classic network: " << tuned << " for " << floor;
     }
 
@@ -395,6 +411,58 @@ TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
     for (const RodEntry& e : rows) {
         ExpectMetOrToldOrRefused(e);
     }
+}
+
+// Between ends a hundred thousand times apart the tuner leaves a transmission peak in
+// the pass band far narrower than the step of the engine's sweep of the ripple band:
+// the engine, reading the least loss about its sampled minimum only, ranks the tuned
+// network above its start, which the plain sweep finds nearer (the TEM cavity 360
+// against 297, the interdigital 353 against 343). Run by hand until both measures'
+// least loss refines every dip of the ripple band: the engine's alone turns a combline
+// between ends as far apart the other way.
+TEST_F(TunedRodTest, DISABLED_TheDesignsKeptBesideANarrowTransmissionPeak)
+{
+    const RodEntry rows[] = {
+        {TemCavityType, "TAP", 8, 603.09070696143465, 2.5183189835273176, 26.6980064336909, 268.1589404049347,
+         32.299776182400436, 5.1498190105670771e-06, 0.021131324718642781, 0.021131324718642781},
+        {InterdigitalType, "TAP", 5, 8735.0655030651287, 33.312780681730999, 88.368173900758848, 0.58534404325788914,
+         0.0069261202671724266, 7.4094143170504246e-05, 1.4024872553709471, 3},
+    };
+    for (const RodEntry& e : rows) {
+        ExpectMetOrToldOrRefused(e);
+    }
+}
+
+// Refused as showing no pass band at the asked edges, where the plain sweep crosses the
+// cut-off level only in a sliver at the centre (30 and 12 kHz of a 94 and a 24 MHz band:
+// resonators a hundred thousand and a thousand times under the system impedance) or at
+// isolated reflection zeros between ripples 37 dB deep (a system impedance of 0.2 ohm
+// behind 29-ohm rods): the sweep confirms there is no band to judge.
+TEST_F(TunedRodTest, TheRefusalsForNoPassBandHoldOnThePlainSweep)
+{
+    const RodEntry rows[] = {
+        {TemCavityType, "TAP", 1, 3350.6818702489836, 93.966113565455615, 21.678852657135575, 0.0046365669466801682,
+         636.7179735604185, 6.8507155687376429, 0.079006592153322494, 3},
+        {InterdigitalType, "CAPL", 2, 156.18056433294461, 24.015260509760129, 67.244331429894075, 0.26164173432974486,
+         249.22847289270862, 68652.280694516434, 0.07631924901597574, 3},
+        {InterdigitalType, "TAP", 4, 1853.8164208586138, 916.72452114823739, 41.107462977757677, 29.353597488528461,
+         0.20500534293578659, 1, 0.0080842032707984166, 0.023026164218342301},
+    };
+    for (const RodEntry& e : rows) {
+        ExpectMetOrToldOrRefused(e);
+    }
+    EXPECT_EQ(refused, 3);
+}
+
+// A classic network whose sweep crosses the cut-off level only in a sliver sets no floor:
+// the edges read off a sliver say nothing of a band (the TEM cavity N 9 was held to a
+// classic "544" made of two crossings a hair apart, which the engine cannot measure).
+TEST_F(TunedRodTest, AClassicNetworkWithNoPassBandSetsNoFloor)
+{
+    ExpectMetOrToldOrRefused({TemCavityType, "TAP", 9, 102.07699128703808, 3.098615004927646, 9.1374691247008748,
+                              0.0056333557507880945, 21.726667518137045, 2.340699689769234, 0.0060273923144113506,
+                              0.0060273923144113506});
+    EXPECT_EQ(worseThanClassic, 0);
 }
 
 // A single termination: the end couplings of every construction match resistive
