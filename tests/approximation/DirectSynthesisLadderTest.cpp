@@ -484,8 +484,8 @@ private:
     testing::ScriptedUi& scripted_;
 };
 
-class DirectSynthesisRange : public SingleTerminationLadderTest,
-                             public ::testing::WithParamInterface<std::tuple<unsigned, int>> {
+// A drawn design made through the dialog and the placer's Auto Solve.
+class DirectSynthesisDrawn : public SingleTerminationLadderTest {
 protected:
     int DesignDrawn(const RangeDesign& d)
     {
@@ -545,6 +545,8 @@ protected:
         return result;
     }
 
+    void Judge(const RangeDesign& d);
+
     static constexpr int PlacerGaveUp = -1;
     int fixedZeroBoxes = 0;
 
@@ -554,6 +556,9 @@ protected:
                                               [](const auto& m) { return m.caption == "System Message"; }));
     }
 };
+
+class DirectSynthesisRange : public DirectSynthesisDrawn,
+                             public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
 
 // Empty when the swept ladder is the placed function: the asked ripple (from the pass
 // band's least loss with a single termination, else from 0) and the stop band within
@@ -587,11 +592,10 @@ std::string OffThePlacedFunction(double rippleDb, bool single)
     return off;
 }
 
-TEST_P(DirectSynthesisRange, WithinToldOrRefused)
+// The sample's verdict on one drawn design, printed; a failure where it is silently
+// outside, refused without a message or the placer asks for ever.
+void DirectSynthesisDrawn::Judge(const RangeDesign& d)
 {
-    const auto [seed, index] = GetParam();
-    const RangeDesign d = RangeSample(seed, index + 1).back();
-    SCOPED_TRACE(Describe(d));
     const int result = DesignDrawn(d);
     const char* verdict = "within";
     std::string off;
@@ -610,6 +614,33 @@ TEST_P(DirectSynthesisRange, WithinToldOrRefused)
     }
     std::printf("%s: %s | %s | %s\n", verdict, off.c_str(), SystemMessages() > 0 ? ui.LastMessage().c_str() : "",
                 Describe(d).c_str());
+}
+
+TEST_P(DirectSynthesisRange, WithinToldOrRefused)
+{
+    const auto [seed, index] = GetParam();
+    const RangeDesign d = RangeSample(seed, index + 1).back();
+    SCOPED_TRACE(Describe(d));
+    Judge(d);
+}
+
+// No mask point below the pass band and no zero at DC: the lower stop band is 0 Hz
+// itself, held to the mask's level, and its minimum sits at 0 Hz, where no finite zero
+// can go. Auto Solve asks for the fixed zeros only once, at the start, and ends with
+// the mask met or a message saying what it could not reach.
+TEST_F(DirectSynthesisDrawn, AutoSolveEndsWhenTheWorstMinimumSitsAtDc)
+{
+    const RangeDesign rows[] = {
+        {125.962, 15.4108, 0.02733, 160.2, 198.8, 4.428e5, 0, 4, false, 4.83, 75.0},
+        {66.7333, 111.951, 0.07182, 0.01088, 1.372, 68.6, 0, 4, false, 1.85, 77.1},
+    };
+    for (const RangeDesign& d : rows) {
+        SCOPED_TRACE(Describe(d));
+        ui.ClearMessages();
+        Judge(d);
+        EXPECT_EQ(fixedZeroBoxes, 1);
+        EXPECT_TRUE(maskMet || SystemMessages() > 0) << "the mask is missed without a message";
+    }
 }
 
 // A few in the suite; the large sample by hand (--gtest_also_run_disabled_tests).
