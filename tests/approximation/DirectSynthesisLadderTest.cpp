@@ -612,8 +612,8 @@ void DirectSynthesisDrawn::Judge(const RangeDesign& d)
             EXPECT_GT(SystemMessages(), 0) << "silently outside: " << off;
         }
     }
-    std::printf("%s: %s | %s | %s\n", verdict, off.c_str(), SystemMessages() > 0 ? ui.LastMessage().c_str() : "",
-                Describe(d).c_str());
+    std::printf("%s, mask %s: %s | %s | %s\n", verdict, maskMet ? "met" : "missed", off.c_str(),
+                SystemMessages() > 0 ? ui.LastMessage().c_str() : "", Describe(d).c_str());
 }
 
 TEST_P(DirectSynthesisRange, WithinToldOrRefused)
