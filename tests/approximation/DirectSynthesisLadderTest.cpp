@@ -560,35 +560,58 @@ protected:
 class DirectSynthesisRange : public DirectSynthesisDrawn,
                              public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
 
-// Empty when the swept ladder is the placed function: the asked ripple (from the pass
-// band's least loss with a single termination, else from 0) and the stop band within
-// the limits of the tests above, from a fifth of the lower edge to five times the upper.
-std::string OffThePlacedFunction(double rippleDb, bool single)
+// What the swept ladder shows against the placed function: the ripple (from the pass
+// band's least loss with a single termination, else from 0), the least pass-band loss,
+// the loss at the ripple edges over the ripple, and the farthest the stop band stands
+// off the placed function from a fifth of the lower edge to five times the upper.
+struct PlacedReach {
+    bool analysed = false;
+    double rippleDb = 0.0, leastDb = 0.0, edgeOffDb = 0.0, stopOffDb = 0.0, stopOffAt = 0.0;
+};
+
+PlacedReach ReachOfPlacedFunction(double rippleDb, bool single)
 {
     const PLACEDAT& p = *PlaceBlock;
     const PassBand band = SweptPassBand(p.PassbandLow, p.PassbandHigh);
+    PlacedReach r;
     if (!std::isfinite(band.most) || !std::isfinite(band.least))
-        return "not analysed";
+        return r;
+    r.analysed = true;
     const double reference = single ? band.least : 0.0;
-    std::string off;
-    if (std::fabs(band.most - reference - rippleDb) > 10.0 * RippleTolerance)
-        off += FormatText("ripple %.4g dB; ", band.most - reference);
-    if (!single && band.least < -RippleTolerance)
-        off += FormatText("least pass-band loss %.4g dB; ", band.least);
-    double worst = 0.0, at = 0.0;
+    r.rippleDb = band.most - reference;
+    r.leastDb = band.least;
+    for (const double edge : {p.PassbandLow, p.PassbandHigh}) {
+        const double off = SweptLossDb(edge) - reference - rippleDb;
+        if (std::fabs(off) > std::fabs(r.edgeOffDb))
+            r.edgeOffDb = off;
+    }
     for (int k = 0; k <= 400; ++k) {
         const double f = p.PassbandLow / 5.0 * std::pow(25.0 * p.PassbandHigh / p.PassbandLow, k / 400.0);
         const double asked = PlacedFunctionLossDb(p, rippleDb, f);
         if (asked > ComparableLossDb)
             continue;
         const double miss = std::fabs(SweptLossDb(f) - reference - asked);
-        if (!(miss <= worst)) {
-            worst = miss;
-            at = f;
+        if (!(miss <= r.stopOffDb)) {
+            r.stopOffDb = miss;
+            r.stopOffAt = f;
         }
     }
-    if (!(worst < ShapeTolerance))
-        off += FormatText("stop band %.4g dB off the placed function at %.6g Hz; ", worst, at);
+    return r;
+}
+
+// Empty when the swept ladder is the placed function: the asked ripple and the stop
+// band within the limits of the tests above.
+std::string OffThePlacedFunction(const PlacedReach& r, double rippleDb, bool single)
+{
+    if (!r.analysed)
+        return "not analysed";
+    std::string off;
+    if (std::fabs(r.rippleDb - rippleDb) > 10.0 * RippleTolerance)
+        off += FormatText("ripple %.4g dB; ", r.rippleDb);
+    if (!single && r.leastDb < -RippleTolerance)
+        off += FormatText("least pass-band loss %.4g dB; ", r.leastDb);
+    if (!(r.stopOffDb < ShapeTolerance))
+        off += FormatText("stop band %.4g dB off the placed function at %.6g Hz; ", r.stopOffDb, r.stopOffAt);
     return off;
 }
 
@@ -599,6 +622,7 @@ void DirectSynthesisDrawn::Judge(const RangeDesign& d)
     const int result = DesignDrawn(d);
     const char* verdict = "within";
     std::string off;
+    PlacedReach reach;
     if (result == PlacerGaveUp) {
         verdict = "placer asks for ever";
         ADD_FAILURE() << "Auto Solve asks for fixed zeros again and again";
@@ -606,13 +630,18 @@ void DirectSynthesisDrawn::Judge(const RangeDesign& d)
         verdict = "refused";
         EXPECT_GT(SystemMessages(), 0) << "refused without a message";
     } else {
-        off = OffThePlacedFunction(SpecBlock->RippleDb, d.ratio == 0.0);
+        reach = ReachOfPlacedFunction(SpecBlock->RippleDb, d.ratio == 0.0);
+        off = OffThePlacedFunction(reach, SpecBlock->RippleDb, d.ratio == 0.0);
         if (!off.empty()) {
             verdict = SystemMessages() > 0 ? "told" : "silently outside";
             EXPECT_GT(SystemMessages(), 0) << "silently outside: " << off;
         }
     }
-    std::printf("%s, mask %s: %s | %s | %s\n", verdict, maskMet ? "met" : "missed", off.c_str(),
+    const std::string reached = reach.analysed ? FormatText("ripple over %.3g, edges %.3g, stop band %.3g dB",
+                                                            reach.rippleDb - SpecBlock->RippleDb, reach.edgeOffDb,
+                                                            reach.stopOffDb)
+                                               : std::string("-");
+    std::printf("%s, mask %s: %s | %s | %s | %s\n", verdict, maskMet ? "met" : "missed", reached.c_str(), off.c_str(),
                 SystemMessages() > 0 ? ui.LastMessage().c_str() : "", Describe(d).c_str());
 }
 

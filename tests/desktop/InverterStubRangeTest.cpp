@@ -218,6 +218,21 @@ protected:
             return Outside(MeasureHighpass(d));
         });
     }
+
+    // One line per design for the accuracy list: the verdict and, where kept, what the
+    // sweep shows (dB): at fc off the asked level, most over the asked loss, the
+    // reflection zeros over and the pass band under the flat loss.
+    void PrintVerdict(Verdict verdict, const StubDesign& d)
+    {
+        std::string reached = "-";
+        if (verdict != Verdict::Refused) {
+            const HighpassReached r = MeasureHighpass(d);
+            reached = "fc " + Number(r.cutoffOffDb) + " over " + Number(r.overDb) + " zeros " +
+                      Number(r.zerosAboveDb) + " under " + Number(r.underFlatDb);
+        }
+        std::printf("%s: %s | %s | %s\n", VerdictName(verdict), reached.c_str(), ui.LastMessage().c_str(),
+                    Describe(d).c_str());
+    }
 };
 
 // 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple, between equal ends
@@ -294,8 +309,7 @@ TEST_P(InverterStubSample, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const StubDesign d = Sample(seed, index + 1).back();
-    const Verdict verdict = ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
+    PrintVerdict(ExpectWithinOrTold(d), d);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
@@ -334,8 +348,7 @@ TEST_P(InverterStubWholeRange, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const StubDesign d = WholeRangeSample(seed, index + 1).back();
-    const Verdict verdict = ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
+    PrintVerdict(ExpectWithinOrTold(d), d);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubWholeRange,
