@@ -14,6 +14,7 @@
 
 #include "prototype/ProtoChoice.h"
 #include "circuit/Solver.h"
+#include "design/SingleTermination.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 #include "synthesis/SynthesizeLC.h"
@@ -129,8 +130,9 @@ protected:
 // Every ladder is a plain wire where the prototype has w = 0 (DC, infinite frequency,
 // the centre), so there |S21|^2 = 4 R1 R2 / (R1 + R2)^2 of the two terminations; the
 // response elsewhere is that times Shape(0) / Shape(w x_c). Ends r apart must be exactly
-// r apart; a single termination faces an ideal far end (six decades away). The
-// synthesis is exact, so 0.01 dB is the accuracy the design is shown to.
+// r apart; a single termination faces an ideal far end (six decades away, further at
+// an even order's ripple). The synthesis is exact, so 0.01 dB is the accuracy the
+// design is shown to.
 TEST_F(TerminationRoadTest, SweptResponseMatchesTheClosedForm)
 {
     const Approximation approximations[] = {{0.1, 1.0}, {0.5, 0.5}, {0.0, 3.0}};
@@ -154,7 +156,7 @@ TEST_F(TerminationRoadTest, SweptResponseMatchesTheClosedForm)
                     const double r2 = CircuitBlock->Termination[2].real();
                     const double spread = std::max(r1, r2) / std::min(r1, r2);
                     if (ratio == 0.0)
-                        EXPECT_NEAR(spread, 1e6, 1e-3);
+                        EXPECT_NEAR(spread / IdealEndStandIn(n, a.rippleDb), 1.0, 1e-9);
                     else
                         EXPECT_NEAR(spread, 2.0, 1e-8); // the formulas' ten-digit pi
                     const double wire = 4 * r1 * r2 / ((r1 + r2) * (r1 + r2));
@@ -222,7 +224,8 @@ std::vector<LadderDesign> LadderSample(unsigned seed, int count)
 std::string Describe(const LadderDesign& d)
 {
     char text[200];
-    std::snprintf(text, sizeof text, "type %d N %d %c, ripple %.4g, cut-off %.4g, ends %.4g, f0 %.6g Hz, bw %.4g Hz, %.4g ohm",
+    std::snprintf(text, sizeof text,
+                  "type %d N %d %c, ripple %.4g, cut-off %.4g, ends %.4g, f0 %.6g Hz, bw %.4g Hz, %.4g ohm",
                   static_cast<int>(d.road), d.order, d.first, d.approximation.rippleDb, d.approximation.cutoffDb,
                   d.ratio, d.f0, d.bw, d.ohms);
     return text;
@@ -335,7 +338,8 @@ TEST_F(LumpedLadderDrawn, SingleTerminationAtAnEvenOrderKeepsADeepRipple)
 }
 
 // A few in the suite; the large sample by hand (--gtest_also_run_disabled_tests).
-INSTANTIATE_TEST_SUITE_P(Sample, LumpedLadderSample, ::testing::Combine(::testing::Values(71u), ::testing::Range(0, 20)));
+INSTANTIATE_TEST_SUITE_P(Sample, LumpedLadderSample,
+                         ::testing::Combine(::testing::Values(71u), ::testing::Range(0, 20)));
 INSTANTIATE_TEST_SUITE_P(DISABLED_WholeRange, LumpedLadderSample,
                          ::testing::Combine(::testing::Values(72u, 73u), ::testing::Range(0, 150)));
 
