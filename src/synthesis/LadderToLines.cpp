@@ -330,13 +330,13 @@ std::string HighpassMissText(const HighpassMiss& miss)
     std::string parts;
     const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
     if (miss.cutoffDb > MissLimitDb) {
-        add(FormatText("the cut-off %.3g dB off the asked level", miss.cutoffDb));
+        add("the cut-off " + SignificantText(miss.cutoffDb, 3) + " dB off the asked level");
     }
     if (miss.rippleDb > MissLimitDb) {
-        add(FormatText("the pass band %.3g dB over the ripple", miss.rippleDb));
+        add("the pass band " + SignificantText(miss.rippleDb, 3) + " dB over the ripple");
     }
     if (miss.flatDb > MissLimitDb) {
-        add(FormatText("the flat loss %.3g dB off", miss.flatDb));
+        add("the flat loss " + SignificantText(miss.flatDb, 3) + " dB off");
     }
     return parts;
 }

@@ -445,9 +445,9 @@ std::string Describe(const RangeDesign& d)
 struct PlacerAsksForEver {};
 
 // The user of the sample: the scripted answers, and to the placer's box for fixed
-// zeros "none". Auto Solve asks again whenever it finds no minimum to place a zero at,
-// as often as the answer is none (and, once it holds nine zeros, whatever the answer):
-// a design it asks forty times for is given up.
+// zeros "none". The box comes once at the start; after too many finite zeros it comes
+// again, and Auto Solve with its worst minimum at 0 Hz asked for ever: a design it asks
+// forty times for is given up (a failure).
 class SampleUser : public Ui {
 public:
     explicit SampleUser(testing::ScriptedUi& scripted) : scripted_(scripted) {}
