@@ -4,15 +4,28 @@
 // input and an ideal far end. The prototype writes that end as g(N+1) = IdealEndGValue;
 // the ladder built from it ends in an open after a shunt element and a short after a
 // series one, and its response is that of the ladder driven from the source into the
-// ideal end (the lumped ladders face a termination six decades away, which sweeps as
-// the same shape). A construction that cannot build an ideal end (coupled lines,
-// cavities, rods, notches) needs two resistive ends: it refuses 0 at its ratio field
-// with TwoTerminationsMessage and never writes the ideal end as a port impedance.
+// ideal end (the lumped ladders face a termination six decades away, further at an
+// even order's deep ripple, which sweeps as the same shape). A construction that cannot
+// build an ideal end (coupled lines, cavities, rods, notches) needs two resistive ends:
+// it refuses 0 at its ratio field with TwoTerminationsMessage and never writes the
+// ideal end as a port impedance.
+
+#include <cmath>
 
 namespace corvane {
 
 // g(N+1) of a singly terminated prototype, as the g-value table writes it.
 inline constexpr double IdealEndGValue = 1e6;
+
+// The resistance (in system impedances) a lumped ladder stands its ideal end in with.
+// An even order's response starts at a ripple peak, so the voltage at its far end
+// swings 1 + eps^2 = 10^(ripple/10) over its value at DC; a stand-in six decades
+// beyond that swing loads the ladder as little as six decades load an odd order (at a
+// 37-dB ripple six decades flat stood 0.04 dB off the shape, at 77 dB 3.7 dB).
+inline double IdealEndStandIn(int order, double rippleDb)
+{
+    return order % 2 == 0 ? IdealEndGValue * std::pow(10.0, rippleDb / 10.0) : IdealEndGValue;
+}
 
 constexpr bool IsSingleTermination(double ratio) { return ratio == 0.0; }
 

@@ -731,16 +731,29 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
         if (!why.empty())
             ShowSystemMessage(FormatText(UnequalMarginsFormat, why.c_str()));
         if (autoSolving_) {
-            if (approx_.MinimaMargin[0] <= -10.0) {
-                p.WorkZeros[0] = p.FiniteZeros[0];
-                return 'Z';
-            }
+            if (approx_.MinimaMargin[0] <= -10.0)
+                return ZeroAtWorstMinimum();
             autoSolving_ = false;
             StartSeries();
             continue;
         }
         return std::nullopt;
     }
+}
+
+// Auto Solve's next zero goes where the worst stop-band minimum sits. At 0 Hz no finite
+// zero can go (a candidate of 0 would ask for the fixed zeros afresh, again and again):
+// a zero at DC lifts it, with one at infinity to keep the extreme zeros even. Past the
+// largest order that pair is refused with a message and Auto Solve stops.
+char BandpassPlacerRun::ZeroAtWorstMinimum()
+{
+    PLACEDAT& p = place_;
+    if (p.FiniteZeros[0] > 0.0) {
+        p.WorkZeros[0] = p.FiniteZeros[0];
+        return 'Z';
+    }
+    std::copy(p.FiniteZeros + 1, p.FiniteZeros + 1 + p.FiniteZeroCount, p.WorkZeros + 1);
+    return 'A';
 }
 
 namespace {
@@ -1262,9 +1275,8 @@ std::optional<char> BandpassPlacerRun::SolverCommand(char letter)
             std::copy(p.FiniteZeros + 1, p.FiniteZeros + 1 + n, p.WorkZeros + 1);
             return 'A';
         }
-        p.WorkZeros[0] = p.FiniteZeros[0];
         selected_ = PlacerContinue;
-        return 'Z';
+        return ZeroAtWorstMinimum();
     case PlacerContinue:
         std::copy(p.FiniteZeros + 1, p.FiniteZeros + 1 + n, p.WorkZeros + 1);
         return 'X';

@@ -162,6 +162,7 @@ private:
     std::optional<char> SolverEnter();
     std::optional<char> SolverCommand(char letter);
     std::optional<char> SolverLoop();
+    char ZeroAtWorstMinimum();
     void EvaluateMinima();
     bool Iterate(); // false: no step shorter than the Newton step kept the zeros in their zones ('D')
     // Iterations of the current series, its guarded rerun included; false on 'D'.

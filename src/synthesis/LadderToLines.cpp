@@ -323,21 +323,20 @@ HighpassMiss MeasureHighpassMiss(const AskedResponse& asked, const SPECDAT& spec
     return miss;
 }
 
-// What the user is told of a kept network outside the limits, in finite numbers (a
-// tenth over a limit is the tuner's own margin, not a miss).
+// What the user is told of a kept network outside the limits, in finite numbers, to
+// three figures so that a miss just over a limit does not read as the limit.
 std::string HighpassMissText(const HighpassMiss& miss)
 {
-    constexpr double Named = 1.1 * MissLimitDb;
     std::string parts;
     const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
-    if (miss.cutoffDb > Named) {
-        add(FormatText("the cut-off %.2f dB off the asked level", miss.cutoffDb));
+    if (miss.cutoffDb > MissLimitDb) {
+        add("the cut-off " + SignificantText(miss.cutoffDb, 3) + " dB off the asked level");
     }
-    if (miss.rippleDb > Named) {
-        add(FormatText("the pass band %.2f dB over the ripple", miss.rippleDb));
+    if (miss.rippleDb > MissLimitDb) {
+        add("the pass band " + SignificantText(miss.rippleDb, 3) + " dB over the ripple");
     }
-    if (miss.flatDb > Named) {
-        add(FormatText("the flat loss %.2f dB off", miss.flatDb));
+    if (miss.flatDb > MissLimitDb) {
+        add("the flat loss " + SignificantText(miss.flatDb, 3) + " dB off");
     }
     return parts;
 }

@@ -445,9 +445,9 @@ std::string Describe(const RangeDesign& d)
 struct PlacerAsksForEver {};
 
 // The user of the sample: the scripted answers, and to the placer's box for fixed
-// zeros "none". Auto Solve asks again whenever it finds no minimum to place a zero at,
-// as often as the answer is none (and, once it holds nine zeros, whatever the answer):
-// a design it asks forty times for is given up.
+// zeros "none". The box comes once at the start; after too many finite zeros it comes
+// again, and Auto Solve with its worst minimum at 0 Hz asked for ever: a design it asks
+// forty times for is given up (a failure).
 class SampleUser : public Ui {
 public:
     explicit SampleUser(testing::ScriptedUi& scripted) : scripted_(scripted) {}
@@ -484,8 +484,8 @@ private:
     testing::ScriptedUi& scripted_;
 };
 
-class DirectSynthesisRange : public SingleTerminationLadderTest,
-                             public ::testing::WithParamInterface<std::tuple<unsigned, int>> {
+// A drawn design made through the dialog and the placer's Auto Solve.
+class DirectSynthesisDrawn : public SingleTerminationLadderTest {
 protected:
     int DesignDrawn(const RangeDesign& d)
     {
@@ -545,6 +545,8 @@ protected:
         return result;
     }
 
+    void Judge(const RangeDesign& d);
+
     static constexpr int PlacerGaveUp = -1;
     int fixedZeroBoxes = 0;
 
@@ -555,46 +557,72 @@ protected:
     }
 };
 
-// Empty when the swept ladder is the placed function: the asked ripple (from the pass
-// band's least loss with a single termination, else from 0) and the stop band within
-// the limits of the tests above, from a fifth of the lower edge to five times the upper.
-std::string OffThePlacedFunction(double rippleDb, bool single)
+class DirectSynthesisRange : public DirectSynthesisDrawn,
+                             public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
+
+// What the swept ladder shows against the placed function: the ripple (from the pass
+// band's least loss with a single termination, else from 0), the least pass-band loss,
+// the loss at the ripple edges over the ripple, and the farthest the stop band stands
+// off the placed function from a fifth of the lower edge to five times the upper.
+struct PlacedReach {
+    bool analysed = false;
+    double rippleDb = 0.0, leastDb = 0.0, edgeOffDb = 0.0, stopOffDb = 0.0, stopOffAt = 0.0;
+};
+
+PlacedReach ReachOfPlacedFunction(double rippleDb, bool single)
 {
     const PLACEDAT& p = *PlaceBlock;
     const PassBand band = SweptPassBand(p.PassbandLow, p.PassbandHigh);
+    PlacedReach r;
     if (!std::isfinite(band.most) || !std::isfinite(band.least))
-        return "not analysed";
+        return r;
+    r.analysed = true;
     const double reference = single ? band.least : 0.0;
-    std::string off;
-    if (std::fabs(band.most - reference - rippleDb) > 10.0 * RippleTolerance)
-        off += FormatText("ripple %.4g dB; ", band.most - reference);
-    if (!single && band.least < -RippleTolerance)
-        off += FormatText("least pass-band loss %.4g dB; ", band.least);
-    double worst = 0.0, at = 0.0;
+    r.rippleDb = band.most - reference;
+    r.leastDb = band.least;
+    for (const double edge : {p.PassbandLow, p.PassbandHigh}) {
+        const double off = SweptLossDb(edge) - reference - rippleDb;
+        if (std::fabs(off) > std::fabs(r.edgeOffDb))
+            r.edgeOffDb = off;
+    }
     for (int k = 0; k <= 400; ++k) {
         const double f = p.PassbandLow / 5.0 * std::pow(25.0 * p.PassbandHigh / p.PassbandLow, k / 400.0);
         const double asked = PlacedFunctionLossDb(p, rippleDb, f);
         if (asked > ComparableLossDb)
             continue;
         const double miss = std::fabs(SweptLossDb(f) - reference - asked);
-        if (!(miss <= worst)) {
-            worst = miss;
-            at = f;
+        if (!(miss <= r.stopOffDb)) {
+            r.stopOffDb = miss;
+            r.stopOffAt = f;
         }
     }
-    if (!(worst < ShapeTolerance))
-        off += FormatText("stop band %.4g dB off the placed function at %.6g Hz; ", worst, at);
+    return r;
+}
+
+// Empty when the swept ladder is the placed function: the asked ripple and the stop
+// band within the limits of the tests above.
+std::string OffThePlacedFunction(const PlacedReach& r, double rippleDb, bool single)
+{
+    if (!r.analysed)
+        return "not analysed";
+    std::string off;
+    if (std::fabs(r.rippleDb - rippleDb) > 10.0 * RippleTolerance)
+        off += FormatText("ripple %.4g dB; ", r.rippleDb);
+    if (!single && r.leastDb < -RippleTolerance)
+        off += FormatText("least pass-band loss %.4g dB; ", r.leastDb);
+    if (!(r.stopOffDb < ShapeTolerance))
+        off += FormatText("stop band %.4g dB off the placed function at %.6g Hz; ", r.stopOffDb, r.stopOffAt);
     return off;
 }
 
-TEST_P(DirectSynthesisRange, WithinToldOrRefused)
+// The sample's verdict on one drawn design, printed; a failure where it is silently
+// outside, refused without a message or the placer asks for ever.
+void DirectSynthesisDrawn::Judge(const RangeDesign& d)
 {
-    const auto [seed, index] = GetParam();
-    const RangeDesign d = RangeSample(seed, index + 1).back();
-    SCOPED_TRACE(Describe(d));
     const int result = DesignDrawn(d);
     const char* verdict = "within";
     std::string off;
+    PlacedReach reach;
     if (result == PlacerGaveUp) {
         verdict = "placer asks for ever";
         ADD_FAILURE() << "Auto Solve asks for fixed zeros again and again";
@@ -602,14 +630,46 @@ TEST_P(DirectSynthesisRange, WithinToldOrRefused)
         verdict = "refused";
         EXPECT_GT(SystemMessages(), 0) << "refused without a message";
     } else {
-        off = OffThePlacedFunction(SpecBlock->RippleDb, d.ratio == 0.0);
+        reach = ReachOfPlacedFunction(SpecBlock->RippleDb, d.ratio == 0.0);
+        off = OffThePlacedFunction(reach, SpecBlock->RippleDb, d.ratio == 0.0);
         if (!off.empty()) {
             verdict = SystemMessages() > 0 ? "told" : "silently outside";
             EXPECT_GT(SystemMessages(), 0) << "silently outside: " << off;
         }
     }
-    std::printf("%s: %s | %s | %s\n", verdict, off.c_str(), SystemMessages() > 0 ? ui.LastMessage().c_str() : "",
-                Describe(d).c_str());
+    const std::string reached = reach.analysed ? FormatText("ripple over %.3g, edges %.3g, stop band %.3g dB",
+                                                            reach.rippleDb - SpecBlock->RippleDb, reach.edgeOffDb,
+                                                            reach.stopOffDb)
+                                               : std::string("-");
+    std::printf("%s, mask %s: %s | %s | %s | %s\n", verdict, maskMet ? "met" : "missed", reached.c_str(), off.c_str(),
+                SystemMessages() > 0 ? ui.LastMessage().c_str() : "", Describe(d).c_str());
+}
+
+TEST_P(DirectSynthesisRange, WithinToldOrRefused)
+{
+    const auto [seed, index] = GetParam();
+    const RangeDesign d = RangeSample(seed, index + 1).back();
+    SCOPED_TRACE(Describe(d));
+    Judge(d);
+}
+
+// No mask point below the pass band and no zero at DC: the lower stop band is 0 Hz
+// itself, held to the mask's level, and its minimum sits at 0 Hz, where no finite zero
+// can go. Auto Solve asks for the fixed zeros only once, at the start, and ends with
+// the mask met or a message saying what it could not reach.
+TEST_F(DirectSynthesisDrawn, AutoSolveEndsWhenTheWorstMinimumSitsAtDc)
+{
+    const RangeDesign rows[] = {
+        {125.962, 15.4108, 0.02733, 160.2, 198.8, 4.428e5, 0, 4, false, 4.83, 75.0},
+        {66.7333, 111.951, 0.07182, 0.01088, 1.372, 68.6, 0, 4, false, 1.85, 77.1},
+    };
+    for (const RangeDesign& d : rows) {
+        SCOPED_TRACE(Describe(d));
+        ui.ClearMessages();
+        Judge(d);
+        EXPECT_EQ(fixedZeroBoxes, 1);
+        EXPECT_TRUE(maskMet || SystemMessages() > 0) << "the mask is missed without a message";
+    }
 }
 
 // A few in the suite; the large sample by hand (--gtest_also_run_disabled_tests).

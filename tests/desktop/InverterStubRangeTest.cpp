@@ -218,6 +218,21 @@ protected:
             return Outside(MeasureHighpass(d));
         });
     }
+
+    // One line per design for the accuracy list: the verdict and, where kept, what the
+    // sweep shows (dB): at fc off the asked level, most over the asked loss, the
+    // reflection zeros over and the pass band under the flat loss.
+    void PrintVerdict(Verdict verdict, const StubDesign& d)
+    {
+        std::string reached = "-";
+        if (verdict != Verdict::Refused) {
+            const HighpassReached r = MeasureHighpass(d);
+            reached = "fc " + Number(r.cutoffOffDb) + " over " + Number(r.overDb) + " zeros " +
+                      Number(r.zerosAboveDb) + " under " + Number(r.underFlatDb);
+        }
+        std::printf("%s: %s | %s | %s\n", VerdictName(verdict), reached.c_str(), ui.LastMessage().c_str(),
+                    Describe(d).c_str());
+    }
 };
 
 // 'S' and 'P', N 5, 45 deg at the cut-off level equal to the ripple, between equal ends
@@ -258,6 +273,15 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
     }
 }
 
+// Just over a limit: N 2 of 1.6-deg stubs between equal ends, 0.104 dB over the asked
+// loss above fc where 0.1 dB is the limit, was kept without a word (the construction
+// told only from a tenth beyond its limits).
+TEST_F(InverterStubRange, JustOverTheLimitIsTold)
+{
+    const StubDesign d{2, 0.0566875, 1.23827, 0.0432354, 'P', 332.761, 1, 1.60284};
+    EXPECT_NE(ExpectWithinOrTold(d), Verdict::Within);
+}
+
 // A seeded sample over every field the dialog shows, each across what it accepts:
 // order 1 to 23 (the low orders drawn more often, the high ones costing the most
 // time), fc 1 MHz to 100 GHz, cut-off level and ripple (the cut-off never
@@ -294,8 +318,7 @@ TEST_P(InverterStubSample, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const StubDesign d = Sample(seed, index + 1).back();
-    const Verdict verdict = ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
+    PrintVerdict(ExpectWithinOrTold(d), d);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubSample, ::testing::Combine(::testing::Values(55u), ::testing::Range(0, 50)));
@@ -334,9 +357,24 @@ TEST_P(InverterStubWholeRange, WithinTheLimitsOrTold)
 {
     const auto [seed, index] = GetParam();
     const StubDesign d = WholeRangeSample(seed, index + 1).back();
-    const Verdict verdict = ExpectWithinOrTold(d);
-    std::printf("%s: %s | %s\n", VerdictName(verdict), ui.LastMessage().c_str(), Describe(d).c_str());
+    PrintVerdict(ExpectWithinOrTold(d), d);
 }
+
+// The whole-range sample between equal ends, which the draws above never give exactly:
+// by hand (--gtest_also_run_disabled_tests), for the accuracy list.
+class InverterStubEqualEnds : public InverterStubRange,
+                              public ::testing::WithParamInterface<std::tuple<unsigned, int>> {};
+
+TEST_P(InverterStubEqualEnds, WithinTheLimitsOrTold)
+{
+    const auto [seed, index] = GetParam();
+    StubDesign d = WholeRangeSample(seed, index + 1).back();
+    d.ratio = 1.0;
+    PrintVerdict(ExpectWithinOrTold(d), d);
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, InverterStubEqualEnds,
+                         ::testing::Combine(::testing::Values(59u), ::testing::Range(0, 100)));
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, InverterStubWholeRange,
                          ::testing::Combine(::testing::Values(57u), ::testing::Range(0, 50)));
