@@ -527,8 +527,8 @@ struct NotchAim {
 // The resonators match the LC ladder's only at their resonance, and the spacing lines
 // are quarter waves only at fg: across a stop band of a few per cent the edges move by
 // up to a fifth of its width. One common move of every resonator's resonance and slope
-// puts the edges back on the asked ones.
-LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim)
+// puts the edges back on the asked ones, or `inset` (of the width) inside them.
+LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim, double inset = 0.0)
 {
     constexpr double EdgeTolerance = 0.02; // of the width; the tuner aims at a tenth of it
     const double width = aim.asked.Width();
@@ -543,8 +543,8 @@ LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const
         if (lower == 0.0 || upper == 0.0) {
             return false;
         }
-        r[0] = (lower - aim.asked.lowerEdge) / (EdgeTolerance * width);
-        r[1] = (upper - aim.asked.upperEdge) / (EdgeTolerance * width);
+        r[0] = (lower - aim.asked.lowerEdge - inset * width) / (EdgeTolerance * width);
+        r[1] = (upper - aim.asked.upperEdge + inset * width) / (EdgeTolerance * width);
         return true;
     };
     TuneUnknowns(x, 2, edges);
@@ -711,6 +711,36 @@ struct SlopeBound {
     }
 };
 
+// Each LC's move as two of the tuner's unknowns: its resonance shift in per cent (the
+// tuner limits each step of an unknown below 1 to 0.25) and its slope within the bound.
+class LcUnknowns {
+public:
+    LcUnknowns(std::size_t count, const std::vector<LcMove>& start, const SlopeBound& bound)
+        : bound_(bound), moves_(count)
+    {
+        for (std::size_t k = 0; k < count; ++k) {
+            const LcMove& from = start[std::min(k, start.size() - 1)];
+            x.push_back(from.shift / ShiftUnit);
+            x.push_back(bound.Within(from.slope));
+        }
+    }
+
+    const std::vector<LcMove>& MovesOf(std::span<const double> v)
+    {
+        for (std::size_t k = 0; k < moves_.size(); ++k) {
+            moves_[k] = LcMove{v[2 * k] * ShiftUnit, bound_.Within(v[2 * k + 1])};
+        }
+        return moves_;
+    }
+
+    std::vector<double> x;
+
+private:
+    static constexpr double ShiftUnit = 0.01;
+    SlopeBound bound_;
+    std::vector<LcMove> moves_;
+};
+
 std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim,
                                        const std::vector<LcMove>& start, RippleReading reading, ZeroRule zeros,
                                        const SlopeBound& bound)
@@ -726,25 +756,11 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     const double rippleDb = asked.RippleLevelDb();
     const double skirtDb = asked.LossAtOmega(2.0);
     const std::vector<RippleExtreme> extremes = RippleExtremes(asked);
-    // Resonances in per cent: the tuner limits each step of an unknown below 1 to 0.25.
-    constexpr double ShiftUnit = 0.01;
-    std::vector<double> x;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
-        const LcMove& from = start[std::min(k, start.size() - 1)];
-        x.push_back(from.shift / ShiftUnit);
-        x.push_back(bound.Within(from.slope));
-    }
-    std::vector<LcMove> moves(static_cast<std::size_t>(n));
-    const auto movesOf = [&](std::span<const double> v) {
-        for (std::size_t k = 0; k < moves.size(); ++k) {
-            moves[k] = LcMove{v[2 * k] * ShiftUnit, bound.Within(v[2 * k + 1])};
-        }
-    };
+    LcUnknowns unknowns(static_cast<std::size_t>(n), start, bound);
     const bool measured = reading == RippleReading::Measured;
     NotchRebuilds notch(spaced, plan);
     const Residuals ripple = [&](std::span<const double> v, std::span<double> r) {
-        movesOf(v);
-        if (!notch.Build(moves)) {
+        if (!notch.Build(unknowns.MovesOf(v))) {
             return false;
         }
         std::size_t i = 0;
@@ -773,8 +789,114 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     // tuner's default before the misfit stops falling.
     TunerSettings settings;
     settings.maxIterations = 150;
+    std::vector<double>& x = unknowns.x;
     TuneUnknowns(x, count, ripple, settings);
-    movesOf(x);
+    const std::vector<LcMove> moves = unknowns.MovesOf(x);
+    RebuildResonators(spaced, plan, moves, false);
+    return moves;
+}
+
+// How far out the pass band beside the stop band is judged, as a low-pass omega: three
+// widths beyond the asked edge, at least two and a half beyond the ripple edge, never
+// below half the ripple edge (the window of MeasureResponseMiss).
+double JudgedOuterOmega(const AskedResponse& asked, double side)
+{
+    const double w = asked.Width();
+    const double inner = asked.FrequencyAt(asked.RippleEdgeOmega(), side);
+    const double outer = side < 0.0 ? std::max(std::min(asked.lowerEdge - 3.0 * w, inner - 2.5 * w), 0.5 * inner)
+                                    : std::max(asked.upperEdge + 3.0 * w, inner + 2.5 * w);
+    return asked.PrototypeOmega(outer);
+}
+
+// The pass band beside the stop band as MeasureResponseMiss judges it, on one side: its
+// most loss from the ripple edge, less the edge limit, out to where it is judged, and
+// its least loss from the ripple edge out.
+struct JudgedSide {
+    double mostDb = -std::numeric_limits<double>::infinity();
+    double leastDb = std::numeric_limits<double>::infinity();
+};
+
+std::optional<JudgedSide> JudgedPassBand(const AskedResponse& asked, double side, NotchRebuilds& notch)
+{
+    constexpr int Points = 400;
+    const double inner = asked.FrequencyAt(asked.RippleEdgeOmega(), side);
+    const double outer = asked.FrequencyAt(JudgedOuterOmega(asked, side), side);
+    const double trimmed = inner + side * MissLimits{}.edge * asked.Width();
+    JudgedSide judged;
+    for (int k = 0; k <= Points; ++k) {
+        const double f = inner + (outer - inner) * k / Points;
+        const double loss = notch.LossDb(f);
+        if (!std::isfinite(loss)) {
+            return std::nullopt;
+        }
+        judged.leastDb = std::min(judged.leastDb, loss);
+        if (side * (f - trimmed) >= 0.0) {
+            judged.mostDb = std::max(judged.mostDb, loss);
+        }
+    }
+    judged.mostDb = std::max(judged.mostDb, notch.LossDb(trimmed));
+    return judged;
+}
+
+// Where the tuning on the asked extremes leaves the notch outside the limits (its pass
+// band judged out to three widths beyond the stop band's edges, where the extremes the
+// sweep shows need not be the asked ones in count or place): each LC moved on its own
+// until the loss crosses the cut-off level at both asked edges and, on each side, the
+// pass band as it is judged stays under the ripple level, its least loss is the flat loss,
+// half-way into the stop band it holds the asked loss and the centre holds its floor.
+std::vector<LcMove> TuneJudgedPassBand(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim,
+                                       const std::vector<LcMove>& start)
+{
+    constexpr double RippleTolerance = 0.1; // dB
+    constexpr double SkirtTolerance = 3.0;  // dB
+    // The pass band's most and least loss are met within half the limit, 1 at the limit:
+    // where the lines leave it wider than the ripple, the tuner balances the two.
+    constexpr double HalfLimit = 0.05; // dB
+    constexpr double CentreTolerance = 0.1; // dB
+    const AskedResponse& asked = aim.asked;
+    const int n = asked.order;
+    if (2 * static_cast<std::size_t>(n) > MaxTunedUnknowns) {
+        return start;
+    }
+    const double cutoffDb = asked.CutoffLevelDb();
+    const double skirtDb = asked.LossAtOmega(2.0);
+    LcUnknowns unknowns(static_cast<std::size_t>(n), start, SlopeBound{});
+    NotchRebuilds notch(spaced, plan);
+    const Residuals judged = [&](std::span<const double> v, std::span<double> r) {
+        if (!notch.Build(unknowns.MovesOf(v))) {
+            return false;
+        }
+        std::size_t i = 0;
+        for (const double side : {-1.0, 1.0}) {
+            // The loss crosses the cut-off level at the asked edge, and within half the
+            // edge limit of it: above the level inside, under it outside (a narrow spike
+            // of transmission onto the edge frequency is no edge).
+            const double edge = side < 0.0 ? asked.lowerEdge : asked.upperEdge;
+            const double bracket = 0.5 * MissLimits{}.edge * asked.Width();
+            r[i++] = (notch.LossDb(edge) - cutoffDb) / RippleTolerance;
+            r[i++] = std::min(notch.LossDb(edge - side * bracket) - cutoffDb, 0.0) / RippleTolerance;
+            r[i++] = std::max(notch.LossDb(edge + side * bracket) - cutoffDb, 0.0) / RippleTolerance;
+        }
+        for (const double side : {-1.0, 1.0}) {
+            const std::optional<JudgedSide> band = JudgedPassBand(asked, side, notch);
+            if (!band) {
+                return false;
+            }
+            r[i++] = std::max(band->mostDb - asked.RippleLevelDb() - HalfLimit, 0.0) / HalfLimit;
+            const double off = band->leastDb - asked.flatLossDb;
+            r[i++] = std::copysign(std::max(std::fabs(off) - HalfLimit, 0.0), off) / HalfLimit;
+            r[i++] = std::min(notch.LossDb(asked.FrequencyAt(2.0, side)) - skirtDb, 0.0) / SkirtTolerance;
+        }
+        // Its stop band kept: as deep at the centre as the floor (a hair beside it, where
+        // a resonator tuned onto it shorts the line).
+        r[i++] = std::min(notch.LossDb(asked.Centre() * (1.0 + 1e-9)) - asked.centreFloorDb, 0.0) / CentreTolerance;
+        return std::all_of(r.begin(), r.end(), [](double e) { return std::isfinite(e); });
+    };
+    constexpr std::size_t Count = 13;
+    TunerSettings settings;
+    settings.maxIterations = 60;
+    TuneUnknowns(unknowns.x, Count, judged, settings);
+    const std::vector<LcMove> moves = unknowns.MovesOf(unknowns.x);
     RebuildResonators(spaced, plan, moves, false);
     return moves;
 }
@@ -811,7 +933,12 @@ struct SpacedNotch {
     std::unique_ptr<CIRCUIT> spaced;
     NotchTry formula{ResonatorPlan::Rule::UpperEdge};
     NotchTry edges;
-    const NotchTry& Best() const { return formula.misfit < edges.misfit ? formula : edges; }
+    NotchTry inset; // the edges a little inside the asked ones (WithInsetEdges)
+    const NotchTry& Best() const
+    {
+        const NotchTry& closer = formula.misfit < edges.misfit ? formula : edges;
+        return inset.misfit < closer.misfit ? inset : closer;
+    }
 };
 
 SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, const NotchAim& aim, double tag, int stepAt)
@@ -829,6 +956,20 @@ SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, cons
         Judge(*notch.spaced, plan, aim, notch.edges);
     }
     return notch;
+}
+
+// A notch whose stop band's edges sit on the asked ones can stand on a limit where its
+// pass band rises steeply beside them (the loaded line's second order, 0.0017 dB over the
+// ripple where the pass band is judged from); a quarter of the edge limit inside, it
+// leaves that much more of the ripple (0.19 dB there). Tried on the closest start.
+void WithInsetEdges(SpacedNotch& notch, const ResonatorPlan& plan, const NotchAim& aim)
+{
+    constexpr double Inset = 0.25 * MissLimits{}.edge;
+    if (!std::isfinite(notch.edges.misfit)) {
+        return;
+    }
+    notch.inset.moves = {TuneStopBandEdges(*notch.spaced, plan, aim, Inset)};
+    Judge(*notch.spaced, plan, aim, notch.inset);
 }
 
 // The notch tuned resonator by resonator on the ripple from the moves `from`.
@@ -862,6 +1003,21 @@ void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& p
     const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, zeros, from, bound);
     if (tried.misfit < best.misfit) {
         best = tried;
+    }
+}
+
+// The best notch tuned once more on its pass band as it is judged (TuneJudgedPassBand),
+// kept where it comes closer.
+void TuneOnJudged(const std::vector<SpacedNotch>& starts, const ResonatorPlan& plan, const NotchAim& aim,
+                  NotchTry& best, std::size_t bestStep)
+{
+    const SpacedNotch& notch = starts[bestStep];
+    const std::vector<LcMove>& from = best.rule == ResonatorPlan::Rule::Secant ? best.moves : notch.edges.moves;
+    NotchTry tuned;
+    tuned.moves = TuneJudgedPassBand(*notch.spaced, plan, aim, from);
+    Judge(*notch.spaced, plan, aim, tuned);
+    if (tuned.misfit < best.misfit) {
+        best = tuned;
     }
 }
 
@@ -1023,6 +1179,7 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     std::stable_sort(starts.begin(), starts.end(), [](const SpacedNotch& a, const SpacedNotch& b) {
         return a.Best().misfit < b.Best().misfit;
     });
+    WithInsetEdges(starts.front(), plan, aim);
     const NotchTry start = starts.front().Best();
     NotchTry best = start;
     std::size_t bestStep = 0;
@@ -1053,6 +1210,11 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
             constexpr SlopeBound Bounded{10.0};
             if (best.misfit > 1.0) {
                 TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, Bounded, best, bestStep);
+            }
+            // Still outside: tuned on the pass band as it is judged, kept only where it
+            // comes closer.
+            if (best.misfit > 1.0) {
+                TuneOnJudged(starts, plan, aim, best, bestStep);
             }
         }
         build(*starts[bestStep].spaced, best);

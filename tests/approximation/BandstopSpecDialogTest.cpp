@@ -594,8 +594,7 @@ struct NotchCase {
     const char* ratio = "1";
     double bwMHz = 30.0;
     double passbandLiftDb = 0.12;
-    // Kept with the message naming its miss: the 0.5 % ceramic between ends 2 apart
-    // leaves its flat loss a few thousandths of a dB past the 0.1-dB limit.
+    // Kept with the message naming its miss.
     bool told = false;
 };
 
@@ -751,7 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02},
                       NotchCase{"ceramic", 30, 3, ChooseCeramic, 0.02, 0.02, "1", 10},
-                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5, 0.12, true},
+                      NotchCase{"ceramic", 30, 4, ChooseCeramic, 0.02, 0.02, "0.5", 5},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 4, ChooseLoadedLine, 0.02, 0.02},
                       NotchCase{"loaded line", 31, 3, ChooseLoadedLine, 0.02, 0.02, "1", 10}),

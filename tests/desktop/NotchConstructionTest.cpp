@@ -30,8 +30,8 @@ using testing::NotchTyped;
 
 class NotchConstruction : public testing::NotchDialogRoad, public ::testing::WithParamInterface<NotchTyped> {};
 
-// Rows where the tuned notch lost the stop band its own construction has, or came out
-// over the ripple without a word.
+// Rows where the tuned notch lost the stop band its own construction has, came out
+// over the ripple without a word, or no longer met what an earlier tuning met.
 std::vector<NotchTyped> WideAndOffsetRows()
 {
     std::vector<NotchTyped> rows{
@@ -41,6 +41,8 @@ std::vector<NotchTyped> WideAndOffsetRows()
         {LoadedLineNotch, 3, 1000, 200, 0.1, 3, 2}, // 1.5 dB at the centre; its own 90 dB
         {HybridNotch, 9, 1000, 30, 0.1, 0.1, 2},    // 0.109 dB over the ripple, silently
         {CeramicNotch, 5, 1000, 10, 0.1, 0.1, 2},
+        {LoadedLineNotch, 2, 1000, 30, 0.1, 3, 1},  // 0.0017 dB over the ripple, silently
+        {HybridNotch, 3, 1000, 30, 0.1, 0.1, 0.5},  // no stop-band edge, where an earlier tuning met it
     };
     // The ceramic at a 30 % band, on four materials.
     for (const int item : {2, 3, 4, 5}) {
@@ -67,8 +69,8 @@ std::vector<NotchTyped> RowsFrom(std::size_t first, std::size_t end)
     return {rows.begin() + static_cast<std::ptrdiff_t>(first),
             rows.begin() + static_cast<std::ptrdiff_t>(std::min(end, rows.size()))};
 }
-INSTANTIATE_TEST_SUITE_P(WideAndOffsetA, NotchConstruction, ::testing::ValuesIn(RowsFrom(0, 5)));
-INSTANTIATE_TEST_SUITE_P(WideAndOffsetB, NotchConstruction, ::testing::ValuesIn(RowsFrom(5, 10)));
+INSTANTIATE_TEST_SUITE_P(WideAndOffsetA, NotchConstruction, ::testing::ValuesIn(RowsFrom(0, 6)));
+INSTANTIATE_TEST_SUITE_P(WideAndOffsetB, NotchConstruction, ::testing::ValuesIn(RowsFrom(6, 12)));
 
 // A single termination has no resistive far end for the lines: every notch refuses it at
 // the ratio field. The field's extremes, a million either way, are within, told or

@@ -1126,6 +1126,8 @@ const TunedRow TunedAtlasRows[] = {
     // At 1 and 4.5 % bands the lines' dispersion is as much smaller and larger.
     {"ceramic notch N 4, 1 % band, ends 2", 30, {Shape::Bandstop, 1e9, 10e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"ceramic notch N 5, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 5, 0.1}, 2.0, TunedTolerance, NotchRoad},
+    // Its pass band tuned as it is judged, out to three widths beyond the stop band.
+    {"ceramic notch, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
 };
 
 
@@ -1236,9 +1238,6 @@ const TunedRow UnreachedNotch{"ceramic notch N 4, 10 % band, ends 2", 30, {Shape
 // 0.34 dB under, silently): kept as near as they come, with the message.
 const TunedRow ToldNotches[] = {
     UnreachedNotch,
-    // Judged out to three widths beyond the stop band and held at its centre, the
-    // tuned third order between ends 2 apart misses the ripple and the edges.
-    {"ceramic notch, ends 2", 30, {Shape::Bandstop, 1e9, 30e6, 3, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"hybrid notch N 4, 4.5 % band, ends 2", 29, {Shape::Bandstop, 1e9, 45e6, 4, 0.1}, 2.0, TunedTolerance, NotchRoad},
     {"loaded-line notch, 4.5 % band, ends 0.5", 31, {Shape::Bandstop, 1e9, 45e6, 3, 0.1}, 0.5, TunedTolerance, NotchRoad},
 };

@@ -79,11 +79,10 @@ std::vector<NotchCase> AxisRows()
         rows.push_back({{type, 3, 1000, 30, 0.5, 3, 1}});
         rows.push_back({{type, 6, 1000, 30, 0.01, 3, 1}});
     }
-    // Told rather than met: the loaded line at 0.01 dB between ends 1.5 apart, the
-    // ripple of 0.5 dB on the ceramic N 3 and on the loaded line N 5.
-    for (const std::size_t k : {6u, 8u, 9u}) {
-        rows[k].meets = false;
-    }
+    // Told rather than met: the loaded line at 0.01 dB between ends 1.5 apart. The ripple
+    // of 0.5 dB on the ceramic N 3 and on the loaded line N 5 is met once the pass band
+    // is tuned as it is judged.
+    rows[8].meets = false;
     return rows;
 }
 
