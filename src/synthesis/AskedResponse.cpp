@@ -75,7 +75,7 @@ double MostLossDb(const Samples& s, double from, double to)
 // the samples that also holds a shallower dip on the notches' other side.
 double LeastNear(double a, double b)
 {
-    constexpr int Points = 65;
+    constexpr int Points = 33;
     const Samples fine = Sample(a, b, Points);
     double least = Infinite;
     for (std::size_t k = 0; k < fine.f.size(); ++k) {
@@ -87,18 +87,23 @@ double LeastNear(double a, double b)
     return least;
 }
 
-// The least loss of the samples, searched around every inner local minimum and, where a
-// peak may stand on a notch's far flank, every local maximum: the deepest need not lie
-// beside the least sample.
+// The least loss of the samples, searched around every local minimum (an end sample
+// lower than its neighbour too: a band-stop's pass band may dip just beyond its edge)
+// and, where a peak may stand on a notch's far flank, every local maximum: the deepest
+// need not lie beside the least sample.
 double LeastLossDb(const Samples& s)
 {
     double least = *std::min_element(s.loss.begin(), s.loss.end());
-    for (std::size_t k = 1; k + 1 < s.f.size(); ++k) {
-        const bool dip = s.loss[k] <= s.loss[k - 1] && s.loss[k] < s.loss[k + 1];
-        const bool notch = s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1];
+    const std::size_t last = s.f.size() - 1;
+    for (std::size_t k = 0; k <= last; ++k) {
+        // Beyond the solver's rounding: a flat pass band reads 0 dB give or take 1e-15.
+        constexpr double Rounding = 1e-9;
+        const double left = k > 0 ? s.loss[k - 1] : Infinite, right = k < last ? s.loss[k + 1] : Infinite;
+        const bool dip = s.loss[k] < left - Rounding && s.loss[k] < right - Rounding;
+        const bool notch = k > 0 && k < last && s.loss[k] > left + Rounding && s.loss[k] > right + Rounding;
         if (dip || notch) {
             // Two steps either side: the peak may lie beyond the neighbouring sample.
-            least = std::min(least, LeastNear(s.f[k < 2 ? 0 : k - 2], s.f[std::min(k + 2, s.f.size() - 1)]));
+            least = std::min(least, LeastNear(s.f[k < 2 ? 0 : k - 2], s.f[std::min(k + 2, last)]));
         }
     }
     return least;

@@ -109,14 +109,14 @@ struct SweptSpan {
 
 // Around a local extreme of a sweep, two points either side: a peak a few hundred hertz
 // wide may sit beside the notches of the resonators that make it, beyond the next point,
-// with a shallower dip on their other side; swept again 16 times finer, each minimum
+// with a shallower dip on their other side; swept again 4 times finer, each minimum
 // there refined.
 double LeastAround(double x0, double x1)
 {
     std::vector<double> f, loss;
     double least = HUGE_VAL;
-    for (int k = 0; k <= 64; ++k) {
-        f.push_back(x0 + (x1 - x0) * k / 64);
+    for (int k = 0; k <= 16; ++k) {
+        f.push_back(x0 + (x1 - x0) * k / 16);
         loss.push_back(SweptLossDb(f.back()));
         least = std::min(least, loss.back());
     }
@@ -129,10 +129,12 @@ double LeastAround(double x0, double x1)
 }
 
 // A plain sweep of points + 1 points from `from` to `to` (both ends on it), every local
-// extreme refined: between ends far apart, or at a deep ripple, a pass band's
-// transmission peaks narrow to a few kilohertz, and its loss may climb to a maximum
-// between two points.
-SweptSpan SweepSpan(double from, double to, int points)
+// maximum refined and, with `searchLeast`, the least loss searched around every local
+// extreme: between ends far apart, or at a deep ripple, a pass band's transmission
+// peaks narrow to a few kilohertz, and its loss may climb to a maximum between two
+// points. An extreme counts where the loss differs from both neighbours by more than
+// the solver's rounding (a flat pass band reads 0 dB give or take 1e-15).
+SweptSpan SweepSpan(double from, double to, int points, bool searchLeast)
 {
     SweptSpan span;
     std::vector<double> f, loss;
@@ -143,13 +145,20 @@ SweptSpan SweepSpan(double from, double to, int points)
         span.least = std::min(span.least, loss.back());
         span.most = std::max(span.most, loss.back());
     }
-    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
-        if (loss[k] < loss[k - 1] && loss[k] <= loss[k + 1]) {
-            span.least = std::min(span.least, LeastAround(f[k < 2 ? 0 : k - 2], f[std::min(k + 2, f.size() - 1)]));
-        } else if (loss[k] > loss[k - 1] && loss[k] >= loss[k + 1]) {
+    constexpr double Rounding = 1e-9; // dB
+    // An end point lower than the next counts as a minimum: a band-stop's pass band may
+    // dip just beyond its edge.
+    const std::size_t last = f.size() - 1;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const double left = k > 0 ? loss[k - 1] : HUGE_VAL, right = k < last ? loss[k + 1] : HUGE_VAL;
+        const bool dip = loss[k] < left - Rounding && loss[k] < right - Rounding;
+        const bool notch = k > 0 && k < last && loss[k] > left + Rounding && loss[k] > right + Rounding;
+        if (notch) {
             span.most = std::max(span.most, ExtremeBetween(f[k - 1], f[k + 1], -1.0).lossDb);
-            // A notch's far flank may hold a peak that no point fell on.
-            span.least = std::min(span.least, LeastAround(f[k < 2 ? 0 : k - 2], f[std::min(k + 2, f.size() - 1)]));
+        }
+        // A notch's far flank may hold a peak that no point fell on.
+        if (searchLeast && (dip || notch)) {
+            span.least = std::min(span.least, LeastAround(f[k < 2 ? 0 : k - 2], f[std::min(k + 2, last)]));
         }
     }
     return span;
@@ -249,10 +258,10 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
         }
         r.lowerEdge = (band.lowerEdge - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (band.upperEdge - (a.f0 + a.width / 2)) / a.width;
-        take(SweepSpan(AskedFrequency(a, re, -1.0), AskedFrequency(a, re, 1.0), 4000));
+        take(SweepSpan(AskedFrequency(a, re, -1.0), AskedFrequency(a, re, 1.0), 4000, true));
         // A held band no wider than the two shifts is the edges' alone: not read.
         const double from = AskedFrequency(a, held, -1.0) + shift, to = AskedFrequency(a, held, 1.0) - shift;
-        r.rippleDb = to > from ? SweepSpan(from, to, 4000).most - flat : a.rippleDb;
+        r.rippleDb = to > from ? SweepSpan(from, to, 4000, false).most - flat : a.rippleDb;
     } else {
         const double lower = WalkOut(a, -1.0, level), upper = WalkOut(a, 1.0, level);
         if (lower == 0.0 || upper == 0.0) {
@@ -275,9 +284,9 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
             const double asked = a.f0 + side * a.width / 2;
             const double outer = side > 0 ? std::max(asked + 3 * a.width, edge + 2.5 * a.width)
                                           : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 2);
-            take(SweepSpan(edge, outer, 3000));
+            take(SweepSpan(edge, outer, 3000, true));
             if (std::fabs(outer - edge) > shift) {
-                worst = std::max(worst, SweepSpan(edge + side * shift, outer, 3000).most);
+                worst = std::max(worst, SweepSpan(edge + side * shift, outer, 3000, false).most);
             }
         }
         r.rippleDb = worst - flat;

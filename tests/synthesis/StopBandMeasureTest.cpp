@@ -507,6 +507,34 @@ TEST_F(StopBandMeasure, ReadsANarrowPeakBetweenEndsFarApart)
     }
 }
 
+// Far from its stop band a notch's resonators let everything through, and between
+// resistive ends in the ratio r a transparent lossless network shows the mismatch loss
+// 10 log10((1 + r)^2 / 4r). The asked response shows it there too (omega 0): at an odd
+// order its reflection zeros lie at that loss, at an even order the ripple's top does.
+// Both measures ask it, for ends up to a thousand apart either way.
+TEST(StopBandFlatLoss, IsTheMismatchOfTheEndsFarFromTheStopBand)
+{
+    for (const double ratio : {0.001, 0.004, 0.5, 2.0, 250.0, 1000.0}) {
+        for (const int order : {1, 2, 5, 6}) {
+            for (const double rippleDb : {0.0, 0.01, 0.1}) {
+                SCOPED_TRACE(::testing::Message() << "ends " << ratio << ", order " << order << ", ripple " << rippleDb);
+                const double mismatch = 10.0 * std::log10((1 + ratio) * (1 + ratio) / (4 * ratio));
+                SPECDAT s{};
+                s.Order = order;
+                s.TransferType = TransferChebyshev;
+                s.RippleDb = rippleDb;
+                s.BandwidthLevelDb = 3.0;
+                s.TerminationRatio = ratio;
+                s.CenterFrequency = 1000e6;
+                s.Bandwidth = 30e6;
+                EXPECT_NEAR(AskedResponseOf(s, true).LossAtOmega(0.0), mismatch, 1e-9);
+                const AskedFilter a{true, 1000e6, 30e6, order, rippleDb, 3.0, ratio};
+                EXPECT_NEAR(testing::AskedFlatLossDb(a) + testing::AskedPrototypeLossDb(a, 0.0), mismatch, 1e-9);
+            }
+        }
+    }
+}
+
 // A band-stop short at its centre has lost what it is for: the least shortfall there
 // ranks above the worst that can be measured of edges, ripple and skirt.
 TEST(StopBandMisfit, RanksACentreMissAboveEveryOtherMiss)
