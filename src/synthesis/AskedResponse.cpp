@@ -43,32 +43,70 @@ Samples Sample(double a, double b, int points)
     return s;
 }
 
-// The most loss of the samples lying between from and to (either order): a local
-// maximum refined, elsewhere as sampled; -infinity when no sample lies between.
+// The most loss between from and to (either order): the samples lying between, each
+// local maximum refined, and the two ends themselves, which fall between samples: a
+// pass band's loss often climbs towards the stop band right up to the judged range's
+// end.
 double MostLossDb(const Samples& s, double from, double to)
 {
     const double lo = std::min(from, to), hi = std::max(from, to);
     double most = -Infinite;
+    for (double end : {lo, hi}) {
+        const double loss = LosslessLossDb(end);
+        most = std::isfinite(loss) ? std::max(most, loss) : most; // the samples say whether it was analysed
+    }
     for (std::size_t k = 0; k < s.f.size(); ++k) {
         if (s.f[k] < lo || s.f[k] > hi) {
             continue;
         }
         most = std::max(most, s.loss[k]);
         if (k > 0 && k + 1 < s.f.size() && s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1]) {
-            most = std::max(most, LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], 1.0));
+            const double a = std::max(lo, std::min(s.f[k - 1], s.f[k + 1]));
+            const double b = std::min(hi, std::max(s.f[k - 1], s.f[k + 1]));
+            most = std::max(most, LosslessExtremeLossDb(a, b, 1.0));
         }
     }
     return most;
 }
 
-// The least loss of the samples, refined at an inner minimum.
+// The least loss between a and b, around a sampled local extreme: sampled again finer,
+// every finer minimum refined. Between ends far apart a transmission peak a few hundred
+// hertz wide can sit beside the notches of the resonators that make it, in a hollow of
+// the samples that also holds a shallower dip on the notches' other side.
+double LeastNear(double a, double b)
+{
+    constexpr int Points = 33;
+    const Samples fine = Sample(a, b, Points);
+    double least = Infinite;
+    for (std::size_t k = 0; k < fine.f.size(); ++k) {
+        least = std::isfinite(fine.loss[k]) ? std::min(least, fine.loss[k]) : least;
+        if (k > 0 && k + 1 < fine.f.size() && fine.loss[k] <= fine.loss[k - 1] && fine.loss[k] < fine.loss[k + 1]) {
+            least = std::min(least, LosslessExtremeLossDb(fine.f[k - 1], fine.f[k + 1], -1.0));
+        }
+    }
+    return least;
+}
+
+// The least loss of the samples, searched around every local minimum (an end sample
+// lower than its neighbour too: a band-stop's pass band may dip just beyond its edge)
+// and, where a peak may stand on a notch's far flank, every local maximum: the deepest
+// need not lie beside the least sample.
 double LeastLossDb(const Samples& s)
 {
-    const auto k = static_cast<std::size_t>(std::min_element(s.loss.begin(), s.loss.end()) - s.loss.begin());
-    if (k == 0 || k + 1 == s.f.size()) {
-        return s.loss[k];
+    double least = *std::min_element(s.loss.begin(), s.loss.end());
+    const std::size_t last = s.f.size() - 1;
+    for (std::size_t k = 0; k <= last; ++k) {
+        // Beyond the solver's rounding: a flat pass band reads 0 dB give or take 1e-15.
+        constexpr double Rounding = 1e-9;
+        const double left = k > 0 ? s.loss[k - 1] : Infinite, right = k < last ? s.loss[k + 1] : Infinite;
+        const bool dip = s.loss[k] < left - Rounding && s.loss[k] < right - Rounding;
+        const bool notch = k > 0 && k < last && s.loss[k] > left + Rounding && s.loss[k] > right + Rounding;
+        if (dip || notch) {
+            // Two steps either side: the peak may lie beyond the neighbouring sample.
+            least = std::min(least, LeastNear(s.f[k < 2 ? 0 : k - 2], s.f[std::min(k + 2, last)]));
+        }
     }
-    return std::min(s.loss[k], LosslessExtremeLossDb(s.f[k - 1], s.f[k + 1], -1.0));
+    return least;
 }
 
 // An edge off by the limit moves the whole response with it, the ends of its ripple
@@ -154,30 +192,66 @@ double CrossingHz(double inside, double outside, double level)
     return 0.5 * (inside + outside);
 }
 
+// The first point from `from` (at or over the level) towards `to` where the loss falls
+// below level, on a walk a sixteenth of the span apart, each walked local minimum
+// refined; 0 when there is none.
+double FinerCrossing(double from, double to, double level)
+{
+    constexpr int Steps = 16;
+    const double step = (to - from) / Steps;
+    double above = from, before = from, beforeLoss = Infinite, insideLoss = LosslessLossDb(from);
+    for (int k = 1; k <= Steps; ++k) {
+        const double f = from + k * step;
+        const double loss = LosslessLossDb(f);
+        if (loss < level) {
+            return CrossingHz(above, f, level);
+        }
+        if (insideLoss <= beforeLoss && insideLoss < loss) {
+            const Dip dip = LeastBetween(before, f);
+            if (dip.loss < level) {
+                return CrossingHz(before, dip.f, level);
+            }
+        }
+        before = f - step;
+        beforeLoss = insideLoss;
+        insideLoss = loss;
+        above = f;
+    }
+    return 0.0;
+}
+
 // Coming out of the stop band from its centre towards side, in steps out to three
 // widths: where the loss first falls below level, bisected; 0 when it stays above or
-// the analysis fails. A transmission spike between resonators' notches can be far
-// narrower than a step: every sampled local minimum is refined, and a dip below the
-// level ends the stop band there.
+// the analysis fails. A transmission spike can be far narrower than a step: between
+// resonators' notches, or on a notch's flank, where the samples may only fall. Where
+// the samples turn, or their slope changes by more than a tenth (a response smooth
+// on the scale of a step does not), the last two steps are walked again finer.
 double StopBandEdge(const AskedResponse& a, double side, double level)
 {
     constexpr int Steps = 1200;
     const double centre = a.Centre(), step = side * 3.0 * a.Width() / Steps;
-    double before = centre, inside = centre, insideLoss = Infinite, beforeLoss = Infinite;
+    // A resonator tuned onto the centre shorts the line there: as deep as can be.
+    const double centreLoss = LosslessLossDb(centre);
+    double before = centre, inside = centre, beforeLoss = Infinite;
+    double insideLoss = std::isnan(centreLoss) ? Infinite : centreLoss;
     for (int k = 1; k <= Steps; ++k) {
         const double f = centre + k * step;
         const double loss = LosslessLossDb(f);
         if (std::isnan(loss)) {
             return 0.0;
         }
+        if (k >= 2) {
+            const double slope = loss - insideLoss, lastSlope = insideLoss - beforeLoss;
+            const bool turns = (slope > 0.0) != (lastSlope > 0.0);
+            const bool kinks = std::fabs(slope - lastSlope) > 0.1 * (std::fabs(slope) + std::fabs(lastSlope)) + 1e-3;
+            if (turns || kinks) {
+                if (const double edge = FinerCrossing(before, f, level); edge != 0.0) {
+                    return edge;
+                }
+            }
+        }
         if (loss < level) {
             return CrossingHz(inside, f, level);
-        }
-        if (k >= 2 && insideLoss <= beforeLoss && insideLoss < loss) {
-            const Dip dip = LeastBetween(before, f);
-            if (dip.loss < level) {
-                return CrossingHz(side * (dip.f - inside) > 0.0 ? inside : before, dip.f, level);
-            }
         }
         before = inside;
         beforeLoss = insideLoss;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "support/SweptBand.h"
@@ -30,13 +31,14 @@ struct Least {
     double f, lossDb;
 };
 
-// The least loss between x0 and x1 and where it lies, by golden sections.
-Least LeastBetween(double x0, double x1)
+// The least (sign 1) or the most (sign -1) loss between x0 and x1 and where it lies, by
+// golden sections.
+Least ExtremeBetween(double x0, double x1, double sign)
 {
     constexpr double Golden = 0.6180339887498949;
     for (int k = 0; k < 60; ++k) {
         const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
-        if (SweptLossDb(p) < SweptLossDb(q)) {
+        if (sign * SweptLossDb(p) < sign * SweptLossDb(q)) {
             x1 = q;
         } else {
             x0 = p;
@@ -45,32 +47,53 @@ Least LeastBetween(double x0, double x1)
     return {(x0 + x1) / 2.0, SweptLossDb((x0 + x1) / 2.0)};
 }
 
+Least LeastBetween(double x0, double x1) { return ExtremeBetween(x0, x1, 1.0); }
+
+// Where the loss crosses level between above (at or over it) and below, by halving.
+double Crossing(double above, double below, double level)
+{
+    for (int i = 0; i < 100; ++i) {
+        const double mid = (above + below) / 2.0;
+        (SweptLossDb(mid) < level ? below : above) = mid;
+    }
+    return (above + below) / 2.0;
+}
+
 // Walks from the stop band's centre towards side; where the loss first falls below
-// level (linear between points), 0 when it never does within three widths. A
-// transmission spike between notches may be narrower than a step: a dip of the walked
-// points (a point lower than both neighbours) is searched between them, and where it
-// reaches below the level the stop band ends at its flank (bisected).
+// level (linear between points; the centre itself where it is already below there), 0
+// when it never does within three widths. A transmission spike may be narrower than a
+// step: between two notches (a walked point lower than both neighbours) or on the
+// flank of one (either side of a point higher than both), where the walked points only
+// fall. There the least loss is searched, and where it reaches below the level the
+// stop band ends at its flank (bisected).
 double WalkOut(const AskedFilter& a, double side, double level)
 {
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
     const double step = side * a.width / 4000.0;
     double previous = SweptLossDb(fg), beforePrevious = previous;
+    if (previous < level) {
+        return fg;
+    }
     for (int k = 1; k <= 12000; ++k) {
         const double f = fg + k * step;
         const double loss = SweptLossDb(f);
+        const bool dip = previous < beforePrevious && previous < loss;
+        const bool notch = previous > beforePrevious && previous > loss;
+        if (k >= 2 && (dip || notch)) {
+            // Searched between the walked points, nearest the centre first.
+            const double before = f - 2 * step, at = f - step;
+            const std::vector<std::pair<double, double>> spans =
+                dip ? std::vector<std::pair<double, double>>{{before, f}}
+                    : std::vector<std::pair<double, double>>{{before, at}, {at, f}};
+            for (const auto& [from, to] : spans) {
+                const Least least = LeastBetween(from, to);
+                if (least.lossDb < level) {
+                    return Crossing(dip && (least.f - at) * side > 0 ? at : from, least.f, level);
+                }
+            }
+        }
         if (loss < level) {
             return f - step * (level - loss) / (previous - loss);
-        }
-        if (k >= 2 && previous < beforePrevious && previous < loss) {
-            const Least dip = LeastBetween(f - 2 * step, f);
-            if (dip.lossDb < level) {
-                double above = fg + (k - 2) * step, below = dip.f;
-                for (int i = 0; i < 100; ++i) {
-                    const double mid = (above + below) / 2.0;
-                    (SweptLossDb(mid) < level ? below : above) = mid;
-                }
-                return (above + below) / 2.0;
-            }
         }
         beforePrevious = previous;
         previous = loss;
@@ -78,16 +101,67 @@ double WalkOut(const AskedFilter& a, double side, double level)
     return 0.0;
 }
 
-// The least loss of a plain sweep (`losses` at from + k step), its sampled minimum
-// refined by golden sections between the neighbouring samples: at a deep ripple the
-// transmission peaks between the ripples narrow, and a design's least loss may sit in a
-// peak narrower than the sweep's step.
-double RefinedLeastLossDb(double from, double step, const std::vector<double>& losses)
+// A sweep's least and most loss, and whether every point of it was solved.
+struct SweptSpan {
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    bool analysed = true;
+};
+
+// Around a local extreme of a sweep, two points either side: a peak a few hundred hertz
+// wide may sit beside the notches of the resonators that make it, beyond the next point,
+// with a shallower dip on their other side; swept again 4 times finer, each minimum
+// there refined.
+double LeastAround(double x0, double x1)
 {
-    const auto least = std::min_element(losses.begin(), losses.end());
-    const auto best = static_cast<int>(least - losses.begin()), last = static_cast<int>(losses.size()) - 1;
-    const double x0 = from + std::max(0, best - 1) * step, x1 = from + std::min(last, best + 1) * step;
-    return std::min(*least, LeastBetween(x0, x1).lossDb);
+    std::vector<double> f, loss;
+    double least = HUGE_VAL;
+    for (int k = 0; k <= 16; ++k) {
+        f.push_back(x0 + (x1 - x0) * k / 16);
+        loss.push_back(SweptLossDb(f.back()));
+        least = std::min(least, loss.back());
+    }
+    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+        if (loss[k] < loss[k - 1] && loss[k] <= loss[k + 1]) {
+            least = std::min(least, ExtremeBetween(f[k - 1], f[k + 1], 1.0).lossDb);
+        }
+    }
+    return least;
+}
+
+// A plain sweep of points + 1 points from `from` to `to` (both ends on it), every local
+// maximum refined and, with `searchLeast`, the least loss searched around every local
+// extreme: between ends far apart, or at a deep ripple, a pass band's transmission
+// peaks narrow to a few kilohertz, and its loss may climb to a maximum between two
+// points. An extreme counts where the loss differs from both neighbours by more than
+// the solver's rounding (a flat pass band reads 0 dB give or take 1e-15).
+SweptSpan SweepSpan(double from, double to, int points, bool searchLeast)
+{
+    SweptSpan span;
+    std::vector<double> f, loss;
+    for (int k = 0; k <= points; ++k) {
+        f.push_back(from + (to - from) * k / points);
+        loss.push_back(SweptLossDb(f.back()));
+        span.analysed = span.analysed && std::isfinite(loss.back());
+        span.least = std::min(span.least, loss.back());
+        span.most = std::max(span.most, loss.back());
+    }
+    constexpr double Rounding = 1e-9; // dB
+    // An end point lower than the next counts as a minimum: a band-stop's pass band may
+    // dip just beyond its edge.
+    const std::size_t last = f.size() - 1;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const double left = k > 0 ? loss[k - 1] : HUGE_VAL, right = k < last ? loss[k + 1] : HUGE_VAL;
+        const bool dip = loss[k] < left - Rounding && loss[k] < right - Rounding;
+        const bool notch = k > 0 && k < last && loss[k] > left + Rounding && loss[k] > right + Rounding;
+        if (notch) {
+            span.most = std::max(span.most, ExtremeBetween(f[k - 1], f[k + 1], -1.0).lossDb);
+        }
+        // A notch's far flank may hold a peak that no point fell on.
+        if (searchLeast && (dip || notch)) {
+            span.least = std::min(span.least, LeastAround(f[k < 2 ? 0 : k - 2], f[std::min(k + 2, last)]));
+        }
+    }
+    return span;
 }
 
 } // namespace
@@ -168,14 +242,12 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
     // An edge may stand off by the limit, and the whole response with it: the ripple is
     // read that far inside each end of the asked ripple band.
     const double shift = limits.edge * a.width;
-    std::vector<double> passLosses;
-    // The largest loss of `points` + 1 sweep points from `from` to `to`; -1e300 for none.
-    const auto largest = [](double from, double to, int points) {
-        double most = -1e300;
-        for (int k = 0; k <= points; ++k) {
-            most = std::max(most, SweptLossDb(from + (to - from) * k / points));
-        }
-        return most;
+    // The pass band's least loss (and whether every point of it was solved).
+    SweptSpan pass;
+    pass.least = HUGE_VAL;
+    const auto take = [&pass](const SweptSpan& span) {
+        pass.least = std::min(pass.least, span.least);
+        pass.analysed = pass.analysed && span.analysed;
     };
     if (!a.bandStop) {
         // Two widths either side, never below half the lower edge (a wide band would reach 0 Hz).
@@ -186,14 +258,10 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
         }
         r.lowerEdge = (band.lowerEdge - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (band.upperEdge - (a.f0 + a.width / 2)) / a.width;
-        const double lo = AskedFrequency(a, re, -1.0), hi = AskedFrequency(a, re, 1.0);
-        for (int k = 0; k <= 4000; ++k) {
-            passLosses.push_back(SweptLossDb(lo + (hi - lo) * k / 4000.0));
-        }
-        passLosses.push_back(RefinedLeastLossDb(lo, (hi - lo) / 4000.0, passLosses));
+        take(SweepSpan(AskedFrequency(a, re, -1.0), AskedFrequency(a, re, 1.0), 4000, true));
         // A held band no wider than the two shifts is the edges' alone: not read.
         const double from = AskedFrequency(a, held, -1.0) + shift, to = AskedFrequency(a, held, 1.0) - shift;
-        r.rippleDb = to > from ? largest(from, to, 4000) - flat : a.rippleDb;
+        r.rippleDb = to > from ? SweepSpan(from, to, 4000, false).most - flat : a.rippleDb;
     } else {
         const double lower = WalkOut(a, -1.0, level), upper = WalkOut(a, 1.0, level);
         if (lower == 0.0 || upper == 0.0) {
@@ -216,16 +284,14 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
             const double asked = a.f0 + side * a.width / 2;
             const double outer = side > 0 ? std::max(asked + 3 * a.width, edge + 2.5 * a.width)
                                           : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 2);
-            for (int k = 0; k <= 3000; ++k) {
-                passLosses.push_back(SweptLossDb(edge + (outer - edge) * k / 3000.0));
-            }
+            take(SweepSpan(edge, outer, 3000, true));
             if (std::fabs(outer - edge) > shift) {
-                worst = std::max(worst, largest(edge + side * shift, outer, 3000));
+                worst = std::max(worst, SweepSpan(edge + side * shift, outer, 3000, false).most);
             }
         }
         r.rippleDb = worst - flat;
     }
-    r.flatOffDb = passLosses.empty() ? 0.0 : *std::min_element(passLosses.begin(), passLosses.end()) - flat;
+    r.flatOffDb = pass.least == HUGE_VAL ? 0.0 : pass.least - flat;
     if (a.bandStop) {
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         r.centreFloorDb = centreFloorDb.value_or(AskedCentreFloorDb(a));
@@ -236,8 +302,7 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
     for (double side : {-1.0, 1.0}) {
         r.skirtShortDb = std::max(r.skirtShortDb, skirt - SweptLossDb(AskedFrequency(a, 2.0, side)));
     }
-    r.analysed = std::all_of(passLosses.begin(), passLosses.end(), [](double v) { return std::isfinite(v); }) &&
-                 std::isfinite(r.skirtShortDb) && !std::isnan(r.centreShortDb);
+    r.analysed = pass.analysed && std::isfinite(r.skirtShortDb) && !std::isnan(r.centreShortDb);
     return r;
 }
 

@@ -1,16 +1,21 @@
 // Both measures of a built band-stop, the engine's (MeasureResponseMiss) and the tests'
-// own (AskedFilter), on ceramic notches an earlier tuner kept: one with a transmission
-// spike a few kilohertz wide inside its stop band, one over the asked loss three widths
-// beyond its stop band; and the floor a band-stop holds at its centre. Each network is
+// own (AskedFilter), on notches the tuners kept: one with a transmission spike a few
+// kilohertz wide inside its stop band, one over the asked loss three widths beyond its
+// stop band, one with a spike on a notch's flank right at its edge, one whose pass band
+// climbs to its most where the judged range ends; on a network with a transmission
+// peak a few kilohertz wide between ends 200 apart; and the floor a band-stop holds at
+// its centre. Each network is
 // written out branch by branch, so that what it shows does not move with the tuners,
 // and what it is said to show is first read on a fine sweep of its own.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <initializer_list>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,44 @@ void LoadSpikedNotch()
         {6, 1, 100, 90, 0, 0, 4.3},
         {22, 0, 2.3306250572395186e-13, 7.8969891480935767e-12, 11.155967131162539, 60, 0},
     });
+}
+
+// Hybrid notch N 6, 950-1050 MHz, ripple 0.1 dB, cut-off 3 dB, ends 2 (20 nH), as one
+// of the tuner's steps built it: its last resonator, weakly tapped, notches 3 kHz
+// inside the upper edge.
+void LoadFlankSpikeNotch()
+{
+    Load(998749217.771909, {
+        {21, 0, 8.794704681066463e-13, 4.463556775110202e-13, 2e-08, 0, 0},
+        {6, 1, 50, 90, 0, 0, 2.1},
+        {21, 0, 6.9668307457067223e-13, 5.3343560155103098e-13, 2e-08, 0, 0},
+        {6, 1, 100, 90, 0, 0, 2.1},
+        {21, 0, 6.1915613127141294e-13, 6.3564345823647352e-13, 2e-08, 0, 0},
+        {6, 1, 100, 90, 0, 0, 2.1},
+        {21, 0, 5.9671768125789202e-13, 6.6396551489304066e-13, 2e-08, 0, 0},
+        {6, 1, 100, 90, 0, 0, 2.1},
+        {21, 0, 4.1885135967039476e-13, 7.8694478861326819e-13, 2e-08, 0, 0},
+        {6, 1, 100, 90, 0, 0, 2.1},
+        {21, 0, 6.0157214074555382e-15, 1.1427565486984966e-12, 2e-08, 0, 0},
+    });
+}
+
+// Loaded-line notch N 2, 985-1015 MHz, ripple 0.1 dB, cut-off 3 dB, equal ends asked
+// (the tuner wrote the load of the even prototype, 67.77 ohm), 60 ohm and 40 degrees.
+void LoadLoadedLineNotch()
+{
+    StartLadder(67.7681, 999887493.67116296);
+    CIRCUIT* c = CircuitBlock;
+    const Row rows[] = {
+        {22, 0, 7.7178759205090287e-13, 2.3756457559146397e-12, 60, 40, 1},
+        {6, 1, 50, 90, 0, 0, 2.1},
+        {22, 0, 6.630523780132822e-13, 2.4843809699522605e-12, 60, 40, 1},
+    };
+    for (const Row& r : rows) {
+        AppendBranch(c, r.kind, r.series, r.v1, r.v2, r.v3, r.kind == BranchKind::NotchStub ? 1e9 : c->RefFrequency);
+        c->Branch[c->BranchCount].Value4 = r.v4;
+        c->Branch[c->BranchCount].Value6 = r.v6;
+    }
 }
 
 // Ceramic notch N 5, 985-1015 MHz, ripple 0.1 dB, cut-off 3 dB, ends 0.5 (Er 38, 4 mm).
@@ -277,6 +320,219 @@ TEST_F(StopBandMeasure, HoldsABandStopToAFloorAtItsCentre)
     ASSERT_TRUE(r.analysed);
     EXPECT_NEAR(r.centreShortDb, 40.0 - 30.041, 0.001);
     EXPECT_NE(testing::OutsideLimits(a, r).find("centre 9.9"), std::string::npos) << testing::OutsideLimits(a, r);
+}
+
+// The most loss of a plain sweep from a to b in steps of `step`.
+double MostSweptLossDb(double a, double b, double step)
+{
+    double most = testing::SweptLossDb(b);
+    for (double f = a; f <= b; f += step) {
+        most = std::max(most, testing::SweptLossDb(f));
+    }
+    return most;
+}
+
+// Where the loss falls below level between above (over it) and below, bisected.
+double BisectedCrossing(double above, double below, double level)
+{
+    for (int k = 0; k < 80; ++k) {
+        const double mid = (above + below) / 2;
+        (testing::SweptLossDb(mid) < level ? below : above) = mid;
+    }
+    return (above + below) / 2;
+}
+
+// The hybrid N 6's last resonator notches 3 kHz inside the upper edge. Beyond it the
+// loss falls for some 15 kHz under the cut-off level of ends 2 (3.41 dB), then climbs
+// back over it (4.9 dB at 1050.13 MHz) for 1.2 MHz: the stop band ends at that spike.
+// The engine's walk once stepped over it, its points falling on both sides, and read
+// the upper edge 1.2 % of the width off; each measure now finds the spike wherever its
+// grid falls.
+TEST_F(StopBandMeasure, SeesASpikeOnANotchsFlankAtTheEdge)
+{
+    LoadFlankSpikeNotch();
+    const double width = 100e6;
+    const double level = testing::AskedFlatLossDb({true, 1000e6, width, 6, 0.1, 3.0, 2.0}) + 3.0;
+    ASSERT_NEAR(level, 3.4115, 1e-4);
+    ASSERT_GT(testing::SweptLossDb(1049.99e6), level + 5.0);
+    ASSERT_LT(testing::SweptLossDb(1050.01e6), level - 0.3);
+    for (double f = 1050.03e6; f < 1051.1e6; f += 10e3) {
+        ASSERT_GT(testing::SweptLossDb(f), level) << f;
+    }
+    const double fg = std::sqrt(950e6 * 1050e6);
+    ASSERT_GT(LeastSweptLossDb(fg, 1049.99e6, 5e3), level); // no earlier end
+    const double upper = BisectedCrossing(1049.99e6, 1050.01e6, level);
+    ASSERT_GT(LeastSweptLossDb(950.1e6, fg, 5e3), level);
+    ASSERT_LT(testing::SweptLossDb(949.9e6), level);
+    const double lower = BisectedCrossing(950.1e6, 949.9e6, level);
+    for (const double shift : {0.0, 50e3, 100e3, 170e3}) {
+        SCOPED_TRACE(::testing::Message() << "centre moved by " << shift << " Hz");
+        const double askedLower = 950e6 + shift, askedUpper = 1050e6 + shift;
+        const ResponseMiss miss = MeasureResponseMiss(AskedStop(1000e6 + shift, width, 6, 0.1, 3.0, 2.0));
+        ASSERT_TRUE(miss.Measured());
+        EXPECT_NEAR(miss.edge, std::max(std::fabs(lower - askedLower), std::fabs(upper - askedUpper)) / width, 1e-7);
+
+        const testing::Reached r = testing::MeasureReached({true, 1000e6 + shift, width, 6, 0.1, 3.0, 2.0});
+        ASSERT_TRUE(r.analysed);
+        EXPECT_NEAR(r.upperEdge, (upper - askedUpper) / width, 2.5e-4);
+        EXPECT_NEAR(r.lowerEdge, (lower - askedLower) / width, 2.5e-4); // its step: a 4000th of the width
+    }
+}
+
+// The loaded line N 2 climbs towards its stop band all the way from three widths out:
+// the most of its pass band lies where the judged range ends, 2 % of the width (the edge
+// limit) outside the lower ripple edge, 0.2017 dB, 0.0017 dB over the ripple and its
+// limit. The engine read the first of its samples past that end, 0.199 dB; each measure
+// now reads the end itself.
+TEST_F(StopBandMeasure, ReadsThePassBandWhereItsJudgedRangeEnds)
+{
+    LoadLoadedLineNotch();
+    const double f1 = 985e6, f2 = 1015e6, width = f2 - f1, fg = std::sqrt(f1 * f2);
+    // The asked Chebyshev's ripple edge (0.1 dB, 3 dB at the asked edges) as a low-pass
+    // omega, and below the stop band, where f/fg - fg/f = -(width/fg)/omega.
+    const double omega = 1.0 / std::cosh(std::acosh(std::sqrt((std::pow(10.0, 0.3) - 1) / (std::pow(10.0, 0.01) - 1))) / 2);
+    const double half = width / fg / omega / 2;
+    const double rippleEdge = fg * (std::sqrt(half * half + 1) - half);
+    const double rangeEnd = rippleEdge - 0.02 * width;
+    const double most = testing::SweptLossDb(rangeEnd);
+    ASSERT_NEAR(most, 0.2017, 2e-4);
+    ASSERT_LE(MostSweptLossDb(f1 - 3 * width, rangeEnd, 5e3), most);
+    ASSERT_LT(MostSweptLossDb(f2 + 2.0 * width / 3, f2 + 3 * width, 5e3), most); // the upper side's range lies within
+
+    const ResponseMiss miss = MeasureResponseMiss(AskedStop(1000e6, width, 2, 0.1, 3.0, 1.0));
+    ASSERT_TRUE(miss.Measured());
+    EXPECT_NEAR(miss.rippleDb, most - 0.1, 1e-6);
+    EXPECT_NE(MissDescription(miss).find("the pass band 0.10 dB over the ripple"), std::string::npos)
+        << MissDescription(miss);
+
+    const AskedFilter a{true, 1000e6, width, 2, 0.1, 3.0, 1.0};
+    const testing::Reached r = testing::MeasureReached(a);
+    ASSERT_TRUE(r.analysed);
+    EXPECT_NEAR(r.rippleDb, most, 1e-6);
+    EXPECT_NE(testing::OutsideLimits(a, r).find("ripple"), std::string::npos) << testing::OutsideLimits(a, r);
+}
+
+// A first-order notch (edges at 3 dB over the flat loss, 995-1005 MHz) between ends
+// 200 apart, 10 kohm and 50 ohm, whose pass band two resonator pairs partly match:
+// away from them it is transparent, at the mismatch loss 10 log10((1 + r)^2 / 4r) =
+// 17.03 dB; a wide pair (resonating near 1048.5 MHz) dips it to 1.95 dB, a narrow one
+// passes all at 1040 MHz in a peak 400 Hz wide at 3 dB, its resonators 2 and 3 kHz
+// below. The whole network is worked out here in closed form (chain matrices); the
+// true least loss of the pass band is 0 dB, 17.03 dB off the flat loss. The measures
+// read 1.95 dB or less than 17 dB off the flat loss where the sweep's points missed
+// the peak.
+struct Reactor {
+    double fr, ohms; // resonance, and the slope omega L there
+    bool series;     // a parallel LC in the through path, or a series LC to ground
+    std::complex<double> ImpedanceAt(double f) const
+    {
+        const double detune = f / fr - fr / f;
+        return {0.0, series ? -ohms / detune : ohms * detune};
+    }
+};
+
+constexpr double FarOhms = 10e3, NearOhms = 50.0;
+
+std::vector<Reactor> MatchedPeakNetwork()
+{
+    using C = std::complex<double>;
+    const double fg = std::sqrt(995e6 * 1005e6);
+    const Reactor notch{fg, FarOhms * NearOhms / (FarOhms + NearOhms) * fg / 10e6, false};
+    // The wide pair alone would match the far end to 200 ohm at 1050 MHz.
+    const double fw = 1050e6, rw = 200.0, fwr = fw - 1.5e6;
+    const double xwp = FarOhms * std::sqrt(rw / (FarOhms - rw));
+    const double xws = -FarOhms * FarOhms * xwp / (FarOhms * FarOhms + xwp * xwp);
+    const Reactor wideSeries{fwr, xws * (fwr / fw - fw / fwr), true};
+    const Reactor wideShunt{fwr + 1234.5, xwp / (fw / (fwr + 1234.5) - (fwr + 1234.5) / fw), false};
+    // The narrow pair: what the near end must see through it at 1040 MHz, and the L
+    // section that turns the far end into that.
+    const double fm = 1040e6;
+    const C seen = 1.0 / (1.0 / NearOhms - 1.0 / notch.ImpedanceAt(fm));
+    const C left = 1.0 / (1.0 / (seen - wideSeries.ImpedanceAt(fm)) - 1.0 / wideShunt.ImpedanceAt(fm));
+    const double xp = FarOhms * std::sqrt(left.real() / (FarOhms - left.real()));
+    const double xs = left.imag() - FarOhms * FarOhms * xp / (FarOhms * FarOhms + xp * xp);
+    const double fs = fm - 3e3, ft = fm - 2e3;
+    return {notch, wideSeries, wideShunt, {fs, xs * (fs / fm - fm / fs), true}, {ft, xp / (fm / ft - ft / fm), false}};
+}
+
+// The loss of the chain from the 50-ohm end to the 10-kohm end.
+double ClosedFormLossDb(const std::vector<Reactor>& network, double f)
+{
+    using C = std::complex<double>;
+    C a = 1.0, b = 0.0, c = 0.0, d = 1.0;
+    for (const Reactor& x : network) {
+        const C z = x.ImpedanceAt(f);
+        if (x.series) {
+            b += a * z;
+            d += c * z;
+        } else {
+            a += b / z;
+            c += d / z;
+        }
+    }
+    const C s21 = 2.0 * std::sqrt(FarOhms * NearOhms) / (a * FarOhms + b + c * FarOhms * NearOhms + d * NearOhms);
+    return -20.0 * std::log10(std::abs(s21));
+}
+
+TEST_F(StopBandMeasure, ReadsANarrowPeakBetweenEndsFarApart)
+{
+    const std::vector<Reactor> network = MatchedPeakNetwork();
+    StartLadder(FarOhms, 1e9);
+    for (const Reactor& x : network) {
+        const double w = 2 * std::numbers::pi * x.fr;
+        AppendBranch(CircuitBlock, x.series ? BranchKind::PLC : BranchKind::SLC, x.series ? 1 : 0, 1.0 / (w * x.ohms),
+                     x.ohms / w, 0.0, 0.0);
+    }
+    const double mismatch = 10.0 * std::log10(201.0 * 201.0 / 800.0);
+    ASSERT_NEAR(mismatch, 17.033, 1e-3);
+    ASSERT_NEAR(testing::AskedFlatLossDb({true, 1000e6, 10e6, 1, 0.0, 3.0, 200.0}), mismatch, 1e-12);
+    ASSERT_LT(ClosedFormLossDb(network, 1040e6), 1e-9);
+    ASSERT_GT(ClosedFormLossDb(network, 1040e6 + 400.0), 3.0);
+    ASSERT_NEAR(ClosedFormLossDb(network, 1050e6), 1.97, 0.02); // the wide pair's dip
+    // The solver agrees, but for its own rounding of the resonances (a tenth of a hertz,
+    // which on the peak's flank is a thousandth of a dB): it passes all within 50 Hz.
+    for (const double f : {950e6, 1002e6, 1040e6 - 10e3, 1040e6 + 5e3, 1049e6, 1060e6}) {
+        ASSERT_NEAR(testing::SweptLossDb(f), ClosedFormLossDb(network, f), 2e-4) << f;
+    }
+    ASSERT_LT(LeastSweptLossDb(1040e6 - 50.0, 1040e6 + 50.0, 0.25), 1e-5);
+    for (const double shift : {0.0, 3e3, 7e3, 11e3, 19e3}) {
+        SCOPED_TRACE(::testing::Message() << "centre moved by " << shift << " Hz");
+        const ResponseMiss miss = MeasureResponseMiss(AskedStop(1000e6 + shift, 10e6, 1, 0.0, 3.0, 200.0));
+        ASSERT_TRUE(std::isfinite(miss.edge));
+        EXPECT_NEAR(miss.flatDb, mismatch, 1e-4);
+
+        const testing::Reached r = testing::MeasureReached({true, 1000e6 + shift, 10e6, 1, 0.0, 3.0, 200.0});
+        ASSERT_TRUE(r.analysed);
+        EXPECT_NEAR(r.flatOffDb, -mismatch, 1e-4);
+    }
+}
+
+// Far from its stop band a notch's resonators let everything through, and between
+// resistive ends in the ratio r a transparent lossless network shows the mismatch loss
+// 10 log10((1 + r)^2 / 4r). The asked response shows it there too (omega 0): at an odd
+// order its reflection zeros lie at that loss, at an even order the ripple's top does.
+// Both measures ask it, for ends up to a thousand apart either way.
+TEST(StopBandFlatLoss, IsTheMismatchOfTheEndsFarFromTheStopBand)
+{
+    for (const double ratio : {0.001, 0.004, 0.5, 2.0, 250.0, 1000.0}) {
+        for (const int order : {1, 2, 5, 6}) {
+            for (const double rippleDb : {0.0, 0.01, 0.1}) {
+                SCOPED_TRACE(::testing::Message() << "ends " << ratio << ", order " << order << ", ripple " << rippleDb);
+                const double mismatch = 10.0 * std::log10((1 + ratio) * (1 + ratio) / (4 * ratio));
+                SPECDAT s{};
+                s.Order = order;
+                s.TransferType = TransferChebyshev;
+                s.RippleDb = rippleDb;
+                s.BandwidthLevelDb = 3.0;
+                s.TerminationRatio = ratio;
+                s.CenterFrequency = 1000e6;
+                s.Bandwidth = 30e6;
+                EXPECT_NEAR(AskedResponseOf(s, true).LossAtOmega(0.0), mismatch, 1e-9);
+                const AskedFilter a{true, 1000e6, 30e6, order, rippleDb, 3.0, ratio};
+                EXPECT_NEAR(testing::AskedFlatLossDb(a) + testing::AskedPrototypeLossDb(a, 0.0), mismatch, 1e-9);
+            }
+        }
+    }
 }
 
 // A band-stop short at its centre has lost what it is for: the least shortfall there
