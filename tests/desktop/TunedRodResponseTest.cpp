@@ -414,13 +414,11 @@ TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
 }
 
 // Between ends a hundred thousand times apart the tuner leaves a transmission peak in
-// the pass band far narrower than the step of the engine's sweep of the ripple band:
-// the engine, reading the least loss about its sampled minimum only, ranks the tuned
-// network above its start, which the plain sweep finds nearer (the TEM cavity 360
-// against 297, the interdigital 353 against 343). Run by hand until both measures'
-// least loss refines every dip of the ripple band: the engine's alone turns a combline
-// between ends as far apart the other way.
-TEST_F(TunedRodTest, DISABLED_TheDesignsKeptBesideANarrowTransmissionPeak)
+// the pass band far narrower than the step of the engine's sweep of the ripple band: a
+// measure reading the least loss about its least sample only ranks the tuned network
+// above its start, which the plain sweep finds nearer (the TEM cavity 360 against 297,
+// the interdigital 353 against 343).
+TEST_F(TunedRodTest, TheDesignsKeptBesideANarrowTransmissionPeak)
 {
     const RodEntry rows[] = {
         {TemCavityType, "TAP", 8, 603.09070696143465, 2.5183189835273176, 26.6980064336909, 268.1589404049347,
