@@ -324,9 +324,7 @@ inline std::string UnconfirmedClaims(const NotchTyped& c, const std::string& mes
     const double edge = 100 * std::max(std::fabs(r.lowerEdge), std::fabs(r.upperEdge));
     check("an edge ([0-9.]+) % of the width off", edge, 0.5, 1.0, "edge");
     check("the pass band ([0-9.]+) dB over the ripple", r.rippleDb - a.rippleDb, 0.05, 0.05, "ripple");
-    // The flat loss only as beyond its limit: between ends hundreds of times apart the two
-    // measures read the pass band's least loss at different places (up to five times apart).
-    check("the flat loss ([0-9.]+) dB off", std::fabs(r.flatOffDb), 1e9, 0.05, "flat loss");
+    check("the flat loss ([0-9.]+) dB off", std::fabs(r.flatOffDb), 0.05, 0.05, "flat loss");
     check("the stop band ([0-9.]+) dB short half-way in", r.skirtShortDb, 0.5, 1.5, "skirt");
     return unconfirmed;
 }
