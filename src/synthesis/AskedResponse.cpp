@@ -381,6 +381,15 @@ bool ResponseMiss::Measured() const
            std::isfinite(skirtDb) && std::isfinite(centreDb);
 }
 
+double PassedShareOfAskedBand(const AskedResponse& asked)
+{
+    constexpr int Points = 2001;
+    const Samples s = Sample(asked.lowerEdge, asked.upperEdge, Points);
+    const double level = asked.CutoffLevelDb();
+    const auto passed = std::count_if(s.loss.begin(), s.loss.end(), [level](double loss) { return loss < level; });
+    return static_cast<double>(passed) / Points;
+}
+
 ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits)
 {
     ResponseMiss miss;

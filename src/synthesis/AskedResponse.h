@@ -78,6 +78,11 @@ ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& l
 // its edges, ripple or skirt (CentreMissFloor and the dB short).
 inline constexpr double CentreMissFloor = 1e6;
 double Misfit(const ResponseMiss& miss, const MissLimits& limits = {});
+// The share of a band-pass's asked band, between its edges, where CircuitBlock's lossless
+// loss lies under the cut-off level: a band with its edges anywhere near the asked ones
+// passes nearly all of it; a spike of transmission, or reflection zeros standing alone
+// in a deep ripple, cross the level but pass next to nothing.
+double PassedShareOfAskedBand(const AskedResponse& asked);
 // What is missed beyond the limits, each named, in finite numbers ("an edge 9.7 % of
 // the width off, the pass band 0.21 dB over the ripple"); empty when within them.
 std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits = {});

@@ -270,12 +270,14 @@ bool RefusedBelowFloor(const SPECDAT& s)
 }
 
 // What the user is told of the network kept (nothing when it cannot be measured): 1
-// after the message that refuses it, unmeasured or below the element floor; else 0,
-// with the message naming what it misses beyond the limits.
-int TellWhatIsKept(const SPECDAT& s, const std::optional<ResponseMiss>& kept, const MissLimits& judged,
-                   const char* construction, const char* unmeasuredMessage, const char* missMessage)
+// after the message that refuses it, unmeasured, passing less of the asked band than an
+// edge may be off by (edges read off a spike say nothing of a band) or below the element
+// floor; else 0, with the message naming what it misses beyond the limits.
+int TellWhatIsKept(const SPECDAT& s, const AskedResponse& asked, const std::optional<ResponseMiss>& kept,
+                   const MissLimits& judged, const char* construction, const char* unmeasuredMessage,
+                   const char* missMessage)
 {
-    if (!kept) {
+    if (!kept || PassedShareOfAskedBand(asked) < judged.edge) {
         ShowSystemMessage(FormatText(unmeasuredMessage, construction));
         return 1;
     }
@@ -330,7 +332,7 @@ int KeepAndTell(const SPECDAT& s, const char* construction, const MissLimits& li
         start, {[&asked, &judged] { return MeasureResponseMiss(asked, judged); },
                 [&judged](const ResponseMiss& miss) { return Misfit(miss, judged); }, tuning ? tune : std::function<void()>([] {}),
                 [&s] { return CircuitAboveFloor(*CircuitBlock, s.SystemImpedance); }, restore, classic});
-    return TellWhatIsKept(s, kept, judged, construction, tuning ? TunedUnmeasuredMessage : FormulasUnmeasuredMessage,
+    return TellWhatIsKept(s, asked, kept, judged, construction, tuning ? TunedUnmeasuredMessage : FormulasUnmeasuredMessage,
                           tuning ? TunedMissMessage : FormulasMissMessage);
 }
 

@@ -445,11 +445,15 @@ TEST_F(TunedRodTest, TheRefusalsForNoPassBandHoldOnThePlainSweep)
          249.22847289270862, 68652.280694516434, 0.07631924901597574, 3},
         {InterdigitalType, "TAP", 4, 1853.8164208586138, 916.72452114823739, 41.107462977757677, 29.353597488528461,
          0.20500534293578659, 1, 0.0080842032707984166, 0.023026164218342301},
+        // Tuned to a transmission spike the engine's samples happened to land on: it was
+        // kept and told an edge 68 % of the width off, where the plain sweep passes nothing.
+        {TemCavityType, "TAP", 4, 210.03168870391028, 7.6523695566482672, 22.649819702887907, 0.0029931209572384349,
+         59.505317532533851, 0.018246064368096161, 8.8507622907663759, 14.531701146757415},
     };
     for (const RodEntry& e : rows) {
         ExpectMetOrToldOrRefused(e);
     }
-    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(refused, 4);
 }
 
 // A classic network whose sweep crosses the cut-off level only in a sliver sets no floor:
