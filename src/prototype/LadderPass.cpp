@@ -4,6 +4,8 @@
 #include <cmath>
 #include <complex>
 
+#include "design/GoldenSection.h"
+
 namespace corvane {
 
 LadderPass ExtractLadder(const PLACEDAT& place, bool doubleTermination, const int codes[], int count, double W)
@@ -157,15 +159,8 @@ double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int cou
     // The extreme sample's neighbourhood holds the extreme: golden sections there, as a
     // high order's ripples narrow towards the band edges.
     const auto refined = [&](int at, double side) {
-        double a = PassbandX(W, std::max(0, at - 1)), b = PassbandX(W, std::min(PassbandPoints, at + 1));
-        constexpr double Golden = 0.6180339887498949;
-        for (int k = 0; k < 60; ++k) {
-            const double c = b - Golden * (b - a), d = a + Golden * (b - a);
-            if (side * LadderLossDb(pass, codes, count, loadRatio, c) > side * LadderLossDb(pass, codes, count, loadRatio, d))
-                b = d;
-            else
-                a = c;
-        }
+        const auto [a, b] = NarrowToLargest(PassbandX(W, std::max(0, at - 1)), PassbandX(W, std::min(PassbandPoints, at + 1)),
+                                            60, [&](double x) { return side * LadderLossDb(pass, codes, count, loadRatio, x); });
         const double inside = LadderLossDb(pass, codes, count, loadRatio, 0.5 * (a + b));
         return side > 0.0 ? std::max(loss[static_cast<size_t>(at)], inside) : std::min(loss[static_cast<size_t>(at)], inside);
     };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/GoldenSection.h"
 #include "design/SingleTermination.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
@@ -104,16 +105,7 @@ void CentreResonators(const SPECDAT& s, std::span<const ValueRef> tuning)
             bestLoss = loss;
         }
     }
-    constexpr double InvPhi = 0.6180339887498949;
-    double lo = best - step, hi = best + step;
-    for (int k = 0; k < 40; ++k) {
-        const double c = hi - InvPhi * (hi - lo), d = lo + InvPhi * (hi - lo);
-        if (lossAt(c) < lossAt(d)) {
-            hi = d;
-        } else {
-            lo = c;
-        }
-    }
+    const auto [lo, hi] = NarrowToLargest(best - step, best + step, 40, [&](double factor) { return -lossAt(factor); });
     const double centred = lossAt(0.5 * (lo + hi)) <= bestLoss ? 0.5 * (lo + hi) : best;
     lossAt(centred);
     if (!BandInView(a)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/GoldenSection.h"
 #include "prototype/ProtoChoice.h"
 #include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
@@ -268,18 +269,10 @@ struct HighpassMiss {
     }
 };
 
-// The largest of excess(f) over [a, b] where it has one maximum (golden sections).
-template <class Excess> double LargestBetween(double a, double b, const Excess& excess)
+// The largest of excess(f) over [from, to] where it has one maximum (golden sections).
+template <class Excess> double LargestBetween(double from, double to, const Excess& excess)
 {
-    constexpr double Golden = 0.6180339887498949;
-    for (int k = 0; k < 40; ++k) {
-        const double c = b - Golden * (b - a), d = a + Golden * (b - a);
-        if (excess(c) > excess(d)) {
-            b = d;
-        } else {
-            a = c;
-        }
-    }
+    const auto [a, b] = NarrowToLargest(from, to, 40, excess);
     return std::max({excess(a), excess(b), excess(0.5 * (a + b))});
 }
 

@@ -285,16 +285,7 @@ protected:
 
 // ------------------------------------------------------------------ the draw
 
-class Draw {
-public:
-    explicit Draw(std::uint32_t seed) : gen_(seed) {}
-    double Uniform(double a, double b) { return a + (b - a) * static_cast<double>(gen_()) / 4294967296.0; }
-    double LogUniform(double a, double b) { return a * std::pow(b / a, Uniform(0.0, 1.0)); }
-    int Whole(int a, int b) { return std::min(b, a + static_cast<int>(Uniform(0.0, 1.0) * (b - a + 1))); }
-
-private:
-    std::mt19937 gen_;
-};
+using Draw = testing::WordDraw;
 
 // Every field an axis over what the dialog accepts: orders 2..10, the centre inside the
 // window of the drawn material and size, the band from 0.1 % to the 32.5 % the dialog

@@ -573,16 +573,7 @@ TEST_F(TunedRodTest, AResonatorImpedanceNoNetworkHoldsIsRefusedByItsField)
 // length to what each accepts, the resonators' impedance, the system impedance, the
 // ends, the ripple and the cut-off level. The centre scales every TEM design alike.
 
-class Draw {
-public:
-    explicit Draw(std::uint32_t seed) : gen_(seed) {}
-    double Uniform(double a, double b) { return a + (b - a) * static_cast<double>(gen_()) / 4294967296.0; }
-    double LogUniform(double a, double b) { return a * std::pow(b / a, Uniform(0.0, 1.0)); }
-    int Whole(int a, int b) { return std::min(b, a + static_cast<int>(Uniform(0.0, 1.0) * (b - a + 1))); }
-
-private:
-    std::mt19937 gen_;
-};
+using Draw = testing::WordDraw;
 
 RodEntry DrawEntry(Draw& draw, int type)
 {

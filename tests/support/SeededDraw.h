@@ -2,7 +2,9 @@
 // Seeded random draws for the samples of designs the tests make: the same seed draws
 // the same designs on every machine the standard library's engine runs on.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -21,6 +23,19 @@ public:
 
 private:
     std::mt19937 random_;
+};
+
+// The draw of the rod, cavity and ceramic samples, from the engine's words themselves:
+// their logged designs were drawn by it, so it stays as it is.
+class WordDraw {
+public:
+    explicit WordDraw(std::uint32_t seed) : gen_(seed) {}
+    double Uniform(double a, double b) { return a + (b - a) * static_cast<double>(gen_()) / 4294967296.0; }
+    double LogUniform(double a, double b) { return a * std::pow(b / a, Uniform(0.0, 1.0)); }
+    int Whole(int a, int b) { return std::min(b, a + static_cast<int>(Uniform(0.0, 1.0) * (b - a + 1))); }
+
+private:
+    std::mt19937 gen_;
 };
 
 // The band fields every filter dialog shows, over all they accept: the ripple 0

@@ -51,10 +51,10 @@ void StartLadder(double farOhms, double refHz)
 }
 
 // The notch's ceramic resonators (kind 22) are referred to 1 GHz, its lines to the
-// stop band's geometric centre fg; the branch-n end is 100 ohm.
-void Load(double fg, std::initializer_list<Row> rows)
+// stop band's geometric centre fg; the branch-n end is farOhms.
+void Load(double fg, std::initializer_list<Row> rows, double farOhms = 100.0)
 {
-    StartLadder(100.0, fg);
+    StartLadder(farOhms, fg);
     CIRCUIT* c = CircuitBlock;
     for (const Row& r : rows) {
         AppendBranch(c, r.kind, r.series, r.v1, r.v2, r.v3, r.kind == BranchKind::NotchStub ? 1e9 : fg);
@@ -103,18 +103,13 @@ void LoadFlankSpikeNotch()
 // (the tuner wrote the load of the even prototype, 67.77 ohm), 60 ohm and 40 degrees.
 void LoadLoadedLineNotch()
 {
-    StartLadder(67.7681, 999887493.67116296);
-    CIRCUIT* c = CircuitBlock;
-    const Row rows[] = {
-        {22, 0, 7.7178759205090287e-13, 2.3756457559146397e-12, 60, 40, 1},
-        {6, 1, 50, 90, 0, 0, 2.1},
-        {22, 0, 6.630523780132822e-13, 2.4843809699522605e-12, 60, 40, 1},
-    };
-    for (const Row& r : rows) {
-        AppendBranch(c, r.kind, r.series, r.v1, r.v2, r.v3, r.kind == BranchKind::NotchStub ? 1e9 : c->RefFrequency);
-        c->Branch[c->BranchCount].Value4 = r.v4;
-        c->Branch[c->BranchCount].Value6 = r.v6;
-    }
+    Load(999887493.67116296,
+         {
+             {22, 0, 7.7178759205090287e-13, 2.3756457559146397e-12, 60, 40, 1},
+             {6, 1, 50, 90, 0, 0, 2.1},
+             {22, 0, 6.630523780132822e-13, 2.4843809699522605e-12, 60, 40, 1},
+         },
+         67.7681);
 }
 
 // Ceramic notch N 5, 985-1015 MHz, ripple 0.1 dB, cut-off 3 dB, ends 0.5 (Er 38, 4 mm).
