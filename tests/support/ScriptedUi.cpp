@@ -18,6 +18,8 @@ int ScriptedUi::MessageBox(std::string_view caption, std::string_view text, Mess
     messages_.push_back({std::string(caption), std::string(text), buttons});
     if (buttons == MessageButtons::Ok)
         return IdOk;
+    if (answers_.empty() && wander_)
+        return buttons == MessageButtons::YesNoSafeNo ? IdNo : IdYes;
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected question: [" << caption << "] " << text;
         return IdCancel;
@@ -30,9 +32,11 @@ int ScriptedUi::MessageBox(std::string_view caption, std::string_view text, Mess
 }
 
 std::optional<std::string> ScriptedUi::InputBox(std::string_view caption, std::string_view prompt,
-                                                std::string_view)
+                                                std::string_view defaultText)
 {
     messages_.push_back({std::string(caption), std::string(prompt), MessageButtons::Ok});
+    if (inputs_.empty() && wander_)
+        return std::string(defaultText);
     if (inputs_.empty()) {
         ADD_FAILURE() << "unexpected value box: [" << caption << "] " << prompt;
         return std::nullopt;
@@ -47,6 +51,8 @@ int ScriptedUi::RunModal(QDialog& dialog)
     const std::string name = dialog.objectName().toStdString();
     shownDialogs_.push_back(name);
     const auto script = dialogs_.find(name);
+    if (script == dialogs_.end() && wander_)
+        return wander_(dialog);
     if (script == dialogs_.end()) {
         ADD_FAILURE() << "unexpected dialog: " << name;
         return IdCancel;
@@ -56,6 +62,8 @@ int ScriptedUi::RunModal(QDialog& dialog)
 
 std::string ScriptedUi::NextFile(std::string_view caption)
 {
+    if (files_.empty() && wander_)
+        return {};
     if (files_.empty()) {
         ADD_FAILURE() << "unexpected file dialog: " << caption;
         return {};

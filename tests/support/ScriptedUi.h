@@ -34,6 +34,10 @@ public:
     // return value is the modal result (IdOk or IdCancel).
     void OnDialog(const std::string& objectName, DialogScript script) { dialogs_[objectName] = std::move(script); }
     void SetOpenUrlResult(bool result) { openUrlResult_ = result; }
+    // A wander through windows the test does not know one by one: a question nobody
+    // scripted takes the box's default button, a value box its default text, a file
+    // dialog nothing, and a dialog with no script of its own runs `anyDialog`.
+    void Wander(DialogScript anyDialog) { wander_ = std::move(anyDialog); }
 
     // What happened.
     const std::vector<ShownMessage>& Messages() const { return messages_; }
@@ -76,6 +80,7 @@ private:
     std::vector<std::string> urls_;
     std::vector<std::string> progress_;
     std::vector<std::string> shownDialogs_;
+    DialogScript wander_;
     bool openUrlResult_ = true;
     int pumps_ = 0;
     int busyDepth_ = 0;
