@@ -396,6 +396,24 @@ INSTANTIATE_TEST_SUITE_P(Constructions, TunedRodAxes, ::testing::ValuesIn(Constr
                          });
 
 // The designs that met their band only at the cut-off level equal to the ripple.
+// The grid the accuracy list states for the tuned rods (30 to 90 deg, 3 to 5 % bands,
+// N 3 to 9, ends in the ratio 0.5, 1 or 2), drawn at random: a long run whose logged
+// edges and ripple the list quotes (CORVANE_SAMPLE_LOG=1).
+TEST_F(TunedRodTest, DISABLED_StatedGrid)
+{
+    testing::SeededDraw draw(6601);
+    for (int k = 0; k < 240; ++k) {
+        // Not the open stub, which takes 10 % and up (its own line in the list).
+        static constexpr int Rows[] = {0, 1, 2, 3, 4, 5, 7};
+        const AxisRow& c = Constructions[Rows[draw.Whole(0, 6)]];
+        const double ratios[] = {0.5, 1.0, 2.0};
+        const double ripple = draw.Chance(0.5) ? 0.1 : 0.01;
+        ExpectMetOrToldOrRefused({c.type, c.loading, draw.Whole(3, 9), 1000, draw.Uniform(30.0, 50.0),
+                                  draw.Uniform(30.0, c.type == ComblineType ? 87.9 : 90.0), 80.32, 50, ratios[draw.Whole(0, 2)], ripple,
+                                  draw.Chance(0.5) ? 3.0 : ripple});
+    }
+}
+
 TEST_F(TunedRodTest, TheDesignsFoundMissingTheirBand)
 {
     const RodEntry rows[] = {
