@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "circuit/StoredValue.h"
 #include "circuit/TwoPort.h"
 #include "design/NumberText.h"
 #include "design/FileWrite.h"
@@ -33,8 +34,10 @@ void AppendValue(std::string& out, double value)
     AppendNumber(out, value, std::chars_format::general, TouchstoneValueDigits);
 }
 
-void AppendPair(std::string& out, const Complex& value)
+// What the reader takes back (StorableS): a file it would refuse is never written.
+void AppendPair(std::string& out, const Complex& computed)
 {
+    const Complex value = StorableS(computed);
     out += ' ';
     AppendValue(out, value.real());
     out += ' ';
@@ -494,8 +497,13 @@ TouchstoneReadResult ReadTouchstoneFile(const std::string& path)
         std::istringstream nothing;
         return ParseTouchstone(nothing, ports);
     }
-    const std::optional<std::string> text = filetext::ReadWholeFile(path);
+    bool silent = false;
+    const std::optional<std::string> text = filetext::ReadWholeFile(path, &silent);
     TouchstoneReadResult result;
+    if (silent) {
+        result.error = "S Parameter File " + filetext::SilentFileText() + "! ";
+        return result;
+    }
     if (!text) {
         result.error = "Can not read S Parameter File! ";
         return result;

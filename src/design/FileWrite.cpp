@@ -1,58 +1,25 @@
 #include "design/FileWrite.h"
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/BoundedRead.h"
 
 namespace corvane::filetext {
 
-namespace {
-
-struct Descriptor {
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int fd;
-};
-
-} // namespace
-
 std::string FileLimitText() { return std::to_string(MaxFileBytes >> 20) + " MB"; }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+std::string SilentFileText()
 {
-    // Not blocking on the open, so that a pipe nobody writes to ends at once; the reads
-    // then wait for a writer's data as usual.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    const int fd = file.fd;
-    if (fd < 0)
-        return std::nullopt;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
-        return std::nullopt;
-    std::string text;
-    std::array<char, 65536> chunk;
-    while (text.size() <= MaxFileBytes) {
-        const size_t wanted = std::min(chunk.size(), MaxFileBytes + 1 - text.size());
-        const ssize_t n = ::read(fd, chunk.data(), wanted);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        text.append(chunk.data(), static_cast<size_t>(n));
-    }
-    return text;
+    return "sends nothing within " + std::to_string(platform::SilentReadSeconds) + " seconds";
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* silent)
+{
+    platform::BoundedText read = platform::ReadBounded(path, MaxFileBytes);
+    if (silent != nullptr)
+        *silent = read.silent;
+    return std::move(read.text);
 }
 
 std::string TemporaryPathOf(const std::string& path) { return path + ".~tmp"; }

@@ -19,8 +19,13 @@ std::string FileLimitText();
 // Whole file as bytes, at most MaxFileBytes + 1 of them whatever the file is (a device
 // or a pipe that never ends included): a longer text than MaxFileBytes means a file
 // over the limit, and the rest is left unread. nullopt when it does not exist or cannot
-// be read. A pipe without a writer reads as empty rather than waiting for one.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// be read, and when it is a pipe or device that sends nothing for a couple of seconds
+// (then `silent`, when given, is set). A pipe without a writer reads as empty rather
+// than waiting for one.
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* silent = nullptr);
+// "sends nothing within 2 seconds": why a silent pipe or device was not read, as the
+// readers' messages state it.
+std::string SilentFileText();
 // True for a text that ReadWholeFile cut at the limit.
 inline bool OverFileLimit(const std::string& text) { return text.size() > MaxFileBytes; }
 

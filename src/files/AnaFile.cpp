@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "circuit/StoredValue.h"
 #include "circuit/TwoPort.h"
 #include "files/DesignFileFormat.h"
 #include "files/DesignFiles.h"
@@ -47,14 +48,19 @@ bool AnaCountsFit(const ANAPARAM& a, const CIRCUIT& c)
     return true;
 }
 
-void WriteS(FileWriter& out, const Complex& s) { out << G{s.real()} << ',' << G{s.imag()} << ' '; }
+void WriteS(FileWriter& out, const Complex& value)
+{
+    const Complex s = StorableS(value);
+    out << G{s.real()} << ',' << G{s.imag()} << ' ';
+}
 
 void ReadS(LineScanner& line, Complex& s)
 {
     const double re = line.Real();
     line.Expect(',');
     const double im = line.Real();
-    // The traces take its magnitude (as Magnitude does): it must be a double too.
+    // The traces take its magnitude (as Magnitude does): it must be a double too. The
+    // writer never writes one beyond (StorableS).
     if (!std::isfinite(Magnitude(re, im)))
         line.Fail("number out of range");
     s = Complex(re, im);

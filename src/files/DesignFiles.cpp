@@ -407,16 +407,20 @@ std::optional<std::string> TemFileText()
 int ReadDesignFile(std::string_view kind, std::string_view missingText,
                    const std::function<void(std::string_view)>& parse)
 {
-    const std::optional<std::string> text = ReadWholeFile(FileSetPath);
+    bool silent = false;
+    const std::optional<std::string> text = ReadWholeFile(FileSetPath, &silent);
+    const auto refuse = [&](const std::string& why) {
+        ShowSystemMessage(std::string(kind) + " file not read! " + std::string(FieldText(FileSetPath)) + ": " + why);
+        return 0;
+    };
+    if (silent)
+        return refuse(SilentFileText());
     if (!text) {
         ShowSystemMessage(missingText);
         return 0;
     }
-    if (OverFileLimit(*text)) {
-        ShowSystemMessage(std::string(kind) + " file not read! " + std::string(FieldText(FileSetPath)) + ": larger than " +
-                          FileLimitText());
-        return 0;
-    }
+    if (OverFileLimit(*text))
+        return refuse("larger than " + FileLimitText());
     try {
         parse(*text);
     } catch (const DesignFileFault& fault) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "design/TextFormat.h"
@@ -123,12 +124,30 @@ bool AllSectionLengths(const Row& row)
     return std::all_of(row.begin(), row.end(), [](const Cell& cell) { return !cell.real || IsSectionLength(*cell.real); });
 }
 
-// The line is written only when it holds lengths all through: the reader refuses any
-// other, and without it every section is the one resonator length.
-bool HasSectionLengths(TEMDAT& t, int designType, const CIRCUIT& c)
+bool AnySectionLength(const Row& row)
 {
-    return HasOwnSectionLengths(designType) && t.sectionLength[1] > 0.0 &&
-           AllSectionLengths(SectionLengthRow(t, designType, c));
+    return std::any_of(row.begin(), row.end(), [](const Cell& cell) { return cell.real && IsSectionLength(*cell.real); });
+}
+
+// The line as written: a section that holds no length (damaged, or never cut) has the
+// one resonator length, and is written with it, so the valid lengths beside it are
+// kept and the reader takes the line. Nothing when there is no length to write, or no
+// resonator length to stand in: the reader refuses any other line.
+std::optional<Row> WrittenSectionLengths(TEMDAT& t, int designType, const CIRCUIT& c)
+{
+    if (!HasOwnSectionLengths(designType))
+        return std::nullopt;
+    Row row = SectionLengthRow(t, designType, c);
+    if (!AnySectionLength(row))
+        return std::nullopt;
+    if (AllSectionLengths(row))
+        return row;
+    if (!IsSectionLength(t.resonatorLength))
+        return std::nullopt;
+    for (Cell& cell : row)
+        if (cell.real && !IsSectionLength(*cell.real))
+            cell.real = &t.resonatorLength;
+    return row;
 }
 
 void AddRodRows(std::vector<Row>& rows, TEMDAT& t, int rodCount)
@@ -209,7 +228,7 @@ void ReadDimText(std::string_view text)
         const Row lengths = SectionLengthRow(t, s.DesignType, *CircuitBlock);
         ReadRow(in, lengths);
         Require(AllSectionLengths(lengths), in,
-                FormatText("section lengths must lie above 0 and below %g inches", LongestSection));
+                "section lengths must lie above 0 and below " + SignificantText(LongestSection, 6) + " inches");
     }
     in.ExpectEnd();
     if (UsesRodRows(s.DesignType))
@@ -246,8 +265,8 @@ std::optional<std::string> DimFileText()
         << F{t.resonatorLength} << ' ' << F{t.dielectricConstant} << ' ' << F{t.coverHeight} << '\n';
     for (const Row& row : DimRows(t, s, c, t.rodCount))
         WriteRow(out, row);
-    if (HasSectionLengths(t, s.DesignType, c))
-        WriteRow(out, SectionLengthRow(t, s.DesignType, c));
+    if (const std::optional<Row> lengths = WrittenSectionLengths(t, s.DesignType, c))
+        WriteRow(out, *lengths);
     return out.Text();
 }
 

@@ -7,9 +7,15 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include "platform/BoundedRead.h"
 
 namespace corvane {
 namespace {
+
+// A mail.ini is a few lines; anything larger was put there by mistake.
+constexpr size_t MaxMailIniBytes = 1u << 20;
 
 constexpr int StartTimeoutMs = 10'000;
 constexpr int FinishTimeoutMs = 120'000;
@@ -129,7 +135,17 @@ MailSettings ReadMailSettings(const std::string& folder)
     const QString path = QDir(QString::fromStdString(folder)).filePath("mail.ini");
     if (!QFile::exists(path))
         return result;
-    QSettings settings(path, QSettings::IniFormat);
+    // Read once through the bounded read (a link to a device or a pipe that never ends
+    // or never speaks keeps the defaults), then parsed from a private copy, which
+    // QSettings cannot be made to wait on.
+    const platform::BoundedText read = platform::ReadBounded(path.toStdString(), MaxMailIniBytes);
+    if (!read.text || read.text->size() > MaxMailIniBytes)
+        return result;
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(read.text->data(), static_cast<qint64>(read.text->size())) !=
+                            static_cast<qint64>(read.text->size()) || !copy.flush())
+        return result;
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
     settings.beginGroup("Mail");
     // A value that could not serve (a program not named by its full path, a mailbox
     // that is no plain address) keeps the default.

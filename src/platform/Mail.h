@@ -36,7 +36,9 @@ struct MailSettings {
 
 // Reads the [Mail] group of "mail.ini" in `folder` (keys Program, QuoteMailbox,
 // SupportMailbox, CommentMailbox); a missing file or key, a program not given by its
-// full path and a mailbox that is not a plain address keep the default.
+// full path and a mailbox that is not a plain address keep the default, as does a
+// mail.ini over 1 MB or one that is a pipe or device sending nothing for a couple of
+// seconds (it is never waited on for longer).
 MailSettings ReadMailSettings(const std::string& folder);
 
 // The whole message as the mail program reads it: headers, a text part and one

@@ -10,6 +10,7 @@
 
 #include "design/Blocks.h"
 #include "design/DesignTypes.h"
+#include "design/LengthText.h"
 #include "files/DesignFiles.h"
 #include "platform/Ui.h"
 #include "reports/ReportNotice.h"
@@ -23,6 +24,9 @@ constexpr double SpeedOfLight = 299792458; // m/s
 constexpr double CrossCouplingEr = 4.3;
 constexpr int32_t CeramicBandpass = 16;
 constexpr int32_t CeramicNotch = 30;
+
+// A sweep frequency of the FREQ and GRID blocks: the digits of the listings, fixed.
+std::string SweepText(double shown) { return ListedFrequency(shown, 0); }
 
 // A factor that divides: an unset (zero) one counts as 1.
 double Divisor(double factor) { return factor != 0 ? factor : 1; }
@@ -76,6 +80,8 @@ private:
     {
         return degrees / 360 * wavelength_ / std::sqrt(e) * dims_.LengthFactor;
     }
+    // Five significant digits in fixed notation (a 3-mil line in metres too).
+    std::string ShownLength(double degrees, double e) const { return SignificantText(Length(degrees, e), 5); }
     static double Wavelength(double hertz) { return SpeedOfLight / hertz * InchesPerMetre; }
     static double UsableEr(double e) { return e <= 1 ? 1 : e; }
     double BranchEr(const BranchRecord& b) const { return UsableEr(b.Value6 != 0 ? b.Value6 : tem_.dielectricConstant); }
@@ -97,7 +103,7 @@ private:
     }
     void Line(const char* name, int a, int b, double ohms, double degrees, double e)
     {
-        Add(" %-5s %-2d %-2d Z=%-8.5g L=%-8.5g K=%-4.3g A^AC%d F^FR%d ", name, a, b, Ohms(ohms), Length(degrees, e), e,
+        Add(" %-5s %-2d %-2d Z=%-8.5g L=%-8s K=%-4.3g A^AC%d F^FR%d ", name, a, b, Ohms(ohms), ShownLength(degrees, e).c_str(), e,
             k_, k_);
     }
     void InverterLine(bool mirrored, bool capacitive, int a, int b)
@@ -233,7 +239,7 @@ void CktBuilder::WriteEquations()
 void CktBuilder::AppendFrequency(int network, double hertz)
 {
     if (network >= 1 && network <= static_cast<int>(frequencyLines_.size()))
-        lines_[frequencyLines_[static_cast<size_t>(network - 1)]] += FormatText("%g", Hertz(hertz));
+        lines_[frequencyLines_[static_cast<size_t>(network - 1)]] += SignificantText(Hertz(hertz), 6);
 }
 
 void CktBuilder::WriteInverter(const BranchRecord& b)
@@ -271,9 +277,9 @@ void CktBuilder::WritePendingCrossCoupling(bool atEnd)
     const CrossCouplingData& x = *pending_;
     const double length = x.degrees / 360 * wavelength_ / std::sqrt(CrossCouplingEr) * dims_.LengthFactor;
     Cap(x.nodeA, n_ + 1, x.capacitance);
-    Add(atEnd ? " TLINP %d  %d Z=%-8.5g L=%-8.5g K=%-4.3g A=3.83e-5 F^FR%d "
-              : "TLINP  %d  %d  Z=%-8.5g L=%-8.5g K=%-4.3g A=3.83e-5 F^FR%d ",
-        n_ + 1, n_ + 2, Ohms(x.impedance), length, CrossCouplingEr, k_);
+    Add(atEnd ? " TLINP %d  %d Z=%-8.5g L=%-8s K=%-4.3g A=3.83e-5 F^FR%d "
+              : "TLINP  %d  %d  Z=%-8.5g L=%-8s K=%-4.3g A=3.83e-5 F^FR%d ",
+        n_ + 1, n_ + 2, Ohms(x.impedance), SignificantText(length, 5).c_str(), CrossCouplingEr, k_);
     Cap(n_ + 2, x.nodeB, x.capacitance);
     pending_.reset();
 }
@@ -323,8 +329,8 @@ void CktBuilder::WriteBranch(const BranchRecord& b)
     case BranchKind::ShortStub: Place(series, [&](int a, int z) { Line("TLPSC", a, z, v1, v2, e); }); break;
     case BranchKind::OpenStub: Place(series, [&](int a, int z) { Line("TLPOC", a, z, v1, v2, e); }); break;
     case BranchKind::TLineC:
-        Add(" TLINP4 %-2d %-2d %-2d %-2d Z=%-8.5g L=%-8.5g K=%-4.3g A^AC%d F^FR%d ", cur_, n_ + 1, n_ + 2, 0, Ohms(v1),
-            Length(v3, e), e, k_, k_);
+        Add(" TLINP4 %-2d %-2d %-2d %-2d Z=%-8.5g L=%-8s K=%-4.3g A^AC%d F^FR%d ", cur_, n_ + 1, n_ + 2, 0, Ohms(v1),
+            ShownLength(v3, e).c_str(), e, k_, k_);
         Cap(n_ + 1, 0, v2);
         n_ += 2;
         cur_ = n_;
@@ -415,8 +421,8 @@ void CktBuilder::WriteBranch(const BranchRecord& b)
         ++n_;
         break;
     case BranchKind::CoupledLines:
-        Add(" CLINP %-2d %-2d %-2d %-2d Ze=%-6.5g Zo=%-6.5g L=%-6.5g Ke=%-4.3g Ko=%-4.3g Ae^AC%d Ao^AC%d", cur_, n_ + 1,
-            n_ + 3, n_ + 2, Ohms(v1), Ohms(v2), Length(v4, e), e, e, k_, k_);
+        Add(" CLINP %-2d %-2d %-2d %-2d Ze=%-6.5g Zo=%-6.5g L=%-6s Ke=%-4.3g Ko=%-4.3g Ae^AC%d Ao^AC%d", cur_, n_ + 1,
+            n_ + 3, n_ + 2, Ohms(v1), Ohms(v2), ShownLength(v4, e).c_str(), e, e, k_, k_);
         Add(" OPEN %d", n_ + 1);
         Add(" OPEN %d", n_ + 2);
         n_ += 3;
@@ -487,11 +493,12 @@ void CktBuilder::WriteTail()
     const double start = Hertz(ana_.StartFreq), stop = Hertz(ana_.StopFreq);
     Blank();
     Add("FREQ");
-    Add(" SWEEP %-6.5g %-6.5g %-6.5g", start, stop, Hertz(ana_.StepFreq));
+    Add(" SWEEP %-6s %-6s %-6s", SweepText(start).c_str(), SweepText(stop).c_str(),
+        SweepText(Hertz(ana_.StepFreq)).c_str());
 
     Blank();
     Add("GRID");
-    Add(" RANGE %-6.5g %-6.5g %-6.5g", start, stop, (stop - start) / 10);
+    Add(" RANGE %-6s %-6s %-6s", SweepText(start).c_str(), SweepText(stop).c_str(), SweepText((stop - start) / 10).c_str());
     Add(" GR1  0.0   -50.0  5.0 ");
     Add(" GR1A 0.0   -100.0 10.0 ");
     if (twoPort) {

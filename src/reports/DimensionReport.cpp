@@ -1,6 +1,7 @@
 #include "reports/DimensionReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "design/Blocks.h"
@@ -32,6 +33,14 @@ struct Context {
     double Shown(double inches) const { return inches * lengthFactor; }
     // As the tubular window shows it.
     std::string ShownText(double inches) const { return LengthText(Shown(inches)); }
+    // A length of the TEM listing: left in its column of six.
+    std::string Column(double inches) const { return LengthText(Shown(inches), -6); }
+    // " label value ", the value left in a column of six.
+    void LengthLine(const char* label, double inches, const char* end = " ")
+    {
+        Line(" %s %s%s", label, Column(inches).c_str(), end);
+    }
+    void QualityLine(const char* label, double q) { Line(" %s %-7s ", label, SignificantText(q, 5).c_str()); }
     template <typename... Args>
     void Line(const char* format, Args... args)
     {
@@ -65,24 +74,24 @@ double WriteCrossSection(Context& c, double refFrequency, double lineQ)
     switch (tem.medium) {
     case TemMedium::RoundRod:
         c.Line(" <** Round Resonators **>");
-        c.Line(" %s %-6.4g ", "Ground Plane Spacing =", c.Shown(tem.groundPlaneSpacing));
-        c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air)=", lineQ);
+        c.LengthLine("Ground Plane Spacing =", tem.groundPlaneSpacing);
+        c.QualityLine("Unloaded Q (Cu in air)=", lineQ);
         return 0;
     case TemMedium::RectBar:
     case TemMedium::Stripline: {
         const bool bar = tem.medium == TemMedium::RectBar;
         c.Line(bar ? " <** Rectangular Resonators **>" : " <** StripLine Resonators **>");
-        c.Line(" %s %-6.4g ", "Ground Plane Spacing =", c.Shown(tem.groundPlaneSpacing));
-        c.Line(" %s %-6.4g ", bar ? "Bar Thickness =" : "Metal Thickness =", c.Shown(tem.metalThickness));
-        c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air) =", lineQ);
+        c.LengthLine("Ground Plane Spacing =", tem.groundPlaneSpacing);
+        c.LengthLine(bar ? "Bar Thickness =" : "Metal Thickness =", tem.metalThickness);
+        c.QualityLine("Unloaded Q (Cu in air) =", lineQ);
         return EndCorrection(tem, refFrequency, tem.resonatorLength);
     }
     case TemMedium::Microstrip:
         c.Line(" <** Microstrip Resonators **>");
-        c.Line(" %s %-6.4g ", "Cover Height =", c.Shown(tem.coverHeight));
-        c.Line(" %s %-6.4g ", "Substrate Thickness =", c.Shown(tem.groundPlaneSpacing));
-        c.Line(" %s %-6.4g ", "Metal Thickness =", c.Shown(tem.metalThickness));
-        c.Line(" %s %-7.5g ", "Unloaded Q (Cu in air) =", lineQ);
+        c.LengthLine("Cover Height =", tem.coverHeight);
+        c.LengthLine("Substrate Thickness =", tem.groundPlaneSpacing);
+        c.LengthLine("Metal Thickness =", tem.metalThickness);
+        c.QualityLine("Unloaded Q (Cu in air) =", lineQ);
         return EndCorrection(tem, refFrequency, tem.resonatorLength);
     default: return 0;
     }
@@ -99,8 +108,8 @@ void WriteTapPoints(Context& c)
     constexpr double radToDeg = 57.29577950560105;
     tem.inTapLocation = degrees != 0 ? tem.inTapAngle * radToDeg / degrees * tem.resonatorLength : 0;
     tem.outTapLocation = degrees != 0 ? tem.outTapAngle * radToDeg / degrees * tem.resonatorLength : 0;
-    c.Line(" %s %-6.4g", "In Tap Loc. =", c.Shown(tem.inTapLocation));
-    c.Line(" %s %-6.4g", "Out Tap Loc. =", c.Shown(tem.outTapLocation));
+    c.LengthLine("In Tap Loc. =", tem.inTapLocation, "");
+    c.LengthLine("Out Tap Loc. =", tem.outTapLocation, "");
 }
 
 bool HasSectionLengths(const TEMDAT& tem) { return tem.sectionLength[1] > 0.0; }
@@ -109,9 +118,11 @@ bool HasSectionLengths(const TEMDAT& tem) { return tem.sectionLength[1] > 0.0; }
 // as the last column of its row.
 double EtchedLength(Context& c, int slot, std::string& row)
 {
-    const double cut = c.tem.sectionLength[slot];
+    // A section without a length of its own has the one resonator length.
+    const double own = c.tem.sectionLength[slot];
+    const double cut = own > 0.0 && std::isfinite(own) ? own : c.tem.resonatorLength;
     const double length = c.Shown(cut - EndCorrection(c.tem, c.circuit.RefFrequency, cut));
-    row += FormatText("\t%-6.4g", length);
+    row += '\t' + LengthText(length, -6);
     return length;
 }
 
@@ -129,8 +140,9 @@ int WriteHairPinRows(Context& c, int first)
         if (kind == BranchKind::OpenStub) {
             if (w + 1 > LastWidthIndex || g > LastGapIndex)
                 break;
-            std::string row = FormatText("%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", r, c.Shown(tem.width[w]),
-                                         c.Shown(tem.gap[g]), c.Shown(tem.width[w + 1]), tem.errorCode[g]);
+            std::string row = FormatText("%2d\t%s\t%s\t%s\t%-d", r, c.Column(tem.width[w]).c_str(),
+                                         c.Column(tem.gap[g]).c_str(), c.Column(tem.width[w + 1]).c_str(),
+                                         tem.errorCode[g]);
             if (ownLengths)
                 EtchedLength(c, g, row);
             c.LineAt(first + r, "%s", row.c_str());
@@ -142,8 +154,8 @@ int WriteHairPinRows(Context& c, int first)
         } else if (kind == BranchKind::StubTriple) {
             if (w > LastWidthIndex || g > LastGapIndex)
                 break;
-            c.LineAt(first + r, "%2d\tHair Pin\t%-6.4g\t%-6.4g\t%-d", r, c.Shown(tem.gap[g]), c.Shown(tem.width[w]),
-                     tem.errorCode[g]);
+            c.LineAt(first + r, "%2d\tHair Pin\t%s\t%s\t%-d", r, c.Column(tem.gap[g]).c_str(),
+                     c.Column(tem.width[w]).c_str(), tem.errorCode[g]);
             c.total += c.Shown(tem.gap[g]) + c.Shown(tem.width[w]);
             ++w;
             ++g;
@@ -162,8 +174,8 @@ int WriteEdgeCoupledRows(Context& c, int first, double sectionLength)
     const bool ownLengths = HasSectionLengths(tem);
     double total = 0.0;
     for (int i = 1; i <= rows; ++i) {
-        std::string row = FormatText("%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i, c.Shown(tem.width[2 * i - 1]),
-                                     c.Shown(tem.gap[i]), c.Shown(tem.width[2 * i]), tem.errorCode[i]);
+        std::string row = FormatText("%2d\t%s\t%s\t%s\t%-d", i, c.Column(tem.width[2 * i - 1]).c_str(),
+                                     c.Column(tem.gap[i]).c_str(), c.Column(tem.width[2 * i]).c_str(), tem.errorCode[i]);
         if (ownLengths)
             total += EtchedLength(c, i, row);
         c.LineAt(first + i, "%s", row.c_str());
@@ -186,8 +198,8 @@ int WriteRodRows(Context& c, int first)
             spacing = tem.width[i] / 2 + tem.gap[i + 1];
         else
             spacing = tem.width[i] / 2 + tem.width[i + 1] / 2 + tem.gap[i + 1];
-        c.LineAt(first + i, "%2d\t%-6.4g\t%-6.4g\t%-6.4g\t%-d", i + 1, c.Shown(tem.width[i + 1]),
-                 c.Shown(tem.gap[i + 1]), c.Shown(spacing), tem.errorCode[i + 1]);
+        c.LineAt(first + i, "%2d\t%s\t%s\t%s\t%-d", i + 1, c.Column(tem.width[i + 1]).c_str(),
+                 c.Column(tem.gap[i + 1]).c_str(), c.Column(spacing).c_str(), tem.errorCode[i + 1]);
         c.total += c.Shown(spacing);
     }
     return n;
@@ -202,7 +214,7 @@ int WriteTemBody(Context& c, double lineQ)
     c.Line(" Er = %-6.4g : Eeff = %-6.4g", tem.dielectricConstant, tem.effectiveDielectric);
     const bool coupledSections = spec.DesignType == EdgeCoupledHalfWave || spec.DesignType == HairPin;
     const double length = tem.resonatorLength - z;
-    c.Line(" %s %-6.4g", coupledSections ? "Coupled Section Length =" : "Resonator Length =", c.Shown(length));
+    c.LengthLine(coupledSections ? "Coupled Section Length =" : "Resonator Length =", length, "");
     if (spec.LoadingType == LoadingTapped)
         WriteTapPoints(c);
 
@@ -242,9 +254,9 @@ int WriteTubularBody(Context& c, double lineQ)
     const SPECDAT& spec = c.spec;
     const TEMDAT& tem = c.tem;
     const double* dim = spec.TubularDim;
-    c.Line(" %s %-6s ", "Housing ID. =", c.ShownText(dim[0]).c_str());
-    c.Line(" %s %-6s ", "Tape Thickness =", c.ShownText((dim[0] - dim[1]) / 2).c_str());
-    c.Line(" %s %-7.5g ", "Unloaded Q =", lineQ);
+    c.LengthLine("Housing ID. =", dim[0]);
+    c.LengthLine("Tape Thickness =", (dim[0] - dim[1]) / 2);
+    c.QualityLine("Unloaded Q =", lineQ);
     const int totalLine = c.page.NextLine;
     c.page.NextLine += 2;
     if (const char* heading = TubularHeading(spec))
@@ -290,7 +302,7 @@ void DimensionReport(TextPage& page)
     DesignTypeName(spec.DesignType, spec.Title);
     SetPageLine(page, 6, FieldText(spec.Title));
     const double frequencyFactor = dims.FrequencyFactor != 0 ? dims.FrequencyFactor : 1;
-    WriteLine(page, " Freq=%6.3f %s", CircuitBlock->RefFrequency / frequencyFactor,
+    WriteLine(page, " Freq=%s %s", ListedFrequency(CircuitBlock->RefFrequency / frequencyFactor, 3, 6).c_str(),
               FieldText(dims.FrequencyUnit).c_str());
 
     Context c{page, spec, *TemBlock, *CircuitBlock, dims.LengthFactor};

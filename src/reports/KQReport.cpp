@@ -5,6 +5,7 @@
 
 #include "design/Blocks.h"
 #include "design/DesignTypes.h"
+#include "design/LengthText.h"
 #include "files/DesignFiles.h"
 #include "reports/ReportNotice.h"
 
@@ -71,6 +72,10 @@ void WriteDirectSynthesisNote(TextPage& page)
     page.WidestLine = static_cast<int>(widest) + 2;
 }
 
+// A Q/K bandwidth in the frequency unit: four decimals, and four significant digits
+// where four decimals would not hold them (a 20-kHz bandwidth in GHz).
+std::string BandwidthText(double shown, int width) { return DigitsText(shown, 4, 4, width); }
+
 } // namespace
 
 void PrototypeReport(TextPage& page)
@@ -93,10 +98,10 @@ void PrototypeReport(TextPage& page)
 
     SetPageLine(page, 6, DesignTitle(spec));
     if (lowOrHighPass) {
-        WriteLine(page, "Cut Off Frequency (%s)= %-6g", unit.c_str(), spec.CenterFrequency / factor);
+        WriteLine(page, "Cut Off Frequency (%s)= %s", unit.c_str(), ListedFrequency(spec.CenterFrequency / factor, 0, -6).c_str());
     } else {
-        WriteLine(page, "Center Frequency (%s)= %-6g", unit.c_str(), spec.CenterFrequency / factor);
-        WriteLine(page, "Bandwidth (%s)= %-6g", unit.c_str(), bw);
+        WriteLine(page, "Center Frequency (%s)= %s", unit.c_str(), ListedFrequency(spec.CenterFrequency / factor, 0, -6).c_str());
+        WriteLine(page, "Bandwidth (%s)= %s", unit.c_str(), ListedFrequency(bw, 0, -6).c_str());
     }
     if (!finiteZeros)
         WriteLine(page, "Q/K Bw's in %s", unit.c_str());
@@ -113,7 +118,7 @@ void PrototypeReport(TextPage& page)
         } else {
             TableWriter table(page, blank, "#        G-Val         Q/K BW's");
             for (int k = 0; k <= n; ++k)
-                table.Row("%3d      %-8.4f      %-5.4f", k, spec.GValue[k], bw * spec.KQValue[k]);
+                table.Row("%3d      %-8.4f      %s", k, spec.GValue[k], BandwidthText(bw * spec.KQValue[k], -5).c_str());
             table.Row("%3d      %-8.4f", n + 1, spec.GValue[n + 1]);
             blank = table.End();
             trailingBlanks = 1;
@@ -124,7 +129,7 @@ void PrototypeReport(TextPage& page)
             if (lowOrHighPass)
                 table.Row("%3d      %8.4f", k, spec.KQValue[k]);
             else
-                table.Row("%3d      %8.4f      %8.4f", k, spec.KQValue[k], bw * spec.KQValue[k]);
+                table.Row("%3d      %8.4f      %s", k, spec.KQValue[k], BandwidthText(bw * spec.KQValue[k], 8).c_str());
         }
         blank = table.End();
     }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "design/Blocks.h"
+#include "design/LengthText.h"
 #include "reports/ReportNotice.h"
 #include "reports/ReportRegistry.h"
 
@@ -37,6 +39,9 @@ std::string ColumnLabel(const TraceRecord& trace)
     }
 }
 
+// Six significant digits as before, without an exponent (a Q of 100000).
+std::string QualityText(double q) { return SignificantText(q, 6); }
+
 } // namespace
 
 void SweepTableReport(TextPage& page)
@@ -44,7 +49,8 @@ void SweepTableReport(TextPage& page)
     const ANAPARAM& ana = *AnaBlock;
     const DIMSET& dims = *DimBlock;
     WriteReportHead(page);
-    SetPageLine(page, 6, FormatText("Cap Q=%-5g    Ind Q=%-5g   Trans. Line Q=%-5g", ana.CapQ, ana.IndQ, ana.TLineQ));
+    SetPageLine(page, 6, FormatText("Cap Q=%-5s    Ind Q=%-5s   Trans. Line Q=%-5s", QualityText(ana.CapQ).c_str(),
+                                    QualityText(ana.IndQ).c_str(), QualityText(ana.TLineQ).c_str()));
     SetPageLine(page, 7, "Delay expressed as " + FieldText(dims.TimeUnit));
 
     std::string titles = "Freq";
@@ -62,9 +68,15 @@ void SweepTableReport(TextPage& page)
 
     const int n = std::clamp(ana.PointCount, 0, MaxSweepPoints);
     const double frequencyFactor = dims.FrequencyFactor != 0 ? dims.FrequencyFactor : 1;
+    std::vector<double> frequencies;
+    for (int i = 1; i <= n; ++i)
+        frequencies.push_back(ana.Point[i].Frequency / frequencyFactor);
+    // Two decimals at the least (1880.00 MHz), more where a point needs them or they
+    // keep neighbouring points apart (a 1-MHz step in GHz).
+    const int decimals = DistinctDecimals(frequencies, 2);
     for (int i = 1; i <= n; ++i) {
         // A line longer than the page's is cut at its end.
-        std::string line = FormatText("%-7.2f", ana.Point[i].Frequency / frequencyFactor);
+        std::string line = ListedFrequency(frequencies[static_cast<size_t>(i - 1)], decimals, -7);
         for (int t = 1; t <= 30; ++t) {
             const TraceRecord& trace = ana.Trace[t];
             if (!IsListed(trace))

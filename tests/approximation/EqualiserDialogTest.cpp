@@ -295,7 +295,7 @@ TEST_F(EqualiserDialogTest, ARefusedEntryIsKeptAsTypedOnExitAndNamedOnCalc)
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         EXPECT_DOUBLE_EQ(eq.Design().BandStart, 120e6);
         Click(eq, "Calc");
-        EXPECT_EQ(ui.LastMessage(), "Equalizer Freq (MHz) must be a number above 0 up to 1e+06");
+        EXPECT_EQ(ui.LastMessage(), "Equalizer Freq (MHz) must be a number above 0 up to 1000000");
     });
 }
 

@@ -57,14 +57,14 @@ TEST_F(InProtoTest, ARefusedLineNamesItselfKeepsEveryValueAndTheDialogOpen)
         const char* selected;
     };
     const Case cases[] = {
-        {TransferUserG, "G0= 1\nG1=3\nG2= 1\n", "G1 must be a number above 0 up to 1e+09", ""},
-        {TransferUserG, "G0= 1\nG1= 2\nG2= -1\n", "G2 must be a number above 0 up to 1e+09", " -1"},
-        {TransferUserG, "G0= 1\nG1= 2,-0.5\nG2= 1\n", "G1 second value must be a number from 0 to 1e+09", " 2,-0.5"},
-        {TransferUserG, "G0= 1\nG1= 2\n", "G2 must be a number above 0 up to 1e+09", ""}, // line missing
-        {TransferUserKQ, "Q(0)= 1\nK12= nan\nQ(n)= 1\n", "K12 must be a number above 0 up to 1e+09", " nan"},
-        {TransferUserKQ, "Q(0)= 1\nK12= 1\nQ(n)= 0\n", "Q(n) must be a number above 0 up to 1e+09", " 0"},
+        {TransferUserG, "G0= 1\nG1=3\nG2= 1\n", "G1 must be a number above 0 up to 1000000000", ""},
+        {TransferUserG, "G0= 1\nG1= 2\nG2= -1\n", "G2 must be a number above 0 up to 1000000000", " -1"},
+        {TransferUserG, "G0= 1\nG1= 2,-0.5\nG2= 1\n", "G1 second value must be a number from 0 to 1000000000", " 2,-0.5"},
+        {TransferUserG, "G0= 1\nG1= 2\n", "G2 must be a number above 0 up to 1000000000", ""}, // line missing
+        {TransferUserKQ, "Q(0)= 1\nK12= nan\nQ(n)= 1\n", "K12 must be a number above 0 up to 1000000000", " nan"},
+        {TransferUserKQ, "Q(0)= 1\nK12= 1\nQ(n)= 0\n", "Q(n) must be a number above 0 up to 1000000000", " 0"},
         {-1, "Dia[1]= 0.1\nDia[2]= abc\n", "Dia[2] must be a number above 0 up to 10000", " abc"},
-        {HighZImpedanceList, "Z[1]= 1e308\nZ[2]= 80\n", "Z[1] must be a number above 0 up to 1e+06", " 1e308"},
+        {HighZImpedanceList, "Z[1]= 1e308\nZ[2]= 80\n", "Z[1] must be a number above 0 up to 1000000", " 1e308"},
     };
     DimBlock->ImpedanceFactor = 1.0;
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <complex>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <sstream>
 #include <string>
@@ -501,6 +502,37 @@ TEST(TouchstoneRoundTrip, ExtremeValuesReadBack)
                         EXPECT_NEAR(back.imag(), written.imag(), 5e-9 * std::abs(written.imag())) << n << r << c;
                     }
             }
+        }
+    }
+}
+
+// Values beyond what the reader takes (|S| from 1.3e154, infinities, NaN, and the
+// renormalised point of a termination that makes the matrix blow up) are written as
+// the largest stored magnitude at their angle, so the file reads back whole; before,
+// the writer wrote them and the reader refused the whole file.
+TEST(TouchstoneRoundTrip, ValuesBeyondTheReaderAreWrittenSoTheFileReads)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Cx values[] = {{1.3e154, 0}, {1e300, -1e300}, {-inf, 0}, {nan, 1}, {0.25, -0.5}};
+    for (const int ports : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(ports) + " ports");
+        std::vector<SweepPoint> points;
+        for (size_t n = 0; n < std::size(values); ++n) {
+            SweepPoint p = DistinctPoint(1e9 + 1e6 * static_cast<double>(n), ports, 0.1);
+            p.S[1][ports] = values[n];
+            points.push_back(p);
+        }
+        const TouchstoneReadResult read = Parse(FormatTouchstone(points, ports, {"GHz", 1e9, 50}), ports);
+        ASSERT_TRUE(read.Ok()) << read.error;
+        ASSERT_EQ(read.data.points.size(), points.size());
+        for (size_t n = 0; n < points.size(); ++n) {
+            const Cx back = read.data.points[n].S[1][ports];
+            if (n + 1 == points.size())
+                EXPECT_NEAR(std::abs(back - values[n]), 0, 1e-9) << n;
+            else
+                EXPECT_NEAR(std::abs(back), 1e154, 1e145) << n;
+            EXPECT_NEAR(std::abs(read.data.points[n].S[2][1] - points[n].S[2][1]), 0, 1e-9) << n;
         }
     }
 }

@@ -729,7 +729,7 @@ TEST(ParseNumber, TakesOnlyAWholeFiniteNumberInTheCLocale)
 TEST(RangeMessage, NamesTheFieldAndItsRangeInDisplayUnits)
 {
     EXPECT_EQ(RangeMessage("Bandwidth (MHz)", FieldRanges::Frequency, 1e6),
-              "Bandwidth (MHz) must be a number above 0 up to 1e+06");
+              "Bandwidth (MHz) must be a number above 0 up to 1000000");
     EXPECT_EQ(RangeMessage("Ripple (dB)", FieldRanges::Ripple), "Ripple (dB) must be a number from 0 to 100");
 }
 

@@ -562,9 +562,9 @@ TEST_F(TunedRodTest, AResonatorImpedanceNoNetworkHoldsIsRefusedByItsField)
         double zi, ze;
         const char* message;
     } rows[] = {
-        {1.5e-8, 50, "Internal Impedance (Ohm) must be a number from 5e-05 to 1e+06"},
-        {4e-5, 50, "Internal Impedance (Ohm) must be a number from 5e-05 to 1e+06"},
-        {6e5, 0.5, "Internal Impedance (Ohm) must be a number from 5e-07 to 500000"},
+        {1.5e-8, 50, "Internal Impedance (Ohm) must be a number from 0.00005 to 1000000"},
+        {4e-5, 50, "Internal Impedance (Ohm) must be a number from 0.00005 to 1000000"},
+        {6e5, 0.5, "Internal Impedance (Ohm) must be a number from 0.0000005 to 500000"},
     };
     for (const AxisRow& c : Constructions) {
         for (const auto& row : rows) {

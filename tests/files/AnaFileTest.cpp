@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <complex>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -224,6 +226,52 @@ TEST_F(AnaFile, OpenedDelayByReanalysisEqualsANewSweep)
         }
     }
     EXPECT_GT(delayTraces, 0);
+}
+
+// S values no passive circuit has but a solver near a singular point gives (|S|
+// from 1.3e154, whose square is no double, infinities and NaN): the file is still written so that it opens, every other value unchanged, and
+// such a value reads back as the largest stored magnitude at its own angle (NaN, with
+// no angle, on the real axis): before, the whole file was refused on reading.
+TEST_F(AnaFile, ExtremeSValuesAreWrittenSoTheFileOpens)
+{
+    UseCircuit(CircuitForm::TwoPort, 2);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Complex values[] = {{1.3e154, 0},  {1e300, -1e300}, {-1.7e308, 1}, {inf, 0}, {-inf, inf},
+                              {nan, 0},      {1, nan},        {0.5, -0.25},  {9e153, 0}, {1e-300, -1e-300}};
+    const int n = static_cast<int>(std::size(values));
+    AnaBlock->PointCount = n;
+    for (int i = 1; i <= n; ++i) {
+        AnaBlock->Point[i].Frequency = 1e9 + i * 1e6;
+        AnaBlock->Point[i].S[1][1] = values[i - 1];
+        AnaBlock->Point[i].S[2][1] = {0.1, 0.2};
+    }
+    ASSERT_EQ(AnaFileIO(FileWrite), 1);
+    *AnaBlock = *std::make_unique<ANAPARAM>();
+    ASSERT_EQ(AnaFileIO(FileRead), 1) << ui.LastMessage();
+    ASSERT_EQ(AnaBlock->PointCount, n);
+    for (int i = 1; i <= n; ++i) {
+        const Complex asked = values[i - 1];
+        const Complex read = AnaBlock->Point[i].S[1][1];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(AnaBlock->Point[i].S[2][1], Complex(0.1, 0.2));
+        ASSERT_TRUE(std::isfinite(std::abs(read)));
+        const bool ordinary = std::isfinite(asked.real()) && std::isfinite(asked.imag()) && std::abs(asked) <= 1e154;
+        if (ordinary) {
+            EXPECT_EQ(read, asked);
+            continue;
+        }
+        EXPECT_NEAR(std::abs(read), 1e154, 1e154 * 1e-12);
+        if (!std::isnan(asked.real()) && !std::isnan(asked.imag())) {
+            const double angle = std::isinf(asked.real()) || std::isinf(asked.imag())
+                                     ? std::atan2(std::isinf(asked.imag()) ? std::copysign(1.0, asked.imag()) : 0.0,
+                                                  std::isinf(asked.real()) ? std::copysign(1.0, asked.real()) : 0.0)
+                                     : std::atan2(asked.imag(), asked.real());
+            EXPECT_NEAR(std::arg(read), angle, 1e-12);
+        } else {
+            EXPECT_EQ(read, Complex(1e154, 0));
+        }
+    }
 }
 
 TEST_F(AnaFile, MissingFileHasItsNotice)

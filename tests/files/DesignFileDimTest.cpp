@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "files/DesignFiles.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
@@ -189,24 +192,45 @@ TEST_F(DimFile, SectionLengthsAtTheirLimitsReopenUnchanged)
     }
 }
 
-// The writer never writes a length line the reader refuses: lengths that are no lengths
-// leave every section the one resonator length, and the file reads back.
-TEST_F(DimFile, SectionLengthsThatAreNoLengthAreNotWritten)
+// The writer never writes a length line the reader refuses, and never drops the
+// valid lengths for one that is no length: that section is written with the one
+// resonator length, which is what a section without its own length has; the others
+// read back as they were. Before, one bad length dropped the whole line.
+TEST_F(DimFile, ValidSectionLengthsAreKeptBesideOneThatIsNoLength)
 {
     SpecBlock->DesignType = 9;
     TemBlock->rodCount = 3;
+    TemBlock->resonatorLength = 1.75;
     SetBranches({25, 24, 25});
-    for (const double bad : {0.0, -0.25, 1e300}) {
-        SCOPED_TRACE(bad);
-        for (int k = 1; k <= 3; ++k)
-            TemBlock->sectionLength[k] = 0.5 + 0.0625 * k;
-        TemBlock->sectionLength[2] = bad;
-        const auto lines = WrittenLines();
-        EXPECT_EQ(lines.size(), 2u + 3u);
-        ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
-        for (int k = 0; k <= 30; ++k)
-            EXPECT_EQ(TemBlock->sectionLength[k], 0.0) << k;
-    }
+    for (const int bad : {1, 2, 3})
+        for (const double length : {0.0, -0.25, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+            SCOPED_TRACE(std::to_string(bad) + ": " + std::to_string(length));
+            for (int k = 1; k <= 3; ++k)
+                TemBlock->sectionLength[k] = 0.5 + 0.0625 * k;
+            TemBlock->sectionLength[bad] = length;
+            const auto lines = WrittenLines();
+            EXPECT_EQ(lines.size(), 2u + 3u + 1u);
+            ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
+            for (int k = 1; k <= 3; ++k)
+                EXPECT_EQ(TemBlock->sectionLength[k], k == bad ? 1.75 : 0.5 + 0.0625 * k) << k;
+        }
+}
+
+// Without a resonator length to stand in for it either, the line is left out as before
+// and every section reads back as the one resonator length.
+TEST_F(DimFile, SectionLengthsWithoutAStandInAreNotWritten)
+{
+    SpecBlock->DesignType = 9;
+    TemBlock->rodCount = 3;
+    TemBlock->resonatorLength = 0.0;
+    SetBranches({25, 24, 25});
+    for (int k = 1; k <= 3; ++k)
+        TemBlock->sectionLength[k] = 0.5 + 0.0625 * k;
+    TemBlock->sectionLength[2] = -0.25;
+    EXPECT_EQ(WrittenLines().size(), 2u + 3u);
+    ASSERT_EQ(DimFileIO(FileRead), 1) << ui.LastMessage();
+    for (int k = 0; k <= 30; ++k)
+        EXPECT_EQ(TemBlock->sectionLength[k], 0.0) << k;
 }
 
 TEST_F(DimFile, HairpinWalksStubSectionsAndTriples)

@@ -95,11 +95,11 @@ TEST_F(PulseDialog, BadSettingsKeepTheDialogOpen)
         {"Edit3", "0", "Invalid Data! Number of Pulses must be a whole number from 1 to 1000"},
         {"Edit3", "1001", "Invalid Data! Number of Pulses must be a whole number from 1 to 1000"},
         {"Edit3", "99999999999", "Invalid Data! Number of Pulses must be a whole number from 1 to 1000"},
-        {"Edit2", "-5", "Invalid Data! Pulse Width (nSec) must be a number above 0 up to 1e+09"},
-        {"Edit4", "0", "Invalid Data! Interpulse Spacing (nSec) must be a number above 0 up to 1e+09"},
+        {"Edit2", "-5", "Invalid Data! Pulse Width (nSec) must be a number above 0 up to 1000000000"},
+        {"Edit4", "0", "Invalid Data! Interpulse Spacing (nSec) must be a number above 0 up to 1000000000"},
         {"Edit5", "0", "Invalid Data! Signal to Noise (dB) must be a number above 0 up to 300"},
-        {"Edit2", "abc", "Invalid Data! Pulse Width (nSec) must be a number above 0 up to 1e+09"},
-        {"Edit1", "nan", "Invalid Data! Carrier Frequency (MHz) must be a number above 0 up to 1e+06"},
+        {"Edit2", "abc", "Invalid Data! Pulse Width (nSec) must be a number above 0 up to 1000000000"},
+        {"Edit1", "nan", "Invalid Data! Carrier Frequency (MHz) must be a number above 0 up to 1000000"},
         {"Edit2", "1", "Pulse width too narrow for this filter"}};
     for (const Case& c : cases) {
         ui.ClearMessages();

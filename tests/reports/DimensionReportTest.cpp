@@ -23,7 +23,8 @@ namespace {
 using testing::DesignStateTest;
 
 // Expected lines are worked out by hand from the geometry (inches) and the display
-// units; "%-6.4g" keeps four significant digits, so the hand values are exact.
+// units; lengths print with three decimals and at least four significant digits, left
+// in a column of six.
 class DimensionReportTest : public DesignStateTest {
 protected:
     void SetUp() override
@@ -152,20 +153,20 @@ TEST_F(DimensionReportTest, ComblineOfFiveRoundRods)
         "Combline Bandpass",
         " Freq=1880.000 MHz",
         " <** Round Resonators **>",
-        " Ground Plane Spacing = 500    ",
+        " Ground Plane Spacing = 500.000 ",
         " Unloaded Q (Cu in air)= 3000    ",
         " Er = 1      : Eeff = 1     ",
-        " Resonator Length = 1200  ",
+        " Resonator Length = 1200.000",
         " Total Filter Length = 2650    ",
         " ",
         " Resonator  Spacings mil",
         "#       Dia/Width\tGap\tCntr-Cntr   ErrCode",
-        " 1\t200   \t100   \t200   \t0",
-        " 2\t250   \t300   \t525   \t0",
-        " 3\t250   \t350   \t600   \t2",
-        " 4\t250   \t350   \t600   \t0",
-        " 5\t200   \t300   \t525   \t0",
-        " 6\t0     \t100   \t200   \t0",
+        " 1\t200.000\t100.000\t200.000\t0",
+        " 2\t250.000\t300.000\t525.000\t0",
+        " 3\t250.000\t350.000\t600.000\t2",
+        " 4\t250.000\t350.000\t600.000\t0",
+        " 5\t200.000\t300.000\t525.000\t0",
+        " 6\t0.000 \t100.000\t200.000\t0",
     };
     EXPECT_EQ(From(lines, 6), expected);
     EXPECT_EQ(nextLine, 17); // the line after the column heading
@@ -182,11 +183,11 @@ TEST_F(DimensionReportTest, BarAndStriplineHeadings)
     TemBlock->resonatorLength = 1.0;
     const std::pair<int32_t, std::vector<std::string>> cases[] = {
         {TemMedium::RectBar,
-         {" <** Rectangular Resonators **>", " Ground Plane Spacing = 400    ", " Bar Thickness = 125    ",
-          " Unloaded Q (Cu in air) = 3000    ", " Er = 1      : Eeff = 1     ", " Resonator Length = 934   "}},
+         {" <** Rectangular Resonators **>", " Ground Plane Spacing = 400.000 ", " Bar Thickness = 125.000 ",
+          " Unloaded Q (Cu in air) = 3000    ", " Er = 1      : Eeff = 1     ", " Resonator Length = 934.000"}},
         {TemMedium::Stripline,
-         {" <** StripLine Resonators **>", " Ground Plane Spacing = 400    ", " Metal Thickness = 125    ",
-          " Unloaded Q (Cu in air) = 3000    ", " Er = 1      : Eeff = 1     ", " Resonator Length = 934   "}},
+         {" <** StripLine Resonators **>", " Ground Plane Spacing = 400.000 ", " Metal Thickness = 125.000 ",
+          " Unloaded Q (Cu in air) = 3000    ", " Er = 1      : Eeff = 1     ", " Resonator Length = 934.000"}},
     };
     for (const auto& [medium, expected] : cases) {
         TemBlock->medium = medium;
@@ -196,7 +197,8 @@ TEST_F(DimensionReportTest, BarAndStriplineHeadings)
 }
 
 // Microstrip end correction: 0.01 x (22.627 - 1.8353 - 161.46 x 0.025) x 0.5 in
-// = 0.083776 in at 1 GHz, so the resonator prints 416.224 mil as 416.2.
+// = 0.083776 in at 1 GHz, so the resonator prints 416.224 mil (before, to four digits
+// only: 416.2).
 TEST_F(DimensionReportTest, MicrostripCorrection)
 {
     FiveRods();
@@ -208,12 +210,12 @@ TEST_F(DimensionReportTest, MicrostripCorrection)
     const std::vector<std::string> expected = {
         " Freq=1000.000 MHz",
         " <** Microstrip Resonators **>",
-        " Cover Height = 250    ",
-        " Substrate Thickness = 25     ",
-        " Metal Thickness = 1.4    ",
+        " Cover Height = 250.000 ",
+        " Substrate Thickness = 25.000 ",
+        " Metal Thickness = 1.400  ",
         " Unloaded Q (Cu in air) = 3000    ",
         " Er = 10.2   : Eeff = 6.81  ",
-        " Resonator Length = 416.2 ",
+        " Resonator Length = 416.224",
     };
     const std::vector<std::string> lines = Build();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.begin() + 15), expected);
@@ -225,7 +227,7 @@ TEST_F(DimensionReportTest, UnknownCrossSectionHasNoLinesAndNoCorrection)
     TemBlock->medium = 0;
     const std::vector<std::string> lines = Build();
     EXPECT_EQ(lines[8], " Er = 1      : Eeff = 1     ");
-    EXPECT_EQ(lines[9], " Resonator Length = 1200  ");
+    EXPECT_EQ(lines[9], " Resonator Length = 1200.000");
 }
 
 // Tap points: 9 of 45 degrees and 13.5 of 45 along a 1-inch resonator, kept in radians
@@ -242,9 +244,9 @@ TEST_F(DimensionReportTest, TappedDesignPlacesItsTaps)
     tem.inTapAngle = 9 * std::numbers::pi / 180;
     tem.outTapAngle = 13.5 * std::numbers::pi / 180;
     const std::vector<std::string> lines = Build();
-    EXPECT_EQ(lines[12], " Resonator Length = 1000  ");
-    EXPECT_EQ(lines[13], " In Tap Loc. = 200   ");
-    EXPECT_EQ(lines[14], " Out Tap Loc. = 300   ");
+    EXPECT_EQ(lines[12], " Resonator Length = 1000.000");
+    EXPECT_EQ(lines[13], " In Tap Loc. = 200.000");
+    EXPECT_EQ(lines[14], " Out Tap Loc. = 300.000");
     EXPECT_EQ(lines[15].rfind(" Total Filter Length = ", 0), 0u);
     EXPECT_NEAR(tem.inTapLocation, 0.2, 1e-9);
     EXPECT_NEAR(tem.outTapLocation, 0.3, 1e-9);
@@ -286,15 +288,15 @@ TEST_F(DimensionReportTest, EdgeCoupledSections)
         "Edge Coupled Half Wave ",
         " Freq=1880.000 MHz",
         " Er = 1      : Eeff = 1     ",
-        " Coupled Section Length = 1200  ",
+        " Coupled Section Length = 1200.000",
         " Total Filter Length = 3600    ",
         " ",
         " Resonator  Spacings mil",
         "#       Dia/Width\tGap\tDia/Width   ErrCode",
         " ",
-        " 1\t50    \t10    \t60    \t0",
-        " 2\t70    \t20    \t80    \t1",
-        " 3\t90    \t30    \t100   \t0",
+        " 1\t50.000\t10.000\t60.000\t0",
+        " 2\t70.000\t20.000\t80.000\t1",
+        " 3\t90.000\t30.000\t100.000\t0",
     };
     EXPECT_EQ(From(Build(), 6), expected);
 }
@@ -320,9 +322,9 @@ TEST_F(DimensionReportTest, EdgeCoupledMicrostripSectionsShowTheirOwnLengths)
         " Resonator  Spacings mil",
         "#       Dia/Width\tGap\tDia/Width   ErrCode\tLength",
         " ",
-        " 1\t50    \t10    \t60    \t0\t416.2 ",
-        " 2\t70    \t20    \t80    \t0\t399.6 ",
-        " 3\t90    \t30    \t100   \t0\t416.2 ",
+        " 1\t50.000\t10.000\t60.000\t0\t416.224",
+        " 2\t70.000\t20.000\t80.000\t0\t399.575",
+        " 3\t90.000\t30.000\t100.000\t0\t416.224",
     };
     EXPECT_EQ(std::vector<std::string>(lines.end() - 8, lines.end()), expected);
 }
@@ -339,9 +341,9 @@ TEST_F(DimensionReportTest, HairPinWalksTheCircuit)
         " ",
         " Resonator  Spacings mil",
         "#       Dia/Width\tGap\tDia/Width   ErrCode",
-        " 0\t50    \t10    \t60    \t0",
-        " 1\tHair Pin\t200   \t70    \t0",
-        " 2\t80    \t30    \t90    \t4",
+        " 0\t50.000\t10.000\t60.000\t0",
+        " 1\tHair Pin\t200.000\t70.000\t0",
+        " 2\t80.000\t30.000\t90.000\t4",
         " ",
     };
     EXPECT_EQ(From(Build(), 10), expected);
@@ -363,9 +365,9 @@ TEST_F(DimensionReportTest, HairPinMicrostripSectionsShowTheirOwnLengths)
         " ",
         " Resonator  Spacings mil",
         "#       Dia/Width\tGap\tDia/Width   ErrCode\tLength",
-        " 0\t50    \t10    \t60    \t0\t416.2 ",
-        " 1\tHair Pin\t200   \t70    \t0",
-        " 2\t80    \t30    \t90    \t0\t399.6 ",
+        " 0\t50.000\t10.000\t60.000\t0\t416.224",
+        " 1\tHair Pin\t200.000\t70.000\t0",
+        " 2\t80.000\t30.000\t90.000\t0\t399.575",
         " ",
     };
     EXPECT_EQ(std::vector<std::string>(lines.end() - 8, lines.end()), expected);
@@ -556,7 +558,7 @@ TEST_F(DimensionReportTest, ReportWindowShowsTheSpacings)
     TTabOut window;
     const QStringList lines = window.Lines();
     ASSERT_EQ(lines.size(), 23);
-    EXPECT_EQ(lines[22].toStdString(), " 6\t0     \t100   \t200   \t0");
+    EXPECT_EQ(lines[22].toStdString(), " 6\t0.000 \t100.000\t200.000\t0");
 }
 
 } // namespace

@@ -90,6 +90,7 @@ TEST_F(ListingColumns, EveryValueStartsUnderItsHeading)
         {"1780 to 1980 MHz, 1 MHz steps", 1780e6, 1e6, 201, 1e6, "MHz"},
         {"the same band in GHz", 1780e6, 10e6, 21, 1e9, "GHz"},
         {"the same band in kHz", 1780e6, 10e6, 21, 1e3, "kHz"},
+        {"the same band in Hz, 1-kHz steps", 1880e6, 1e3, 21, 1, "Hz"},
         {"10 MHz to 9.99 GHz, deep in the stop bands", 10e6, 99.8e6, 101, 1e6, "MHz"},
     };
     for (const SweepCase& sweep : sweeps) {

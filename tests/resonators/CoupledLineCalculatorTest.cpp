@@ -459,7 +459,7 @@ TEST_F(ClineDialogTest, BadInputIsRefusedWithAMessageAndChangesNoResult)
         {"SelectRod", "Edit3", "0", "Frequency must be a number above 0 up to 1000"},
         {"SelectRod", "Edit2", "0", "Dielectric K must be a number from 1 to 10000"},
         {"SelectRod", "Edit1", "abc", "Ground Plane Spacing must be a number above 0 up to 10000"},
-        {"SelectRod", "Edit5", "-36", "Odd Impedance must be a number above 0 up to 1e+06"},
+        {"SelectRod", "Edit5", "-36", "Odd Impedance must be a number above 0 up to 1000000"},
         {"SelectRod", "Edit6", "36.038", "Even Impedance must be above the Odd Impedance"},
         {"SelectRod", "Edit7", "0", "Length (Degs) must be a number above 0 and below 180"},
         {"SelectRod", "Edit7", "1e308", "Length (Degs) must be a number above 0 and below 180"},

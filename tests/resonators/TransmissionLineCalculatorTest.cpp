@@ -155,7 +155,7 @@ TEST_F(TlineDialogTest, BadInputIsNamedAndLeavesTheResults)
         {"Edit1", "0", "Line Outer Diameter must be a number above 0 up to 254000"},
         {"Edit2", "0.5", "Dielectric K must be a number from 1 to 10000"},
         {"Edit3", "abc", "Frequency must be a number above 0 up to 1000"},
-        {"Edit4", "-50", "Impedance must be a number above 0 up to 1e+06"},
+        {"Edit4", "-50", "Impedance must be a number above 0 up to 1000000"},
         {"Edit5", "nan", "Length (Degs) must be a number above 0 up to 36000"},
     };
     for (const Case& c : cases) {

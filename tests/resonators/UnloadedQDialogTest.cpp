@@ -128,11 +128,11 @@ TEST_F(UnloadedQDialogTest, BadFieldIsNamedAndNoResultChanges)
         const char* message;
     };
     const Case cases[] = {
-        {"VSWRFO", "-1", "VSWR @ Fo must be a number from 1 to 1e+12, or 0 to leave it out"},
-        {"VSWRLO", "0.5", "VSWR @ FLo must be a number from 1 to 1e+12, or 0 to leave it out"},
-        {"VSWRHI", "nan", "VSWR @ FHi must be a number from 1 to 1e+12, or 0 to leave it out"},
-        {"Q_LO", "abc", "Q Bandedge Lo must be a number above 0 up to 1e+12, or 0 to leave it out"},
-        {"Q_HI", "1e308", "Q Bandedge Hi must be a number above 0 up to 1e+12, or 0 to leave it out"},
+        {"VSWRFO", "-1", "VSWR @ Fo must be a number from 1 to 1000000000000, or 0 to leave it out"},
+        {"VSWRLO", "0.5", "VSWR @ FLo must be a number from 1 to 1000000000000, or 0 to leave it out"},
+        {"VSWRHI", "nan", "VSWR @ FHi must be a number from 1 to 1000000000000, or 0 to leave it out"},
+        {"Q_LO", "abc", "Q Bandedge Lo must be a number above 0 up to 1000000000000, or 0 to leave it out"},
+        {"Q_HI", "1e308", "Q Bandedge Hi must be a number above 0 up to 1000000000000, or 0 to leave it out"},
     };
     for (const Case& c : cases) {
         TUnloadedQCalc dialog;

@@ -120,7 +120,7 @@ TEST_F(GridSetup, SwitchingGridsWithARefusedBoxStaysOnItsGrid)
     Get<QLineEdit>(dialog, "B_Scale")->setText("-1");
     Choose(dialog, 1);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.LastMessage(), "\"B\" Per Division must be a number from 0 to 1e+06 (0: automatic)");
+    EXPECT_EQ(ui.LastMessage(), "\"B\" Per Division must be a number from 0 to 1000000 (0: automatic)");
     EXPECT_EQ(Get<QComboBox>(dialog, "GridDef")->currentIndex(), 0);
     EXPECT_EQ(dialog.ShownGrid, 0);
     EXPECT_TRUE(Get<QLineEdit>(dialog, "B_Scale")->hasSelectedText());

@@ -17,7 +17,8 @@ constexpr qsizetype MaxEditChars = 255;
 
 std::string EditText(const QLineEdit& edit) { return edit.text().left(MaxEditChars).toStdString(); }
 
-std::string Shown(double value) { return FormatText("%.6g", value); }
+// Six significant digits, in fixed notation (1000000, not 1e+06).
+std::string Shown(double value) { return SignificantText(value, 6); }
 
 } // namespace
 

@@ -51,7 +51,7 @@ std::string NumberMessage(const QString& name) { return name.toStdString() + " m
 
 std::string NumberUpToMessage(const QString& name, double high)
 {
-    return name.toStdString() + FormatText(" must be a number up to %g", high);
+    return name.toStdString() + " must be a number up to " + SignificantText(high, 6);
 }
 
 void ClearTemDimensions()
