@@ -135,8 +135,8 @@ TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
     EXPECT_TRUE(Edit(dialog, "Edit1")->isEnabled());
     EXPECT_EQ(Text(dialog, "Edit17"), "0.000 ");
     // 5/sqrt(er), 200/sqrt(er); half a wavelength in air at 1 GHz is 5.90 in.
-    EXPECT_EQ(Text(dialog, "Para1"), " 5      <  Z  < 200   ");
-    EXPECT_EQ(Text(dialog, "Para2"), " GPS < 5.9   ");
+    EXPECT_EQ(Text(dialog, "Para1"), " 5 <  Z  < 200");
+    EXPECT_EQ(Text(dialog, "Para2"), " GPS < 5.9");
     EXPECT_EQ(Text(dialog, "Para3"), " 0.040  < Dia. < 0.900 ");
 }
 
@@ -344,7 +344,7 @@ TEST_F(ClineDialogTest, ZeroThicknessAndCoverTakeDefaultsOnlyWhenShown)
         EXPECT_EQ(dialog.windowTitle(), "Covered Microstrip Coupled Line");
         EXPECT_EQ(Text(dialog, "Panel1"), " Substrate Height:");
         EXPECT_EQ(Text(dialog, "Panel9"), " Cover Height:");
-        EXPECT_EQ(Text(dialog, "Para2"), " Board Height < 5.9   ");
+        EXPECT_EQ(Text(dialog, "Para2"), " Board Height < 5.9");
         EXPECT_EQ(Text(dialog, "Para5"), " Cover Height > 0.500 ");
     }
 }

@@ -25,6 +25,7 @@ std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(u
 
 QString Fixed(double v)
 {
+    // A value that is not 0 never reads 0.000: a fine wire shows its digits.
     const QString text = Format("%-6.3f", v);
     if (v == 0.0 || !std::isfinite(v) || std::fabs(v) >= 0.0005)
         return text;
@@ -36,7 +37,10 @@ std::string LimitText(double shown, bool upper)
     if (!(shown > 0.0) || !std::isfinite(shown))
         return SignificantText(shown, 4);
     const double unit = std::pow(10.0, std::floor(std::log10(shown)) - 3.0);
-    const double inward = (upper ? std::floor(shown / unit) : std::ceil(shown / unit)) * unit;
+    double inward = (upper ? std::floor(shown / unit) : std::ceil(shown / unit)) * unit;
+    // A limit that rounds onto itself is stepped inside: the bound it names may be strict.
+    if (upper ? inward >= shown : inward <= shown)
+        inward += upper ? -unit : unit;
     return SignificantText(inward, 4);
 }
 
