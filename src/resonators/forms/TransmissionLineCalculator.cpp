@@ -231,7 +231,7 @@ bool ReachesAny(TLineStructure structure, const TLineValues& v)
 // still reaches some impedance.
 double LargestReaching(TLineStructure structure, TLineValues v, double TLineValues::*field, double good, double bad)
 {
-    constexpr int Bisections = 40; // six decades to a part in 1e5
+    constexpr int Bisections = 24; // six decades to a part in 1e6
     for (int i = 0; i < Bisections; ++i) {
         const double middle = std::sqrt(good * bad);
         v.*field = middle;
