@@ -49,14 +49,46 @@ PlateCapDesign DesignPlateCap(double capacitance, double width, double thickness
     return plate;
 }
 
+// Fringe 0.002 (L0 + W) pF with L0 = C t / (0.2246 er W) stays below C while
+// t < (C / 0.002 - W) 0.2246 er W / C (C in pF, lengths in inches).
+double PlateCapWidestPlate(double capacitance) { return capacitance * 1e12 / 0.002; }
+
+// The same bound read for W: W^2 - (C / 0.002) W + C t / (0.2246 er) < 0, its upper root.
+double PlateCapWidestPlate(double capacitance, double thickness, double er)
+{
+    const double picofarads = capacitance * 1e12;
+    const double sum = picofarads / 0.002;
+    const double discriminant = sum * sum - 4.0 * picofarads * thickness / (0.2246 * er);
+    return discriminant > 0.0 ? 0.5 * (sum + std::sqrt(discriminant)) : 0.0;
+}
+
+double PlateCapThickestDielectric(double capacitance, double width, double er)
+{
+    const double picofarads = capacitance * 1e12;
+    return std::max(0.0, (picofarads / 0.002 - width) * 0.2246 * er * width / picofarads);
+}
+
+double CoaxialCapFringe(double outerDiameter, double innerDiameter)
+{
+    const double gap = (outerDiameter - innerDiameter) / outerDiameter;
+    return (0.0562 - 0.0678 * gap + 0.0115 / gap) * 1e-12;
+}
+
+// Fringe below C: 0.0678 x^2 + (C - 0.0562) x - 0.0115 > 0 in the gap ratio x (C in pF).
+double CoaxialCapLargestInner(double capacitance, double outerDiameter)
+{
+    const double b = capacitance * 1e12 - 0.0562;
+    const double x = (-b + std::sqrt(b * b + 4.0 * 0.0678 * 0.0115)) / (2.0 * 0.0678);
+    return x >= 1.0 ? 0.0 : outerDiameter * (1.0 - x);
+}
+
 // Coaxial line per inch: C = 0.6133 er / log10(D/d) pF and L = 0.011667 log10(D/d) uH
 // (Ramo-Whinnery, coaxial line); the end fringe is an empirical fit in the gap ratio.
 // TE11 cut-off c / (pi (a + b)) with a, b the radii (Marcuvitz, Waveguide Handbook 2.4).
 CoaxialCapDesign DesignCoaxialCap(double capacitance, double outerDiameter, double innerDiameter, double er)
 {
     CoaxialCapDesign coax;
-    const double gap = (outerDiameter - innerDiameter) / outerDiameter;
-    const double fringe = (0.0562 - 0.0678 * gap + 0.0115 / gap) * 1e-12;
+    const double fringe = CoaxialCapFringe(outerDiameter, innerDiameter);
     const double logRatio = std::log10(outerDiameter / innerDiameter);
     coax.length = (capacitance - fringe) * logRatio / (0.61333e-12 * er);
     coax.inductance = 1.1667e-08 * logRatio * coax.length;

@@ -20,6 +20,14 @@ struct PlateCapDesign {
     double fringeCap = 0.0;           // farads
 };
 PlateCapDesign DesignPlateCap(double capacitance, double width, double thickness, double er);
+// The plate builds only where its fringe leaves some of the capacitance to the area: the
+// widest plate (inches) whose fringe alone stays below the capacitance, and for a plate
+// of `width` the thickest dielectric (inches) that leaves it so (0 at or above that width).
+double PlateCapWidestPlate(double capacitance);
+// The widest plate whose fringe stays below the capacitance on a dielectric of
+// `thickness`; 0 when no width does.
+double PlateCapWidestPlate(double capacitance, double thickness, double er);
+double PlateCapThickestDielectric(double capacitance, double width, double er);
 
 struct CoaxialCapDesign {
     double length = 0.0;                 // inches
@@ -28,6 +36,12 @@ struct CoaxialCapDesign {
     double quarterWaveFrequency = 0.0;   // Hz
 };
 CoaxialCapDesign DesignCoaxialCap(double capacitance, double outerDiameter, double innerDiameter, double er);
+// The end-fringe capacitance of a coaxial capacitor (farads): it builds only above it.
+double CoaxialCapFringe(double outerDiameter, double innerDiameter);
+// The largest inner diameter (inches) whose end fringe stays below the capacitance; 0
+// when none does (a capacitance of 0.0001 pF or less).
+double CoaxialCapLargestInner(double capacitance, double outerDiameter);
+inline constexpr double CoaxialCapSmallest = 1e-16; // farads: the fringe of a bare wire
 
 struct AirCoilDesign {
     double turns = 0.0;

@@ -277,7 +277,9 @@ int MicrostripWidthFromZ(double er, double t, double h, double hc, double z0, do
     const double P = CoverImpedanceTerm(h, hc);
     double es = 0.0;
     converged = false;
-    for (int pass = 0; pass < MaxWidthPasses && std::isfinite(u); ++pass) {
+    // A width ratio beyond 1e-9 .. 1e9 is no strip on any board: the search has run off.
+    constexpr double RatioRunOff = 1e9;
+    for (int pass = 0; pass < MaxWidthPasses && u > 1.0 / RatioRunOff && u < RatioRunOff; ++pass) {
         const double wNow = u * h;
         const MicrostripStatic s = MicrostripStaticTerms(wNow, er, h, t, hc, fillB);
         es = s.quasiStaticEeff;

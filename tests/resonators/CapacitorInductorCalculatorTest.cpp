@@ -2,13 +2,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "resonators/CapacitorInductor.h"
 #include "resonators/forms/CapacitorInductorCalculator.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 
 namespace corvane::testing {
 namespace {
@@ -223,6 +226,80 @@ TEST_F(CapIndDialogTest, HelpPageFollowsTheMode)
     ASSERT_EQ(ui.OpenedUrls().size(), 2u);
     EXPECT_NE(ui.OpenedUrls()[0].find("html/corv6o8g.htm"), std::string::npos);
     EXPECT_NE(ui.OpenedUrls()[1].find("html/corv77tw.htm"), std::string::npos);
+}
+
+// Capacitors drawn over every field's range (1 fF to 1 F, lengths from a ten-thousandth
+// of an inch to 10,000 inches, er 1 to 10,000), both constructions: every result shown is
+// finite and positive, or the Calc is refused with one message naming a field and a limit;
+// that limit typed back builds, 1 % beyond it is refused, and a refusal leaves the results.
+TEST_F(CapIndDialogTest, EveryCapacitorShownIsPositiveAndEveryLimitBuilds)
+{
+    TCapIndDes dialog;
+    dialog.DesignMode = CapacitorMode;
+    dialog.FormPaint();
+    SeededDraw draw(150);
+    const auto calc = [&](QLineEdit* field, double shown) {
+        field->setText(QString::number(shown, 'g', 12));
+        ui.ClearMessages();
+        Calc(dialog);
+        return ui.Messages().size();
+    };
+    int shown = 0, refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        const bool coax = draw.Chance(0.5);
+        (coax ? Radio(dialog, "Select2") : Radio(dialog, "Select1"))->click();
+        // As typed: the dialog holds three decimals of what it shows.
+        const auto asTyped = [](double x) { return std::max(0.001, std::round(x * 1000.0) / 1000.0); };
+        const double c = asTyped(draw.LogUniform(1e-3, 1e12));     // pF
+        const double size = asTyped(draw.LogUniform(2.54e-3, 2.54e5)); // mm
+        const double third = asTyped(coax ? size * draw.LogUniform(1e-3, 1.2) : draw.LogUniform(2.54e-3, 2.54e5));
+        const double er = asTyped(draw.LogUniform(1.0, 1e4));
+        const std::string what = "design " + std::to_string(i) + (coax ? " coax" : " plate") + " C " +
+                                 std::to_string(c) + " pF, " + std::to_string(size) + " / " + std::to_string(third) +
+                                 " mm, er " + std::to_string(er);
+        SCOPED_TRACE(what);
+        Type(dialog, "Edit1", QString::number(c, 'g', 12).toLatin1().constData());
+        Type(dialog, "Edit2", QString::number(size, 'g', 12).toLatin1().constData());
+        Type(dialog, "Edit4", QString::number(er, 'g', 12).toLatin1().constData());
+        const auto before = dialog.Results();
+        auto* thirdField = dialog.findChild<QLineEdit*>("Edit3");
+        if (calc(thirdField, third) == 0) {
+            ++shown;
+            for (int r = 0; r < 4; ++r)
+                EXPECT_TRUE(std::isfinite(dialog.Results()[r]) && dialog.Results()[r] > 0.0) << "r" << r + 1;
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(dialog.Results(), before) << "a refusal leaves the results";
+        const std::string message = ui.LastMessage();
+        const bool upper = message.find(" must be below ") != std::string::npos;
+        const size_t at = message.find(upper ? " must be below " : " must be above ");
+        ASSERT_NE(at, std::string::npos) << message;
+        const std::string field = message.substr(0, at);
+        const double limit = std::stod(message.substr(at + 15));
+        QLineEdit* edit = field == "Capactance Value" ? dialog.findChild<QLineEdit*>("Edit1")
+                          : field == "Thickness of Plate" || field == "Inner Diamter"
+                              ? thirdField
+                              : dialog.findChild<QLineEdit*>("Edit2");
+        ASSERT_TRUE(edit->hasSelectedText()) << message;
+        const QString typed = edit->text();
+        const size_t typedBack = calc(edit, limit);
+        // A plate wider than its capacitance's fringe on any dielectric names that width
+        // first; the thickness follows when the dielectric is too thick for every width.
+        if (typedBack == 1 && field == "Width of Plate" && ui.LastMessage().rfind("Thickness of Plate", 0) == 0) {
+            edit->setText(typed);
+            continue;
+        }
+        EXPECT_EQ(typedBack, 0u) << message << " / typed back: " << ui.LastMessage();
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(std::isfinite(dialog.Results()[r]) && dialog.Results()[r] > 0.0) << "r" << r + 1;
+        EXPECT_EQ(calc(edit, upper ? limit * 1.01 : limit / 1.01), 1u) << message;
+        edit->setText(typed);
+    }
+    RecordProperty("shown", shown);
+    RecordProperty("refused", refused);
+    std::printf("capacitors shown %d, refused %d\n", shown, refused);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <numbers>
 #include <string>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "support/CaptionFit.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 
 namespace corvane::testing {
 namespace {
@@ -135,8 +138,8 @@ TEST_F(ClineDialogTest, OpensOnRoundRodInModeZWithBlockValues)
     EXPECT_TRUE(Edit(dialog, "Edit1")->isEnabled());
     EXPECT_EQ(Text(dialog, "Edit17"), "0.000 ");
     // 5/sqrt(er), 200/sqrt(er); half a wavelength in air at 1 GHz is 5.90 in.
-    EXPECT_EQ(Text(dialog, "Para1"), " 5      <  Z  < 200   ");
-    EXPECT_EQ(Text(dialog, "Para2"), " GPS < 5.9   ");
+    EXPECT_EQ(Text(dialog, "Para1"), " 5 <  Z  < 200");
+    EXPECT_EQ(Text(dialog, "Para2"), " GPS < 5.9");
     EXPECT_EQ(Text(dialog, "Para3"), " 0.040  < Dia. < 0.900 ");
 }
 
@@ -344,7 +347,7 @@ TEST_F(ClineDialogTest, ZeroThicknessAndCoverTakeDefaultsOnlyWhenShown)
         EXPECT_EQ(dialog.windowTitle(), "Covered Microstrip Coupled Line");
         EXPECT_EQ(Text(dialog, "Panel1"), " Substrate Height:");
         EXPECT_EQ(Text(dialog, "Panel9"), " Cover Height:");
-        EXPECT_EQ(Text(dialog, "Para2"), " Board Height < 5.9   ");
+        EXPECT_EQ(Text(dialog, "Para2"), " Board Height < 5.9");
         EXPECT_EQ(Text(dialog, "Para5"), " Cover Height > 0.500 ");
     }
 }
@@ -520,6 +523,74 @@ TEST_F(ClineDialogTest, TextThatIsNoNumberIsNamedAtCalc)
     Calc(dialog);
     EXPECT_EQ(ui.Messages().size(), 2u);
     EXPECT_EQ(ui.LastMessage(), "Dielectric K must be a number from 1 to 10000");
+}
+
+// Pairs drawn over every structure and field (spacings of 0.01 to 10 in, er 1 to 100,
+// mode impedances of 1 to 300 ohms or a coupling of 0.1 to 40 dB, 10 to 170 degrees,
+// thickness and cover 0 or any size against b): every pair shown is finite and positive
+// throughout, every other Calc gives one message naming the field and the cause and
+// leaves the results and fields as they were.
+TEST_F(ClineDialogTest, EveryPairShownIsPositiveAndEveryOtherIsRefused)
+{
+    SeededDraw draw(141);
+    const char* radios[] = {"SelectRod", "SelectBar", "SelectStripline", "SelectMicrostrip"};
+    const auto number = [](double x) { return QString::number(x, 'g', 9).toStdString(); };
+    int shown = 0, refused = 0;
+    for (int i = 0; i < 48; ++i) { // a field fit each: 160 pairs take 40 s sanitized
+        TClineDes dialog;
+        const int structure = draw.Whole(0, 3);
+        Choose(dialog, radios[structure]);
+        const bool modeZ = draw.Chance(0.7);
+        Mode(dialog, modeZ ? "Z" : "C");
+        const double b = draw.LogUniform(0.01, 10.0);
+        const double first = draw.LogUniform(1.0, 300.0);
+        // Mostly pairs a coupler is made of; a fifth anywhere in the fields' ranges.
+        const bool wild = draw.Chance(0.2);
+        const double second = wild    ? (modeZ ? draw.LogUniform(1.0, 300.0) : draw.LogUniform(0.1, 40.0))
+                              : modeZ ? first * draw.LogUniform(1.05, 20.0)
+                                      : draw.LogUniform(3.0, 30.0);
+        const std::map<const char*, std::string> fields = {
+            {"Edit1", number(b)},
+            {"Edit2", number(draw.Chance(0.3) ? 1.0 : draw.LogUniform(1.0, 100.0))},
+            {"Edit3", number(draw.LogUniform(0.01, 30.0))},
+            {"Edit5", number(first)},
+            {"Edit6", number(second)},
+            {"Edit7", number(draw.Uniform(10.0, 170.0))},
+            {"Edit8", number(draw.Chance(0.2) ? 0.0 : b * draw.LogUniform(1e-3, 0.8))},
+            {"Edit9", number(draw.Chance(0.2) ? 0.0 : b * draw.LogUniform(1.2, 50.0))},
+        };
+        std::string what = "design " + std::to_string(i) + " " + radios[structure] + (modeZ ? " Z" : " C");
+        for (const auto& [edit, text] : fields) {
+            if (Edit(dialog, edit)->isEnabled())
+                Type(dialog, edit, text.c_str());
+            what += std::string(" ") + edit + "=" + text;
+        }
+        SCOPED_TRACE(what);
+        const ClineValues before = dialog.Values();
+        ui.ClearMessages();
+        Calc(dialog);
+        if (!ui.Messages().empty()) {
+            ++refused;
+            EXPECT_EQ(ui.Messages().size(), 1u);
+            EXPECT_EQ(dialog.Values().width, before.width);
+            EXPECT_EQ(dialog.Values().gap, before.gap);
+            EXPECT_EQ(ui.LastMessage().find("nan"), std::string::npos) << ui.LastMessage();
+            if (std::getenv("CORVANE_SHOW_REFUSALS"))
+                std::printf("%s\n", ui.LastMessage().c_str());
+            continue;
+        }
+        ++shown;
+        const ClineValues& v = dialog.Values();
+        for (const double x : {v.width, v.gap, v.length, v.eeff, v.q})
+            EXPECT_TRUE(std::isfinite(x) && x > 0.0) << x;
+        for (int k = 10; k <= 17; ++k) {
+            const QString text = Text(dialog, ("Edit" + std::to_string(k)).c_str());
+            EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << k << ": " << text.toStdString();
+        }
+    }
+    RecordProperty("shown", shown);
+    RecordProperty("refused", refused);
+    std::printf("pairs shown %d, refused %d\n", shown, refused);
 }
 
 } // namespace

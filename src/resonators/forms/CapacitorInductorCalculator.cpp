@@ -10,6 +10,8 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
+#include "resonators/forms/LineCalculatorForm.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -51,7 +53,7 @@ QString Format(const char* pattern, Args... args)
     return QString::fromLatin1(buffer);
 }
 
-QString Fixed(double v) { return Format("%-6.3f", v); }
+using linecalc::Fixed;
 
 // Gauges 0000 (written -3) to 50.
 constexpr FieldRange WireGauge{-3.0, 50.0};
@@ -199,9 +201,50 @@ void TCapIndDes::Calculate()
     }
 }
 
+bool TCapIndDes::RefuseUnbuildable()
+{
+    if (!Capacitor()) {
+        return false;
+    }
+    const DIMSET& dim = *DimBlock;
+    const auto [capacitance, size, third, er] = values_;
+    const std::string length = " " + FieldText(dim.LengthUnit);
+    const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
+    // Limits rounded inwards to four figures, as typed back they build.
+    const auto below = [&](QLineEdit* edit, const QLabel* caption, double inches, const std::string& what) {
+        FieldReader(true).Refuse(edit, name(caption) + " must be below " + linecalc::LimitText(inches * dim.LengthFactor, true) +
+                                           length + ", " + what);
+        return true;
+    };
+    if (!SecondConstruction()) {
+        if (size >= PlateCapWidestPlate(capacitance)) {
+            // The widest plate on this dielectric; where none is, the widest on any.
+            const double onThis = PlateCapWidestPlate(capacitance, third, er);
+            return below(ui_->Edit2, ui_->Panel2, onThis > 0.0 ? onThis : PlateCapWidestPlate(capacitance),
+                         "the widest plate whose fringe stays below the capacitance");
+        }
+        if (third >= PlateCapThickestDielectric(capacitance, size, er)) {
+            return below(ui_->Edit3, ui_->Panel3, PlateCapThickestDielectric(capacitance, size, er),
+                         "the thickest plate whose fringe stays below the capacitance");
+        }
+        return false;
+    }
+    if (capacitance <= CoaxialCapSmallest) {
+        FieldReader(true).Refuse(ui_->Edit1, name(ui_->Panel1) + " must be above " +
+                                                 linecalc::LimitText(CoaxialCapSmallest * dim.CapacitanceFactor, false) +
+                                                 " " + FieldText(dim.CapacitanceUnit) + ", the end fringe of a bare wire");
+        return true;
+    }
+    const double largestInner = CoaxialCapLargestInner(capacitance, size);
+    if (third >= largestInner) {
+        return below(ui_->Edit3, ui_->Panel3, largestInner, "the largest whose end fringe stays below the capacitance");
+    }
+    return false;
+}
+
 void TCapIndDes::CalcClick()
 {
-    if (!ReadInputs()) {
+    if (!ReadInputs() || RefuseUnbuildable()) {
         return;
     }
     Calculate();

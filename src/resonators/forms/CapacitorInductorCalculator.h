@@ -46,6 +46,9 @@ private:
     // False after the message of the first field refused; the inputs then stay as they were.
     bool ReadInputs();
     void Calculate();
+    // The capacitor that cannot be built refused at the field to change, naming its
+    // limit; true when refused.
+    bool RefuseUnbuildable();
     void SetCaptions();
     void ShowValues();
 

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
@@ -502,12 +506,92 @@ void TClineDes::ShowClineLimits()
     }
 }
 
+namespace {
+
+// The messages the line routines show while one calculation runs, held back so that the
+// dialog says once what went wrong; everything else goes on to the user interface.
+class HeldMessages final : public Ui {
+public:
+    HeldMessages() : outer_(CurrentUi()) { SetCurrentUi(this); }
+    ~HeldMessages() override { SetCurrentUi(&outer_); }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    const std::vector<std::string>& Texts() const { return texts_; }
+
+    int MessageBox(std::string_view, std::string_view text, MessageButtons) override
+    {
+        texts_.emplace_back(text);
+        return IdOk;
+    }
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override
+    {
+        return outer_.InputBox(caption, prompt, defaultText);
+    }
+    int RunModal(QDialog& dialog) override { return outer_.RunModal(dialog); }
+    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
+    {
+        return outer_.OpenFileName(caption, folder, filter);
+    }
+    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
+    {
+        return outer_.SaveFileName(caption, folder, filter);
+    }
+    void PumpMessages() override { outer_.PumpMessages(); }
+    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
+    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
+    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
+
+private:
+    Ui& outer_;
+    std::vector<std::string> texts_;
+};
+
+bool Positive(double x) { return std::isfinite(x) && x > 0.0; }
+
+} // namespace
+
+std::string ClineFailure(const ClineValues& v)
+{
+    if (v.code >= LineRange::Failed)
+        return "the gap search failed";
+    if (!Positive(v.width))
+        return "the line width comes out " + std::string(std::isfinite(v.width) ? "negative" : "as no number");
+    if (!Positive(v.gap))
+        return "the gap comes out " + std::string(std::isfinite(v.gap) ? "negative" : "as no number");
+    for (const double result : {v.length, v.eeff, v.q, v.result1, v.result2}) {
+        if (!std::isfinite(result))
+            return "a result comes out as no number";
+    }
+    if (!Positive(v.length) || !Positive(v.eeff) || !Positive(v.q))
+        return "a result comes out negative";
+    return {};
+}
+
 void TClineDes::CalcClick()
 {
     if (!ReadClineEdits(true) || RefuseUncalculable()) {
         return;
     }
-    CalculateCline(Selected(), inputModeZ_, values_);
+    ClineValues trial = values_;
+    std::string cause;
+    {
+        HeldMessages held;
+        CalculateCline(Selected(), inputModeZ_, trial);
+        cause = ClineFailure(trial);
+        if (!cause.empty() && !held.Texts().empty())
+            cause = held.Texts().front();
+    }
+    if (!cause.empty()) {
+        // The pair asked is no pair of lines: the results and fields stay as they were.
+        const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
+        FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " and " + name(ui_->Panel5) +
+                                                 " build no pair of lines on this " + name(ui_->Panel1) + ": " +
+                                                 cause);
+        return;
+    }
+    values_ = trial;
     SetupData();
 }
 

@@ -41,6 +41,9 @@ enum class ClineRefusal { None, EvenNotAboveOdd, Length, ThickerThanSpacing };
 ClineRefusal CheckClineInputs(ClineStructure structure, bool inputModeZ, const ClineValues& v);
 // The calculation; the inputs must have passed CheckClineInputs.
 void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v);
+// Why a calculated pair is no pair of lines (a failed search, a width or gap not a
+// positive number, a result not a number); empty for a pair that is built.
+std::string ClineFailure(const ClineValues& v);
 
 class TClineDes : public HatchedDialog {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 
@@ -21,6 +22,27 @@ constexpr double DefaultMetalThickness = 0.0014; // inch: 1 oz copper
 std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
 
 } // namespace
+
+QString Fixed(double v)
+{
+    // A value that is not 0 never reads 0.000: a fine wire shows its digits.
+    const QString text = Format("%-6.3f", v);
+    if (v == 0.0 || !std::isfinite(v) || std::fabs(v) >= 0.0005)
+        return text;
+    return QString::fromStdString(SignificantText(v, 4));
+}
+
+std::string LimitText(double shown, bool upper)
+{
+    if (!(shown > 0.0) || !std::isfinite(shown))
+        return SignificantText(shown, 4);
+    const double unit = std::pow(10.0, std::floor(std::log10(shown)) - 3.0);
+    double inward = (upper ? std::floor(shown / unit) : std::ceil(shown / unit)) * unit;
+    // A limit that rounds onto itself is stepped inside: the bound it names may be strict.
+    if (upper ? inward >= shown : inward <= shown)
+        inward += upper ? -unit : unit;
+    return SignificantText(inward, 4);
+}
 
 QString DimensionsCaption(const DIMSET& dim)
 {
@@ -96,7 +118,7 @@ ThicknessRange ThicknessRangeOf(Section section, double b)
 }
 
 std::array<QString, 5> LimitTexts(Section section, double b, double er, double f, double microstripMinWidth,
-                                  const DIMSET& dim)
+                                  const DIMSET& dim, const QString& zLine)
 {
     const double lf = dim.LengthFactor;
     const double shownB = b * lf;
@@ -105,9 +127,12 @@ std::array<QString, 5> LimitTexts(Section section, double b, double er, double f
     // other than TEM.
     const double halfWave = 0.5 * InchesPerMetre * SpeedOfLight * lf / (rootEr * f);
     std::array<QString, 5> texts{" ", " ", " ", " ", " "};
-    texts[0] = Format(" %-6.3g <  Z  < %-6.3g", 5.0 / (rootEr * dim.ImpedanceFactor),
-                      200.0 / (rootEr * dim.ImpedanceFactor));
-    texts[1] = Format(section == Section::Microstrip ? " Board Height < %-6.3g" : " GPS < %-6.3g", halfWave);
+    texts[0] = zLine.isEmpty() ? QString::fromStdString(" " + SignificantText(5.0 / (rootEr * dim.ImpedanceFactor), 3) +
+                                                        " <  Z  < " +
+                                                        SignificantText(200.0 / (rootEr * dim.ImpedanceFactor), 3))
+                               : zLine;
+    texts[1] = QString::fromStdString((section == Section::Microstrip ? " Board Height < " : " GPS < ") +
+                                      SignificantText(halfWave, 3));
     const ThicknessRange thickness = ThicknessRangeOf(section, b);
     switch (section) {
     case Section::Round:

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdio>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -28,8 +29,13 @@ QString Format(const char* pattern, Args... args)
     return QString::fromLatin1(buffer);
 }
 
-// A value as the calculators show it: "%-6.3f".
-inline QString Fixed(double v) { return Format("%-6.3f", v); }
+// A value as the calculators show it: "%-6.3f", or with the digits it needs where that
+// would read 0.000 for a value that is not 0.
+QString Fixed(double v);
+
+// A limit a message or the limits box names, to four figures rounded inwards (down for
+// an upper limit, up for a lower one), so that the number shown is one that builds.
+std::string LimitText(double shown, bool upper);
 
 // "Dimensions are expressed as ..." for the display units.
 QString DimensionsCaption(const DIMSET& dim);
@@ -72,8 +78,9 @@ ThicknessRange ThicknessRangeOf(Section section, double b);
 // The five "Parameter Limits" lines for a cross-section of spacing (or substrate
 // height) b inches at f hertz; `microstripMinWidth` (inches) opens the microstrip
 // width range.
+// `zLine` replaces the impedance line where the caller knows the reach.
 std::array<QString, 5> LimitTexts(Section section, double b, double er, double f, double microstripMinWidth,
-                                  const DIMSET& dim);
+                                  const DIMSET& dim, const QString& zLine = QString());
 
 } // namespace linecalc
 } // namespace corvane

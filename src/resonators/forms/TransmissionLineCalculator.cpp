@@ -13,8 +13,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -159,67 +162,143 @@ void CalculateResults(TLineStructure structure, TLineValues& v, bool withQ = tru
 
 bool Positive(double x) { return std::isfinite(x) && x > 0.0; }
 
-// Where the conductor the formulas give is no line: no width at all (the impedance lies
-// above what the structure reaches), or a rod that no longer fits between its planes
-// (below). Unknown: some result is not a number at all.
-enum class Reach { Built, TooHigh, TooLow, Unknown };
+// The thinnest round conductor the calculator builds, of the outer dimension: a wire of
+// a ten-thousandth of the spacing is still a line; finer ones are no part anyone makes.
+constexpr double MinRoundRatio = 1e-4;
 
-Reach ReachOf(TLineStructure structure, const TLineValues& v)
+// Every result a line has, finite and positive, the conductor inside its planes.
+bool Built(TLineStructure structure, const TLineValues& v)
 {
-    if (structure == TLineStructure::RoundRod && std::isfinite(v.width) && v.width >= v.b)
-        return Reach::TooLow;
-    if (std::isfinite(v.width) && v.width <= 0.0)
-        return Reach::TooHigh;
-    if (std::isinf(v.width))
-        return Reach::TooLow;
-    if (Positive(v.width) && Positive(v.q) && Positive(v.eeff) && Positive(v.length))
-        return Reach::Built;
-    return Reach::Unknown;
+    if (SectionOf(structure) == linecalc::Section::Round && !(v.width >= MinRoundRatio * v.b && v.width < v.b))
+        return false;
+    return Positive(v.width) && Positive(v.q) && Positive(v.eeff) && Positive(v.length);
 }
 
-Reach ReachAt(TLineStructure structure, TLineValues v, double ohms)
+// Whether the structure builds impedance `ohms` on its physical branch: a line, whose
+// conductor narrows as the impedance rises (the strip formula's second branch, where a
+// strip widens again towards higher impedances, is no line of that impedance).
+bool BuildsAt(TLineStructure structure, TLineValues v, double ohms)
 {
+    constexpr double Step = 1.001;
     v.z = ohms;
     CalculateResults(structure, v, false);
-    return ReachOf(structure, v);
+    if (!Built(structure, v))
+        return false;
+    TLineValues above = v;
+    above.z = ohms * Step;
+    CalculateResults(structure, above, false);
+    return std::isfinite(above.width) && above.width < v.width;
 }
 
-// The impedance nearest `v.z` that the structure still builds, on the side where one is
-// found first (doubling or halving), refined by bisection in log Z. None: 0.
-TLineRefusal NearestReached(TLineStructure structure, const TLineValues& v)
+// The impedance field's range, probed an octave apart.
+constexpr double LowestProbe = 1e-3;
+constexpr double HighestOhms = 1e6;
+constexpr int Probes = 31; // 1e-3 x 2^30 is above 1e6
+
+double Probe(int k) { return std::min(LowestProbe * std::exp2(k), HighestOhms); }
+
+// The edge between a built `good` and an unbuilt `bad` impedance, in log Z.
+double Edge(TLineStructure structure, const TLineValues& v, double good, double bad)
 {
-    constexpr int Octaves = 40; // twelve decades each way
-    constexpr int Bisections = 60;
-    for (int k = 1; k <= Octaves; ++k) {
-        for (const bool lower : {true, false}) {
-            const double step = std::exp2(lower ? -k : k);
-            const double reached = v.z * step;
-            if (ReachAt(structure, v, reached) != Reach::Built)
-                continue;
-            double good = reached;
-            double bad = reached / (lower ? 0.5 : 2.0); // the octave before, not built
-            for (int i = 0; i < Bisections; ++i) {
-                const double middle = std::sqrt(good * bad);
-                (ReachAt(structure, v, middle) == Reach::Built ? good : bad) = middle;
-            }
-            return {lower ? TLineRefusal::Kind::ImpedanceAbove : TLineRefusal::Kind::ImpedanceBelow, good};
-        }
+    constexpr int Bisections = 30; // an octave to a part in 1e9
+    for (int i = 0; i < Bisections; ++i) {
+        const double middle = std::sqrt(good * bad);
+        (BuildsAt(structure, v, middle) ? good : bad) = middle;
     }
-    return {TLineRefusal::Kind::ImpedanceAbove, 0.0};
+    return good;
+}
+
+int FirstBuiltProbe(TLineStructure structure, const TLineValues& v)
+{
+    for (int k = 0; k < Probes; ++k) {
+        if (BuildsAt(structure, v, Probe(k)))
+            return k;
+    }
+    return -1;
+}
+
+bool CoverClears(TLineStructure structure, const TLineValues& v)
+{
+    return structure != TLineStructure::Microstrip || v.hc > v.b + v.t;
+}
+
+bool ReachesAny(TLineStructure structure, const TLineValues& v)
+{
+    return CoverClears(structure, v) && FirstBuiltProbe(structure, v) >= 0;
+}
+
+// The largest `field` from `good` towards `bad` (lengths, in log) at which the structure
+// still reaches some impedance.
+double LargestReaching(TLineStructure structure, TLineValues v, double TLineValues::*field, double good, double bad)
+{
+    constexpr int Bisections = 24; // six decades to a part in 1e6
+    for (int i = 0; i < Bisections; ++i) {
+        const double middle = std::sqrt(good * bad);
+        v.*field = middle;
+        (ReachesAny(structure, v) ? good : bad) = middle;
+    }
+    return good;
+}
+
+// Why no impedance is built: the cover on the board, a metal too thick, a board too high
+// for the frequency; none of these: an empty refusal.
+TLineRefusal WhyNoneReached(TLineStructure structure, const TLineValues& v)
+{
+    using Kind = TLineRefusal::Kind;
+    if (!CoverClears(structure, v))
+        return {Kind::Cover, v.b + v.t};
+    const linecalc::Section section = SectionOf(structure);
+    if (section == linecalc::Section::Round)
+        return {};
+    TLineValues thin = v;
+    thin.t = std::min(v.t, v.b) * 1e-6;
+    if (ReachesAny(structure, thin))
+        return {Kind::Thickness, LargestReaching(structure, v, &TLineValues::t, thin.t, v.t)};
+    if (structure == TLineStructure::Microstrip) {
+        TLineValues low = v;
+        low.b = v.b * 1e-3;
+        if (ReachesAny(structure, low))
+            return {Kind::Board, LargestReaching(structure, v, &TLineValues::b, low.b, v.b)};
+    }
+    return {};
 }
 
 } // namespace
 
+TLineReach ReachOfTLine(TLineStructure structure, const TLineValues& v)
+{
+    TLineReach reach;
+    if (!CoverClears(structure, v))
+        return reach;
+    const int first = FirstBuiltProbe(structure, v);
+    if (first < 0)
+        return reach;
+    int last = first;
+    while (last + 1 < Probes && BuildsAt(structure, v, Probe(last + 1)))
+        ++last;
+    reach.any = true;
+    reach.low = first == 0 ? 0.0 : Edge(structure, v, Probe(first), Probe(first - 1));
+    reach.high = last + 1 == Probes ? HighestOhms : Edge(structure, v, Probe(last), Probe(last + 1));
+    return reach;
+}
+
 TLineRefusal CalculateTLine(TLineStructure structure, TLineValues& v)
 {
+    using Kind = TLineRefusal::Kind;
     TLineRefusal refusal;
-    if (SectionOf(structure) != linecalc::Section::Round && SectionOf(structure) != linecalc::Section::Microstrip &&
-        v.t >= v.b) {
-        refusal.kind = TLineRefusal::Kind::Thickness;
+    const TLineReach reach = ReachOfTLine(structure, v);
+    if (!reach.any) {
+        refusal = WhyNoneReached(structure, v);
+        if (!refusal)
+            refusal.kind = Kind::ImpedanceAbove;
+    } else if (v.z > reach.high) {
+        refusal = {Kind::ImpedanceAbove, reach.high};
+    } else if (v.z < reach.low) {
+        refusal = {Kind::ImpedanceBelow, reach.low};
     } else {
         CalculateResults(structure, v);
-        if (ReachOf(structure, v) != Reach::Built)
-            refusal = NearestReached(structure, v);
+        if (!Built(structure, v))
+            refusal = {Kind::ImpedanceAbove, reach.high};
     }
     if (refusal) {
         // Nothing of a line that cannot be built is shown, only the range code.
@@ -312,11 +391,42 @@ void TTLineDes::StructureClick()
     if (!initialised_) {
         return;
     }
-    if (!ReadTLineEdits(true)) {
-        ShowStructure(shown_);
-        return;
+    // Another structure checks nothing: a field that does not read keeps its text, and
+    // Calc names it.
+    std::vector<std::pair<QLineEdit*, QString>> unread;
+    for (QLineEdit* edit : ReadEachField()) {
+        unread.emplace_back(edit, edit->text());
     }
     SetupData();
+    for (const auto& [edit, text] : unread) {
+        edit->setText(text);
+    }
+}
+
+std::vector<QLineEdit*> TTLineDes::ReadEachField()
+{
+    std::vector<QLineEdit*> refused;
+    const auto alone = [&](QLineEdit* edit, const auto& read) {
+        FieldReader reader(false);
+        read(reader);
+        if (!reader.Ok()) {
+            refused.push_back(edit);
+        }
+    };
+    TLineValues& v = values_;
+    alone(ui_->Edit1, [&](FieldReader& r) { linecalc::ReadLength(r, ui_->Edit1, ui_->Panel1, v.b); });
+    alone(ui_->Edit2, [&](FieldReader& r) { linecalc::ReadPermittivity(r, ui_->Edit2, ui_->Panel2, v.er); });
+    alone(ui_->Edit3, [&](FieldReader& r) { linecalc::ReadFrequency(r, ui_->Edit3, ui_->Panel3, v.f); });
+    alone(ui_->Edit4, [&](FieldReader& r) { linecalc::ReadImpedance(r, ui_->Edit4, ui_->Panel4, v.z); });
+    alone(ui_->Edit5, [&](FieldReader& r) { r.Number(ui_->Edit5, LabelName(ui_->Panel5), LineDegrees, v.degrees); });
+    if (Selected() != TLineStructure::Coax) {
+        alone(ui_->Edit6, [&](FieldReader& r) { linecalc::ReadRowLength(r, ui_->Edit6, ui_->Panel6, v.t); });
+    }
+    if (Selected() == TLineStructure::Microstrip) {
+        alone(ui_->Edit7, [&](FieldReader& r) { linecalc::ReadRowLength(r, ui_->Edit7, ui_->Panel7, v.hc); });
+    }
+    linecalc::FillRowDefaults(SectionOf(Selected()), v.b, v.t, v.hc);
+    return refused;
 }
 
 bool TTLineDes::ReadTLineEdits(bool report)
@@ -342,14 +452,8 @@ bool TTLineDes::ReadTLineEdits(bool report)
     return true;
 }
 
-void TTLineDes::ShowStructure(TLineStructure structure)
-{
-    group_->button(static_cast<int>(structure))->setChecked(true);
-}
-
 void TTLineDes::SetupData()
 {
-    shown_ = Selected();
     ui_->Panel1->setText(" Ground Plane Spacing:");
     ui_->Panel6->setText(" **************");
     ui_->Panel7->setText(" **************");
@@ -422,8 +526,13 @@ void TTLineDes::ShowInputs()
 
 void TTLineDes::ShowTLineLimits()
 {
+    const TLineReach reach = ReachOfTLine(Selected(), values_);
+    const double zf = DimBlock->ImpedanceFactor;
+    const QString zLine = reach.any ? QString::fromStdString(" " + linecalc::LimitText(reach.low / zf, false) +
+                                                             " <  Z  < " + linecalc::LimitText(reach.high / zf, true))
+                                    : QString(" No Z reached");
     const auto texts = linecalc::LimitTexts(SectionOf(Selected()), values_.b, values_.er, values_.f, values_.width,
-                                            *DimBlock);
+                                            *DimBlock, zLine);
     QLabel* rows[] = {ui_->Para1, ui_->Para2, ui_->Para3, ui_->Para4, ui_->Para5};
     for (size_t k = 0; k < texts.size(); ++k) {
         rows[k]->setText(texts[k]);
@@ -438,31 +547,44 @@ void TTLineDes::CalcClick()
     const TLineRefusal refusal = CalculateTLine(Selected(), values_);
     SetupData();
     if (refusal) {
-        FieldReader(true).Refuse(refusal.kind == TLineRefusal::Kind::Thickness ? ui_->Edit6 : ui_->Edit4,
-                                 RefusalText(refusal));
+        using Kind = TLineRefusal::Kind;
+        QLineEdit* field = refusal.kind == Kind::Thickness ? ui_->Edit6
+                           : refusal.kind == Kind::Board   ? ui_->Edit1
+                           : refusal.kind == Kind::Cover   ? ui_->Edit7
+                                                           : ui_->Edit4;
+        FieldReader(true).Refuse(field, RefusalText(refusal));
     }
 }
 
 std::string TTLineDes::RefusalText(const TLineRefusal& refusal) const
 {
     using Kind = TLineRefusal::Kind;
-    if (refusal.kind == Kind::Thickness) {
-        return (LabelName(ui_->Panel6) + " must be below the " + LabelName(ui_->Panel1)).toStdString();
+    const DIMSET& dim = *DimBlock;
+    const std::string length = " " + FieldText(dim.LengthUnit);
+    const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
+    switch (refusal.kind) {
+    case Kind::Thickness:
+        return name(ui_->Panel6) + " must be at most " + linecalc::LimitText(refusal.limit * dim.LengthFactor, true) +
+               length + ", the thickest metal this line is built with";
+    case Kind::Board:
+        return name(ui_->Panel1) + " must be at most " + linecalc::LimitText(refusal.limit * dim.LengthFactor, true) +
+               length + ", the highest board this line is built on at this frequency";
+    case Kind::Cover:
+        return name(ui_->Panel7) + " must be above " + linecalc::LimitText(refusal.limit * dim.LengthFactor, false) +
+               length + ", the " + name(ui_->Panel1) + " and " + name(ui_->Panel6);
+    case Kind::None:
+    case Kind::ImpedanceAbove:
+    case Kind::ImpedanceBelow:
+        break;
     }
-    const QString impedance = LabelName(ui_->Panel4);
-    if (!(refusal.ohms > 0.0)) {
-        return (impedance + " is beyond what this line reaches").toStdString();
+    const std::string impedance = name(ui_->Panel4);
+    if (!(refusal.limit > 0.0)) {
+        return impedance + " is beyond what this line reaches";
     }
-    // The limit rounded inwards to four figures, so that the number shown is one it takes.
     const bool above = refusal.kind == Kind::ImpedanceAbove;
-    const double shown = refusal.ohms / DimBlock->ImpedanceFactor;
-    const double unit = std::pow(10.0, std::floor(std::log10(shown)) - 3.0);
-    const double limit = (above ? std::floor(shown / unit) : std::ceil(shown / unit)) * unit;
-    char number[32];
-    std::snprintf(number, sizeof number, "%.6g", limit);
-    const std::string unitName(DimBlock->ImpedanceUnit, strnlen(DimBlock->ImpedanceUnit, sizeof DimBlock->ImpedanceUnit));
-    return (impedance + (above ? " must be at most " : " must be at least ")).toStdString() + number + " " +
-           unitName + (above ? ", the highest this line reaches" : ", the lowest this line reaches");
+    return impedance + (above ? " must be at most " : " must be at least ") +
+           linecalc::LimitText(refusal.limit / dim.ImpedanceFactor, above) + " " + FieldText(dim.ImpedanceUnit) +
+           (above ? ", the highest this line reaches" : ", the lowest this line reaches");
 }
 
 void TTLineDes::CallHelpClick()

@@ -6,6 +6,7 @@
 #include "design/forms/HatchedDialog.h"
 #include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QLineEdit;
@@ -35,13 +36,23 @@ struct TLineValues {
     double code = 0.0;     // range code, held as a double
 };
 
-// What a calculation could not build: an impedance beyond the ones the structure's
-// conductor reaches (`ohms` the nearest it reaches), or a metal thickness that leaves
-// no room between the planes.
+// The impedances a structure builds at its other fields: from `low` to `high` ohms on
+// the branch where the conductor narrows as the impedance rises, the same whatever
+// impedance is typed. `any` false: none at all (the thickness, board or cover stop it).
+struct TLineReach {
+    bool any = false;
+    double low = 0.0;  // 0: no floor inside the impedance field's range
+    double high = 0.0;
+};
+TLineReach ReachOfTLine(TLineStructure structure, const TLineValues& v);
+
+// What a calculation could not build: an impedance beyond the structure's reach
+// (`limit` the nearest it reaches, ohms), or a metal thickness, board height or cover
+// height for which no impedance is built (`limit` the nearest one that is, inches).
 struct TLineRefusal {
-    enum class Kind { None, ImpedanceAbove, ImpedanceBelow, Thickness };
+    enum class Kind { None, ImpedanceAbove, ImpedanceBelow, Thickness, Board, Cover };
     Kind kind = Kind::None;
-    double ohms = 0.0;
+    double limit = 0.0;
     explicit operator bool() const { return kind != Kind::None; }
 };
 
@@ -73,7 +84,8 @@ protected:
 private:
     // False, after the message when `report`, when a field is refused; then nothing changed.
     bool ReadTLineEdits(bool report);
-    void ShowStructure(TLineStructure structure);
+    // Each field read alone, quietly; the edits refused, their texts untouched.
+    std::vector<QLineEdit*> ReadEachField();
     void SetupData();
     void ShowTLineLimits();
     void ApplyStructureCaptions();
@@ -85,7 +97,6 @@ private:
     std::unique_ptr<::Ui::TTLineDes> ui_;
     TLineValues values_;
     QButtonGroup* group_ = nullptr;
-    TLineStructure shown_ = TLineStructure::Coax;
     bool initialised_ = false;
 };
 
