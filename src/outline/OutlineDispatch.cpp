@@ -115,22 +115,27 @@ const QRect DrawingRoom(QPoint(20, 20), QPoint(10480, 7980));
 
 // One reason a trial drawing does not keep to the sheet: a part outside the frame, on
 // a block of the frame or on another part, a line outside the frame or across a part, a text not set clear.
-// An overlap of two parts keeps its depth, the smaller side of the common box.
+// An overlap of two parts keeps its share of the smaller part.
 struct SheetFault {
     enum Kind { PartOut, PartOnBlock, PartsOverlap, LineOut, LineAcrossPart, TextNotClear } kind;
     size_t first = 0, second = 0;
-    int depth = 0;
+    double share = 0;
     bool SameAs(const SheetFault& other) const
     {
         return kind == other.kind && first == other.first && second == other.second;
     }
 };
 
-// Touching is not overlapping: a connector's flange stands on its view's wall.
-int OverlapDepth(const QRect& a, const QRect& b)
+double Area(const QRect& r) { return double(r.width()) * double(r.height()); }
+
+// How much of the smaller of two parts lies on the other; touching is not
+// overlapping: a connector's flange stands on its view's wall.
+double OverlapShare(const QRect& a, const QRect& b)
 {
     const QRect common = a.intersected(b);
-    return common.width() > 2 && common.height() > 2 ? std::min(common.width(), common.height()) : 0;
+    if (common.width() <= 2 || common.height() <= 2)
+        return 0;
+    return Area(common) / std::max(1.0, std::min(Area(a), Area(b)));
 }
 
 // What keeps a trial drawing off the sheet once the text mover has set its texts: its
@@ -151,8 +156,8 @@ std::vector<SheetFault> TrialFaults(const SheetLayout& layout, size_t frameParts
         if (!DrawingRoom.contains(parts[i]))
             faults.push_back({SheetFault::PartOut, i, 0, 0});
         for (size_t j = 0; j < i; ++j)
-            if (const int depth = OverlapDepth(parts[i], parts[j]); depth > 0)
-                faults.push_back({j < frameParts ? SheetFault::PartOnBlock : SheetFault::PartsOverlap, i, j, depth});
+            if (const double share = OverlapShare(parts[i], parts[j]); share > 0)
+                faults.push_back({j < frameParts ? SheetFault::PartOnBlock : SheetFault::PartsOverlap, i, j, share});
     }
     for (size_t k = 0; k < layout.lines.size(); ++k) {
         const QLine& line = layout.lines[k];
@@ -193,19 +198,19 @@ std::vector<SheetFault> TrialDrawing(const OutlineSheet& sheet, PackageDrawing d
     return TrialFaults(canvas.Layout(), frameParts);
 }
 
-// Two parts overlapping by a depth that falls with the scale no faster than the
-// drawing shrinks: their overlap belongs to the drawing itself, and a smaller scale
-// only hides it once the parts are too small to tell apart.
-std::vector<SheetFault> StandingFaults(const std::vector<SheetFault>& atFit, double fit,
-                                       const std::vector<SheetFault>& below, double scale)
+// Two parts of the drawing overlapping by as large a share of the smaller one a step
+// down as at the fit: their overlap belongs to the drawing itself (a connector inside
+// a view widened by its label), and a smaller scale only hides it once the parts are
+// too small to tell apart.
+std::vector<SheetFault> StandingFaults(const std::vector<SheetFault>& atFit, const std::vector<SheetFault>& below)
 {
     std::vector<SheetFault> standing;
     for (const SheetFault& fault : atFit) {
         if (fault.kind != SheetFault::PartsOverlap)
             continue;
         const auto same = std::find_if(below.begin(), below.end(), [&](const SheetFault& b) { return b.SameAs(fault); });
-        // Two units of truncation either way.
-        if (same != below.end() && same->depth >= fault.depth * scale / fit - 2.0)
+        constexpr double Rounding = 0.05; // of the share, from truncated coordinates
+        if (same != below.end() && same->share >= fault.share - Rounding)
             standing.push_back(fault);
     }
     return standing;
@@ -244,13 +249,14 @@ double FitSheetScale(const OutlineSheet& sheet, PackageDrawing draw, double star
     if (atFit.empty())
         return packageFit;
     double next = StepDownScale(packageFit);
-    const std::vector<SheetFault> standing =
-        next > 0.0 ? StandingFaults(atFit, packageFit, TrialDrawing(sheet, draw, next), next) : std::vector<SheetFault>{};
+    const std::vector<SheetFault> oneStepDown = next > 0.0 ? TrialDrawing(sheet, draw, next) : std::vector<SheetFault>{};
+    const std::vector<SheetFault> standing = StandingFaults(atFit, oneStepDown);
     std::optional<double> partsFit;
     double scale = packageFit;
     for (int step = 0; step < MaxSteps && scale > 0.0; ++step) {
         double used = scale;
-        const TrialVerdict verdict = Verdict(step == 0 ? atFit : TrialDrawing(sheet, draw, used), standing);
+        const TrialVerdict verdict =
+            Verdict(step == 0 ? atFit : step == 1 ? oneStepDown : TrialDrawing(sheet, draw, used), standing);
         if (verdict.fitsWithTexts)
             return scale;
         if (verdict.fits && !partsFit)
