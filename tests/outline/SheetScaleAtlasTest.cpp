@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,33 @@ ConnectorizedBox LcConnectorizedBox(int32_t package, double f0, int n, bool reso
     return {resonatorCounted ? row.wWide : row.w, row.perElement * n + 0.25, row.t};
 }
 
+// What each painted fault is about: the text or piece its line names first.
+std::set<std::string> FaultSubjects(const std::string& problems)
+{
+    std::set<std::string> subjects;
+    size_t start = 0;
+    while (start < problems.size()) {
+        const size_t end = std::min(problems.find('\n', start), problems.size());
+        const std::string line = problems.substr(start, end - start);
+        if (const size_t at = line.find(" at ("); at != std::string::npos)
+            subjects.insert(line.substr(line.find_first_not_of(' '), at - line.find_first_not_of(' ')));
+        start = end + 1;
+    }
+    return subjects;
+}
+
+// The subjects of the faults at the fit that the sheet as opened no longer shows: a
+// smaller scale is worth taking only for what it mends.
+std::set<std::string> MendedSubjects(const std::string& atFit, const std::string& opened)
+{
+    std::set<std::string> mended;
+    const std::set<std::string> still = FaultSubjects(opened);
+    for (const std::string& subject : FaultSubjects(atFit))
+        if (!still.contains(subject))
+            mended.insert(subject);
+    return mended;
+}
+
 class SheetScaleAtlasTest : public testing::DesignStateTest {
 protected:
     void SetUp() override
@@ -384,6 +412,11 @@ protected:
             const std::string problems = testing::Problems(atFit, testing::PiecesAtHalfScale(half));
             EXPECT_NE(problems, "") << name << " opens at " << scale << ":1 below its fit " << fit
                                     << ":1, where the painted sheet shows no fault";
+            const std::set<std::string> mended = MendedSubjects(problems, openedProblems);
+            EXPECT_FALSE(mended.empty()) << name << " opens at " << scale << ":1 below its fit " << fit
+                                         << ":1, where it shows what it showed at the fit:\n"
+                                         << openedProblems << "at the fit:\n"
+                                         << problems;
         }
     }
 
