@@ -22,6 +22,7 @@
 #include "power/forms/PowerAnalysisDialog.h"
 #include "prototype/ProtoChoice.h"
 #include "support/DesignState.h"
+#include "PowerTestUnits.h"
 #include "synthesis/EdgeCoupledNetwork.h"
 
 namespace corvane {
@@ -108,13 +109,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.ImpedanceFactor = 1;
-        d.CapacitanceFactor = 1e12;
-        d.InductanceFactor = 1e9;
-        d.FrequencyFactor = 1e6;
-        std::strcpy(d.ImpedanceUnit, "Ohm");
-        std::strcpy(d.FrequencyUnit, "MHz");
+        testing::UsePowerTestUnits();
         SPECDAT& s = *SpecBlock;
         s.DesignType = 9;
         s.FilterClass = 'B';
