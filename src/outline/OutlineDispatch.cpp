@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "outline/CavityPackage.h"
@@ -108,23 +110,41 @@ SheetSubject CurrentSheetSubject()
     return subject;
 }
 
-// Touching is not overlapping: a connector's flange stands on its view's wall.
-bool Overlap(const QRect& a, const QRect& b)
-{
-    const QRect common = a.intersected(b);
-    return common.width() > 2 && common.height() > 2;
-}
-
 // Inside the border line.
 const QRect DrawingRoom(QPoint(20, 20), QPoint(10480, 7980));
 
-// Whether a trial drawing keeps to the sheet once the text mover has set its texts:
-// its parts (views, connectors) inside the frame and off the blocks and each other, no
-// dimension or leader line outside the frame or across a part or block it does not
-// start on, and every text set clear of all of them. `withTexts` false asks only the
-// parts and lines.
-bool TrialFits(const SheetLayout& layout, size_t frameParts, bool withTexts)
+// One reason a trial drawing does not keep to the sheet: a part outside the frame, on
+// a block of the frame or on another part, a line outside the frame or across a part, a text not set clear.
+// An overlap of two parts keeps its share of the smaller part.
+struct SheetFault {
+    enum Kind { PartOut, PartOnBlock, PartsOverlap, LineOut, LineAcrossPart, TextNotClear } kind;
+    size_t first = 0, second = 0;
+    double share = 0;
+    bool SameAs(const SheetFault& other) const
+    {
+        return kind == other.kind && first == other.first && second == other.second;
+    }
+};
+
+double Area(const QRect& r) { return double(r.width()) * double(r.height()); }
+
+// How much of the smaller of two parts lies on the other; touching is not
+// overlapping: a connector's flange stands on its view's wall.
+double OverlapShare(const QRect& a, const QRect& b)
 {
+    const QRect common = a.intersected(b);
+    if (common.width() <= 2 || common.height() <= 2)
+        return 0;
+    return Area(common) / std::max(1.0, std::min(Area(a), Area(b)));
+}
+
+// What keeps a trial drawing off the sheet once the text mover has set its texts: its
+// parts (views, connectors) outside the frame or on the blocks and each other, a
+// dimension or leader line outside the frame or across a part or block it does not
+// start on, a text not clear of all of them.
+std::vector<SheetFault> TrialFaults(const SheetLayout& layout, size_t frameParts)
+{
+    std::vector<SheetFault> faults;
     const std::vector<QRect>& parts = layout.parts;
     // The title block a sheet draws after its drawing stands in the room the frame kept.
     const auto titleBlock = [](const QRect& part) {
@@ -134,14 +154,15 @@ bool TrialFits(const SheetLayout& layout, size_t frameParts, bool withTexts)
         if (titleBlock(parts[i]))
             continue;
         if (!DrawingRoom.contains(parts[i]))
-            return false;
+            faults.push_back({SheetFault::PartOut, i, 0, 0});
         for (size_t j = 0; j < i; ++j)
-            if (Overlap(parts[i], parts[j]))
-                return false;
+            if (const double share = OverlapShare(parts[i], parts[j]); share > 0)
+                faults.push_back({j < frameParts ? SheetFault::PartOnBlock : SheetFault::PartsOverlap, i, j, share});
     }
-    for (const QLine& line : layout.lines) {
+    for (size_t k = 0; k < layout.lines.size(); ++k) {
+        const QLine& line = layout.lines[k];
         if (!DrawingRoom.contains(line.p1()) || !DrawingRoom.contains(line.p2()))
-            return false;
+            faults.push_back({SheetFault::LineOut, k, 0, 0});
         for (size_t i = 0; i < parts.size(); ++i) {
             const QRect& part = parts[i];
             // A dimension may start on the view it measures; the frame's blocks (the
@@ -150,24 +171,19 @@ bool TrialFits(const SheetLayout& layout, size_t frameParts, bool withTexts)
             if (i >= frameParts && (near.contains(line.p1()) || near.contains(line.p2())))
                 continue;
             if (SegmentMeetsBox(QLineF(line), QRectF(part).adjusted(2, 2, -2, -2)))
-                return false;
+                faults.push_back({SheetFault::LineAcrossPart, k, i, 0});
         }
     }
-    if (withTexts)
-        return std::all_of(layout.texts.begin(), layout.texts.end(),
-                           [](const SheetTextBox& text) { return text.clear && DrawingRoom.contains(text.box); });
-    return true;
+    for (size_t t = 0; t < layout.texts.size(); ++t)
+        if (!layout.texts[t].clear || !DrawingRoom.contains(layout.texts[t].box))
+            faults.push_back({SheetFault::TextNotClear, t, 0, 0});
+    return faults;
 }
 
-struct TrialResult {
-    double scale = UnfittedScale; // the scale the drawing used
-    bool fits = false;
-    bool fitsWithTexts = false;
-};
-
 // Draws the frame, the package and the title block at `scale` where nothing is shown,
-// sets the texts as a paint does, and measures it.
-TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double scale)
+// sets the texts as a paint does, and lists its faults; `scale` becomes the scale the
+// drawing used.
+std::vector<SheetFault> TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double& scale)
 {
     OutlineSheet trial = sheet;
     trial.Scale = scale;
@@ -178,29 +194,72 @@ TrialResult TrialDrawing(const OutlineSheet& sheet, PackageDrawing draw, double 
     DrawDrawingFrame(trial, canvas);
     const size_t frameParts = canvas.PartCount();
     draw(trial, canvas);
-    const SheetLayout& layout = canvas.Layout();
-    return {trial.Scale, TrialFits(layout, frameParts, false), TrialFits(layout, frameParts, true)};
+    scale = trial.Scale;
+    return TrialFaults(canvas.Layout(), frameParts);
+}
+
+// Two parts of the drawing overlapping by as large a share of the smaller one a step
+// down as at the fit: their overlap belongs to the drawing itself (a connector inside
+// a view widened by its label), and a smaller scale only hides it once the parts are
+// too small to tell apart.
+std::vector<SheetFault> StandingFaults(const std::vector<SheetFault>& atFit, const std::vector<SheetFault>& below)
+{
+    std::vector<SheetFault> standing;
+    for (const SheetFault& fault : atFit) {
+        if (fault.kind != SheetFault::PartsOverlap)
+            continue;
+        const auto same = std::find_if(below.begin(), below.end(), [&](const SheetFault& b) { return b.SameAs(fault); });
+        constexpr double Rounding = 0.05; // of the share, from truncated coordinates
+        if (same != below.end() && same->share >= fault.share - Rounding)
+            standing.push_back(fault);
+    }
+    return standing;
+}
+
+struct TrialVerdict {
+    bool fits = false;          // parts and lines keep to the sheet
+    bool fitsWithTexts = false; // and every text stands clear
+};
+
+TrialVerdict Verdict(const std::vector<SheetFault>& faults, const std::vector<SheetFault>& standing)
+{
+    TrialVerdict verdict{true, true};
+    for (const SheetFault& fault : faults) {
+        if (std::any_of(standing.begin(), standing.end(), [&](const SheetFault& s) { return s.SameAs(fault); }))
+            continue;
+        verdict.fitsWithTexts = false;
+        if (fault.kind != SheetFault::TextNotClear)
+            verdict.fits = false;
+    }
+    return verdict;
 }
 
 // A sheet opens at its drawing's own fit (a package's views alone; a resonator sheet's
 // starting scale), from `start` (5, unfitted, for a package drawing that fits itself).
 // Only where the drawing, with its connectors, dimensions and the texts as the mover
 // sets them, does not keep to the sheet there does the scale step down, to the first
-// that does. Where the texts cannot all stand clear at any scale, the parts and lines
-// decide alone.
+// that does, and only for what a smaller scale mends: an overlap of parts that stands
+// at every scale does not move the sheet. Where the texts cannot all stand clear at
+// any scale, the parts and lines decide alone.
 double FitSheetScale(const OutlineSheet& sheet, PackageDrawing draw, double start)
 {
     constexpr int MaxSteps = 24;
-    TrialResult trial = TrialDrawing(sheet, draw, start);
-    const double packageFit = trial.scale;
+    double packageFit = start;
+    const std::vector<SheetFault> atFit = TrialDrawing(sheet, draw, packageFit);
+    if (atFit.empty())
+        return packageFit;
+    double next = StepDownScale(packageFit);
+    const std::vector<SheetFault> oneStepDown = next > 0.0 ? TrialDrawing(sheet, draw, next) : std::vector<SheetFault>{};
+    const std::vector<SheetFault> standing = StandingFaults(atFit, oneStepDown);
     std::optional<double> partsFit;
     double scale = packageFit;
     for (int step = 0; step < MaxSteps && scale > 0.0; ++step) {
-        if (step > 0)
-            trial = TrialDrawing(sheet, draw, scale);
-        if (trial.fitsWithTexts)
+        double used = scale;
+        const TrialVerdict verdict =
+            Verdict(step == 0 ? atFit : step == 1 ? oneStepDown : TrialDrawing(sheet, draw, used), standing);
+        if (verdict.fitsWithTexts)
             return scale;
-        if (trial.fits && !partsFit)
+        if (verdict.fits && !partsFit)
             partsFit = scale;
         scale = StepDownScale(scale);
     }

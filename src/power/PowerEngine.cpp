@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "design/Blocks.h"
 #include "circuit/ElementModels.h"
@@ -93,6 +94,27 @@ PowerTransfer TransferOf(const TwoPortMatrix& whole, Complex zs, Complex zl)
     return t;
 }
 
+bool Finite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+// An analysis at 0 Hz or of a degenerate element gives no number to list.
+bool FiniteTwoPort(const TwoPortMatrix& m) { return Finite(m.M11) && Finite(m.M12) && Finite(m.M21) && Finite(m.M22); }
+
+// Kinds the analysis models as a network whose inner elements the walk has no handler
+// for: listing them as passed over would show a wrong ladder.
+const char* UnwalkedKindName(int32_t kind)
+{
+    switch (kind) {
+    case BranchKind::AllPass1:
+    case BranchKind::AllPass2Lo:
+    case BranchKind::AllPass2Hi: return "all-pass section";
+    case BranchKind::AmpSeries:
+    case BranchKind::AmpShunt:
+    case BranchKind::AmpCombo: return "amplitude equaliser section";
+    case BranchKind::CrossCoupling: return "cross coupling";
+    default: return nullptr;
+    }
+}
+
 // A power ratio in dB; ratios at or below 1e-40 (magnitudes at or below 1e-20) show as
 // -400 dB, as everywhere in the program.
 double PowerRatioDb(double ratio) { return ratio > 1e-40 ? 10.0 * std::log10(ratio) : -400.0; }
@@ -134,7 +156,10 @@ void Dispatch(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, do
     case BranchKind::CLL: WalkSeriesSectionL(f, page, v, i, circuit, b, r); break;
     case BranchKind::CCL: WalkShuntSectionC(f, page, v, i, circuit, b, r); break;
     case BranchKind::NotchStub: WalkNotch(f, page, v, i, circuit, b, r); break;
-    default: break;
+    case BranchKind::CoupledLines:
+    case BranchKind::StubLineStub:
+    case BranchKind::StubTriple: WalkCoupledSection(f, page, v, i, circuit, b, r); break;
+    default: break; // the analysis passes these over too
     }
 }
 
@@ -219,6 +244,23 @@ double PointFrequency(int k)
 
 void ComplexConjugate(Complex& out, Complex in) { out = Complex(in.real(), -in.imag()); }
 
+int FirstUnwalkedBranch(const CIRCUIT& circuit)
+{
+    const int count = std::clamp(circuit.BranchCount, 0, MaxBranches);
+    for (int b = 1; b <= count; ++b)
+        if (UnwalkedKindName(circuit.Branch[b].Kind) != nullptr)
+            return b;
+    return 0;
+}
+
+std::string UnwalkedBranchMessage(const CIRCUIT& circuit, int branch)
+{
+    const char* name = UnwalkedKindName(circuit.Branch[branch].Kind);
+    return "Power analysis cannot follow branch " + std::to_string(branch) + " (" + (name ? name : "unknown") +
+           ", kind " + std::to_string(circuit.Branch[branch].Kind) +
+           "): the voltages and currents of its inner elements are not modelled.";
+}
+
 int SolveTwoPortAt(Complex zs, Complex zl, double f)
 {
     return AnalyzeAtFrequency(NetworkResults, f, zs, zl) != 0 ? 1 : 0;
@@ -246,7 +288,7 @@ bool WriteHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, C
     double shortCurrent = 0;
     if (IsZero(zl) && !ShortCircuitCurrent(shortCurrent, zs, f))
         return false;
-    if (SolveTwoPortAt(zs, zl, f) != 0)
+    if (SolveTwoPortAt(zs, zl, f) != 0 || !FiniteTwoPort(NetworkResults[0]))
         return false;
 
     PowerTransfer transfer = TransferOf(NetworkResults[0], zs, zl);
@@ -299,6 +341,11 @@ bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex
     Complex v, i;
     const int count = std::clamp(circuit.BranchCount, 0, MaxBranches);
     int s = LastSubNetwork(circuit, count);
+    if (FirstUnwalkedBranch(circuit) != 0) {
+        page.LastLine = -1;
+        page.NextLine = 0;
+        return false;
+    }
     if (!WriteHead(v, i, circuit, page, zs, zl, f, s)) {
         // The analysis has told why; the page keeps its two head lines.
         page.LastLine = 1;

@@ -5,6 +5,7 @@
 // RMS phasors throughout: a dissipation is |I|^2 R with no factor one half.
 
 #include <cstdint>
+#include <string>
 
 #include "design/Netlist.h"
 #include "reports/TextPage.h"
@@ -38,13 +39,19 @@ void ComplexConjugate(Complex& out, Complex in);
 // 1 when the network analysis at f failed (it has shown its own message), else 0.
 int SolveTwoPortAt(Complex zs, Complex zl, double f);
 
+// The first branch (1-based) whose elements the walk cannot follow (all-pass and
+// amplitude-equaliser sections, cross couplings), else 0; and the refusal naming it.
+int FirstUnwalkedBranch(const CIRCUIT& circuit);
+std::string UnwalkedBranchMessage(const CIRCUIT& circuit, int branch);
+
 // Writes the head of the page (lines 0 .. 11) and seeds v and i at the load.
 // False when the network analysis failed: only lines 0 and 1 are written then.
 bool PowerAnalysisHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl,
                        double f);
 
 // One walk from the load (branch-N end, zl) to the source (branch-1 end, zs). False
-// when the network analysis failed (it has shown its own message): nothing is filed.
+// when the network analysis failed (it has shown its own message), gave no number, or
+// the circuit holds a branch the walk cannot follow: nothing is filed.
 bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex zl, double f, int mode,
                      int point = 0);
 
@@ -107,5 +114,7 @@ void WalkTransformer(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circ
                      ElementResult& out);
 void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
                ElementResult& out);
+void WalkCoupledSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                        ElementResult& out);
 
 } // namespace corvane

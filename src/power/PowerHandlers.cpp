@@ -545,4 +545,37 @@ void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& 
     AddDissipation(ps);
 }
 
+// A coupled-line section (kinds 24, 25) or a hair-pin fold (26), carried through the
+// chain matrix the analysis uses for it: the far-end voltage and current follow from
+// the near-end ones, the section's voltage is the one between its two ends (across
+// the coupling gap) and its current the larger end current.
+void WalkCoupledSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                        ElementResult& out)
+{
+    const BranchRecord& br = circuit.Branch[branch];
+    TwoPortMatrix m;
+    BranchChainMatrix(m, br, f, QFrequency(circuit, branch));
+    const Complex vFar = Mul(m.M11, v) + Mul(m.M12, i);
+    const Complex iFar = Mul(m.M21, v) + Mul(m.M22, i);
+    const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
+    const Complex across = vFar - v;
+    const Complex through = Larger(iFar, i);
+    if (br.Kind == BranchKind::CoupledLines) {
+        WriteLine(page, LineFormat, branch, "|       CL", ShownZ(br.Value1), ZUnit(), br.Value4, Abs(across),
+                  Abs(through), p);
+        WriteLine(page, "    |   odd %5.4g %s", ShownZ(br.Value2), ZUnit());
+    } else if (br.Kind == BranchKind::StubLineStub) {
+        WriteLine(page, LineFormat, branch, "|      SLS", ShownZ(br.Value2), ZUnit(), br.Value4, Abs(across),
+                  Abs(through), p);
+        WriteLine(page, "    |  ends %5.4g %5.4g %s", ShownZ(br.Value1), ShownZ(br.Value3), ZUnit());
+    } else {
+        WriteLine(page, LineFormat, branch, "|     FOLD", ShownZ(br.Value3), ZUnit(), br.Value4, Abs(across),
+                  Abs(through), p);
+    }
+    out = {across, through, p};
+    AddDissipation(p);
+    v = vFar;
+    i = iFar;
+}
+
 } // namespace corvane

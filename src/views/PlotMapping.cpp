@@ -439,51 +439,40 @@ PlotCanvas::LegendFlow PlotCanvas::FlowLegend(int pitch, int columns) const
     flow.columns = columns;
     int column = 0;
     int row = 0;
-    // A heading goes with the entries up to the next heading: all of them, or none.
+    // A heading goes with the entries up to the next heading: all of them in one
+    // column, or none.
     for (size_t first = 0; first < legend_.size();) {
         size_t end = first + 1;
         if (legend_[first].role == LegendRole::Heading)
             while (end < legend_.size() && legend_[end].role != LegendRole::Heading)
                 ++end;
-        std::vector<LegendFlow::Line> group;
-        int groupColumn = column;
-        int groupRow = row;
-        int placed = 0;
-        bool roomLeft = true;
+        std::vector<std::vector<std::string>> broken;
         bool groupFits = true;
-        for (size_t k = first; k < end && roomLeft && groupFits; ++k) {
+        int height = 0;
+        for (size_t k = first; k < end && groupFits; ++k) {
             const LegendEntry& entry = legend_[k];
-            const std::vector<std::string> broken =
-                BrokenToFit(entry.text, room(entry.indent), room(entry.indent + later));
-            if (broken.empty()) {
-                groupFits = end == first + 1; // a lone entry is left out alone
-                continue; // left out rather than cut
-            }
-            const int height = static_cast<int>(broken.size());
-            if (groupRow + height > rows) {
-                ++groupColumn;
-                groupRow = 0;
-            }
-            if (groupColumn >= columns || height > rows) {
-                roomLeft = false;
-                break;
-            }
-            for (int j = 0; j < height; ++j)
-                group.push_back({groupColumn, groupRow + j, entry.indent + (j > 0 ? later : 0), broken[size_t(j)],
-                                 entry.color});
-            groupRow += height;
-            ++placed;
+            broken.push_back(BrokenToFit(entry.text, room(entry.indent), room(entry.indent + later)));
+            groupFits = !broken.back().empty(); // left out rather than cut
+            height += static_cast<int>(broken.back().size());
         }
-        if (!roomLeft)
-            break; // the rest from here is left out
-        if (groupFits) {
-            flow.headings += legend_[first].role == LegendRole::Heading;
-            flow.entries += placed;
-            flow.lines.insert(flow.lines.end(), group.begin(), group.end());
-            column = groupColumn;
-            row = groupRow;
-        }
+        const size_t from = first;
         first = end;
+        if (!groupFits || height > rows)
+            continue; // too long for any column: left out whole
+        if (row + height > rows) {
+            ++column;
+            row = 0;
+        }
+        if (column >= columns)
+            break; // the rest from here is left out
+        for (size_t k = from; k < end; ++k) {
+            const LegendEntry& entry = legend_[k];
+            const std::vector<std::string>& lines = broken[k - from];
+            for (size_t j = 0; j < lines.size(); ++j)
+                flow.lines.push_back({column, row++, entry.indent + (j > 0 ? later : 0), lines[j], entry.color});
+        }
+        flow.headings += legend_[from].role == LegendRole::Heading;
+        flow.entries += static_cast<int>(end - from);
     }
     // The largest size, up to the pitch's, at which every line fits its room: widths
     // grow about in proportion to the size, then hinting decides the last step.

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,96 @@ double PaintedFit(double start, PaintedItems& atFit)
     return scale;
 }
 
+// The sheet's scale fit as its rule reads, from the extents in inches: from 5, down by
+// half a unit and halving below 1:2, while the two side-by-side views (length and
+// width) and 3000 units of room run past 9500, then while two stacked views of
+// `height` and 4000 units of room run past 7000.
+double RuleFit(double height, double length, double width)
+{
+    double scale = 5.0;
+    const auto step = [&scale] { scale = scale > 0.5 ? scale - 0.5 : scale * 0.5; };
+    while (std::trunc((length + width) * 1000.0 * scale + 3000.0) > 9500.0)
+        step();
+    while (std::trunc(4000.0 + 2.0 * height * 1000.0 * scale) > 7000.0)
+        step();
+    return scale;
+}
+
+// A connectorized box: width W (stacked), length L and height T (side by side).
+struct ConnectorizedBox {
+    double w, l, t;
+};
+
+// The ceramic box: W from the resonator length of 86 electrical degrees in the
+// dielectric plus half an inch, raised to the next of the package widths up to 3 in;
+// L from the resonators (one more place for type 38); T from the resonator size.
+ConnectorizedBox CeramicConnectorizedBox(int32_t type, int n, double sizeMm, double er, double fRef)
+{
+    const double a = 299792458.0 / fRef * (86.0 / 360.0) / std::sqrt(er) / 0.0254;
+    double w = a + 0.5;
+    for (const double step : {0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0})
+        if (w > step - (step <= 1.5 ? 0.25 : 0.5) && w <= step) {
+            w = step;
+            break;
+        }
+    const double s = sizeMm / 25.4;
+    const double l = (type == 38 ? n + 1 : n) * s + (n - 1) * 0.003 + 0.4;
+    const double t0 = s + 0.12 + (type == 30 ? 0.06 : 0.0);
+    const double t = t0 < 0.375 ? 0.375 : t0 < 0.475 ? 0.5 : t0 < 0.575 ? 0.625 : t0 < 0.75 ? 0.75 : 1.0;
+    return {w, l, t};
+}
+
+// The LC boxes of the miniature (23), standard (24) and low-loss (25) packages by f0;
+// `resonatorCounted` widens W where the table gives a bracketed width.
+ConnectorizedBox LcConnectorizedBox(int32_t package, double f0, int n, bool resonatorCounted)
+{
+    struct Row {
+        double w, wWide, perElement, t;
+    };
+    Row row{};
+    if (package == 23)
+        row = f0 >= 200e6 ? Row{0.625, 0.625, 0.15, 0.25} : Row{0.375, 0.5, 0.25, 0.375};
+    else if (package == 25)
+        row = f0 < 100e6   ? Row{1.25, 1.75, 0.625, 1.25}
+              : f0 < 200e6 ? Row{1.0, 1.5, 0.625, 1.0}
+              : f0 < 500e6 ? Row{0.75, 1.0, 0.5, 0.75}
+              : f0 < 1e9   ? Row{0.625, 0.75, 0.375, 0.625}
+                           : Row{0.5, 0.625, 0.25, 0.5};
+    else
+        row = f0 < 200e6    ? Row{0.75, 1.0, 0.3, 0.75}
+              : f0 <= 500e6 ? Row{0.625, 0.75, 0.25, 0.625}
+              : f0 <= 1e9   ? Row{0.5, 0.625, 0.2, 0.5}
+                            : Row{0.375, 0.5, 0.15, 0.375};
+    return {resonatorCounted ? row.wWide : row.w, row.perElement * n + 0.25, row.t};
+}
+
+// What each painted fault is about: the text or piece its line names first.
+std::set<std::string> FaultSubjects(const std::string& problems)
+{
+    std::set<std::string> subjects;
+    size_t start = 0;
+    while (start < problems.size()) {
+        const size_t end = std::min(problems.find('\n', start), problems.size());
+        const std::string line = problems.substr(start, end - start);
+        if (const size_t at = line.find(" at ("); at != std::string::npos)
+            subjects.insert(line.substr(line.find_first_not_of(' '), at - line.find_first_not_of(' ')));
+        start = end + 1;
+    }
+    return subjects;
+}
+
+// The subjects of the faults at the fit that the sheet as opened no longer shows: a
+// smaller scale is worth taking only for what it mends.
+std::set<std::string> MendedSubjects(const std::string& atFit, const std::string& opened)
+{
+    std::set<std::string> mended;
+    const std::set<std::string> still = FaultSubjects(opened);
+    for (const std::string& subject : FaultSubjects(atFit))
+        if (!still.contains(subject))
+            mended.insert(subject);
+    return mended;
+}
+
 class SheetScaleAtlasTest : public testing::DesignStateTest {
 protected:
     void SetUp() override
@@ -281,8 +373,9 @@ protected:
         testing::UseSheetDesignDefaults();
     }
 
-    // Opens the current design's sheet and compares its scale with the drawing's fit.
-    void CheckSheet(const std::string& name)
+    // Opens the current design's sheet and compares its scale with the drawing's fit,
+    // or with `ruleFit` where the package's own rules give it.
+    void CheckSheet(const std::string& name, std::optional<double> ruleFit = std::nullopt)
     {
         SCOPED_TRACE(name);
         PaintedItems opened;
@@ -300,7 +393,10 @@ protected:
         }
         double fit = 0.0;
         PaintedItems atFit;
-        if (IsPackageSheet()) {
+        if (ruleFit) {
+            fit = *ruleFit;
+            atFit = PaintResonatorSheet(fit);
+        } else if (IsPackageSheet()) {
             fit = PaintAtDrawingFit(atFit);
         } else {
             fit = PaintedFit(SpecBlock->DesignType == 35
@@ -308,6 +404,7 @@ protected:
                                  : CoaxStartScale(SpecBlock->CeramicSizeMm, SpecBlock->CoaxLength),
                              atFit);
         }
+        EXPECT_LE(scale, fit) << name << " opens above its fit";
         if (scale < fit) {
             ++belowFit_;
             OutlineSheet half;
@@ -315,6 +412,11 @@ protected:
             const std::string problems = testing::Problems(atFit, testing::PiecesAtHalfScale(half));
             EXPECT_NE(problems, "") << name << " opens at " << scale << ":1 below its fit " << fit
                                     << ":1, where the painted sheet shows no fault";
+            const std::set<std::string> mended = MendedSubjects(problems, openedProblems);
+            EXPECT_FALSE(mended.empty()) << name << " opens at " << scale << ":1 below its fit " << fit
+                                         << ":1, where it shows what it showed at the fit:\n"
+                                         << openedProblems << "at the fit:\n"
+                                         << problems;
         }
     }
 
@@ -337,6 +439,56 @@ TEST_F(SheetScaleAtlasTest, SheetsOpenAtTheirFitUnlessTheSheetIsFaultyThere)
         CheckSheet(design.name);
     }
     RecordProperty("below_fit", belowFit_);
+}
+
+// Connectorized sheets of ceramic and LC designs over a seeded grid of what sizes
+// them, each against the fit its package rules give (the ceramic band-pass of four
+// 1.5 mm resonators on er 5.6 at 197 MHz once opened at 1/128 where its fit is 1/8).
+TEST_F(SheetScaleAtlasTest, ConnectorizedSheetsOpenAtTheirPackageFit)
+{
+    std::mt19937 random(66);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int32_t ceramicTypes[] = {16, 30, 38};
+    const double sizes[] = {1.5, 2.0, 3.0, 6.0};
+    const double ers[] = {5.6, 9.93, 20.0};
+    const double frequencies[] = {150e6, 197e6, 300e6, 900e6, 2.4e9};
+    struct Ceramic {
+        int32_t type;
+        int n;
+        double size, er, f0;
+        int32_t connector;
+    };
+    std::vector<Ceramic> ceramics{{16, 4, 1.5, 5.6, 197e6, 0}, {30, 4, 1.5, 5.6, 197e6, 2}, {38, 4, 1.5, 5.6, 197e6, 3}};
+    for (int i = 0; i < 45; ++i)
+        ceramics.push_back({ceramicTypes[pick(0, 2)], pick(1, 8), sizes[pick(0, 3)], ers[pick(0, 2)],
+                            frequencies[pick(0, 4)], pick(0, 3)});
+    for (const Ceramic& c : ceramics) {
+        testing::UseSheetDesignDefaults();
+        testing::UseLengthUnit(pick(0, 1) == 1);
+        testing::UseCeramicPackage(c.type, 24, c.size, c.n, c.f0, c.connector);
+        SpecBlock->CeramicEr = c.er;
+        const ConnectorizedBox box = CeramicConnectorizedBox(c.type, c.n, c.size, c.er, c.f0);
+        CheckSheet("ceramic type " + std::to_string(c.type) + ", " + std::to_string(c.n) + " x " + Number(c.size) +
+                       " mm, er " + Number(c.er) + " at " + Number(c.f0 / 1e6) + " MHz, connector " +
+                       std::to_string(c.connector),
+                   RuleFit(box.w, box.l, box.t));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const int32_t package = pick(23, 25);
+        const double f0 = frequencies[pick(0, 4)] * (pick(0, 1) == 0 ? 0.5 : 1.0);
+        const int n = pick(1, 12);
+        const bool resonators = pick(0, 1) == 1;
+        testing::UseSheetDesignDefaults();
+        testing::UseLengthUnit(pick(0, 1) == 1);
+        if (resonators)
+            testing::UseLcResonators(package, f0, n, pick(0, 3));
+        else
+            testing::UsePackagedLcLadder(package, f0, n, pick(0, 3));
+        const ConnectorizedBox box = LcConnectorizedBox(package, f0, resonators ? n + 1 : n, resonators);
+        CheckSheet("LC package " + std::to_string(package) + (resonators ? ", resonators " : ", elements ") +
+                       std::to_string(n) + " at " + Number(f0 / 1e6) + " MHz",
+                   RuleFit(box.w, box.l, box.t));
+    }
 }
 
 // The cases found wrong by hand: the worked in-line housing opens at its fit of 1:1;

@@ -16,6 +16,7 @@
 #include "design/Blocks.h"
 #include "power/PowerEngine.h"
 #include "support/DesignState.h"
+#include "PowerTestUnits.h"
 
 namespace corvane {
 namespace {
@@ -226,13 +227,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.ImpedanceFactor = 1;
-        d.CapacitanceFactor = 1e12;
-        d.InductanceFactor = 1e9;
-        d.FrequencyFactor = 1e6;
-        std::strcpy(d.ImpedanceUnit, "Ohm");
-        std::strcpy(d.FrequencyUnit, "MHz");
+        testing::UsePowerTestUnits();
         CIRCUIT& c = *CircuitBlock;
         c.Form = CircuitForm::TwoPort;
         c.PortCount = 2;

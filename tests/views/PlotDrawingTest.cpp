@@ -332,14 +332,20 @@ std::string LegendReading(const std::vector<DrawnText>& texts)
 // on, no number is cut: no text drawn ends in an ellipsis, every text is of a readable
 // size and meets no other, and the legend column reads exactly as in a large window,
 // every marker's lines included; a strip too low for them all at a readable size
-// shows whole entries from the top, a marker with all its readouts or not at all.
+// shows whole entries from the top, a marker with all its readouts in one column or
+// not at all (`markers` the least number of markers such a strip shows whole).
 TEST_F(PlotDrawing, TiledWindowsShowEveryNumberWhole)
 {
     struct Shape {
         QSize size;
         double pixelRatio;
+        int markers;
     };
-    const Shape shapes[] = {{{392, 894}, 1.0}, {{259, 559}, 1.5}, {{1592, 205}, 1.0}, {{1059, 121}, 1.5}, {{1059, 96}, 1.5}};
+    const Shape shapes[] = {{{392, 894}, 1.0, 5},
+                            {{259, 559}, 1.5, 5},
+                            {{1592, 205}, 1.0, 5},
+                            {{1059, 121}, 1.5, 4},
+                            {{1059, 96}, 1.5, 2}};
     for (const int kind : {PlotReturnLoss, PlotPhaseDelay, PlotSmith}) {
         const std::string whole = LegendReading(ShownTexts(kind, {2100, 1600}, 1.0));
         for (int m = 1; m <= 5; ++m)
@@ -358,15 +364,15 @@ TEST_F(PlotDrawing, TiledWindowsShowEveryNumberWhole)
                         << text.text << " meets " << texts[j].text;
             }
             const std::string reading = LegendReading(texts);
-            if (shape.size.height() >= 120) {
+            if (shape.markers == 5) {
                 EXPECT_EQ(reading, whole);
             } else {
                 // Too low for every line at a readable size: whole entries from the
-                // top, on to the third marker with all its readouts at least, the rest
+                // top, on to the last marker that fits whole in a column, the rest
                 // left out.
                 EXPECT_EQ(whole.substr(0, reading.size()), reading);
-                const size_t fourth = whole.find("Mkr4");
-                EXPECT_GE(reading.size(), fourth) << reading;
+                const size_t next = whole.find("Mkr" + std::to_string(shape.markers + 1));
+                EXPECT_GE(reading.size(), next) << reading;
             }
         }
     }
@@ -408,6 +414,7 @@ std::string Name(const Tile& tile)
 struct PaintedColumn {
     std::vector<PaintedString> lines;
     double right = 0;
+    std::vector<int> columnOf; // the legend column of each line, from 0
 };
 
 PaintedColumn PaintedLegend(TPlot& plot, const Tile& tile)
@@ -423,7 +430,7 @@ PaintedColumn PaintedLegend(TPlot& plot, const Tile& tile)
     const double perUnitY = double(page.bottom - page.top) / PlotPageHeight;
     const double left = SideBoxLayout.left * perUnitX;
     const double bottom = SideBoxLayout.bottom * perUnitY;
-    PaintedColumn column{{}, SideBoxLayout.right * perUnitX};
+    PaintedColumn column{{}, SideBoxLayout.right * perUnitX, {}};
     std::vector<PaintedString> lines;
     for (const PaintedString& s : device.Strings())
         if (s.baseline.x() >= left - 0.5 && s.baseline.y() - s.ascent < bottom)
@@ -446,8 +453,10 @@ PaintedColumn PaintedLegend(TPlot& plot, const Tile& tile)
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : lines[a.second].baseline.y() < lines[b.second].baseline.y();
     });
-    for (const auto& [c, i] : order)
+    for (const auto& [c, i] : order) {
         column.lines.push_back(lines[i]);
+        column.columnOf.push_back(c);
+    }
     return column;
 }
 
@@ -521,6 +530,26 @@ std::string PlacementFault(const PaintedColumn& column)
     return fault.str();
 }
 
+// A marker's header and its readouts (the lines up to the next header) read down one
+// column: a header at the foot of one column with its readouts at the head of the
+// next reads as a marker without values.
+std::string SplitMarkerFault(const PaintedColumn& column)
+{
+    std::ostringstream fault;
+    for (size_t header = 0; header < column.lines.size(); ++header) {
+        if (!column.lines[header].text.startsWith("Mkr"))
+            continue;
+        for (size_t k = header + 1; k < column.lines.size() && !column.lines[k].text.startsWith("Mkr"); ++k)
+            if (column.columnOf[k] != column.columnOf[header]) {
+                fault << "\"" << column.lines[header].text.toStdString() << "\" in column "
+                      << column.columnOf[header] << ", its [" << column.lines[k].text.toStdString() << "] in column "
+                      << column.columnOf[k] << "; ";
+                break;
+            }
+    }
+    return fault.str();
+}
+
 std::string Listing(const std::vector<PaintedString>& lines)
 {
     std::ostringstream s;
@@ -553,7 +582,8 @@ protected:
     std::string Fault(const Tile& tile)
     {
         const PaintedColumn column = Painted(tile);
-        std::string fault = ReadingFault(Reference(tile.kind), column.lines) + PlacementFault(column);
+        std::string fault =
+            ReadingFault(Reference(tile.kind), column.lines) + PlacementFault(column) + SplitMarkerFault(column);
         if (!fault.empty())
             fault = Name(tile) + ": " + fault + "\n" + Listing(column.lines);
         return fault;
@@ -573,7 +603,8 @@ protected:
                             {static_cast<int>(draw.LogUniform(160, 1600)), static_cast<int>(draw.LogUniform(90, 1000))},
                             (i / 3) % 2 == 0 ? 1.0 : 1.5};
             const PaintedColumn column = Painted(tile);
-            const std::string fault = ReadingFault(Reference(tile.kind), column.lines) + PlacementFault(column);
+            const std::string fault =
+                ReadingFault(Reference(tile.kind), column.lines) + PlacementFault(column) + SplitMarkerFault(column);
             ++sample.tiles;
             sample.complete += column.lines.size() == Reference(tile.kind).size();
             if (!fault.empty() && ++sample.faults <= 5)
@@ -621,6 +652,17 @@ TEST_F(LegendTiling, ReportedTilesShowWholeEntries)
                           {PlotReturnLoss, {1059, 110}, 1.5}, {PlotSmith, {1059, 110}, 1.5}};
     for (const Tile& tile : tiles)
         EXPECT_EQ(Fault(tile), "");
+}
+
+// Tile Horizontally with four windows on a 1920 x 1080 screen at scale 1.5: strips
+// about 1280 logical pixels wide whose legends run into several columns; no marker's
+// header stands at the foot of one column with its readouts in the next.
+TEST_F(LegendTiling, FourStripsOnAScaledFullHdScreenKeepEachMarkerInOneColumn)
+{
+    for (const int kind : Kinds)
+        for (const int height : {96, 110, 121, 132, 145, 160, 175, 190, 210})
+            for (const int width : {1270, 1278})
+                EXPECT_EQ(Fault({kind, {width, height}, 1.5}), "");
 }
 
 // Tiles drawn at random, seeded, over every plot kind at scales 1 and 1.5, from 160 x 90

@@ -379,6 +379,10 @@ void TPower_Ana::paintEvent(QPaintEvent* event)
 
 bool RunPowerAnalysis(QWidget* owner)
 {
+    if (const int branch = FirstUnwalkedBranch(*CircuitBlock); branch != 0) {
+        ShowSystemMessage(UnwalkedBranchMessage(*CircuitBlock, branch));
+        return false;
+    }
     TPower_Ana dialog(owner);
     if (CurrentUi().RunModal(dialog) != IdOk)
         return false;
