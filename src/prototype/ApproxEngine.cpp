@@ -178,9 +178,12 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
         const double mI = place.ZerosAtInfinity / 2.0;
         t0 = t0 * (mI * a + 1.0) / (mI + a);
     }
-    // A step past either zero lands just inside it: 0.001 in t, less in a narrower gap,
-    // so that no iterate leaves the gap (outside it t has no real frequency).
-    const double inset = std::min(0.001, 0.25 * (b * b - a * a));
+    // A step past either zero lands 0.001 in t inside it. A band-pass gap narrower than
+    // that takes a quarter of its width, so that no iterate leaves the gap (outside it t
+    // has no real frequency); the low-pass designs keep the fixed step they were tuned on.
+    const bool bandpass = !LowpassForm(place);
+    const double width = b * b - a * a;
+    const double inset = bandpass && width <= 0.001 ? 0.25 * width : 0.001;
     double s0 = LossSlope(state, place, t0);
     double t1 = t0 - 1e-5;
     bool settled = false;
@@ -201,7 +204,8 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
             break;
         }
     }
-    t1 = std::clamp(t1, std::min(a * a, b * b), std::max(a * a, b * b));
+    if (bandpass)
+        t1 = std::clamp(t1, std::min(a * a, b * b), std::max(a * a, b * b));
     state.ApproxFmin = FrequencyOfT(state, place, t1);
     state.ApproxAmin = ApproxLossDb(state, place, state.ApproxFmin);
     // The search stops a step inside the gap: where the loss still falls towards a bare

@@ -444,6 +444,15 @@ TEST_F(BandpassPlacerTest, RecallLastRefusesABandcodeOverTheFileLimit)
         EXPECT_EQ(ui.LastMessage(), "Bandcode is larger than 64 MB and was not read");
         EXPECT_EQ(CircuitBlock->BranchCount, 0);
     }
+    // At the limit itself the codes are read.
+    const std::filesystem::path path = WorkFile("Bandcode");
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << "3 1 4 2\n";
+    std::filesystem::resize_file(path, std::uintmax_t{64} << 20);
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock, path.string());
+    ManualToCodes(run, 2, 2, {});
+    run.ChooseCodes(0);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
 }
 
 TEST_F(BandpassPlacerTest, ZeroNumbersBeyondTheCountAreRefused)
