@@ -4,12 +4,15 @@
 // input and an ideal far end. The prototype writes that end as g(N+1) = IdealEndGValue;
 // the ladder built from it ends in an open after a shunt element and a short after a
 // series one, and its response is that of the ladder driven from the source into the
-// ideal end (the lumped ladders face a termination six decades away, further at an
-// even order's deep ripple, which sweeps as the same shape). A construction that cannot
+// ideal end. Every ladder that builds one (the lumped ladders, the direct synthesis)
+// writes it as the one stand-in IdealEndOhms, six decades beyond the ladder's own
+// impedance at that end (further at an even order's deep ripple), which sweeps as the
+// same shape. A construction that cannot
 // build an ideal end (coupled lines, cavities, rods, notches) needs two resistive ends:
 // it refuses 0 at its ratio field with TwoTerminationsMessage and never writes the
 // ideal end as a port impedance.
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -30,6 +33,23 @@ inline double IdealEndStandIn(int order, double rippleDb)
 constexpr bool IsSingleTermination(double ratio) { return ratio == 0.0; }
 
 enum class IdealEnd { Open, Short };
+
+// The resistance (ohms) that stands in for an ideal end of a ladder of `order` elements
+// whose impedance at that end reaches `ladderOhms` (its largest in the pass band behind
+// an open end, its smallest behind a short): IdealEndStandIn times beyond both that
+// level and the system impedance, above them at an open end, below at a short. A
+// lumped ladder's level is the system impedance; a direct-synthesis ladder's lies
+// decades away where its zeros at DC and at infinity are unequal in number.
+inline double IdealEndOhms(IdealEnd end, double systemImpedance, double ladderOhms, int order, double rippleDb)
+{
+    const double standIn = IdealEndStandIn(order, rippleDb);
+    return end == IdealEnd::Open ? std::max(systemImpedance, ladderOhms) * standIn
+                                 : std::min(systemImpedance, ladderOhms) / standIn;
+}
+
+// The most a stand-in moves a ladder's loss at any frequency (dB): it loads the ideal
+// end by at most one part in IdealEndGValue.
+inline double IdealEndShiftDb() { return 20.0 * std::log10(1.0 + 1.0 / IdealEndGValue); }
 
 // No current leaves a ladder that ends in a shunt element; no voltage stands across
 // the end of one that ends in a series element.

@@ -80,7 +80,9 @@ double ApproxLossDb(const ApproxState& state, const PLACEDAT& place, double w)
         p *= (z + zi) / (z - zi);
     }
     const double k = p + 1.0 / p;
-    return 4.34294484 * std::log(1.0 + 0.25 * state.ApproxEps2 * k * k);
+    const double loss = 4.34294484 * std::log(1.0 + 0.25 * state.ApproxEps2 * k * k);
+    // Beyond what a double holds the loss is as deep as on the zero itself.
+    return std::isfinite(loss) ? loss : ApproxZeroLoss;
 }
 
 double LossSlope(const ApproxState& state, const PLACEDAT& place, double t)
@@ -150,7 +152,16 @@ double FrequencyOfT(const ApproxState& state, const PLACEDAT& place, double t)
         const double f = std::sqrt(1.0 / (1.0 - t));
         return f < 1.0 ? 1.0 / f : f;
     }
-    return std::sqrt((state.ApproxF2Sq - state.ApproxF1Sq * t) / (1.0 - t));
+    // t from the search stays within its gap; a rounding past DC is DC.
+    return std::sqrt(std::max(0.0, (state.ApproxF2Sq - state.ApproxF1Sq * t) / (1.0 - t)));
+}
+
+// The band-pass gap that starts at 0 Hz without a zero there: its loss may fall all the
+// way down to DC, where the gap's least loss then sits.
+bool StartsAtBareDc(const PLACEDAT& place, double a)
+{
+    return !LowpassForm(place) && place.ZerosAtDc == 0 && place.PassbandLow > 0.0 &&
+           std::fabs(place.PassbandLow * a - place.PassbandHigh) <= 1e-12 * place.PassbandHigh;
 }
 
 } // namespace
@@ -167,6 +178,12 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
         const double mI = place.ZerosAtInfinity / 2.0;
         t0 = t0 * (mI * a + 1.0) / (mI + a);
     }
+    // A step past either zero lands 0.001 in t inside it. A band-pass gap narrower than
+    // that takes a quarter of its width, so that no iterate leaves the gap (outside it t
+    // has no real frequency); the low-pass designs keep the fixed step they were tuned on.
+    const bool bandpass = !LowpassForm(place);
+    const double width = b * b - a * a;
+    const double inset = bandpass && width <= 0.001 ? 0.25 * width : 0.001;
     double s0 = LossSlope(state, place, t0);
     double t1 = t0 - 1e-5;
     bool settled = false;
@@ -176,9 +193,9 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
         if (!std::isfinite(t2))
             break; // flat slope difference: keep the last iterate
         if (t2 < a * a)
-            t2 = a * a + 0.001;
+            t2 = a * a + inset;
         if (t2 > b * b)
-            t2 = b * b - 0.001;
+            t2 = b * b - inset;
         s0 = s1;
         t0 = t1;
         t1 = t2;
@@ -187,8 +204,19 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
             break;
         }
     }
+    if (bandpass)
+        t1 = std::clamp(t1, std::min(a * a, b * b), std::max(a * a, b * b));
     state.ApproxFmin = FrequencyOfT(state, place, t1);
     state.ApproxAmin = ApproxLossDb(state, place, state.ApproxFmin);
+    // The search stops a step inside the gap: where the loss still falls towards a bare
+    // DC, DC holds the least loss.
+    if (StartsAtBareDc(place, a)) {
+        const double atDc = ApproxLossDb(state, place, 0.0);
+        if (atDc <= state.ApproxAmin) {
+            state.ApproxFmin = 0.0;
+            state.ApproxAmin = atDc;
+        }
+    }
     state.ApproxMargin = state.ApproxAmin - MaskRequirement(place, state.ApproxFmin);
     return settled;
 }

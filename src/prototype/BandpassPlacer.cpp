@@ -9,6 +9,7 @@
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
+#include "prototype/CodeFile.h"
 #include "prototype/LadderPass.h"
 #include "platform/Ui.h"
 
@@ -198,14 +199,9 @@ std::vector<int> ReadElementCodes(std::string_view text)
 
 bool ReadBandcode(const std::string& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    text.clear();
-    char ch = 0;
-    while (text.size() < BandcodeLineLimit && file.get(ch) && ch != '\n' && ch != '\r')
-        text.push_back(ch);
-    return true;
+    CodeFileLine read = ReadCodeFileLine(path, BandcodeLineLimit, true);
+    text = std::move(read.line);
+    return read.status == CodeFileStatus::Read;
 }
 
 void WriteBandcode(const std::string& path, std::string_view text)
@@ -1423,10 +1419,12 @@ bool BandpassPlacerRun::ChooseCodeText(int item, std::string& text)
         return true;
     }
     if (item == 0) {
-        if (!ReadBandcode(bandcodePath_, text)) {
+        CodeFileLine read = ReadCodeFileLine(bandcodePath_, BandcodeLineLimit, true);
+        if (read.status == CodeFileStatus::Missing)
             ShowSystemMessage(NoBandcodeMessage);
+        if (read.status != CodeFileStatus::Read)
             return false;
-        }
+        text = std::move(read.line);
     } else {
         const auto answer = CurrentUi().InputBox("Manually Enter Codes", "Element Sequence (Start at Output end)", "");
         if (!answer)
@@ -1510,10 +1508,12 @@ BandpassPlacerRun::Extraction BandpassPlacerRun::Extract(const std::vector<int>&
         e.load = spec_.SystemImpedance * MatchedLoadTermination(p, e.pass, codes, count, p.EdgeRatio);
         e.loss = LadderPassbandLossDb(e.pass, codes, count, e.load / spec_.SystemImpedance, p.EdgeRatio);
     } else {
-        // An ideal far end of the kind the ladder's last element wants, far beyond any
-        // level the ladder has there: unequal counts at DC and infinity transform it
-        // decades from the source's.
-        e.load = IdealFarEnd(codes, count) == IdealEnd::Open ? 1e20 : 1e-20;
+        // An ideal far end of the kind the ladder's last element wants, as every
+        // construction stands it in; judged as built.
+        const int positions = 2 * p.FiniteZeroCount + p.ZerosAtDc + p.ZerosAtInfinity;
+        const IdealEnd end = IdealFarEnd(codes, count);
+        const double level = spec_.SystemImpedance * FarEndLevel(e.pass, codes, count, p.EdgeRatio, end);
+        e.load = IdealEndOhms(end, spec_.SystemImpedance, level, positions, spec_.RippleDb);
         e.loss = LadderPassbandRippleDb(e.pass, codes, count, e.load / spec_.SystemImpedance, p.EdgeRatio);
     }
     return e;
@@ -1522,10 +1522,8 @@ BandpassPlacerRun::Extraction BandpassPlacerRun::Extract(const std::vector<int>&
 bool BandpassPlacerRun::Realised(const Extraction& e) const
 {
     // Orders whose element forms the function does not allow extract values that do
-    // not realise it.
-    if (!DoublyTerminated(spec_))
-        return std::fabs(e.loss - spec_.RippleDb) <= RealisedRippleTolerance;
-    return e.loss <= spec_.RippleDb + RealisedRippleTolerance;
+    // not realise it; so does an extraction that lost its digits.
+    return RippleRealised(e.loss, spec_.RippleDb, !DoublyTerminated(spec_));
 }
 
 bool BandpassPlacerRun::AutomaticCodesBuild(const std::vector<int>& tried) const
@@ -1549,7 +1547,8 @@ bool BandpassPlacerRun::LadderFromCodes(const std::vector<int>& list)
     if (!Realised(e)) {
         const char* advice = AutomaticCodesBuild(list) ? TryAutomaticCodesAdvice : TryAnotherOrderAdvice;
         const char* format = doubly ? UnrealisedCodesFormat : UnrealisedSingleCodesFormat;
-        ShowSystemMessage(FormatText(format, e.loss, spec_.RippleDb) + advice);
+        ShowSystemMessage(FormatText(format, SignificantText(e.loss, 3).c_str(), SignificantText(spec_.RippleDb, 3).c_str()) +
+                          advice);
         return false;
     }
     // The block keeps the far-end zero order it has always had after a doubly

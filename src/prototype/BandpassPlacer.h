@@ -90,8 +90,8 @@ void ParseBandpassPlacerInputs(const BandpassPlacerInputs& in, PLACEDAT& place, 
 
 // Element codes of a code text: every character at or above '0' is one code.
 std::vector<int> ReadElementCodes(std::string_view text);
-// First line of the Bandcode file in `folder`, at most 79 characters; false when the
-// file is missing.
+// First line of the Bandcode file at `path`, at most 79 characters; false when the
+// file is missing or refused (over the readers' limit, with a message).
 bool ReadBandcode(const std::string& path, std::string& text);
 void WriteBandcode(const std::string& path, std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 
 #include "design/GoldenSection.h"
 
@@ -127,6 +128,31 @@ IdealEnd IdealFarEnd(const int codes[], int count)
 
 namespace {
 
+constexpr int PassbandPoints = 400;
+
+double PassbandX(double W, int i) { return W + (1.0 - W) * i / PassbandPoints; }
+
+} // namespace
+
+double FarEndLevel(const LadderPass& pass, const int codes[], int count, double W, IdealEnd end)
+{
+    double least = std::numeric_limits<double>::infinity(), most = 0.0;
+    for (int i = 0; i <= PassbandPoints; ++i) {
+        // Looking back into the ladder from its far end: (D + B)/(C + A) behind r1 = 1.
+        const Chain m = LadderChain(pass, codes, count, PassbandX(W, i));
+        const double z = std::abs((m.d + m.b) / (m.c + m.a));
+        if (std::isfinite(z)) {
+            least = std::min(least, z);
+            most = std::max(most, z);
+        }
+    }
+    if (end == IdealEnd::Open)
+        return most > 0.0 ? most : 1.0;
+    return least > 0.0 && std::isfinite(least) ? least : 1.0;
+}
+
+namespace {
+
 // Transducer loss (dB) of the ladder at x between resistive ends r1 = 1 and r2
 // (chain-matrix form); 1e300 where it is not finite.
 double LadderLossDb(const LadderPass& pass, const int codes[], int count, double r2, double x)
@@ -137,21 +163,15 @@ double LadderLossDb(const LadderPass& pass, const int codes[], int count, double
     return std::isfinite(loss) ? loss : 1e300;
 }
 
-constexpr int PassbandPoints = 400;
-
-double PassbandX(double W, int i) { return W + (1.0 - W) * i / PassbandPoints; }
-
 } // namespace
 
-double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
-{
-    double worst = 0.0;
-    for (int i = 0; i <= PassbandPoints; ++i)
-        worst = std::max(worst, LadderLossDb(pass, codes, count, loadRatio, PassbandX(W, i)));
-    return worst;
-}
+namespace {
 
-double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
+struct PassbandExtremes {
+    double least = 0.0, most = 0.0;
+};
+
+PassbandExtremes LadderPassbandExtremes(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
 {
     std::array<double, PassbandPoints + 1> loss{};
     for (int i = 0; i <= PassbandPoints; ++i)
@@ -166,7 +186,20 @@ double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int cou
     };
     const auto most = static_cast<int>(std::max_element(loss.begin(), loss.end()) - loss.begin());
     const auto least = static_cast<int>(std::min_element(loss.begin(), loss.end()) - loss.begin());
-    return refined(most, 1.0) - refined(least, -1.0);
+    return {refined(least, -1.0), refined(most, 1.0)};
+}
+
+} // namespace
+
+double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
+{
+    return std::max(0.0, LadderPassbandExtremes(pass, codes, count, loadRatio, W).most);
+}
+
+double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W)
+{
+    const PassbandExtremes e = LadderPassbandExtremes(pass, codes, count, loadRatio, W);
+    return e.most - e.least;
 }
 
 } // namespace corvane

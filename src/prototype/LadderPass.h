@@ -4,6 +4,7 @@
 // Shared by the elliptic prototype and the band-pass placer.
 
 #include <array>
+#include <cmath>
 
 #include "design/SingleTermination.h"
 #include "prototype/ApproxEngine.h"
@@ -37,8 +38,12 @@ double MatchedLoadTermination(const PLACEDAT& place, const LadderPass& pass, con
 // The ideal far end of a singly terminated ladder: open after a shunt last element,
 // shorted after a series one.
 IdealEnd IdealFarEnd(const int codes[], int count);
+// The impedance the ladder one pass built shows at its far end (in system impedances,
+// a unit source at position 1) that an ideal end of kind `end` must stand beyond: its
+// largest magnitude over the pass band behind an open end, its smallest behind a short.
+double FarEndLevel(const LadderPass& pass, const int codes[], int count, double W, IdealEnd end);
 
-// Largest insertion loss (dB) in the pass band of the ladder one pass built, between
+// Largest insertion loss (dB, refined between the samples) in the pass band of the ladder one pass built, between
 // a unit source at position 1 and `loadRatio` at the far end, from the element values
 // alone (frequency normalised to the upper pass-band edge, the lower at W). A ladder
 // that realises its equal-ripple function stays within the ripple; an extraction that
@@ -51,17 +56,30 @@ double LadderPassbandLossDb(const LadderPass& pass, const int codes[], int count
 // function's, which ripples by exactly the asked ripple.
 double LadderPassbandRippleDb(const LadderPass& pass, const int codes[], int count, double loadRatio, double W);
 
-// A realised function stays within the ripple to the extraction's round-off (about
-// 1e-5 dB); far more means the extraction failed.
-inline constexpr double RealisedRippleTolerance = 1e-3;
+// How far a realised ladder's pass band may stand off the asked ripple, as a part of
+// it. The extraction works in doubles; the ladders that realise their function keep
+// the ripple to 0.12 % of it over the whole-range sample (251 ladders, 0.001 to 92 dB),
+// so a hundredth is that round-off with room to spare. Further off, the extraction
+// lost its digits (a wide band, a tiny ripple, many zeros at its ends) or the order
+// does not fit the function.
+inline constexpr double RealisedRippleFraction = 0.01;
+
+// True when a ladder's pass band (its largest loss, doubly terminated; its ripple,
+// singly, where the stand-in for the ideal end may move either extreme) keeps the
+// asked ripple.
+inline bool RippleRealised(double ladderDb, double askedDb, bool single)
+{
+    const double tolerance = RealisedRippleFraction * askedDb + (single ? 2.0 * IdealEndShiftDb() : 0.0);
+    return single ? std::fabs(ladderDb - askedDb) <= tolerance : ladderDb <= askedDb + tolerance;
+}
 
 // Shown instead of a ladder whose element values do not realise the function.
 inline constexpr const char* UnrealisedCodesFormat =
-    " These codes cannot realise this set of zeros: the ladder extracted in this order loses %.3g dB in the"
-    " pass band against the %.3g dB ripple.";
+    " These codes cannot realise this set of zeros: the ladder extracted in this order loses %s dB in the"
+    " pass band against the %s dB ripple.";
 // The same for a single termination, whose ladder ripples by other than the ripple.
 inline constexpr const char* UnrealisedSingleCodesFormat =
-    " These codes cannot realise this set of zeros: the ladder extracted in this order ripples %.3g dB in the"
-    " pass band against the %.3g dB ripple.";
+    " These codes cannot realise this set of zeros: the ladder extracted in this order ripples %s dB in the"
+    " pass band against the %s dB ripple.";
 
 } // namespace corvane

@@ -11,6 +11,7 @@
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
+#include "prototype/CodeFile.h"
 #include "prototype/EllipticApprox.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
@@ -292,14 +293,10 @@ std::vector<int> ZerosMiddleCodes(int finite, int infinite)
 
 std::optional<std::string> ReadCodeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    CodeFileLine read = ReadCodeFileLine(path, PlacerCodeFileLimit, false);
+    if (read.status != CodeFileStatus::Read)
         return std::nullopt;
-    std::string line;
-    char ch = 0;
-    while (line.size() < PlacerCodeFileLimit && in.get(ch) && ch != '\n')
-        line.push_back(ch);
-    return line;
+    return std::move(read.line);
 }
 
 bool WriteCodeFile(const std::string& path, std::string_view text)
@@ -944,12 +941,12 @@ bool PolePlacerRun::LadderCodes(int choice)
     std::string text;
     switch (choice) {
     case 0: {
-        const auto recalled = ReadCodeFile(PlacerCodeFileName);
-        if (!recalled) {
+        CodeFileLine recalled = ReadCodeFileLine(PlacerCodeFileName, PlacerCodeFileLimit, false);
+        if (recalled.status == CodeFileStatus::Missing)
             ShowSystemMessage(PlacerNoCodesMessage);
+        if (recalled.status != CodeFileStatus::Read)
             return false;
-        }
-        text = *recalled;
+        text = std::move(recalled.line);
         break;
     }
     case 1:

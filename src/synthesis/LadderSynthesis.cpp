@@ -85,11 +85,14 @@ void BuildLadder(CIRCUIT* circuit, SPECDAT* spec, double fc, Mapping mapping)
     // g(N+1) is a resistance after a shunt element and a conductance after a series
     // one; the elliptic and pole-placed prototypes state it the other way round.
     const bool lastShunt = circuit->Branch[n].Series == 0;
-    const double gLoad =
-        spec->GValue[n + 1] == IdealEndGValue ? IdealEndStandIn(n, spec->RippleDb) : spec->GValue[n + 1];
     const bool reversed = spec->TransferType == TransferElliptic || spec->TransferType == TransferPolePlaced;
     const bool multiply = lastShunt != reversed;
-    circuit->Termination[1] = Complex(multiply ? z * gLoad : z / gLoad, 0.0);
+    const double gLoad = spec->GValue[n + 1];
+    // The ideal end stands in as every ladder's does; the prototype's level there is z.
+    const double load = gLoad == IdealEndGValue ? IdealEndOhms(multiply ? IdealEnd::Open : IdealEnd::Short, z, z, n, spec->RippleDb)
+                        : multiply             ? z * gLoad
+                                               : z / gLoad;
+    circuit->Termination[1] = Complex(load, 0.0);
 }
 
 } // namespace

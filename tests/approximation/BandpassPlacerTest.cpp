@@ -3,7 +3,9 @@
 // sequence, the element codes and the Bandcode file, and the refused inputs.
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -21,6 +23,8 @@
 #include "prototype/LadderPass.h"
 #include "support/DesignFileTestKit.h"
 #include "support/DesignState.h"
+#include "support/EndlessFile.h"
+#include "support/SparseFile.h"
 
 namespace corvane {
 namespace {
@@ -355,7 +359,8 @@ TEST_F(BandpassPlacerTest, AutomaticCodesOneAndOneAreRefused)
 }
 
 // A single termination ends in an ideal far end of the kind its last element wants:
-// open after a shunt element, shorted after a series one. An order whose ladder
+// open after a shunt element, shorted after a series one, stood in for as the lumped
+// ladder stands in for it (IdealEndOhms). An order whose ladder
 // realises the function with neither end (ripple 3.56 dB open, 4.58 dB shorted) is
 // refused with what it would ripple.
 TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheLastElement)
@@ -366,14 +371,19 @@ TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheLastElement)
         double load;
         char first;
     };
-    for (const Case c : {Case{"3 1 4 2", 1e20, 'S'}, Case{"1 3 2 4", 1e20, 'S'}, Case{"4 2 3 1", 1e-20, 'P'},
-                         Case{"2 4 1 3", 1e-20, 'S'}}) {
+    // The lumped ladder's even-order stand-in, in system impedances.
+    const double standIn = IdealEndStandIn(4, 0.1);
+    EXPECT_NEAR(standIn, 1e6 * std::pow(10.0, 0.01), 1e-6);
+    const double open = 1.0, shorted = -1.0; // beyond the stand-in above or below 50 ohms
+    for (const Case c : {Case{"3 1 4 2", open, 'S'}, Case{"1 3 2 4", open, 'S'}, Case{"4 2 3 1", shorted, 'P'},
+                         Case{"2 4 1 3", shorted, 'S'}}) {
         BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
         ManualToCodes(run, 2, 2, {});
         ui.TypeNext(std::string(c.codes));
         run.ChooseCodes(2);
         ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << c.codes << ui.LastMessage();
-        EXPECT_EQ(CircuitBlock->Termination[1], Complex(c.load, 0.0));
+        const double r = CircuitBlock->Termination[1].real() / 50.0;
+        EXPECT_TRUE(c.load > 0.0 ? r >= standIn && r < 1e3 * standIn : r <= 1.0 / standIn && r > 1e-3 / standIn) << r;
         EXPECT_EQ(CircuitBlock->Termination[2], Complex(50.0, 0.0));
         EXPECT_EQ(SpecBlock->FirstElement, c.first);
         std::string saved;
@@ -385,14 +395,14 @@ TEST_F(BandpassPlacerTest, SingleTerminationFollowsTheLastElement)
     ManualToCodes(run, 2, 2, {});
     run.ChooseCodes(0);
     ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Finished);
-    EXPECT_EQ(CircuitBlock->Termination[1], Complex(1e-20, 0.0));
+    EXPECT_LE(CircuitBlock->Termination[1].real() / 50.0, 1.0 / standIn);
 
     BandpassPlacerRun refused(*SpecBlock, *PlaceBlock, *CircuitBlock);
     ManualToCodes(refused, 2, 2, {});
     ui.TypeNext(std::string("4 1 3 2"));
     refused.ChooseCodes(2);
     EXPECT_EQ(refused.Waiting(), BandpassPlacerWait::Codes);
-    EXPECT_EQ(ui.LastMessage().rfind(FormatText(UnrealisedSingleCodesFormat, 3.56, 0.1), 0), 0u) << ui.LastMessage();
+    EXPECT_EQ(ui.LastMessage().rfind(FormatText(UnrealisedSingleCodesFormat, "3.56", "0.1"), 0), 0u) << ui.LastMessage();
 }
 
 TEST_F(BandpassPlacerTest, BandcodeFileIsReadBoundedAndInvalidCodesRefused)
@@ -413,6 +423,36 @@ TEST_F(BandpassPlacerTest, BandcodeFileIsReadBoundedAndInvalidCodesRefused)
     ASSERT_TRUE(ReadBandcode("Bandcode", line));
     EXPECT_EQ(line.size(), BandcodeLineLimit);
     EXPECT_EQ(CircuitBlock->BranchCount, 0);
+}
+
+// Recall Last on a Bandcode that is no code file (a link to /dev/zero, a file over the
+// readers' limit): refused with the limit named, the codes asked again, no ladder.
+TEST_F(BandpassPlacerTest, RecallLastRefusesABandcodeOverTheFileLimit)
+{
+    const auto zero = [](const std::filesystem::path& p) { testing::MakeZeroLink(p); };
+    const auto sparse = [](const std::filesystem::path& p) { testing::MakeSparseFile(p, testing::JustOverTheFileLimit); };
+    for (const auto& make : {std::function<void(const std::filesystem::path&)>(zero), std::function<void(const std::filesystem::path&)>(sparse)}) {
+        const std::filesystem::path path = WorkFile("Bandcode");
+        std::filesystem::remove(path);
+        make(path);
+        BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock, path.string());
+        ManualToCodes(run, 2, 2, {});
+        ui.ClearMessages();
+        run.ChooseCodes(0);
+        EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Codes);
+        ASSERT_EQ(ui.Messages().size(), 1u) << ui.LastMessage();
+        EXPECT_EQ(ui.LastMessage(), "Bandcode is larger than 64 MB and was not read");
+        EXPECT_EQ(CircuitBlock->BranchCount, 0);
+    }
+    // At the limit itself the codes are read.
+    const std::filesystem::path path = WorkFile("Bandcode");
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << "3 1 4 2\n";
+    std::filesystem::resize_file(path, std::uintmax_t{64} << 20);
+    BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock, path.string());
+    ManualToCodes(run, 2, 2, {});
+    run.ChooseCodes(0);
+    EXPECT_EQ(run.Waiting(), BandpassPlacerWait::Finished) << ui.LastMessage();
 }
 
 TEST_F(BandpassPlacerTest, ZeroNumbersBeyondTheCountAreRefused)

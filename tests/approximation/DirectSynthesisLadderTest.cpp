@@ -30,6 +30,7 @@
 #include "design/AnalysisBlock.h"
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
+#include "files/DesignFiles.h"
 #include "prototype/BandpassPlacer.h"
 #include "platform/Ui.h"
 #include "support/DesignState.h"
@@ -46,6 +47,11 @@ using testing::SweptLossDb;
 // shifts the shape by about its impedance ratio, 1e-6. The sweep's own round-off grows
 // far into the stop band (0.05 dB at 60 to 100 dB, as the doubly terminated ladders).
 constexpr double RippleTolerance = 2e-3;
+// What a user may ask of a placed ladder's ripple: a hundredth of it, the loss of
+// round-off in the extraction being far less; a single termination's far end, stood
+// in for by a resistance six decades beyond the ladder's level there, moves each
+// extreme by up to 20 log10(1 + 1e-6), 8.7e-6 dB.
+double RippleHundredth(double rippleDb, bool single) { return 0.01 * rippleDb + (single ? 2.0 * 8.7e-6 : 0.0); }
 constexpr double ShapeTolerance = 0.05;
 constexpr double ComparableLossDb = 100.0;
 
@@ -244,15 +250,23 @@ protected:
 };
 
 // The far end is ideal, open behind a shunt element and shorted behind a series one,
-// and the design's end g-value the prototype's ideal one.
+// stood in for as every ladder stands in for it: a resistance at least IdealEndStandIn
+// times beyond the system impedance (the lumped ladder's; further where the ladder's
+// own level at that end lies further), never a 1e20 that no analysis can read; and
+// the design's end g-value the prototype's ideal one.
 void ExpectIdealFarEnd()
 {
     const CIRCUIT& c = *CircuitBlock;
     ASSERT_GT(c.BranchCount, 0);
     const bool shunt = c.Branch[c.BranchCount].Series == 0;
     const double zs = SpecBlock->SystemImpedance;
-    const Complex ideal(IdealEndAfter(shunt) == IdealEnd::Open ? 1e20 : 1e-20, 0.0);
-    EXPECT_EQ(c.Termination[1], ideal) << (shunt ? "shunt" : "series") << " last";
+    const double standIn = IdealEndStandIn(SpecBlock->Order, SpecBlock->RippleDb);
+    const double r = c.Termination[1].real() / zs;
+    EXPECT_EQ(c.Termination[1].imag(), 0.0);
+    if (IdealEndAfter(shunt) == IdealEnd::Open)
+        EXPECT_TRUE(r >= standIn && r < 1e6 * standIn) << r << ", shunt last";
+    else
+        EXPECT_TRUE(r <= 1.0 / standIn && r > 1e-6 / standIn) << r << ", series last";
     EXPECT_EQ(c.Termination[2], Complex(zs, 0.0));
     EXPECT_EQ(SpecBlock->GValue[SpecBlock->Order + 1], IdealEndGValue);
 }
@@ -264,6 +278,7 @@ void ExpectPlacedFunction(double rippleDb)
     const PLACEDAT& p = *PlaceBlock;
     const PassBand band = SweptPassBand(p.PassbandLow, p.PassbandHigh);
     EXPECT_NEAR(band.most - band.least, rippleDb, RippleTolerance) << "pass-band ripple";
+    EXPECT_NEAR(band.most - band.least, rippleDb, RippleHundredth(rippleDb, true)) << "pass-band ripple";
     double worst = 0.0, worstMhz = 0.0;
     for (int k = 0; k <= 800; ++k) {
         const double f = 1e9 * std::pow(25.0, k / 800.0 - 0.5);
@@ -322,6 +337,33 @@ TEST_F(SingleTerminationLadderTest, EveryZeroCountKeepsTheAskedRippleAndThePlace
     }
 }
 
+
+// A singly terminated design written to its files and read back: the stand-in for the
+// ideal end comes back to the last digit, and so does the swept response, whose shape
+// is the placed function's.
+TEST_F(SingleTerminationLadderTest, SingleTerminationRoundTripsThroughTheDesignFiles)
+{
+    const Row rows[] = {{3, 1, {}}, {2, 0, {}, "2 1"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(FormatText("DC %d, infinity %d", row.dc, row.inf));
+        SetMask(900, 1100, 30);
+        ASSERT_EQ(Design(row, "0"), IdOk) << ui.LastMessage();
+        const Complex source = CircuitBlock->Termination[1], load = CircuitBlock->Termination[2];
+        std::vector<double> swept;
+        for (int k = 0; k <= 40; ++k)
+            swept.push_back(SweptLossDb(1e9 * std::pow(4.0, k / 40.0 - 0.5)));
+        CopyText(DesignBaseName, "single");
+        ASSERT_TRUE(DesignFileSetIO(FileWrite)) << ui.LastMessage();
+        CircuitBlock->Termination[1] = Complex(1.0, 0.0);
+        CircuitBlock->BranchCount = 0;
+        ASSERT_TRUE(DesignFileSetIO(FileRead)) << ui.LastMessage();
+        EXPECT_EQ(CircuitBlock->Termination[1], source);
+        EXPECT_EQ(CircuitBlock->Termination[2], load);
+        for (int k = 0; k <= 40; ++k)
+            EXPECT_EQ(SweptLossDb(1e9 * std::pow(4.0, k / 40.0 - 0.5)), swept[static_cast<size_t>(k)]) << k;
+        ExpectPlacedFunction(0.1);
+    }
+}
 
 // Typed codes for a pair of finite zeros, 983 and 1013 MHz in a 20 MHz band: every
 // order the check passes builds a ladder of the placed function, or is refused with a
@@ -606,7 +648,7 @@ std::string OffThePlacedFunction(const PlacedReach& r, double rippleDb, bool sin
     if (!r.analysed)
         return "not analysed";
     std::string off;
-    if (std::fabs(r.rippleDb - rippleDb) > 10.0 * RippleTolerance)
+    if (std::fabs(r.rippleDb - rippleDb) > RippleHundredth(rippleDb, single))
         off += FormatText("ripple %.4g dB; ", r.rippleDb);
     if (!single && r.leastDb < -RippleTolerance)
         off += FormatText("least pass-band loss %.4g dB; ", r.leastDb);
@@ -669,6 +711,20 @@ TEST_F(DirectSynthesisDrawn, AutoSolveEndsWhenTheWorstMinimumSitsAtDc)
         Judge(d);
         EXPECT_EQ(fixedZeroBoxes, 1);
         EXPECT_TRUE(maskMet || SystemMessages() > 0) << "the mask is missed without a message";
+    }
+}
+
+// A wide band with a tiny ripple and six zeros at its ends: the automatic codes
+// extract ladders that lose 0.00062 to 0.0012 dB for the 0.000594 dB asked (the
+// extraction runs out of digits), which were written without a word. Each is built
+// within a hundredth of the ripple or told.
+TEST_F(DirectSynthesisDrawn, ALadderOffItsRippleIsTold)
+{
+    for (const auto& [spread, db] : {std::pair{1.2, 20.0}, std::pair{1.5, 20.0}, std::pair{2.0, 40.0}, std::pair{3.0, 20.0}}) {
+        const RangeDesign d{24.9928, 45.9082, 0.00059393, 1.0, 50.0, 50.0, 1, 5, true, spread, db};
+        SCOPED_TRACE(Describe(d));
+        ui.ClearMessages();
+        Judge(d);
     }
 }
 

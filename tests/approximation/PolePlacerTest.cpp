@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "prototype/PolePlacer.h"
 #include "prototype/Prototype.h"
 #include "support/DesignState.h"
+#include "support/EndlessFile.h"
+#include "support/SparseFile.h"
 
 namespace corvane {
 namespace {
@@ -519,6 +522,28 @@ TEST_F(PolePlacerLadderTest, TypedCodesAreKeptExactlyAndRecalled)
     ASSERT_EQ(again.Start(), PlacerWait::ElementCodes);
     ASSERT_EQ(again.FeedCodeChoice(0), PlacerWait::Ended);
     EXPECT_EQ(again.Codes(), (std::vector<int>{8, 4, 3}));
+}
+
+// Recall Last on an lpcodes that is no code file (a link to /dev/zero, a file over the
+// readers' limit): refused with the limit named and the codes asked again.
+TEST_F(PolePlacerLadderTest, RecallLastRefusesACodeFileOverTheFileLimit)
+{
+    for (const bool link : {true, false}) {
+        const std::filesystem::path path = WorkFile(PlacerCodeFileName);
+        std::filesystem::remove(path);
+        if (link)
+            testing::MakeZeroLink(path);
+        else
+            testing::MakeSparseFile(path, testing::JustOverTheFileLimit);
+        PolePlacerRun again{*console, *SpecBlock, *PlaceBlock, *DimBlock};
+        TypeZeros({"1) 2.0"}, 2);
+        ui.TypeNext(std::nullopt);
+        ASSERT_EQ(again.Start(), PlacerWait::ElementCodes);
+        ui.ClearMessages();
+        EXPECT_EQ(again.FeedCodeChoice(0), PlacerWait::ElementCodes) << link;
+        ASSERT_EQ(ui.Messages().size(), 1u) << ui.LastMessage();
+        EXPECT_EQ(ui.LastMessage(), "lpcodes is larger than 64 MB and was not read");
+    }
 }
 
 TEST_F(PolePlacerLadderTest, RefusedCodesLeaveTheFileAndAskAgain)
