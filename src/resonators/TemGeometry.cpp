@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/RodLoading.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
+#include "synthesis/ResponseTuner.h"
 
 namespace corvane {
 
@@ -410,6 +414,59 @@ int ApplySolvedCapacitances(const RodCaps& S, const RodCaps& M)
     tem = next;
     TemTapData(&designed);
     return 0;
+}
+
+namespace {
+
+// CircuitBlock's lossless loss (dB) at `points` frequencies from f0 - 1.5 bw to
+// f0 + 1.5 bw; a point the analysis cannot solve passes nothing.
+std::vector<double> SweepAbout(double f0, double bw, int points)
+{
+    std::vector<double> loss(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        const double db = LosslessLossDb(f0 - 1.5 * bw + 3.0 * bw * i / (points - 1));
+        loss[static_cast<size_t>(i)] = std::isfinite(db) ? db : HUGE_VAL;
+    }
+    return loss;
+}
+
+} // namespace
+
+std::string RebuiltSweepDifference(const CIRCUIT& designed)
+{
+    constexpr int Points = 601;
+    const SPECDAT& s = *SpecBlock;
+    const double f0 = s.CenterFrequency, bw = s.Bandwidth;
+    if (!(f0 > 0.0 && bw > 0.0))
+        return {};
+    const std::vector<double> rebuilt = SweepAbout(f0, bw, Points);
+    const auto kept = std::make_unique<CIRCUIT>(*CircuitBlock);
+    *CircuitBlock = designed;
+    const std::vector<double> design = SweepAbout(f0, bw, Points);
+    *CircuitBlock = *kept;
+    const double least = *std::min_element(design.begin(), design.end());
+    // The design's pass band and skirts down to 3 dB beyond its cut-off level.
+    const double passing = least + s.BandwidthLevelDb + 3.0;
+    int worst = -1;
+    double most = 0.0;
+    for (int i = 0; i < Points; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const double off = std::fabs(rebuilt[k] - design[k]);
+        if (design[k] <= passing && !(off <= most)) {
+            most = off;
+            worst = i;
+        }
+    }
+    if (worst < 0 || most <= RebuiltLossLimitDb)
+        return {};
+    const double ff = DimBlock->FrequencyFactor != 0.0 ? DimBlock->FrequencyFactor : 1.0;
+    const std::string fu = FieldText(DimBlock->FrequencyUnit);
+    const auto k = static_cast<size_t>(worst);
+    const double f = f0 - 1.5 * bw + 3.0 * bw * worst / (Points - 1);
+    const std::string rebuiltLoss = std::isfinite(rebuilt[k]) ? SignificantText(rebuilt[k], 4) + " dB" : "no solution";
+    const std::string how = FormatText("at %s %s it loses %s where the design lost %s dB", SignificantText(f / ff, 7).c_str(),
+                                       fu.c_str(), rebuiltLoss.c_str(), SignificantText(design[k], 4).c_str());
+    return FormatText(RebuiltDiffersMessage, how.c_str());
 }
 
 } // namespace corvane

@@ -14,6 +14,12 @@ inline constexpr double ElementFloorFraction = 1e-6;
 // is not finite; nothing is then kept.
 inline constexpr const char* ElementFloorMessage =
     "Element values out of range: a value below a millionth of the system impedance or not finite!";
+// The same where every element is finite and the farthest lies on one side of the floor:
+// the element, the side, and the internal impedance (to which every element of a rod or
+// cavity network is proportional) that brings it within.
+inline constexpr const char* ElementOutOfRangeFormat =
+    "Element values out of range: an element of %s %s is %s the system impedance; Internal Impedance (%s) must "
+    "be %s %s";
 
 // An impedance (ohms, or a reactance's size) within the floor about zsys: neither it
 // nor its reciprocal below a millionth of zsys or of 1 / zsys.
@@ -26,5 +32,15 @@ bool BranchAboveFloor(const BranchRecord& b, double zsys, double w);
 
 // Every branch of the circuit, L and C at the circuit's reference frequency.
 bool CircuitAboveFloor(const CIRCUIT& c, double zsys);
+
+// The largest and the smallest element impedance of the circuit (ohms; lines and stubs
+// by their impedance, C and L by their reactance at their frequency), and whether every
+// element is finite with a positive length.
+struct ElementSpan {
+    double largest = 0.0;
+    double smallest = 0.0;
+    bool realisable = true;
+};
+ElementSpan ElementSpanOf(const CIRCUIT& c);
 
 } // namespace corvane

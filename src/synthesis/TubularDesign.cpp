@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
 #include "prototype/ProtoChoice.h"
@@ -12,6 +13,7 @@
 #include "circuit/BranchTransforms.h"
 #include "circuit/ForceValues.h"
 #include "circuit/NetworkTransforms.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "synthesis/EndMatch.h"
@@ -299,8 +301,105 @@ bool SlugOutlastsFringes(int i, double capacitance, double fringe)
 }
 
 // Slug and rod lines share their end effects: a short line of impedance Z and length
-// theta is a series reactance with a shunt susceptance theta / 2Z at each end. False
-// after a message when the rods' ends take more than a slug's whole capacitance.
+// theta is a series reactance with a shunt susceptance theta / 2Z at each end. The
+// lengths (degrees) every slug and rod line of the circuit takes with them shared, its
+// elements taken as at `scale` times the impedance they were designed at (inductors
+// times it, capacitors over it). Only the coaxial low-pass corrects its slugs; a slug
+// whose capacitance the rods use up is `usedSlug`; a rod whose reactance its line cannot
+// give keeps its first length.
+struct SharedEnds {
+    std::array<double, MaxTubularBranches + 1> degrees{};
+    int usedSlug = 0;
+};
+
+bool IsSlugLine(const BranchRecord& b, double za) { return b.Kind == BranchKind::TLine && b.Value1 == za; }
+bool IsRodLine(const BranchRecord& b, double za) { return b.Kind == BranchKind::TLine && b.Value1 != za; }
+
+SharedEnds ShareLineEnds(const CIRCUIT& c, double za, bool lowpass, double scale)
+{
+    SharedEnds ends;
+    const int n = std::min(c.BranchCount, MaxTubularBranches);
+    const auto at = [&ends](int i) -> double& { return ends.degrees[static_cast<size_t>(i)]; };
+    for (int i = 1; i <= n; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        at(i) = b.Value2;
+        if (IsRodLine(b, za) && scale != 1.0)
+            at(i) = std::asin(scale * b.Value5 / b.Value1) * 180.0 / Pi;
+    }
+    const auto neighbours = [&](int i, auto term) {
+        double sum = 0.0;
+        if (i > 1)
+            sum += term(i - 1);
+        if (i < n)
+            sum += term(i + 1);
+        return sum;
+    };
+    if (lowpass) {
+        std::array<double, MaxTubularBranches + 1> first = ends.degrees;
+        for (int i = 1; i <= n; ++i) {
+            if (!IsSlugLine(c.Branch[i], za))
+                continue;
+            const double phi = c.Branch[i].Value5 / scale - neighbours(i, [&](int k) {
+                return IsRodLine(c.Branch[k], za) ? first[static_cast<size_t>(k)] * Pi / (c.Branch[k].Value1 * 360.0)
+                                                  : 0.0;
+            });
+            if (!(phi > 0.0) && ends.usedSlug == 0)
+                ends.usedSlug = i;
+            at(i) = 180.0 * za * phi / Pi;
+        }
+    }
+    for (int i = 1; i <= n; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        if (!IsRodLine(b, za))
+            continue;
+        const double phi = b.Value5 * scale - neighbours(i, [&](int k) {
+            return c.Branch[k].Kind == BranchKind::TLine ? c.Branch[k].Value1 * at(k) * Pi / 360.0 : 0.0;
+        });
+        if (RodLineFits(phi, b.Value1))
+            at(i) = std::asin(phi / b.Value1) * 180.0 / Pi;
+    }
+    return ends;
+}
+
+// The shortest rod line, in degrees, of the shared ends; infinite with no rod.
+double ShortestRod(const CIRCUIT& c, double za, const SharedEnds& ends, int* which = nullptr)
+{
+    double shortest = HUGE_VAL;
+    for (int i = 1; i <= std::min(c.BranchCount, MaxTubularBranches); ++i) {
+        const double deg = ends.degrees[static_cast<size_t>(i)];
+        if (IsRodLine(c.Branch[i], za) && !(deg >= shortest)) {
+            shortest = deg;
+            if (which != nullptr)
+                *which = i;
+        }
+    }
+    return shortest;
+}
+
+// The least external impedance (ohms) at which every rod of a coaxial low-pass is as
+// long as a shop holds (`leastDeg`): the rods' inductance grows with it and the slugs
+// beside them shorten; infinite when none does.
+double LeastLowpassImpedance(const CIRCUIT& c, double za, double leastDeg)
+{
+    const auto fits = [&](double scale) {
+        const SharedEnds ends = ShareLineEnds(c, za, true, scale);
+        return ends.usedSlug == 0 && ShortestRod(c, za, ends) >= leastDeg;
+    };
+    double lo = 1.0, hi = 2.0;
+    while (!fits(hi) && hi < 1e9)
+        hi *= 2.0;
+    if (!fits(hi))
+        return HUGE_VAL;
+    for (int step = 0; step < 100 && hi - lo > 1e-9 * hi; ++step) {
+        const double mid = 0.5 * (lo + hi);
+        (fits(mid) ? hi : lo) = mid;
+    }
+    return hi * SpecBlock->SystemImpedance;
+}
+
+// Writes the shared ends into the lines and their dimensions. False after a message when
+// the rods' ends take more than a slug's whole capacitance, or a rod comes out shorter
+// than a shop holds (then the external impedance that makes it long enough is named).
 bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches + 1>& slugC)
 {
     CIRCUIT* c = CircuitBlock;
@@ -309,43 +408,41 @@ bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches 
     const double za = spec.LoZ;
     const double k = InchesPerDegree(*c);
     const double sleeve = std::sqrt(Dim(TubeDim::SleeveEr));
-    const auto neighbours = [&](int i, auto term) {
-        double sum = 0.0;
-        if (i > 1) {
-            sum += term(c->Branch[i - 1]);
-        }
-        if (i < n) {
-            sum += term(c->Branch[i + 1]);
-        }
-        return sum;
-    };
-    if (spec.DesignType == CoaxialLowpass) {
-        for (int i = 1; i <= n; ++i) {
-            BranchRecord& b = c->Branch[i];
-            if (b.Kind != BranchKind::TLine || b.Value1 != za) {
-                continue;
-            }
-            const double phi = b.Value5 - neighbours(i, [](const BranchRecord& r) { return r.Value2 * Pi / (r.Value1 * 360.0); });
-            if (!(phi > 0.0)) {
-                ShowSystemMessage(FormatText(SlugUsedByRodsMessage, i));
-                return false;
-            }
-            b.Value2 = 180.0 * za * phi / Pi;
-            TemBlock->gap[i] = (1.0 - 2.0 * fringe / slugC[static_cast<size_t>(i)]) * b.Value2 * k / sleeve;
-        }
+    const bool lowpass = spec.DesignType == CoaxialLowpass;
+    const SharedEnds ends = ShareLineEnds(*c, za, lowpass, 1.0);
+    if (ends.usedSlug != 0) {
+        ShowSystemMessage(FormatText(SlugUsedByRodsMessage, ends.usedSlug));
+        return false;
+    }
+    int rod = 0;
+    const double leastDeg = MinTubularPart / k;
+    if (const double shortest = ShortestRod(*c, za, ends, &rod); !(shortest >= leastDeg)) {
+        const DIMSET& dims = *DimBlock;
+        const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
+        const std::string unit = FieldText(dims.ImpedanceUnit);
+        const std::string lu = FieldText(dims.LengthUnit);
+        const double least = lowpass ? LeastLowpassImpedance(*c, za, leastDeg) : HUGE_VAL;
+        const std::string cause =
+            std::isfinite(least)
+                ? FormatText(RodTooShortLowpassAdvice, unit.c_str(), SignificantText(least / zf * (1.0 + 1e-5), 6).c_str(),
+                             unit.c_str())
+                : std::string(RodTooShortAdvice);
+        ShowSystemMessage(FormatText(RodTooShortMessage, rod, SignificantText(k * shortest * dims.LengthFactor, 4).c_str(),
+                                     lu.c_str(), SignificantText(MinTubularPart * dims.LengthFactor, 4).c_str(), lu.c_str(),
+                                     cause.c_str()));
+        return false;
     }
     for (int i = 1; i <= n; ++i) {
         BranchRecord& b = c->Branch[i];
-        if (b.Kind != BranchKind::TLine || b.Value1 == za) {
-            continue;
-        }
-        const double phi = b.Value5 - neighbours(i, [](const BranchRecord& r) { return r.Value1 * r.Value2 * Pi / 360.0; });
-        if (!RodLineFits(phi, b.Value1)) {
-            continue; // keeps its first-pass length rather than a NaN
-        }
-        b.Value2 = std::asin(phi / b.Value1) * 180.0 / Pi;
-        if (spec.DesignType == CoaxialLowpass || i == 1 || i == n) {
-            TemBlock->gap[i] = k * b.Value2;
+        const double deg = ends.degrees[static_cast<size_t>(i)];
+        if (lowpass && IsSlugLine(b, za)) {
+            b.Value2 = deg;
+            TemBlock->gap[i] = (1.0 - 2.0 * fringe / slugC[static_cast<size_t>(i)]) * b.Value2 * k / sleeve;
+        } else if (IsRodLine(b, za)) {
+            b.Value2 = deg;
+            if (lowpass || i == 1 || i == n) {
+                TemBlock->gap[i] = k * b.Value2;
+            }
         }
     }
     return true;
@@ -416,7 +513,95 @@ int CheckSlugRange()
     return 0;
 }
 
+namespace {
+
+// The element network on its own: the internal impedance passes; the forced quantity
+// through `target`. 0 built, 1 after a message.
+int BuildTubularElements(int couplingType, Target& target);
+
+// The smallest capacitor of the circuit (farads) and its branch; infinite with none.
+double SmallestCapacitor(const CIRCUIT& c, int* which = nullptr)
+{
+    double least = HUGE_VAL;
+    for (int i = 1; i <= c.BranchCount; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        if (b.Kind == BranchKind::C && !(b.Value1 >= least)) {
+            least = b.Value1;
+            if (which != nullptr)
+                *which = i;
+        }
+    }
+    return least;
+}
+
+// The largest internal impedance (ohms) below the present one at which an unforced LC
+// tubular design has no capacitor below LeastCapacitance (its capacitors grow as the
+// impedance falls); 0 when none. Every block is put back.
+double LargestInternalImpedanceFor(int couplingType)
+{
+    const BlockSnapshot before;
+    double hi = SpecBlock->InternalImpedance;
+    double lo = hi;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const auto builds = [couplingType](double zint) {
+            SpecBlock->InternalImpedance = zint;
+            return BuildTubularPass(couplingType, {}) == 0 && SmallestCapacitor(*CircuitBlock) >= LeastCapacitance;
+        };
+        for (int step = 0; step < 40 && !builds(lo); ++step)
+            lo *= 0.5;
+        if (builds(lo)) {
+            for (int step = 0; step < 100 && hi - lo > 1e-9 * hi; ++step) {
+                const double mid = 0.5 * (lo + hi);
+                (builds(mid) ? lo : hi) = mid;
+            }
+        } else {
+            lo = 0.0;
+        }
+    }
+    before.Restore();
+    return lo;
+}
+
+// An LC tubular design whose capacitor falls below what can be made is refused with the
+// internal impedance that makes it, where that is the free choice. False after the message.
+bool CapacitorsMakeable(int couplingType, const Target& target)
+{
+    int which = 0;
+    const double least = SmallestCapacitor(*CircuitBlock, &which);
+    if (least >= LeastCapacitance)
+        return true;
+    const DIMSET& dims = *DimBlock;
+    const double cf = dims.CapacitanceFactor != 0.0 ? dims.CapacitanceFactor : 1e12;
+    const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
+    const std::string cu = FieldText(dims.CapacitanceUnit);
+    const std::string zu = FieldText(dims.ImpedanceUnit);
+    std::string advice = TinyCapacitorForcedAdvice;
+    if (target.kind == Forced::None) {
+        const double largest = LargestInternalImpedanceFor(couplingType);
+        advice = largest > 0.0 ? FormatText(TinyCapacitorImpedanceAdvice, zu.c_str(),
+                                            SignificantText(largest / zf * (1.0 - 1e-5), 6).c_str(), zu.c_str())
+                               : std::string(TinyCapacitorBandAdvice);
+    }
+    ShowSystemMessage(FormatText(TinyCapacitorMessage, which, SignificantText(least * cf, 4).c_str(), cu.c_str(),
+                                 SignificantText(LeastCapacitance * cf, 4).c_str(), cu.c_str(), advice.c_str()));
+    return false;
+}
+
+} // namespace
+
 int DesignTubularElements(int couplingType)
+{
+    Target target;
+    const int built = BuildTubularElements(couplingType, target);
+    if (built != 0 || SpecBlock->DesignType != LcTubular)
+        return built;
+    return CapacitorsMakeable(couplingType, target) ? 0 : 1;
+}
+
+namespace {
+
+int BuildTubularElements(int couplingType, Target& target)
 {
     SPECDAT* spec = SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -429,7 +614,6 @@ int DesignTubularElements(int couplingType)
     if (NarrowbandCouplingTransform(couplingType) != 0) {
         return 1;
     }
-    Target target;
     if (spec->DesignType == LcTubular) {
         target = ForcedByDialog();
     } else {
@@ -484,6 +668,8 @@ int DesignTubularElements(int couplingType)
     ShowSystemMessage(DesignFailMessage);
     return 1;
 }
+
+} // namespace
 
 void SetResonatorImpedances()
 {

@@ -45,6 +45,12 @@ inline constexpr const char* BandTooWideForTubularMessage =
 inline constexpr const char* SlugsTooSmallMessage =
     "Slugs of %.3f %s are too small for the %.3f %s bandwidth: its resonators take at least %.3f %s; use longer "
     "slugs or a larger slug diameter against the inner diameter <* Any Key *>";
+inline constexpr const char* RodTooShortMessage =
+    "Rod %d would be %s %s long, less than the %s %s a shop can hold: the slugs beside it hold more inductance "
+    "than its inductor needs; %s <* Any Key *>";
+inline constexpr const char* RodTooShortLowpassAdvice =
+    "External Impedance (%s) must be at least %s %s for these slugs, or use a larger slug diameter";
+inline constexpr const char* RodTooShortAdvice = "use a larger slug diameter against the inner diameter";
 inline constexpr const char* CoilBelowOneTurnMessage =
     "Coil %d needs less than one turn at %.3f %s: the frequency is too high for coils, use Rod <* Any Key *>";
 
@@ -60,6 +66,17 @@ inline constexpr const char* ShortSlugMessage =
 inline constexpr const char* NarrowGapMessage =
     "Gap %d is %.3f %s, less than the %.3f %s a shop can hold: its coupling needs that capacitance between the "
     "slug faces; narrow the bandwidth or use a larger slug diameter";
+
+// The least capacitance an LC tubular design may ask (F): two conductors a bond wire
+// thick (25 um) hold about 2 pi e0 r = 0.7 fF between them at their own spacing, so a
+// capacitor set below half a femtofarad is lost in the strays of its own connections.
+inline constexpr double LeastCapacitance = 0.5e-15;
+inline constexpr const char* TinyCapacitorMessage =
+    "Capacitor %d of %s %s is below the %s %s any capacitor can be made to (the stray capacitance of its own "
+    "connections): %s";
+inline constexpr const char* TinyCapacitorImpedanceAdvice = "Internal Impedance (%s) must be at most %s %s";
+inline constexpr const char* TinyCapacitorBandAdvice = "widen the Bandwidth or lower the Center Frequency";
+inline constexpr const char* TinyCapacitorForcedAdvice = "force a larger capacitance or a lower impedance";
 
 // Characteristic impedance (ohms) of a coaxial section, diameters in any one unit.
 double CoaxImpedance(double outer, double inner, double er);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
+#include "approximation/forms/SpecFields.h"
 #include "design/SingleTermination.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "prototype/ProtoChoice.h"
@@ -90,7 +91,7 @@ TEST_F(StubAndCouplingFields, StubsWithInvertersRefuseASingleTermination)
     const auto spec = Bytes(*SpecBlock);
     const auto circuit = Bytes(*CircuitBlock);
     const Refusal r = CalcWith("LCLH_Spec", [] { return RunLCLHSpec(nullptr); }, "T", "0");
-    EXPECT_EQ(r.message, TwoTerminationsMessage);
+    EXPECT_EQ(r.message, TwoEndsRatioMessage);
     EXPECT_EQ(ui.Messages().size(), 1u);
     EXPECT_TRUE(r.focused);
     EXPECT_TRUE(r.selected);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "approximation/forms/CavityDesignDialog.h"
+#include "approximation/forms/SpecFields.h"
 #include "design/Blocks.h"
 #include "design/SingleTermination.h"
 #include "design/TemBlock.h"
@@ -228,7 +229,7 @@ protected:
             return;
         }
         if (IsSingleTermination(e.ratio)) {
-            EXPECT_EQ(notice, TwoTerminationsMessage);
+            EXPECT_EQ(notice, TwoEndsRatioMessage);
             return;
         }
         if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
@@ -255,7 +256,7 @@ protected:
             BuildFormulasOf(e);
             AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
             EXPECT_TRUE(testing::SweptNoPassBandAtTheEdges(AskedOf(e), LimitsOf(e.type).edge)) << notice;
-        } else if (notice == ElementFloorMessage) {
+        } else if (notice.rfind("Element values out of range", 0) == 0) {
             BuildFormulasOf(e);
             EXPECT_FALSE(EveryElementBuildable(e)) << notice;
         } else if (notice == CavityTooHighMessage) {
@@ -500,7 +501,7 @@ TEST_F(TunedRodTest, ASingleTerminationIsRefusedAtTheRatioField)
             const auto circuit = Bytes(*CircuitBlock);
             const Outcome out = Design(e);
             EXPECT_FALSE(out.accepted);
-            EXPECT_EQ(out.notices, std::vector<std::string>{TwoTerminationsMessage});
+            EXPECT_EQ(out.notices, std::vector<std::string>{TwoEndsRatioMessage});
             EXPECT_EQ(Bytes(*SpecBlock), spec);
             EXPECT_EQ(Bytes(*CircuitBlock), circuit);
         }

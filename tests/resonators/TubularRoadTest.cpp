@@ -22,6 +22,7 @@
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "design/Netlist.h"
 #include "design/TemBlock.h"
+#include "design/TextFormat.h"
 #include "synthesis/TubularDesign.h"
 #include "support/CaptionFit.h"
 #include "support/DesignState.h"
@@ -476,6 +477,99 @@ TEST_F(TubularRoadTest, TheProposedFrameIsMadeOrSaysWhatForcesIt)
         // or a slug too short for its diameter.
         const std::string said = ui.Messages().empty() ? "" : ui.Messages().front().text;
         EXPECT_NE(said.find("a shop can hold: use a smaller slug diameter"), std::string::npos) << said;
+    }
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A coaxial low-pass whose slug lines hold more inductance than the rods beside them
+// need: rods of -7.347 degrees (-128 mil) were kept at an external impedance of 0.05
+// ohm, and of -0.611 and -0.346 degrees at 8819.6 MHz between 23.9 ohm. Now refused
+// with the external impedance that makes every rod as long as a shop holds; that
+// impedance typed back builds with every kept line and dimension positive, 1 % below
+// it is refused.
+class CoaxialLowpassRodsTest : public TubularRoadTest {
+protected:
+    struct Spec {
+        const char* fc;
+        const char* bwc;
+        const char* ratio;
+        Frame frame;
+    };
+
+    // The low-pass dialog at ZE, then Calc on the window's proposed frame; the outcome.
+    int Design(const Spec& spec, const std::string& ze, std::string& messages)
+    {
+        messages.clear();
+        ui.ClearMessages();
+        listing_.clear();
+        // A typed frame: the window's proposal follows the design, the limit holds for one frame.
+        ScriptTube(spec.frame);
+        SpecBlock->DesignType = 21;
+        ui.OnDialog("LCLH_Spec", [spec, ze](QDialog& d) {
+            Edit(d, "N")->setText("5");
+            Edit(d, "FC")->setText(spec.fc);
+            Edit(d, "BWC")->setText(spec.bwc);
+            Edit(d, "RP")->setText("0.01");
+            Edit(d, "T")->setText(spec.ratio);
+            Edit(d, "ZE")->setText(QString::fromStdString(ze));
+            d.findChild<QPushButton*>("Calc")->click();
+            if (d.result() != QDialog::Accepted)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return Outcome(d);
+        });
+        const int outcome = RunLCLHSpec(nullptr);
+        for (const auto& m : ui.Messages())
+            if (messages.find(m.text) == std::string::npos)
+                messages += m.text + "\n";
+        return outcome;
+    }
+
+    void ExpectNothingNegative() const
+    {
+        for (int i = 1; i <= CircuitBlock->BranchCount; ++i) {
+            const BranchRecord& b = CircuitBlock->Branch[i];
+            if (b.Kind == BranchKind::TLine)
+                EXPECT_GT(b.Value2, 0.0) << "line " << i;
+            EXPECT_GE(TemBlock->gap[i], 0.0) << i;
+            EXPECT_GE(TemBlock->width[i], 0.0) << i;
+        }
+        EXPECT_EQ(listing_.find("-"), std::string::npos) << listing_;
+        EXPECT_EQ(listing_.find("nan"), std::string::npos) << listing_;
+    }
+};
+
+TEST_F(CoaxialLowpassRodsTest, ARodShorterThanAShopHoldsNamesTheExternalImpedance)
+{
+    // Quarter-wave tubes with a shop's sleeve wall, rods of a tenth of the slug.
+    const Spec specs[] = {{"1880", "3", "1", {"Rod", "1.08", "1.06", "0", "0.106"}},
+                          {"8819.626155", "12.435123", "7.452933", {"Rod", "0.23", "0.21", "0", "0.021"}}};
+    const char* typed[] = {"0.05", "23.879395"};
+    {
+        // At 8819.6 MHz this frame's rods cannot give the largest inductor's reactance:
+        // refused for that, nothing negative kept.
+        std::string messages;
+        EXPECT_EQ(Design(specs[1], typed[1], messages), IdCancel) << messages;
+        EXPECT_NE(messages.find("Out of Range"), std::string::npos) << messages;
+    }
+    for (int k = 0; k < 1; ++k) {
+        SCOPED_TRACE(typed[k]);
+        std::string messages;
+        EXPECT_EQ(Design(specs[k], typed[k], messages), IdCancel) << messages;
+        const std::string prefix = "External Impedance (Ohm) must be at least ";
+        const auto at = messages.find(prefix);
+        ASSERT_NE(at, std::string::npos) << messages;
+        EXPECT_NE(messages.find("a shop can hold"), std::string::npos) << messages;
+        const double limit = std::stod(messages.substr(at + prefix.size()));
+        EXPECT_EQ(Design(specs[k], FormatText("%.9g", limit), messages), IdOk) << messages;
+        EXPECT_EQ(messages.find("Rod "), std::string::npos) << messages;
+        ExpectNothingNegative();
+        EXPECT_EQ(Design(specs[k], FormatText("%.9g", limit / 1.01), messages), IdCancel) << messages;
+        EXPECT_NE(messages.find(prefix), std::string::npos) << messages;
     }
 }
 

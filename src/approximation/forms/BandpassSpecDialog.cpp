@@ -38,6 +38,9 @@ constexpr const char* Blanked = "***********";
 constexpr const char* PlainCaption = "Corvane";
 
 bool Distributed(int type) { return type == EdgeCoupled || type == Hairpin; }
+// The coupled lines end in lines of the port impedances: an ideal end would be a line of
+// infinite impedance.
+bool NeedsTwoEnds(int type) { return Distributed(type); }
 
 constexpr int HairpinMaxOrder = (static_cast<int>(sizeof(TEMDAT::rodMutualZ) / sizeof(double)) - 1 - 2) / 2;
 constexpr const char* HairpinOrderMessage = "Order of a hair-pin must be from 1 to 13!";
@@ -149,7 +152,8 @@ void TLCB_Spec::Setup()
 
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
     AddUnit(ui_->ZEL, impedanceUnit);
-    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    LabelRatioField(ui_->TL, NeedsTwoEnds(spec.DesignType));
+    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     int shownType = spec.TransferType;
     if (Distributed(spec.DesignType)) {
         ui_->ELLIP->setEnabled(false);
@@ -212,7 +216,7 @@ int TLCB_Spec::ReadSpec()
         read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Level, spec.HairpinCouplingDb, HairpinCouplingMessage);
     }
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    read.Number(ui_->T, LabelName(ui_->TL), FieldRanges::Ratio, spec.TerminationRatio);
+    ReadRatioField(read, ui_->T, ui_->TL, NeedsTwoEnds(type), spec.TerminationRatio);
     // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
     if (read.Ok() && type == Hairpin && spec.Order > HairpinMaxOrder) {
         read.Refuse(ui_->N, HairpinOrderMessage);

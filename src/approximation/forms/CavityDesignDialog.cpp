@@ -130,7 +130,8 @@ void TCavDes::Setup()
     AddUnit(ui_->ZIL, impedanceUnit);
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
     AddUnit(ui_->ZEL, impedanceUnit);
-    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    LabelRatioField(ui_->TL, true);
+    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, true)));
     if (spec.DesignType == Combline) {
         ui_->OSTUB->setEnabled(false);
         // A choice the user cannot see as available must not stay the stored one.
@@ -174,7 +175,7 @@ int TCavDes::SetSpec()
     read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     // The rods and the cavity match resistive ports at both ends: no single termination.
-    read.Ratio(ui_->T, LabelName(ui_->TL), true, spec.TerminationRatio);
+    ReadRatioField(read, ui_->T, ui_->TL, true, spec.TerminationRatio);
     if (!read.Ok()) {
         return 1;
     }

@@ -132,7 +132,8 @@ void TLCLH_Spec::Setup()
     ui_->INPUT->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
     ui_->ZE->setText(Fixed(spec.SystemImpedance / dims.ImpedanceFactor));
     ui_->ZEL->setText(WithUnit("External Impedance (%s):", dims.ImpedanceUnit));
-    ui_->T->setText(Fixed(spec.TerminationRatio));
+    LabelRatioField(ui_->TL, NeedsTwoEnds(spec.DesignType));
+    ui_->T->setText(Fixed(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     SetupLineRows(spec.DesignType);
     CheckTransferType(spec.TransferType);
     GVALClick();
@@ -218,7 +219,7 @@ int TLCLH_Spec::ReadSpec()
                    spec);
     spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dims.ImpedanceFactor, spec.SystemImpedance);
-    read.Ratio(ui_->T, LabelName(ui_->TL), NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
+    ReadRatioField(read, ui_->T, ui_->TL, NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
     switch (spec.DesignType) {
     case SteppedLowpass:
         // A high impedance of 0 staggers the lines.

@@ -44,11 +44,17 @@ enum NarrowbandType : int {
 
 constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 constexpr const char* NotApplicable = "N/A";
+// The tubular dimensions window's proposal for the resonators' impedance.
+constexpr double TubularInternalShare = 0.1;
 // Message boxes without a caption of their own carry the program's name.
 constexpr const char* PlainCaption = "Corvane";
 
 // The coupled-resonator types couple two resonators at the least.
 bool CoupledResonators(int type) { return type == Narrowband || type == DoubleHelix || type == Helical; }
+
+// The coupled resonators end in matches to the port impedances, the tubular designs in
+// capacitive end matches: an ideal end would be matched to an infinite impedance.
+constexpr bool NeedsTwoEnds = true;
 
 bool DiffersFromSystem(const Complex& z, double zsys) { return z.real() != zsys || z.imag() != 0.0; }
 
@@ -101,9 +107,15 @@ void TNBB_Spec::Setup()
     ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
     ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
     ui_->RP->setText(Fixed10_5(spec.RippleDb));
-    ui_->ZI->setText(Fixed10_5(spec.InternalImpedance / dim.ImpedanceFactor));
+    // The LC tubular resonators stand below the system impedance; a design that left
+    // its internal impedance at or above it opens with the tubular proposal instead.
+    const bool zintAboveSystem = !(spec.InternalImpedance < spec.SystemImpedance);
+    const double zint = spec.DesignType == LcTubular && zintAboveSystem ? TubularInternalShare * spec.SystemImpedance
+                                                                         : spec.InternalImpedance;
+    ui_->ZI->setText(Fixed10_5(zint / dim.ImpedanceFactor));
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
-    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    LabelRatioField(ui_->TL, NeedsTwoEnds);
+    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds)));
     AddUnit(ui_->CenterFreq, frequencyUnit);
     AddUnit(ui_->Bandwidth, frequencyUnit);
     AddUnit(ui_->ZIL, impedanceUnit);
@@ -167,7 +179,11 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui.ZI, LabelName(ui.ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui.ZE, LabelName(ui.ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    read.Number(ui.T, LabelName(ui.TL), FieldRanges::Ratio, spec.TerminationRatio);
+    if (read.Ok() && spec.DesignType == LcTubular && !(spec.InternalImpedance < spec.SystemImpedance)) {
+        const FieldRange belowSystem{0.0, spec.SystemImpedance, false, false};
+        read.Refuse(ui.ZI, RangeMessage(LabelName(ui.ZIL), belowSystem, dim.ImpedanceFactor));
+    }
+    ReadRatioField(read, ui.T, ui.TL, NeedsTwoEnds, spec.TerminationRatio);
     if (!read.Ok()) {
         return 1;
     }

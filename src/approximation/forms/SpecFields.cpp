@@ -26,6 +26,27 @@ void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QS
                                       FieldText(DimBlock->FrequencyUnit).c_str()));
 }
 
+void LabelRatioField(QLabel* label, bool needsTwoEnds)
+{
+    label->setText(needsTwoEnds ? TwoEndsRatioLabel : SingleOrTwoEndsRatioLabel);
+}
+
+double CarriedRatio(double ratio, bool needsTwoEnds) { return needsTwoEnds && ratio == 0.0 ? 1.0 : ratio; }
+
+void ReadRatioField(FieldReader& read, QLineEdit* edit, const QLabel* label, bool needsTwoEnds, double& ratio)
+{
+    double typed = ratio;
+    const QString name = NameOf(label);
+    if (!read.Ratio(edit, name, false, typed).Ok())
+        return;
+    if (needsTwoEnds && typed == 0.0) {
+        read.Refuse(edit, FormatText("This construction needs two terminations: %s must be above 0!",
+                                     name.toStdString().c_str()));
+        return;
+    }
+    ratio = typed;
+}
+
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec)
 {
     const double frequencyFactor = DimBlock->FrequencyFactor;

@@ -35,4 +35,19 @@ void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
 void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
                                const QString& centreName, const SPECDAT& spec);
 
+// The termination ratio field says what its construction takes: 0 for a single
+// termination, or above 0 where the construction needs two resistive ends.
+inline constexpr const char* SingleOrTwoEndsRatioLabel = "Term. Ratio (0 for Single)";
+inline constexpr const char* TwoEndsRatioLabel = "Term. Ratio (above 0)";
+// The refusal of 0 at a field of that label.
+inline constexpr const char* TwoEndsRatioMessage =
+    "This construction needs two terminations: Term. Ratio (above 0) must be above 0!";
+void LabelRatioField(QLabel* label, bool needsTwoEnds);
+// The ratio a dialog opens with: a single termination left by another construction is
+// not carried where this one refuses it; equal ends stand in for it.
+double CarriedRatio(double ratio, bool needsTwoEnds);
+// The ratio from 0 to 1e6 into `ratio`; 0 refused, naming the label shown, where the
+// construction needs two ends.
+void ReadRatioField(FieldReader& read, QLineEdit* edit, const QLabel* label, bool needsTwoEnds, double& ratio);
+
 } // namespace corvane

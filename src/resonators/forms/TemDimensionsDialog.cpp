@@ -11,6 +11,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "design/forms/EditNumbers.h"
@@ -546,8 +548,14 @@ void TTEMDimens::ApplyResult()
         Tem().spacingsApplied = 1;
         return;
     }
-    if (ApplySolvedCapacitances(selfCaps_, mutualCaps_) == 0)
-        BuildCoupledLineNetwork();
+    const auto designed = std::make_unique<CIRCUIT>(*CircuitBlock);
+    if (ApplySolvedCapacitances(selfCaps_, mutualCaps_) != 0)
+        return;
+    BuildCoupledLineNetwork();
+    // The rebuilt circuit is the dimensioned one: the user is told where it does not
+    // sweep as the design did.
+    if (const std::string differs = RebuiltSweepDifference(*designed); !differs.empty())
+        ShowSystemMessage(differs);
 }
 
 void TTEMDimens::CloseClick()
