@@ -776,23 +776,31 @@ FieldIntegrals IntegrateField(const PuckSolverState& s, const PuckField& f)
                 terms.push_back(std::move(t));
             }
         }
-        std::vector<double> weight(zn.size());
-        std::vector<bool> inPuck(zn.size(), false);
+        // The squared field summed over the height is a quadratic form of the terms'
+        // radial values: its matrices (over the whole height and over the puck) once,
+        // then one small product per radial node.
+        const std::size_t t = terms.size();
+        std::vector<double> gram(t * t, 0.0), puckGram(t * t, 0.0);
         for (std::size_t k = 0; k < zn.size(); ++k) {
-            weight[k] = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
-            inPuck[k] = region == 2 && zn[k] > st.h[1] && zn[k] < st.h[1] + st.h[2];
+            const double w = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
+            const bool inPuck = region == 2 && zn[k] > st.h[1] && zn[k] < st.h[1] + st.h[2];
+            for (std::size_t a = 0; a < t; ++a)
+                for (std::size_t b = 0; b < t; ++b) {
+                    const double v = w * terms[a].shape[k] * terms[b].shape[k];
+                    gram[a * t + b] += v;
+                    if (inPuck) puckGram[a * t + b] += v;
+                }
         }
         for (std::size_t i = 0; i < rn.size(); ++i) {
             double floor = 0.0, lid = 0.0, sum = 0.0, puck = 0.0;
-            for (const Term& t : terms) {
-                floor += t.radial[i] * t.atFloor;
-                lid += t.radial[i] * t.atLid;
-            }
-            for (std::size_t k = 0; k < zn.size(); ++k) {
-                double v = 0.0;
-                for (const Term& t : terms) v += t.radial[i] * t.shape[k];
-                sum += weight[k] * v * v;
-                if (inPuck[k]) puck += weight[k] * v * v;
+            for (std::size_t a = 0; a < t; ++a) {
+                const double ra = terms[a].radial[i];
+                floor += ra * terms[a].atFloor;
+                lid += ra * terms[a].atLid;
+                for (std::size_t b = 0; b < t; ++b) {
+                    sum += ra * gram[a * t + b] * terms[b].radial[i];
+                    puck += ra * puckGram[a * t + b] * terms[b].radial[i];
+                }
             }
             out.energy += rw[i] * rn[i] * sum;
             out.puckEnergy += rw[i] * rn[i] * puck;
@@ -964,10 +972,29 @@ void BuildModeMatrix(PuckSolverState& s)
     }
 }
 
+namespace {
+
+bool Nested(const PuckSolverState& s)
+{
+    const double hole = s.Diameter[1], puck = s.Diameter[2], cavity = s.Diameter[3];
+    const bool finite = std::isfinite(hole) && std::isfinite(puck) && std::isfinite(cavity) &&
+                        std::isfinite(s.HeightBelow) && std::isfinite(s.PuckHeight) && std::isfinite(s.HeightAbove);
+    return finite && hole >= 0.0 && hole < puck && puck < cavity && s.PuckHeight > 0.0 && s.HeightBelow >= 0.0 &&
+           s.HeightAbove >= 0.0 && s.LayerEr[2][2] >= 1.0;
+}
+
+} // namespace
+
 void EvaluatePuckResidual(PuckSolverState& s, int& status)
 {
     ++s.evaluations;
     s.AxialSignChangeMissing = false;
+    // The regions must nest and every layer have a height: a search that moves a size
+    // past its neighbour has driven a width or gap negative.
+    if (!Nested(s)) {
+        status = PuckNegativeParameter;
+        return;
+    }
     if (UpdatePuckGeometry(s) != 0) {
         status = PuckCoreTooLarge;
         return;
@@ -1257,9 +1284,9 @@ int CloseOnZero(PuckSolverState& s, double fa, double ra, double fb, double rb, 
     return PuckContinue;
 }
 
-// A sign change of the residual over [fa, fb] closed on its zero and named: converged
-// when `accept` takes it (left in FreqGHz), PuckContinue when it is no mode or not
-// taken, or the failing status.
+// A sign change of the residual over [fa, fb] closed on its zero and named: the naming's
+// status when `accept` takes it (left in FreqGHz), PuckContinue when it is no mode or
+// not taken, or the failing status.
 template <class Accept>
 int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Accept& accept)
 {
@@ -1272,7 +1299,7 @@ int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Acc
     NamePuckMode(s, named);
     if (!accept(named)) return PuckContinue;
     s.FreqGHz = root;
-    return PuckConverged;
+    return named;
 }
 
 // Two resonances closer than one step leave the residual's sign as it was, and its
@@ -1352,6 +1379,37 @@ int SolvePuckNextMode(PuckSolverState& s)
     s.AllAxialModes = true;
     // Just past the one shown (its edit keeps six digits), so that it is not found again.
     return ScanUpForMode(s, s.FreqGHz * (1.0 + 1e-5), [](int) { return true; });
+}
+
+int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode)
+{
+    const double d = s.Diameter[2], l = s.PuckHeight, er = s.LayerEr[2][2];
+    const double f = in.freqHz * 1e-9;
+    int status = PuckContinue;
+    s.FreqGHz = !nextMode && in.unknown == PuckSolveFrequency ? PuckStartFrequencyGHz(d, l, er, s.CourtneyMode, in.tm) : f;
+    switch (nextMode ? 0 : in.unknown) {
+    case 0: status = SolvePuckNextMode(s); break;
+    case PuckSolveFrequency: status = SolvePuckLowestMode(s); break;
+    case PuckSolveDiameter:
+        s.Diameter[2] = 6.9 / (std::sqrt(er) * f / 34.0 - 1.0 / l);
+        status = SolvePuckDiameter(s);
+        break;
+    case PuckSolveInnerDiameter: status = SolvePuckInnerDiameter(s); break;
+    case PuckSolveHeight:
+        s.PuckHeight = d / (std::sqrt(er) * f * d / 34.0 - 6.9);
+        s.HeightAbove = s.CavityHeight - (s.HeightBelow + s.PuckHeight);
+        status = SolvePuckHeight(s);
+        break;
+    case PuckSolveMaterial:
+        s.LayerEr[2][2] = std::pow((d / l + 6.9) * 34.0 / (d * f), 2);
+        status = SolvePuckMaterial(s);
+        break;
+    default: status = SolvePuckTuningHeight(s); break;
+    }
+    // The scans name the mode they take.
+    const bool scanned = nextMode || in.unknown == PuckSolveFrequency;
+    if (status == PuckConverged && !scanned) NamePuckMode(s, status);
+    return status;
 }
 
 } // namespace corvane

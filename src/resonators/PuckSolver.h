@@ -161,4 +161,9 @@ int SolvePuckNextMode(PuckSolverState& s);
 // Closed-form start frequency (GHz) of the dominant mode, lengths in mm.
 double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool courtney, bool tm);
 
+// One Calc of the designer on a prepared state: the unknown of `in` from its closed-form
+// start, then its search; with `nextMode` the next resonance above in.freqHz. The mode
+// found is named; converged (or the naming's warning), else the failing status.
+int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode);
+
 } // namespace corvane
