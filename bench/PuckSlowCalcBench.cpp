@@ -75,3 +75,27 @@ void PuckCalcWideCavity(benchmark::State& state)
 BENCHMARK(PuckCalcWideCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+namespace {
+
+// TM with a hole, fifteen modes (the matrix of order 32) in a cavity twelve times the
+// puck's diameter: the costliest evaluation a Calc makes, many times over.
+void PuckCalcTmHoleManyModes(benchmark::State& state)
+{
+    constexpr double Mm = 1.0 / 25.4;
+    PuckInputs in;
+    in.puckDia = 149.5 * Mm;
+    in.puckHt = 158.8 * Mm;
+    in.puckId = 56.79 * Mm;
+    in.puckEr = 2.5;
+    in.modes = 15;
+    in.cavDia = 1749 * Mm;
+    in.puckToFloor = 278.6 * Mm;
+    in.puckToTuning = 11.79 * Mm;
+    in.cavHt = in.puckToFloor + in.puckHt + in.puckToTuning;
+    in.tm = true;
+    RunCalc(state, in);
+}
+BENCHMARK(PuckCalcTmHoleManyModes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

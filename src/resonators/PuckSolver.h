@@ -115,6 +115,8 @@ struct PuckSolverState {
     PuckVector ModeVector{};
     PuckProgress progress;
     int evaluations = 0;
+    // A scan stops (not converging) once `evaluations` reaches this.
+    int EvaluationLimit = 0;
     // Share of the named mode's energy (TE electric, TM magnetic) inside the puck.
     double EnergyInPuck = 0.0;
 };
