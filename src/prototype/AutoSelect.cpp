@@ -17,7 +17,16 @@ constexpr double None = std::numeric_limits<double>::infinity();
 constexpr int RequiredQPassLimit = 50;
 
 double Excess(double db) { return std::pow(10.0, 0.1 * db) - 1.0; }
-double Acosh(double x) { return std::log(x + std::sqrt(x * x - 1.0)); }
+// ln(x + sqrt(x^2 - 1)), as ln(2x) where x^2 would overflow.
+double Acosh(double x) { return x > 1e150 ? std::log(2.0) + std::log(x) : std::log(x + std::sqrt(x * x - 1.0)); }
+// ln(cosh(y)) for y >= 0 without overflow.
+double LogCosh(double y) { return y + std::log1p(std::exp(-2.0 * y)) - std::log(2.0); }
+// 10 log10(1 + e^x) in dB without overflow.
+double DbOfOnePlusExp(double x)
+{
+    const double ln = x > 30.0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x));
+    return 10.0 * ln / std::log(10.0);
+}
 double Asinh(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
 bool Butterworth(const SPECDAT& spec) { return spec.RippleDb == 0.0; }
 bool BandClass(char c) { return c == 'B' || c == 'N'; }
@@ -202,11 +211,11 @@ double RejectionValueOf(char filterClass, double ratio, const SPECDAT& spec)
 
 double RejectionAttenuationDb(const SPECDAT& spec, double w)
 {
+    // In logarithms: a point far out at a high order stays a number of dB.
     const int n = spec.Order;
     if (Butterworth(spec))
-        return 10.0 * std::log10(1.0 + Excess(spec.BandwidthLevelDb) * std::pow(w, 2.0 * n));
-    const double c = std::cosh(n * Acosh(w));
-    return 10.0 * std::log10(1.0 + Excess(spec.RippleDb) * c * c);
+        return DbOfOnePlusExp(std::log(Excess(spec.BandwidthLevelDb)) + 2.0 * n * std::log(w));
+    return DbOfOnePlusExp(std::log(Excess(spec.RippleDb)) + 2.0 * LogCosh(n * Acosh(w)));
 }
 
 int RequiredOrder(const SPECDAT& spec, double specDb, double w, bool& capped)
@@ -241,7 +250,7 @@ double EstimateFilterOrder(AutoSelectData& data, double specDb, double ratio, bo
     return data.PointAttenuationDb;
 }
 
-bool EstimateOrderForPoints(AutoSelectData& data)
+bool EstimateOrderForPoints(AutoSelectData& data, bool report)
 {
     SPECDAT& spec = *SpecBlock;
     bool capped = false;
@@ -258,7 +267,7 @@ bool EstimateOrderForPoints(AutoSelectData& data)
     spec.Order = largest;
     data.LargestStep = step;
     RefreshGValues(spec);
-    if (capped)
+    if (capped && report)
         ShowSystemMessage(OrderCappedMessage);
     return !capped;
 }
@@ -295,14 +304,14 @@ void DissipationLoss(AutoSelectData& data)
     data.LossAtFc = data.LossAtFo * PrototypeGroupDelay(spec, 1.0) / PrototypeGroupDelay(spec, 0.0);
 }
 
-bool RequiredUnloadedQ(AutoSelectData& data, int mode)
+bool RequiredUnloadedQ(AutoSelectData& data, int mode, std::string_view field)
 {
     const double target = mode == 0 ? data.LossAtFo : data.LossAtFc;
     const AutoSelectData before = data;
     const auto lossOf = [&]() { return mode == 0 ? data.LossAtFo : data.LossAtFc; };
     const auto refuse = [&]() {
         data = before;
-        ShowSystemMessage(LossTargetMessage);
+        ShowSystemMessage(field.empty() ? std::string(LossTargetMessage) : std::string(field) + " " + LossTargetCause);
         return false;
     };
     if (!(target > 0.0) || !std::isfinite(target))
@@ -325,6 +334,14 @@ bool RequiredUnloadedQ(AutoSelectData& data, int mode)
         data.RequiredQ = next;
     }
     return refuse();
+}
+
+bool ResultsFinite(const AutoSelectData& data)
+{
+    bool finite = std::isfinite(data.RequiredQ) && std::isfinite(data.LossAtFo) && std::isfinite(data.LossAtFc);
+    for (int i = 1; i <= BoundedRejectionCount(data.RejectionCount); ++i)
+        finite = finite && std::isfinite(data.RejectionActualDb[i]);
+    return finite;
 }
 
 void RunConstructionSelector(AutoSelectData& data)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/Blocks.h"
@@ -17,8 +18,10 @@ inline constexpr int MaxCandidates = 15;
 // Shown when a rejection point needs more poles than a prototype can hold.
 inline constexpr const char* OrderCappedMessage =
     "This set of specs requires more than 23 poles; the estimate is held at 23.";
-// Shown when a loss target cannot be met by any positive Q.
+// Shown when a loss target cannot be met by any positive Q; with the field's name in
+// place of "The loss" where a dialog names it.
 inline constexpr const char* LossTargetMessage = "The loss must be above 0 dB and reachable with a Q of 1 or more.";
+inline constexpr const char* LossTargetCause = "must be above 0 dB and reachable with a Q of 1 or more.";
 inline constexpr const char* NoStandardDesignLines[4] = {"No standard design exists", "for given specs.  Contact",
                                                         "Bexlor Engineeering for a", "custom solution."};
 
@@ -62,13 +65,16 @@ int RequiredOrder(const SPECDAT& spec, double specDb, double ratio, bool& capped
 // Sets SpecBlock->Order for the point, refreshes the g-values and returns the
 // attenuation reached; the losses follow when RequiredQ is not 0.
 double EstimateFilterOrder(AutoSelectData& data, double specDb, double ratio, bool& capped);
-// The whole order estimate over the points in use; returns false when it was capped.
-bool EstimateOrderForPoints(AutoSelectData& data);
+// The whole order estimate over the points in use; returns false when it was capped
+// (said when `report`).
+bool EstimateOrderForPoints(AutoSelectData& data, bool report = true);
 // LossAtFo and LossAtFc for RequiredQ and SpecBlock's order.
 void DissipationLoss(AutoSelectData& data);
-// RequiredQ giving LossAtFo (mode 0) or LossAtFc (mode 1); false (nothing changed)
-// when the target cannot be met.
-bool RequiredUnloadedQ(AutoSelectData& data, int mode);
+// RequiredQ giving LossAtFo (mode 0) or LossAtFc (mode 1); false (nothing changed,
+// LossTargetMessage shown, naming `field` when given) when the target cannot be met.
+bool RequiredUnloadedQ(AutoSelectData& data, int mode, std::string_view field = {});
+// True when the Q, both losses and the attenuation of every point in use are numbers.
+bool ResultsFinite(const AutoSelectData& data);
 // Group delay of the normalised prototype of the design's order at w (rad/s).
 double PrototypeGroupDelay(const SPECDAT& spec, double w);
 

@@ -187,7 +187,9 @@ void AppendQuadratureNodes(double waveNumber, double lo, double hi, std::vector<
 {
     const double length = std::fabs(hi - lo);
     if (!(length > 0.0)) return;
-    const double turns = std::min(length * waveNumber, 1e4);
+    // Eight points integrate a panel over three radians of the fastest variation to
+    // rounding (the rule's error goes as the span to the 16th power over 16!^3).
+    const double turns = std::min(length * waveNumber / 3.0, 1e4);
     const int panels = 1 + static_cast<int>(std::ceil(turns));
     const double width = (hi - lo) / panels, half = 0.5 * width;
     for (int p = 0; p < panels; ++p) {

@@ -50,7 +50,7 @@ double LayerIntegralCC(double a, double b, double lo, double hi);
 double LayerIntegralCS(double a, double b, double lo, double hi);  // C of a times S of b
 
 // Twice the integral of f over [lo, hi] by composite Gauss-Legendre with panels
-// short against waveNumber (the largest rate of change of f, per mm).
+// of three radians of waveNumber (the largest rate of change of f, per mm).
 double TwiceLayerQuadrature(const std::function<double(double)>& f, double waveNumber, double lo, double hi);
 // Nodes and weights of the same rule over [lo, hi], appended to the lists.
 void AppendQuadratureNodes(double waveNumber, double lo, double hi, std::vector<double>& nodes,

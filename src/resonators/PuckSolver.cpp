@@ -332,28 +332,42 @@ SampledModes SampleModes(const PuckSolverState& s, const std::vector<int>& used,
 // `weightRegion` (0: no weight).
 double Overlap(const SampledModes& sm, int ra, int a, int rb, int b, int weightRegion)
 {
-    const auto& va = sm.value[ra][a];
-    const auto& vb = sm.value[rb][b];
+    // The innermost loop of every evaluation: plain pointers, one loop per weighting.
+    const double* va = sm.value[ra][static_cast<std::size_t>(a)].data();
+    const double* vb = sm.value[rb][static_cast<std::size_t>(b)].data();
+    const double* w = sm.weight.data();
+    const std::size_t n = sm.weight.size();
     double sum = 0.0;
-    for (std::size_t i = 0; i < sm.weight.size(); ++i) {
-        const double w = weightRegion ? sm.inverseEr[weightRegion][i] : 1.0;
-        sum += sm.weight[i] * va[i] * vb[i] * w;
+    if (weightRegion == 0) {
+        for (std::size_t i = 0; i < n; ++i) sum += w[i] * va[i] * vb[i];
+    } else {
+        const double* inverse = sm.inverseEr[weightRegion].data();
+        for (std::size_t i = 0; i < n; ++i) sum += w[i] * va[i] * vb[i] * inverse[i];
     }
     return 2.0 * sum;
 }
 
-// Row of continuity at one interface: row region's mode j with radial values `row`
-// against a column mode i of region 2 with radial values `col`.
-double MatchEntry(const PuckSolverState& s, const SampledModes& sm, int rowRegion, int j, int i, Radial row,
-                  Radial col)
+// Projections of a row region's mode j on region 2's mode i: TE one plain product
+// (t1 = t2); TM weighted by 1/er of region 2 (t1) and of the row's region (t2).
+struct RowOverlaps {
+    double t1 = 0.0, t2 = 0.0;
+};
+
+RowOverlaps OverlapsOf(const PuckSolverState& s, const SampledModes& sm, int rowRegion, int j, int i)
 {
     if (!s.tm) {
         const double t = Overlap(sm, rowRegion, j, 2, i, 0);
-        return t * (col.Q * row.P - col.P * row.Q);
+        return {t, t};
     }
-    const double t1 = Overlap(sm, rowRegion, j, 2, i, 2);
-    const double t2 = Overlap(sm, rowRegion, j, 2, i, rowRegion);
-    return col.Q * t2 * row.P - col.P * t1 * row.Q;
+    return {Overlap(sm, rowRegion, j, 2, i, 2), Overlap(sm, rowRegion, j, 2, i, rowRegion)};
+}
+
+// Row of continuity at one interface: the row region's mode with radial values `row`
+// against a column mode of region 2 with radial values `col`.
+double MatchEntry(const PuckSolverState& s, RowOverlaps t, Radial row, Radial col)
+{
+    if (!s.tm) return t.t1 * (col.Q * row.P - col.P * row.Q);
+    return col.Q * t.t2 * row.P - col.P * t.t1 * row.Q;
 }
 
 std::vector<int> UsedModes(const PuckSolverState& s)
@@ -776,23 +790,31 @@ FieldIntegrals IntegrateField(const PuckSolverState& s, const PuckField& f)
                 terms.push_back(std::move(t));
             }
         }
-        std::vector<double> weight(zn.size());
-        std::vector<bool> inPuck(zn.size(), false);
+        // The squared field summed over the height is a quadratic form of the terms'
+        // radial values: its matrices (over the whole height and over the puck) once,
+        // then one small product per radial node.
+        const std::size_t t = terms.size();
+        std::vector<double> gram(t * t, 0.0), puckGram(t * t, 0.0);
         for (std::size_t k = 0; k < zn.size(); ++k) {
-            weight[k] = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
-            inPuck[k] = region == 2 && zn[k] > st.h[1] && zn[k] < st.h[1] + st.h[2];
+            const double w = zw[k] * (s.tm ? 1.0 : PermittivityAt(st, zn[k]));
+            const bool inPuck = region == 2 && zn[k] > st.h[1] && zn[k] < st.h[1] + st.h[2];
+            for (std::size_t a = 0; a < t; ++a)
+                for (std::size_t b = 0; b < t; ++b) {
+                    const double v = w * terms[a].shape[k] * terms[b].shape[k];
+                    gram[a * t + b] += v;
+                    if (inPuck) puckGram[a * t + b] += v;
+                }
         }
         for (std::size_t i = 0; i < rn.size(); ++i) {
             double floor = 0.0, lid = 0.0, sum = 0.0, puck = 0.0;
-            for (const Term& t : terms) {
-                floor += t.radial[i] * t.atFloor;
-                lid += t.radial[i] * t.atLid;
-            }
-            for (std::size_t k = 0; k < zn.size(); ++k) {
-                double v = 0.0;
-                for (const Term& t : terms) v += t.radial[i] * t.shape[k];
-                sum += weight[k] * v * v;
-                if (inPuck[k]) puck += weight[k] * v * v;
+            for (std::size_t a = 0; a < t; ++a) {
+                const double ra = terms[a].radial[i];
+                floor += ra * terms[a].atFloor;
+                lid += ra * terms[a].atLid;
+                for (std::size_t b = 0; b < t; ++b) {
+                    sum += ra * gram[a * t + b] * terms[b].radial[i];
+                    puck += ra * puckGram[a * t + b] * terms[b].radial[i];
+                }
             }
             out.energy += rw[i] * rn[i] * sum;
             out.puckEnergy += rw[i] * rn[i] * puck;
@@ -949,8 +971,9 @@ void BuildModeMatrix(PuckSolverState& s)
         const Radial outer = WallKind(s.tm, s.modes[3][used[j] - 1].s2, r2, r2, r3);
         for (int i = 0; i < n; ++i) {
             const double s2 = s.modes[2][used[i] - 1].s2;
-            s.ModeMatrix[j + 1][i + 1] = MatchEntry(s, sm, 3, j, i, outer, FirstKind(s2, r2, r2));
-            if (hole) s.ModeMatrix[j + 1][n + i + 1] = MatchEntry(s, sm, 3, j, i, outer, SecondKind(s2, r2, r1));
+            const RowOverlaps t = OverlapsOf(s, sm, 3, j, i);
+            s.ModeMatrix[j + 1][i + 1] = MatchEntry(s, t, outer, FirstKind(s2, r2, r2));
+            if (hole) s.ModeMatrix[j + 1][n + i + 1] = MatchEntry(s, t, outer, SecondKind(s2, r2, r1));
         }
     }
     if (!hole) return;
@@ -958,16 +981,36 @@ void BuildModeMatrix(PuckSolverState& s)
         const Radial inner = FirstKind(s.modes[1][used[j] - 1].s2, r1, r1);
         for (int i = 0; i < n; ++i) {
             const double s2 = s.modes[2][used[i] - 1].s2;
-            s.ModeMatrix[n + j + 1][i + 1] = MatchEntry(s, sm, 1, j, i, inner, FirstKind(s2, r1, r2));
-            s.ModeMatrix[n + j + 1][n + i + 1] = MatchEntry(s, sm, 1, j, i, inner, SecondKind(s2, r1, r1));
+            const RowOverlaps t = OverlapsOf(s, sm, 1, j, i);
+            s.ModeMatrix[n + j + 1][i + 1] = MatchEntry(s, t, inner, FirstKind(s2, r1, r2));
+            s.ModeMatrix[n + j + 1][n + i + 1] = MatchEntry(s, t, inner, SecondKind(s2, r1, r1));
         }
     }
 }
+
+namespace {
+
+bool Nested(const PuckSolverState& s)
+{
+    const double hole = s.Diameter[1], puck = s.Diameter[2], cavity = s.Diameter[3];
+    const bool finite = std::isfinite(hole) && std::isfinite(puck) && std::isfinite(cavity) &&
+                        std::isfinite(s.HeightBelow) && std::isfinite(s.PuckHeight) && std::isfinite(s.HeightAbove);
+    return finite && hole >= 0.0 && hole < puck && puck < cavity && s.PuckHeight > 0.0 && s.HeightBelow >= 0.0 &&
+           s.HeightAbove >= 0.0 && s.LayerEr[2][2] >= 1.0;
+}
+
+} // namespace
 
 void EvaluatePuckResidual(PuckSolverState& s, int& status)
 {
     ++s.evaluations;
     s.AxialSignChangeMissing = false;
+    // The regions must nest and every layer have a height: a search that moves a size
+    // past its neighbour has driven a width or gap negative.
+    if (!Nested(s)) {
+        status = PuckNegativeParameter;
+        return;
+    }
     if (UpdatePuckGeometry(s) != 0) {
         status = PuckCoreTooLarge;
         return;
@@ -1214,9 +1257,15 @@ namespace {
 constexpr double ScanStep = 0.01;  // relative; same-family modes lie further apart
 constexpr int ScanCap = 600;
 constexpr int RefineCap = 200;
+// Evaluations one scan may spend, its zeros' closing and naming included: a cavity
+// hundreds of times the puck's size, or a puck too thin to hold a mode, would walk on
+// through its cavity's modes for minutes. The lowest puck mode of an ordinary cavity
+// needs well under it.
+constexpr int ScanEvaluationBudget = 400;
 
 int ResidualAt(PuckSolverState& s, double freqGHz, double& residual)
 {
+    if (s.evaluations >= s.EvaluationLimit) return PuckNoConvergence;
     s.FreqGHz = freqGHz;
     int status = PuckContinue;
     EvaluatePuckResidual(s, status);
@@ -1257,11 +1306,20 @@ int CloseOnZero(PuckSolverState& s, double fa, double ra, double fb, double rb, 
     return PuckContinue;
 }
 
-// A sign change of the residual over [fa, fb] closed on its zero and named: converged
-// when `accept` takes it (left in FreqGHz), PuckContinue when it is no mode or not
-// taken, or the failing status.
+// A sign change of the residual over [fa, fb] closed on its zero and named: the naming's
+// status when `accept` takes it (left in FreqGHz), PuckContinue when it is no mode or
+// not taken, or the failing status.
+// The zeros a scan has closed and passed over, so that the finer walk of a dip does
+// not close and name one of them again.
+using PassedZeros = std::vector<double>;
+
+bool HoldsPassedZero(const PassedZeros& passed, double fa, double fb)
+{
+    return std::any_of(passed.begin(), passed.end(), [&](double f) { return f >= fa && f <= fb; });
+}
+
 template <class Accept>
-int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Accept& accept)
+int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Accept& accept, PassedZeros& passed)
 {
     double root = fb;
     bool zero = false;
@@ -1270,9 +1328,10 @@ int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Acc
     s.FreqGHz = root;
     int named = PuckConverged;
     NamePuckMode(s, named);
+    passed.push_back(root);
     if (!accept(named)) return PuckContinue;
     s.FreqGHz = root;
-    return PuckConverged;
+    return named;
 }
 
 // Two resonances closer than one step leave the residual's sign as it was, and its
@@ -1280,14 +1339,14 @@ int TakeZero(PuckSolverState& s, double fa, double ra, double fb, double rb, Acc
 constexpr int DipSteps = 8;
 
 template <class Accept>
-int SearchDip(PuckSolverState& s, double fa, double ra, double fb, Accept& accept)
+int SearchDip(PuckSolverState& s, double fa, double ra, double fb, Accept& accept, PassedZeros& passed)
 {
     for (int k = 1; k <= DipSteps; ++k) {
         const double f = fa + (fb - fa) * k / DipSteps;
         double r = 0.0;
         if (const int status = ResidualAt(s, f, r); status != PuckContinue) return status;
-        if (SignOf(r) != SignOf(ra))
-            if (const int status = TakeZero(s, fa, ra, f, r, accept); status != PuckContinue) return status;
+        if (SignOf(r) != SignOf(ra) && !HoldsPassedZero(passed, fa, f))
+            if (const int status = TakeZero(s, fa, ra, f, r, accept, passed); status != PuckContinue) return status;
         fa = f;
         ra = r;
     }
@@ -1299,16 +1358,18 @@ int SearchDip(PuckSolverState& s, double fa, double ra, double fb, Accept& accep
 template <class Accept>
 int ScanUpForMode(PuckSolverState& s, double from, Accept accept)
 {
+    s.EvaluationLimit = s.evaluations + ScanEvaluationBudget;
     double fa = from, ra = 0.0;
     int status = ResidualAt(s, fa, ra);
     double before = fa, rBefore = ra;  // the sample below fa
+    PassedZeros passed;
     for (int step = 0; status == PuckContinue && step < ScanCap; ++step) {
         const double fb = fa * (1.0 + ScanStep);
         double rb = 0.0;
         if ((status = ResidualAt(s, fb, rb)) != PuckContinue) break;
-        if (SignOf(ra) != SignOf(rb)) status = TakeZero(s, fa, ra, fb, rb, accept);
+        if (SignOf(ra) != SignOf(rb)) status = TakeZero(s, fa, ra, fb, rb, accept, passed);
         else if (step > 0 && std::fabs(ra) < std::fabs(rBefore) && std::fabs(ra) < std::fabs(rb))
-            status = SearchDip(s, before, rBefore, fb, accept);
+            status = SearchDip(s, before, rBefore, fb, accept, passed);
         if (status == PuckConverged) return status;
         before = fa;
         rBefore = ra;
@@ -1352,6 +1413,37 @@ int SolvePuckNextMode(PuckSolverState& s)
     s.AllAxialModes = true;
     // Just past the one shown (its edit keeps six digits), so that it is not found again.
     return ScanUpForMode(s, s.FreqGHz * (1.0 + 1e-5), [](int) { return true; });
+}
+
+int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode)
+{
+    const double d = s.Diameter[2], l = s.PuckHeight, er = s.LayerEr[2][2];
+    const double f = in.freqHz * 1e-9;
+    int status = PuckContinue;
+    s.FreqGHz = !nextMode && in.unknown == PuckSolveFrequency ? PuckStartFrequencyGHz(d, l, er, s.CourtneyMode, in.tm) : f;
+    switch (nextMode ? 0 : in.unknown) {
+    case 0: status = SolvePuckNextMode(s); break;
+    case PuckSolveFrequency: status = SolvePuckLowestMode(s); break;
+    case PuckSolveDiameter:
+        s.Diameter[2] = 6.9 / (std::sqrt(er) * f / 34.0 - 1.0 / l);
+        status = SolvePuckDiameter(s);
+        break;
+    case PuckSolveInnerDiameter: status = SolvePuckInnerDiameter(s); break;
+    case PuckSolveHeight:
+        s.PuckHeight = d / (std::sqrt(er) * f * d / 34.0 - 6.9);
+        s.HeightAbove = s.CavityHeight - (s.HeightBelow + s.PuckHeight);
+        status = SolvePuckHeight(s);
+        break;
+    case PuckSolveMaterial:
+        s.LayerEr[2][2] = std::pow((d / l + 6.9) * 34.0 / (d * f), 2);
+        status = SolvePuckMaterial(s);
+        break;
+    default: status = SolvePuckTuningHeight(s); break;
+    }
+    // The scans name the mode they take.
+    const bool scanned = nextMode || in.unknown == PuckSolveFrequency;
+    if (status == PuckConverged && !scanned) NamePuckMode(s, status);
+    return status;
 }
 
 } // namespace corvane

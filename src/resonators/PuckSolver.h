@@ -115,6 +115,8 @@ struct PuckSolverState {
     PuckVector ModeVector{};
     PuckProgress progress;
     int evaluations = 0;
+    // A scan stops (not converging) once `evaluations` reaches this.
+    int EvaluationLimit = 0;
     // Share of the named mode's energy (TE electric, TM magnetic) inside the puck.
     double EnergyInPuck = 0.0;
 };
@@ -160,5 +162,10 @@ int SolvePuckNextMode(PuckSolverState& s);
 
 // Closed-form start frequency (GHz) of the dominant mode, lengths in mm.
 double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool courtney, bool tm);
+
+// One Calc of the designer on a prepared state: the unknown of `in` from its closed-form
+// start, then its search; with `nextMode` the next resonance above in.freqHz. The mode
+// found is named; converged (or the naming's warning), else the failing status.
+int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode);
 
 } // namespace corvane

@@ -142,8 +142,9 @@ TEST_F(AutoSelctTest, LossAndQTrade)
     Type(d, "FcLoss", "3");
     EXPECT_NEAR(d.Data().LossAtFc, 3, 1e-6);
     EXPECT_EQ(Edit(d, "FcLoss")->text().toStdString(), "   3.00000");
-    Type(d, "FoLoss", "0"); // unreachable: said, nothing changes
-    EXPECT_TRUE(ui.Showed(LossTargetMessage));
+    Type(d, "FoLoss", "0"); // unreachable: said for the field, nothing changes
+    EXPECT_TRUE(ui.Showed(std::string("Loss at Fo ") + LossTargetCause));
+    EXPECT_NEAR(d.Data().LossAtFc, 3, 1e-6);
 }
 
 TEST_F(AutoSelctTest, ExcessiveQClosesCancelledAndNoDesignLineCancels)

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "approximation/forms/SpecFields.h"
@@ -25,6 +27,7 @@ namespace corvane {
 namespace {
 
 constexpr const char* NotBuiltMessage = "This Design Routine not completed Yet!";
+constexpr const char* RippleAboveCutoffMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 QString Fixed(double v) { return Text(FormatText("%10.5f", v)); }
@@ -45,6 +48,25 @@ const TypeCaptions* CaptionsOf(int type)
         {"Center Frequency (%s):", "Cutoff Bandwidth (%s):", " Loss at Fo/2:", " Loss at Fc:"},
     };
     return type >= 1 && type <= 4 ? &captions[type - 1] : nullptr;
+}
+
+// The fewest digits, four at least, in fixed notation that read back through `toStored`
+// into `stored`, so that Calc again on the shown memo gives the same order.
+std::string FixedRoundTrip(double shown, double stored, const std::function<double(double)>& toStored)
+{
+    constexpr int MostDigits = 17;
+    for (int digits = 4; digits < MostDigits; ++digits) {
+        const std::string text = SignificantText(shown, digits);
+        double read = 0.0;
+        if (ParseNumber(text, read) && std::fabs(toStored(read) - stored) <= 1e-12 * std::fabs(stored))
+            return text;
+    }
+    return SignificantText(shown, MostDigits);
+}
+
+std::string FixedRoundTrip(double value)
+{
+    return FixedRoundTrip(value, value, [](double shown) { return shown; });
 }
 
 } // namespace
@@ -107,8 +129,9 @@ void TAutoSelct::SetData()
     for (int i = 1; i <= data_.RejectionCount; ++i) {
         const double ratio = data_.RejectionRatio[i];
         const double shown = RejectionValueOf(spec.FilterClass, ratio, spec) / factor;
-        lines << Text(FormatText("%d) %8s, %8s, %8.4g", i, RoundTripText(shown, ratio, toRatio).c_str(),
-                                 RoundTripText(data_.RejectionSpecDb[i]).c_str(), data_.RejectionActualDb[i]));
+        lines << Text(FormatText("%d) %8s, %8s, %8s", i, FixedRoundTrip(shown, ratio, toRatio).c_str(),
+                                 FixedRoundTrip(data_.RejectionSpecDb[i]).c_str(),
+                                 SignificantText(data_.RejectionActualDb[i], 4).c_str()));
     }
     ui_->ListBox1->setPlainText(lines.join('\n'));
     ShowLosses();
@@ -125,6 +148,9 @@ int TAutoSelct::ReadAutoSelectInputs(bool report)
     read.Number(ui_->D2, LabelName(ui_->L2), FieldRanges::Frequency, factor, entered.Bandwidth);
     read.Number(ui_->Cutoff, LabelName(ui_->LL), FieldRanges::Level, entered.BandwidthLevelDb);
     read.Number(ui_->Ripple, LabelName(ui_->RippleL), FieldRanges::Ripple, entered.RippleDb);
+    // An equal ripple above the cut-off level puts the cut-off inside the ripple band.
+    if (read.Ok() && entered.RippleDb > entered.BandwidthLevelDb)
+        read.Refuse(ui_->Ripple, RippleAboveCutoffMessage);
     if (spec.DesignType > 2) // the band types: centre and bandwidth
         CheckBandBelowTwiceCentre(read, ui_->D2, LabelName(ui_->L2), LabelName(ui_->L1), entered);
     if (!read.Ok())
@@ -150,10 +176,19 @@ int TAutoSelct::ReadAutoSelectInputs(bool report)
         const QByteArray line = lines[i - 1].left(255).toLatin1();
         if (std::sscanf(line.constData(), "%d) %lf , %lf, %lf", &ignored, &shown, &specDb, &actualDb) < 2)
             continue;
+        // As the frequency: a wanted attenuation beyond what the level fields take is said
+        // and the points from here on keep their values.
+        if (!std::isfinite(specDb) || specDb > FieldRanges::Level.high) {
+            ShowSystemMessage(FormatText("Rejection Spec %i must be a number up to %s dB", i,
+                                         SignificantText(FieldRanges::Level.high, 6).c_str()));
+            return 0;
+        }
         data_.RejectionSpecDb[i] = specDb;
-        data_.RejectionActualDb[i] = actualDb;
+        // "inf" and "nan" read as numbers but are none: the column keeps its value.
+        if (std::isfinite(actualDb))
+            data_.RejectionActualDb[i] = actualDb;
         const double ratio = RejectionRatioOf(spec.FilterClass, shown * factor, spec);
-        if (ratio <= 1.0) {
+        if (!(ratio > 1.0) || !std::isfinite(ratio) || !FieldRanges::Frequency.Contains(shown * factor)) {
             data_.RejectionRatio[i] = 1.0 + 0.5 * i;
             ShowSystemMessage(FormatText("Rejection Frequency %i is invalid", i));
             return 0;
@@ -175,15 +210,39 @@ void TAutoSelct::EditExit()
 
 void TAutoSelct::CalcClick()
 {
+    const SPECDAT specBefore = *SpecBlock;
+    const AutoSelectData dataBefore = data_;
     if (ReadAutoSelectInputs(true) != 0)
         return;
     SpecBlock->Order = 0;
-    EstimateOrderForPoints(data_);
+    const bool heldAtMost = EstimateOrderForPoints(data_, false);
+    // The loss the Q gives is the target of the Q search (the typed loss when Q is 0).
+    if (!RequiredUnloadedQ(data_, 0, LabelName(ui_->FoLossL).toStdString()) || !Computed()) {
+        *SpecBlock = specBefore;
+        data_ = dataBefore;
+        return;
+    }
+    if (!heldAtMost)
+        ShowSystemMessage(OrderCappedMessage);
     ui_->Order->setText(Text(FormatText("%d poles, Step %d", SpecBlock->Order, data_.LargestStep)));
     SetData();
-    RequiredUnloadedQ(data_, 0);
     ShowRequiredQ();
     RunRuleSet();
+}
+
+// False, after one message naming the field that sets their scale, when the losses or
+// attenuations came out as no number (a bandwidth or Q so small that they overflow).
+bool TAutoSelct::Computed()
+{
+    if (ResultsFinite(data_))
+        return true;
+    const bool band = SpecBlock->FilterClass == 'B' || SpecBlock->FilterClass == 'N';
+    QLineEdit* field = band ? ui_->D2 : ui_->UnQ;
+    const QString name = LabelName(band ? ui_->L2 : ui_->UnQL);
+    ShowSystemMessage(name.toStdString() + " is too small: the losses cannot be computed.");
+    field->setFocus();
+    field->selectAll();
+    return false;
 }
 
 void TAutoSelct::ShowLosses()
@@ -194,43 +253,57 @@ void TAutoSelct::ShowLosses()
 
 void TAutoSelct::ShowRequiredQ() { ui_->UnQ->setText(Text(FormatText("%-8.0f", data_.RequiredQ))); }
 
+// One trade of the Q against a loss: shown when it computes, else everything as it was.
+void TAutoSelct::Trade(const std::function<bool()>& compute)
+{
+    const AutoSelectData before = data_;
+    if (!compute() || !Computed()) {
+        data_ = before;
+        ShowRequiredQ();
+        ShowLosses();
+        return;
+    }
+    ShowRequiredQ();
+    ShowLosses();
+    RunRuleSet();
+}
+
 void TAutoSelct::FoLossDelta()
 {
     if (!dataShown_)
         return;
-    ReadEditNumber(*ui_->FoLoss, data_.LossAtFo);
-    RequiredUnloadedQ(data_, 0);
-    ShowRequiredQ();
-    ShowLosses();
-    RunRuleSet();
+    Trade([this] {
+        ReadEditNumber(*ui_->FoLoss, data_.LossAtFo);
+        return RequiredUnloadedQ(data_, 0, LabelName(ui_->FoLossL).toStdString());
+    });
 }
 
 void TAutoSelct::FcLossdelta()
 {
     if (!dataShown_)
         return;
-    ReadEditNumber(*ui_->FcLoss, data_.LossAtFc);
-    RequiredUnloadedQ(data_, 1);
-    ShowRequiredQ();
-    ShowLosses();
-    RunRuleSet();
+    Trade([this] {
+        ReadEditNumber(*ui_->FcLoss, data_.LossAtFc);
+        return RequiredUnloadedQ(data_, 1, LabelName(ui_->FcLossL).toStdString());
+    });
 }
 
 void TAutoSelct::UnQdelta()
 {
     if (!dataShown_)
         return;
-    double q = data_.RequiredQ;
-    ReadEditNumber(*ui_->UnQ, q);
-    if (!(q >= 0.0)) {
-        ShowRequiredQ();
-        return;
-    }
-    data_.RequiredQ = q;
-    if (q != 0.0)
-        DissipationLoss(data_);
-    ShowLosses();
-    RunRuleSet();
+    Trade([this] {
+        double q = data_.RequiredQ;
+        ReadEditNumber(*ui_->UnQ, q);
+        if (!(q >= 0.0) || q > FieldRanges::Quality.high) {
+            ShowSystemMessage(RangeMessage(LabelName(ui_->UnQL), FieldRange{0.0, FieldRanges::Quality.high}));
+            return false;
+        }
+        data_.RequiredQ = q;
+        if (q != 0.0)
+            DissipationLoss(data_);
+        return true;
+    });
 }
 
 void TAutoSelct::RunRuleSet()

@@ -4,6 +4,7 @@
 // it the design type and closes with OK.
 
 #include "design/forms/HatchedDialog.h"
+#include <functional>
 #include <memory>
 
 #include "prototype/AutoSelect.h"
@@ -41,6 +42,8 @@ private:
     void RunRuleSet();
     void ShowLosses();
     void ShowRequiredQ();
+    bool Computed();
+    void Trade(const std::function<bool()>& compute);
 
     std::unique_ptr<::Ui::TAutoSelct> ui_;
     SpecDialogAvailable available_;

@@ -49,6 +49,12 @@ constexpr FieldRange SearchFrequency{2e8, FieldRanges::Frequency.high, false, tr
 // A search that ended on a named mode (a warning may come with it).
 bool Named(int status) { return status == PuckConverged || status == PuckUnphysicalMode; }
 
+// " (12.7 mm)": a length of the design (inches) in display units, fixed notation.
+std::string LengthText(double inches)
+{
+    return " (" + SignificantText(inches * DimBlock->LengthFactor, 6) + " " + FieldText(DimBlock->LengthUnit) + ")";
+}
+
 void PlainMessage(std::string_view text) { CurrentUi().MessageBox("Corvane", text, MessageButtons::Ok); }
 
 const char* StatusText(int status)
@@ -188,6 +194,12 @@ bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
                     "Puck Height spec is invalid!");
     read.Number(ui_->PuckID, LabelName(ui_->PuckIDLabel), LengthOrNone, toInch, typed.PuckHoleDiameter,
                 "Puck ID spec is invalid!");
+    // The hole lies inside the puck (a diameter search starts from its closed form and
+    // is held to this by the solver).
+    if (read.Ok() && solved != PuckSolveDiameter && typed.PuckHoleDiameter >= typed.PuckDiameter)
+        read.Refuse(ui_->PuckID, (LabelName(ui_->PuckIDLabel) + " must be below the " + LabelName(ui_->PuckDiaLabel))
+                                         .toStdString() +
+                                     LengthText(typed.PuckDiameter));
     if (solved != PuckSolveMaterial) {
         if (const int item = ui_->DK->findText(ui_->DK->currentText().trimmed()); item >= 0) {
             typed.CeramicEr = DkTable[item];
@@ -206,6 +218,11 @@ bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
     if (!in.courtney) {
         read.Number(ui_->CavDia, LabelName(ui_->CavDiaLabel), FieldRanges::Length, toInch, typed.CavityDiameter,
                     "Cavity Diameter spec is invalid!");
+        if (read.Ok() && solved != PuckSolveDiameter && typed.CavityDiameter <= typed.PuckDiameter)
+            read.Refuse(ui_->CavDia,
+                        (LabelName(ui_->CavDiaLabel) + " must be above the " + LabelName(ui_->PuckDiaLabel))
+                                .toStdString() +
+                            LengthText(typed.PuckDiameter));
         read.Number(ui_->CavHt, LabelName(ui_->CavHtLabel), FieldRanges::Length, toInch, typed.CavityHeight,
                     "Cavity Height spec is invalid!");
         read.Number(ui_->PuckFlr, LabelName(ui_->PuckFlrLabel), FieldRanges::Length, toInch, typed.PuckFloorHeight,
@@ -259,11 +276,10 @@ void TPuck::CheckCavityHeight(FieldReader& read, int solved, const SPECDAT& type
         return;
     }
     const double least = typed.PuckHeight + typed.PuckFloorHeight;
-    if (typed.CavityHeight < least - Tolerance) {
-        const std::string shown = FormatText(" (%g %s)", least * DimBlock->LengthFactor, DimBlock->LengthUnit);
-        read.Refuse(ui_->CavHt,
-                    (cavity + " must be at least " + LabelName(ui_->PuckHtLabel) + " + " + floor).toStdString() + shown);
-    }
+    if (typed.CavityHeight < least - Tolerance)
+        read.Refuse(ui_->CavHt, (cavity + " must be at least " + LabelName(ui_->PuckHtLabel) + " + " + floor)
+                                        .toStdString() +
+                                    LengthText(least));
 }
 
 // The heights of a cavity made consistent, then the solver's state prepared.
@@ -308,34 +324,7 @@ int TPuck::RunSearch(bool nextMode)
         PumpMessages();
         if (watcher_) watcher_();
     };
-    const double d = s.Diameter[2], l = s.PuckHeight, er = s.LayerEr[2][2];
-    const double f = in.freqHz * 1e-9;
-    int status = PuckContinue;
-    if (nextMode) {
-        s.FreqGHz = f;
-        status = SolvePuckNextMode(s);
-    } else {
-        s.FreqGHz = in.unknown == PuckSolveFrequency ? PuckStartFrequencyGHz(d, l, er, s.CourtneyMode, in.tm) : f;
-        switch (in.unknown) {
-        case PuckSolveFrequency: status = SolvePuckLowestMode(s); break;
-        case PuckSolveDiameter:
-            s.Diameter[2] = 6.9 / (std::sqrt(er) * f / 34.0 - 1.0 / l);
-            status = SolvePuckDiameter(s);
-            break;
-        case PuckSolveInnerDiameter: status = SolvePuckInnerDiameter(s); break;
-        case PuckSolveHeight:
-            s.PuckHeight = d / (std::sqrt(er) * f * d / 34.0 - 6.9);
-            s.HeightAbove = s.CavityHeight - (s.HeightBelow + s.PuckHeight);
-            status = SolvePuckHeight(s);
-            break;
-        case PuckSolveMaterial:
-            s.LayerEr[2][2] = std::pow((d / l + 6.9) * 34.0 / (d * f), 2);
-            status = SolvePuckMaterial(s);
-            break;
-        default: status = SolvePuckTuningHeight(s); break;
-        }
-    }
-    if (status == PuckConverged) NamePuckMode(s, status);
+    const int status = RunPuckCalc(s, in, nextMode);
     s.progress = nullptr;
     SpecBlock->CavityDiameter = enteredCavity;
     searching_ = false;
@@ -355,8 +344,10 @@ void TPuck::CalcClick()
     if (status < 0) return;
     ui_->Residue->setText(" Done! ");
     if (!Named(status)) {
-        // A failed search leaves the design as it was: no half-found resonance.
+        // A failed search leaves the design as it was: no half-found resonance, and
+        // nothing shown as found to keep when the window closes.
         *SpecBlock = before;
+        designStored_ = false;
         ShowFailure(status);
     } else {
         StoreSolvedQuantity();
