@@ -4,6 +4,7 @@
 // design with the verdict, every message shown and the numbers measured, for comparing
 // one build with another.
 //     notch_verdicts [draws per kind] [seed] > verdicts.tsv
+//     notch_verdicts one KIND N F0 B RIPPLE CUTOFF RATIO Z0 L_NH ZR DEG ER   (MHz, dB, ohms; KIND 0..3)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -170,25 +171,66 @@ Judged Judge(const Draw& d)
     return j;
 }
 
+// The dialog's length check: main refused a length over the longest that taps; this
+// build one that no tap realises (LoadedLineTapped), or when the ends are the cause at
+// the ratio field (NearestTappedRatio).
+bool RefusedLength(const Draw& d, double fg)
+{
+#ifdef NOTCH_VERDICTS_MAIN
+    return d.deg > LongestTappedLineDeg(fg);
+#else
+    (void)d;
+    return !LoadedLineTapped(fg) || NearestTappedRatio(fg) != SpecBlock->TerminationRatio;
+#endif
+}
+
+// The dialog's check of the ratio (this build only).
+bool RefusedAtAField(std::string& verdict)
+{
+#ifdef NOTCH_VERDICTS_MAIN
+    (void)verdict;
+    return false;
+#else
+    const SPECDAT& s = *SpecBlock;
+    const double fg = std::sqrt((s.CenterFrequency - s.Bandwidth / 2) * (s.CenterFrequency + s.Bandwidth / 2));
+    const double nearest = NearestTappedRatio(fg);
+    if (nearest != s.TerminationRatio && nearest != 0.0) {
+        verdict = "refused-ratio";
+        return true;
+    }
+    return false;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int perKind = argc > 1 ? std::atoi(argv[1]) : 25;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 65u;
+    const bool one = argc == 14 && std::string(argv[1]) == "one";
+    const int perKind = one ? 1 : argc > 1 ? std::atoi(argv[1]) : 25;
+    const unsigned seed = !one && argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 65u;
     RecordingUi ui;
     SetCurrentUi(&ui);
     std::mt19937 random(seed);
     for (int n = 0; n < perKind; ++n) {
         for (const int kind : {Hybrid, Spaced, Ceramic, LoadedLine}) {
-            const Draw d = DrawOne(random, kind);
+            Draw d = DrawOne(random, kind);
+            if (one) {
+                const auto at = [&](int i) { return std::atof(argv[i]); };
+                if (std::atoi(argv[2]) != kind) {
+                    continue;
+                }
+                d = Draw{kind, std::atoi(argv[3]), at(4) * 1e6, at(5) * 1e6, at(6), at(7), at(8), at(9), at(10), at(11), at(12), at(13)};
+            }
             Prepare(d);
             ui.texts.clear();
             int result = MakeLowpassPrototype();
             const double fg = std::sqrt((d.f0 - d.width / 2) * (d.f0 + d.width / 2));
             std::string verdict;
-            if (result == 0 && kind == LoadedLine && d.deg > LongestTappedLineDeg(fg)) {
+            if (result == 0 && kind == LoadedLine && RefusedLength(d, fg)) {
                 verdict = "refused-length";
+                result = 1;
+            } else if (result == 0 && RefusedAtAField(verdict)) {
                 result = 1;
             } else if (result == 0) {
                 AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;

@@ -1224,12 +1224,19 @@ void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
 // notch, and the nearest that builds is kept (KeepTheBetter). False after the plan's
 // message when no resonator rule builds the notch, or when the kept notch cannot be
 // measured.
-bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
+// The plan for SpecBlock's asked stop band: its edges and the least part.
+ResonatorPlan WithBand(ResonatorPlan plan, const SPECDAT& s)
 {
     plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
     plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
     constexpr double PartFloor = 1e-6;
     plan.floorOhms = PartFloor * s.SystemImpedance;
+    return plan;
+}
+
+bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
+{
+    plan = WithBand(plan, s);
     CIRCUIT* c = CircuitBlock;
     BuildBandstopLadder(s, c, fg);
     NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
@@ -1356,13 +1363,10 @@ BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
     return ResonatorRecord(BranchKind::CCL, *tap, lt, 0.0, 0.0);
 }
 
-int DesignLcDistributedHybrid(double fg)
+namespace {
+
+ResonatorPlan HybridPlan(const SPECDAT& s)
 {
-    SPECDAT& s = *SpecBlock;
-    if (!LadderOrderAccepted(s)) {
-        return 1;
-    }
-    const CircuitKeeper before;
     ResonatorPlan plan;
     plan.lx = s.DesignType == HybridNotchType ? s.InternalImpedance : 0.0;
     if (plan.lx != 0.0) {
@@ -1370,6 +1374,19 @@ int DesignLcDistributedHybrid(double fg)
         plan.failure = HybridUnbuildableMessage;
         plan.keepUntapped = true; // the LC still notches where it should
     }
+    return plan;
+}
+
+} // namespace
+
+int DesignLcDistributedHybrid(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (!LadderOrderAccepted(s)) {
+        return 1;
+    }
+    const CircuitKeeper before;
+    const ResonatorPlan plan = HybridPlan(s);
     s.FirstElement = FirstElementFor(s.Order);
     if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
         return before.Failed();
@@ -1490,6 +1507,19 @@ double NearestTappedRatio(double fg)
     s = kept;
     before.Restore();
     return nearest;
+}
+
+bool LoadedLineTapped(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return true; // the design refuses the order itself
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const bool taps = SomeRuleTaps(s, *ladder, LoadedLinePlan(s));
+    before.Restore();
+    return taps;
 }
 
 double LongestTappedLineDeg(double fg)

@@ -55,6 +55,9 @@ inline constexpr const char* LoadedLineTooLongMessage =
 // some tap realises at fg, to a tenth of a degree below; MaxLoadedLineDeg when every
 // length below it is. CircuitBlock is left as it was.
 double LongestTappedLineDeg(double fg);
+// Whether some tap realises SpecBlock's loaded line at its own length (shorter lines
+// need not all: the taps' limit is not monotonic in the length everywhere).
+bool LoadedLineTapped(double fg);
 
 // The ceramic and loaded-line notches tap their resonators only between ends not too
 // far apart: SpecBlock's termination ratio when some way of building its notch taps

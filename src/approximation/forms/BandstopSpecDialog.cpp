@@ -94,7 +94,7 @@ constexpr const char* NotchEndsRatioMessage =
 constexpr const char* TwoEndsMessage = "This construction needs two terminations: %s must be above 0!";
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
-    "%s must be at %s %.4g for this notch at this stop band: ends further apart leave resonators no tap can realise!";
+    "%s must be at %s %s for this notch at this stop band: ends further apart leave resonators no tap can realise!";
 
 // What the ratio field takes, by design type: the notches two ends at most 1000 apart,
 // the ceramic band-pass two ends, the other types also a single termination (0).
@@ -524,7 +524,15 @@ void TBandStop::CalcClick()
 bool TBandStop::EndsTappable()
 {
     const SPECDAT& spec = *SpecBlock;
-    const double nearest = NearestTappedRatio(GeometricCentre(spec));
+    const double fg = GeometricCentre(spec);
+    // A loaded line that some length taps at these ends: the length is the cause, unless
+    // only a line ten times shorter would do.
+    constexpr double SensiblyShorter = 0.1;
+    if (spec.DesignType == CapLoadedNotch &&
+        (LoadedLineTapped(fg) || LongestTappedLineDeg(fg) >= SensiblyShorter * spec.ResonatorLengthDeg)) {
+        return true;
+    }
+    const double nearest = NearestTappedRatio(fg);
     // Not even equal ends tap it: not the ratio's fault; the notch (or its length) says what fails.
     if (nearest == spec.TerminationRatio || nearest == 0.0) {
         return true;
@@ -532,7 +540,8 @@ bool TBandStop::EndsTappable()
     const std::string label = LabelName(ui_->TL).toStdString();
     FieldReader read;
     read.Refuse(ui_->T, FormatText(UntappedEndsMessage, label.c_str(),
-                                   nearest > spec.TerminationRatio ? "least" : "most", nearest));
+                                   nearest > spec.TerminationRatio ? "least" : "most",
+                                   SignificantText(nearest, 4).c_str()));
     return false;
 }
 
@@ -542,9 +551,13 @@ bool TBandStop::LineLengthTappable()
     if (spec.DesignType != CapLoadedNotch) {
         return true;
     }
-    const double longest = LongestTappedLineDeg(GeometricCentre(spec));
+    const double fg = GeometricCentre(spec);
+    if (LoadedLineTapped(fg)) {
+        return true;
+    }
+    const double longest = LongestTappedLineDeg(fg);
     // No length at all: not the length's fault; the notch says what fails.
-    if (spec.ResonatorLengthDeg <= longest || !(longest > 0.0)) {
+    if (!(longest > 0.0)) {
         return true;
     }
     char message[256];
