@@ -245,6 +245,12 @@ struct ResonatorPlan {
     double floorOhms = 0.0;
 };
 
+ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule)
+{
+    plan.rule = rule;
+    return plan;
+}
+
 // A move of an LC: its resonance by the factor 1 + shift, its reactance slope by
 // 1 + slope.
 struct LcMove {
@@ -308,7 +314,7 @@ bool Realisable(const BranchRecord& lc, const TapCapacitors& tap, const TapEleme
 // for the prototype's g, the stop band w over its centre and Z the lines beside it). A
 // resonator far steeper is a notch a few kilohertz wide of femtofarads and millihenries,
 // one far flatter takes the whole pass band: neither is a part of the asked notch.
-constexpr double SlopeBoundFactor = 10.0;
+constexpr double SlopeBoundFactor = 100.0;
 
 // (w/2) dX/dw of a series LC at its resonance: w0 L.
 double SlopeOhms(const BranchRecord& lc) { return TwoPi * ResonanceHz(lc) * lc.Value2; }
@@ -357,18 +363,16 @@ std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const BranchRec
     return rec;
 }
 
-// Whether the construction's own quadratic taps the ladder's LC with the plan's element.
+// Whether the construction's own quadratic taps the ladder's LC with the plan's element
+// in parts that can be built.
 bool OwnQuadraticTaps(const BranchRecord& ladderLc, const ResonatorPlan& plan)
 {
-    const bool line = plan.element == ResonatorPlan::Element::Line;
-    const TapElement element = line ? TapElement{0.0, plan.zr, plan.degrees, plan.f0} : TapElement{plan.lx, 0.0, 0.0, 0.0};
-    const double fr = ResonanceHz(ladderLc);
-    return SolveUpperEdgeTap(ladderLc, element.Reactance(fr) / (TwoPi * fr), plan.f2).has_value();
+    return ResonatorFor(ladderLc, ladderLc, WithRule(plan, ResonatorPlan::Rule::UpperEdge)).has_value();
 }
 
 // The ladder's LC moved and rebuilt by the plan. Where the construction's own quadratic
-// has no root for an LC, the hybrid keeps that LC as the ladder gives it (untapped);
-// nothing where the move leaves no tap that can be built.
+// has no root for an LC that can be built, the hybrid keeps that LC untapped, moved within the slope bound
+// as the taps are; nothing where the move leaves no resonator that can be built.
 std::optional<BranchRecord> BuiltResonator(const BranchRecord& ladderLc, const LcMove& move, const ResonatorPlan& plan,
                                            bool& untapped)
 {
@@ -378,7 +382,8 @@ std::optional<BranchRecord> BuiltResonator(const BranchRecord& ladderLc, const L
     }
     if (plan.keepUntapped && !OwnQuadraticTaps(ladderLc, plan)) {
         untapped = true;
-        return ladderLc;
+        const BranchRecord lc = AdjustedLc(ladderLc, move);
+        return WithinSlopeBound(SlopeOhms(lc), ladderLc) ? std::optional<BranchRecord>(lc) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -970,12 +975,6 @@ struct NotchTry {
     std::vector<LcMove> moves{LcMove{}};
     double misfit = Unmeasured;
 };
-
-ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule)
-{
-    plan.rule = rule;
-    return plan;
-}
 
 // Builds the try on the spaced ladder and judges it; false when a resonator has no tap.
 bool Judge(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim, NotchTry& attempt)

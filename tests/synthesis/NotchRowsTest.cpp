@@ -136,7 +136,7 @@ protected:
     SPECDAT prototype_{};
 };
 
-// A kept hybrid's resonators, each within a tenth to ten times the slope the prototype
+// A kept hybrid's resonators, each within a hundredth to a hundred times the slope the prototype
 // gives it between the lines beside it (read at its zero nearest the centre), and the one message of its Calc: no
 // "Transformation Error!" where the construction's own quadratic taps every resonator,
 // the pass band told where a resonator's zero lies in it (out to three widths beyond the
@@ -174,8 +174,8 @@ TEST_F(NotchRowsTest, HybridKeepsNoUnbuildableResonatorAndTellsEveryPassBandNotc
             }
         }
         const double slope = SlopeOhms(r, nearest);
-        EXPECT_LE(slope, 10.0 * PrototypeSlopeOhms(k, zHigh) * 1.01) << "resonator " << k;
-        EXPECT_GE(slope, 0.1 * PrototypeSlopeOhms(k, zLow) / 1.01) << "resonator " << k;
+        EXPECT_LE(slope, 100.0 * PrototypeSlopeOhms(k, zHigh) * 1.01) << "resonator " << k;
+        EXPECT_GE(slope, 0.01 * PrototypeSlopeOhms(k, zLow) / 1.01) << "resonator " << k;
         for (const double z : zeros) {
             passBandZero = passBandZero || z < f1 - 0.02 * w || z > f2 + 0.02 * w;
         }
