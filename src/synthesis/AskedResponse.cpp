@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "circuit/ElementModels.h"
 #include "design/TextFormat.h"
 
 namespace corvane {
@@ -43,11 +44,33 @@ Samples Sample(double a, double b, int points)
     return s;
 }
 
-// The most loss between from and to (either order): the samples lying between, each
-// local maximum refined, and the two ends themselves, which fall between samples: a
-// pass band's loss often climbs towards the stop band right up to the judged range's
-// end.
-double MostLossDb(const Samples& s, double from, double to)
+// The most loss between a and b, around a sampled local extreme: sampled again finer,
+// every finer maximum refined. A notch a few kilohertz wide in a pass band shows on the
+// samples as no more than a kink beside the turn of the loss it sits in.
+double MostNear(double a, double b)
+{
+    constexpr int Points = 33;
+    double most = -Infinite, before = LosslessLossDb(a), at = LosslessLossDb(a + (b - a) / (Points - 1));
+    most = std::isfinite(before) ? before : most;
+    for (int k = 1; k + 1 < Points; ++k) {
+        const double next = LosslessLossDb(a + (b - a) * (k + 1) / (Points - 1));
+        most = std::isfinite(at) ? std::max(most, at) : most;
+        if (at >= before && at > next) {
+            most = std::max(most, LosslessExtremeLossDb(a + (b - a) * (k - 1) / (Points - 1),
+                                                        a + (b - a) * (k + 1) / (Points - 1), 1.0));
+        }
+        before = at;
+        at = next;
+    }
+    return std::isfinite(at) ? std::max(most, at) : most;
+}
+
+// The most loss between from and to (either order): the samples lying between, the
+// two ends themselves (a pass band's loss often climbs towards the stop band right up
+// to the judged range's end), and around every sampled maximum, sampled again finer
+// (MostNear); with `dips` also around every sampled minimum, as the least loss is
+// searched (a band-stop's resonators leave notches beside the pass band's turns).
+double MostLossDb(const Samples& s, double from, double to, bool dips)
 {
     const double lo = std::min(from, to), hi = std::max(from, to);
     double most = -Infinite;
@@ -55,12 +78,23 @@ double MostLossDb(const Samples& s, double from, double to)
         const double loss = LosslessLossDb(end);
         most = std::isfinite(loss) ? std::max(most, loss) : most; // the samples say whether it was analysed
     }
-    for (std::size_t k = 0; k < s.f.size(); ++k) {
+    const std::size_t last = s.f.size() - 1;
+    for (std::size_t k = 0; k <= last; ++k) {
         if (s.f[k] < lo || s.f[k] > hi) {
             continue;
         }
         most = std::max(most, s.loss[k]);
-        if (k > 0 && k + 1 < s.f.size() && s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1]) {
+        if (k == 0 || k == last) {
+            continue;
+        }
+        constexpr double Rounding = 1e-9;
+        const bool peak = s.loss[k] >= s.loss[k - 1] && s.loss[k] > s.loss[k + 1];
+        const bool dip = dips && s.loss[k] < s.loss[k - 1] - Rounding && s.loss[k] < s.loss[k + 1] - Rounding;
+        if (dips && (peak || dip)) {
+            const double a = std::max(lo, s.f[k < 2 ? 0 : k - 2]);
+            const double b = std::min(hi, s.f[std::min(k + 2, last)]);
+            most = std::max(most, MostNear(a, b));
+        } else if (peak) {
             const double a = std::max(lo, std::min(s.f[k - 1], s.f[k + 1]));
             const double b = std::min(hi, std::max(s.f[k - 1], s.f[k + 1]));
             most = std::max(most, LosslessExtremeLossDb(a, b, 1.0));
@@ -109,6 +143,81 @@ double LeastLossDb(const Samples& s)
     return least;
 }
 
+// Where an arm of CircuitBlock's cascade blocks the signal between lo and hi: a shunt
+// arm's reactance, or a series arm's susceptance, rising through zero (a lossless
+// transmission zero, however narrow). In closed form for the series LC, the tapped
+// inductor and the parallel LC (whose zero and pole can lie a few hertz apart, between
+// any samples); other arms on a dense walk of their chain matrix.
+double ArmBlocking(const BranchRecord& r, double f, double fq)
+{
+    TwoPortMatrix m;
+    if (!BranchChainMatrix(m, r, f, fq)) {
+        return std::nan("");
+    }
+    return r.Series != 0 ? (1.0 / m.M12).imag() : (1.0 / m.M21).imag();
+}
+
+void ArmZeros(const BranchRecord& r, double fq, double lo, double hi, std::vector<double>& zeros)
+{
+    const auto keep = [&](double f) {
+        if (f >= lo && f <= hi) {
+            zeros.push_back(f);
+        }
+    };
+    const bool shunt = r.Series == 0;
+    if ((shunt && r.Kind == BranchKind::SLC) || (!shunt && r.Kind == BranchKind::PLC)) {
+        keep(1.0 / (ModelTwoPi * std::sqrt(r.Value1 * r.Value2)));
+        return;
+    }
+    if (shunt && r.Kind == BranchKind::CCL) {
+        keep(1.0 / (ModelTwoPi * std::sqrt(r.Value3 * (r.Value1 + r.Value2))));
+        return;
+    }
+    if (!(shunt && r.Kind == BranchKind::NotchStub)) {
+        return;
+    }
+    constexpr int Points = 4000;
+    double fa = lo, qa = ArmBlocking(r, lo, fq);
+    for (int k = 1; k <= Points; ++k) {
+        const double fb = lo + (hi - lo) * k / Points;
+        const double qb = ArmBlocking(r, fb, fq);
+        if (qa < 0.0 && qb >= 0.0) {
+            double a = fa, b = fb;
+            constexpr int Halvings = 60;
+            for (int i = 0; i < Halvings; ++i) {
+                const double mid = 0.5 * (a + b);
+                (ArmBlocking(r, mid, fq) < 0.0 ? a : b) = mid;
+            }
+            zeros.push_back(0.5 * (a + b));
+        }
+        fa = fb;
+        qa = qb;
+    }
+}
+
+std::vector<double> TransmissionZeros(double lo, double hi)
+{
+    const LosslessAnalysis lossless;
+    const CIRCUIT& c = *CircuitBlock;
+    std::vector<double> zeros;
+    for (int k = 1; k <= c.BranchCount; ++k) {
+        ArmZeros(c.Branch[k], BranchQFrequency(c.Branch[k], c.RefFrequency), lo, hi, zeros);
+    }
+    return zeros;
+}
+
+// The loss at a transmission zero, read a hair beside it where the lossless solver
+// cannot divide: finite, as deep as the sweep's own grid can show.
+double LossAtZeroDb(double f)
+{
+    for (const double hair : {1e-9, 1e-7, 1e-5}) {
+        if (const double loss = LosslessLossDb(f * (1.0 + hair)); std::isfinite(loss)) {
+            return loss;
+        }
+    }
+    return Infinite;
+}
+
 // An edge off by the limit moves the whole response with it, the ends of its ripple
 // band by as much (a stretch moves them less): so much of the ripple band at each end is
 // left to the edge measure, and the ripple is held over the rest of it.
@@ -146,7 +255,7 @@ void MeasureBandpass(const AskedResponse& a, const MissLimits& limits, ResponseM
     const double heldFrom = a.FrequencyAt(held, -1.0) + trim, heldTo = a.FrequencyAt(held, 1.0) - trim;
     // A held band narrower than twice the trim is all the edges' own.
     if (heldTo > heldFrom) {
-        miss.rippleDb = std::max(0.0, MostLossDb(inside, heldFrom, heldTo) - a.RippleLevelDb());
+        miss.rippleDb = std::max(0.0, MostLossDb(inside, heldFrom, heldTo, false) - a.RippleLevelDb());
     }
     miss.flatDb = std::fabs(LeastLossDb(inside) - a.flatLossDb);
 }
@@ -261,6 +370,10 @@ double StopBandEdge(const AskedResponse& a, double side, double level)
     return 0.0;
 }
 
+// The lowest frequency of a band-stop's judged pass band, of its ripple edge: 0 Hz
+// itself cannot be analysed.
+constexpr double LowestJudged = 1e-3;
+
 void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseMiss& miss)
 {
     const double w = a.Width();
@@ -284,14 +397,11 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
     for (double side : {-1.0, 1.0}) {
         // The pass band beside the stop band: from the held edge out to three widths
         // beyond the asked edge (and never less than two and a half widths, where a high
-        // cut-off level puts the ripple edge further out), short of 0 Hz, where no network
-        // can be analysed. A ripple band an octave or more off the centre lies where the
-        // notch's lines repeat: not judged.
+        // cut-off level puts the ripple edge further out), at every band: where the
+        // notch's lines repeat there is as much a pass band as anywhere. Below, short of
+        // 0 Hz, where no network can be analysed.
         const double inner = a.FrequencyAt(held, side);
-        if (!(inner > 0.5 * a.Centre() && inner < 2.0 * a.Centre())) {
-            continue;
-        }
-        const double outer = side < 0.0 ? std::max(std::min(a.lowerEdge - 3.0 * w, inner - 2.5 * w), 0.5 * inner)
+        const double outer = side < 0.0 ? std::max(std::min(a.lowerEdge - 3.0 * w, inner - 2.5 * w), LowestJudged * inner)
                                          : std::max(a.upperEdge + 3.0 * w, inner + 2.5 * w);
         const Samples pass = Sample(inner, outer, 801);
         if (!pass.analysed) {
@@ -299,7 +409,12 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
             return;
         }
         if (std::fabs(outer - inner) > trim) {
-            miss.rippleDb = std::max(miss.rippleDb, MostLossDb(pass, inner + side * trim, outer) - a.RippleLevelDb());
+            const double from = inner + side * trim;
+            double most = MostLossDb(pass, from, outer, true);
+            for (const double zero : TransmissionZeros(std::min(from, outer), std::max(from, outer))) {
+                most = std::max(most, LossAtZeroDb(zero));
+            }
+            miss.rippleDb = std::max(miss.rippleDb, most - a.RippleLevelDb());
         }
         least = std::min(least, LeastLossDb(pass));
     }
@@ -307,12 +422,13 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
 }
 
 // The asked band-stop is infinitely deep at its centre: a built one holds at least the
-// floor there (a lossless notch tuned onto the centre shows an infinite loss).
+// floor there. A resonator tuned exactly onto the centre shorts the line, which the
+// lossless solver cannot divide by (NaN): as deep as can be.
 void MeasureCentre(const AskedResponse& a, ResponseMiss& miss)
 {
     miss.centreFloorDb = a.centreFloorDb;
     const double loss = LosslessLossDb(a.Centre());
-    miss.centreDb = std::isnan(loss) ? Infinite : std::max(0.0, a.centreFloorDb - loss);
+    miss.centreDb = std::isfinite(loss) ? std::max(0.0, a.centreFloorDb - loss) : 0.0;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "synthesis/BandstopLC.h"
 #include "synthesis/KeepTheBetter.h"
 #include "prototype/Prototype.h"
+#include "prototype/ProtoChoice.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
@@ -31,6 +32,8 @@ namespace corvane {
 namespace {
 
 constexpr int HybridNotchType = 29;
+constexpr int CeramicNotchType = 30;
+constexpr int LoadedLineNotchType = 31;
 
 // The sixth value of a spacing line tells the outline which construction it belongs to.
 constexpr double LumpedSpacingTag = 2.1;
@@ -85,6 +88,15 @@ struct TapElement {
             return TwoPi * f * lx;
         }
         return zr * std::tan(degrees * DegToRad * f / f0);
+    }
+    // dX/dw at f.
+    double Slope(double f) const
+    {
+        if (zr == 0.0) {
+            return lx;
+        }
+        const double c = std::cos(degrees * DegToRad * f / f0);
+        return zr * degrees * DegToRad / (TwoPi * f0 * c * c);
     }
 };
 
@@ -233,6 +245,12 @@ struct ResonatorPlan {
     double floorOhms = 0.0;
 };
 
+ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule)
+{
+    plan.rule = rule;
+    return plan;
+}
+
 // A move of an LC: its resonance by the factor 1 + shift, its reactance slope by
 // 1 + slope.
 struct LcMove {
@@ -291,20 +309,50 @@ bool Realisable(const BranchRecord& lc, const TapCapacitors& tap, const TapEleme
            (element.zr == 0.0 || above(element.zr));
 }
 
-// The resonator standing for one LC, or nothing when its tap has no positive pair or
-// needs a value no part has.
-std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const ResonatorPlan& plan)
+// A resonator's reactance slope parameter, (w/2) dX/dw at its resonance, is held within
+// this factor either way of the series LC the band-stop ladder gives it (Z^2 / (Zsys g w)
+// for the prototype's g, the stop band w over its centre and Z the lines beside it). A
+// resonator far steeper is a notch a few kilohertz wide of femtofarads and millihenries,
+// one far flatter takes the whole pass band: neither is a part of the asked notch.
+constexpr double SlopeBoundFactor = 100.0;
+
+// (w/2) dX/dw of a series LC at its resonance: w0 L.
+double SlopeOhms(const BranchRecord& lc) { return TwoPi * ResonanceHz(lc) * lc.Value2; }
+
+// (w/2) dX/dw at fr of Ca in series with Cb across the element: with the element's X_e
+// beside Cb, X = X_e / (1 - w Cb X_e) - 1 / (w Ca), in closed form (a pole beside the
+// resonance leaves no room for a difference quotient).
+double TappedSlopeOhms(const TapCapacitors& tap, const TapElement& element, double fr)
+{
+    const double w = TwoPi * fr;
+    const double xe = element.Reactance(fr);
+    const double d = 1.0 - w * tap.cb * xe;
+    const double slope = (element.Slope(fr) + tap.cb * xe * xe) / (d * d) + 1.0 / (w * w * tap.ca);
+    return 0.5 * w * slope;
+}
+
+bool WithinSlopeBound(double slope, const BranchRecord& ladderLc)
+{
+    const double bound = SlopeOhms(ladderLc);
+    return slope >= bound / SlopeBoundFactor && slope <= bound * SlopeBoundFactor;
+}
+
+// The resonator standing for the ladder's LC moved to lc, or nothing when its tap has no
+// positive pair, needs a value no part has or leaves the slope bound.
+std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const BranchRecord& ladderLc,
+                                         const ResonatorPlan& plan)
 {
     if (!PositiveFinite(lc.Value1) || !PositiveFinite(lc.Value2)) {
         return std::nullopt;
     }
     if (plan.element == ResonatorPlan::Element::None) {
-        return lc;
+        return WithinSlopeBound(SlopeOhms(lc), ladderLc) ? std::optional<BranchRecord>(lc) : std::nullopt;
     }
     const bool line = plan.element == ResonatorPlan::Element::Line;
     const TapElement element = line ? TapElement{0.0, plan.zr, plan.degrees, plan.f0} : TapElement{plan.lx, 0.0, 0.0, 0.0};
     const auto tap = TapFor(lc, element, plan);
-    if (!tap || !Realisable(lc, *tap, element, plan)) {
+    if (!tap || !Realisable(lc, *tap, element, plan) ||
+        !WithinSlopeBound(TappedSlopeOhms(*tap, element, ResonanceHz(lc)), ladderLc)) {
         return std::nullopt;
     }
     if (!line) {
@@ -315,11 +363,35 @@ std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const Resonator
     return rec;
 }
 
+// Whether the construction's own quadratic taps the ladder's LC with the plan's element
+// in parts that can be built.
+bool OwnQuadraticTaps(const BranchRecord& ladderLc, const ResonatorPlan& plan)
+{
+    return ResonatorFor(ladderLc, ladderLc, WithRule(plan, ResonatorPlan::Rule::UpperEdge)).has_value();
+}
+
+// The ladder's LC moved and rebuilt by the plan. Where the construction's own quadratic
+// has no root for an LC that can be built, the hybrid keeps that LC untapped, moved within the slope bound
+// as the taps are; nothing where the move leaves no resonator that can be built.
+std::optional<BranchRecord> BuiltResonator(const BranchRecord& ladderLc, const LcMove& move, const ResonatorPlan& plan,
+                                           bool& untapped)
+{
+    untapped = false;
+    if (auto resonator = ResonatorFor(AdjustedLc(ladderLc, move), ladderLc, plan)) {
+        return resonator;
+    }
+    if (plan.keepUntapped && !OwnQuadraticTaps(ladderLc, plan)) {
+        untapped = true;
+        const BranchRecord lc = AdjustedLc(ladderLc, move);
+        return WithinSlopeBound(SlopeOhms(lc), ladderLc) ? std::optional<BranchRecord>(lc) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // CircuitBlock := the spaced ladder with every series LC, moved, rebuilt by the plan:
-// one move for all, or one for each LC in circuit order. A resonator without a tap
-// shows the plan's failure when `report` and stays the LC (keepUntapped) or fails the
-// rebuild: false.
-bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::span<const LcMove> moves, bool report)
+// one move for all, or one for each LC in circuit order. False when a resonator has no
+// tap that can be built (BuiltResonator).
+bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::span<const LcMove> moves)
 {
     CIRCUIT* c = CircuitBlock;
     *c = spaced;
@@ -329,18 +401,12 @@ bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::sp
             continue;
         }
         const LcMove& move = moves[std::min(resonator++, moves.size() - 1)];
-        const BranchRecord lc = AdjustedLc(c->Branch[k], move);
-        if (const auto resonator = ResonatorFor(lc, plan)) {
-            c->Branch[k] = *resonator;
-            continue;
-        }
-        if (report && plan.failure != nullptr) {
-            ShowSystemMessage(plan.failure);
-        }
-        if (!plan.keepUntapped) {
+        bool untapped = false;
+        const auto built = BuiltResonator(spaced.Branch[k], move, plan, untapped);
+        if (!built) {
             return false;
         }
-        c->Branch[k] = lc;
+        c->Branch[k] = *built;
     }
     RenumberNodes(c);
     return true;
@@ -375,16 +441,16 @@ public:
         moved_.reset();
         asked_ = std::move(each);
         if (const auto one = OneMoved()) {
-            const BranchRecord lc = AdjustedLc(spaced_.Branch[lcBranch_[*one]], asked_[*one]);
-            const auto resonator = ResonatorFor(lc, plan_);
-            if (!resonator && !plan_.keepUntapped) {
+            bool untapped = false;
+            const auto resonator = BuiltResonator(spaced_.Branch[lcBranch_[*one]], asked_[*one], plan_, untapped);
+            if (!resonator) {
                 return false;
             }
             moved_ = *one;
-            movedRecord_ = resonator ? *resonator : lc;
+            movedRecord_ = *resonator;
             return true;
         }
-        whole_ = RebuildResonators(spaced_, plan_, asked_, false);
+        whole_ = RebuildResonators(spaced_, plan_, asked_);
         built_ = asked_;
         chains_.clear();
         return whole_;
@@ -422,7 +488,7 @@ public:
     {
         if (moved_) {
             moved_.reset();
-            whole_ = RebuildResonators(spaced_, plan_, asked_, false);
+            whole_ = RebuildResonators(spaced_, plan_, asked_);
             built_ = asked_;
             chains_.clear();
         }
@@ -535,7 +601,7 @@ LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const
     std::vector<double> x{0.0, 0.0};
     const Residuals edges = [&](std::span<const double> v, std::span<double> r) {
         const LcMove common{v[0], v[1]};
-        if (!RebuildResonators(spaced, plan, std::span(&common, 1), false)) {
+        if (!RebuildResonators(spaced, plan, std::span(&common, 1))) {
             return false;
         }
         const double lower = StopBandEdge(aim.Fg(), -1.0, 3.0 * width, aim.edgeLevelDb);
@@ -792,18 +858,19 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     std::vector<double>& x = unknowns.x;
     TuneUnknowns(x, count, ripple, settings);
     const std::vector<LcMove> moves = unknowns.MovesOf(x);
-    RebuildResonators(spaced, plan, moves, false);
+    RebuildResonators(spaced, plan, moves);
     return moves;
 }
 
 // How far out the pass band beside the stop band is judged, as a low-pass omega: three
 // widths beyond the asked edge, at least two and a half beyond the ripple edge, never
-// below half the ripple edge (the window of MeasureResponseMiss).
+// below a thousandth of the ripple edge (the window of MeasureResponseMiss).
 double JudgedOuterOmega(const AskedResponse& asked, double side)
 {
     const double w = asked.Width();
     const double inner = asked.FrequencyAt(asked.RippleEdgeOmega(), side);
-    const double outer = side < 0.0 ? std::max(std::min(asked.lowerEdge - 3.0 * w, inner - 2.5 * w), 0.5 * inner)
+    constexpr double LowestJudged = 1e-3;
+    const double outer = side < 0.0 ? std::max(std::min(asked.lowerEdge - 3.0 * w, inner - 2.5 * w), LowestJudged * inner)
                                     : std::max(asked.upperEdge + 3.0 * w, inner + 2.5 * w);
     return asked.PrototypeOmega(outer);
 }
@@ -897,7 +964,7 @@ std::vector<LcMove> TuneJudgedPassBand(const CIRCUIT& spaced, const ResonatorPla
     settings.maxIterations = 60;
     TuneUnknowns(unknowns.x, Count, judged, settings);
     const std::vector<LcMove> moves = unknowns.MovesOf(unknowns.x);
-    RebuildResonators(spaced, plan, moves, false);
+    RebuildResonators(spaced, plan, moves);
     return moves;
 }
 
@@ -909,16 +976,10 @@ struct NotchTry {
     double misfit = Unmeasured;
 };
 
-ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule)
-{
-    plan.rule = rule;
-    return plan;
-}
-
 // Builds the try on the spaced ladder and judges it; false when a resonator has no tap.
 bool Judge(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim, NotchTry& attempt)
 {
-    if (!RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves, false)) {
+    if (!RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves)) {
         attempt.misfit = Unmeasured;
         return false;
     }
@@ -951,7 +1012,7 @@ SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, cons
     if (plan.element != ResonatorPlan::Element::None) {
         Judge(*notch.spaced, plan, aim, notch.formula);
     }
-    if (RebuildResonators(*notch.spaced, plan, notch.edges.moves, false)) {
+    if (RebuildResonators(*notch.spaced, plan, notch.edges.moves)) {
         notch.edges.moves = {TuneStopBandEdges(*notch.spaced, plan, aim)};
         Judge(*notch.spaced, plan, aim, notch.edges);
     }
@@ -1075,31 +1136,49 @@ double KeptRank(const NotchAim& aim)
     return misfit + CentreMissFloor;
 }
 
-// Kept (as near as the resonators reach, after the message saying what it misses) or
-// refused when the sweep can neither be measured nor holds the stop band's centre:
-// false after the message.
-bool Verdict(const NotchAim& aim)
+// The hybrid's resonators the kept notch leaves as series LCs (their own quadratic has
+// no root), counted 1 up in circuit order: "Transformation Error! Resonators 2 and 5
+// kept as series LCs: ..."; empty when none.
+std::string UntappedText(const ResonatorPlan& plan)
 {
-    const std::string message = MissMessage(aim);
-    if (!message.empty()) {
-        ShowSystemMessage(message);
-    }
-    return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
-}
-
-// A hybrid keeps a resonator no tap realises as the LC it was: the user reads that once
-// for each such resonator of the kept notch.
-void ReportUntapped(const ResonatorPlan& plan)
-{
-    if (plan.element == ResonatorPlan::Element::None || plan.failure == nullptr) {
-        return;
+    if (plan.element != ResonatorPlan::Element::Inductor) {
+        return {};
     }
     const CIRCUIT& c = *CircuitBlock;
+    std::vector<int> untapped;
+    int resonator = 0;
     for (int k = 1; k <= c.BranchCount; ++k) {
-        if (c.Branch[k].Kind == BranchKind::SLC) {
-            ShowSystemMessage(plan.failure);
+        const int32_t kind = c.Branch[k].Kind;
+        if (c.Branch[k].Series == 0 && (kind == BranchKind::SLC || kind == BranchKind::CCL)) {
+            ++resonator;
+            if (kind == BranchKind::SLC) {
+                untapped.push_back(resonator);
+            }
         }
     }
+    if (untapped.empty()) {
+        return {};
+    }
+    std::string list;
+    for (std::size_t k = 0; k < untapped.size(); ++k) {
+        const char* joint = k == 0 ? "" : k + 1 == untapped.size() ? " and " : ", ";
+        list += joint + std::to_string(untapped[k]);
+    }
+    const bool one = untapped.size() == 1;
+    return FormatText(UntappedResonatorsMessage, one ? "" : "s", list.c_str(), one ? " a series LC" : " series LCs");
+}
+
+// Kept (as near as the resonators reach) or refused when the sweep can neither be
+// measured nor holds the stop band's centre: false. One message says what the kept
+// notch misses and which resonators stay untapped.
+bool Verdict(const NotchAim& aim, const ResonatorPlan& plan)
+{
+    const std::string miss = MissMessage(aim);
+    const std::string untapped = UntappedText(plan);
+    if (!miss.empty() || !untapped.empty()) {
+        ShowSystemMessage(miss + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
+    }
+    return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
 }
 
 // The network the construction's own formulas build: every line of the first end's
@@ -1117,7 +1196,7 @@ std::unique_ptr<CIRCUIT> OwnConstruction(const SPECDAT& s, const CIRCUIT& ladder
     RenumberNodes(CircuitBlock);
     const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
     const LcMove none;
-    if (!RebuildResonators(*spaced, WithRule(plan, ResonatorPlan::Rule::UpperEdge), std::span(&none, 1), false)) {
+    if (!RebuildResonators(*spaced, WithRule(plan, ResonatorPlan::Rule::UpperEdge), std::span(&none, 1))) {
         return nullptr;
     }
     return std::make_unique<CIRCUIT>(*CircuitBlock);
@@ -1144,12 +1223,19 @@ void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
 // notch, and the nearest that builds is kept (KeepTheBetter). False after the plan's
 // message when no resonator rule builds the notch, or when the kept notch cannot be
 // measured.
-bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
+// The plan for SpecBlock's asked stop band: its edges and the least part.
+ResonatorPlan WithBand(ResonatorPlan plan, const SPECDAT& s)
 {
     plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
     plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
     constexpr double PartFloor = 1e-6;
     plan.floorOhms = PartFloor * s.SystemImpedance;
+    return plan;
+}
+
+bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
+{
+    plan = WithBand(plan, s);
     CIRCUIT* c = CircuitBlock;
     BuildBandstopLadder(s, c, fg);
     NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
@@ -1163,7 +1249,11 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         RenumberNodes(c);
         const auto spaced = std::make_unique<CIRCUIT>(*c);
         const LcMove none;
-        return RebuildResonators(*spaced, plan, std::span(&none, 1), true) && Verdict(aim);
+        if (!RebuildResonators(*spaced, plan, std::span(&none, 1))) {
+            ShowSystemMessage(plan.failure != nullptr ? plan.failure : TapTransformErrorMessage);
+            return false;
+        }
+        return Verdict(aim, plan);
     }
     const std::unique_ptr<CIRCUIT> own = OwnConstruction(s, *ladder, plan, spacingTag);
     LowerCentreFloorTo(own.get(), aim);
@@ -1185,7 +1275,7 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     std::size_t bestStep = 0;
     bool built = false;
     const auto build = [&](const CIRCUIT& spaced, const NotchTry& attempt) {
-        built = RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves, false);
+        built = RebuildResonators(spaced, WithRule(plan, attempt.rule), attempt.moves);
     };
     TuningSteps<double> keep;
     keep.measure = [&] { return built ? KeptRank(aim) : Unmeasured; };
@@ -1227,14 +1317,21 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     }
     keep.restore();
     KeepTheBetter<double>(keep.measure(), keep);
+    for (std::size_t k = 0; !built && k < starts.size(); ++k) {
+        // Neither the start nor the construction's own network builds: the first way of
+        // tapping every resonator that does, as the longest line named was found.
+        for (const auto rule : {ResonatorPlan::Rule::Secant, ResonatorPlan::Rule::UpperEdge}) {
+            const LcMove none;
+            if (!built && RebuildResonators(*starts[k].spaced, WithRule(plan, rule), std::span(&none, 1))) {
+                built = true;
+            }
+        }
+    }
     if (!built) {
-        // Neither the tuner's tap nor the construction's own taps every resonator.
-        const LcMove none;
-        RebuildResonators(*starts.front().spaced, plan, std::span(&none, 1), true);
+        ShowSystemMessage(plan.failure != nullptr ? plan.failure : TapTransformErrorMessage);
         return false;
     }
-    ReportUntapped(plan);
-    return Verdict(aim);
+    return Verdict(aim, plan);
 }
 
 // Half a notch of line resonators is not the filter that was asked: a design that
@@ -1265,6 +1362,22 @@ BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
     return ResonatorRecord(BranchKind::CCL, *tap, lt, 0.0, 0.0);
 }
 
+namespace {
+
+ResonatorPlan HybridPlan(const SPECDAT& s)
+{
+    ResonatorPlan plan;
+    plan.lx = s.DesignType == HybridNotchType ? s.InternalImpedance : 0.0;
+    if (plan.lx != 0.0) {
+        plan.element = ResonatorPlan::Element::Inductor;
+        plan.failure = HybridUnbuildableMessage;
+        plan.keepUntapped = true; // the LC still notches where it should
+    }
+    return plan;
+}
+
+} // namespace
+
 int DesignLcDistributedHybrid(double fg)
 {
     SPECDAT& s = *SpecBlock;
@@ -1272,13 +1385,7 @@ int DesignLcDistributedHybrid(double fg)
         return 1;
     }
     const CircuitKeeper before;
-    ResonatorPlan plan;
-    plan.lx = s.DesignType == HybridNotchType ? s.InternalImpedance : 0.0;
-    if (plan.lx != 0.0) {
-        plan.element = ResonatorPlan::Element::Inductor;
-        plan.failure = TapTransformErrorMessage;
-        plan.keepUntapped = true; // the LC still notches where it should
-    }
+    const ResonatorPlan plan = HybridPlan(s);
     s.FirstElement = FirstElementFor(s.Order);
     if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
         return before.Failed();
@@ -1303,7 +1410,7 @@ bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& 
         RenumberNodes(CircuitBlock);
         const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
         for (const auto rule : {ResonatorPlan::Rule::Secant, ResonatorPlan::Rule::UpperEdge}) {
-            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1), false)) {
+            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1))) {
                 return true;
             }
         }
@@ -1327,7 +1434,92 @@ ResonatorPlan LoadedLinePlan(const SPECDAT& s)
     return plan;
 }
 
+ResonatorPlan CeramicPlan(const SPECDAT& s)
+{
+    ResonatorPlan plan;
+    plan.element = ResonatorPlan::Element::Line;
+    plan.zr = CeramicResonatorZFactor / std::sqrt(std::fabs(s.CeramicEr));
+    plan.degrees = CeramicResonatorDeg;
+    plan.f0 = s.CenterFrequency;
+    plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
+    plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
+    plan.tag = CeramicSpacingTag;
+    plan.failure = CeramicTransformErrorMessage;
+    constexpr double PartFloor = 1e-6;
+    plan.floorOhms = PartFloor * s.SystemImpedance;
+    return plan;
+}
+
+// The band-stop ladder the design builds for SpecBlock's prototype (its first element
+// as the design sets it), left in a copy.
+std::unique_ptr<CIRCUIT> DesignLadder(SPECDAT& s, double fg)
+{
+    const char first = s.FirstElement;
+    s.FirstElement = FirstElementFor(s.Order);
+    BuildBandstopLadder(s, CircuitBlock, fg);
+    s.FirstElement = first;
+    return std::make_unique<CIRCUIT>(*CircuitBlock);
+}
+
+bool LineNotch(int type) { return type == CeramicNotchType || type == LoadedLineNotchType; }
+
 } // namespace
+
+double NearestTappedRatio(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    const SPECDAT kept = s;
+    if (!LineNotch(s.DesignType) || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return kept.TerminationRatio;
+    }
+    const CircuitKeeper before;
+    const auto tapsAt = [&](double ratio) {
+        s = kept;
+        s.TerminationRatio = ratio;
+        if (MakeLowpassPrototype() != 0) {
+            return false;
+        }
+        const auto ladder = DesignLadder(s, fg);
+        const ResonatorPlan plan = s.DesignType == CeramicNotchType ? CeramicPlan(s) : LoadedLinePlan(s);
+        return SomeRuleTaps(s, *ladder, plan);
+    };
+    double nearest = kept.TerminationRatio;
+    if (!tapsAt(nearest)) {
+        nearest = 0.0;
+        if (tapsAt(1.0)) {
+            // Between 1 and the typed ratio, on a logarithmic scale.
+            double in = 0.0, out = std::log(kept.TerminationRatio);
+            constexpr int Halvings = 40;
+            for (int i = 0; i < Halvings; ++i) {
+                const double mid = 0.5 * (in + out);
+                (tapsAt(std::exp(mid)) ? in : out) = mid;
+            }
+            // Four significant digits, rounded towards 1 so that the ratio named taps.
+            const double r = std::exp(in);
+            const double unit = std::pow(10.0, std::floor(std::log10(r)) - 3.0);
+            nearest = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
+            while (!tapsAt(nearest) && nearest != 1.0) {
+                nearest = r > 1.0 ? std::max(1.0, nearest - unit) : std::min(1.0, nearest + unit);
+            }
+        }
+    }
+    s = kept;
+    before.Restore();
+    return nearest;
+}
+
+bool LoadedLineTapped(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return true; // the design refuses the order itself
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const bool taps = SomeRuleTaps(s, *ladder, LoadedLinePlan(s));
+    before.Restore();
+    return taps;
+}
 
 double LongestTappedLineDeg(double fg)
 {
@@ -1336,8 +1528,7 @@ double LongestTappedLineDeg(double fg)
         return MaxLoadedLineDeg; // the design refuses the order itself
     }
     const CircuitKeeper before;
-    BuildBandstopLadder(s, CircuitBlock, fg);
-    const auto ladder = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const auto ladder = DesignLadder(s, fg);
     ResonatorPlan plan = LoadedLinePlan(s);
     const auto taps = [&](double degrees) {
         plan.degrees = degrees;
@@ -1386,12 +1577,7 @@ int DesignCeramicCoaxBandStop(double fg)
     s.OutlineResonators = s.Order;
     tem.dielectricConstant = std::fabs(s.CeramicEr);
     s.FirstElement = FirstElementFor(s.Order);
-    ResonatorPlan plan;
-    plan.element = ResonatorPlan::Element::Line;
-    plan.zr = CeramicResonatorZFactor / std::sqrt(tem.dielectricConstant);
-    plan.degrees = CeramicResonatorDeg;
-    plan.f0 = s.CenterFrequency;
-    plan.failure = CeramicTransformErrorMessage;
+    const ResonatorPlan plan = CeramicPlan(s);
     if (!BuildSpacedNotch(s, fg, CeramicSpacingTag, plan)) {
         return before.Failed();
     }

@@ -12,6 +12,14 @@ namespace corvane {
 
 inline constexpr const char* CeramicTransformErrorMessage = "Transformation Error!\nUse shorter Resonators";
 inline constexpr const char* TapTransformErrorMessage = "Transformation Error! <* Any Key *>";
+// The hybrid's resonators whose own quadratic has no root, kept as the ladder's LCs:
+// "s" or "", their numbers in circuit order, " a series LC" or " series LCs".
+inline constexpr const char* UntappedResonatorsMessage =
+    "Transformation Error! Resonator%s %s kept as%s: no tap of the desired inductor that can be built has the LC's "
+    "reactance at the upper edge!";
+inline constexpr const char* HybridUnbuildableMessage =
+    "Transformation Error! No tap of the Desired Inductor builds every resonator within a hundred times (or a hundredth) of "
+    "its LC's reactance slope at this stop band!";
 // Filled with what a tuned notch still misses (edges, ripple, stop band).
 inline constexpr const char* NotchTuningMissMessage = "The tuned notch misses the asked response: %s!";
 
@@ -29,8 +37,11 @@ inline constexpr double CeramicResonatorZFactor = 68.77;
 // measured is refused after it. No tap is built with a part below a millionth of the
 // system impedance.
 // Each returns 0 when a circuit was built and 1 when refused, the circuit as it was
-// before the call. The hybrid keeps a resonator its tap cannot realise as the series
-// LC it was, after the message; the line notches refuse the design after one message.
+// before the call. Every resonator's reactance slope stays within a hundred times (or a hundredth
+// of) that of the LC the band-stop ladder gives it. The hybrid keeps a resonator whose
+// own quadratic has no root as the ladder's series LC and says which in its one
+// message; where a resonator has a root but no tap that can be built, the hybrid is
+// refused, and the line notches refuse the design, after one message.
 int DesignLcDistributedHybrid(double fg);
 int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);
@@ -44,6 +55,16 @@ inline constexpr const char* LoadedLineTooLongMessage =
 // some tap realises at fg, to a tenth of a degree below; MaxLoadedLineDeg when every
 // length below it is. CircuitBlock is left as it was.
 double LongestTappedLineDeg(double fg);
+// Whether some tap realises SpecBlock's loaded line at its own length (shorter lines
+// need not all: the taps' limit is not monotonic in the length everywhere).
+bool LoadedLineTapped(double fg);
+
+// The ceramic and loaded-line notches tap their resonators only between ends not too
+// far apart: SpecBlock's termination ratio when some way of building its notch taps
+// every resonator; else the ratio nearest it towards 1 that does (four significant
+// digits, rounded towards 1), or 0 when not even equal ends do. SpecBlock (prototype
+// included) and CircuitBlock are left as they were; other designs return the ratio.
+double NearestTappedRatio(double fg);
 
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
 // capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its

@@ -566,7 +566,7 @@ TEST_F(NotchTest, CapLoadedNotchLoadsLinesOrRefusesWhatItCannotTap)
 
 // No part below a millionth of the system impedance: a line of 1.5e-8 ohm would need
 // taps of thousands of microfarads. The loaded line refuses the design after one
-// message, the circuit as it was; the hybrid keeps its LCs after the message.
+// message, the circuit as it was; the hybrid keeps its LCs, named in its one message.
 TEST_F(NotchTest, NotchesBuildNoPartBelowAMillionthOfTheSystemImpedance)
 {
     Chebyshev(3);
@@ -583,8 +583,9 @@ TEST_F(NotchTest, NotchesBuildNoPartBelowAMillionthOfTheSystemImpedance)
     SpecBlock->DesignType = 29;
     SpecBlock->InternalImpedance = 1e-20; // henries: 6e-11 ohm at 1 GHz
     ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
-    EXPECT_FALSE(ui.Messages().empty());
-    EXPECT_EQ(ui.Messages().front().text, TapTransformErrorMessage);
+    ASSERT_EQ(ui.Messages().size(), 1u); // one message names every untapped resonator
+    EXPECT_EQ(ui.LastMessage().rfind("Transformation Error! Resonators 1, 2 and 3 kept as series LCs", 0), 0u)
+        << ui.LastMessage();
     for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
         EXPECT_EQ(CircuitBlock->Branch[k].Kind, BranchKind::SLC) << k;
     }

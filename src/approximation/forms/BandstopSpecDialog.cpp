@@ -25,7 +25,9 @@
 #include "approximation/forms/SpecFields.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
+#include "design/SingleTermination.h"
 #include "design/TemBlock.h"
+#include "design/TextFormat.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
@@ -85,14 +87,31 @@ bool NeedsTwoEnds(int type) { return IsNotch(type) || type == CeramicBandpass; }
 // Their lines take each end's impedance; ends a thousand times apart leave resonators no
 // tap realises and a pass band tens of dB down.
 constexpr FieldRange NotchEndsRatio{1e-3, 1e3};
+// Each filled with the ratio field's label as shown.
 constexpr const char* NotchEndsRatioMessage =
-    "Term. Ratio (0 for Single) must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of "
-    "each end, and ends further apart leave resonators no tap can realise!";
+    "%s must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of each end, and ends further "
+    "apart leave resonators no tap can realise!";
+constexpr const char* TwoEndsMessage = "This construction needs two terminations: %s must be above 0!";
+// The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
+constexpr const char* UntappedEndsMessage =
+    "%s must be at %s %s for this notch at this stop band: ends further apart leave resonators no tap can realise!";
 
-template <size_t N>
-QString FieldText(const char (&field)[N])
+// What the ratio field takes, by design type: the notches two ends at most 1000 apart,
+// the ceramic band-pass two ends, the other types also a single termination (0).
+QString RatioLabel(int type)
 {
-    return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, N)));
+    if (IsNotch(type)) {
+        return QStringLiteral("Term. Ratio (0.001 to 1000)");
+    }
+    if (type == CeramicBandpass) {
+        return QStringLiteral("Term. Ratio (above 0)");
+    }
+    return QStringLiteral("Term. Ratio (0 for Single)");
+}
+
+std::string WithLabel(const char* pattern, const QString& label)
+{
+    return FormatText(pattern, label.toStdString().c_str());
 }
 
 QString Formatted(const char* pattern, double value)
@@ -238,7 +257,7 @@ TBandStop::TBandStop(QWidget* owner) : HatchedDialog(owner), ui_(std::make_uniqu
     QFont face(QStringLiteral("Arial"));
     face.setPixelSize(12);
     setFont(face);
-    setWindowTitle(FieldText(SpecBlock->Title));
+    setWindowTitle(QString::fromLatin1(FieldText(SpecBlock->Title).c_str()));
     SpecBlock->LoadingType = 0;
     transfer_ = new QButtonGroup(this);
     // Button ids are the transfer type codes 1 .. 8.
@@ -269,6 +288,7 @@ void TBandStop::Setup()
     ui_->RP->setText(Fixed10_5(spec.RippleDb));
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
     ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    ui_->TL->setText(RatioLabel(spec.DesignType));
     ui_->ZEL->setText(WithUnit("External Impedance (%s):", dim.ImpedanceUnit));
     switch (spec.DesignType) {
     case CeramicBandpass:
@@ -388,12 +408,17 @@ int TBandStop::ReadBandStopInputs()
                     ui_->RP, ui_->R},
                    spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
-    read.Ratio(ui_->T, LabelName(ui_->TL), NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
+    const QString ratioLabel = LabelName(ui_->TL);
+    read.Ratio(ui_->T, ratioLabel, false, spec.TerminationRatio);
     if (!read.Ok()) {
         return 1;
     }
+    if (NeedsTwoEnds(spec.DesignType) && IsSingleTermination(spec.TerminationRatio)) {
+        read.Refuse(ui_->T, WithLabel(TwoEndsMessage, ratioLabel));
+        return 1;
+    }
     if (IsNotch(spec.DesignType) && !NotchEndsRatio.Contains(spec.TerminationRatio)) {
-        read.Refuse(ui_->T, NotchEndsRatioMessage);
+        read.Refuse(ui_->T, WithLabel(NotchEndsRatioMessage, ratioLabel));
         return 1;
     }
 
@@ -475,7 +500,7 @@ void TBandStop::CalcClick()
     const int type = SpecBlock->DesignType;
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
-    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !LineLengthTappable() ||
+    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !EndsTappable() || !LineLengthTappable() ||
         RealiseDesign(type) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
@@ -496,15 +521,43 @@ void TBandStop::CalcClick()
     accept();
 }
 
+bool TBandStop::EndsTappable()
+{
+    const SPECDAT& spec = *SpecBlock;
+    const double fg = GeometricCentre(spec);
+    // A loaded line that some length taps at these ends: the length is the cause, unless
+    // only a line ten times shorter would do.
+    constexpr double SensiblyShorter = 0.1;
+    if (spec.DesignType == CapLoadedNotch &&
+        (LoadedLineTapped(fg) || LongestTappedLineDeg(fg) >= SensiblyShorter * spec.ResonatorLengthDeg)) {
+        return true;
+    }
+    const double nearest = NearestTappedRatio(fg);
+    // Not even equal ends tap it: not the ratio's fault; the notch (or its length) says what fails.
+    if (nearest == spec.TerminationRatio || nearest == 0.0) {
+        return true;
+    }
+    const std::string label = LabelName(ui_->TL).toStdString();
+    FieldReader read;
+    read.Refuse(ui_->T, FormatText(UntappedEndsMessage, label.c_str(),
+                                   nearest > spec.TerminationRatio ? "least" : "most",
+                                   SignificantText(nearest, 4).c_str()));
+    return false;
+}
+
 bool TBandStop::LineLengthTappable()
 {
     const SPECDAT& spec = *SpecBlock;
     if (spec.DesignType != CapLoadedNotch) {
         return true;
     }
-    const double longest = LongestTappedLineDeg(GeometricCentre(spec));
+    const double fg = GeometricCentre(spec);
+    if (LoadedLineTapped(fg)) {
+        return true;
+    }
+    const double longest = LongestTappedLineDeg(fg);
     // No length at all: not the length's fault; the notch says what fails.
-    if (spec.ResonatorLengthDeg <= longest || !(longest > 0.0)) {
+    if (!(longest > 0.0)) {
         return true;
     }
     char message[256];

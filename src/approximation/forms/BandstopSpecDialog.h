@@ -46,6 +46,9 @@ private:
     int CheckedTransferType() const;
     // The loaded line's length against the longest its taps realise at this stop band;
     // false after the refusal at the length field.
+    // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
+    // resonator where equal ends would, naming the ratio nearest that does.
+    bool EndsTappable();
     bool LineLengthTappable();
 
     std::unique_ptr<::Ui::TBandStop> ui_;
