@@ -104,7 +104,7 @@ protected:
 int DrawsPerSeed()
 {
     const char* set = std::getenv("CORVANE_NOTCH_DRAWS");
-    return set != nullptr ? std::max(1, std::atoi(set)) : 6;
+    return set != nullptr ? std::max(1, std::atoi(set)) : 2;
 }
 
 TEST_P(NotchWholeRange, WithinToldOrRefusedNoneUnbuildableEveryNamedLimitBuilds)

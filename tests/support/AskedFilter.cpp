@@ -279,7 +279,6 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
         }
         r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
-        const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         // Beside the stop band: from each ripple edge out to three widths beyond the asked
         // edge, and at least two and a half widths on (where a high cut-off level puts the
         // ripple edge far out), at every band: below, down to a thousandth of the ripple

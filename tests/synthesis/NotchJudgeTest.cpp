@@ -70,19 +70,23 @@ TEST_F(NotchJudge, FindsTheFirstOrderNotchWithinAndItsCentreInfinitelyDeep)
     }
 }
 
-// Between two of the 3,000 points the pass band is swept at: a resonator of 26.8 mH,
-// 0.1 dB over fewer than a kilohertz, found where the arm blocks the line.
+// Between two of the 3,000 points the pass band is swept at (from its 0.1-dB edge, at
+// omega 0.1526, on), a resonator of 26.8 mH, 0.1 dB over fewer than a kilohertz, found
+// where the arm blocks the line.
 TEST_F(NotchJudge, FindsALosslessNotchAFewHertzWideInThePassBand)
 {
     const AskedFilter a = FirstOrder(1701e6, 70.5e6);
     LoadFirstOrderNotch(a);
-    const double fr = a.f0 + a.width / 2 + 0.2345 * a.width;
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2)), x = Z0 * fg / (2 * a.width);
+    const double edge = testing::AskedFrequency(a, std::sqrt((std::pow(10.0, 0.01) - 1) / (std::pow(10.0, 0.30103) - 1)), 1.0);
+    const double fr = edge + 1.2345 * a.width;
     AddResonator(fr, 2 * Pi * fr * 26.8e-3);
-    double sampled = 0.0;
+    double excess = 0.0; // over the first-order notch alone, on a plain sweep
     for (int k = 0; k <= 3000; ++k) {
-        sampled = std::max(sampled, testing::SweptLossDb(a.f0 + a.width * (0.6 + 3.0 * k / 3000)));
+        const double f = edge + 2.5 * a.width * k / 3000, reactance = x * (f / fg - fg / f);
+        excess = std::max(excess, testing::SweptLossDb(f) - 10 * std::log10(1 + std::pow(Z0 / (2 * reactance), 2)));
     }
-    EXPECT_LT(sampled, 0.1); // the plain sweep alone does not see it
+    EXPECT_LT(excess, 0.1);
     const testing::Reached r = testing::MeasureReached(a);
     EXPECT_GT(r.rippleDb, 60.0);
     EXPECT_NE(testing::UnbuildableArms(a, Z0), "");
