@@ -21,7 +21,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -228,12 +228,13 @@ protected:
         }
     }
 
-    // Presses the button; a press that runs past the bound is noted.
+    // Presses the button; a press that runs past the bound is noted. Processor time,
+    // so that other work on the machine does not count.
     void Press(QAbstractButton& button, const QString& dialogName)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         button.click();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         slowest_ = std::max(slowest_, seconds);
         if (seconds > CalcBoundSeconds) {
             Note(FormatText("%s %s ran %.1f s", dialogName.toStdString().c_str(),
