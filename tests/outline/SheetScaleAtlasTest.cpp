@@ -406,6 +406,36 @@ double LcSealedFit(int32_t package, double f0, int n, bool resonatorCounted)
     return RuleFit(resonatorCounted ? row.wWide : row.w, row.perElement * n + 0.25, row.h);
 }
 
+// An LC design drawn into a package from `first` to `last`: a ladder counted by its
+// elements or a design counted by its resonators (one more element), any connector.
+struct LcSheet {
+    std::string name;
+    int32_t package;
+    double f0;
+    int elements;
+    bool resonatorCounted;
+};
+
+LcSheet UseDrawnLcDesign(std::mt19937& random, int32_t first, int32_t last)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const double frequencies[] = {75e6, 150e6, 197e6, 300e6, 450e6, 900e6, 1.2e9, 2.4e9};
+    const int32_t package = pick(first, last);
+    const double f0 = frequencies[pick(0, 7)];
+    const int n = pick(1, 12);
+    const bool resonators = pick(0, 1) == 1;
+    const int32_t connector = pick(0, 3);
+    testing::UseSheetDesignDefaults();
+    testing::UseLengthUnit(pick(0, 1) == 1);
+    if (resonators)
+        testing::UseLcResonators(package, f0, n, connector);
+    else
+        testing::UsePackagedLcLadder(package, f0, n, connector);
+    return {"LC package " + std::to_string(package) + (resonators ? ", resonators " : ", elements ") +
+                std::to_string(n) + " at " + Number(f0 / 1e6) + " MHz, connector " + std::to_string(connector),
+            package, f0, resonators ? n + 1 : n, resonators};
+}
+
 class SheetScaleAtlasTest : public testing::DesignStateTest {
 protected:
     void SetUp() override
@@ -515,20 +545,9 @@ TEST_F(SheetScaleAtlasTest, ConnectorizedSheetsOpenAtTheirPackageFit)
                    RuleFit(box.w, box.l, box.t));
     }
     for (int i = 0; i < 30; ++i) {
-        const int32_t package = pick(23, 25);
-        const double f0 = frequencies[pick(0, 4)] * (pick(0, 1) == 0 ? 0.5 : 1.0);
-        const int n = pick(1, 12);
-        const bool resonators = pick(0, 1) == 1;
-        testing::UseSheetDesignDefaults();
-        testing::UseLengthUnit(pick(0, 1) == 1);
-        if (resonators)
-            testing::UseLcResonators(package, f0, n, pick(0, 3));
-        else
-            testing::UsePackagedLcLadder(package, f0, n, pick(0, 3));
-        const ConnectorizedBox box = LcConnectorizedBox(package, f0, resonators ? n + 1 : n, resonators);
-        CheckSheet("LC package " + std::to_string(package) + (resonators ? ", resonators " : ", elements ") +
-                       std::to_string(n) + " at " + Number(f0 / 1e6) + " MHz",
-                   RuleFit(box.w, box.l, box.t));
+        const LcSheet lc = UseDrawnLcDesign(random, 23, 25);
+        const ConnectorizedBox box = LcConnectorizedBox(lc.package, lc.f0, lc.elements, lc.resonatorCounted);
+        CheckSheet(lc.name, RuleFit(box.w, box.l, box.t));
     }
 }
 
@@ -560,19 +579,8 @@ TEST_F(SheetScaleAtlasTest, OpenFrameAndSealedSheetsOpenAtTheirPackageFit)
                    CeramicPackageFit(type, package, n, size, er, f0));
     }
     for (int i = 0; i < 20; ++i) {
-        const int32_t package = pick(21, 22);
-        const double f0 = frequencies[pick(0, 4)] * (pick(0, 1) == 0 ? 0.5 : 1.0);
-        const int n = pick(1, 12);
-        const bool resonators = pick(0, 1) == 1;
-        testing::UseSheetDesignDefaults();
-        testing::UseLengthUnit(pick(0, 1) == 1);
-        if (resonators)
-            testing::UseLcResonators(package, f0, n, 0);
-        else
-            testing::UsePackagedLcLadder(package, f0, n, 0);
-        CheckSheet("LC package " + std::to_string(package) + (resonators ? ", resonators " : ", elements ") +
-                       std::to_string(n) + " at " + Number(f0 / 1e6) + " MHz",
-                   LcSealedFit(package, f0, resonators ? n + 1 : n, resonators));
+        const LcSheet lc = UseDrawnLcDesign(random, 21, 22);
+        CheckSheet(lc.name, LcSealedFit(lc.package, lc.f0, lc.elements, lc.resonatorCounted));
     }
 }
 
