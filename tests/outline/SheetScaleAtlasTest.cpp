@@ -365,6 +365,77 @@ std::set<std::string> MendedSubjects(const std::string& atFit, const std::string
     return mended;
 }
 
+// The resonator length of a ceramic design in inches: `degrees` electrical in the
+// dielectric at the reference frequency.
+double CeramicResonatorLength(double degrees, double er, double fRef)
+{
+    return 299792458.0 / fRef * (degrees / 360.0) / std::sqrt(er) / 0.0254;
+}
+
+// The fit of a ceramic design's open-frame (19 thru-hole, 20 surface-mount) or sealed
+// (21, 22) sheet from its package rules.
+double CeramicPackageFit(int32_t type, int32_t package, int n, double sizeMm, double er, double fRef)
+{
+    const double inches = sizeMm / 25.4;
+    if (package == 20) {
+        const double s = inches * 1.005;
+        const int places = type == 38 ? n + 1 : n;
+        return RuleFit(CeramicResonatorLength(86.0, er, fRef) + 0.25, places * s + 0.06, s + 0.04);
+    }
+    if (package == 19) {
+        const int whole = static_cast<int>(sizeMm);
+        const double lead = whole <= 4 ? 0.06 : whole <= 8 ? 0.1 : 0.125;
+        return RuleFit(CeramicResonatorLength(90.0, er, fRef) + 0.04 + lead + 0.06, n * inches, inches + 0.022);
+    }
+    const int places = type == 38 ? n + 1 : n;
+    return RuleFit(CeramicResonatorLength(86.0, er, fRef) + 0.27, places * inches + (n - 1) * 0.003 + 0.32,
+                   inches + 0.12);
+}
+
+// The fit of an LC design's sealed sheet (21 surface-mount, 22 thru-hole) from the
+// size table by f0, `n` elements, the wider body for designs counted by resonators.
+double LcSealedFit(int32_t package, double f0, int n, bool resonatorCounted)
+{
+    struct Row {
+        double w, wWide, perElement, h;
+    };
+    const Row row = f0 < 200e6   ? Row{package == 22 ? 0.6 : 0.5, 0.75, 0.3, 0.5}
+                    : f0 < 500e6 ? Row{0.5, 0.75, 0.25, 0.375}
+                    : f0 < 1e9   ? Row{0.375, 0.5, 0.2, 0.225}
+                                 : Row{0.25, 0.375, 0.15, 0.18};
+    return RuleFit(resonatorCounted ? row.wWide : row.w, row.perElement * n + 0.25, row.h);
+}
+
+// An LC design drawn into a package from `first` to `last`: a ladder counted by its
+// elements or a design counted by its resonators (one more element), any connector.
+struct LcSheet {
+    std::string name;
+    int32_t package;
+    double f0;
+    int elements;
+    bool resonatorCounted;
+};
+
+LcSheet UseDrawnLcDesign(std::mt19937& random, int32_t first, int32_t last)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const double frequencies[] = {75e6, 150e6, 197e6, 300e6, 450e6, 900e6, 1.2e9, 2.4e9};
+    const int32_t package = pick(first, last);
+    const double f0 = frequencies[pick(0, 7)];
+    const int n = pick(1, 12);
+    const bool resonators = pick(0, 1) == 1;
+    const int32_t connector = pick(0, 3);
+    testing::UseSheetDesignDefaults();
+    testing::UseLengthUnit(pick(0, 1) == 1);
+    if (resonators)
+        testing::UseLcResonators(package, f0, n, connector);
+    else
+        testing::UsePackagedLcLadder(package, f0, n, connector);
+    return {"LC package " + std::to_string(package) + (resonators ? ", resonators " : ", elements ") +
+                std::to_string(n) + " at " + Number(f0 / 1e6) + " MHz, connector " + std::to_string(connector),
+            package, f0, resonators ? n + 1 : n, resonators};
+}
+
 class SheetScaleAtlasTest : public testing::DesignStateTest {
 protected:
     void SetUp() override
@@ -474,20 +545,42 @@ TEST_F(SheetScaleAtlasTest, ConnectorizedSheetsOpenAtTheirPackageFit)
                    RuleFit(box.w, box.l, box.t));
     }
     for (int i = 0; i < 30; ++i) {
-        const int32_t package = pick(23, 25);
-        const double f0 = frequencies[pick(0, 4)] * (pick(0, 1) == 0 ? 0.5 : 1.0);
-        const int n = pick(1, 12);
-        const bool resonators = pick(0, 1) == 1;
+        const LcSheet lc = UseDrawnLcDesign(random, 23, 25);
+        const ConnectorizedBox box = LcConnectorizedBox(lc.package, lc.f0, lc.elements, lc.resonatorCounted);
+        CheckSheet(lc.name, RuleFit(box.w, box.l, box.t));
+    }
+}
+
+// Open-frame and sealed sheets of ceramic designs and sealed sheets of LC designs over
+// a seeded grid, each against the fit its package rules give.
+TEST_F(SheetScaleAtlasTest, OpenFrameAndSealedSheetsOpenAtTheirPackageFit)
+{
+    std::mt19937 random(67);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int32_t ceramicTypes[] = {16, 30, 38};
+    const double sizes[] = {2.0, 3.0, 4.0, 6.0, 8.0, 12.0};
+    const double ers[] = {5.6, 9.93, 20.0, 38.0};
+    const double frequencies[] = {150e6, 197e6, 300e6, 900e6, 2.4e9};
+    for (int i = 0; i < 40; ++i) {
+        const int32_t type = ceramicTypes[pick(0, 2)];
+        const int32_t package = pick(19, 22);
+        const int n = pick(1, 8);
+        const double size = sizes[pick(0, 5)], er = ers[pick(0, 3)], f0 = frequencies[pick(0, 4)];
         testing::UseSheetDesignDefaults();
         testing::UseLengthUnit(pick(0, 1) == 1);
-        if (resonators)
-            testing::UseLcResonators(package, f0, n, pick(0, 3));
-        else
-            testing::UsePackagedLcLadder(package, f0, n, pick(0, 3));
-        const ConnectorizedBox box = LcConnectorizedBox(package, f0, resonators ? n + 1 : n, resonators);
-        CheckSheet("LC package " + std::to_string(package) + (resonators ? ", resonators " : ", elements ") +
-                       std::to_string(n) + " at " + Number(f0 / 1e6) + " MHz",
-                   RuleFit(box.w, box.l, box.t));
+        testing::UseCeramicPackage(type, package, size, n, f0, 0);
+        SpecBlock->CeramicEr = er;
+        const PackageChoice choice{type, package, 0};
+        if (PackageChoiceRefusal(choice))
+            continue; // the package dialog never lets this one be drawn
+        CheckSheet("ceramic type " + std::to_string(type) + " package " + std::to_string(package) + ", " +
+                       std::to_string(n) + " x " + Number(size) + " mm, er " + Number(er) + " at " +
+                       Number(f0 / 1e6) + " MHz",
+                   CeramicPackageFit(type, package, n, size, er, f0));
+    }
+    for (int i = 0; i < 20; ++i) {
+        const LcSheet lc = UseDrawnLcDesign(random, 21, 22);
+        CheckSheet(lc.name, LcSealedFit(lc.package, lc.f0, lc.elements, lc.resonatorCounted));
     }
 }
 
