@@ -114,15 +114,18 @@ TEST_F(PuckCalcSampleTest, PuckNotNarrowerThanItsCavityIsRefused)
     EXPECT_FALSE(dialog.DesignStored());
 }
 
-// A cavity height below the puck and its floor gap names its limit in fixed notation.
+// A cavity height below the puck and its floor gap names its limit in fixed notation
+// (it read "(1.0005e+06 mil)").
 TEST_F(PuckCalcSampleTest, CavityHeightLimitIsWrittenInFixedNotation)
 {
+    DimBlock->LengthFactor = 1000;
+    CopyText(DimBlock->LengthUnit, "mil");
     TPuck dialog;
-    Type(dialog, "PuckHt", "100000");
+    Type(dialog, "PuckHt", "1000000");
     Type(dialog, "PuckFlr", "500");
     Type(dialog, "CavHt", "15");
     Click(dialog, "Calc");
-    EXPECT_EQ(ui.LastMessage(), "Cavity Height must be at least Puck Height + Puck To Floor (100500 mm)");
+    EXPECT_EQ(ui.LastMessage(), "Cavity Height must be at least Puck Height + Puck To Floor (1000500 mil)");
 }
 
 // Per draw: ends within the guard, and either keeps a checked resonance or says why not.
