@@ -128,6 +128,33 @@ TEST_F(PuckCalcSampleTest, CavityHeightLimitIsWrittenInFixedNotation)
     EXPECT_EQ(ui.LastMessage(), "Cavity Height must be at least Puck Height + Puck To Floor (1000500 mil)");
 }
 
+// A Calc that ends in "Error In Transendental Iteration!" after one that found a mode:
+// nothing is left shown as found, and closing keeps the filter without asking.
+TEST_F(PuckCalcSampleTest, FailedCalcLeavesNothingToKeep)
+{
+    bool kept = true;
+    ui.OnDialog("Puck", [&](QDialog& d) {
+        auto& dialog = static_cast<TPuck&>(d);
+        Click(dialog, "Calc");
+        EXPECT_TRUE(dialog.DesignStored());
+        Type(dialog, "MMat", "80");  // a mount far denser than the puck: no TM axial root
+        dialog.findChild<QComboBox*>("DK")->setCurrentIndex(0);
+        Click(dialog, "Mode1");
+        ui.ClearMessages();
+        Click(dialog, "Calc");
+        EXPECT_EQ(ui.LastMessage(), "Error In Transendental Iteration!");
+        EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode= Error");
+        EXPECT_EQ(Label(dialog, "ApproxQ"), "Approx. Q = ****");
+        EXPECT_FALSE(dialog.DesignStored());
+        return IdCancel;
+    });
+    const auto before = Bytes(*SpecBlock);
+    kept = RunPuckDesigner(nullptr);
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(ui.ScriptUsedUp());  // no question was put
+    EXPECT_TRUE(Bytes(*SpecBlock) == before);
+}
+
 // Per draw: ends within the guard, and either keeps a checked resonance or says why not.
 TEST_F(PuckCalcSampleTest, EveryCalcEndsSoonWithACheckedResultOrAMessage)
 {
