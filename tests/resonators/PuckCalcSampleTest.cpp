@@ -114,15 +114,45 @@ TEST_F(PuckCalcSampleTest, PuckNotNarrowerThanItsCavityIsRefused)
     EXPECT_FALSE(dialog.DesignStored());
 }
 
-// A cavity height below the puck and its floor gap names its limit in fixed notation.
+// A cavity height below the puck and its floor gap names its limit in fixed notation
+// (it read "(1.0005e+06 mil)").
 TEST_F(PuckCalcSampleTest, CavityHeightLimitIsWrittenInFixedNotation)
 {
+    DimBlock->LengthFactor = 1000;
+    CopyText(DimBlock->LengthUnit, "mil");
     TPuck dialog;
-    Type(dialog, "PuckHt", "100000");
+    Type(dialog, "PuckHt", "1000000");
     Type(dialog, "PuckFlr", "500");
     Type(dialog, "CavHt", "15");
     Click(dialog, "Calc");
-    EXPECT_EQ(ui.LastMessage(), "Cavity Height must be at least Puck Height + Puck To Floor (100500 mm)");
+    EXPECT_EQ(ui.LastMessage(), "Cavity Height must be at least Puck Height + Puck To Floor (1000500 mil)");
+}
+
+// A Calc that ends in "Error In Transendental Iteration!" after one that found a mode:
+// nothing is left shown as found, and closing keeps the filter without asking.
+TEST_F(PuckCalcSampleTest, FailedCalcLeavesNothingToKeep)
+{
+    bool kept = true;
+    ui.OnDialog("Puck", [&](QDialog& d) {
+        auto& dialog = static_cast<TPuck&>(d);
+        Click(dialog, "Calc");
+        EXPECT_TRUE(dialog.DesignStored());
+        Type(dialog, "MMat", "80");  // a mount far denser than the puck: no TM axial root
+        dialog.findChild<QComboBox*>("DK")->setCurrentIndex(0);
+        Click(dialog, "Mode1");
+        ui.ClearMessages();
+        Click(dialog, "Calc");
+        EXPECT_EQ(ui.LastMessage(), "Error In Transendental Iteration!");
+        EXPECT_EQ(Label(dialog, "DomMode"), "Dom. Mode= Error");
+        EXPECT_EQ(Label(dialog, "ApproxQ"), "Approx. Q = ****");
+        EXPECT_FALSE(dialog.DesignStored());
+        return IdCancel;
+    });
+    const auto before = Bytes(*SpecBlock);
+    kept = RunPuckDesigner(nullptr);
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(ui.ScriptUsedUp());  // no question was put
+    EXPECT_TRUE(Bytes(*SpecBlock) == before);
 }
 
 // Per draw: ends within the guard, and either keeps a checked resonance or says why not.
@@ -171,7 +201,9 @@ TEST_F(PuckCalcSampleTest, EveryCalcEndsSoonWithACheckedResultOrAMessage)
         const auto start = std::chrono::steady_clock::now();
         Click(dialog, "Calc");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 5.0);
+        // Generous for the instrumented suite build (sanitizers and coverage make an
+        // evaluation some twenty times slower than in the release build).
+        EXPECT_LT(seconds, 30.0);
         const QString freq = dialog.findChild<QLineEdit*>("Freq")->text();
         for (const QString& text : {freq, Label(dialog, "DomMode"), Label(dialog, "ApproxQ"), Label(dialog, "Residue")})
             EXPECT_FALSE(text.toLower().contains("nan") || text.toLower().contains("inf")) << text.toStdString();
