@@ -203,7 +203,7 @@ std::vector<DialogCase> Atlas()
     const FieldCase cutoff{"BWC", "Bandwidth Cutoff"};
     const FieldCase ripple{"RP", "Rip", {"0"}}; // 0 dB ripple is Butterworth
     const FieldCase ratio{"T", "Ratio", {"0"}}; // 0: a single termination
-    const FieldCase twoEndRatio{"T", "Ratio"};     // rods and cavities need two ends
+    const FieldCase twoEndRatio{"T", "Ratio"};     // rods, cavities and narrow-band resonators need two ends
     const FieldCase external{"ZE", "External Impedance"};
     const FieldCase internal{"ZI", "Internal Impedance"};
     return {
@@ -222,7 +222,7 @@ std::vector<DialogCase> Atlas()
          {{"HIZ", "High Impedance", {"0"}}, {"LOZ", "Low Impedance"}}},
         {"LCLH_Spec", [] { SetType(25); }, modSpec, none, "Calc", {{"HIZ", "Line Length"}}},
         {"NBB_Spec", [] { SetType(13); }, modSpec, none, "Calc",
-         {{"N", order}, centre, bandwidth, cutoff, ripple, internal, external, ratio}},
+         {{"N", order}, centre, bandwidth, cutoff, ripple, internal, external, twoEndRatio}},
         {"BandStop", [] { SetType(27); }, modSpec, none, "Calc",
          {{"N", order}, centre, bandwidth, cutoff, ripple, external, ratio}},
         {"CavDes",
