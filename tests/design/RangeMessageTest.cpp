@@ -16,7 +16,7 @@
 namespace corvane {
 namespace {
 
-class RangeMessage : public testing::DesignStateTest {
+class RangeMessageText : public testing::DesignStateTest {
 protected:
     // The refusal of `typed`, or "" when it is taken.
     std::string Refusal(const FieldRange& range, double toBase, const std::string& typed)
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(RangeMessage, LimitsInFixedNotationAndTypedBack)
+TEST_F(RangeMessageText, LimitsInFixedNotationAndTypedBack)
 {
     struct Field {
         FieldRange range;
@@ -69,7 +69,7 @@ TEST_F(RangeMessage, LimitsInFixedNotationAndTypedBack)
 }
 
 // The texts the issue named, as a user reads them.
-TEST_F(RangeMessage, ReadsAsWritten)
+TEST_F(RangeMessageText, ReadsAsWritten)
 {
     EXPECT_EQ(corvane::RangeMessage("Bandwidth (MHz)", FieldRanges::Frequency, 1e6),
               "Bandwidth (MHz) must be a number above 0 up to 1000000");
