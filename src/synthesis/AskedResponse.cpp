@@ -423,12 +423,18 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
 
 // The asked band-stop is infinitely deep at its centre: a built one holds at least the
 // floor there. A resonator tuned exactly onto the centre shorts the line, which the
-// lossless solver cannot divide by (NaN): as deep as can be.
+// lossless solver cannot divide by (no finite loss there, and a deep one a hair beside):
+// as deep as can be. A sweep that fails beside it too cannot be measured.
 void MeasureCentre(const AskedResponse& a, ResponseMiss& miss)
 {
     miss.centreFloorDb = a.centreFloorDb;
     const double loss = LosslessLossDb(a.Centre());
-    miss.centreDb = std::isfinite(loss) ? std::max(0.0, a.centreFloorDb - loss) : 0.0;
+    if (std::isfinite(loss)) {
+        miss.centreDb = std::max(0.0, a.centreFloorDb - loss);
+        return;
+    }
+    const double beside = LosslessLossDb(a.Centre() * (1.0 + 1e-9));
+    miss.centreDb = std::isnan(beside) ? Infinite : std::max(0.0, a.centreFloorDb - beside);
 }
 
 } // namespace

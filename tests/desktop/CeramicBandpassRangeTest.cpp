@@ -41,6 +41,9 @@
 namespace corvane {
 namespace {
 
+// The ratio field refuses a single termination by the label the ceramic band-pass shows.
+constexpr const char* CeramicTwoEnds = "This construction needs two terminations: Term. Ratio (above 0) must be above 0!";
+
 using testing::AskedFilter;
 using testing::Bytes;
 using testing::DesignStateTest;
@@ -195,7 +198,7 @@ protected:
             return;
         }
         if (IsSingleTermination(e.ratio)) {
-            EXPECT_EQ(notice, TwoTerminationsMessage);
+            EXPECT_EQ(notice, CeramicTwoEnds);
             return;
         }
         if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
@@ -359,7 +362,7 @@ TEST_F(CeramicBandpassRange, ASingleTerminationIsRefusedAtTheRatioField)
         const auto circuit = Bytes(*CircuitBlock);
         std::vector<std::string> notices;
         EXPECT_FALSE(Design(e, notices));
-        EXPECT_EQ(notices, std::vector<std::string>{TwoTerminationsMessage});
+        EXPECT_EQ(notices, std::vector<std::string>{CeramicTwoEnds});
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }

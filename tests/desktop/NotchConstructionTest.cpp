@@ -84,7 +84,8 @@ TEST_P(NotchEnds, SingleTerminationIsRefusedAtTheRatioField)
     const NotchCalc r = Design(c);
     EXPECT_FALSE(r.accepted);
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_EQ(r.notices.front(), TwoTerminationsMessage);
+    // The refusal names the ratio field by the label the notch shows.
+    EXPECT_EQ(r.notices.front(), "This construction needs two terminations: Term. Ratio (0.001 to 1000) must be above 0!");
     EXPECT_EQ(r.focus, "T");
     EXPECT_EQ(Bytes(*CircuitBlock), before);
 }

@@ -216,13 +216,11 @@ TEST_F(NotchRowsTest, WideHybridShowsOneMessageAndTellsItsPassBand)
     }
 }
 
-// A resonator exactly on the centre shorts the line: the lossless solver cannot divide
-// there (NaN), which is an infinitely deep notch, not a sweep that cannot be measured.
-// Main read it as infinitely short of the centre floor and dropped such a network (the
-// hybrid N 15 at 396.4622/129.5154 MHz: its own network, 52 times the limits off, lost
-// to a tuned one 76 times off). A shunt short stands for the resonator here: the solver
-// gives no finite loss at the centre.
-TEST_F(NotchRowsTest, AShortOnTheCentreIsInfinitelyDeep)
+// A resonator exactly on the centre leaves the lossless solver no finite loss there and a
+// deep one a hair beside: as deep as can be. A network whose sweep fails beside the
+// centre too (a short standing across the line at every frequency) is not "deep": it
+// cannot be measured.
+TEST_F(NotchRowsTest, ASweepFailingBesideTheCentreIsNotDeep)
 {
     CIRCUIT& c = *CircuitBlock;
     c.Form = CircuitForm::TwoPort;
@@ -247,8 +245,8 @@ TEST_F(NotchRowsTest, AShortOnTheCentreIsInfinitelyDeep)
     asked.centreFloorDb = 23.0;
     ASSERT_FALSE(std::isfinite(LosslessLossDb(asked.Centre())));
     const ResponseMiss miss = MeasureResponseMiss(asked);
-    EXPECT_EQ(miss.centreDb, 0.0);
-    EXPECT_EQ(MissDescription(miss).find("centre"), std::string::npos) << MissDescription(miss);
+    EXPECT_FALSE(miss.Measured());
+    EXPECT_FALSE(std::isfinite(Misfit(miss)));
 }
 
 } // namespace
