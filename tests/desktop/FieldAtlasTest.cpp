@@ -322,8 +322,10 @@ std::vector<DialogCase> Atlas()
         {"ForceVal", [] { CircuitBlock->Branch[0] = BranchRecord{}; }, [](TMain&) { RunForceValDialog(); }, none,
          "Calc", {{"VAL", "Force to"}}},
         // resonator calculators
+        // A board of 10 mil: the default 1.4-mil strip under the default cover of twice the
+        // board stands clear of the cover.
         {"TLineDes", [] {}, [](TMain& w) { w.TlineExecute(); },
-         Enter({{"Edit1", "1.0"}, {"Edit2", "2.2"}, {"Edit4", "50"}, {"Edit5", "90"}}, "SelectMicrostrip"), "Calc",
+         Enter({{"Edit1", "10.0"}, {"Edit2", "2.2"}, {"Edit4", "50"}, {"Edit5", "90"}}, "SelectMicrostrip"), "Calc",
          {{"Edit1", "", {}, "Panel1"},
           {"Edit2", "", {}, "Panel2"},
           {"Edit3", "", {}, "Panel3"},
