@@ -1,6 +1,7 @@
 #include "circuit/Solver.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "design/Blocks.h"
 #include "circuit/ElementModels.h"
@@ -157,6 +158,33 @@ int AnalyzeAtFrequency(NetworkResultArray& results, double f, Complex portTwoTer
     k = FoldParallelSubNetworks(results, k, opensParallel);
     for (int j = 0; j <= k; ++j) AbcdToS(results[j], results[j], portOneTermination, portTwoTermination);
     return 0;
+}
+
+double CircuitLossDb(double f)
+{
+    const CIRCUIT& c = *CircuitBlock;
+    if (AnalyzeAtFrequency(NetworkResults, f, c.Termination[2], c.Termination[1]) != 0) {
+        return std::nan("");
+    }
+    return -10.0 * std::log10(std::norm(NetworkResults[0].M21));
+}
+
+LosslessAnalysis::LosslessAnalysis() : cap_(AnaBlock->CapQ), ind_(AnaBlock->IndQ), line_(AnaBlock->TLineQ)
+{
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+}
+
+LosslessAnalysis::~LosslessAnalysis()
+{
+    AnaBlock->CapQ = cap_;
+    AnaBlock->IndQ = ind_;
+    AnaBlock->TLineQ = line_;
+}
+
+double LosslessLossDb(double f)
+{
+    const LosslessAnalysis lossless;
+    return CircuitLossDb(f);
 }
 
 } // namespace corvane

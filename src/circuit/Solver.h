@@ -31,4 +31,23 @@ void InitNetworkResults();
 int AnalyzeAtFrequency(NetworkResultArray& results, double f, Complex portTwoTermination,
                        Complex portOneTermination);
 
+// Insertion loss (dB) of CircuitBlock at f between its own terminations, with the
+// analysis' element Q as they stand; NaN where the analysis fails.
+double CircuitLossDb(double f);
+
+// The analysis' element Q set to "lossless" for the life of the guard.
+class LosslessAnalysis {
+public:
+    LosslessAnalysis();
+    ~LosslessAnalysis();
+    LosslessAnalysis(const LosslessAnalysis&) = delete;
+    LosslessAnalysis& operator=(const LosslessAnalysis&) = delete;
+
+private:
+    double cap_, ind_, line_;
+};
+
+// CircuitLossDb with every element taken lossless.
+double LosslessLossDb(double f);
+
 } // namespace corvane

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "circuit/Solver.h"
 #include "design/Blocks.h"
 #include "design/RodLoading.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
-#include "synthesis/ResponseTuner.h"
 
 namespace corvane {
 

@@ -190,28 +190,9 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
 
 // ------------------------------------------------------------ lossless sweep measures
 
-LosslessAnalysis::LosslessAnalysis() : cap_(AnaBlock->CapQ), ind_(AnaBlock->IndQ), line_(AnaBlock->TLineQ)
-{
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-}
-
-LosslessAnalysis::~LosslessAnalysis()
-{
-    AnaBlock->CapQ = cap_;
-    AnaBlock->IndQ = ind_;
-    AnaBlock->TLineQ = line_;
-}
-
 namespace {
 
-double LossDb(double f)
-{
-    const CIRCUIT& c = *CircuitBlock;
-    if (AnalyzeAtFrequency(NetworkResults, f, c.Termination[2], c.Termination[1]) != 0) {
-        return std::nan("");
-    }
-    return -10.0 * std::log10(std::norm(NetworkResults[0].M21));
-}
+double LossDb(double f) { return CircuitLossDb(f); }
 
 constexpr double RefineTolerance = 1e-9;
 
@@ -270,12 +251,6 @@ double RefineExtreme(double a, double b, double sign)
 }
 
 } // namespace
-
-double LosslessLossDb(double f)
-{
-    const LosslessAnalysis lossless;
-    return LossDb(f);
-}
 
 double LosslessExtremeLossDb(double a, double b, double sign)
 {

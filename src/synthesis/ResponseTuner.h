@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "circuit/Solver.h"
+
 namespace corvane {
 
 struct TunerSettings {
@@ -42,22 +44,6 @@ TuneResult TuneUnknowns(std::vector<double>& x, std::size_t residualCount, const
                         const TunerSettings& settings = {});
 
 // ------------------------------------------------------------ lossless sweep measures
-
-// The analysis' element Q set to "lossless" for the life of the guard.
-class LosslessAnalysis {
-public:
-    LosslessAnalysis();
-    ~LosslessAnalysis();
-    LosslessAnalysis(const LosslessAnalysis&) = delete;
-    LosslessAnalysis& operator=(const LosslessAnalysis&) = delete;
-
-private:
-    double cap_, ind_, line_;
-};
-
-// Insertion loss (dB) of CircuitBlock at f between its own terminations, every element
-// taken lossless; NaN where the analysis fails.
-double LosslessLossDb(double f);
 
 // The largest (sign +1) or smallest (sign -1) lossless loss of CircuitBlock between a
 // and b Hz, by thirty steps of golden section (one extreme there assumed).
