@@ -442,9 +442,8 @@ protected:
     // SweptMisfit with that floor, a tenth of it for the sampling of the two measures,
     // nothing within the limits); refused only at a field or where the construction's
     // own notch does not build or cannot be measured (a check of the ceramic's package
-    // refuses with its own message). One message at most per Calc; "Transformation
-    // Error!" tells no miss; no kept arm unbuildable (UnbuildableArms). The construction's
-    // own notch is measured (MeasurePartNotch, after the Calc) only where it decides.
+    // refuses with its own message). The construction's own notch is
+    // measured (MeasurePartNotch, after the Calc) only where it decides.
     NotchJudgement Judge(const NotchTyped& c, const NotchCalc& r, const std::vector<unsigned char>& circuitBefore)
     {
         using K = NotchJudgement::Kind;

@@ -45,17 +45,6 @@ protected:
         return named ? fails : "refused naming no limit: " + (r.notices.empty() ? std::string() : r.notices.front()) + "; ";
     }
 
-    // Built (within or told), or refused at the ratio: the cause at ends so far apart.
-    void ExpectBuiltOrRefusedAtTheRatio(const NotchTyped& c)
-    {
-        SCOPED_TRACE(Describe(c));
-        NotchCalc r;
-        EXPECT_EQ(Faults(c, 0, &r), "");
-        if (!r.accepted) {
-            EXPECT_EQ(r.focus, "T") << r.notices.front();
-        }
-    }
-
     // A told miss that one field would mend says which way (a narrower band, a shorter line).
     static std::string WhichWay(const NotchCalc& r)
     {
@@ -127,7 +116,13 @@ TEST_F(NotchReportedRows, CeramicAtExtremeRatiosIsRefusedAtTheRatioOrBuilt)
 {
     for (const double bw : {200.0, 30.0}) {
         for (const double ends : {1000.0, 0.001}) {
-            ExpectBuiltOrRefusedAtTheRatio({CeramicNotch, 5, 1000, bw, 0.1, 3, ends});
+            NotchTyped c{CeramicNotch, 5, 1000, bw, 0.1, 3, ends};
+            SCOPED_TRACE(Describe(c));
+            NotchCalc r;
+            EXPECT_EQ(Faults(c, 0, &r), "");
+            if (!r.accepted) {
+                EXPECT_EQ(r.focus, "T") << r.notices.front();
+            }
         }
     }
 }
@@ -147,7 +142,13 @@ TEST_F(NotchReportedRows, LoadedLineNamedLengthBuildsWhenTyped)
 TEST_F(NotchReportedRows, LoadedLineAtExtremeRatiosIsRefusedAtTheRatioOrBuilt)
 {
     for (const double ends : {1000.0, 0.001}) {
-        ExpectBuiltOrRefusedAtTheRatio(Loaded(6, 1971.2556, 28.71914, 0.05908, 0.05908, ends, 5.697, 80));
+        const NotchTyped c = Loaded(6, 1971.2556, 28.71914, 0.05908, 0.05908, ends, 5.697, 80);
+        SCOPED_TRACE(Describe(c));
+        NotchCalc r;
+        EXPECT_EQ(Faults(c, 0, &r), "");
+        if (!r.accepted) {
+            EXPECT_EQ(r.focus, "T") << r.notices.front();
+        }
     }
 }
 

@@ -121,10 +121,10 @@ TEST_P(NotchWholeRange, WithinToldOrRefusedNoneUnbuildableEveryNamedLimitBuilds)
             carried |= d.Chance(0.25) ? field : 0u;
         }
         std::string fails;
+        Tally& t = tally[{NotchName(c), Termination(c.ends)}];
         if (k % 4 == 0) {
             ++toLimit;
             c.ends = c.ends == 0.0 ? 1.0 : c.ends; // a ratio 0 goes no further than its field
-            Tally& t = tally[{NotchName(c), Termination(c.ends)}];
             const double limit = BandLimitFromDialog(c, t, fails);
             c.width = limit * d.Uniform(0.6, 1.0);
         }
