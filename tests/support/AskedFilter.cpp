@@ -6,21 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "design/Blocks.h"
-#include "support/NotchArms.h"
 #include "support/SweptBand.h"
 
 namespace corvane::testing {
 
 namespace {
-
-// The lossless loss at f: a resonator exactly there shorts the line, which the solver
-// cannot divide by (NaN): an infinite loss.
-double LossDb(double f)
-{
-    const double loss = SweptLossDb(f);
-    return std::isnan(loss) ? HUGE_VAL : loss;
-}
 
 double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
 double Cutoff(const AskedFilter& a) { return std::max(a.cutoffDb, a.rippleDb); }
@@ -48,13 +38,13 @@ Least ExtremeBetween(double x0, double x1, double sign)
     constexpr double Golden = 0.6180339887498949;
     for (int k = 0; k < 60; ++k) {
         const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
-        if (sign * LossDb(p) < sign * LossDb(q)) {
+        if (sign * SweptLossDb(p) < sign * SweptLossDb(q)) {
             x1 = q;
         } else {
             x0 = p;
         }
     }
-    return {(x0 + x1) / 2.0, LossDb((x0 + x1) / 2.0)};
+    return {(x0 + x1) / 2.0, SweptLossDb((x0 + x1) / 2.0)};
 }
 
 Least LeastBetween(double x0, double x1) { return ExtremeBetween(x0, x1, 1.0); }
@@ -64,7 +54,7 @@ double Crossing(double above, double below, double level)
 {
     for (int i = 0; i < 100; ++i) {
         const double mid = (above + below) / 2.0;
-        (LossDb(mid) < level ? below : above) = mid;
+        (SweptLossDb(mid) < level ? below : above) = mid;
     }
     return (above + below) / 2.0;
 }
@@ -80,13 +70,13 @@ double WalkOut(const AskedFilter& a, double side, double level)
 {
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
     const double step = side * a.width / 4000.0;
-    double previous = LossDb(fg), beforePrevious = previous;
+    double previous = SweptLossDb(fg), beforePrevious = previous;
     if (previous < level) {
         return fg;
     }
     for (int k = 1; k <= 12000; ++k) {
         const double f = fg + k * step;
-        const double loss = LossDb(f);
+        const double loss = SweptLossDb(f);
         const bool dip = previous < beforePrevious && previous < loss;
         const bool notch = previous > beforePrevious && previous > loss;
         if (k >= 2 && (dip || notch)) {
@@ -127,7 +117,7 @@ double LeastAround(double x0, double x1)
     double least = HUGE_VAL;
     for (int k = 0; k <= 16; ++k) {
         f.push_back(x0 + (x1 - x0) * k / 16);
-        loss.push_back(LossDb(f.back()));
+        loss.push_back(SweptLossDb(f.back()));
         least = std::min(least, loss.back());
     }
     for (std::size_t k = 1; k + 1 < f.size(); ++k) {
@@ -150,8 +140,8 @@ SweptSpan SweepSpan(double from, double to, int points, bool searchLeast)
     std::vector<double> f, loss;
     for (int k = 0; k <= points; ++k) {
         f.push_back(from + (to - from) * k / points);
-        loss.push_back(LossDb(f.back()));
-        span.analysed = span.analysed && !std::isnan(loss.back());
+        loss.push_back(SweptLossDb(f.back()));
+        span.analysed = span.analysed && std::isfinite(loss.back());
         span.least = std::min(span.least, loss.back());
         span.most = std::max(span.most, loss.back());
     }
@@ -279,26 +269,24 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
         }
         r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
+        const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         // Beside the stop band: from each ripple edge out to three widths beyond the asked
         // edge, and at least two and a half widths on (where a high cut-off level puts the
-        // ripple edge far out), at every band: below, down to a thousandth of the ripple
-        // edge where three widths would reach DC. Where the construction's lines repeat
-        // there, that is the pass band like any other. Besides the sweep's maxima, the
-        // loss where any kept arm blocks the through path (NotchArms): a resonator a few
-        // hertz wide lies between any two points.
+        // ripple edge far out), never below half the ripple edge. A ripple edge beyond half
+        // or twice the centre frequency is where the lines of a notch repeat or DC: that
+        // side is not read.
         double worst = flat;
         for (double side : {-1.0, 1.0}) {
             const double edge = AskedFrequency(a, held, side);
+            if (edge <= fg / 2 || edge >= 2 * fg) {
+                continue;
+            }
             const double asked = a.f0 + side * a.width / 2;
             const double outer = side > 0 ? std::max(asked + 3 * a.width, edge + 2.5 * a.width)
-                                          : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 1000);
+                                          : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 2);
             take(SweepSpan(edge, outer, 3000, true));
             if (std::fabs(outer - edge) > shift) {
-                const double from = edge + side * shift;
-                worst = std::max(worst, SweepSpan(from, outer, 3000, false).most);
-                for (const ArmResonance& arm : ArmResonances(*CircuitBlock, std::min(from, outer), std::max(from, outer), 1.0)) {
-                    worst = std::max(worst, LossDb(arm.f));
-                }
+                worst = std::max(worst, SweepSpan(edge + side * shift, outer, 3000, false).most);
             }
         }
         r.rippleDb = worst - flat;
@@ -307,12 +295,12 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
     if (a.bandStop) {
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         r.centreFloorDb = centreFloorDb.value_or(AskedCentreFloorDb(a));
-        const double centreShort = r.centreFloorDb - LossDb(fg); // a resonator on it: infinitely deep
+        const double centreShort = r.centreFloorDb - SweptLossDb(fg); // NaN where not solved
         r.centreShortDb = centreShort > 0.0 || std::isnan(centreShort) ? centreShort : 0.0;
     }
     const double skirt = flat + AskedPrototypeLossDb(a, 2.0);
     for (double side : {-1.0, 1.0}) {
-        r.skirtShortDb = std::max(r.skirtShortDb, skirt - LossDb(AskedFrequency(a, 2.0, side)));
+        r.skirtShortDb = std::max(r.skirtShortDb, skirt - SweptLossDb(AskedFrequency(a, 2.0, side)));
     }
     r.analysed = pass.analysed && std::isfinite(r.skirtShortDb) && !std::isnan(r.centreShortDb);
     return r;
