@@ -269,21 +269,20 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
         }
         r.lowerEdge = (lower - (a.f0 - a.width / 2)) / a.width;
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
-        const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         // Beside the stop band: from each ripple edge out to three widths beyond the asked
         // edge, and at least two and a half widths on (where a high cut-off level puts the
-        // ripple edge far out), never below half the ripple edge. A ripple edge beyond half
-        // or twice the centre frequency is where the lines of a notch repeat or DC: that
-        // side is not read.
+        // ripple edge far out), on the low side down to a thousandth of the ripple edge. No
+        // side is left unread: where a notch's lines repeat, or DC lies inside, the user
+        // meets that pass band all the same.
         double worst = flat;
         for (double side : {-1.0, 1.0}) {
             const double edge = AskedFrequency(a, held, side);
-            if (edge <= fg / 2 || edge >= 2 * fg) {
-                continue;
+            if (!(edge > 0.0) || !std::isfinite(edge)) {
+                continue; // no pass band on this side to read
             }
             const double asked = a.f0 + side * a.width / 2;
             const double outer = side > 0 ? std::max(asked + 3 * a.width, edge + 2.5 * a.width)
-                                          : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 2);
+                                          : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 1000);
             take(SweepSpan(edge, outer, 3000, true));
             if (std::fabs(outer - edge) > shift) {
                 worst = std::max(worst, SweepSpan(edge + side * shift, outer, 3000, false).most);
