@@ -185,8 +185,9 @@ TEST_F(ConstructionLimitsTest, AnLcTubularCapacitorBelowTheFloorNamesTheInternal
     EXPECT_EQ(calc(FormatText("%.9g", limit).c_str()), IdOk) << ui.LastMessage();
     for (int i = 1; i <= CircuitBlock->BranchCount; ++i) {
         const BranchRecord& b = CircuitBlock->Branch[i];
-        if (b.Kind == BranchKind::C)
+        if (b.Kind == BranchKind::C) {
             EXPECT_GE(b.Value1, LeastCapacitance) << i;
+        }
     }
     EXPECT_EQ(calc(FormatText("%.9g", limit * 1.01).c_str()), IdCancel);
     EXPECT_NE(ui.LastMessage().find("any capacitor can be made to"), std::string::npos) << ui.LastMessage();

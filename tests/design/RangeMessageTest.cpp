@@ -57,13 +57,15 @@ TEST_F(RangeMessageText, LimitsInFixedNotationAndTypedBack)
             ASSERT_EQ(message.substr(message.size() - highText.size()), highText);
             // Six digits may round a limit inward or outward; what they show is typed back.
             const double highShown = std::stod(highText);
-            if (range.highIncluded && highShown <= high)
+            if (range.highIncluded && highShown <= high) {
                 EXPECT_EQ(Refusal(range, toBase, highText), "");
+            }
             EXPECT_EQ(Refusal(range, toBase, SignificantText(high * 1.01, 9)), message);
             if (low > 0) {
                 EXPECT_EQ(Refusal(range, toBase, SignificantText(low * 0.99, 9)), message);
-                if (range.lowIncluded && std::stod(lowText) >= low)
+                if (range.lowIncluded && std::stod(lowText) >= low) {
                     EXPECT_EQ(Refusal(range, toBase, lowText), "");
+                }
             }
         }
 }

@@ -533,8 +533,9 @@ protected:
     {
         for (int i = 1; i <= CircuitBlock->BranchCount; ++i) {
             const BranchRecord& b = CircuitBlock->Branch[i];
-            if (b.Kind == BranchKind::TLine)
+            if (b.Kind == BranchKind::TLine) {
                 EXPECT_GT(b.Value2, 0.0) << "line " << i;
+            }
             EXPECT_GE(TemBlock->gap[i], 0.0) << i;
             EXPECT_GE(TemBlock->width[i], 0.0) << i;
         }
