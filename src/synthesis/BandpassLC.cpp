@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
@@ -223,11 +224,48 @@ int AbsorbParasiticCapacitance(CIRCUIT* circuit)
     return 0;
 }
 
+namespace {
+
+// Every lumped part a positive value, as a shop can build it.
+bool EveryLumpedPartPositive(const CIRCUIT& circuit)
+{
+    for (int i = 1; i <= circuit.BranchCount; ++i) {
+        const BranchRecord& b = circuit.Branch[i];
+        const bool pair = b.Kind == BranchKind::PLC || b.Kind == BranchKind::SLC;
+        if ((b.Kind == BranchKind::C || b.Kind == BranchKind::L || pair) && !(b.Value1 > 0.0)) {
+            return false;
+        }
+        if (pair && !(b.Value2 > 0.0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void EqualizeInductorsInPlace(CIRCUIT* circuit);
+
+} // namespace
+
 int EqualizeInductors(CIRCUIT* circuit)
 {
     if (AskYesNo("Equal Inductors?") != IdYes) {
         return 0;
     }
+    // Far-apart inductors (a band near twice the centre, a high order) leave a Norton
+    // section's negative capacitor larger than the positive one it merges into.
+    const auto designed = std::make_unique<CIRCUIT>(*circuit);
+    EqualizeInductorsInPlace(circuit);
+    if (!EveryLumpedPartPositive(*circuit)) {
+        *circuit = *designed;
+        ShowSystemMessage(EqualInductorsNeedNegativeMessage);
+    }
+    return 0;
+}
+
+namespace {
+
+void EqualizeInductorsInPlace(CIRCUIT* circuit)
+{
     // Centre the series capacitors of the inner series resonators: C, L, C.
     for (int i = circuit->BranchCount - 2; i >= 2; --i) {
         const BranchRecord& b = circuit->Branch[i];
@@ -262,7 +300,8 @@ int EqualizeInductors(CIRCUIT* circuit)
             CombineBranches(i + 2, i + 3, circuit);
         }
     }
-    return 0;
 }
+
+} // namespace
 
 } // namespace corvane

@@ -8,6 +8,9 @@
 namespace corvane {
 
 inline constexpr const char* NegativeValuesMessage = "Negative Values!";
+inline constexpr const char* EqualInductorsNeedNegativeMessage =
+    "Equal inductors would need negative capacitors at this bandwidth and order: the inductors are left as "
+    "designed.";
 
 // bw: pass-band width, f0: centre frequency (Hz). A shunt C gains a shunt L beside it,
 // a series L a series C in front of it (both tuned to f0); an element carrying a finite
@@ -21,7 +24,8 @@ int SynthesizeBandpassLC(CIRCUIT* circuit, SPECDAT* spec, double bw, double f0);
 int AbsorbParasiticCapacitance(CIRCUIT* circuit);
 
 // On "Equal Inductors?" Yes, Norton transformations from the load end make every
-// inductor equal to the one nearest port 2. Returns 0.
+// inductor equal to the one nearest port 2; where that would need a negative part the
+// circuit stays as it was and the user is told. Returns 0.
 int EqualizeInductors(CIRCUIT* circuit);
 
 } // namespace corvane

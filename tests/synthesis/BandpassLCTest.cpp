@@ -200,6 +200,40 @@ TEST_F(BandpassLCTest, EqualInductorsKeepTheResponse)
     }
 }
 
+// Equal inductors need negative capacitors where the inductors the transform gives lie
+// far apart (a wide band, a high order): no such part is built. The user is told, and
+// the design keeps the inductors the transform gave, every part positive.
+TEST_F(BandpassLCTest, EqualInductorsThatNeedNegativeCapacitorsAreNotBuilt)
+{
+    int toldCount = 0;
+    for (const double bw : {100e6, 1200e6, 1999.99e6}) {
+        for (const int n : {5, 15, 23}) {
+            SCOPED_TRACE(std::to_string(n) + " poles, " + std::to_string(bw / 1e6) + " MHz");
+            Fresh();
+            Chebyshev(n);
+            SpecBlock->DesignType = NarrowBand;
+            ASSERT_EQ(SynthesizeBandpassLC(CircuitBlock, SpecBlock, bw, F0), 0);
+            SpecBlock->DesignType = LumpedBandpass;
+            const CIRCUIT before = *CircuitBlock;
+            ui.ClearMessages();
+            ui.AnswerNext(IdYes);
+            ASSERT_EQ(SynthesizeBandpassLC(CircuitBlock, SpecBlock, bw, F0), 0);
+            bool negative = false;
+            for (int k = 1; k <= CircuitBlock->BranchCount; ++k) {
+                EXPECT_GT(B(k).Value1, 0.0) << "branch " << k;
+                negative = negative || !(B(k).Value1 > 0.0);
+            }
+            const bool told = ui.Showed(EqualInductorsNeedNegativeMessage);
+            toldCount += told ? 1 : 0;
+            if (told) {
+                EXPECT_TRUE(SameBranches(before, *CircuitBlock));
+            }
+            EXPECT_FALSE(negative);
+        }
+    }
+    EXPECT_GT(toldCount, 0); // the widest bands need them
+}
+
 TEST_F(BandpassLCTest, NoParasiticCapacitanceLeavesTheTransform)
 {
     // A blank answer (what a cancelled box returns) and "0", for both zero-section
