@@ -29,6 +29,7 @@
 #include "design/TemBlock.h"
 #include "prototype/ProtoChoice.h"
 #include "support/AskedFilter.h"
+#include "support/PrototypeSlopes.h"
 #include "support/SweptBand.h"
 #include "synthesis/BandstopLC.h"
 
@@ -115,7 +116,7 @@ inline double CentreFloorDb(const NotchTyped& c) { return AskedCentreFloorDb(Ask
 // outweighs any of those (1e6 and the dB short).
 inline double SweptMisfit(const AskedFilter& a, const Reached& r, double centreDb, double centreFloorDb)
 {
-    if (!r.analysed || !std::isfinite(centreDb)) {
+    if (!r.analysed || std::isnan(centreDb)) {
         return std::numeric_limits<double>::infinity();
     }
     if (centreDb < centreFloorDb) {
@@ -272,6 +273,16 @@ inline NotchTyped WholeRangeDraw(std::mt19937& random, int type)
     return c;
 }
 
+// Fields a Calc may leave as the previous construction left them.
+enum CarriedField : unsigned {
+    CarryOrder = 1,
+    CarryBand = 2,   // centre and bandwidth
+    CarryLevels = 4, // cut-off level and ripple
+    CarryEnds = 8,
+    CarrySystem = 16,
+    CarryOwn = 32, // the notch's own fields (inductor; line impedance and length; material and size)
+};
+
 // What became of one Calc.
 struct NotchCalc {
     bool accepted = false;
@@ -296,7 +307,11 @@ inline std::string UnconfirmedClaims(const NotchTyped& c, const std::string& mes
     const AskedFilter a = AskedOf(c);
     const Reached r = MeasureReached(a);
     std::string unconfirmed;
+    // A loss beyond 60 dB is a notch where a pass band is asked, however deep: any claim
+    // of more than half that is confirmed by any sweep of more.
     const auto near = [](double claimed, double swept, double slack) {
+        claimed = std::min(claimed, 60.0);
+        swept = std::min(swept, 60.0);
         return swept >= claimed / 2 - slack && swept <= 2 * claimed + slack;
     };
     const auto check = [&](const char* pattern, double swept, double slack, double half, const char* what) {
@@ -335,6 +350,7 @@ struct NotchJudgement {
     enum class Kind { Within, Told, Refused, SilentlyOutside } kind = Kind::Within;
     std::string faults; // what is unsound; empty when nothing
     double misfit = 0.0; // the kept notch's, as SweptMisfit with the centre floor below
+    std::string unbuildable; // the kept arms no part can be (UnbuildableArms); empty when none
 };
 
 inline const char* KindName(NotchJudgement::Kind k)
@@ -345,8 +361,10 @@ inline const char* KindName(NotchJudgement::Kind k)
 
 class NotchDialogRoad : public MainWindowRoad {
 protected:
-    // Design > Band Stop > the notch > its dialog, typed and Calc'd once.
-    NotchCalc Design(const NotchTyped& c)
+    // Design > Band Stop > the notch > its dialog, typed and Calc'd once. The fields in
+    // `carried` (CarriedField bits) are left as the dialog shows them from the previous
+    // construction; `shown`, when given, gets every value as the dialog held it at Calc.
+    NotchCalc Design(const NotchTyped& c, unsigned carried = 0, NotchTyped* shown = nullptr)
     {
         const auto at = std::find(std::begin(BandstopChoiceTypes), std::end(BandstopChoiceTypes), c.type);
         const int item = static_cast<int>(at - std::begin(BandstopChoiceTypes));
@@ -357,26 +375,41 @@ protected:
         });
         const auto accepted = std::make_shared<bool>(false);
         const auto focus = std::make_shared<std::string>();
-        ui.OnDialog("BandStop", [c, accepted, focus](QDialog& d) {
+        const auto held = std::make_shared<NotchTyped>(c);
+        ui.OnDialog("BandStop", [c, carried, accepted, focus, held](QDialog& d) {
+            const auto typed = [carried](unsigned field) { return (carried & field) == 0; };
             Click(d, "CHEBBUT");
-            Type(d, "N", std::to_string(c.order));
-            Type(d, "FO", TypedText(c.f0));
-            Type(d, "BW", TypedText(c.width));
-            Type(d, "BWC", TypedText(c.cutoffDb));
-            Type(d, "RP", TypedText(c.rippleDb));
-            Type(d, "T", TypedText(c.ends));
-            Type(d, "ZE", TypedText(c.systemOhms));
+            if (typed(CarryOrder)) {
+                Type(d, "N", std::to_string(c.order));
+            }
+            if (typed(CarryBand)) {
+                Type(d, "FO", TypedText(c.f0));
+                Type(d, "BW", TypedText(c.width));
+            }
+            if (typed(CarryLevels)) {
+                Type(d, "BWC", TypedText(c.cutoffDb));
+                Type(d, "RP", TypedText(c.rippleDb));
+            }
+            if (typed(CarryEnds)) {
+                Type(d, "T", TypedText(c.ends));
+            }
+            if (typed(CarrySystem)) {
+                Type(d, "ZE", TypedText(c.systemOhms));
+            }
             auto* dk = d.findChild<QComboBox*>("DK");
             auto* profile = d.findChild<QComboBox*>("Profile");
-            if (c.type == CeramicNotch) {
-                dk->setCurrentIndex(c.dielectricItem);
-                profile->setCurrentIndex(c.sizeItem);
-            } else if (c.type == HybridNotch) {
-                dk->setEditText(QString::fromStdString(TypedText(c.inductorNh)));
-            } else {
-                dk->setEditText(QString::fromStdString(TypedText(c.lineOhms)));
-                profile->setEditText(QString::fromStdString(TypedText(c.lineDeg)));
+            if (typed(CarryOwn)) {
+                if (c.type == CeramicNotch) {
+                    dk->setCurrentIndex(c.dielectricItem);
+                    profile->setCurrentIndex(c.sizeItem);
+                } else if (c.type == HybridNotch) {
+                    dk->setEditText(QString::fromStdString(TypedText(c.inductorNh)));
+                } else {
+                    dk->setEditText(QString::fromStdString(TypedText(c.lineOhms)));
+                    profile->setEditText(QString::fromStdString(TypedText(c.lineDeg)));
+                }
             }
+            ReadBack(d, *held);
             Click(d, "Calc");
             *accepted = d.result() == QDialog::Accepted;
             if (QWidget* field = d.focusWidget()) {
@@ -393,6 +426,9 @@ protected:
         NotchCalc r;
         r.accepted = *accepted;
         r.focus = *focus;
+        if (shown != nullptr) {
+            *shown = *held;
+        }
         for (const auto& m : ui.Messages()) {
             r.notices.push_back(m.text);
         }
@@ -406,12 +442,17 @@ protected:
     // SweptMisfit with that floor, a tenth of it for the sampling of the two measures,
     // nothing within the limits); refused only at a field or where the construction's
     // own notch does not build or cannot be measured (a check of the ceramic's package
-    // refuses with its own message). The construction's own notch is
-    // measured (MeasurePartNotch, after the Calc) only where it decides.
+    // refuses with its own message). One message at most per Calc; "Transformation
+    // Error!" tells no miss; no kept arm unbuildable (UnbuildableArms). The construction's
+    // own notch is measured (MeasurePartNotch, after the Calc) only where it decides.
     NotchJudgement Judge(const NotchTyped& c, const NotchCalc& r, const std::vector<unsigned char>& circuitBefore)
     {
         using K = NotchJudgement::Kind;
         NotchJudgement j;
+        // One Calc, one message at most: a row of boxes is no answer.
+        if (r.notices.size() > 1) {
+            j.faults += std::to_string(r.notices.size()) + " message boxes; ";
+        }
         if (!r.accepted) {
             j.kind = K::Refused;
             if (r.notices.empty()) {
@@ -441,6 +482,11 @@ protected:
         const std::string outside = OutsideLimits(a, reached);
         const bool told = r.Told();
         const bool deep = centre >= CentreFloorDb(c) - 0.1;
+        // No part has a negative or infinite value, nor a femtofarad on tens of millihenries.
+        j.unbuildable = UnbuildableArms(a, c.systemOhms);
+        if (!j.unbuildable.empty()) {
+            j.faults += "unbuildable: " + j.unbuildable;
+        }
         if (!told && outside.empty() && deep) {
             return j; // within, and as deep as asked
         }
@@ -460,7 +506,12 @@ protected:
                 j.faults += "told what the sweep does not confirm: " + claims;
             }
         } else if (!outsideHeld.empty()) {
-            j.faults += "silently outside: " + outsideHeld;
+            // "Transformation Error!" says a tap failed, not what the kept notch misses.
+            const bool onlyTapError = std::any_of(r.notices.begin(), r.notices.end(), [](const std::string& m) {
+                return m.rfind("Transformation Error!", 0) == 0;
+            });
+            j.faults += std::string(onlyTapError ? "kept with only \"Transformation Error!\", " : "") +
+                        "silently outside: " + outsideHeld;
         }
         if (shallow) {
             j.faults += "centre " + std::to_string(centre) + " dB, under " + std::to_string(floor) + " dB; ";
@@ -487,6 +538,40 @@ protected:
     }
 
 private:
+    // The number a field shows (the dialog reads the same text); `fallback` where none.
+    static double Shown(QDialog& d, const char* name, double fallback)
+    {
+        auto* edit = d.findChild<QLineEdit*>(name);
+        double v = fallback;
+        return edit != nullptr && std::sscanf(edit->text().toStdString().c_str(), "%lf", &v) == 1 ? v : fallback;
+    }
+
+    static void ReadBack(QDialog& d, NotchTyped& held)
+    {
+        held.order = static_cast<int>(Shown(d, "N", held.order));
+        held.f0 = Shown(d, "FO", held.f0);
+        held.width = Shown(d, "BW", held.width);
+        held.cutoffDb = Shown(d, "BWC", held.cutoffDb);
+        held.rippleDb = Shown(d, "RP", held.rippleDb);
+        held.ends = Shown(d, "T", held.ends);
+        held.systemOhms = Shown(d, "ZE", held.systemOhms);
+        auto* dk = d.findChild<QComboBox*>("DK");
+        auto* profile = d.findChild<QComboBox*>("Profile");
+        const auto number = [](QComboBox* box, double fallback) {
+            double v = fallback;
+            return std::sscanf(box->currentText().toStdString().c_str(), "%lf", &v) == 1 ? v : fallback;
+        };
+        if (held.type == CeramicNotch) {
+            held.dielectricItem = dk->currentIndex();
+            held.sizeItem = profile->currentIndex();
+        } else if (held.type == HybridNotch) {
+            held.inductorNh = number(dk, held.inductorNh);
+        } else {
+            held.lineOhms = number(dk, held.lineOhms);
+            held.lineDeg = number(profile, held.lineDeg);
+        }
+    }
+
     static void Type(QDialog& d, const char* name, const std::string& text)
     {
         auto* edit = d.findChild<QLineEdit*>(name);

@@ -6,11 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "design/Blocks.h"
+#include "support/NotchArms.h"
 #include "support/SweptBand.h"
 
 namespace corvane::testing {
 
 namespace {
+
+// The lossless loss at f: a resonator exactly there shorts the line, which the solver
+// cannot divide by (NaN): an infinite loss.
+double LossDb(double f)
+{
+    const double loss = SweptLossDb(f);
+    return std::isnan(loss) ? HUGE_VAL : loss;
+}
 
 double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
 double Cutoff(const AskedFilter& a) { return std::max(a.cutoffDb, a.rippleDb); }
@@ -38,13 +48,13 @@ Least ExtremeBetween(double x0, double x1, double sign)
     constexpr double Golden = 0.6180339887498949;
     for (int k = 0; k < 60; ++k) {
         const double p = x1 - Golden * (x1 - x0), q = x0 + Golden * (x1 - x0);
-        if (sign * SweptLossDb(p) < sign * SweptLossDb(q)) {
+        if (sign * LossDb(p) < sign * LossDb(q)) {
             x1 = q;
         } else {
             x0 = p;
         }
     }
-    return {(x0 + x1) / 2.0, SweptLossDb((x0 + x1) / 2.0)};
+    return {(x0 + x1) / 2.0, LossDb((x0 + x1) / 2.0)};
 }
 
 Least LeastBetween(double x0, double x1) { return ExtremeBetween(x0, x1, 1.0); }
@@ -54,7 +64,7 @@ double Crossing(double above, double below, double level)
 {
     for (int i = 0; i < 100; ++i) {
         const double mid = (above + below) / 2.0;
-        (SweptLossDb(mid) < level ? below : above) = mid;
+        (LossDb(mid) < level ? below : above) = mid;
     }
     return (above + below) / 2.0;
 }
@@ -70,13 +80,13 @@ double WalkOut(const AskedFilter& a, double side, double level)
 {
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
     const double step = side * a.width / 4000.0;
-    double previous = SweptLossDb(fg), beforePrevious = previous;
+    double previous = LossDb(fg), beforePrevious = previous;
     if (previous < level) {
         return fg;
     }
     for (int k = 1; k <= 12000; ++k) {
         const double f = fg + k * step;
-        const double loss = SweptLossDb(f);
+        const double loss = LossDb(f);
         const bool dip = previous < beforePrevious && previous < loss;
         const bool notch = previous > beforePrevious && previous > loss;
         if (k >= 2 && (dip || notch)) {
@@ -117,7 +127,7 @@ double LeastAround(double x0, double x1)
     double least = HUGE_VAL;
     for (int k = 0; k <= 16; ++k) {
         f.push_back(x0 + (x1 - x0) * k / 16);
-        loss.push_back(SweptLossDb(f.back()));
+        loss.push_back(LossDb(f.back()));
         least = std::min(least, loss.back());
     }
     for (std::size_t k = 1; k + 1 < f.size(); ++k) {
@@ -140,8 +150,8 @@ SweptSpan SweepSpan(double from, double to, int points, bool searchLeast)
     std::vector<double> f, loss;
     for (int k = 0; k <= points; ++k) {
         f.push_back(from + (to - from) * k / points);
-        loss.push_back(SweptLossDb(f.back()));
-        span.analysed = span.analysed && std::isfinite(loss.back());
+        loss.push_back(LossDb(f.back()));
+        span.analysed = span.analysed && !std::isnan(loss.back());
         span.least = std::min(span.least, loss.back());
         span.most = std::max(span.most, loss.back());
     }
@@ -271,9 +281,11 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
         r.upperEdge = (upper - (a.f0 + a.width / 2)) / a.width;
         // Beside the stop band: from each ripple edge out to three widths beyond the asked
         // edge, and at least two and a half widths on (where a high cut-off level puts the
-        // ripple edge far out), on the low side down to a thousandth of the ripple edge. No
-        // side is left unread: where a notch's lines repeat, or DC lies inside, the user
-        // meets that pass band all the same.
+        // ripple edge far out), at every band: below, down to a thousandth of the ripple
+        // edge where three widths would reach DC. Where the construction's lines repeat
+        // there, that is the pass band like any other. Besides the sweep's maxima, the
+        // loss where any kept arm blocks the through path (NotchArms): a resonator a few
+        // hertz wide lies between any two points.
         double worst = flat;
         for (double side : {-1.0, 1.0}) {
             const double edge = AskedFrequency(a, held, side);
@@ -285,7 +297,11 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
                                           : std::max(std::min(asked - 3 * a.width, edge - 2.5 * a.width), edge / 1000);
             take(SweepSpan(edge, outer, 3000, true));
             if (std::fabs(outer - edge) > shift) {
-                worst = std::max(worst, SweepSpan(edge + side * shift, outer, 3000, false).most);
+                const double from = edge + side * shift;
+                worst = std::max(worst, SweepSpan(from, outer, 3000, false).most);
+                for (const ArmResonance& arm : ArmResonances(*CircuitBlock, std::min(from, outer), std::max(from, outer), 1.0)) {
+                    worst = std::max(worst, LossDb(arm.f));
+                }
             }
         }
         r.rippleDb = worst - flat;
@@ -294,12 +310,12 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
     if (a.bandStop) {
         const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
         r.centreFloorDb = centreFloorDb.value_or(AskedCentreFloorDb(a));
-        const double centreShort = r.centreFloorDb - SweptLossDb(fg); // NaN where not solved
+        const double centreShort = r.centreFloorDb - LossDb(fg); // a resonator on it: infinitely deep
         r.centreShortDb = centreShort > 0.0 || std::isnan(centreShort) ? centreShort : 0.0;
     }
     const double skirt = flat + AskedPrototypeLossDb(a, 2.0);
     for (double side : {-1.0, 1.0}) {
-        r.skirtShortDb = std::max(r.skirtShortDb, skirt - SweptLossDb(AskedFrequency(a, 2.0, side)));
+        r.skirtShortDb = std::max(r.skirtShortDb, skirt - LossDb(AskedFrequency(a, 2.0, side)));
     }
     r.analysed = pass.analysed && std::isfinite(r.skirtShortDb) && !std::isnan(r.centreShortDb);
     return r;

@@ -48,7 +48,8 @@ struct Reached {
                               // the edge limit at each end (an edge within the limit may
                               // shift the band so far); a band-stop's beside the stop
                               // band, from its ripple edge out to three widths beyond
-                              // the asked edge
+                              // the asked edge at every band, with the loss where
+                              // a kept arm blocks (infinite on a resonator)
     double flatOffDb = 0.0;   // least loss in the pass band less the flat loss
     double skirtShortDb = 0.0; // most under the asked loss half-way into the stop band (omega 2)
     double centreShortDb = 0.0; // a band-stop: under its centre floor at the centre

@@ -1,0 +1,190 @@
+// Notches a user reported, each made through its dialog and judged by the tests' own
+// sweep (NotchDialogRoad::Judge: no side of the pass band exempt, a kHz-wide notch found
+// where a kept arm blocks, one message at most, no arm unbuildable): within, told what it
+// misses in numbers the sweep confirms, or refused at the field that causes it naming a
+// limit that builds when typed back.
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing;
+
+class NotchReportedRows : public NotchLimitRoad {
+protected:
+    // The judgement's faults and, after a refusal, the named limit typed back: "" when sound.
+    std::string Faults(const NotchTyped& c, unsigned carried = 0, NotchCalc* out = nullptr)
+    {
+        const auto before = Bytes(*CircuitBlock);
+        NotchTyped shown;
+        const NotchCalc r = Design(c, carried, &shown);
+        if (out != nullptr) {
+            *out = r;
+        }
+        const NotchJudgement j = Judge(shown, r, before);
+        std::string faults = j.faults;
+        for (const std::string& m : r.notices) {
+            if (m.find("Transformation Error") != std::string::npos) {
+                faults += "\"" + m + "\" shown; ";
+            }
+        }
+        return faults + (r.accepted ? "" : TypeBack(shown, r));
+    }
+
+    std::string TypeBack(const NotchTyped& typed, const NotchCalc& r)
+    {
+        bool named = false;
+        const std::string fails = TypeBackNamedLimit(typed, r, &named);
+        return named ? fails : "refused naming no limit: " + (r.notices.empty() ? std::string() : r.notices.front()) + "; ";
+    }
+
+    // Built (within or told), or refused at the ratio: the cause at ends so far apart.
+    void ExpectBuiltOrRefusedAtTheRatio(const NotchTyped& c)
+    {
+        SCOPED_TRACE(Describe(c));
+        NotchCalc r;
+        EXPECT_EQ(Faults(c, 0, &r), "");
+        if (!r.accepted) {
+            EXPECT_EQ(r.focus, "T") << r.notices.front();
+        }
+    }
+
+    // A told miss that one field would mend says which way (a narrower band, a shorter line).
+    static std::string WhichWay(const NotchCalc& r)
+    {
+        if (!r.Told()) {
+            return "";
+        }
+        static const std::regex way("narrower|shorter");
+        return std::regex_search(r.notices.front(), way) ? "" : "told without which way would meet: " + r.notices.front();
+    }
+};
+
+NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double ends, double nh, double z0 = 50)
+{
+    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, ends};
+    c.inductorNh = nh;
+    c.systemOhms = z0;
+    return c;
+}
+
+NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double ends, double zr, double deg)
+{
+    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, ends};
+    c.lineOhms = zr;
+    c.lineDeg = deg;
+    return c;
+}
+
+// On main two resonators the tap could not realise were kept as 0.313 fF on 26.8 mH: a
+// lossless notch a few kHz wide in the pass band (50 dB 0.23 widths beyond f2), told
+// "0.70 dB over", after two "Transformation Error!" boxes.
+TEST_F(NotchReportedRows, HybridTenPolesKeepsNoUnbuildableResonator)
+{
+    EXPECT_EQ(Faults(Hybrid(10, 1701.0781, 70.56451, 2.2421, 2.87735, 1, 1.2651)), "");
+}
+
+// On main: five "Transformation Error!" boxes, kept, 120 dB at 2142 MHz within three
+// widths of a 120 % stop band, where 0.1 dB is asked.
+TEST_F(NotchReportedRows, HybridWideStopBandIsToldOrRefusedInOneMessage)
+{
+    EXPECT_EQ(Faults(Hybrid(5, 1000, 1200, 0.1, 20, 1, 20)), "");
+}
+
+// A 197 % stop band the field accepts, the built-in design's inductor left in its field:
+// on main five boxes, then a miss told where the kept resonators at 333-754 MHz leave
+// pass bands inside the stop band.
+TEST_F(NotchReportedRows, HybridAtTheBandFieldsLimitIsToldOrRefusedAtTheBandwidth)
+{
+    NotchCalc r;
+    EXPECT_EQ(Faults(Hybrid(5, 1880, 3700, 0.01, 3, 1, 42.33), CarryOwn, &r), "");
+    if (!r.accepted) {
+        EXPECT_EQ(r.focus, "BW") << r.notices.front();
+    }
+}
+
+// The construction's own network has a resonator exactly on the centre: the judge reads
+// it infinitely deep there (not "not analysed"), and the kept notch is no further off.
+TEST_F(NotchReportedRows, HybridWhosePartNetworkResonatesOnTheCentreIsJudged)
+{
+    const NotchTyped c = Hybrid(15, 396.4622, 129.5154, 0.08943, 2.63979, 1, 12.9426, 45.762);
+    const PartNotch part = MeasurePartNotch(c);
+    EXPECT_TRUE(part.built);
+    EXPECT_TRUE(std::isfinite(part.misfit)) << part.outside;
+    EXPECT_EQ(Faults(c), "");
+}
+
+// The ceramic has no length field: at ends 1000 apart main said "Use shorter Resonators"
+// and built nothing. Built, or refused at the ratio.
+TEST_F(NotchReportedRows, CeramicAtExtremeRatiosIsRefusedAtTheRatioOrBuilt)
+{
+    for (const double bw : {200.0, 30.0}) {
+        for (const double ends : {1000.0, 0.001}) {
+            ExpectBuiltOrRefusedAtTheRatio({CeramicNotch, 5, 1000, bw, 0.1, 3, ends});
+        }
+    }
+}
+
+// Main named 74.2 deg, which then showed "Transformation Error!" and built nothing (also
+// the other two rows); at ends 1000 apart it named the length where the ratio is the cause.
+TEST_F(NotchReportedRows, LoadedLineNamedLengthBuildsWhenTyped)
+{
+    for (const NotchTyped& c : {Loaded(6, 1971.2556, 28.71914, 0.05908, 0.05908, 0.0081338, 5.697, 80),
+                                Loaded(4, 1578.04, 282.82, 0.05908, 0.05908, 0.0271, 5.697, 80),
+                                Loaded(6, 4680.04, 122.94, 0.05908, 0.05908, 0.0177, 5.697, 80)}) {
+        SCOPED_TRACE(Describe(c));
+        EXPECT_EQ(Faults(c), "");
+    }
+}
+
+TEST_F(NotchReportedRows, LoadedLineAtExtremeRatiosIsRefusedAtTheRatioOrBuilt)
+{
+    for (const double ends : {1000.0, 0.001}) {
+        ExpectBuiltOrRefusedAtTheRatio(Loaded(6, 1971.2556, 28.71914, 0.05908, 0.05908, ends, 5.697, 80));
+    }
+}
+
+// After the built-in design (its field shows the system impedance, 50 ohms): 80 deg was
+// kept 39.7 % off and 89 refused naming 85.0, which let through lengths that build 40 %
+// off. Each length within or told which way would meet; the named limit builds.
+TEST_F(NotchReportedRows, LoadedLineAfterTheBuiltInDesignSaysWhichWayWouldMeet)
+{
+    for (const double deg : {70.0, 80.0, 89.0}) {
+        const NotchTyped c = Loaded(5, 1880, 50, 0.01, 3, 1, 50, deg);
+        SCOPED_TRACE(Describe(c));
+        NotchCalc r;
+        EXPECT_EQ(Faults(c, 0, &r), "");
+        EXPECT_EQ(WhichWay(r), "");
+    }
+}
+
+// A 33 % stop band at the length field's own limit (53.6 deg on main) was told 26 % off,
+// 2.35 dB over and 32 dB short, and at 30 deg 1.83 dB over, without which way would meet.
+TEST_F(NotchReportedRows, LoadedLineWideBandToldSaysWhichWayWouldMeet)
+{
+    for (const double deg : {89.0, 30.0}) {
+        const NotchTyped c = Loaded(5, 900, 300, 0.1, 3, 1, 60, deg);
+        SCOPED_TRACE(Describe(c));
+        NotchCalc r;
+        EXPECT_EQ(Faults(c, 0, &r), "");
+        EXPECT_EQ(WhichWay(r), "");
+        const std::optional<NamedLimit> l = LimitNamed(c, r);
+        if (l) {
+            NotchTyped at = c;
+            SetField(at, l->field, AtLimit(*l, c));
+            NotchCalc atLimit;
+            Faults(at, 0, &atLimit);
+            EXPECT_EQ(WhichWay(atLimit), "");
+        }
+    }
+}
+
+} // namespace
+} // namespace corvane
