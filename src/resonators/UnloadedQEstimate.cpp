@@ -186,9 +186,14 @@ int CheckCoaxFrequencyLimits()
         return 0;
     const DIMSET& dim = *DimBlock;
     const std::string unit = FieldText(dim.FrequencyUnit);
-    CurrentUi().MessageBox("Corvane", FormatText("Freq. limits with this size and material are %10.3f %s to %10.3f %s",
-                                          window.low / dim.FrequencyFactor, unit.c_str(),
-                                          window.high / dim.FrequencyFactor, unit.c_str()),
+    // Three decimals, more where the lower limit would show fewer than three digits (tens
+    // of MHz in GHz), each rounded inward so either limit typed back passes.
+    const double lowShown = window.low / dim.FrequencyFactor, highShown = window.high / dim.FrequencyFactor;
+    const int decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(lowShown))) - 1, 3, 12);
+    const double scale = std::pow(10.0, decimals);
+    CurrentUi().MessageBox("Corvane", FormatText("Freq. limits with this size and material are %10.*f %s to %10.*f %s",
+                                          decimals, std::ceil(lowShown * scale) / scale, unit.c_str(), decimals,
+                                          std::floor(highShown * scale) / scale, unit.c_str()),
                            MessageButtons::Ok);
     return -1;
 }

@@ -3,6 +3,7 @@
 // Q's of the other kinds, and the conductor Q against the textbook coaxial resonator.
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "design/Blocks.h"
@@ -191,6 +192,50 @@ TEST_F(UnloadedQEstimateTest, FrequencyWindow)
     SpecBlock->DesignType = 16;
     SpecBlock->ResonatorLengthDeg = 30;
     EXPECT_NEAR(CoaxFrequencyWindow().high, w.high, 1e-6);
+}
+
+// The limits the message names are typed back: each shown value passes the check, and 1 %
+// beyond it is refused, over every material, size and display unit (a limit rounded
+// outward to the shown digits would be refused when typed).
+TEST_F(UnloadedQEstimateTest, NamedFrequencyLimitsPassWhenTypedAndOnePercentBeyondIsRefused)
+{
+    struct Unit {
+        const char* name;
+        double factor;
+    };
+    int checked = 0;
+    for (const Unit unit : {Unit{"Hz", 1.0}, Unit{"kHz", 1e3}, Unit{"MHz", 1e6}, Unit{"GHz", 1e9}}) {
+        DimBlock->FrequencyFactor = unit.factor;
+        std::snprintf(DimBlock->FrequencyUnit, sizeof DimBlock->FrequencyUnit, "%s", unit.name);
+        for (const double er : {5.6, 9.93, 20.0, 38.0, 79.0, 92.0}) {
+            for (const double mm : {1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 12.0, 18.0}) {
+                SpecBlock->CeramicEr = er;
+                SpecBlock->CeramicSizeMm = mm;
+                SpecBlock->CenterFrequency = 1e12; // beyond every window: the message names both limits
+                ui.ClearMessages();
+                ASSERT_EQ(CheckCoaxFrequencyLimits(), -1);
+                double low = 0.0, high = 0.0;
+                char lowUnit[8] = {}, highUnit[8] = {};
+                ASSERT_EQ(std::sscanf(ui.LastMessage().c_str(),
+                                      "Freq. limits with this size and material are %lf %7s to %lf %7s", &low, lowUnit,
+                                      &high, highUnit),
+                          4)
+                    << ui.LastMessage();
+                SCOPED_TRACE(ui.LastMessage());
+                for (const double typed : {low, high}) {
+                    SpecBlock->CenterFrequency = typed * unit.factor;
+                    EXPECT_EQ(CheckCoaxFrequencyLimits(), 0) << typed;
+                }
+                SpecBlock->CenterFrequency = low / 1.01 * unit.factor;
+                EXPECT_EQ(CheckCoaxFrequencyLimits(), -1);
+                SpecBlock->CenterFrequency = high * 1.01 * unit.factor;
+                EXPECT_EQ(CheckCoaxFrequencyLimits(), -1);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 4 * 6 * 9);
+    ui.ClearMessages();
 }
 
 // The textbook conductor Q of a shorted quarter-wave coaxial resonator (Pozar, Microwave
