@@ -21,6 +21,7 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/KeepTheBetter.h"
+#include "synthesis/NotchBandReach.h"
 #include "prototype/Prototype.h"
 #include "prototype/ProtoChoice.h"
 #include "synthesis/LadderSynthesis.h"
@@ -1174,9 +1175,10 @@ std::string UntappedText(const ResonatorPlan& plan)
 bool Verdict(const NotchAim& aim, const ResonatorPlan& plan)
 {
     const std::string miss = MissMessage(aim);
+    const std::string way = miss.empty() ? std::string() : WhichWayWouldMeet();
     const std::string untapped = UntappedText(plan);
     if (!miss.empty() || !untapped.empty()) {
-        ShowSystemMessage(miss + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
+        ShowSystemMessage(miss + way + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
     }
     return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
 }
@@ -1547,6 +1549,35 @@ double LongestTappedLineDeg(double fg)
     }
     before.Restore();
     return low >= MaxLoadedLineDeg ? MaxLoadedLineDeg : std::floor(low / Tenth) * Tenth;
+}
+
+bool BuildUntunedNotch(double fg, UntunedNotch which)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return false;
+    }
+    const int type = s.DesignType;
+    const ResonatorPlan plan = WithBand(
+        type == CeramicNotchType ? CeramicPlan(s) : type == LoadedLineNotchType ? LoadedLinePlan(s) : HybridPlan(s), s);
+    const double tag = type == CeramicNotchType ? CeramicSpacingTag : LumpedSpacingTag;
+    const auto ladder = DesignLadder(s, fg);
+    if (which == UntunedNotch::Own) {
+        return OwnConstruction(s, *ladder, plan, tag) != nullptr;
+    }
+    const NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
+    const std::vector<int> arms = ShuntArms(*ladder);
+    SpaceResonators(CircuitBlock, tag, arms.empty() ? ladder->BranchCount + 1 : arms.front());
+    RenumberNodes(CircuitBlock);
+    const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
+    LcMove move;
+    if (!RebuildResonators(*spaced, plan, std::span(&move, 1))) {
+        return false;
+    }
+    if (which == UntunedNotch::OnAskedEdges && std::isfinite(aim.edgeLevelDb)) {
+        move = TuneStopBandEdges(*spaced, plan, aim);
+    }
+    return RebuildResonators(*spaced, plan, std::span(&move, 1));
 }
 
 int DesignCapLoadedStub(double fg)

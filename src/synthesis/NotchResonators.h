@@ -66,6 +66,14 @@ bool LoadedLineTapped(double fg);
 // included) and CircuitBlock are left as they were; other designs return the ratio.
 double NearestTappedRatio(double fg);
 
+// SpecBlock's notch as its construction stands before the tuning resonator by
+// resonator, left in CircuitBlock: the tuner's start on lines stepped at the first
+// shunt arm (Start), that start with its resonators moved together until its edges
+// are the asked ones (OnAskedEdges), or the construction's own formulas on lines of the
+// system impedance (Own). False when a resonator has no tap that can be built.
+enum class UntunedNotch { Start, OnAskedEdges, Own };
+bool BuildUntunedNotch(double fg, UntunedNotch which);
+
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
 // capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its
 // reactance slope there. Without a realisable pair the record comes back unchanged
