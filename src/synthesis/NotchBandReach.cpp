@@ -186,7 +186,7 @@ bool FieldsAccepted()
     const double fg = GeometricCentre(s);
     const bool tapped =
         s.DesignType == LoadedLineNotchType ? LoadedLineTapped(fg) : NearestTappedRatio(fg) == s.TerminationRatio;
-    return tapped && !WidestHeldNotchBandwidth();
+    return tapped && HoldsAtBandwidth(s.Bandwidth);
 }
 
 // SpecBlock's notch designed again as its dialog's Calc designs it: it builds without a
@@ -285,11 +285,11 @@ std::string WhichWayWouldMeet()
         ways.push_back({ShorterLineWouldMeet, &SPECDAT::ResonatorLengthDeg, 1.0, "", 3});
     }
     ways.push_back({NarrowerBandWouldMeet, &SPECDAT::Bandwidth, dim.FrequencyFactor, FieldText(dim.FrequencyUnit), 4});
-    // Each value is first judged on the construction's start (a few sweeps); only one
-    // whose start comes near (the tuning brought starts up to three times the limits
-    // within, none from further) is designed again whole, at most twice in all.
+    // Each value is first judged on the construction's start (a few sweeps); only the
+    // first whose start comes near (the tuning brought starts up to three times the
+    // limits within, none from further) is designed again whole.
     constexpr double StartReach = 3.0;
-    constexpr int MostDesigns = 2;
+    constexpr int MostDesigns = 1;
     int designs = 0;
     std::string sentence;
     for (const WayToMeet& way : ways) {
