@@ -3,19 +3,26 @@
 // it was built for and more between them), and the widest band a notch's construction
 // holds, which leaves every block as it was.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "design/AnalysisBlock.h"
 #include "design/TemBlock.h"
 #include "prototype/ProtoChoice.h"
+#include "support/AskedFilter.h"
 #include "support/DesignState.h"
+#include "support/SeededDraw.h"
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/NotchBandReach.h"
+#include "synthesis/NotchResonators.h"
 
 namespace corvane {
 namespace {
@@ -113,6 +120,69 @@ TEST_F(NotchBandReachTest, TheWidestBandSearchLeavesEveryBlockAsItWas)
     EXPECT_FALSE(WidestHeldNotchBandwidth().has_value()) << *widest;
     SpecBlock->Bandwidth = 1.01 * named;
     EXPECT_TRUE(WidestHeldNotchBandwidth().has_value()) << *widest;
+}
+
+// Draws per run of the sample below; CORVANE_NOTCH_DRAWS asks for more.
+int SampleDraws()
+{
+    const char* set = std::getenv("CORVANE_NOTCH_DRAWS");
+    return set != nullptr ? std::max(1, std::atoi(set)) : 24;
+}
+
+// A refusal at the bandwidth never takes a design that would have been within: over a
+// seeded sample of the three notches (half the bands from a fifth of the centre to the
+// field's own limit, ends equal or up to ten apart), every band refused is designed all
+// the same, and the tests' own sweep finds it outside the asked response.
+TEST_F(NotchBandReachTest, NoBandRefusedWouldHaveBeenDesignedWithin)
+{
+    testing::SeededDraw d(6565u);
+    int refused = 0;
+    const int draws = SampleDraws();
+    for (int k = 0; k < draws; ++k) {
+        const int type = 29 + k % 3;
+        const bool ceramic = type == 30;
+        const double f0 = d.LogUniform(10, 10000);
+        const double share = d.Chance(0.5) ? d.Uniform(0.2, ceramic ? 0.325 : 1.99) : d.LogUniform(0.002, 0.2);
+        const double ripple = d.Chance(0.125) ? 0.0 : d.LogUniform(0.001, 1.0);
+        const double cutoff = d.Chance(0.33) && ripple > 0.0 ? ripple : d.LogUniform(std::max(ripple, 0.01), 30.0);
+        const double ratio = d.Chance(0.5) ? 1.0 : d.LogUniform(0.1, 10.0);
+        Ask(type, d.Whole(2, 8), f0, share * f0, ripple, cutoff, ratio);
+        SPECDAT& s = *SpecBlock;
+        s.InternalImpedance = type == 29 ? d.LogUniform(0.1, 1000) * 1e-9 : d.LogUniform(5, 500);
+        s.ResonatorLengthDeg = d.Uniform(1, 89);
+        s.CeramicEr = 38.0;
+        TemBlock->dielectricConstant = 1.0;
+        const double fg = std::sqrt((s.CenterFrequency - s.Bandwidth / 2) * (s.CenterFrequency + s.Bandwidth / 2));
+        // The dialog refuses ends or a line no tap realises at their own fields first.
+        if (type == 31 ? !LoadedLineTapped(fg) : NearestTappedRatio(fg) != ratio) {
+            continue;
+        }
+        const std::optional<std::string> widest = WidestHeldNotchBandwidth();
+        std::printf("draw %d type %d N %d %.6g/%.6g MHz ratio %.4g: %s\n", k, type, s.Order, f0, share * f0, ratio,
+                    widest ? ("at most " + *widest).c_str() : "held");
+        if (!widest) {
+            continue;
+        }
+        ++refused;
+        SCOPED_TRACE("draw " + std::to_string(k));
+        EXPECT_LT(std::stod(*widest) * 1e6, s.Bandwidth);
+        const int designed = type == 29 ? DesignLcDistributedHybrid(fg)
+                             : type == 30 ? DesignCeramicCoaxBandStop(fg)
+                                          : DesignCapLoadedStub(fg);
+        if (designed == 0) {
+            AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+            testing::AskedFilter a;
+            a.bandStop = true;
+            a.f0 = f0 * 1e6;
+            a.width = share * f0 * 1e6;
+            a.order = SpecBlock->Order;
+            a.rippleDb = ripple;
+            a.cutoffDb = cutoff;
+            a.ratio = ratio;
+            EXPECT_NE(testing::OutsideLimits(a, testing::MeasureReached(a)), "");
+        }
+    }
+    std::printf("%d of %d draws refused at the bandwidth\n", refused, draws);
 }
 
 } // namespace
