@@ -39,8 +39,9 @@ protected:
         std::strcpy(DimBlock->FrequencyUnit, "MHz");
     }
 
-    // SpecBlock asking a Chebyshev band-stop (MHz, dB), its prototype made.
-    static void Ask(int type, int order, double f0, double width, double rippleDb, double cutoffDb, double ratio)
+    // SpecBlock asking a Chebyshev band-stop (MHz, dB), its prototype made; false when the
+    // prototype is refused (as the dialog refuses it).
+    static bool Ask(int type, int order, double f0, double width, double rippleDb, double cutoffDb, double ratio)
     {
         SPECDAT& s = *SpecBlock;
         s.DesignType = type;
@@ -52,7 +53,7 @@ protected:
         s.TerminationRatio = ratio;
         s.SystemImpedance = 50.0;
         s.TransferType = TransferChebyshev;
-        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        return MakeLowpassPrototype() == 0;
     }
 
     // CircuitBlock := the LC band-stop ladder of SpecBlock's prototype and band.
@@ -86,7 +87,7 @@ TEST_F(NotchBandReachTest, TheLadderHoldsItsOwnStopBandAndNoWiderOrMovedOne)
     for (const Row& r : {Row{5, 1000, 50, 0.1, 3, 1}, Row{3, 900, 300, 0.01, 0.01, 1}, Row{7, 2000, 1500, 0.5, 20, 2},
                          Row{2, 100, 2, 0.1, 3, 0.5}}) {
         SCOPED_TRACE(std::to_string(r.order) + " poles " + std::to_string(r.f0) + "/" + std::to_string(r.width));
-        Ask(29, r.order, r.f0, r.width, r.rippleDb, r.cutoffDb, r.ratio);
+        ASSERT_TRUE(Ask(29, r.order, r.f0, r.width, r.rippleDb, r.cutoffDb, r.ratio));
         BuildLadder();
         EXPECT_TRUE(HoldsAskedStopBand(AskedWith(0.0, 1.0)));
         EXPECT_TRUE(HoldsAskedStopBand(AskedWith(0.0, 0.5)));
@@ -100,7 +101,7 @@ TEST_F(NotchBandReachTest, TheLadderHoldsItsOwnStopBandAndNoWiderOrMovedOne)
 // the band it names is held, a percent beyond it not.
 TEST_F(NotchBandReachTest, TheWidestBandSearchLeavesEveryBlockAsItWas)
 {
-    Ask(29, 5, 1880, 3700, 0.01, 3, 1);
+    ASSERT_TRUE(Ask(29, 5, 1880, 3700, 0.01, 3, 1));
     BuildLadder();
     SpecBlock->InternalImpedance = 42.33e-9;
     const auto spec = Bytes(*SpecBlock);
@@ -146,10 +147,13 @@ TEST_F(NotchBandReachTest, NoBandRefusedWouldHaveBeenDesignedWithin)
         const double ripple = d.Chance(0.125) ? 0.0 : d.LogUniform(0.001, 1.0);
         const double cutoff = d.Chance(0.33) && ripple > 0.0 ? ripple : d.LogUniform(std::max(ripple, 0.01), 30.0);
         const double ratio = d.Chance(0.5) ? 1.0 : d.LogUniform(0.1, 10.0);
-        Ask(type, d.Whole(2, 8), f0, share * f0, ripple, cutoff, ratio);
+        const bool made = Ask(type, d.Whole(2, 8), f0, share * f0, ripple, cutoff, ratio);
         SPECDAT& s = *SpecBlock;
         s.InternalImpedance = type == 29 ? d.LogUniform(0.1, 1000) * 1e-9 : d.LogUniform(5, 500);
         s.ResonatorLengthDeg = d.Uniform(1, 89);
+        if (!made) {
+            continue;
+        }
         s.CeramicEr = 38.0;
         TemBlock->dielectricConstant = 1.0;
         const double fg = std::sqrt((s.CenterFrequency - s.Bandwidth / 2) * (s.CenterFrequency + s.Bandwidth / 2));
