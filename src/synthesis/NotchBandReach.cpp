@@ -72,10 +72,22 @@ constexpr std::size_t HeldLineShares = 3;
 
 // A loaded line too long for its taps leaves the band unheld where a shorter one holds
 // it: the length is the cause, and the notch is told so, not refused at its band.
+// Whether the dialog's checks before the band's take SpecBlock's ends and line at its
+// band: some tap realises every resonator.
+bool Tapped()
+{
+    const SPECDAT& s = *SpecBlock;
+    const double fg = GeometricCentre(s);
+    return s.DesignType == LoadedLineNotchType ? LoadedLineTapped(fg) : NearestTappedRatio(fg) == s.TerminationRatio;
+}
+
 bool HoldsAtBandwidth(double hz)
 {
     SPECDAT& s = *SpecBlock;
     s.Bandwidth = hz;
+    if (!Tapped()) {
+        return false;
+    }
     if (ConstructionHolds()) {
         return true;
     }
@@ -179,27 +191,28 @@ int DesignNotch(double fg)
     }
 }
 
-// SpecBlock's fields as its dialog takes them: no field refuses them.
-bool FieldsAccepted()
-{
-    const SPECDAT& s = *SpecBlock;
-    const double fg = GeometricCentre(s);
-    const bool tapped =
-        s.DesignType == LoadedLineNotchType ? LoadedLineTapped(fg) : NearestTappedRatio(fg) == s.TerminationRatio;
-    return tapped && HoldsAtBandwidth(s.Bandwidth);
-}
+// A trial design says nothing, nor looks for a way to meet of its own.
+bool trying = false;
 
-// SpecBlock's notch designed again as its dialog's Calc designs it: it builds without a
-// message, and its sweep is within the limits.
-bool DesignsWithin()
-{
-    const double fg = GeometricCentre(*SpecBlock);
-    const SilencedUi quiet;
-    if (DesignNotch(fg) != 0 || quiet.shown != 0) {
-        return false;
+class TrialDesign {
+public:
+    TrialDesign() : outer_(trying) { trying = true; }
+    ~TrialDesign() { trying = outer_; }
+    TrialDesign(const TrialDesign&) = delete;
+    TrialDesign& operator=(const TrialDesign&) = delete;
+
+    // SpecBlock's notch designed as its dialog's Calc designs it: true when it builds.
+    bool Builds() { return DesignNotch(GeometricCentre(*SpecBlock)) == 0; }
+    // Built without a word, its sweep within the limits.
+    bool Within()
+    {
+        return Builds() && quiet_.shown == 0 && Misfit(MeasureResponseMiss(AskedResponseOf(*SpecBlock, true))) <= 1.0;
     }
-    return Misfit(MeasureResponseMiss(AskedResponseOf(*SpecBlock, true))) <= 1.0;
-}
+
+private:
+    bool outer_;
+    SilencedUi quiet_;
+};
 
 // One field a told notch may change, and the values tried for it, nearest first.
 struct WayToMeet {
@@ -209,9 +222,6 @@ struct WayToMeet {
     std::string unit;
     int digits;
 };
-
-// A trial design inside a trial design says nothing of its own.
-bool trying = false;
 
 } // namespace
 
@@ -231,6 +241,8 @@ std::optional<std::string> WidestHeldNotchBandwidth()
         return std::nullopt;
     }
     const KeptBlocks kept;
+    // The prototype a ratio tried is refused at says so, for the dialog's own field.
+    const SilencedUi quiet;
     const double typed = s.Bandwidth;
     std::optional<std::string> widest;
     if (!HoldsAtBandwidth(typed)) {
@@ -266,6 +278,11 @@ std::optional<std::string> WidestHeldNotchBandwidth()
                 }
             }
         }
+        // A band named builds when typed: where the design refuses it too, the notch goes
+        // on to say what fails.
+        if (widest && !TrialDesign().Builds()) {
+            widest.reset();
+        }
     }
     kept.Restore();
     return widest;
@@ -277,8 +294,8 @@ std::string WhichWayWouldMeet()
     if (trying || !TappedNotch(s.DesignType) || s.TransferType != TransferChebyshev) {
         return {};
     }
-    trying = true;
     const KeptBlocks kept;
+    const SilencedUi quiet;
     const DIMSET& dim = *DimBlock;
     std::vector<WayToMeet> ways;
     if (s.DesignType == LoadedLineNotchType) {
@@ -300,18 +317,17 @@ std::string WhichWayWouldMeet()
             const std::string text = RoundedDownText(share * (kept.Spec().*way.field) / way.factor, way.digits);
             kept.Restore();
             SpecBlock->*way.field = TypedValue(text, way.factor);
-            if (!FieldsAccepted() || !(StartMisfit() <= StartReach)) {
+            if (!HoldsAtBandwidth(SpecBlock->Bandwidth) || !(StartMisfit() <= StartReach)) {
                 continue;
             }
             ++designs;
-            if (DesignsWithin()) {
+            if (TrialDesign().Within()) {
                 sentence = way.unit.empty() ? FormatText(way.sentence, text.c_str())
                                             : FormatText(way.sentence, way.unit.c_str(), text.c_str());
             }
         }
     }
     kept.Restore();
-    trying = false;
     return sentence;
 }
 

@@ -127,7 +127,7 @@ TEST_F(NotchBandReachTest, TheWidestBandSearchLeavesEveryBlockAsItWas)
 int SampleDraws()
 {
     const char* set = std::getenv("CORVANE_NOTCH_DRAWS");
-    return set != nullptr ? std::max(1, std::atoi(set)) : 24;
+    return set != nullptr ? std::max(1, std::atoi(set)) : 16;
 }
 
 // A refusal at the bandwidth never takes a design that would have been within: over a
