@@ -13,6 +13,7 @@
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
+#include "prototype/ProtoChoice.h"
 #include "synthesis/NotchResonators.h"
 
 namespace corvane {
@@ -70,8 +71,6 @@ bool ConstructionHolds()
 constexpr double Shares[] = {0.8, 0.6, 0.4, 0.25, 0.15, 0.1};
 constexpr std::size_t HeldLineShares = 3;
 
-// A loaded line too long for its taps leaves the band unheld where a shorter one holds
-// it: the length is the cause, and the notch is told so, not refused at its band.
 // Whether the dialog's checks before the band's take SpecBlock's ends and line at its
 // band: some tap realises every resonator.
 bool Tapped()
@@ -81,6 +80,9 @@ bool Tapped()
     return s.DesignType == LoadedLineNotchType ? LoadedLineTapped(fg) : NearestTappedRatio(fg) == s.TerminationRatio;
 }
 
+// Whether SpecBlock's notch at the band hz taps and its construction holds the band.
+// One that holds it with a shorter loaded line, or between equal ends, is left to the
+// length or the ends: the notch is told what it misses, not refused at its band.
 bool HoldsAtBandwidth(double hz)
 {
     SPECDAT& s = *SpecBlock;
@@ -91,19 +93,18 @@ bool HoldsAtBandwidth(double hz)
     if (ConstructionHolds()) {
         return true;
     }
-    if (s.DesignType != LoadedLineNotchType) {
-        return false;
-    }
-    const double typed = s.ResonatorLengthDeg;
+    const SPECDAT typed = s;
     bool holds = false;
-    for (std::size_t k = 0; k < HeldLineShares; ++k) {
-        s.ResonatorLengthDeg = Shares[k] * typed;
-        if (ConstructionHolds()) {
-            holds = true;
-            break;
-        }
+    for (std::size_t k = 0; s.DesignType == LoadedLineNotchType && k < HeldLineShares && !holds; ++k) {
+        s.ResonatorLengthDeg = Shares[k] * typed.ResonatorLengthDeg;
+        holds = ConstructionHolds();
     }
-    s.ResonatorLengthDeg = typed;
+    if (!holds && typed.TerminationRatio != 1.0) {
+        s = typed;
+        s.TerminationRatio = 1.0;
+        holds = MakeLowpassPrototype() == 0 && ConstructionHolds();
+    }
+    s = typed;
     return holds;
 }
 
@@ -214,13 +215,24 @@ private:
     SilencedUi quiet_;
 };
 
-// One field a told notch may change, and the values tried for it, nearest first.
+// Base units per display frequency unit (hertz where no unit is set).
+double FrequencyFactor()
+{
+    const double factor = DimBlock->FrequencyFactor;
+    return factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
+}
+
+// One field a told notch may change, and the sentence that names its value.
 struct WayToMeet {
-    const char* sentence;
     double SPECDAT::*field;
     double factor; // base unit per display unit
-    std::string unit;
     int digits;
+    std::string Sentence(const std::string& value) const
+    {
+        return field == &SPECDAT::Bandwidth
+                   ? FormatText(NarrowerBandWouldMeet, FieldText(DimBlock->FrequencyUnit).c_str(), value.c_str())
+                   : FormatText(ShorterLineWouldMeet, value.c_str());
+    }
 };
 
 } // namespace
@@ -254,7 +266,7 @@ std::optional<std::string> WidestHeldNotchBandwidth()
         } while (held > Least * typed && !HoldsAtBandwidth(held));
         double beyond = held == typed ? typed : std::min(2.0 * held, typed);
         if (HoldsAtBandwidth(held)) {
-            const double factor = DimBlock->FrequencyFactor;
+            const double factor = FrequencyFactor();
             constexpr int Digits = 4;
             constexpr int Rounds = 4;
             for (int round = 0; round < Rounds && !widest; ++round) {
@@ -296,12 +308,11 @@ std::string WhichWayWouldMeet()
     }
     const KeptBlocks kept;
     const SilencedUi quiet;
-    const DIMSET& dim = *DimBlock;
     std::vector<WayToMeet> ways;
     if (s.DesignType == LoadedLineNotchType) {
-        ways.push_back({ShorterLineWouldMeet, &SPECDAT::ResonatorLengthDeg, 1.0, "", 3});
+        ways.push_back({&SPECDAT::ResonatorLengthDeg, 1.0, 3});
     }
-    ways.push_back({NarrowerBandWouldMeet, &SPECDAT::Bandwidth, dim.FrequencyFactor, FieldText(dim.FrequencyUnit), 4});
+    ways.push_back({&SPECDAT::Bandwidth, FrequencyFactor(), 4});
     // Each value is first judged on the construction's start (a few sweeps); only the
     // first whose start comes near (the tuning brought starts up to three times the
     // limits within, none from further) is designed again whole.
@@ -322,8 +333,7 @@ std::string WhichWayWouldMeet()
             }
             ++designs;
             if (TrialDesign().Within()) {
-                sentence = way.unit.empty() ? FormatText(way.sentence, text.c_str())
-                                            : FormatText(way.sentence, way.unit.c_str(), text.c_str());
+                sentence = way.Sentence(text);
             }
         }
     }
