@@ -18,8 +18,8 @@ inline constexpr const char* UntappedResonatorsMessage =
     "Transformation Error! Resonator%s %s kept as%s: no tap of the desired inductor that can be built has the LC's "
     "reactance at the upper edge!";
 inline constexpr const char* HybridUnbuildableMessage =
-    "Transformation Error! No tap of the Desired Inductor builds every resonator within a hundred times (or a hundredth) of "
-    "its LC's reactance slope at this stop band!";
+    "Transformation Error! No tap of the Desired Inductor builds every resonator within ten times (or a tenth) of its LC's "
+    "reactance slope at this stop band!";
 // Filled with what a tuned notch still misses (edges, ripple, stop band).
 inline constexpr const char* NotchTuningMissMessage = "The tuned notch misses the asked response: %s!";
 
@@ -37,7 +37,7 @@ inline constexpr double CeramicResonatorZFactor = 68.77;
 // measured is refused after it. No tap is built with a part below a millionth of the
 // system impedance.
 // Each returns 0 when a circuit was built and 1 when refused, the circuit as it was
-// before the call. Every resonator's reactance slope stays within a hundred times (or a hundredth
+// before the call. Every resonator's reactance slope stays within ten times (or a tenth
 // of) that of the LC the band-stop ladder gives it. The hybrid keeps a resonator whose
 // own quadratic has no root as the ladder's series LC and says which in its one
 // message; where a resonator has a root but no tap that can be built, the hybrid is

@@ -137,11 +137,13 @@ bool Realisable(const BranchRecord& lc, const TapCapacitors& tap, const TapEleme
 }
 
 // A resonator's reactance slope parameter, (w/2) dX/dw at its resonance, is held within
-// this factor either way of the series LC the band-stop ladder gives it (Z^2 / (Zsys g w)
-// for the prototype's g, the stop band w over its centre and Z the lines beside it). A
-// resonator far steeper is a notch a few kilohertz wide of femtofarads and millihenries,
-// one far flatter takes the whole pass band: neither is a part of the asked notch.
-constexpr double SlopeBoundFactor = 100.0;
+// this factor either way of the series LC the band-stop ladder gives it: Zsys / (g w) for
+// a shunt arm of the ladder, Z^2 / (Zsys g w) for a series arm turned into a shunt one
+// between two lines of impedance Z (g the prototype's element, w the stop band's relative
+// width at the prototype's unit edge). A resonator far steeper is a notch a few kilohertz
+// wide of femtofarads and millihenries, one far flatter takes the whole pass band:
+// neither is a part of the asked notch.
+constexpr double SlopeBoundFactor = 10.0;
 
 // (w/2) dX/dw of a series LC at its resonance: w0 L.
 double SlopeOhms(const BranchRecord& lc) { return TwoPi * ResonanceHz(lc) * lc.Value2; }
