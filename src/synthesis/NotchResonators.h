@@ -12,13 +12,18 @@ namespace corvane {
 
 inline constexpr const char* CeramicTransformErrorMessage = "Transformation Error!\nUse shorter Resonators";
 inline constexpr const char* TapTransformErrorMessage = "Transformation Error! <* Any Key *>";
-// The hybrid's resonators whose own quadratic has no root, kept as the ladder's LCs:
+// The hybrid's resonators kept as the ladder's LCs, by why: their own quadratic has no
+// root, or its root needs a part that cannot be built (a capacitor not above zero, a
+// value under a millionth of the system impedance, a slope beyond the bound). Each:
 // "s" or "", their numbers in circuit order, " a series LC" or " series LCs".
 inline constexpr const char* UntappedResonatorsMessage =
-    "Transformation Error! Resonator%s %s kept as%s: no tap of the desired inductor that can be built has the LC's "
-    "reactance at the upper edge!";
+    "Transformation Error! Resonator%s %s kept as%s: the desired inductor has no tap with the LC's reactance at the "
+    "upper edge!";
+inline constexpr const char* UnbuildableTapsMessage =
+    "Resonator%s %s kept as%s: the desired inductor's tap with the LC's reactance at the upper edge needs a part that "
+    "cannot be built!";
 inline constexpr const char* HybridUnbuildableMessage =
-    "Transformation Error! No tap of the Desired Inductor builds every resonator within ten times (or a tenth) of its LC's "
+    "No tap of the Desired Inductor builds every resonator within ten times (or a tenth) of its LC's "
     "reactance slope at this stop band!";
 // Filled with what a tuned notch still misses (edges, ripple, stop band).
 inline constexpr const char* NotchTuningMissMessage = "The tuned notch misses the asked response: %s!";

@@ -246,7 +246,10 @@ TEST_F(NotchRowsTest, HybridKeepsNoUnbuildableResonatorAndTellsEveryPassBandNotc
 
 // Every kept hybrid between ratio-1 ends, at bands to the field's limit and a resonator
 // on the centre: no resonator beyond ten times its prototype's slope either way, kept or
-// refused after one message.
+// refused after one message. With positive values the construction's quadratic always has
+// a root (its constant term -Cx / (L wh^2) is negative): no "Transformation Error!", which
+// says it has none. The two wide rows showed it for taps whose root needs a negative
+// capacitor.
 TEST_F(NotchRowsTest, KeptHybridResonatorsStayWithinTenTimesTheirPrototypeSlope)
 {
     const Typed rows[] = {
@@ -260,6 +263,7 @@ TEST_F(NotchRowsTest, KeptHybridResonatorsStayWithinTenTimesTheirPrototypeSlope)
         SCOPED_TRACE(::testing::Message() << "N " << t.order << " " << t.f0 << "/" << t.width << " MHz, " << t.lxNh << " nH");
         const int result = DesignHybrid(t);
         EXPECT_LE(ui.Messages().size(), 1u) << Shown();
+        EXPECT_EQ(Shown().find("Transformation Error!"), std::string::npos) << Shown();
         if (result == 0) {
             EXPECT_LE(WorstSlopeFactor(t), SlopeBoundFactor * 1.01) << Shown();
         } else {
