@@ -43,10 +43,10 @@ inline constexpr double CeramicResonatorZFactor = 68.77;
 // system impedance.
 // Each returns 0 when a circuit was built and 1 when refused, the circuit as it was
 // before the call. Every resonator's reactance slope stays within ten times (or a tenth
-// of) that of the LC the band-stop ladder gives it. The hybrid keeps a resonator whose
-// own quadratic has no root as the ladder's series LC and says which in its one
-// message; where a resonator has a root but no tap that can be built, the hybrid is
-// refused, and the line notches refuse the design, after one message.
+// of) that of the LC the band-stop ladder gives it. The hybrid keeps a resonator its own
+// quadratic does not tap in parts that can be built as the ladder's series LC (moved
+// within that bound) and names it in its one message, "Transformation Error!" only where
+// the quadratic has no root; the line notches refuse such a design after one message.
 int DesignLcDistributedHybrid(double fg);
 int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);
