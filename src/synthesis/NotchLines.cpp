@@ -1,7 +1,9 @@
 #include "synthesis/NotchResonators.h"
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "circuit/BranchEdit.h"
@@ -78,6 +80,46 @@ std::unique_ptr<CIRCUIT> DesignLadder(SPECDAT& s, double fg)
 
 bool LineNotch(int type) { return type == CeramicNotchType || type == LoadedLineNotchType; }
 
+// The ratio farthest from 1, between 1 and `typed`, at which `taps` holds, to four
+// significant digits rounded towards 1 (the ratio named taps, and one a hundredth beyond
+// it does not), 1 where only 1 does. Whether some way taps can change more than once
+// between 1 and the typed ratio, so a bisection from 1 could name an inner limit: scanned
+// from the typed ratio towards 1 in steps of a five-hundredth, the first step that taps
+// is bisected against the one before it.
+template <class Taps>
+double OutermostTappedRatio(double typed, const Taps& taps)
+{
+    constexpr double LogStep = 0.002;
+    const double out = std::log(typed);
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(out) / LogStep)));
+    double beyond = out;
+    std::optional<double> in;
+    for (int k = 1; k <= steps && !in; ++k) {
+        const double at = out * (1.0 - static_cast<double>(k) / steps);
+        if (taps(std::exp(at))) {
+            in = at;
+        } else {
+            beyond = at;
+        }
+    }
+    if (!in) {
+        return 0.0;
+    }
+    double inside = *in;
+    constexpr int Halvings = 30;
+    for (int i = 0; i < Halvings; ++i) {
+        const double mid = 0.5 * (inside + beyond);
+        (taps(std::exp(mid)) ? inside : beyond) = mid;
+    }
+    const double r = std::exp(inside);
+    const double unit = std::pow(10.0, std::floor(std::log10(r)) - 3.0);
+    double nearest = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
+    while (!taps(nearest) && nearest != 1.0) {
+        nearest = r > 1.0 ? std::max(1.0, nearest - unit) : std::min(1.0, nearest + unit);
+    }
+    return nearest;
+}
+
 // What `ask` finds of SpecBlock's loaded line, given the band-stop ladder its design
 // builds and its plan; CircuitBlock is left as it was. `refused` where the design
 // refuses the order itself.
@@ -117,23 +159,7 @@ double NearestTappedRatio(double fg)
     };
     double nearest = kept.TerminationRatio;
     if (!tapsAt(nearest)) {
-        nearest = 0.0;
-        if (tapsAt(1.0)) {
-            // Between 1 and the typed ratio, on a logarithmic scale.
-            double in = 0.0, out = std::log(kept.TerminationRatio);
-            constexpr int Halvings = 40;
-            for (int i = 0; i < Halvings; ++i) {
-                const double mid = 0.5 * (in + out);
-                (tapsAt(std::exp(mid)) ? in : out) = mid;
-            }
-            // Four significant digits, rounded towards 1 so that the ratio named taps.
-            const double r = std::exp(in);
-            const double unit = std::pow(10.0, std::floor(std::log10(r)) - 3.0);
-            nearest = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
-            while (!tapsAt(nearest) && nearest != 1.0) {
-                nearest = r > 1.0 ? std::max(1.0, nearest - unit) : std::min(1.0, nearest + unit);
-            }
-        }
+        nearest = tapsAt(1.0) ? OutermostTappedRatio(kept.TerminationRatio, tapsAt) : 0.0;
     }
     s = kept;
     before.Restore();

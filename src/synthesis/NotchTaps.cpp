@@ -96,21 +96,32 @@ BranchRecord AdjustedLc(const BranchRecord& lc, const LcMove& move)
 
 bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
 
-// The construction's own tap: Cx resonates lt at the LC's resonance and Ca in series
-// with Cx - Ca across lt has the LC's reactance at the upper edge f2.
-std::optional<TapCapacitors> SolveUpperEdgeTap(const BranchRecord& lc, double lt, double f2)
+// The construction's own quadratic for the tap of lt on the LC at the upper edge f2:
+// Ca^2 + b Ca + c = 0, Cx resonating lt at the LC's resonance.
+struct OwnQuadratic {
+    double cx, b, d;
+};
+
+OwnQuadratic OwnQuadraticOf(const BranchRecord& lc, double lt, double f2)
 {
     const double wr = TwoPi * ResonanceHz(lc);
     const double wh = TwoPi * f2;
     const double cx = 1.0 / (wr * wr * lt);
     const double b = 1.0 / (lt * wh * wh) - cx;
     const double c = -cx / (lc.Value2 * wh * wh);
-    const double d = b * b - 4.0 * c;
-    if (!(d > 0.0) || !(lt > 0.0)) {
+    return {cx, b, b * b - 4.0 * c};
+}
+
+// The construction's own tap: Cx resonates lt at the LC's resonance and Ca in series
+// with Cx - Ca across lt has the LC's reactance at the upper edge f2.
+std::optional<TapCapacitors> SolveUpperEdgeTap(const BranchRecord& lc, double lt, double f2)
+{
+    if (!OwnQuadraticHasRoot(lc, lt, f2)) {
         return std::nullopt;
     }
-    const double ca = 0.5 * (-b + std::sqrt(d));
-    const double cb = cx - ca;
+    const OwnQuadratic q = OwnQuadraticOf(lc, lt, f2);
+    const double ca = 0.5 * (-q.b + std::sqrt(q.d));
+    const double cb = q.cx - ca;
     if (!PositiveFinite(ca) || !PositiveFinite(cb)) {
         return std::nullopt;
     }
@@ -137,11 +148,13 @@ bool Realisable(const BranchRecord& lc, const TapCapacitors& tap, const TapEleme
 }
 
 // A resonator's reactance slope parameter, (w/2) dX/dw at its resonance, is held within
-// this factor either way of the series LC the band-stop ladder gives it (Z^2 / (Zsys g w)
-// for the prototype's g, the stop band w over its centre and Z the lines beside it). A
-// resonator far steeper is a notch a few kilohertz wide of femtofarads and millihenries,
-// one far flatter takes the whole pass band: neither is a part of the asked notch.
-constexpr double SlopeBoundFactor = 100.0;
+// this factor either way of the series LC the band-stop ladder gives it: Zsys / (g w) for
+// a shunt arm of the ladder, Z^2 / (Zsys g w) for a series arm turned into a shunt one
+// between two lines of impedance Z (g the prototype's element, w the stop band's relative
+// width at the prototype's unit edge). A resonator far steeper is a notch a few kilohertz
+// wide of femtofarads and millihenries, one far flatter takes the whole pass band:
+// neither is a part of the asked notch.
+constexpr double SlopeBoundFactor = 10.0;
 
 // (w/2) dX/dw of a series LC at its resonance: w0 L.
 double SlopeOhms(const BranchRecord& lc) { return TwoPi * ResonanceHz(lc) * lc.Value2; }
@@ -158,10 +171,15 @@ double TappedSlopeOhms(const TapCapacitors& tap, const TapElement& element, doub
     return 0.5 * w * slope;
 }
 
+// Held a thousandth inside the factor: the tuner drives a slope onto the bound, where the
+// same slope read another way (a difference quotient, the prototype's elements from their
+// closed forms) must still find it within.
 bool WithinSlopeBound(double slope, const BranchRecord& ladderLc)
 {
+    constexpr double Inside = 0.999;
+    const double factor = Inside * SlopeBoundFactor;
     const double bound = SlopeOhms(ladderLc);
-    return slope >= bound / SlopeBoundFactor && slope <= bound * SlopeBoundFactor;
+    return slope >= bound / factor && slope <= bound * factor;
 }
 
 // The resonator standing for the ladder's LC moved to lc, or nothing when its tap has no
@@ -198,6 +216,11 @@ bool OwnQuadraticTaps(const BranchRecord& ladderLc, const ResonatorPlan& plan)
 }
 
 } // namespace
+
+bool OwnQuadraticHasRoot(const BranchRecord& lc, double lt, double f2)
+{
+    return lt > 0.0 && OwnQuadraticOf(lc, lt, f2).d > 0.0;
+}
 
 double ResonanceHz(const BranchRecord& lc) { return 1.0 / (TwoPi * std::sqrt(lc.Value2 * lc.Value1)); }
 

@@ -86,6 +86,11 @@ ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule);
 // The plan for SpecBlock's asked stop band: its edges and the least part.
 ResonatorPlan WithBand(ResonatorPlan plan, const SPECDAT& s);
 
+// Whether the construction's own quadratic for the tap of the inductance lt on the LC
+// (its reactance at the upper edge f2) has a root. With positive values it always has:
+// a tap the construction gives can still need a negative capacitor.
+bool OwnQuadraticHasRoot(const BranchRecord& lc, double lt, double f2);
+
 // A move of an LC: its resonance by the factor 1 + shift, its reactance slope by
 // 1 + slope.
 struct LcMove {

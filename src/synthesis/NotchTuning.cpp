@@ -750,36 +750,51 @@ double KeptRank(const NotchAim& aim)
     return misfit + CentreMissFloor;
 }
 
-// The hybrid's resonators the kept notch leaves as series LCs (their own quadratic has
-// no root), counted 1 up in circuit order: "Transformation Error! Resonators 2 and 5
-// kept as series LCs: ..."; empty when none.
+// "2", "2 and 5", "1, 2 and 3".
+std::string NumberList(const std::vector<int>& numbers)
+{
+    std::string list;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const char* joint = k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ";
+        list += joint + std::to_string(numbers[k]);
+    }
+    return list;
+}
+
+// The message naming the resonators `kept` as series LCs; empty when none.
+std::string KeptAsLcText(const char* message, const std::vector<int>& kept)
+{
+    if (kept.empty()) {
+        return {};
+    }
+    const bool one = kept.size() == 1;
+    return FormatText(message, one ? "" : "s", NumberList(kept).c_str(), one ? " a series LC" : " series LCs");
+}
+
+// The hybrid's resonators the kept notch leaves as series LCs, counted 1 up in circuit
+// order: "Transformation Error!" for those whose own quadratic has no root, the others
+// (a root that needs a part no one can make) told without it; empty when none.
 std::string UntappedText(const ResonatorPlan& plan)
 {
     if (plan.element != ResonatorPlan::Element::Inductor) {
         return {};
     }
     const CIRCUIT& c = *CircuitBlock;
-    std::vector<int> untapped;
+    std::vector<int> noRoot;
+    std::vector<int> unbuildable;
     int resonator = 0;
     for (int k = 1; k <= c.BranchCount; ++k) {
-        const int32_t kind = c.Branch[k].Kind;
-        if (c.Branch[k].Series == 0 && (kind == BranchKind::SLC || kind == BranchKind::CCL)) {
+        const BranchRecord& r = c.Branch[k];
+        if (r.Series == 0 && (r.Kind == BranchKind::SLC || r.Kind == BranchKind::CCL)) {
             ++resonator;
-            if (kind == BranchKind::SLC) {
-                untapped.push_back(resonator);
+            if (r.Kind == BranchKind::SLC) {
+                (OwnQuadraticHasRoot(r, plan.lx, plan.f2) ? unbuildable : noRoot).push_back(resonator);
             }
         }
     }
-    if (untapped.empty()) {
-        return {};
-    }
-    std::string list;
-    for (std::size_t k = 0; k < untapped.size(); ++k) {
-        const char* joint = k == 0 ? "" : k + 1 == untapped.size() ? " and " : ", ";
-        list += joint + std::to_string(untapped[k]);
-    }
-    const bool one = untapped.size() == 1;
-    return FormatText(UntappedResonatorsMessage, one ? "" : "s", list.c_str(), one ? " a series LC" : " series LCs");
+    const std::string first = KeptAsLcText(UntappedResonatorsMessage, noRoot);
+    const std::string second = KeptAsLcText(UnbuildableTapsMessage, unbuildable);
+    return first + (first.empty() || second.empty() ? "" : "\n") + second;
 }
 
 // Kept (as near as the resonators reach) or refused when the sweep can neither be

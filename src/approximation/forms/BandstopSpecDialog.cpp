@@ -543,13 +543,8 @@ bool TBandStop::EndsTappable()
 {
     const SPECDAT& spec = *SpecBlock;
     const double fg = GeometricCentre(spec);
-    // A loaded line that some length taps at these ends: the length is the cause, unless
-    // only a line ten times shorter would do.
-    constexpr double SensiblyShorter = 0.1;
-    if (spec.DesignType == CapLoadedNotch &&
-        (LoadedLineTapped(fg) || LongestTappedLineDeg(fg) >= SensiblyShorter * spec.ResonatorLengthDeg)) {
-        return true;
-    }
+    // The ratio is the cause where the notch as typed taps between ends nearer 1: the ratio
+    // named, and one a hundredth beyond it, are then judged by the same rule.
     const double nearest = NearestTappedRatio(fg);
     // Not even equal ends tap it: not the ratio's fault; the notch (or its length) says what fails.
     if (nearest == spec.TerminationRatio || nearest == 0.0) {
