@@ -117,15 +117,21 @@ TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandw
 }
 
 // The loaded line after the built-in design at 80 deg was told 39.7 % of the width off
-// where 70 deg builds within, at 86.9 (the longest that taps) 47 % off; the 33 % band at
-// 30 deg and at the longest line that taps it (48.4 deg) told without which way.
+// where 70 deg builds within, at the longest line that taps (named at 89 deg) 47 % off;
+// the 33 % band at 30 deg and at the longest line that taps it told without which way.
 TEST_F(NotchBandReach, LoadedLineToldMissNamesTheWayThatMeets)
 {
-    for (const double deg : {80.0, 86.9}) {
-        ExpectToldTheWayThatMeets(Loaded(5, 1880, 50, 0.01, 3, 50, deg));
-    }
-    for (const double deg : {30.0, 48.4}) {
-        ExpectToldTheWayThatMeets(Loaded(5, 900, 300, 0.1, 3, 60, deg));
+    for (const NotchTyped& c : {Loaded(5, 1880, 50, 0.01, 3, 50, 80), Loaded(5, 900, 300, 0.1, 3, 60, 30)}) {
+        ExpectToldTheWayThatMeets(c);
+        NotchTyped longest = c;
+        longest.lineDeg = 89;
+        const NotchCalc r = Design(longest);
+        std::smatch m;
+        ASSERT_TRUE(r.focus == "Profile" && r.notices.size() == 1 &&
+                    std::regex_search(r.notices.front(), m, std::regex("at most " + Number)))
+            << (r.notices.empty() ? "accepted at 89 deg" : r.notices.front());
+        longest.lineDeg = std::stod(m[1].str());
+        ExpectToldTheWayThatMeets(longest);
     }
 }
 

@@ -123,6 +123,28 @@ TEST_F(NotchBandReachTest, TheWidestBandSearchLeavesEveryBlockAsItWas)
     EXPECT_TRUE(WidestHeldNotchBandwidth().has_value()) << *widest;
 }
 
+// The way to meet is designed again at trial values: the design kept stays as it was.
+TEST_F(NotchBandReachTest, TheWayToMeetLeavesTheKeptDesignAsItWas)
+{
+    ASSERT_TRUE(Ask(31, 5, 1880, 50, 0.01, 3, 1));
+    SpecBlock->InternalImpedance = 50.0;
+    SpecBlock->ResonatorLengthDeg = 80.0;
+    TemBlock->dielectricConstant = 1.0;
+    const double fg = std::sqrt(1855e6 * 1905e6);
+    ASSERT_EQ(DesignCapLoadedStub(fg), 0);
+    const auto spec = Bytes(*SpecBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    const auto tem = Bytes(*TemBlock);
+    const auto ana = Bytes(*AnaBlock);
+    ui.ClearMessages();
+    EXPECT_EQ(WhichWayWouldMeet(), " A shorter line would meet it: Resonator Length (degs) 64.");
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+    EXPECT_EQ(Bytes(*TemBlock), tem);
+    EXPECT_EQ(Bytes(*AnaBlock), ana);
+}
+
 // Draws per run of the sample below; CORVANE_NOTCH_DRAWS asks for more.
 int SampleDraws()
 {
