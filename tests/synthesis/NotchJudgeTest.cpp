@@ -89,7 +89,56 @@ TEST_F(NotchJudge, FindsALosslessNotchAFewHertzWideInThePassBand)
     EXPECT_LT(excess, 0.1);
     const testing::Reached r = testing::MeasureReached(a);
     EXPECT_GT(r.rippleDb, 60.0);
-    EXPECT_NE(testing::UnbuildableArms(a, Z0), "");
+    // Its slope, 2 pi fr 26.8 mH (3e8 ohm), lies seven decades over the prototype's.
+    EXPECT_NE(testing::UnbuildableArms(a, Z0).find("branch 2 slope"), std::string::npos) << testing::UnbuildableArms(a, Z0);
+}
+
+// The Chebyshev N 3 (0.1 dB: g 1.0316, 1.1474, 1.0316) turned band-stop with 90-degree
+// lines of z between its arms: each arm's slope is z^2 / (Z0 g_k w), so at 12 ohms a
+// seventeenth of what lines of Z0 give; held to the lines beside it, it is the
+// prototype's own. The same arms between lines of Z0, or a middle arm of the 12-ohm
+// slope made 20 times steeper, are not.
+TEST_F(NotchJudge, HoldsEachArmToTheSlopeOfTheLinesBesideIt)
+{
+    const AskedFilter a{true, 1000e6, 30e6, 3, 0.1, 0.1, 1.0};
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2)), w = a.width / fg;
+    const double g[] = {1.0316, 1.1474, 1.0316};
+    struct Row {
+        double armLinesOhms, linesOhms, middleTimes;
+        bool held;
+    };
+    for (const Row& row : {Row{12, 12, 1, true}, Row{50, 50, 1, true}, Row{12, 50, 1, false}, Row{12, 12, 20, false},
+                           Row{12, 12, 1.0 / 20, false}}) {
+        Start(fg);
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) {
+                AppendBranch(CircuitBlock, BranchKind::TLine, 1, row.linesOhms, 90.0, 0, 0);
+            }
+            const double x = row.armLinesOhms * row.armLinesOhms / (Z0 * g[k] * w);
+            AddResonator(fg, k == 1 ? x * row.middleTimes : x);
+        }
+        const std::string unbuildable = testing::UnbuildableArms(a, Z0);
+        EXPECT_EQ(unbuildable.empty(), row.held) << row.armLinesOhms << " / " << row.linesOhms << " / "
+                                                 << row.middleTimes << ": " << unbuildable;
+    }
+}
+
+// An end arm has a line on one side only; an arm between lines of two impedances (the
+// step between unequal ends) may take either.
+TEST_F(NotchJudge, HoldsAnArmBetweenTwoLineImpedancesToEither)
+{
+    const AskedFilter a{true, 1000e6, 30e6, 3, 0.1, 0.1, 1.0};
+    const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2)), w = a.width / fg;
+    const double g[] = {1.0316, 1.1474, 1.0316}, z[] = {12.0, 80.0};
+    for (const int middleOn : {0, 1}) {
+        Start(fg);
+        AddResonator(fg, z[0] * z[0] / (Z0 * g[0] * w));
+        AppendBranch(CircuitBlock, BranchKind::TLine, 1, z[0], 90.0, 0, 0);
+        AddResonator(fg, z[middleOn] * z[middleOn] / (Z0 * g[1] * w));
+        AppendBranch(CircuitBlock, BranchKind::TLine, 1, z[1], 90.0, 0, 0);
+        AddResonator(fg, z[1] * z[1] / (Z0 * g[2] * w));
+        EXPECT_EQ(testing::UnbuildableArms(a, Z0), "") << middleOn;
+    }
 }
 
 // A 150 % stop band: its upper ripple edge beyond twice the centre, where the judge once
@@ -125,7 +174,7 @@ TEST_F(NotchJudge, ArmClosedFormsAgreeWithTheSolver)
             const double expected = 10 * std::log10(1 + std::pow(arm.series != 0 ? 1 / (2 * Z0 * v) : Z0 / (2 * v), 2));
             EXPECT_NEAR(testing::SweptLossDb(f), expected, 1e-6 * (1 + expected)) << arm.kind << " at " << f;
         }
-        for (const testing::ArmResonance& res : testing::ArmResonances(*CircuitBlock, 1e8, 1e10, Z0)) {
+        for (const testing::ArmResonance& res : testing::ArmResonances(*CircuitBlock, 1e8, 1e10)) {
             EXPECT_GT(testing::SweptLossDb(res.f), 100.0) << arm.kind << " at " << res.f;
         }
     }
