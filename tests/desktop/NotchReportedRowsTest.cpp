@@ -56,14 +56,16 @@ protected:
         }
     }
 
-    // A told miss that one field would mend says which way (a narrower band, a shorter line).
-    static std::string WhichWay(const NotchCalc& r)
+    // A told miss that one field would mend says which way (a narrower band, a shorter
+    // line), and that value typed builds within by the tests' own sweep.
+    std::string WhichWay(const NotchTyped& c, const NotchCalc& r)
     {
         if (!r.Told()) {
             return "";
         }
-        static const std::regex way("narrower|shorter");
-        return std::regex_search(r.notices.front(), way) ? "" : "told without which way would meet: " + r.notices.front();
+        bool named = false;
+        const std::string fails = TypeBackWhichWay(c, r, &named);
+        return named ? fails : "told without which way would meet: " + r.notices.front();
     }
 };
 
@@ -161,7 +163,7 @@ TEST_F(NotchReportedRows, LoadedLineAfterTheBuiltInDesignSaysWhichWayWouldMeet)
         SCOPED_TRACE(Describe(c));
         NotchCalc r;
         EXPECT_EQ(Faults(c, 0, &r), "");
-        EXPECT_EQ(WhichWay(r), "");
+        EXPECT_EQ(WhichWay(c, r), "");
     }
 }
 
@@ -174,14 +176,13 @@ TEST_F(NotchReportedRows, LoadedLineWideBandToldSaysWhichWayWouldMeet)
         SCOPED_TRACE(Describe(c));
         NotchCalc r;
         EXPECT_EQ(Faults(c, 0, &r), "");
-        EXPECT_EQ(WhichWay(r), "");
+        EXPECT_EQ(WhichWay(c, r), "");
         const std::optional<NamedLimit> l = LimitNamed(c, r);
         if (l) {
-            NotchTyped at = c;
-            SetField(at, l->field, AtLimit(*l, c));
+            const NotchTyped at = WithField(c, l->field, AtLimit(*l, c));
             NotchCalc atLimit;
             Faults(at, 0, &atLimit);
-            EXPECT_EQ(WhichWay(atLimit), "");
+            EXPECT_EQ(WhichWay(at, atLimit), "");
         }
     }
 }

@@ -71,17 +71,22 @@ SlopeBound PrototypeSlopes(const AskedFilter& a, double zSystem)
 
 namespace {
 
-// The impedances of the spacing lines on either side of branch k; zSystem where none.
+// The impedances an arm's slope may scale with: the spacing lines on either side of
+// branch k, and zSystem. Quarter-wave lines of Z between arms are inverters of Z, and the
+// spaced ladder holds x_k x_k+1 = Z^2 / (g_k g_k+1 w^2) for each pair, an end arm R_end /
+// (g w): between lines of zSystem every arm is zSystem / (g_k w); where the lines take
+// another end's impedance Z, the arms turned from the ladder's series arms are
+// Z^2 / (zSystem g_k w) and the others stay zSystem / (g_k w).
 std::vector<double> LinesBeside(const CIRCUIT& c, int k, double zSystem)
 {
-    std::vector<double> z;
+    std::vector<double> z{zSystem};
     for (const int side : {k - 1, k + 1}) {
         if (side >= 1 && side <= std::min(c.BranchCount, 200) && c.Branch[side].Kind == BranchKind::TLine &&
             c.Branch[side].Series != 0) {
             z.push_back(c.Branch[side].Value1);
         }
     }
-    return z.empty() ? std::vector<double>{zSystem} : z;
+    return z;
 }
 
 } // namespace

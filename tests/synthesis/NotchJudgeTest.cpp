@@ -10,6 +10,7 @@
 #include <complex>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "support/AskedFilter.h"
@@ -94,10 +95,10 @@ TEST_F(NotchJudge, FindsALosslessNotchAFewHertzWideInThePassBand)
 }
 
 // The Chebyshev N 3 (0.1 dB: g 1.0316, 1.1474, 1.0316) turned band-stop with 90-degree
-// lines of z between its arms: each arm's slope is z^2 / (Z0 g_k w), so at 12 ohms a
-// seventeenth of what lines of Z0 give; held to the lines beside it, it is the
-// prototype's own. The same arms between lines of Z0, or a middle arm of the 12-ohm
-// slope made 20 times steeper, are not.
+// lines of z between its arms: an arm's slope is z^2 / (Z0 g_k w) (or Z0 / (g_k w), as
+// every other arm of a spaced ladder is), so at 12 ohms a seventeenth of what lines of Z0
+// give. The same arms between lines of Z0, or a middle arm made 20 times shallower or
+// 400 times steeper (23 times Z0 / (g w)), are not the prototype's.
 TEST_F(NotchJudge, HoldsEachArmToTheSlopeOfTheLinesBesideIt)
 {
     const AskedFilter a{true, 1000e6, 30e6, 3, 0.1, 0.1, 1.0};
@@ -107,7 +108,7 @@ TEST_F(NotchJudge, HoldsEachArmToTheSlopeOfTheLinesBesideIt)
         double armLinesOhms, linesOhms, middleTimes;
         bool held;
     };
-    for (const Row& row : {Row{12, 12, 1, true}, Row{50, 50, 1, true}, Row{12, 50, 1, false}, Row{12, 12, 20, false},
+    for (const Row& row : {Row{12, 12, 1, true}, Row{50, 50, 1, true}, Row{12, 50, 1, false}, Row{12, 12, 400, false},
                            Row{12, 12, 1.0 / 20, false}}) {
         Start(fg);
         for (int k = 0; k < 3; ++k) {
@@ -177,6 +178,50 @@ TEST_F(NotchJudge, ArmClosedFormsAgreeWithTheSolver)
         for (const testing::ArmResonance& res : testing::ArmResonances(*CircuitBlock, 1e8, 1e10)) {
             EXPECT_GT(testing::SweptLossDb(res.f), 100.0) << arm.kind << " at " << res.f;
         }
+    }
+}
+
+// Each arm's slope as the judge reads it against the width the solver gives its notch:
+// a shunt arm of slope x resonant at fr between Z0 ends loses 3.01 dB where X = +-Z0/2,
+// fr Z0 / (2x) apart when that is narrow. A femtofarad LC as the (0.313 fF, here
+// resonant at 1.75 GHz), a tapped resonator near its parallel pole, loaded lines of 40
+// and 89 degrees (a series parallel LC behind Z0^2 reads as its shunt dual).
+TEST_F(NotchJudge, ArmSlopesAgreeWithTheWidthOfTheSolversNotch)
+{
+    struct Arm {
+        int kind, series;
+        double v1, v2, v3, v4;
+    };
+    const Arm arms[] = {{BranchKind::SLC, 0, 0.05e-12, 400e-9, 0, 0},
+                        {BranchKind::PLC, 1, 200e-12, 0.08e-9, 0, 0},
+                        {BranchKind::SLC, 0, 0.313e-15, 26.5e-6, 0, 0},
+                        {BranchKind::CCL, 0, 0.05e-12, 3e-12, 20e-9, 0},
+                        {BranchKind::NotchStub, 0, 0.02e-12, 2.4e-12, 60, 40},
+                        {BranchKind::NotchStub, 0, 0.01e-12, 0.2e-12, 50, 89}};
+    for (const Arm& arm : arms) {
+        Start(1e9);
+        AppendBranch(CircuitBlock, arm.kind, arm.series, arm.v1, arm.v2, arm.v3, 0);
+        CircuitBlock->Branch[1].Value4 = arm.v4;
+        const std::vector<testing::ArmResonance> found = testing::ArmResonances(*CircuitBlock, 1e8, 3e9);
+        ASSERT_FALSE(found.empty()) << arm.kind;
+        const testing::ArmResonance& res = found.front();
+        const double x = res.series ? Z0 * Z0 * res.slope : res.slope;
+        // Out from the resonance to where the loss falls through 3.0103 dB, then bisected.
+        const auto halfPower = [&](double side) {
+            double near = res.f, far = res.f;
+            for (double step = res.f * 1e-12; testing::SweptLossDb(far) > 3.0103; step *= 2) {
+                near = far;
+                far = res.f + side * step;
+            }
+            for (int k = 0; k < 100; ++k) {
+                const double mid = (near + far) / 2;
+                (testing::SweptLossDb(mid) > 3.0103 ? near : far) = mid;
+            }
+            return (near + far) / 2;
+        };
+        const double width = halfPower(1.0) - halfPower(-1.0);
+        ASSERT_LT(width / res.f, 0.01) << arm.kind << ": narrow enough for the first-order width";
+        EXPECT_NEAR(res.f * Z0 / (2 * width) / x, 1.0, 0.01) << arm.kind << " at " << res.f << ", x " << x;
     }
 }
 
