@@ -53,6 +53,11 @@ inline std::optional<NamedLimit> LimitNamed(const NotchTyped& typed, const Notch
         const double lo = std::stod(g[1].str()), hi = std::stod(g[2].str());
         return NamedLimit{"FO", typed.f0 > hi ? hi : lo, typed.f0 > hi, false, false};
     }
+    // The prototype's refusal of an even order's ends leaves the focus where it was; it
+    // names the termination ratio's limits.
+    if (m.rfind("For an even order the termination ratio", 0) == 0) {
+        l.field = "T";
+    }
     if (l.field.empty() || l.field == "Calc" || l.field == "N") {
         return {};
     }

@@ -5,6 +5,7 @@
 // limit that builds when typed back.
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,6 +84,25 @@ NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, dou
     c.lineOhms = zr;
     c.lineDeg = deg;
     return c;
+}
+
+// The Bandwidth refusal is read as the bandwidth's own most in the unit its label shows
+// (the road types MHz), and a which-way sentence as the value to type back.
+TEST_F(NotchReportedRows, ReadsTheBandwidthRefusalAsTheFieldsMost)
+{
+    const NotchTyped c = Hybrid(5, 1880, 3700, 0.01, 3, 1, 42.33);
+    NotchCalc r;
+    r.focus = "BW";
+    r.notices = {"Bandwidth (MHz) must be at most 1234 for this notch at these values: a wider stop band is not held by "
+                 "its resonators!"};
+    const std::optional<NamedLimit> l = LimitNamed(c, r);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->field, "BW");
+    EXPECT_EQ(l->value, 1234.0);
+    EXPECT_TRUE(l->upper);
+    EXPECT_FALSE(l->open);
+    EXPECT_EQ(AtLimit(*l, c), 1234.0);
+    EXPECT_NEAR(BeyondLimit(*l, c), 1246.34, 1e-9);
 }
 
 // On main two resonators the tap could not realise were kept as 0.313 fF on 26.8 mH: a
