@@ -98,7 +98,10 @@ std::string UnbuildableArms(const AskedFilter& a, double zSystem, double factor)
     out << ImpossibleValues(c);
     const AskedPrototype p = PrototypeOf(a);
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
-    const std::vector<ArmResonance> all = ArmResonances(c, fg / 10, fg * 10);
+    // A decade either side of the centre, and at least the stop band and an octave beyond
+    // each edge (a band of 196 % spans two decades, its resonators with it).
+    const double fLo = std::min(fg / 10, (a.f0 - a.width / 2) / 2), fHi = std::max(fg * 10, 2 * (a.f0 + a.width / 2));
+    const std::vector<ArmResonance> all = ArmResonances(c, fLo, fHi);
     std::vector<int> arms;
     for (int k = 1; k <= std::min(c.BranchCount, 200); ++k) {
         if (!std::isnan(ArmImmittance(c.Branch[k], fg, c.RefFrequency)) ||
@@ -116,7 +119,7 @@ std::string UnbuildableArms(const AskedFilter& a, double zSystem, double factor)
             }
         }
         if (nearest == nullptr) {
-            out << "branch " << k << " resonates nowhere within a decade of " << fg << " Hz; ";
+            out << "branch " << k << " resonates nowhere from " << fLo << " to " << fHi << " Hz; ";
             continue;
         }
         std::vector<double> gs;

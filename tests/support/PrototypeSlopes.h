@@ -29,13 +29,14 @@ AskedPrototype PrototypeOf(const AskedFilter& a);
 SlopeBound PrototypeSlopes(const AskedFilter& a, double zSystem);
 
 // What of CircuitBlock no part can be: an impossible value (ImpossibleValues), or an arm
-// with no resonance within a decade of the stop band's centre, or one whose slope at the
-// resonance nearest that centre lies more than `factor` either way from Z^2 / (zSystem
-// g_k w) for every Z and g_k it may take: Z the impedance of the spacing line on either
-// side of it, or zSystem (between lines of another impedance every other arm keeps the
-// ladder's own slope), g_k the prototype's element of its place counted from either end
-// (any element where the arms are not the prototype's count). A femtofarad on tens of
-// millihenries lies decades out. Empty when nothing.
+// with no resonance within a decade of the stop band's centre (or within the stop band
+// and an octave beyond it, where that is wider), or one whose slope at the resonance
+// nearest that centre lies more than `factor` either way from Z^2 / (zSystem g_k w) for
+// every Z and g_k it may take: Z the impedance of the spacing line on either side of it,
+// or zSystem (between lines of another impedance every other arm keeps the ladder's own
+// slope), g_k the prototype's element of its place counted from either end (any element
+// where the arms are not the prototype's count). A femtofarad on tens of millihenries
+// lies decades out. Empty when nothing.
 std::string UnbuildableArms(const AskedFilter& a, double zSystem, double factor = 10.0);
 
 } // namespace corvane::testing
