@@ -67,22 +67,24 @@ NotchTyped Draw(SeededDraw& d, int type)
 
 class NotchWholeRange : public NotchLimitRoad, public ::testing::WithParamInterface<int> {
 protected:
+    // A limit a refusal names, typed back.
     std::string TypeBack(const NotchTyped& typed, const NotchCalc& r, Tally& t)
     {
         bool named = false;
-        const std::string fails = TypeBackNamedLimit(typed, r, &named);
-        t.limitsTyped += named ? 1 : 0;
-        t.limitFails += fails.empty() ? 0 : 1;
-        return fails;
+        return Counted(TypeBackNamedLimit(typed, r, &named), named, t.limitsTyped, t.limitFails);
     }
 
     // A told miss naming the value of one field that would meet: typed, within.
     std::string TypeBackWay(const NotchTyped& typed, const NotchCalc& r, Tally& t)
     {
         bool named = false;
-        const std::string fails = TypeBackWhichWay(typed, r, &named);
-        t.waysTyped += named ? 1 : 0;
-        t.wayFails += fails.empty() ? 0 : 1;
+        return Counted(TypeBackWhichWay(typed, r, &named), named, t.waysTyped, t.wayFails);
+    }
+
+    static std::string Counted(const std::string& fails, bool named, int& typed, int& failing)
+    {
+        typed += named ? 1 : 0;
+        failing += fails.empty() ? 0 : 1;
         return fails;
     }
 

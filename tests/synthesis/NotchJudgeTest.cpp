@@ -56,6 +56,18 @@ protected:
         AddResonator(fg, Z0 * fg / (2 * a.width));
     }
 
+    // One arm of a record's kind and values, alone between the ends, lines given at 1 GHz.
+    struct Arm {
+        int kind, series;
+        double v1, v2, v3, v4;
+    };
+    static void LoadArm(const Arm& arm)
+    {
+        Start(1e9);
+        AppendBranch(CircuitBlock, arm.kind, arm.series, arm.v1, arm.v2, arm.v3, 0);
+        CircuitBlock->Branch[1].Value4 = arm.v4;
+    }
+
     static AskedFilter FirstOrder(double f0, double width) { return {true, f0, width, 1, 0.0, 3.0103, 1.0}; }
 };
 
@@ -158,18 +170,12 @@ TEST_F(NotchJudge, ReadsThePassBandBeyondTwiceTheCentre)
 // 10 log(1 + (Z0/2X)^2), a series susceptance B 10 log(1 + (1/(2 Z0 B))^2).
 TEST_F(NotchJudge, ArmClosedFormsAgreeWithTheSolver)
 {
-    struct Arm {
-        int kind, series;
-        double v1, v2, v3, v4;
-    };
     const Arm arms[] = {{BranchKind::SLC, 0, 1e-12, 20e-9, 0, 0},
                         {BranchKind::PLC, 1, 1e-12, 20e-9, 0, 0},
                         {BranchKind::CCL, 0, 0.4e-12, 0.7e-12, 20e-9, 0},
                         {BranchKind::NotchStub, 0, 0.8e-12, 2.4e-12, 60, 40}};
     for (const Arm& arm : arms) {
-        Start(1e9);
-        AppendBranch(CircuitBlock, arm.kind, arm.series, arm.v1, arm.v2, arm.v3, 0);
-        CircuitBlock->Branch[1].Value4 = arm.v4;
+        LoadArm(arm);
         for (const double f : {0.3e9, 0.77e9, 1.13e9, 2.9e9, 7.1e9}) {
             const double v = testing::ArmImmittance(CircuitBlock->Branch[1], f, 1e9);
             const double expected = 10 * std::log10(1 + std::pow(arm.series != 0 ? 1 / (2 * Z0 * v) : Z0 / (2 * v), 2));
@@ -188,10 +194,6 @@ TEST_F(NotchJudge, ArmClosedFormsAgreeWithTheSolver)
 // and 89 degrees (a series parallel LC behind Z0^2 reads as its shunt dual).
 TEST_F(NotchJudge, ArmSlopesAgreeWithTheWidthOfTheSolversNotch)
 {
-    struct Arm {
-        int kind, series;
-        double v1, v2, v3, v4;
-    };
     const Arm arms[] = {{BranchKind::SLC, 0, 0.05e-12, 400e-9, 0, 0},
                         {BranchKind::PLC, 1, 200e-12, 0.08e-9, 0, 0},
                         {BranchKind::SLC, 0, 0.313e-15, 26.5e-6, 0, 0},
@@ -199,9 +201,7 @@ TEST_F(NotchJudge, ArmSlopesAgreeWithTheWidthOfTheSolversNotch)
                         {BranchKind::NotchStub, 0, 0.02e-12, 2.4e-12, 60, 40},
                         {BranchKind::NotchStub, 0, 0.01e-12, 0.2e-12, 50, 89}};
     for (const Arm& arm : arms) {
-        Start(1e9);
-        AppendBranch(CircuitBlock, arm.kind, arm.series, arm.v1, arm.v2, arm.v3, 0);
-        CircuitBlock->Branch[1].Value4 = arm.v4;
+        LoadArm(arm);
         const std::vector<testing::ArmResonance> found = testing::ArmResonances(*CircuitBlock, 1e8, 3e9);
         ASSERT_FALSE(found.empty()) << arm.kind;
         const testing::ArmResonance& res = found.front();
