@@ -512,6 +512,17 @@ double PassedShareOfAskedBand(const AskedResponse& asked)
     return static_cast<double>(passed) / Points;
 }
 
+double LeastLossBetweenDb(double a, double b, int points)
+{
+    Samples s = Sample(a, b, points);
+    for (std::size_t k = 0; k < s.f.size(); ++k) {
+        if (std::isnan(s.loss[k])) {
+            s.loss[k] = LossAtZeroDb(s.f[k]);
+        }
+    }
+    return LeastLossDb(s);
+}
+
 ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits)
 {
     ResponseMiss miss;

@@ -83,6 +83,10 @@ double Misfit(const ResponseMiss& miss, const MissLimits& limits = {});
 // passes nearly all of it; a spike of transmission, or reflection zeros standing alone
 // in a deep ripple, cross the level but pass next to nothing.
 double PassedShareOfAskedBand(const AskedResponse& asked);
+// The least lossless loss of CircuitBlock from a to b: `points` samples, every sampled
+// turn searched finer; a sample the solver cannot divide at (a resonator exactly on it)
+// read a hair beside.
+double LeastLossBetweenDb(double a, double b, int points);
 // What is missed beyond the limits, each named, in finite numbers ("an edge 9.7 % of
 // the width off, the pass band 0.21 dB over the ripple"); empty when within them.
 std::string MissDescription(const ResponseMiss& miss, const MissLimits& limits = {});

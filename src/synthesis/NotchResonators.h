@@ -12,14 +12,19 @@ namespace corvane {
 
 inline constexpr const char* CeramicTransformErrorMessage = "Transformation Error!\nUse shorter Resonators";
 inline constexpr const char* TapTransformErrorMessage = "Transformation Error! <* Any Key *>";
-// The hybrid's resonators whose own quadratic has no root, kept as the ladder's LCs:
+// The hybrid's resonators kept as the ladder's LCs, by why: their own quadratic has no
+// root, or its root needs a part that cannot be built (a capacitor not above zero, a
+// value under a millionth of the system impedance, a slope beyond the bound). Each:
 // "s" or "", their numbers in circuit order, " a series LC" or " series LCs".
 inline constexpr const char* UntappedResonatorsMessage =
-    "Transformation Error! Resonator%s %s kept as%s: no tap of the desired inductor that can be built has the LC's "
-    "reactance at the upper edge!";
+    "Transformation Error! Resonator%s %s kept as%s: the desired inductor has no tap with the LC's reactance at the "
+    "upper edge!";
+inline constexpr const char* UnbuildableTapsMessage =
+    "Resonator%s %s kept as%s: the desired inductor's tap with the LC's reactance at the upper edge needs a part that "
+    "cannot be built!";
 inline constexpr const char* HybridUnbuildableMessage =
-    "Transformation Error! No tap of the Desired Inductor builds every resonator within a hundred times (or a hundredth) of "
-    "its LC's reactance slope at this stop band!";
+    "No tap of the Desired Inductor builds every resonator within ten times (or a tenth) of its LC's "
+    "reactance slope at this stop band!";
 // Filled with what a tuned notch still misses (edges, ripple, stop band).
 inline constexpr const char* NotchTuningMissMessage = "The tuned notch misses the asked response: %s!";
 
@@ -37,11 +42,11 @@ inline constexpr double CeramicResonatorZFactor = 68.77;
 // measured is refused after it. No tap is built with a part below a millionth of the
 // system impedance.
 // Each returns 0 when a circuit was built and 1 when refused, the circuit as it was
-// before the call. Every resonator's reactance slope stays within a hundred times (or a hundredth
-// of) that of the LC the band-stop ladder gives it. The hybrid keeps a resonator whose
-// own quadratic has no root as the ladder's series LC and says which in its one
-// message; where a resonator has a root but no tap that can be built, the hybrid is
-// refused, and the line notches refuse the design, after one message.
+// before the call. Every resonator's reactance slope stays within ten times (or a tenth
+// of) that of the LC the band-stop ladder gives it. The hybrid keeps a resonator its own
+// quadratic does not tap in parts that can be built as the ladder's series LC (moved
+// within that bound) and names it in its one message, "Transformation Error!" only where
+// the quadratic has no root; the line notches refuse such a design after one message.
 int DesignLcDistributedHybrid(double fg);
 int DesignCapLoadedStub(double fg);
 int DesignCeramicCoaxBandStop(double fg);
@@ -65,6 +70,14 @@ bool LoadedLineTapped(double fg);
 // digits, rounded towards 1), or 0 when not even equal ends do. SpecBlock (prototype
 // included) and CircuitBlock are left as they were; other designs return the ratio.
 double NearestTappedRatio(double fg);
+
+// SpecBlock's notch as its construction stands before the tuning resonator by
+// resonator, left in CircuitBlock: the tuner's start on lines stepped at the first
+// shunt arm (Start), that start with its resonators moved together until its edges
+// are the asked ones (OnAskedEdges), or the construction's own formulas on lines of the
+// system impedance (Own). False when a resonator has no tap that can be built.
+enum class UntunedNotch { Start, OnAskedEdges, Own };
+bool BuildUntunedNotch(double fg, UntunedNotch which);
 
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
 // capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its

@@ -300,7 +300,8 @@ struct NotchCalc {
 // the stop band 4.1 dB short half-way in"), each against what the tests' own sweep of
 // the kept notch reads: a claim within a factor two of the sweep's number (or a small
 // sampling difference: 0.5 % of the width, 0.05 dB, 0.5 dB in the skirt), and at least
-// half its limit, is confirmed. Empty when every claim is, else what is not.
+// half its limit, is confirmed; a miss the sweep reads at twice its limit must be named.
+// Empty when every claim is, else what is not.
 inline std::string UnconfirmedClaims(const NotchTyped& c, const std::string& message)
 {
     const double centre = CentreLossDb(c); // lossless from here on
@@ -341,6 +342,18 @@ inline std::string UnconfirmedClaims(const NotchTyped& c, const std::string& mes
     check("the pass band ([0-9.]+) dB over the ripple", r.rippleDb - a.rippleDb, 0.05, 0.05, "ripple");
     check("the flat loss ([0-9.]+) dB off", std::fabs(r.flatOffDb), 0.05, 0.05, "flat loss");
     check("the stop band ([0-9.]+) dB short half-way in", r.skirtShortDb, 0.5, 1.5, "skirt");
+    // A miss the sweep reads at twice its limit or more (and the slack) is one the message
+    // must name: told an edge, a pass band 50 dB over is told less than it misses.
+    const auto unclaimed = [&](const char* words, double swept, double twiceLimit, const char* what) {
+        if (swept >= twiceLimit && message.find(words) == std::string::npos) {
+            unconfirmed += std::string(what) + " " + std::to_string(swept) + " swept, not told; ";
+        }
+    };
+    const ReachLimits limits;
+    unclaimed("an edge ", edge, 200 * limits.edge + 0.5, "edge (% of the width)");
+    unclaimed("the pass band ", r.rippleDb - a.rippleDb, 2 * limits.rippleDb + 0.05, "pass band over the ripple (dB)");
+    unclaimed("the flat loss ", std::fabs(r.flatOffDb), 2 * limits.rippleDb + 0.05, "flat loss off (dB)");
+    unclaimed("the stop band ", r.skirtShortDb, 2 * limits.skirtDb + 0.5, "stop band short half-way in (dB)");
     return unconfirmed;
 }
 

@@ -3,6 +3,7 @@
 // asked response, or told what it misses; a refusal at another field naming its own
 // limit also holds), and 1 % beyond it is refused at the same field.
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -52,6 +53,11 @@ inline std::optional<NamedLimit> LimitNamed(const NotchTyped& typed, const Notch
         const double lo = std::stod(g[1].str()), hi = std::stod(g[2].str());
         return NamedLimit{"FO", typed.f0 > hi ? hi : lo, typed.f0 > hi, false, false};
     }
+    // The prototype's refusal of an even order's ends leaves the focus where it was; it
+    // names the termination ratio's limits.
+    if (m.rfind("For an even order the termination ratio", 0) == 0) {
+        l.field = "T";
+    }
     if (l.field.empty() || l.field == "Calc" || l.field == "N") {
         return {};
     }
@@ -88,6 +94,19 @@ inline double BeyondLimit(const NamedLimit& l, const NotchTyped& c)
     return l.upper ? l.value * 1.01 : l.value / 1.01;
 }
 
+// The notch as typed with `field` at v. The centre moves with its band: the ceramic's package holds
+// the band to a part of the centre (32 %), which a centre moved under a band held in MHz
+// would cross first, refused there and not at the centre's own limits.
+inline NotchTyped WithField(const NotchTyped& typed, const std::string& field, double v)
+{
+    NotchTyped c = typed;
+    SetField(c, field, v);
+    if (field == "FO" && typed.f0 > 0.0) {
+        c.width = typed.width * v / typed.f0;
+    }
+    return c;
+}
+
 // The notch road with the named limits typed back.
 class NotchLimitRoad : public NotchDialogRoad {
 protected:
@@ -95,7 +114,7 @@ protected:
     // (or is refused at another field naming its own limit), and 1 % beyond it is refused
     // at the same field. Empty when so (or no limit named), else what fails; `named` is
     // set when a limit was named.
-    std::string TypeBackNamedLimit(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr)
+    std::string TypeBackNamedLimit(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr, int depth = 0)
     {
         const std::optional<NamedLimit> l = LimitNamed(typed, r);
         if (named != nullptr) {
@@ -105,24 +124,80 @@ protected:
             return ""; // no number, or "above 0" for the ends: no notch has a single termination
         }
         std::string fails;
-        NotchTyped at = typed;
-        SetField(at, l->field, AtLimit(*l, typed));
+        const NotchTyped at = WithField(typed, l->field, AtLimit(*l, typed));
         NotchCalc calc;
         const NotchJudgement j = DesignAndJudge(at, &calc);
         const std::optional<NamedLimit> other = LimitNamed(at, calc);
-        if (!calc.accepted && !(other && other->field != l->field)) {
+        // The bandwidth field's range holds for every band-stop of the dialog and the
+        // ceramic's package check comes after it ("Max Bandwidth for this package is
+        // 32%!"): at the field's limit the ceramic names its package's, a tighter limit of
+        // the same field, which is typed back in turn.
+        const bool tighter = other && other->field == l->field && other->upper == l->upper &&
+                             (l->upper ? AtLimit(*other, at) < AtLimit(*l, typed) : AtLimit(*other, at) > AtLimit(*l, typed));
+        if (!calc.accepted && tighter && depth < 3) {
+            fails += TypeBackNamedLimit(at, calc, nullptr, depth + 1);
+        } else if (!calc.accepted && !(other && other->field != l->field)) {
             fails += l->field + " at its named limit " + TypedText(AtLimit(*l, typed)) + " refused: " +
                      (calc.notices.empty() ? "" : calc.notices.front()) + "; ";
         } else if (!j.faults.empty()) {
             fails += l->field + " at its named limit " + TypedText(AtLimit(*l, typed)) + ": " + j.faults;
         }
-        NotchTyped beyond = typed;
-        SetField(beyond, l->field, BeyondLimit(*l, typed));
+        const NotchTyped beyond = WithField(typed, l->field, BeyondLimit(*l, typed));
         const NotchCalc b = Design(beyond);
         const std::optional<NamedLimit> again = LimitNamed(beyond, b);
         if (b.accepted || !again || again->field != l->field) {
             fails += l->field + " 1 % beyond its named limit, " + TypedText(BeyondLimit(*l, typed)) +
-                     ", not refused there; ";
+                     ", not refused there" + (b.notices.empty() ? "" : ": " + b.notices.front()) + "; ";
+        }
+        return fails;
+    }
+
+    // A told miss that names one field's value that would meet ("A narrower band would meet
+    // it: Bandwidth (MHz) V." or "A shorter line would meet it: Resonator Length (degs) V."):
+    // V typed into that field, the rest as typed, builds within the asked response by the
+    // tests' own sweep, with no message. Empty when so or when no value is named, else
+    // what fails; `named` is set when one was.
+    std::string TypeBackWhichWay(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr)
+    {
+        if (named != nullptr) {
+            *named = false;
+        }
+        const auto told = std::find_if(r.notices.begin(), r.notices.end(),
+                                       [](const std::string& m) { return m.rfind(NotchMissPrefix, 0) == 0; });
+        if (told == r.notices.end()) {
+            return "";
+        }
+        const std::string number = "([-+]?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?)";
+        std::smatch g;
+        std::string field;
+        if (std::regex_search(*told, g, std::regex("A narrower band would meet it: Bandwidth \\(([^)]*)\\) " + number + "\\."))) {
+            field = "BW";
+        } else if (std::regex_search(*told, g, std::regex("A shorter line would meet it: Resonator Length \\((degs)\\) " + number + "\\."))) {
+            field = "Profile";
+        } else {
+            return "";
+        }
+        if (named != nullptr) {
+            *named = true;
+        }
+        // The road types every frequency in MHz, the dialog's unit here.
+        if (field == "BW" && g[1].str() != "MHz") {
+            return "a narrower band named in " + g[1].str() + " where the dialog shows MHz; ";
+        }
+        const double v = std::stod(g[2].str());
+        const bool narrower = field == "BW" ? v < typed.width : v < typed.lineDeg;
+        const NotchTyped at = WithField(typed, field, v);
+        NotchCalc calc;
+        const NotchJudgement j = DesignAndJudge(at, &calc);
+        std::string fails;
+        if (!narrower) {
+            fails += field + " " + g[2].str() + " named as the way to meet, not below the typed " +
+                     TypedText(FieldValue(typed, field)) + "; ";
+        }
+        if (!calc.accepted || j.kind != NotchJudgement::Kind::Within || !calc.notices.empty() || !j.faults.empty()) {
+            fails += field + " " + g[2].str() + ", named to meet, " + KindName(j.kind) +
+                     (calc.notices.empty() ? "" : ": " + calc.notices.front()) + (j.faults.empty() ? "" : " | " + j.faults) +
+                     "; ";
         }
         return fails;
     }

@@ -5,6 +5,7 @@
 // limit that builds when typed back.
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -56,14 +57,16 @@ protected:
         }
     }
 
-    // A told miss that one field would mend says which way (a narrower band, a shorter line).
-    static std::string WhichWay(const NotchCalc& r)
+    // A told miss that one field would mend says which way (a narrower band, a shorter
+    // line), and that value typed builds within by the tests' own sweep.
+    std::string WhichWay(const NotchTyped& c, const NotchCalc& r)
     {
         if (!r.Told()) {
             return "";
         }
-        static const std::regex way("narrower|shorter");
-        return std::regex_search(r.notices.front(), way) ? "" : "told without which way would meet: " + r.notices.front();
+        bool named = false;
+        const std::string fails = TypeBackWhichWay(c, r, &named);
+        return named ? fails : "told without which way would meet: " + r.notices.front();
     }
 };
 
@@ -81,6 +84,25 @@ NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, dou
     c.lineOhms = zr;
     c.lineDeg = deg;
     return c;
+}
+
+// The Bandwidth refusal is read as the bandwidth's own most in the unit its label shows
+// (the road types MHz), and a which-way sentence as the value to type back.
+TEST_F(NotchReportedRows, ReadsTheBandwidthRefusalAsTheFieldsMost)
+{
+    const NotchTyped c = Hybrid(5, 1880, 3700, 0.01, 3, 1, 42.33);
+    NotchCalc r;
+    r.focus = "BW";
+    r.notices = {"Bandwidth (MHz) must be at most 1234 for this notch at these values: a wider stop band is not held by "
+                 "its resonators!"};
+    const std::optional<NamedLimit> l = LimitNamed(c, r);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->field, "BW");
+    EXPECT_EQ(l->value, 1234.0);
+    EXPECT_TRUE(l->upper);
+    EXPECT_FALSE(l->open);
+    EXPECT_EQ(AtLimit(*l, c), 1234.0);
+    EXPECT_NEAR(BeyondLimit(*l, c), 1246.34, 1e-9);
 }
 
 // On main two resonators the tap could not realise were kept as 0.313 fF on 26.8 mH: a
@@ -161,7 +183,7 @@ TEST_F(NotchReportedRows, LoadedLineAfterTheBuiltInDesignSaysWhichWayWouldMeet)
         SCOPED_TRACE(Describe(c));
         NotchCalc r;
         EXPECT_EQ(Faults(c, 0, &r), "");
-        EXPECT_EQ(WhichWay(r), "");
+        EXPECT_EQ(WhichWay(c, r), "");
     }
 }
 
@@ -174,14 +196,13 @@ TEST_F(NotchReportedRows, LoadedLineWideBandToldSaysWhichWayWouldMeet)
         SCOPED_TRACE(Describe(c));
         NotchCalc r;
         EXPECT_EQ(Faults(c, 0, &r), "");
-        EXPECT_EQ(WhichWay(r), "");
+        EXPECT_EQ(WhichWay(c, r), "");
         const std::optional<NamedLimit> l = LimitNamed(c, r);
         if (l) {
-            NotchTyped at = c;
-            SetField(at, l->field, AtLimit(*l, c));
+            const NotchTyped at = WithField(c, l->field, AtLimit(*l, c));
             NotchCalc atLimit;
             Faults(at, 0, &atLimit);
-            EXPECT_EQ(WhichWay(atLimit), "");
+            EXPECT_EQ(WhichWay(at, atLimit), "");
         }
     }
 }

@@ -4,8 +4,10 @@
 // judged by the tests' own sweep (NotchDialogRoad::Judge on AskedFilter, no side of the
 // pass band exempt): within, told what it misses in numbers the sweep confirms, or
 // refused at a field; one message at most; no kept arm unbuildable (PrototypeSlopes);
-// every limit a refusal names typed back builds and 1 % beyond it is refused. A fifth of
-// the draws or more take the band to the limit the bandwidth field itself names.
+// every limit a refusal names typed back builds and 1 % beyond it is refused; a told
+// miss's narrower band or shorter line typed back builds within. A fifth of the draws
+// or more take the band to the limit the bandwidth field itself names (half of those
+// exactly there, the others 0.6 to 1 of it).
 //
 // CORVANE_NOTCH_DRAWS sets the draws per seed (tools/notch-whole-range runs many);
 // CORVANE_SAMPLE_LOG prints one line a design.
@@ -35,7 +37,8 @@ std::string NotchName(const NotchTyped& c)
 std::string Termination(double ends) { return ends == 0.0 ? "ratio 0" : ends == 1.0 ? "ratio 1" : "unequal"; }
 
 struct Tally {
-    int within = 0, told = 0, refused = 0, silently = 0, unbuildable = 0, limitFails = 0, limitsTyped = 0;
+    int within = 0, told = 0, refused = 0, silently = 0, unbuildable = 0, limitFails = 0, limitsTyped = 0, waysTyped = 0,
+        wayFails = 0;
 };
 
 // Every field an axis, over what the dialog takes: orders to 23 (the ceramic 2 to 10),
@@ -64,12 +67,24 @@ NotchTyped Draw(SeededDraw& d, int type)
 
 class NotchWholeRange : public NotchLimitRoad, public ::testing::WithParamInterface<int> {
 protected:
+    // A limit a refusal names, typed back.
     std::string TypeBack(const NotchTyped& typed, const NotchCalc& r, Tally& t)
     {
         bool named = false;
-        const std::string fails = TypeBackNamedLimit(typed, r, &named);
-        t.limitsTyped += named ? 1 : 0;
-        t.limitFails += fails.empty() ? 0 : 1;
+        return Counted(TypeBackNamedLimit(typed, r, &named), named, t.limitsTyped, t.limitFails);
+    }
+
+    // A told miss naming the value of one field that would meet: typed, within.
+    std::string TypeBackWay(const NotchTyped& typed, const NotchCalc& r, Tally& t)
+    {
+        bool named = false;
+        return Counted(TypeBackWhichWay(typed, r, &named), named, t.waysTyped, t.wayFails);
+    }
+
+    static std::string Counted(const std::string& fails, bool named, int& typed, int& failing)
+    {
+        typed += named ? 1 : 0;
+        failing += fails.empty() ? 0 : 1;
         return fails;
     }
 
@@ -126,7 +141,7 @@ TEST_P(NotchWholeRange, WithinToldOrRefusedNoneUnbuildableEveryNamedLimitBuilds)
             c.ends = c.ends == 0.0 ? 1.0 : c.ends; // a ratio 0 goes no further than its field
             Tally& t = tally[{NotchName(c), Termination(c.ends)}];
             const double limit = BandLimitFromDialog(c, t, fails);
-            c.width = limit * d.Uniform(0.6, 1.0);
+            c.width = d.Chance(0.5) ? limit : limit * d.Uniform(0.6, 1.0);
         }
         NotchTyped shown;
         const auto before = Bytes(*CircuitBlock);
@@ -142,15 +157,18 @@ TEST_P(NotchWholeRange, WithinToldOrRefusedNoneUnbuildableEveryNamedLimitBuilds)
         if (!r.accepted) {
             fails += TypeBack(shown, r, held);
         }
+        if (r.Told()) {
+            fails += TypeBackWay(shown, r, held);
+        }
         EXPECT_EQ(j.faults, "") << KindName(j.kind) << (r.notices.empty() ? "" : ": " + r.notices.front());
         EXPECT_EQ(fails, "");
     }
     EXPECT_GE(5 * toLimit, draws);
     for (const auto& [key, t] : tally) {
         std::printf("notch sample %d\t%s\t%s\twithin %d\ttold %d\trefused %d\tsilently outside %d\tunbuildable %d\t"
-                    "named limits %d\tfailing %d\n",
+                    "named limits %d\tfailing %d\tways named %d\tfailing %d\n",
                     GetParam(), key.first.c_str(), key.second.c_str(), t.within, t.told, t.refused, t.silently,
-                    t.unbuildable, t.limitsTyped, t.limitFails);
+                    t.unbuildable, t.limitsTyped, t.limitFails, t.waysTyped, t.wayFails);
     }
 }
 

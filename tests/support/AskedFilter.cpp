@@ -299,7 +299,7 @@ Reached MeasureReached(const AskedFilter& a, const ReachLimits& limits, std::opt
             if (std::fabs(outer - edge) > shift) {
                 const double from = edge + side * shift;
                 worst = std::max(worst, SweepSpan(from, outer, 3000, false).most);
-                for (const ArmResonance& arm : ArmResonances(*CircuitBlock, std::min(from, outer), std::max(from, outer), 1.0)) {
+                for (const ArmResonance& arm : ArmResonances(*CircuitBlock, std::min(from, outer), std::max(from, outer))) {
                     worst = std::max(worst, LossDb(arm.f));
                 }
             }

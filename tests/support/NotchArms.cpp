@@ -73,7 +73,7 @@ double ArmImmittance(const BranchRecord& r, double f, double circuitRef)
     }
 }
 
-std::vector<ArmResonance> ArmResonances(const CIRCUIT& c, double fLo, double fHi, double zSystem)
+std::vector<ArmResonance> ArmResonances(const CIRCUIT& c, double fLo, double fHi)
 {
     std::vector<ArmResonance> found;
     const int count = std::min(c.BranchCount, 200);
@@ -111,7 +111,7 @@ std::vector<ArmResonance> ArmResonances(const CIRCUIT& c, double fLo, double fHi
             }
             constexpr double H = 1e-6;
             const double slope = (ArmImmittance(r, f * (1 + H), c.RefFrequency) - ArmImmittance(r, f * (1 - H), c.RefFrequency)) / (4 * H);
-            found.push_back({k, f, r.Kind == BranchKind::PLC ? zSystem * zSystem * slope : slope});
+            found.push_back({k, f, slope, r.Kind == BranchKind::PLC});
         }
     }
     return found;

@@ -14,9 +14,10 @@ namespace corvane::testing {
 
 struct ArmResonance {
     int branch = 0;
-    double f = 0.0;         // Hz
-    double slopeOhms = 0.0; // a series arm's: zSystem^2 times its susceptance slope (through a
-                            // quarter-wave line of zSystem it is a shunt arm of that slope)
+    double f = 0.0;     // Hz
+    double slope = 0.0; // a shunt arm's reactance slope (ohms), a series arm's susceptance slope
+                        // (siemens: behind a quarter-wave line of Z it is a shunt arm of Z^2 that)
+    bool series = false;
 };
 
 // The reactance (ohms) of a shunt arm, or the susceptance (siemens) of a series arm, of
@@ -24,7 +25,7 @@ struct ArmResonance {
 double ArmImmittance(const BranchRecord& r, double f, double circuitRefFrequency);
 
 // Every blocking frequency of every arm of c within [fLo, fHi].
-std::vector<ArmResonance> ArmResonances(const CIRCUIT& c, double fLo, double fHi, double zSystem);
+std::vector<ArmResonance> ArmResonances(const CIRCUIT& c, double fLo, double fHi);
 
 // The values of kept records that no part can have: every capacitance, inductance, line
 // impedance and length of the arms positive and finite. Empty when none.

@@ -38,7 +38,7 @@ double Excess(double db) { return std::pow(10.0, db / 10.0) - 1.0; }
 
 } // namespace
 
-SlopeBound PrototypeSlopes(const AskedFilter& a, double zSystem)
+AskedPrototype PrototypeOf(const AskedFilter& a)
 {
     const double cutoff = std::max(a.cutoffDb, a.rippleDb);
     const bool ripple = a.rippleDb > 0.0;
@@ -46,33 +46,72 @@ SlopeBound PrototypeSlopes(const AskedFilter& a, double zSystem)
     // a maximally flat response is 3 dB down.
     const double unit = ripple ? AskedRippleEdgeOmega(a) : std::pow(std::sqrt(Excess(cutoff > 0.0 ? cutoff : 3.0103)), -1.0 / a.order);
     const double fLow = AskedFrequency(a, unit, -1.0), fHigh = AskedFrequency(a, unit, 1.0);
-    const double w = (fHigh - fLow) / std::sqrt(fLow * fHigh);
     const double k = std::pow(10.0, -AskedFlatLossDb(a) / 10.0);
+    AskedPrototype p;
+    p.w = (fHigh - fLow) / std::sqrt(fLow * fHigh);
+    p.g[0] = TakahasiG(a.order, ripple ? std::sqrt(Excess(a.rippleDb)) : 0.0, k, 1.0);
+    p.g[1] = TakahasiG(a.order, ripple ? std::sqrt(Excess(a.rippleDb)) : 0.0, k, -1.0);
+    return p;
+}
+
+SlopeBound PrototypeSlopes(const AskedFilter& a, double zSystem)
+{
+    const AskedPrototype p = PrototypeOf(a);
     SlopeBound b{HUGE_VAL, 0.0};
-    for (const double s : {1.0, -1.0}) {
-        for (const double g : TakahasiG(a.order, ripple ? std::sqrt(Excess(a.rippleDb)) : 0.0, k, s)) {
+    for (const std::vector<double>& gs : p.g) {
+        for (const double g : gs) {
             if (g > 0.0 && std::isfinite(g)) {
-                b.least = std::min(b.least, zSystem / (g * w));
-                b.most = std::max(b.most, zSystem / (g * w));
+                b.least = std::min(b.least, zSystem / (g * p.w));
+                b.most = std::max(b.most, zSystem / (g * p.w));
             }
         }
     }
     return b;
 }
 
+namespace {
+
+// The impedances an arm's slope may scale with: the spacing lines on either side of
+// branch k, and zSystem. Quarter-wave lines of Z between arms are inverters of Z, and the
+// spaced ladder holds x_k x_k+1 = Z^2 / (g_k g_k+1 w^2) for each pair, an end arm R_end /
+// (g w): between lines of zSystem every arm is zSystem / (g_k w); where the lines take
+// another end's impedance Z, the arms turned from the ladder's series arms are
+// Z^2 / (zSystem g_k w) and the others stay zSystem / (g_k w).
+std::vector<double> LinesBeside(const CIRCUIT& c, int k, double zSystem)
+{
+    std::vector<double> z{zSystem};
+    for (const int side : {k - 1, k + 1}) {
+        if (side >= 1 && side <= std::min(c.BranchCount, 200) && c.Branch[side].Kind == BranchKind::TLine &&
+            c.Branch[side].Series != 0) {
+            z.push_back(c.Branch[side].Value1);
+        }
+    }
+    return z;
+}
+
+} // namespace
+
 std::string UnbuildableArms(const AskedFilter& a, double zSystem, double factor)
 {
     const CIRCUIT& c = *CircuitBlock;
     std::ostringstream out;
     out << ImpossibleValues(c);
-    const SlopeBound bound = PrototypeSlopes(a, zSystem);
+    const AskedPrototype p = PrototypeOf(a);
     const double fg = std::sqrt((a.f0 - a.width / 2) * (a.f0 + a.width / 2));
-    const std::vector<ArmResonance> all = ArmResonances(c, fg / 10, fg * 10, zSystem);
+    // A decade either side of the centre, and at least the stop band and an octave beyond
+    // each edge (a band of 196 % spans two decades, its resonators with it).
+    const double fLo = std::min(fg / 10, (a.f0 - a.width / 2) / 2), fHi = std::max(fg * 10, 2 * (a.f0 + a.width / 2));
+    const std::vector<ArmResonance> all = ArmResonances(c, fLo, fHi);
+    std::vector<int> arms;
     for (int k = 1; k <= std::min(c.BranchCount, 200); ++k) {
-        if (std::isnan(ArmImmittance(c.Branch[k], fg, c.RefFrequency)) &&
-            std::isnan(ArmImmittance(c.Branch[k], fg * 1.001, c.RefFrequency))) {
-            continue; // no arm (a line), or one this judge has no closed form for
+        if (!std::isnan(ArmImmittance(c.Branch[k], fg, c.RefFrequency)) ||
+            !std::isnan(ArmImmittance(c.Branch[k], fg * 1.001, c.RefFrequency))) {
+            arms.push_back(k); // a line, or an arm this judge has no closed form for, is none
         }
+    }
+    const bool ownPlaces = static_cast<int>(arms.size()) == a.order;
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+        const int k = arms[i];
         const ArmResonance* nearest = nullptr;
         for (const ArmResonance& r : all) {
             if (r.branch == k && (nearest == nullptr || std::fabs(std::log(r.f / fg)) < std::fabs(std::log(nearest->f / fg)))) {
@@ -80,10 +119,32 @@ std::string UnbuildableArms(const AskedFilter& a, double zSystem, double factor)
             }
         }
         if (nearest == nullptr) {
-            out << "branch " << k << " resonates nowhere within a decade of " << fg << " Hz; ";
-        } else if (!(nearest->slopeOhms >= bound.least / factor && nearest->slopeOhms <= bound.most * factor)) {
-            out << "branch " << k << " slope " << nearest->slopeOhms << " ohm at " << nearest->f << " Hz, the prototype's "
-                << bound.least << " to " << bound.most << " ohm; ";
+            out << "branch " << k << " resonates nowhere from " << fLo << " to " << fHi << " Hz; ";
+            continue;
+        }
+        std::vector<double> gs;
+        for (const std::vector<double>& mirror : p.g) {
+            if (ownPlaces) {
+                gs.push_back(mirror[i]);
+                gs.push_back(mirror[arms.size() - 1 - i]);
+            } else {
+                gs.insert(gs.end(), mirror.begin(), mirror.end());
+            }
+        }
+        bool held = false;
+        double least = HUGE_VAL, most = 0.0;
+        for (const double z : LinesBeside(c, k, zSystem)) {
+            const double x = nearest->series ? z * z * nearest->slope : nearest->slope;
+            for (const double g : gs) {
+                const double expected = z * z / (zSystem * g * p.w);
+                held = held || (x >= expected / factor && x <= expected * factor);
+                least = std::min(least, expected);
+                most = std::max(most, expected);
+            }
+        }
+        if (!held) {
+            out << "branch " << k << " slope " << nearest->slope << (nearest->series ? " S" : " ohm") << " at "
+                << nearest->f << " Hz, the prototype's " << least << " to " << most << " ohm; ";
         }
     }
     return out.str();

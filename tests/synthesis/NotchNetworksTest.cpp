@@ -584,7 +584,9 @@ TEST_F(NotchTest, NotchesBuildNoPartBelowAMillionthOfTheSystemImpedance)
     SpecBlock->InternalImpedance = 1e-20; // henries: 6e-11 ohm at 1 GHz
     ASSERT_EQ(DesignLcDistributedHybrid(Fg), 0);
     ASSERT_EQ(ui.Messages().size(), 1u); // one message names every untapped resonator
-    EXPECT_EQ(ui.LastMessage().rfind("Transformation Error! Resonators 1, 2 and 3 kept as series LCs", 0), 0u)
+    // Its own quadratic has a root, which needs parts under a millionth of an ohm: no
+    // "Transformation Error!", which says the quadratic has none.
+    EXPECT_EQ(ui.LastMessage().rfind("Resonators 1, 2 and 3 kept as series LCs", 0), 0u)
         << ui.LastMessage();
     for (int k = 1; k <= CircuitBlock->BranchCount; k += 2) {
         EXPECT_EQ(CircuitBlock->Branch[k].Kind, BranchKind::SLC) << k;

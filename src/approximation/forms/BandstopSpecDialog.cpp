@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "design/Blocks.h"
@@ -32,6 +33,7 @@
 #include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EmbeddedNotch.h"
+#include "synthesis/NotchBandReach.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandstopSpecDialog.h"
@@ -219,6 +221,22 @@ int RealiseDesign(int type)
         return DesignCapLoadedStub(fg);
     default: return 0;
     }
+}
+
+// A notch whose construction holds no stop band as wide as asked is refused at the
+// bandwidth, naming the widest it holds.
+bool NotchBandHeld(QLineEdit* bandwidth)
+{
+    if (!IsNotch(SpecBlock->DesignType)) {
+        return true;
+    }
+    const std::optional<std::string> widest = WidestHeldNotchBandwidth();
+    if (!widest) {
+        return true;
+    }
+    FieldReader read;
+    read.Refuse(bandwidth, FormatText(NotchBandTooWideMessage, FieldText(DimBlock->FrequencyUnit).c_str(), widest->c_str()));
+    return false;
 }
 
 } // namespace
@@ -501,7 +519,7 @@ void TBandStop::CalcClick()
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
     if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !EndsTappable() || !LineLengthTappable() ||
-        RealiseDesign(type) != 0) {
+        !NotchBandHeld(ui_->BW) || RealiseDesign(type) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;
@@ -525,13 +543,8 @@ bool TBandStop::EndsTappable()
 {
     const SPECDAT& spec = *SpecBlock;
     const double fg = GeometricCentre(spec);
-    // A loaded line that some length taps at these ends: the length is the cause, unless
-    // only a line ten times shorter would do.
-    constexpr double SensiblyShorter = 0.1;
-    if (spec.DesignType == CapLoadedNotch &&
-        (LoadedLineTapped(fg) || LongestTappedLineDeg(fg) >= SensiblyShorter * spec.ResonatorLengthDeg)) {
-        return true;
-    }
+    // The ratio is the cause where the notch as typed taps between ends nearer 1: the ratio
+    // named, and one a hundredth beyond it, are then judged by the same rule.
     const double nearest = NearestTappedRatio(fg);
     // Not even equal ends tap it: not the ratio's fault; the notch (or its length) says what fails.
     if (nearest == spec.TerminationRatio || nearest == 0.0) {

@@ -1,4 +1,4 @@
-#include "synthesis/NotchResonators.h"
+#include "synthesis/NotchTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,405 +12,19 @@
 #include <vector>
 
 #include "circuit/BranchEdit.h"
-#include "circuit/BranchTransforms.h"
 #include "circuit/ElementModels.h"
 #include "circuit/TwoPort.h"
-#include "platform/Ui.h"
-#include "design/TemBlock.h"
 #include "design/TextFormat.h"
+#include "platform/Ui.h"
 #include "synthesis/AskedResponse.h"
-#include "synthesis/BandstopLC.h"
 #include "synthesis/KeepTheBetter.h"
-#include "prototype/Prototype.h"
-#include "prototype/ProtoChoice.h"
-#include "synthesis/LadderSynthesis.h"
+#include "synthesis/NotchBandReach.h"
+#include "synthesis/NotchResonators.h"
 #include "synthesis/ResponseTuner.h"
-#include "synthesis/TemNetworkParts.h"
 
-namespace corvane {
+namespace corvane::notch {
 
 namespace {
-
-constexpr int HybridNotchType = 29;
-constexpr int CeramicNotchType = 30;
-constexpr int LoadedLineNotchType = 31;
-
-// The sixth value of a spacing line tells the outline which construction it belongs to.
-constexpr double LumpedSpacingTag = 2.1;
-constexpr double CeramicSpacingTag = 4.3;
-constexpr double LoadedLineTag = 1.0;
-constexpr double CeramicResonatorDeg = 60.0;
-constexpr double SpacingLineDeg = 90.0;
-
-struct TapCapacitors {
-    double ca;
-    double cb;
-};
-
-double ResonanceHz(const BranchRecord& lc) { return 1.0 / (TwoPi * std::sqrt(lc.Value2 * lc.Value1)); }
-
-// What a tap needs to know of the element it is built around, at the LC's resonance
-// wr: its reactance as an inductance X/wr, and its reactance slope dX/dw. A lumped
-// inductor has both equal to its inductance; a shorted line has a steeper slope than
-// the inductance it shows at one frequency.
-struct ElementAtResonance {
-    double inductance;
-    double slope;
-};
-
-// Ca + Cb resonates the element at the LC's resonance, and Ca gives the branch the
-// LC's reactance slope there, which with the resonance decides the response near the
-// stop band. With p = Ca / (Ca + Cb) the branch has dX/dw = (inductance + slope) / p^2
-// at wr and the LC 2 L, so p = sqrt((inductance + slope) / (2 L)). An element at or
-// above the LC's own inductance, or a line past a quarter wave, leaves no positive pair.
-std::optional<TapCapacitors> SolveTap(const BranchRecord& lc, const ElementAtResonance& element)
-{
-    const double wr = TwoPi * ResonanceHz(lc);
-    const double ceq = 1.0 / (wr * wr * element.inductance);
-    const double ca = ceq * std::sqrt((element.inductance + element.slope) / (2.0 * lc.Value2));
-    const double cb = ceq - ca;
-    if (!(element.inductance > 0.0) || !(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb)) {
-        return std::nullopt;
-    }
-    return TapCapacitors{ca, cb};
-}
-
-// The element a tap is built around, by its reactance X(f) (ohms): an inductor lx, or
-// a shorted line of impedance zr that is `degrees` long at f0.
-struct TapElement {
-    double lx = 0.0;
-    double zr = 0.0;
-    double degrees = 0.0;
-    double f0 = 0.0;
-    double Reactance(double f) const
-    {
-        if (zr == 0.0) {
-            return TwoPi * f * lx;
-        }
-        return zr * std::tan(degrees * DegToRad * f / f0);
-    }
-    // dX/dw at f.
-    double Slope(double f) const
-    {
-        if (zr == 0.0) {
-            return lx;
-        }
-        const double c = std::cos(degrees * DegToRad * f / f0);
-        return zr * degrees * DegToRad / (TwoPi * f0 * c * c);
-    }
-};
-
-// Ca and Cb that resonate the tapped element where the LC resonates and give it the
-// LC's rise of reactance from band edge f1 to f2, which with the resonance decides the
-// stop band's edges (a match of the slope at resonance alone leaves the tap's own
-// parallel resonance, above the band, to pull the edges down by up to a fifth of the
-// width). With a = 1/Ca, b = Cb and T(b) = X / (1 - w b X) the reactance of the element
-// beside Cb, the branch has T(b) - a / w: resonance gives a = wr T(wr, b), which leaves
-// one equation in b rising from below zero at b = 0 (when the element's reactance
-// spreads less between the edges than the LC's) to infinity where Cb resonates the
-// element at f2. No root there: no tap.
-std::optional<TapCapacitors> SolveSecantTap(const BranchRecord& lc, const TapElement& element, double f1, double f2)
-{
-    const double fr = ResonanceHz(lc);
-    const double w1 = TwoPi * f1;
-    const double w2 = TwoPi * f2;
-    const double wr = TwoPi * fr;
-    const double rise = (w2 - w1) * lc.Value2 + (1.0 / w1 - 1.0 / w2) / lc.Value1;
-    const double e1 = element.Reactance(f1);
-    const double e2 = element.Reactance(f2);
-    const double er = element.Reactance(fr);
-    if (!(e1 > 0.0) || !(e2 > 0.0) || !(er > 0.0) || !std::isfinite(e2) || !(f2 > fr && fr > f1)) {
-        return std::nullopt;
-    }
-    const auto beside = [](double w, double e, double b) { return e / (1.0 - w * b * e); };
-    const auto mismatch = [&](double b) {
-        const double a = wr * beside(wr, er, b);
-        return (beside(w2, e2, b) - a / w2) - (beside(w1, e1, b) - a / w1) - rise;
-    };
-    double low = 0.0;
-    double high = 1.0 / (w2 * e2);
-    if (!(mismatch(low) < 0.0)) {
-        return std::nullopt;
-    }
-    constexpr int Halvings = 200;
-    for (int i = 0; i < Halvings && high - low > 1e-15 * high; ++i) {
-        const double mid = 0.5 * (low + high);
-        (mismatch(mid) < 0.0 ? low : high) = mid;
-    }
-    const double cb = 0.5 * (low + high);
-    const double ca = 1.0 / (wr * beside(wr, er, cb));
-    if (!(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb)) {
-        return std::nullopt;
-    }
-    return TapCapacitors{ca, cb};
-}
-
-// The shunt resonator record (kind 21 or 22), nodes left to the renumbering.
-BranchRecord ResonatorRecord(int32_t kind, const TapCapacitors& tap, double v3, double v4, double qFrequency)
-{
-    BranchRecord rec = MakeBranch(kind, 0, tap.ca, tap.cb, v3, qFrequency);
-    rec.Value4 = v4;
-    return rec;
-}
-
-// The band-stop ladder of the prototype at the system impedance; the internal-
-// impedance field keeps its value.
-void BuildBandstopLadder(SPECDAT& s, CIRCUIT* c, double fg)
-{
-    const double kept = s.InternalImpedance;
-    s.InternalImpedance = s.SystemImpedance;
-    SynthesizeBandstopLC(c, &s, s.Bandwidth, fg);
-    s.InternalImpedance = kept;
-}
-
-// Every series parallel-LC becomes its dual, a shunt series-LC, between 90-degree
-// lines. A line of impedance K inverts what lies beyond it, so a turned arm stands
-// between two lines of one impedance K, scaled by K^2, and an end arm turned with
-// K equal to its termination keeps that termination. Between equal ends every line
-// has their impedance. Between unequal ends the lines before the shunt arm `stepAt`
-// (1-based, of the ladder) take the first end's impedance and those after it the
-// last end's: away from the stop band, where the resonators let everything through,
-// the ends then meet at one impedance step and the loss is the flat mismatch of the
-// ends at every frequency, as in the ladder; lines of one impedance between unequal
-// ends stand on a standing wave whose phase the lines' dispersion moves, which
-// lifts the loss beside the stop band by tenths of a dB.
-void SpaceResonators(CIRCUIT* c, double tag, int stepAt)
-{
-    const double first = c->Termination[2].real();
-    const double last = c->Termination[1].real();
-    const auto levelAfter = [&](int k) { return k < stepAt ? first : last; }; // line behind arm k
-    for (int k = c->BranchCount; k >= 1; --k) {
-        const BranchRecord& arm = c->Branch[k];
-        if (arm.Series == 0 || arm.Kind != BranchKind::PLC) {
-            continue;
-        }
-        const double z = levelAfter(k);
-        BranchRecord line = MakeBranch(BranchKind::TLine, 1, z, SpacingLineDeg, 0.0, c->RefFrequency);
-        line.Value6 = tag;
-        DualBranches(k, k, c); // against the first end's impedance
-        const double scale = (z / first) * (z / first);
-        c->Branch[k].Value1 /= scale;
-        c->Branch[k].Value2 *= scale;
-        if (k != c->BranchCount) {
-            InsertBranch(k, line, c);
-        }
-        if (k != 1) {
-            InsertBranch(k - 1, line, c);
-        }
-    }
-}
-
-// The shunt arms of the ladder, 1-based, where the lines may change impedance.
-std::vector<int> ShuntArms(const CIRCUIT& ladder)
-{
-    std::vector<int> arms;
-    for (int k = 1; k <= ladder.BranchCount; ++k) {
-        if (ladder.Branch[k].Series == 0) {
-            arms.push_back(k);
-        }
-    }
-    return arms;
-}
-
-bool EqualEnds(const CIRCUIT& c)
-{
-    const double first = c.Termination[2].real();
-    const double last = c.Termination[1].real();
-    return std::fabs(first - last) <= 1e-9 * std::max(first, last);
-}
-
-char FirstElementFor(int order) { return order % 2 == 1 ? 'S' : 'P'; }
-
-// What each series LC of the spaced ladder becomes: itself, a tapped inductor (kind
-// 21) or a tapped shorted line `degrees` long at f0 (kind 22).
-struct ResonatorPlan {
-    enum class Element { None, Inductor, Line };
-    Element element = Element::None;
-    double lx = 0.0;      // H
-    double zr = 0.0;      // ohms
-    double degrees = 0.0; // at f0
-    double f0 = 0.0;
-    double f1 = 0.0, f2 = 0.0; // the stop band's edges, Hz
-    double tag = 0.0;     // sixth value of a line resonator
-    // A resonator without a tap: shown, then the design refused (lines) or the LC kept.
-    const char* failure = nullptr;
-    bool keepUntapped = false;
-    // The tap's rule: the LC's rise of reactance across the stop band (the tuner's
-    // start), or the construction's own formula, the LC's reactance at the upper edge
-    // with the element taken as the inductance it shows at resonance.
-    enum class Rule { Secant, UpperEdge };
-    Rule rule = Rule::Secant;
-    // No element with a reactance at resonance below this (ohms), nor a line of a lower
-    // impedance: a thousandth of a milliohm in a 50-ohm system is no part one can make.
-    double floorOhms = 0.0;
-};
-
-ResonatorPlan WithRule(ResonatorPlan plan, ResonatorPlan::Rule rule)
-{
-    plan.rule = rule;
-    return plan;
-}
-
-// A move of an LC: its resonance by the factor 1 + shift, its reactance slope by
-// 1 + slope.
-struct LcMove {
-    double shift = 0.0;
-    double slope = 0.0;
-};
-
-BranchRecord AdjustedLc(const BranchRecord& lc, const LcMove& move)
-{
-    const double wr = TwoPi * ResonanceHz(lc) * (1.0 + move.shift);
-    BranchRecord moved = lc;
-    moved.Value2 = lc.Value2 * (1.0 + move.slope);
-    moved.Value1 = 1.0 / (wr * wr * moved.Value2);
-    return moved;
-}
-
-bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
-
-// The construction's own tap: Cx resonates lt at the LC's resonance and Ca in series
-// with Cx - Ca across lt has the LC's reactance at the upper edge f2.
-std::optional<TapCapacitors> SolveUpperEdgeTap(const BranchRecord& lc, double lt, double f2)
-{
-    const double wr = TwoPi * ResonanceHz(lc);
-    const double wh = TwoPi * f2;
-    const double cx = 1.0 / (wr * wr * lt);
-    const double b = 1.0 / (lt * wh * wh) - cx;
-    const double c = -cx / (lc.Value2 * wh * wh);
-    const double d = b * b - 4.0 * c;
-    if (!(d > 0.0) || !(lt > 0.0)) {
-        return std::nullopt;
-    }
-    const double ca = 0.5 * (-b + std::sqrt(d));
-    const double cb = cx - ca;
-    if (!PositiveFinite(ca) || !PositiveFinite(cb)) {
-        return std::nullopt;
-    }
-    return TapCapacitors{ca, cb};
-}
-
-std::optional<TapCapacitors> TapFor(const BranchRecord& lc, const TapElement& element, const ResonatorPlan& plan)
-{
-    if (plan.rule == ResonatorPlan::Rule::Secant) {
-        return SolveSecantTap(lc, element, plan.f1, plan.f2);
-    }
-    const double fr = ResonanceHz(lc);
-    return SolveUpperEdgeTap(lc, element.Reactance(fr) / (TwoPi * fr), plan.f2);
-}
-
-// Every value of the tap and its element one can make at the LC's resonance.
-bool Realisable(const BranchRecord& lc, const TapCapacitors& tap, const TapElement& element, const ResonatorPlan& plan)
-{
-    const double fr = ResonanceHz(lc);
-    const double wr = TwoPi * fr;
-    const auto above = [&](double ohms) { return std::isfinite(ohms) && ohms >= plan.floorOhms; };
-    return above(1.0 / (wr * tap.ca)) && above(1.0 / (wr * tap.cb)) && above(element.Reactance(fr)) &&
-           (element.zr == 0.0 || above(element.zr));
-}
-
-// A resonator's reactance slope parameter, (w/2) dX/dw at its resonance, is held within
-// this factor either way of the series LC the band-stop ladder gives it (Z^2 / (Zsys g w)
-// for the prototype's g, the stop band w over its centre and Z the lines beside it). A
-// resonator far steeper is a notch a few kilohertz wide of femtofarads and millihenries,
-// one far flatter takes the whole pass band: neither is a part of the asked notch.
-constexpr double SlopeBoundFactor = 100.0;
-
-// (w/2) dX/dw of a series LC at its resonance: w0 L.
-double SlopeOhms(const BranchRecord& lc) { return TwoPi * ResonanceHz(lc) * lc.Value2; }
-
-// (w/2) dX/dw at fr of Ca in series with Cb across the element: with the element's X_e
-// beside Cb, X = X_e / (1 - w Cb X_e) - 1 / (w Ca), in closed form (a pole beside the
-// resonance leaves no room for a difference quotient).
-double TappedSlopeOhms(const TapCapacitors& tap, const TapElement& element, double fr)
-{
-    const double w = TwoPi * fr;
-    const double xe = element.Reactance(fr);
-    const double d = 1.0 - w * tap.cb * xe;
-    const double slope = (element.Slope(fr) + tap.cb * xe * xe) / (d * d) + 1.0 / (w * w * tap.ca);
-    return 0.5 * w * slope;
-}
-
-bool WithinSlopeBound(double slope, const BranchRecord& ladderLc)
-{
-    const double bound = SlopeOhms(ladderLc);
-    return slope >= bound / SlopeBoundFactor && slope <= bound * SlopeBoundFactor;
-}
-
-// The resonator standing for the ladder's LC moved to lc, or nothing when its tap has no
-// positive pair, needs a value no part has or leaves the slope bound.
-std::optional<BranchRecord> ResonatorFor(const BranchRecord& lc, const BranchRecord& ladderLc,
-                                         const ResonatorPlan& plan)
-{
-    if (!PositiveFinite(lc.Value1) || !PositiveFinite(lc.Value2)) {
-        return std::nullopt;
-    }
-    if (plan.element == ResonatorPlan::Element::None) {
-        return WithinSlopeBound(SlopeOhms(lc), ladderLc) ? std::optional<BranchRecord>(lc) : std::nullopt;
-    }
-    const bool line = plan.element == ResonatorPlan::Element::Line;
-    const TapElement element = line ? TapElement{0.0, plan.zr, plan.degrees, plan.f0} : TapElement{plan.lx, 0.0, 0.0, 0.0};
-    const auto tap = TapFor(lc, element, plan);
-    if (!tap || !Realisable(lc, *tap, element, plan) ||
-        !WithinSlopeBound(TappedSlopeOhms(*tap, element, ResonanceHz(lc)), ladderLc)) {
-        return std::nullopt;
-    }
-    if (!line) {
-        return ResonatorRecord(BranchKind::CCL, *tap, plan.lx, 0.0, 0.0);
-    }
-    BranchRecord rec = ResonatorRecord(BranchKind::NotchStub, *tap, plan.zr, plan.degrees, plan.f0);
-    rec.Value6 = plan.tag;
-    return rec;
-}
-
-// Whether the construction's own quadratic taps the ladder's LC with the plan's element
-// in parts that can be built.
-bool OwnQuadraticTaps(const BranchRecord& ladderLc, const ResonatorPlan& plan)
-{
-    return ResonatorFor(ladderLc, ladderLc, WithRule(plan, ResonatorPlan::Rule::UpperEdge)).has_value();
-}
-
-// The ladder's LC moved and rebuilt by the plan. Where the construction's own quadratic
-// has no root for an LC that can be built, the hybrid keeps that LC untapped, moved within the slope bound
-// as the taps are; nothing where the move leaves no resonator that can be built.
-std::optional<BranchRecord> BuiltResonator(const BranchRecord& ladderLc, const LcMove& move, const ResonatorPlan& plan,
-                                           bool& untapped)
-{
-    untapped = false;
-    if (auto resonator = ResonatorFor(AdjustedLc(ladderLc, move), ladderLc, plan)) {
-        return resonator;
-    }
-    if (plan.keepUntapped && !OwnQuadraticTaps(ladderLc, plan)) {
-        untapped = true;
-        const BranchRecord lc = AdjustedLc(ladderLc, move);
-        return WithinSlopeBound(SlopeOhms(lc), ladderLc) ? std::optional<BranchRecord>(lc) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// CircuitBlock := the spaced ladder with every series LC, moved, rebuilt by the plan:
-// one move for all, or one for each LC in circuit order. False when a resonator has no
-// tap that can be built (BuiltResonator).
-bool RebuildResonators(const CIRCUIT& spaced, const ResonatorPlan& plan, std::span<const LcMove> moves)
-{
-    CIRCUIT* c = CircuitBlock;
-    *c = spaced;
-    std::size_t resonator = 0;
-    for (int k = 1; k <= c->BranchCount; ++k) {
-        if (c->Branch[k].Kind != BranchKind::SLC) {
-            continue;
-        }
-        const LcMove& move = moves[std::min(resonator++, moves.size() - 1)];
-        bool untapped = false;
-        const auto built = BuiltResonator(spaced.Branch[k], move, plan, untapped);
-        if (!built) {
-            return false;
-        }
-        c->Branch[k] = *built;
-    }
-    RenumberNodes(c);
-    return true;
-}
 
 // The notch a tuner rebuilds from the moves of its LCs, and its lossless loss at the
 // frequencies the tuner's residuals read. A difference step of one LC's move (a column
@@ -1136,36 +750,51 @@ double KeptRank(const NotchAim& aim)
     return misfit + CentreMissFloor;
 }
 
-// The hybrid's resonators the kept notch leaves as series LCs (their own quadratic has
-// no root), counted 1 up in circuit order: "Transformation Error! Resonators 2 and 5
-// kept as series LCs: ..."; empty when none.
+// "2", "2 and 5", "1, 2 and 3".
+std::string NumberList(const std::vector<int>& numbers)
+{
+    std::string list;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const char* joint = k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ";
+        list += joint + std::to_string(numbers[k]);
+    }
+    return list;
+}
+
+// The message naming the resonators `kept` as series LCs; empty when none.
+std::string KeptAsLcText(const char* message, const std::vector<int>& kept)
+{
+    if (kept.empty()) {
+        return {};
+    }
+    const bool one = kept.size() == 1;
+    return FormatText(message, one ? "" : "s", NumberList(kept).c_str(), one ? " a series LC" : " series LCs");
+}
+
+// The hybrid's resonators the kept notch leaves as series LCs, counted 1 up in circuit
+// order: "Transformation Error!" for those whose own quadratic has no root, the others
+// (a root that needs a part no one can make) told without it; empty when none.
 std::string UntappedText(const ResonatorPlan& plan)
 {
     if (plan.element != ResonatorPlan::Element::Inductor) {
         return {};
     }
     const CIRCUIT& c = *CircuitBlock;
-    std::vector<int> untapped;
+    std::vector<int> noRoot;
+    std::vector<int> unbuildable;
     int resonator = 0;
     for (int k = 1; k <= c.BranchCount; ++k) {
-        const int32_t kind = c.Branch[k].Kind;
-        if (c.Branch[k].Series == 0 && (kind == BranchKind::SLC || kind == BranchKind::CCL)) {
+        const BranchRecord& r = c.Branch[k];
+        if (r.Series == 0 && (r.Kind == BranchKind::SLC || r.Kind == BranchKind::CCL)) {
             ++resonator;
-            if (kind == BranchKind::SLC) {
-                untapped.push_back(resonator);
+            if (r.Kind == BranchKind::SLC) {
+                (OwnQuadraticHasRoot(r, plan.lx, plan.f2) ? unbuildable : noRoot).push_back(resonator);
             }
         }
     }
-    if (untapped.empty()) {
-        return {};
-    }
-    std::string list;
-    for (std::size_t k = 0; k < untapped.size(); ++k) {
-        const char* joint = k == 0 ? "" : k + 1 == untapped.size() ? " and " : ", ";
-        list += joint + std::to_string(untapped[k]);
-    }
-    const bool one = untapped.size() == 1;
-    return FormatText(UntappedResonatorsMessage, one ? "" : "s", list.c_str(), one ? " a series LC" : " series LCs");
+    const std::string first = KeptAsLcText(UntappedResonatorsMessage, noRoot);
+    const std::string second = KeptAsLcText(UnbuildableTapsMessage, unbuildable);
+    return first + (first.empty() || second.empty() ? "" : "\n") + second;
 }
 
 // Kept (as near as the resonators reach) or refused when the sweep can neither be
@@ -1174,32 +803,12 @@ std::string UntappedText(const ResonatorPlan& plan)
 bool Verdict(const NotchAim& aim, const ResonatorPlan& plan)
 {
     const std::string miss = MissMessage(aim);
+    const std::string way = miss.empty() ? std::string() : WhichWayWouldMeet();
     const std::string untapped = UntappedText(plan);
     if (!miss.empty() || !untapped.empty()) {
-        ShowSystemMessage(miss + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
+        ShowSystemMessage(miss + way + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
     }
     return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
-}
-
-// The network the construction's own formulas build: every line of the first end's
-// impedance (the system impedance), each resonator tapped by the formula (its LC's
-// reactance at the upper edge), no move, the input end g(N+1) times the system
-// impedance unless the ends are equal. Nothing when a resonator has no such tap.
-std::unique_ptr<CIRCUIT> OwnConstruction(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan,
-                                         double tag)
-{
-    *CircuitBlock = ladder;
-    SpaceResonators(CircuitBlock, tag, ladder.BranchCount + 1);
-    const double g = s.TerminationRatio == 1.0 ? s.GValue[0] : s.GValue[s.Order + 1];
-    CircuitBlock->Termination[1] = Complex(s.SystemImpedance * g, 0.0);
-    CircuitBlock->Termination[2] = Complex(s.SystemImpedance * s.GValue[0], 0.0);
-    RenumberNodes(CircuitBlock);
-    const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
-    const LcMove none;
-    if (!RebuildResonators(*spaced, WithRule(plan, ResonatorPlan::Rule::UpperEdge), std::span(&none, 1))) {
-        return nullptr;
-    }
-    return std::make_unique<CIRCUIT>(*CircuitBlock);
 }
 
 // The asked band-stop is infinitely deep at its centre; a kept notch holds the floor
@@ -1216,22 +825,7 @@ void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
     }
 }
 
-// The band-stop ladder of the prototype, spaced by lines, its resonators rebuilt by the
-// plan and tuned to the asked edges (for an equal ripple also to its ripple, the lines'
-// impedance step between unequal ends placed where the notch comes closest). The
-// construction's own network is judged the same way beside the start and the tuned
-// notch, and the nearest that builds is kept (KeepTheBetter). False after the plan's
-// message when no resonator rule builds the notch, or when the kept notch cannot be
-// measured.
-// The plan for SpecBlock's asked stop band: its edges and the least part.
-ResonatorPlan WithBand(ResonatorPlan plan, const SPECDAT& s)
-{
-    plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
-    plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    constexpr double PartFloor = 1e-6;
-    plan.floorOhms = PartFloor * s.SystemImpedance;
-    return plan;
-}
+} // namespace
 
 bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
 {
@@ -1334,255 +928,26 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     return Verdict(aim, plan);
 }
 
-// Half a notch of line resonators is not the filter that was asked: a design that
-// fails puts the circuit back as it was.
-class CircuitKeeper {
-public:
-    CircuitKeeper() : kept_(std::make_unique<CIRCUIT>(*CircuitBlock)) {}
-    void Restore() const { *CircuitBlock = *kept_; }
-    int Failed() const
-    {
-        Restore();
-        return 1;
-    }
-
-private:
-    std::unique_ptr<CIRCUIT> kept_;
-};
-
-} // namespace
-
-BranchRecord TransformLcToTappedResonator(const BranchRecord& lc, double lt)
+bool BuildUntunedNotch(SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan, double spacingTag,
+                       UntunedNotch which)
 {
-    const auto tap = SolveTap(lc, ElementAtResonance{lt, lt});
-    if (!tap) {
-        ShowSystemMessage(TapTransformErrorMessage);
-        return lc;
+    if (which == UntunedNotch::Own) {
+        return OwnConstruction(s, ladder, plan, spacingTag) != nullptr;
     }
-    return ResonatorRecord(BranchKind::CCL, *tap, lt, 0.0, 0.0);
+    *CircuitBlock = ladder;
+    const NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
+    const std::vector<int> arms = ShuntArms(ladder);
+    SpaceResonators(CircuitBlock, spacingTag, arms.empty() ? ladder.BranchCount + 1 : arms.front());
+    RenumberNodes(CircuitBlock);
+    const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
+    LcMove move;
+    if (!RebuildResonators(*spaced, plan, std::span(&move, 1))) {
+        return false;
+    }
+    if (which == UntunedNotch::OnAskedEdges && std::isfinite(aim.edgeLevelDb)) {
+        move = TuneStopBandEdges(*spaced, plan, aim);
+    }
+    return RebuildResonators(*spaced, plan, std::span(&move, 1));
 }
 
-namespace {
-
-ResonatorPlan HybridPlan(const SPECDAT& s)
-{
-    ResonatorPlan plan;
-    plan.lx = s.DesignType == HybridNotchType ? s.InternalImpedance : 0.0;
-    if (plan.lx != 0.0) {
-        plan.element = ResonatorPlan::Element::Inductor;
-        plan.failure = HybridUnbuildableMessage;
-        plan.keepUntapped = true; // the LC still notches where it should
-    }
-    return plan;
-}
-
-} // namespace
-
-int DesignLcDistributedHybrid(double fg)
-{
-    SPECDAT& s = *SpecBlock;
-    if (!LadderOrderAccepted(s)) {
-        return 1;
-    }
-    const CircuitKeeper before;
-    const ResonatorPlan plan = HybridPlan(s);
-    s.FirstElement = FirstElementFor(s.Order);
-    if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
-        return before.Failed();
-    }
-    return 0;
-}
-
-namespace {
-
-// Whether some way of building the notch taps every loaded line: the construction's own
-// taps on lines of one impedance, or either rule with the lines' impedance step at any
-// shunt arm.
-bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan)
-{
-    if (OwnConstruction(s, ladder, plan, LoadedLineTag) != nullptr) {
-        return true;
-    }
-    const LcMove none;
-    for (const int step : ShuntArms(ladder)) {
-        *CircuitBlock = ladder;
-        SpaceResonators(CircuitBlock, LoadedLineTag, step);
-        RenumberNodes(CircuitBlock);
-        const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
-        for (const auto rule : {ResonatorPlan::Rule::Secant, ResonatorPlan::Rule::UpperEdge}) {
-            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1))) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-ResonatorPlan LoadedLinePlan(const SPECDAT& s)
-{
-    ResonatorPlan plan;
-    plan.element = ResonatorPlan::Element::Line;
-    plan.zr = s.InternalImpedance;
-    plan.degrees = s.ResonatorLengthDeg;
-    plan.f0 = s.CenterFrequency;
-    plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
-    plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    plan.tag = LoadedLineTag;
-    plan.failure = TapTransformErrorMessage;
-    constexpr double PartFloor = 1e-6;
-    plan.floorOhms = PartFloor * s.SystemImpedance;
-    return plan;
-}
-
-ResonatorPlan CeramicPlan(const SPECDAT& s)
-{
-    ResonatorPlan plan;
-    plan.element = ResonatorPlan::Element::Line;
-    plan.zr = CeramicResonatorZFactor / std::sqrt(std::fabs(s.CeramicEr));
-    plan.degrees = CeramicResonatorDeg;
-    plan.f0 = s.CenterFrequency;
-    plan.f1 = s.CenterFrequency - s.Bandwidth / 2.0;
-    plan.f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    plan.tag = CeramicSpacingTag;
-    plan.failure = CeramicTransformErrorMessage;
-    constexpr double PartFloor = 1e-6;
-    plan.floorOhms = PartFloor * s.SystemImpedance;
-    return plan;
-}
-
-// The band-stop ladder the design builds for SpecBlock's prototype (its first element
-// as the design sets it), left in a copy.
-std::unique_ptr<CIRCUIT> DesignLadder(SPECDAT& s, double fg)
-{
-    const char first = s.FirstElement;
-    s.FirstElement = FirstElementFor(s.Order);
-    BuildBandstopLadder(s, CircuitBlock, fg);
-    s.FirstElement = first;
-    return std::make_unique<CIRCUIT>(*CircuitBlock);
-}
-
-bool LineNotch(int type) { return type == CeramicNotchType || type == LoadedLineNotchType; }
-
-} // namespace
-
-double NearestTappedRatio(double fg)
-{
-    SPECDAT& s = *SpecBlock;
-    const SPECDAT kept = s;
-    if (!LineNotch(s.DesignType) || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
-        return kept.TerminationRatio;
-    }
-    const CircuitKeeper before;
-    const auto tapsAt = [&](double ratio) {
-        s = kept;
-        s.TerminationRatio = ratio;
-        if (MakeLowpassPrototype() != 0) {
-            return false;
-        }
-        const auto ladder = DesignLadder(s, fg);
-        const ResonatorPlan plan = s.DesignType == CeramicNotchType ? CeramicPlan(s) : LoadedLinePlan(s);
-        return SomeRuleTaps(s, *ladder, plan);
-    };
-    double nearest = kept.TerminationRatio;
-    if (!tapsAt(nearest)) {
-        nearest = 0.0;
-        if (tapsAt(1.0)) {
-            // Between 1 and the typed ratio, on a logarithmic scale.
-            double in = 0.0, out = std::log(kept.TerminationRatio);
-            constexpr int Halvings = 40;
-            for (int i = 0; i < Halvings; ++i) {
-                const double mid = 0.5 * (in + out);
-                (tapsAt(std::exp(mid)) ? in : out) = mid;
-            }
-            // Four significant digits, rounded towards 1 so that the ratio named taps.
-            const double r = std::exp(in);
-            const double unit = std::pow(10.0, std::floor(std::log10(r)) - 3.0);
-            nearest = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
-            while (!tapsAt(nearest) && nearest != 1.0) {
-                nearest = r > 1.0 ? std::max(1.0, nearest - unit) : std::min(1.0, nearest + unit);
-            }
-        }
-    }
-    s = kept;
-    before.Restore();
-    return nearest;
-}
-
-bool LoadedLineTapped(double fg)
-{
-    SPECDAT& s = *SpecBlock;
-    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
-        return true; // the design refuses the order itself
-    }
-    const CircuitKeeper before;
-    const auto ladder = DesignLadder(s, fg);
-    const bool taps = SomeRuleTaps(s, *ladder, LoadedLinePlan(s));
-    before.Restore();
-    return taps;
-}
-
-double LongestTappedLineDeg(double fg)
-{
-    SPECDAT& s = *SpecBlock;
-    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
-        return MaxLoadedLineDeg; // the design refuses the order itself
-    }
-    const CircuitKeeper before;
-    const auto ladder = DesignLadder(s, fg);
-    ResonatorPlan plan = LoadedLinePlan(s);
-    const auto taps = [&](double degrees) {
-        plan.degrees = degrees;
-        return SomeRuleTaps(s, *ladder, plan);
-    };
-    // A shorter line is a smaller inductance at resonance, which a tap always realises.
-    double low = 0.0;
-    double high = MaxLoadedLineDeg;
-    constexpr double Tenth = 0.1;
-    if (taps(high - 1e-9)) {
-        low = high;
-    }
-    while (high - low > 1e-3) {
-        const double mid = 0.5 * (low + high);
-        (taps(mid) ? low : high) = mid;
-    }
-    before.Restore();
-    return low >= MaxLoadedLineDeg ? MaxLoadedLineDeg : std::floor(low / Tenth) * Tenth;
-}
-
-int DesignCapLoadedStub(double fg)
-{
-    SPECDAT& s = *SpecBlock;
-    if (!LadderOrderAccepted(s)) {
-        return 1;
-    }
-    const CircuitKeeper before;
-    const ResonatorPlan plan = LoadedLinePlan(s);
-    s.FirstElement = FirstElementFor(s.Order);
-    if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
-        return before.Failed();
-    }
-    return 0;
-}
-
-int DesignCeramicCoaxBandStop(double fg)
-{
-    SPECDAT& s = *SpecBlock;
-    TEMDAT& tem = *TemBlock;
-    if (!LadderOrderAccepted(s)) {
-        return 1;
-    }
-    const CircuitKeeper before;
-    s.ResonatorLengthDeg = CeramicResonatorDeg;
-    s.InternalImpedance = s.SystemImpedance;
-    s.OutlineResonators = s.Order;
-    tem.dielectricConstant = std::fabs(s.CeramicEr);
-    s.FirstElement = FirstElementFor(s.Order);
-    const ResonatorPlan plan = CeramicPlan(s);
-    if (!BuildSpacedNotch(s, fg, CeramicSpacingTag, plan)) {
-        return before.Failed();
-    }
-    s.InternalImpedance = plan.zr;
-    return 0;
-}
-
-} // namespace corvane
+} // namespace corvane::notch

@@ -1,0 +1,37 @@
+#pragma once
+// How far the hybrid, ceramic and loaded-line notches reach: the widest stop band
+// their construction holds at the values typed, and which one field (a narrower band,
+// a shorter line) would bring a tuned notch that misses the asked response within it.
+
+#include <optional>
+#include <string>
+
+#include "synthesis/AskedResponse.h"
+
+namespace corvane {
+
+// Filled with the display frequency unit and the widest bandwidth in it.
+inline constexpr const char* NotchBandTooWideMessage =
+    "Bandwidth (%s) must be at most %s for this notch at these values: a wider stop band is not held by its "
+    "resonators!";
+inline constexpr const char* NarrowerBandWouldMeet = " A narrower band would meet it: Bandwidth (%s) %s.";
+inline constexpr const char* ShorterLineWouldMeet = " A shorter line would meet it: Resonator Length (degs) %s.";
+
+// Whether CircuitBlock's lossless loss is at least the asked cut-off level everywhere
+// between the asked edges, each moved inward by 2 % of the width.
+bool HoldsAskedStopBand(const AskedResponse& asked);
+
+// SpecBlock's hybrid, ceramic or loaded-line notch (its prototype made): nothing where
+// the construction's untuned start or its own network holds the asked stop band, or
+// where neither holds even a thousandth of it; else the widest bandwidth at which one
+// does, in the display frequency unit, rounded down to four significant digits (fixed
+// notation). The blocks are left as they were.
+std::optional<std::string> WidestHeldNotchBandwidth();
+
+// After a tuned notch of SpecBlock's fields was kept outside the limits: the sentence
+// saying which one field, changed to the value it names, designs a notch within them
+// (each such value designed again, tuning included, without a message); empty when
+// none tried does. Every block is left as it was.
+std::string WhichWayWouldMeet();
+
+} // namespace corvane

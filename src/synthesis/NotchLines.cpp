@@ -1,0 +1,248 @@
+#include "synthesis/NotchResonators.h"
+
+#include <cmath>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "circuit/BranchEdit.h"
+#include "design/TemBlock.h"
+#include "prototype/ProtoChoice.h"
+#include "prototype/Prototype.h"
+#include "synthesis/LadderSynthesis.h"
+#include "synthesis/NotchTaps.h"
+#include "synthesis/NotchTuning.h"
+
+namespace corvane {
+
+namespace {
+
+using namespace notch;
+
+// Whether some way of building the notch taps every loaded line: the construction's own
+// taps on lines of one impedance, or either rule with the lines' impedance step at any
+// shunt arm.
+bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan)
+{
+    if (OwnConstruction(s, ladder, plan, LoadedLineTag) != nullptr) {
+        return true;
+    }
+    const LcMove none;
+    for (const int step : ShuntArms(ladder)) {
+        *CircuitBlock = ladder;
+        SpaceResonators(CircuitBlock, LoadedLineTag, step);
+        RenumberNodes(CircuitBlock);
+        const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
+        for (const auto rule : {ResonatorPlan::Rule::Secant, ResonatorPlan::Rule::UpperEdge}) {
+            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+ResonatorPlan LoadedLinePlan(const SPECDAT& s)
+{
+    ResonatorPlan plan;
+    plan.element = ResonatorPlan::Element::Line;
+    plan.zr = s.InternalImpedance;
+    plan.degrees = s.ResonatorLengthDeg;
+    plan.f0 = s.CenterFrequency;
+    plan.tag = LoadedLineTag;
+    plan.failure = TapTransformErrorMessage;
+    return WithBand(plan, s);
+}
+
+ResonatorPlan CeramicPlan(const SPECDAT& s)
+{
+    ResonatorPlan plan;
+    plan.element = ResonatorPlan::Element::Line;
+    plan.zr = CeramicResonatorZFactor / std::sqrt(std::fabs(s.CeramicEr));
+    plan.degrees = CeramicResonatorDeg;
+    plan.f0 = s.CenterFrequency;
+    plan.tag = CeramicSpacingTag;
+    plan.failure = CeramicTransformErrorMessage;
+    return WithBand(plan, s);
+}
+
+// The band-stop ladder the design builds for SpecBlock's prototype (its first element
+// as the design sets it), left in a copy.
+std::unique_ptr<CIRCUIT> DesignLadder(SPECDAT& s, double fg)
+{
+    const char first = s.FirstElement;
+    s.FirstElement = FirstElementFor(s.Order);
+    BuildBandstopLadder(s, CircuitBlock, fg);
+    s.FirstElement = first;
+    return std::make_unique<CIRCUIT>(*CircuitBlock);
+}
+
+bool LineNotch(int type) { return type == CeramicNotchType || type == LoadedLineNotchType; }
+
+// The ratio farthest from 1, between 1 and `typed`, at which `taps` holds, to four
+// significant digits rounded towards 1 (the ratio named taps, and one a hundredth beyond
+// it does not), 1 where only 1 does. Whether some way taps can change more than once
+// between 1 and the typed ratio, so a bisection from 1 could name an inner limit: scanned
+// from the typed ratio towards 1 in steps of a five-hundredth, the first step that taps
+// is bisected against the one before it.
+template <class Taps>
+double OutermostTappedRatio(double typed, const Taps& taps)
+{
+    constexpr double LogStep = 0.002;
+    const double out = std::log(typed);
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(out) / LogStep)));
+    double beyond = out;
+    std::optional<double> in;
+    for (int k = 1; k <= steps && !in; ++k) {
+        const double at = out * (1.0 - static_cast<double>(k) / steps);
+        if (taps(std::exp(at))) {
+            in = at;
+        } else {
+            beyond = at;
+        }
+    }
+    if (!in) {
+        return 0.0;
+    }
+    double inside = *in;
+    constexpr int Halvings = 30;
+    for (int i = 0; i < Halvings; ++i) {
+        const double mid = 0.5 * (inside + beyond);
+        (taps(std::exp(mid)) ? inside : beyond) = mid;
+    }
+    const double r = std::exp(inside);
+    const double unit = std::pow(10.0, std::floor(std::log10(r)) - 3.0);
+    double nearest = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
+    while (!taps(nearest) && nearest != 1.0) {
+        nearest = r > 1.0 ? std::max(1.0, nearest - unit) : std::min(1.0, nearest + unit);
+    }
+    return nearest;
+}
+
+// What `ask` finds of SpecBlock's loaded line, given the band-stop ladder its design
+// builds and its plan; CircuitBlock is left as it was. `refused` where the design
+// refuses the order itself.
+template <class Answer, class Ask>
+Answer OnLoadedLineLadder(double fg, Answer refused, const Ask& ask)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return refused;
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const Answer answer = ask(s, *ladder, LoadedLinePlan(s));
+    before.Restore();
+    return answer;
+}
+
+} // namespace
+
+double NearestTappedRatio(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    const SPECDAT kept = s;
+    if (!LineNotch(s.DesignType) || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return kept.TerminationRatio;
+    }
+    const CircuitKeeper before;
+    const auto tapsAt = [&](double ratio) {
+        s = kept;
+        s.TerminationRatio = ratio;
+        if (MakeLowpassPrototype() != 0) {
+            return false;
+        }
+        const auto ladder = DesignLadder(s, fg);
+        const ResonatorPlan plan = s.DesignType == CeramicNotchType ? CeramicPlan(s) : LoadedLinePlan(s);
+        return SomeRuleTaps(s, *ladder, plan);
+    };
+    double nearest = kept.TerminationRatio;
+    if (!tapsAt(nearest)) {
+        nearest = tapsAt(1.0) ? OutermostTappedRatio(kept.TerminationRatio, tapsAt) : 0.0;
+    }
+    s = kept;
+    before.Restore();
+    return nearest;
+}
+
+bool LoadedLineTapped(double fg)
+{
+    return OnLoadedLineLadder(fg, true, [](const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan) {
+        return SomeRuleTaps(s, ladder, plan);
+    });
+}
+
+double LongestTappedLineDeg(double fg)
+{
+    return OnLoadedLineLadder(fg, MaxLoadedLineDeg, [](const SPECDAT& s, const CIRCUIT& ladder, ResonatorPlan plan) {
+        const auto taps = [&](double degrees) {
+            plan.degrees = degrees;
+            return SomeRuleTaps(s, ladder, plan);
+        };
+        // A shorter line is a smaller inductance at resonance, which a tap always realises.
+        double low = 0.0;
+        double high = MaxLoadedLineDeg;
+        constexpr double Tenth = 0.1;
+        if (taps(high - 1e-9)) {
+            low = high;
+        }
+        while (high - low > 1e-3) {
+            const double mid = 0.5 * (low + high);
+            (taps(mid) ? low : high) = mid;
+        }
+        return low >= MaxLoadedLineDeg ? MaxLoadedLineDeg : std::floor(low / Tenth) * Tenth;
+    });
+}
+
+bool BuildUntunedNotch(double fg, UntunedNotch which)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return false;
+    }
+    const int type = s.DesignType;
+    const ResonatorPlan plan = type == CeramicNotchType      ? CeramicPlan(s)
+                               : type == LoadedLineNotchType ? LoadedLinePlan(s)
+                                                             : WithBand(HybridPlan(s), s);
+    const auto ladder = DesignLadder(s, fg);
+    return notch::BuildUntunedNotch(s, *ladder, plan, type == CeramicNotchType ? CeramicSpacingTag : LumpedSpacingTag, which);
+}
+
+int DesignCapLoadedStub(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (!LadderOrderAccepted(s)) {
+        return 1;
+    }
+    const CircuitKeeper before;
+    const ResonatorPlan plan = LoadedLinePlan(s);
+    s.FirstElement = FirstElementFor(s.Order);
+    if (!BuildSpacedNotch(s, fg, LumpedSpacingTag, plan)) {
+        return before.Failed();
+    }
+    return 0;
+}
+
+int DesignCeramicCoaxBandStop(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    TEMDAT& tem = *TemBlock;
+    if (!LadderOrderAccepted(s)) {
+        return 1;
+    }
+    const CircuitKeeper before;
+    s.ResonatorLengthDeg = CeramicResonatorDeg;
+    s.InternalImpedance = s.SystemImpedance;
+    s.OutlineResonators = s.Order;
+    tem.dielectricConstant = std::fabs(s.CeramicEr);
+    s.FirstElement = FirstElementFor(s.Order);
+    const ResonatorPlan plan = CeramicPlan(s);
+    if (!BuildSpacedNotch(s, fg, CeramicSpacingTag, plan)) {
+        return before.Failed();
+    }
+    s.InternalImpedance = plan.zr;
+    return 0;
+}
+
+} // namespace corvane

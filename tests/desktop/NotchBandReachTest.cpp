@@ -1,0 +1,139 @@
+// How far a notch's stop band reaches, through its dialog: a construction that holds
+// no stop band as wide as asked is refused at the bandwidth naming the widest it holds
+// (typed back, that builds and a percent beyond is refused the same way), and a told
+// miss one field would mend names that field's value, which typed back is within the
+// asked response by the tests' own sweep.
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+#include "NotchDialogRoad.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing;
+
+NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double nh)
+{
+    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, 1.0};
+    c.inductorNh = nh;
+    return c;
+}
+
+NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double zr, double deg)
+{
+    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, 1.0};
+    c.lineOhms = zr;
+    c.lineDeg = deg;
+    return c;
+}
+
+const std::string Number = "([0-9]+(?:\\.[0-9]+)?)";
+
+class NotchBandReach : public NotchDialogRoad {
+protected:
+    // The bandwidth a refusal at the Bandwidth field names; 0 when the Calc was not so refused.
+    static double NamedBandwidth(const NotchCalc& r)
+    {
+        std::smatch m;
+        const std::regex named("^Bandwidth \\(MHz\\) must be at most " + Number +
+                               " for this notch at these values: a wider stop band is not held by its resonators!$");
+        if (r.accepted || r.focus != "BW" || r.notices.size() != 1 ||
+            !std::regex_search(r.notices.front(), m, named)) {
+            return 0.0;
+        }
+        return std::stod(m[1].str());
+    }
+
+    // The field and value a told miss names as the way to meet; field empty when none.
+    struct Way {
+        std::string field;
+        double value = 0.0;
+    };
+    static Way WayNamed(const NotchCalc& r)
+    {
+        std::smatch m;
+        if (r.notices.size() != 1) {
+            return {};
+        }
+        const std::string& text = r.notices.front();
+        if (std::regex_search(text, m, std::regex("! A narrower band would meet it: Bandwidth \\(MHz\\) " + Number + "\\.$"))) {
+            return {"BW", std::stod(m[1].str())};
+        }
+        if (std::regex_search(text, m,
+                              std::regex("! A shorter line would meet it: Resonator Length \\(degs\\) " + Number + "\\.$"))) {
+            return {"Profile", std::stod(m[1].str())};
+        }
+        return {};
+    }
+
+    // Refused at the bandwidth naming a narrower one; at that one the notch builds (within,
+    // or told what the sweep confirms), and a percent beyond it is refused the same way.
+    void ExpectRefusedAtABandwidthThatBuilds(const NotchTyped& c)
+    {
+        SCOPED_TRACE(Describe(c));
+        const NotchCalc r = Design(c);
+        const double named = NamedBandwidth(r);
+        ASSERT_GT(named, 0.0) << (r.notices.empty() ? "accepted without a word" : r.notices.front());
+        EXPECT_LT(named, c.width);
+        NotchTyped at = c;
+        at.width = named;
+        NotchCalc atLimit;
+        const NotchJudgement j = DesignAndJudge(at, &atLimit);
+        EXPECT_TRUE(atLimit.accepted) << (atLimit.notices.empty() ? "" : atLimit.notices.front());
+        EXPECT_EQ(j.faults, "");
+        NotchTyped beyond = c;
+        beyond.width = 1.01 * named;
+        EXPECT_GT(NamedBandwidth(Design(beyond)), 0.0) << "1 % beyond " << named;
+    }
+
+    // Told a miss with the way to meet it; that value typed into its field builds without
+    // a word, within the asked response by the tests' own sweep.
+    void ExpectToldTheWayThatMeets(const NotchTyped& c)
+    {
+        SCOPED_TRACE(Describe(c));
+        const NotchCalc r = Design(c);
+        ASSERT_TRUE(r.accepted && r.Told()) << (r.notices.empty() ? "within" : r.notices.front());
+        const Way way = WayNamed(r);
+        ASSERT_FALSE(way.field.empty()) << r.notices.front();
+        NotchTyped met = c;
+        (way.field == "BW" ? met.width : met.lineDeg) = way.value;
+        EXPECT_LT(way.value, way.field == "BW" ? c.width : c.lineDeg);
+        const NotchCalc again = Design(met);
+        EXPECT_TRUE(again.accepted);
+        EXPECT_TRUE(again.notices.empty()) << again.notices.front();
+        EXPECT_EQ(OutsideAsked(met), "") << way.field << " " << way.value;
+    }
+};
+
+// A 197 % and a 120 % stop band: the resonators the hybrid's construction builds leave
+// pass bands inside them (on main five "Transformation Error!" boxes, then a miss told).
+TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandwidth)
+{
+    ExpectRefusedAtABandwidthThatBuilds(Hybrid(5, 1880, 3700, 0.01, 3, 42.33));
+    ExpectRefusedAtABandwidthThatBuilds(Hybrid(5, 1000, 1200, 0.1, 20, 20));
+}
+
+// The loaded line after the built-in design at 80 deg was told 39.7 % of the width off
+// where 70 deg builds within, at the longest line that taps (named at 89 deg) 47 % off;
+// the 33 % band at 30 deg and at the longest line that taps it told without which way.
+TEST_F(NotchBandReach, LoadedLineToldMissNamesTheWayThatMeets)
+{
+    for (const NotchTyped& c : {Loaded(5, 1880, 50, 0.01, 3, 50, 80), Loaded(5, 900, 300, 0.1, 3, 60, 30)}) {
+        ExpectToldTheWayThatMeets(c);
+        NotchTyped longest = c;
+        longest.lineDeg = 89;
+        const NotchCalc r = Design(longest);
+        std::smatch m;
+        ASSERT_TRUE(r.focus == "Profile" && r.notices.size() == 1 &&
+                    std::regex_search(r.notices.front(), m, std::regex("at most " + Number)))
+            << (r.notices.empty() ? "accepted at 89 deg" : r.notices.front());
+        longest.lineDeg = std::stod(m[1].str());
+        ExpectToldTheWayThatMeets(longest);
+    }
+}
+
+} // namespace
+} // namespace corvane
