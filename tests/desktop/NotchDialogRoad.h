@@ -136,8 +136,8 @@ inline double SweptMisfit(const AskedFilter& a, const Reached& r, double centreD
 // its length scaled by fr / f0) with Cx resonating Lt at fr and Ca from the quadratic
 // that gives the LC's reactance at the upper edge; the input end g(N+1) of the system
 // impedance unless the ratio is 1, the other the system impedance. Left in CircuitBlock;
-// false when a tap needs a capacitor that is not positive (the hybrid keeps such a
-// resonator as its LC). SpecBlock holds the typed values and the prototype afterwards.
+// false when a tap needs a capacitor that is not positive or a slope more than ten times
+// off its LC's (the hybrid keeps such a resonator as its LC). SpecBlock holds the typed values and the prototype afterwards.
 inline bool BuildPartNotch(const NotchTyped& c)
 {
     SPECDAT& s = *SpecBlock;
@@ -195,7 +195,17 @@ inline bool BuildPartNotch(const NotchTyped& c)
         const double wh = 2 * Pi * (f0 + b / 2);
         const double qb = 1.0 / (lt * wh * wh) - cx, qc = -cx / (ind * wh * wh);
         const double ca = (-qb + std::sqrt(qb * qb - 4 * qc)) / 2, cb = cx - ca;
-        if (!(lt > 0.0) || !(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb)) {
+        // The tapped resonator's reactance, Ca in series with Cb across the element: its slope
+        // (w/2) dX/dw at fr more than ten times either way of the LC it stands for is no part
+        // of the notch, and is not built (the hybrid keeps the LC).
+        const auto reactance = [&](double w) {
+            const double xe = c.type == HybridNotch ? w * lt : zr * std::tan(degrees * Pi / 180.0 * w / (2 * Pi * f0));
+            return -1.0 / (w * ca) + xe / (1.0 - w * cb * xe);
+        };
+        const double dw = wr * 1e-6;
+        const double slope = wr / 2 * (reactance(wr + dw) - reactance(wr - dw)) / (2 * dw);
+        const bool nearItsLc = slope >= wr * ind / 10 && slope <= wr * ind * 10;
+        if (!(lt > 0.0) || !(ca > 0.0) || !(cb > 0.0) || !std::isfinite(ca) || !std::isfinite(cb) || !nearItsLc) {
             built = built && c.type == HybridNotch;
             continue;
         }
