@@ -183,15 +183,23 @@ double LongestTappedLineDeg(double fg)
         // A shorter line is a smaller inductance at resonance, which a tap always realises.
         double low = 0.0;
         double high = MaxLoadedLineDeg;
-        constexpr double Tenth = 0.1;
         if (taps(high - 1e-9)) {
             low = high;
         }
-        while (high - low > 1e-3) {
+        while (high - low > 1e-4 * high && high > 1e-9) {
             const double mid = 0.5 * (low + high);
             (taps(mid) ? low : high) = mid;
         }
-        return low >= MaxLoadedLineDeg ? MaxLoadedLineDeg : std::floor(low / Tenth) * Tenth;
+        if (low >= MaxLoadedLineDeg) {
+            return MaxLoadedLineDeg;
+        }
+        // Three digits, rounded down: a line 1 % longer than the one named does not tap,
+        // however short the lines that do.
+        if (!(low > 0.0)) {
+            return 0.0;
+        }
+        const double step = std::pow(10.0, std::floor(std::log10(low)) - 2.0);
+        return std::floor(low / step) * step;
     });
 }
 

@@ -54,11 +54,11 @@ int DesignCeramicCoaxBandStop(double fg);
 // A shorted line is inductive, and so can be tapped, only below a quarter wave.
 inline constexpr double MaxLoadedLineDeg = 90.0;
 inline constexpr const char* LoadedLineTooLongMessage =
-    "Resonator Length (degs) must be at most %.1f at this stop band: a longer line is more inductance than "
+    "Resonator Length (degs) must be at most %g at this stop band: a longer line is more inductance than "
     "its taps can resonate with the notch's reactance slope!";
 // The longest loaded line (degrees at f0) whose notch of SpecBlock's prototype and fields
-// some tap realises at fg, to a tenth of a degree below; MaxLoadedLineDeg when every
-// length below it is. CircuitBlock is left as it was.
+// some tap realises at fg, rounded down to three significant digits; MaxLoadedLineDeg
+// when every length below it is. CircuitBlock is left as it was.
 double LongestTappedLineDeg(double fg);
 // Whether some tap realises SpecBlock's loaded line at its own length (shorter lines
 // need not all: the taps' limit is not monotonic in the length everywhere).

@@ -1,7 +1,8 @@
 #pragma once
 // A limit a notch's refusal names, typed back: at the limit the notch builds (within the
 // asked response, or told what it misses; a refusal at another field naming its own
-// limit also holds), and 1 % beyond it is refused at the same field.
+// limit also holds), and 1 % beyond it is refused (at the same field, or at another
+// naming its own limit).
 
 #include <algorithm>
 #include <optional>
@@ -112,7 +113,7 @@ class NotchLimitRoad : public NotchDialogRoad {
 protected:
     // Types back the limit r names for `typed`: at it the notch builds within or told
     // (or is refused at another field naming its own limit), and 1 % beyond it is refused
-    // at the same field. Empty when so (or no limit named), else what fails; `named` is
+    // (there, or at another field naming its own limit). Empty when so (or no limit named), else what fails; `named` is
     // set when a limit was named.
     std::string TypeBackNamedLimit(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr, int depth = 0)
     {
@@ -145,7 +146,9 @@ protected:
         const NotchTyped beyond = WithField(typed, l->field, BeyondLimit(*l, typed));
         const NotchCalc b = Design(beyond);
         const std::optional<NamedLimit> again = LimitNamed(beyond, b);
-        if (b.accepted || !again || again->field != l->field) {
+        // Beyond a band or length named at the typed ends, the ends' own limit may bind
+        // first (each bounds the other): a refusal there naming its limit is as sound.
+        if (b.accepted || !again) {
             fails += l->field + " 1 % beyond its named limit, " + TypedText(BeyondLimit(*l, typed)) +
                      ", not refused there" + (b.notices.empty() ? "" : ": " + b.notices.front()) + "; ";
         }
