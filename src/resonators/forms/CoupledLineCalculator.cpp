@@ -10,15 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "resonators/ConductorQ.h"
 #include "resonators/CoupledLineModels.h"
@@ -508,46 +506,6 @@ void TClineDes::ShowClineLimits()
 
 namespace {
 
-// The messages the line routines show while one calculation runs, held back so that the
-// dialog says once what went wrong; everything else goes on to the user interface.
-class HeldMessages final : public Ui {
-public:
-    HeldMessages() : outer_(CurrentUi()) { SetCurrentUi(this); }
-    ~HeldMessages() override { SetCurrentUi(&outer_); }
-    HeldMessages(const HeldMessages&) = delete;
-    HeldMessages& operator=(const HeldMessages&) = delete;
-
-    const std::vector<std::string>& Texts() const { return texts_; }
-
-    int MessageBox(std::string_view, std::string_view text, MessageButtons) override
-    {
-        texts_.emplace_back(text);
-        return IdOk;
-    }
-    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override
-    {
-        return outer_.InputBox(caption, prompt, defaultText);
-    }
-    int RunModal(QDialog& dialog) override { return outer_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.OpenFileName(caption, folder, filter);
-    }
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.SaveFileName(caption, folder, filter);
-    }
-    void PumpMessages() override { outer_.PumpMessages(); }
-    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
-    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
-
-private:
-    Ui& outer_;
-    std::vector<std::string> texts_;
-};
-
 bool Positive(double x) { return std::isfinite(x) && x > 0.0; }
 
 } // namespace
@@ -580,8 +538,9 @@ void TClineDes::CalcClick()
         HeldMessages held;
         CalculateCline(Selected(), inputModeZ_, trial);
         cause = ClineFailure(trial);
-        if (!cause.empty() && !held.Texts().empty())
-            cause = held.Texts().front();
+        // The line routines' own word, held back so the dialog says once what went wrong.
+        if (!cause.empty() && !held.First().empty())
+            cause = held.First();
     }
     if (!cause.empty()) {
         // The pair asked is no pair of lines: the results and fields stay as they were.
