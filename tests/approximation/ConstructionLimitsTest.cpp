@@ -49,18 +49,9 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        DIMSET& d = *DimBlock;
-        d.FrequencyFactor = 1e6;
-        d.ImpedanceFactor = 1.0;
-        d.CapacitanceFactor = 1e12;
-        d.InductanceFactor = 1e9;
-        d.LengthFactor = 1.0;
-        CopyText(d.FrequencyUnit, "MHz");
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.CapacitanceUnit, "pF");
-        CopyText(d.InductanceUnit, "nH");
-        CopyText(d.LengthUnit, "in");
+        LoadDefaultDesign(); // MHz, Ohm, pF, nH; lengths here in inches
+        DimBlock->LengthFactor = 1.0;
+        CopyText(DimBlock->LengthUnit, "in");
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
         // No value forced, no end match chosen.
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match"})

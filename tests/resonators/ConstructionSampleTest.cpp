@@ -49,18 +49,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        LoadDefaultDesign();
-        DIMSET& d = *DimBlock;
-        d.FrequencyFactor = 1e6;
-        d.ImpedanceFactor = 1.0;
-        d.CapacitanceFactor = 1e12;
-        d.InductanceFactor = 1e9;
-        d.LengthFactor = 1000.0;
-        CopyText(d.FrequencyUnit, "MHz");
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.CapacitanceUnit, "pF");
-        CopyText(d.InductanceUnit, "nH");
-        CopyText(d.LengthUnit, "mil");
+        LoadDefaultDesign(); // MHz, Ohm, pF, nH, mil
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "ProtoInput"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
