@@ -86,21 +86,21 @@ bool Tapped()
 bool HoldsAtBandwidth(double hz)
 {
     SPECDAT& s = *SpecBlock;
-    s.Bandwidth = hz;
-    if (!Tapped()) {
-        return false;
-    }
-    if (ConstructionHolds()) {
-        return true;
-    }
     const SPECDAT typed = s;
-    bool holds = false;
+    s.Bandwidth = hz;
+    const bool tapped = Tapped();
+    bool holds = tapped && ConstructionHolds();
+    if (holds || !tapped) {
+        s = typed;
+        return holds;
+    }
+    const SPECDAT atBand = s;
     for (std::size_t k = 0; s.DesignType == LoadedLineNotchType && k < HeldLineShares && !holds; ++k) {
         s.ResonatorLengthDeg = Shares[k] * typed.ResonatorLengthDeg;
         holds = ConstructionHolds();
     }
     if (!holds && typed.TerminationRatio != 1.0) {
-        s = typed;
+        s = atBand;
         s.TerminationRatio = 1.0;
         holds = MakeLowpassPrototype() == 0 && ConstructionHolds();
     }
@@ -235,6 +235,61 @@ struct WayToMeet {
     }
 };
 
+// Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
+// (a loaded line) with a shorter line: the dialog's ratio and length checks then pass or
+// name what to type.
+bool TapsAtSomeRatioOrLength(double hz)
+{
+    SPECDAT& s = *SpecBlock;
+    const double typed = s.Bandwidth;
+    s.Bandwidth = hz;
+    const double fg = GeometricCentre(s);
+    const bool taps = TappedAtTypedOrEqualEnds(fg) || (s.DesignType == LoadedLineNotchType && LongestTappedLineDeg(fg) > 0.0);
+    s.Bandwidth = typed;
+    return taps;
+}
+
+// The widest band below SpecBlock's (which `holds` refuses) at which `holds`, in the display
+// frequency unit rounded down to four significant digits: found by halving down to `least`
+// of the typed band, then bisection; the value named holds as typed and one a percent
+// beyond it does not. Nothing where no band holds.
+template <class Holds>
+std::optional<std::string> WidestBandWhere(const Holds& holds, double least)
+{
+    const double typed = SpecBlock->Bandwidth;
+    double held = typed;
+    do {
+        held = std::max(held / 2.0, least * typed);
+    } while (held > least * typed && !holds(held));
+    if (!holds(held)) {
+        return std::nullopt;
+    }
+    double beyond = std::min(2.0 * held, typed);
+    const double factor = FrequencyFactor();
+    constexpr int Digits = 4;
+    constexpr int Rounds = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        while (beyond - held > 1e-5 * held) {
+            const double mid = 0.5 * (held + beyond);
+            (holds(mid) ? held : beyond) = mid;
+        }
+        std::string text = RoundedDownText(held / factor, Digits);
+        constexpr int Steps = 10;
+        for (int step = 0; step < Steps && !holds(TypedValue(text, factor)); ++step) {
+            const double shown = TypedValue(text, factor) / factor;
+            const double unit = std::pow(10.0, std::floor(std::log10(shown)) - (Digits - 1));
+            text = RoundedDownText(shown - unit, Digits);
+        }
+        const double beyondNamed = 1.01 * TypedValue(text, factor);
+        if (beyondNamed < typed && holds(beyondNamed)) {
+            held = beyondNamed;
+        } else if (holds(TypedValue(text, factor))) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool HoldsAskedStopBand(const AskedResponse& asked)
@@ -248,53 +303,31 @@ bool HoldsAskedStopBand(const AskedResponse& asked)
 std::optional<std::string> WidestHeldNotchBandwidth()
 {
     const SPECDAT& s = *SpecBlock;
-    if (!TappedNotch(s.DesignType) || s.TransferType != TransferChebyshev || !(s.Bandwidth > 0.0) ||
-        !(s.Bandwidth < 2.0 * s.CenterFrequency)) {
+    if (!TappedNotch(s.DesignType) || !(s.Bandwidth > 0.0) || !(s.Bandwidth < 2.0 * s.CenterFrequency)) {
         return std::nullopt;
     }
     const KeptBlocks kept;
     // The prototype a ratio tried is refused at says so, for the dialog's own field.
     const SilencedUi quiet;
-    const double typed = s.Bandwidth;
     std::optional<std::string> widest;
-    if (!HoldsAtBandwidth(typed)) {
-        // Halved until one holds, down to a thousandth of the asked band.
-        constexpr double Least = 1e-3;
-        double held = typed;
-        do {
-            held = std::max(held / 2.0, Least * typed);
-        } while (held > Least * typed && !HoldsAtBandwidth(held));
-        double beyond = held == typed ? typed : std::min(2.0 * held, typed);
-        if (HoldsAtBandwidth(held)) {
-            const double factor = FrequencyFactor();
-            constexpr int Digits = 4;
-            constexpr int Rounds = 4;
-            for (int round = 0; round < Rounds && !widest; ++round) {
-                while (beyond - held > 1e-5 * held) {
-                    const double mid = 0.5 * (held + beyond);
-                    (HoldsAtBandwidth(mid) ? held : beyond) = mid;
-                }
-                std::string text = RoundedDownText(held / factor, Digits);
-                // The value named holds as typed, and a percent beyond it does not.
-                constexpr int Steps = 10;
-                for (int step = 0; step < Steps && !HoldsAtBandwidth(TypedValue(text, factor)); ++step) {
-                    const double shown = TypedValue(text, factor) / factor;
-                    const double unit = std::pow(10.0, std::floor(std::log10(shown)) - (Digits - 1));
-                    text = RoundedDownText(shown - unit, Digits);
-                }
-                const double beyondNamed = 1.01 * TypedValue(text, factor);
-                if (beyondNamed < typed && HoldsAtBandwidth(beyondNamed)) {
-                    held = beyondNamed;
-                } else if (HoldsAtBandwidth(TypedValue(text, factor))) {
-                    widest = text;
-                }
-            }
-        }
+    if (s.TransferType == TransferChebyshev && !HoldsAtBandwidth(s.Bandwidth)) {
+        // Halved down to a thousandth of the asked band.
+        widest = WidestBandWhere(HoldsAtBandwidth, 1e-3);
         // A band named builds when typed: where the design refuses it too, the notch goes
         // on to say what fails.
-        if (widest && !TrialDesign().Builds()) {
-            widest.reset();
+        if (widest) {
+            SpecBlock->Bandwidth = TypedValue(*widest, FrequencyFactor());
+            if (!TrialDesign().Builds()) {
+                widest.reset();
+            }
+            kept.Restore();
         }
+    }
+    if (!widest && !Tapped() && !TapsAtSomeRatioOrLength(s.Bandwidth)) {
+        // Tapped at no ratio the dialog could name, nor (a loaded line) at any length: the
+        // band is the cause where a narrower one taps, at least between equal ends; there
+        // the ratio or the length is named in turn.
+        widest = WidestBandWhere(TapsAtSomeRatioOrLength, 1e-5);
     }
     kept.Restore();
     return widest;

@@ -25,7 +25,9 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // the construction's untuned start or its own network holds the asked stop band, or
 // where neither holds even a thousandth of it; else the widest bandwidth at which one
 // does, in the display frequency unit, rounded down to four significant digits (fixed
-// notation). The blocks are left as they were.
+// notation). A line notch tapped at no ratio the ratio's field could name nor at any
+// shorter line has the widest band named at which one is. The blocks are left as they
+// were.
 std::optional<std::string> WidestHeldNotchBandwidth();
 
 // After a tuned notch of SpecBlock's fields was kept outside the limits: the sentence

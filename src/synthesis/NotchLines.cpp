@@ -137,14 +137,16 @@ Answer OnLoadedLineLadder(double fg, Answer refused, const Ask& ask)
     return answer;
 }
 
-} // namespace
-
-double NearestTappedRatio(double fg)
+// What `ask` finds of SpecBlock's line notch given whether some way taps it at a ratio
+// (its prototype made again for each); `other` for other designs or orders. SpecBlock
+// (prototype included) and CircuitBlock are left as they were.
+template <class Answer, class Ask>
+Answer WithRatioTaps(double fg, Answer other, const Ask& ask)
 {
     SPECDAT& s = *SpecBlock;
     const SPECDAT kept = s;
     if (!LineNotch(s.DesignType) || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
-        return kept.TerminationRatio;
+        return other;
     }
     const CircuitKeeper before;
     const auto tapsAt = [&](double ratio) {
@@ -157,13 +159,27 @@ double NearestTappedRatio(double fg)
         const ResonatorPlan plan = s.DesignType == CeramicNotchType ? CeramicPlan(s) : LoadedLinePlan(s);
         return SomeRuleTaps(s, *ladder, plan);
     };
-    double nearest = kept.TerminationRatio;
-    if (!tapsAt(nearest)) {
-        nearest = tapsAt(1.0) ? OutermostTappedRatio(kept.TerminationRatio, tapsAt) : 0.0;
-    }
+    const Answer answer = ask(kept.TerminationRatio, tapsAt);
     s = kept;
     before.Restore();
-    return nearest;
+    return answer;
+}
+
+} // namespace
+
+double NearestTappedRatio(double fg)
+{
+    return WithRatioTaps(fg, SpecBlock->TerminationRatio, [](double typed, const auto& tapsAt) {
+        if (tapsAt(typed)) {
+            return typed;
+        }
+        return tapsAt(1.0) ? OutermostTappedRatio(typed, tapsAt) : 0.0;
+    });
+}
+
+bool TappedAtTypedOrEqualEnds(double fg)
+{
+    return WithRatioTaps(fg, true, [](double typed, const auto& tapsAt) { return tapsAt(typed) || tapsAt(1.0); });
 }
 
 bool LoadedLineTapped(double fg)

@@ -70,6 +70,10 @@ bool LoadedLineTapped(double fg);
 // digits, rounded towards 1), or 0 when not even equal ends do. SpecBlock (prototype
 // included) and CircuitBlock are left as they were; other designs return the ratio.
 double NearestTappedRatio(double fg);
+// Whether some way of building SpecBlock's line notch taps every resonator at its ratio
+// or between equal ends (where NearestTappedRatio names a ratio or accepts the typed
+// one); true for other designs. The blocks are left as they were.
+bool TappedAtTypedOrEqualEnds(double fg);
 
 // SpecBlock's notch as its construction stands before the tuning resonator by
 // resonator, left in CircuitBlock: the tuner's start on lines stepped at the first

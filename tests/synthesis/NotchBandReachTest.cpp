@@ -211,5 +211,44 @@ TEST_F(NotchBandReachTest, NoBandRefusedWouldHaveBeenDesignedWithin)
     std::printf("%d of %d draws refused at the bandwidth\n", refused, draws);
 }
 
+// Line notches tapped at no ratio between theirs and 1 (ends 90 to 900 apart at the
+// bandwidth field's 199 %, a ceramic at its lowest frequency) are refused at the band,
+// and the band named is the widest at which the ratio or the length has a limit to name,
+// whatever band was typed beyond it: a search that started from where its own trials
+// left the band named a thousandth of whatever was typed.
+TEST_F(NotchBandReachTest, ABandTappedAtNoRatioNamesTheSameWidestBandWhateverWasTyped)
+{
+    struct Row {
+        int type, order;
+        double f0, ripple, cutoff, ratio, zr, degrees, z0;
+    };
+    for (const Row& r : {Row{31, 17, 11.0679386, 0.01257, 34.28194, 0.00112359699, 21.0836993, 6.23146253, 109.341205},
+                         Row{31, 14, 939.301845, 0.00874232032, 0.00874232032, 0.001, 80.32, 60, 15.7682134},
+                         Row{30, 3, 660.669, 0, 162.380288, 0.00990266535, 0, 0, 7.77961}}) {
+        SCOPED_TRACE(std::to_string(r.type) + " at " + std::to_string(r.f0) + " MHz");
+        std::optional<std::string> first;
+        for (const double share : {1.99, 0.85, 0.3}) {
+            ASSERT_TRUE(Ask(r.type, r.order, r.f0, share * r.f0, r.ripple, r.cutoff, r.ratio));
+            SPECDAT& s = *SpecBlock;
+            s.SystemImpedance = r.z0;
+            s.InternalImpedance = r.zr;
+            s.ResonatorLengthDeg = r.degrees;
+            s.CeramicEr = 9.93;
+            const std::optional<std::string> widest = WidestHeldNotchBandwidth();
+            ASSERT_TRUE(widest.has_value()) << "typed " << share;
+            EXPECT_LT(std::stod(*widest) * 1e6, s.Bandwidth);
+            first = first.value_or(*widest);
+            EXPECT_EQ(*widest, *first) << "typed " << share;
+            // There the ratio, or the length, has a limit to name; a percent wider, neither.
+            for (const double beyond : {1.0, 1.01}) {
+                s.Bandwidth = beyond * std::stod(*widest) * 1e6;
+                const double fg = std::sqrt((s.CenterFrequency - s.Bandwidth / 2) * (s.CenterFrequency + s.Bandwidth / 2));
+                const bool named = NearestTappedRatio(fg) != 0.0 || (r.type == 31 && LongestTappedLineDeg(fg) > 0.0);
+                EXPECT_EQ(named, beyond == 1.0) << *widest << " times " << beyond;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace corvane
