@@ -8,6 +8,7 @@
 
 #include "circuit/BranchEdit.h"
 #include "design/TemBlock.h"
+#include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
 #include "prototype/Prototype.h"
 #include "synthesis/LadderSynthesis.h"
@@ -149,6 +150,8 @@ Answer WithRatioTaps(double fg, Answer other, const Ask& ask)
         return other;
     }
     const CircuitKeeper before;
+    // Ratios the prototype refuses (an even order's near 1) are tried without a word.
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
     const auto tapsAt = [&](double ratio) {
         s = kept;
         s.TerminationRatio = ratio;

@@ -209,7 +209,7 @@ TEST_F(NotchReportedRows, LoadedLineWideBandToldSaysWhichWayWouldMeet)
 
 // Found by the whole-range sample at limits its refusals named: at the bandwidth field's
 // own 199 %, loaded lines between ends 90 to 900 apart tapped at no ratio and no length
-// and showed "Transformation Error!" at no field; a ceramic at the lower of its
+// and showed "Transformation Error!" at no field, or a box for each ratio tried; a ceramic at the lower of its
 // frequency limits said "Use shorter Resonators", though it has no length to shorten.
 // Each builds, or is refused at a field naming a limit that builds when typed.
 TEST_F(NotchReportedRows, NotchesTappedAtNoRatioNorLengthAreRefusedAtAField)
@@ -232,6 +232,12 @@ TEST_F(NotchReportedRows, NotchesTappedAtNoRatioNorLengthAreRefusedAtAField)
                                        37.12888),
                                 loaded(14, 939.301845, 1869.207, 0.00874232032, 0.00874232032, 0.001, 80.32, 60,
                                        15.7682134),
+                                // An even order: the ratios tried near 1 are the prototype's to
+                                // refuse, which said so once for each (300 boxes).
+                                loaded(6, 5918.29693, 11777.417, 0.323342967, 14.6480376, 0.0137784584, 3.77942,
+                                       50.2885, 396.168),
+                                loaded(6, 5918.29693, 1031, 0.323342967, 14.6480376, 0.0137784584, 3.77942, 50.2885,
+                                       396.168),
                                 ceramic}) {
         SCOPED_TRACE(Describe(c));
         EXPECT_EQ(Faults(c), "");

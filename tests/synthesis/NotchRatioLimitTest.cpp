@@ -91,5 +91,34 @@ TEST_F(NotchRatioLimitTest, NamedRatioIsTheOutermostThatTaps)
     }
 }
 
+// An even order takes ends of 1, or at most and at least a step from 1: ratios between
+// are the prototype's to refuse, not the notch's to try aloud. A loaded line of 6 poles
+// at ends 73 apart said the prototype's refusal once for every ratio it tried. At every
+// band from 0.1 to 199 %, the search says nothing and names a ratio the order takes.
+TEST_F(NotchRatioLimitTest, TheRatioSearchSaysNothingAndNamesARatioTheOrderTakes)
+{
+    const double typed = 0.0137784584;
+    int named = 0;
+    std::vector<double> bands{1031.0};
+    for (double share = 0.001; share < 1.99; share *= 1.25) {
+        bands.push_back(share * 5918.29693);
+    }
+    for (const double band : bands) {
+        const LineNotch n{LoadedLine, 6, 5918.29693, band, 0.323342967, 14.6480376, 3.77942, 50.2885, 0.0};
+        const double fg = Set(n, typed);
+        SpecBlock->SystemImpedance = 396.168;
+        const std::size_t said = ui.Messages().size();
+        const double ratio = NearestTappedRatio(fg);
+        SCOPED_TRACE("band " + std::to_string(band) + " MHz, ratio named " + std::to_string(ratio));
+        EXPECT_EQ(ui.Messages().size(), said) << ui.LastMessage();
+        if (ratio != 0.0 && ratio != typed) {
+            ++named;
+            SpecBlock->TerminationRatio = ratio;
+            EXPECT_EQ(MakeLowpassPrototype(), 0);
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
 } // namespace
 } // namespace corvane
