@@ -258,5 +258,44 @@ TEST_F(NotchReportedRows, WideHybridsAreToldWhatTheSweepReadsOrRefusedAtAField)
     }
 }
 
+// The Bandwidth refusal names its band in the unit the frequency fields show, and that
+// value typed in that unit builds while 1 % more is refused there: in every display unit,
+// the hybrid N 5 at 1880/3700 MHz.
+TEST_F(NotchReportedRows, TheBandwidthRefusalNamesItsBandInEveryDisplayUnit)
+{
+    struct Unit {
+        double factor; // hertz per unit shown
+        const char* name;
+    };
+    const Unit units[] = {{1, "Hz"}, {1e3, "KHz"}, {1e6, "MHz"}, {1e9, "GHz"}, {0.15915494307111402, "Rad"}};
+    std::optional<double> namedHz;
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.name);
+        DimBlock->FrequencyFactor = u.factor;
+        CopyText(DimBlock->FrequencyUnit, u.name);
+        NotchTyped c = Hybrid(5, 1880e6 / u.factor, 3700e6 / u.factor, 0.01, 3, 1, 42.33);
+        const NotchCalc r = Design(c);
+        ASSERT_FALSE(r.accepted);
+        ASSERT_EQ(r.focus, "BW") << r.notices.front();
+        ASSERT_EQ(r.notices.size(), 1u);
+        std::smatch g;
+        const std::string& m = r.notices.front();
+        ASSERT_TRUE(std::regex_search(m, g, std::regex("^Bandwidth \\(([^)]*)\\) must be at most ([0-9.]+) ")))
+            << m;
+        EXPECT_EQ(g[1].str(), u.name);
+        const double named = std::stod(g[2].str());
+        // The same band in every unit, to its four digits.
+        namedHz = namedHz.value_or(named * u.factor);
+        EXPECT_NEAR(named * u.factor, *namedHz, 1e-3 * *namedHz);
+        c.width = named;
+        const NotchCalc at = Design(c);
+        EXPECT_TRUE(at.accepted) << (at.notices.empty() ? "" : at.notices.front());
+        c.width = 1.01 * named;
+        const NotchCalc beyond = Design(c);
+        EXPECT_FALSE(beyond.accepted);
+        EXPECT_EQ(beyond.focus, "BW");
+    }
+}
+
 } // namespace
 } // namespace corvane
