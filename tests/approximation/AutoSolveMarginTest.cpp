@@ -23,6 +23,7 @@
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "prototype/BandpassPlacer.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 
@@ -262,8 +263,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
+        testing::SetDisplayUnits({"MHz"});
         SpecBlock->SystemImpedance = 50.0;
         SpecBlock->TerminationRatio = 1.0;
         SetCurrentUi(&user);

@@ -16,6 +16,7 @@
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacer.h"
 #include "design/AnalysisBlock.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -41,12 +42,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->CapacitanceFactor = 1e12;
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        DimBlock->InductanceFactor = 1e9;
-        CopyText(DimBlock->InductanceUnit, "nH");
+        testing::SetDisplayUnits({"MHz", "pF", "nH"});
         DimBlock->ImpedanceFactor = 1.0;
         SPECDAT& s = *SpecBlock;
         s.CenterFrequency = 1e9;
@@ -54,15 +50,8 @@ protected:
         s.RippleDb = 0.1;
         s.TerminationRatio = 1.0;
         s.SystemImpedance = 50.0;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     void SetMask(const std::vector<MaskPoint>& below, const std::vector<MaskPoint>& above)

@@ -19,6 +19,7 @@
 
 #include "prototype/ProtoChoice.h"
 #include "reports/CircuitExport.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -193,7 +194,7 @@ protected:
         ASSERT_EQ(MakeLowpassPrototype(), 0);
         TemBlock->dielectricConstant = 1.0;
         // Lossless on both sides: the comparison is of the networks, not of loss models.
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         AnaBlock->StartFreq = 2200e6;
         AnaBlock->StopFreq = 2600e6;
         AnaBlock->StepFreq = 10e6;
