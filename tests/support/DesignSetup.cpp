@@ -60,4 +60,20 @@ void SetLosslessElements()
     AnaBlock->TLineQ = 1e15;
 }
 
+void SetCoupledLineBandpass(int designType)
+{
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = designType;
+    s.FilterClass = 'B';
+    s.CenterFrequency = 2.4e9;
+    s.SystemImpedance = 50.0;
+    s.InternalImpedance = 50.0;
+    s.TransferType = TransferChebyshev;
+    s.HairpinCouplingDb = 15.0;
+    s.Order = 5;
+    s.RippleDb = 0.1;
+    s.BandwidthLevelDb = 0.1;
+    s.TerminationRatio = 1.0;
+}
+
 } // namespace corvane::testing

@@ -21,4 +21,9 @@ void SetTwoPort(CIRCUIT& circuit);
 // Element losses out of the way: the analysis takes |X| / Q as loss.
 void SetLosslessElements();
 
+// The coupled-line band-pass the line tests build (`designType` 9 edge-coupled, 10
+// hair-pin): 2.4 GHz between 50 ohm ends, Chebyshev of order 5 with 0.1 dB ripple at a
+// 0.1 dB cut-off, equal ends, arms coupled 15 dB. The bandwidth is the test's own.
+void SetCoupledLineBandpass(int designType);
+
 } // namespace corvane::testing
