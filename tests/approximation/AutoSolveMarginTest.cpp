@@ -26,6 +26,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
+#include "support/SilentUi.h"
 
 namespace corvane {
 namespace {
@@ -208,7 +209,7 @@ std::vector<double> IndependentMargins(const Function& fn, const Mask& m)
 // ---- What the user sees ----
 
 // Every box's text, and the fixed zeros answered "none".
-class RecordingUser : public Ui {
+class RecordingUser : public testing::SilentUi {
 public:
     int MessageBox(std::string_view caption, std::string_view text, MessageButtons) override
     {
@@ -223,13 +224,6 @@ public:
             ++fixedZeroBoxes;
         return std::string();
     }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
 
     std::vector<std::string> shown;
     int fixedZeroBoxes = 0;
