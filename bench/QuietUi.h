@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "design/Blocks.h"
 #include "support/SilentUi.h"
 
 namespace corvane::bench {
@@ -19,6 +20,22 @@ public:
     }
     std::string last;
     int messages = 0;
+};
+
+// One benchmark's run: its quiet Ui current while it lasts, the design blocks it
+// allocated freed at its end.
+class QuietRun {
+public:
+    QuietRun() { SetCurrentUi(&ui); }
+    ~QuietRun()
+    {
+        FreeDesignBlocks();
+        SetCurrentUi(nullptr);
+    }
+    QuietRun(const QuietRun&) = delete;
+    QuietRun& operator=(const QuietRun&) = delete;
+
+    QuietUi ui;
 };
 
 } // namespace corvane::bench
