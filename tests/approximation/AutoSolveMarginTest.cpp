@@ -25,6 +25,7 @@
 #include "prototype/BandpassPlacer.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PlacerPress.h"
 #include "support/SeededDraw.h"
 #include "support/SilentUi.h"
 
@@ -298,10 +299,7 @@ protected:
         int judged = 0;
         char last = 0;
         const auto press = [&](char command) {
-            if (command == last)
-                run.Run(command); // a repeated command's first press is not taken
-            run.Run(command);
-            last = command;
+            testing::PressPlacerCommand(run, command, last);
             judged += Judge(run, d, command);
         };
         judged += Judge(run, d, PlacerLoad);

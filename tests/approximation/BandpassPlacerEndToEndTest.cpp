@@ -18,6 +18,7 @@
 #include "design/AnalysisBlock.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PlacerPress.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -81,12 +82,7 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
     ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
     // Auto Solve, then equalise, as a user would until every minimum clears the mask.
     char last = 0;
-    auto press = [&](char command) {
-        if (command == last)
-            run.Run(command); // the repeated command's first press is not taken
-        run.Run(command);
-        last = command;
-    };
+    auto press = [&](char command) { testing::PressPlacerCommand(run, command, last); };
     for (int round = 0; round < 12 && run.Approx().MinimaMargin[0] < 0.0; ++round) {
         press(PlacerAutoSolve);
         ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command) << round;
@@ -395,13 +391,7 @@ protected:
         return m;
     }
 
-    void Press(char command)
-    {
-        if (command == last_)
-            run->Run(command); // the repeated command's first press is not taken
-        run->Run(command);
-        last_ = command;
-    }
+    void Press(char command) { testing::PressPlacerCommand(*run, command, last_); }
 
     std::unique_ptr<BandpassPlacerRun> run;
 

@@ -35,6 +35,7 @@
 #include "platform/Ui.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PlacerPress.h"
 #include "support/SeededDraw.h"
 #include "support/SweptBand.h"
 
@@ -217,12 +218,7 @@ protected:
             ui.TypeNext(""); // no fixed finite zeros
         run.Run(PlacerLoad);
         char last = 0;
-        const auto press = [&](char command) {
-            if (command == last)
-                run.Run(command); // a repeated command's first press is not taken
-            run.Run(command);
-            last = command;
-        };
+        const auto press = [&](char command) { testing::PressPlacerCommand(run, command, last); };
         for (int round = 0;
              round < 6 && run.Waiting() == BandpassPlacerWait::Command && run.Approx().MinimaMargin[0] < 0.0; ++round) {
             press(PlacerAutoSolve);
