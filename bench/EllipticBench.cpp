@@ -52,38 +52,32 @@ void Prepare(int order, double cutoffDb, double rippleDb)
 void BM_EllipticDesign(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
-    corvane::bench::QuietUi ui;
-    corvane::SetCurrentUi(&ui);
+    corvane::bench::QuietRun run;
     Prepare(order, 3.0, 0.0);
     const corvane::SPECDAT start = *corvane::SpecBlock;
     for (auto _ : state) {
         *corvane::SpecBlock = start;
         corvane::ApproxState engine;
         const int failed = corvane::EllipticDesign(engine, *corvane::SpecBlock, *corvane::PlaceBlock);
-        if (failed != 0 || ui.messages != 0) {
+        if (failed != 0 || run.ui.messages != 0) {
             state.SkipWithError("the elliptic design failed");
             break;
         }
         benchmark::DoNotOptimize(corvane::SpecBlock->GValue[1]);
     }
     state.counters["ripple_dB"] = corvane::SpecBlock->RippleDb;
-    corvane::FreeDesignBlocks();
-    corvane::SetCurrentUi(nullptr);
 }
 BENCHMARK(BM_EllipticDesign)->DenseRange(3, 15)->Unit(benchmark::kMicrosecond);
 
 void BM_ChebyshevGValuesFloor(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
-    corvane::bench::QuietUi ui;
-    corvane::SetCurrentUi(&ui);
+    corvane::bench::QuietRun run;
     Prepare(order, 3.0, 0.1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(corvane::ChebyshevGValues());
         benchmark::DoNotOptimize(corvane::SpecBlock->GValue[1]);
     }
-    corvane::FreeDesignBlocks();
-    corvane::SetCurrentUi(nullptr);
 }
 BENCHMARK(BM_ChebyshevGValuesFloor)->DenseRange(3, 15, 4)->Unit(benchmark::kMicrosecond);
 

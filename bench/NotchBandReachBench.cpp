@@ -74,8 +74,7 @@ int Design(int type, double fg)
 void BM_NotchCalc(benchmark::State& state)
 {
     const Row& r = Rows[state.range(0)];
-    bench::QuietUi ui;
-    SetCurrentUi(&ui);
+    bench::QuietRun run;
     const double fg = Prepare(r);
     const SPECDAT start = *SpecBlock;
     for (auto _ : state) {
@@ -84,35 +83,27 @@ void BM_NotchCalc(benchmark::State& state)
             benchmark::DoNotOptimize(Design(r.type, fg));
         }
     }
-    state.counters["messages"] = ui.messages;
-    FreeDesignBlocks();
-    SetCurrentUi(nullptr);
+    state.counters["messages"] = run.ui.messages;
 }
 
 void BM_NotchReach(benchmark::State& state)
 {
     const Row& r = Rows[state.range(0)];
-    bench::QuietUi ui;
-    SetCurrentUi(&ui);
+    bench::QuietRun run;
     Prepare(r);
     for (auto _ : state) {
         benchmark::DoNotOptimize(WidestHeldNotchBandwidth());
     }
-    FreeDesignBlocks();
-    SetCurrentUi(nullptr);
 }
 
 void BM_NotchWhichWay(benchmark::State& state)
 {
     const Row& r = Rows[state.range(0)];
-    bench::QuietUi ui;
-    SetCurrentUi(&ui);
+    bench::QuietRun run;
     Design(r.type, Prepare(r));
     for (auto _ : state) {
         benchmark::DoNotOptimize(WhichWayWouldMeet());
     }
-    FreeDesignBlocks();
-    SetCurrentUi(nullptr);
 }
 
 BENCHMARK(BM_NotchCalc)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1);

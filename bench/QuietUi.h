@@ -2,15 +2,15 @@
 // A Ui that shows nothing, for the benchmarks: a design that meets a message goes on
 // (the box answered at once, counted in `messages`, its text kept in `last`), so each
 // measures the engine alone.
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/Ui.h"
+#include "design/Blocks.h"
+#include "support/SilentUi.h"
 
 namespace corvane::bench {
 
-class QuietUi final : public Ui {
+class QuietUi final : public testing::SilentUi {
 public:
     int MessageBox(std::string_view, std::string_view text, MessageButtons) override
     {
@@ -18,19 +18,24 @@ public:
         last = std::string(text);
         return IdOk;
     }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
     std::string last;
     int messages = 0;
+};
+
+// One benchmark's run: its quiet Ui current while it lasts, the design blocks it
+// allocated freed at its end.
+class QuietRun {
+public:
+    QuietRun() { SetCurrentUi(&ui); }
+    ~QuietRun()
+    {
+        FreeDesignBlocks();
+        SetCurrentUi(nullptr);
+    }
+    QuietRun(const QuietRun&) = delete;
+    QuietRun& operator=(const QuietRun&) = delete;
+
+    QuietUi ui;
 };
 
 } // namespace corvane::bench

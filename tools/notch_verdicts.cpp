@@ -21,28 +21,19 @@
 #include "synthesis/NotchResonators.h"
 #include "synthesis/ResponseTuner.h"
 
+#include "support/SilentUi.h"
+
 namespace {
 
 using namespace corvane;
 
-class RecordingUi final : public Ui {
+class RecordingUi final : public testing::SilentUi {
 public:
     int MessageBox(std::string_view, std::string_view text, MessageButtons) override
     {
         texts.emplace_back(text);
         return IdOk;
     }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
     std::vector<std::string> texts;
 };
 

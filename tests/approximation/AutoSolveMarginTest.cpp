@@ -23,8 +23,11 @@
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "prototype/BandpassPlacer.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PlacerPress.h"
 #include "support/SeededDraw.h"
+#include "support/SilentUi.h"
 
 namespace corvane {
 namespace {
@@ -207,7 +210,7 @@ std::vector<double> IndependentMargins(const Function& fn, const Mask& m)
 // ---- What the user sees ----
 
 // Every box's text, and the fixed zeros answered "none".
-class RecordingUser : public Ui {
+class RecordingUser : public testing::SilentUi {
 public:
     int MessageBox(std::string_view caption, std::string_view text, MessageButtons) override
     {
@@ -222,13 +225,6 @@ public:
             ++fixedZeroBoxes;
         return std::string();
     }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override {}
-    void ShowProgress(std::string_view) override {}
-    void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view) override { return false; }
 
     std::vector<std::string> shown;
     int fixedZeroBoxes = 0;
@@ -262,8 +258,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
+        testing::SetDisplayUnits({"MHz"});
         SpecBlock->SystemImpedance = 50.0;
         SpecBlock->TerminationRatio = 1.0;
         SetCurrentUi(&user);
@@ -304,10 +299,7 @@ protected:
         int judged = 0;
         char last = 0;
         const auto press = [&](char command) {
-            if (command == last)
-                run.Run(command); // a repeated command's first press is not taken
-            run.Run(command);
-            last = command;
+            testing::PressPlacerCommand(run, command, last);
             judged += Judge(run, d, command);
         };
         judged += Judge(run, d, PlacerLoad);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "approximation/forms/BandpassChoiceDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -110,11 +111,7 @@ TEST_F(BPSelectTest, EveryItemWritesItsDesignTypeAndTheTwoPortHeader)
         expectedSpec.SectionLetter = SpecBlock->SectionLetter;
         EXPECT_EQ(Bytes(*SpecBlock), Bytes(expectedSpec));
         CIRCUIT expectedCircuit = circuitBefore;
-        expectedCircuit.Form = CircuitForm::TwoPort;
-        expectedCircuit.NetworkCount = 1;
-        expectedCircuit.PortCount = 2;
-        expectedCircuit.NetworkInPort[1] = 1;
-        expectedCircuit.NetworkOutPort[1] = 2;
+        testing::SetTwoPort(expectedCircuit);
         EXPECT_EQ(Bytes(*CircuitBlock), Bytes(expectedCircuit));
     }
 }

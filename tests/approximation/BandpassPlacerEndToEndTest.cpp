@@ -16,7 +16,9 @@
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacer.h"
 #include "design/AnalysisBlock.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PlacerPress.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -41,12 +43,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->CapacitanceFactor = 1e12;
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        DimBlock->InductanceFactor = 1e9;
-        CopyText(DimBlock->InductanceUnit, "nH");
+        testing::SetDisplayUnits({"MHz", "pF", "nH"});
         DimBlock->ImpedanceFactor = 1.0;
         SPECDAT& s = *SpecBlock;
         s.CenterFrequency = 1e9;
@@ -54,15 +51,8 @@ protected:
         s.RippleDb = 0.1;
         s.TerminationRatio = 1.0;
         s.SystemImpedance = 50.0;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     void SetMask(const std::vector<MaskPoint>& below, const std::vector<MaskPoint>& above)
@@ -92,12 +82,7 @@ TEST_F(BandpassPlacerEndToEndTest, AutoSolvedLadderMeetsRippleAndMask)
     ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command);
     // Auto Solve, then equalise, as a user would until every minimum clears the mask.
     char last = 0;
-    auto press = [&](char command) {
-        if (command == last)
-            run.Run(command); // the repeated command's first press is not taken
-        run.Run(command);
-        last = command;
-    };
+    auto press = [&](char command) { testing::PressPlacerCommand(run, command, last); };
     for (int round = 0; round < 12 && run.Approx().MinimaMargin[0] < 0.0; ++round) {
         press(PlacerAutoSolve);
         ASSERT_EQ(run.Waiting(), BandpassPlacerWait::Command) << round;
@@ -406,13 +391,7 @@ protected:
         return m;
     }
 
-    void Press(char command)
-    {
-        if (command == last_)
-            run->Run(command); // the repeated command's first press is not taken
-        run->Run(command);
-        last_ = command;
-    }
+    void Press(char command) { testing::PressPlacerCommand(*run, command, last_); }
 
     std::unique_ptr<BandpassPlacerRun> run;
 

@@ -17,6 +17,7 @@
 
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "circuit/Solver.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -44,10 +45,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         SPECDAT& s = *SpecBlock;
         CopyText(s.Title, "LC Bandpass");
         s.DesignType = 12;
@@ -62,16 +60,8 @@ protected:
         s.SystemImpedance = 50.0;
         s.InternalImpedance = 75.0;
         s.TransferType = 1;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        // Element losses out of the way: the analysis takes |X| / Q as loss.
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 };
 

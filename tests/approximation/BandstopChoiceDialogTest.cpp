@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "approximation/forms/BandstopChoiceDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -74,11 +75,7 @@ TEST_F(BSSelectTest, EveryItemWritesItsDesignTypeAndTheTwoPortHeader)
         expectedSpec.DesignType = row.designType;
         expectedSpec.FilterClass = 'N';
         CIRCUIT expectedCircuit = *CircuitBlock;
-        expectedCircuit.Form = CircuitForm::TwoPort;
-        expectedCircuit.NetworkCount = 1;
-        expectedCircuit.PortCount = 2;
-        expectedCircuit.NetworkInPort[1] = 1;
-        expectedCircuit.NetworkOutPort[1] = 2;
+        testing::SetTwoPort(expectedCircuit);
 
         TBSSelect probe;
         EXPECT_EQ(probe.findChild<QRadioButton*>(QString("RadioGroup1Item%1").arg(row.item < 0 ? 0 : row.item))

@@ -21,6 +21,7 @@
 #include "circuit/Solver.h"
 #include "design/TemBlock.h"
 #include "outline/CeramicOpenFrame.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"
@@ -51,13 +52,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        dim.InductanceFactor = 1e9;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        CopyText(dim.InductanceUnit, "nH");
+        testing::SetDisplayUnits({"MHz", "Ohm", "nH"});
         SPECDAT& s = *SpecBlock;
         CopyText(s.Title, "LC Lowpass to BandStop");
         s.DesignType = 27;
@@ -75,16 +70,8 @@ protected:
         s.LoadingType = 12;
         s.CeramicEr = 38.0;
         s.CeramicSizeMm = 4.0;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        // Element losses out of the way: the analysis takes |X| / Q as loss.
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 };
 
@@ -643,7 +630,7 @@ TEST_P(BandStopEndToEndTest, SweepsToTheMappedStopBand)
         EXPECT_EQ(AnaBlock->TLineQ, SpecBlock->UnloadedQ);
         EXPECT_EQ(AnaBlock->IndQ, SpecBlock->UnloadedQ);
         EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
     // The edges lie at the cut-off level, over the ends' mismatch loss between unequal
     // ends.
@@ -698,7 +685,7 @@ TEST_F(BandStopSpecTest, CeramicBandpassSweepsToThePrototypeRippleAndEdges)
     EXPECT_EQ(AnaBlock->TLineQ, s.UnloadedQ);
     EXPECT_NEAR(AnaBlock->CapQ, 1500.0, 1e-9);
 
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    testing::SetLosslessElements();
     constexpr double bw = 30e6;
     const auto band = testing::MeasureBand(F0 - 2 * bw, F0 + 2 * bw, 8001, Ripple * 1.0001);
     EXPECT_TRUE(band.analysed);

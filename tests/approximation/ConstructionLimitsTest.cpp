@@ -24,6 +24,7 @@
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "prototype/ProtoChoice.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "synthesis/TubularDesign.h"
 
@@ -52,7 +53,7 @@ protected:
         LoadDefaultDesign(); // MHz, Ohm, pF, nH; lengths here in inches
         DimBlock->LengthFactor = 1.0;
         CopyText(DimBlock->LengthUnit, "in");
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         // No value forced, no end match chosen.
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });

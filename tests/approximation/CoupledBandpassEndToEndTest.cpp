@@ -16,6 +16,7 @@
 #include "design/Blocks.h"
 #include "approximation/forms/BandpassSpecDialog.h"
 #include "design/Netlist.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -39,10 +40,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         SPECDAT& s = *SpecBlock;
         s.FilterClass = 'B';
         s.Order = 3;
@@ -55,12 +53,7 @@ protected:
         s.InternalImpedance = 50.0;
         // A stored elliptic prototype: the coupled lines cannot realise its zeros.
         s.TransferType = TransferElliptic;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
+        testing::SetTwoPort(*CircuitBlock);
         AnaBlock->TLineQ = 1e15;
     }
 

@@ -33,7 +33,9 @@
 #include "files/DesignFiles.h"
 #include "prototype/BandpassPlacer.h"
 #include "platform/Ui.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PlacerPress.h"
 #include "support/SeededDraw.h"
 #include "support/SweptBand.h"
 
@@ -136,14 +138,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->CapacitanceFactor = 1e12;
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        DimBlock->InductanceFactor = 1e9;
-        CopyText(DimBlock->InductanceUnit, "nH");
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->ImpedanceUnit, "Ohms");
+        testing::SetDisplayUnits({"MHz", "Ohms", "pF", "nH"});
         SPECDAT& s = *SpecBlock;
         s.DesignType = 19;
         s.FilterClass = 'B';
@@ -152,15 +147,8 @@ protected:
         s.RippleDb = 0.1;
         s.SystemImpedance = 50.0;
         s.InternalImpedance = 50.0;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     // One point each side of the 950-1050 MHz band.
@@ -230,12 +218,7 @@ protected:
             ui.TypeNext(""); // no fixed finite zeros
         run.Run(PlacerLoad);
         char last = 0;
-        const auto press = [&](char command) {
-            if (command == last)
-                run.Run(command); // a repeated command's first press is not taken
-            run.Run(command);
-            last = command;
-        };
+        const auto press = [&](char command) { testing::PressPlacerCommand(run, command, last); };
         for (int round = 0;
              round < 6 && run.Waiting() == BandpassPlacerWait::Command && run.Approx().MinimaMargin[0] < 0.0; ++round) {
             press(PlacerAutoSolve);

@@ -20,6 +20,7 @@
 #include "approximation/forms/LowHighpassSpecDialog.h"
 #include "design/AnalysisBlock.h"
 #include "circuit/Solver.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -39,12 +40,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e9;
-        CopyText(DimBlock->FrequencyUnit, "GHz");
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->ImpedanceUnit, "Ohms");
-        DimBlock->CapacitanceFactor = 1e12;
-        CopyText(DimBlock->CapacitanceUnit, "pF");
+        testing::SetDisplayUnits({"GHz", "Ohms", "pF"});
         SPECDAT& s = *SpecBlock;
         s.TransferType = TransferChebyshev;
         s.Order = 3;
@@ -55,15 +51,8 @@ protected:
         s.InternalImpedance = 50.0;
         s.ShapeFactor = 2.0;
         s.StopbandDb = 40.0;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15; // lossless elements
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     double LossDb(double f)
@@ -150,8 +139,7 @@ TEST_F(EllipticEndToEndTest, HighpassShowsItsRippleAndStopband)
 
 TEST_F(EllipticEndToEndTest, BandpassShowsItsRippleAndStopband)
 {
-    DimBlock->FrequencyFactor = 1e6;
-    CopyText(DimBlock->FrequencyUnit, "MHz");
+    testing::SetDisplayUnits({"MHz"});
     SpecBlock->DesignType = 12;
     SpecBlock->FilterClass = 'B';
     SpecBlock->FirstElement = 'P';

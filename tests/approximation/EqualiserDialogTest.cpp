@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "approximation/forms/EqualiserDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SparseFile.h"
 
@@ -26,12 +27,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->TimeFactor = 1e9;
-        CopyText(DimBlock->TimeUnit, "nSec");
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm", "nSec"});
         SpecBlock->DesignType = DelayEqualizerType;
         SpecBlock->SystemImpedance = 50.0;
         SpecBlock->CenterFrequency = 150e6;

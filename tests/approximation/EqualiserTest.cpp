@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "prototype/Equaliser.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -21,10 +22,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->TimeFactor = 1e9;
-        CopyText(DimBlock->TimeUnit, "nSec");
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
+        testing::SetDisplayUnits({"MHz", "nSec"});
     }
 
     // Equaliser alone: n zero points evenly over the band.

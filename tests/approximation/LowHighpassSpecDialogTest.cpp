@@ -22,6 +22,7 @@
 #include "resonators/forms/TubeDimensionsDialog.h"
 #include "design/TemBlock.h"
 #include "synthesis/LadderToLines.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
 
@@ -39,10 +40,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e9;
-        CopyText(DimBlock->FrequencyUnit, "GHz");
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->ImpedanceUnit, "Ohms");
+        testing::SetDisplayUnits({"GHz", "Ohms"});
         CopyText(SpecBlock->Title, "LC Lowpass");
         SpecBlock->DesignType = 20;
         SpecBlock->TransferType = TransferChebyshev;

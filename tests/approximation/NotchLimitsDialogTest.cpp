@@ -19,6 +19,7 @@
 
 #include "approximation/forms/BandstopSpecDialog.h"
 #include "design/TemBlock.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -59,26 +60,15 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        dim.InductanceFactor = 1e9;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        CopyText(dim.InductanceUnit, "nH");
+        testing::SetDisplayUnits({"MHz", "Ohm", "nH"});
         SPECDAT& s = *SpecBlock;
         s.FilterClass = 'N';
         s.SystemImpedance = 50.0;
         s.TransferType = 1;
         s.CeramicEr = 38.0;
         s.CeramicSizeMm = 4.0;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     Outcome Calc(const Entry& e)

@@ -19,6 +19,7 @@
 #include "design/SingleTermination.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "prototype/ProtoChoice.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
 #include "synthesis/NarrowBand.h"
@@ -35,10 +36,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         SpecBlock->TransferType = TransferChebyshev;
         SpecBlock->Order = 5;
         SpecBlock->CenterFrequency = 1e9;

@@ -14,6 +14,7 @@
 #include "circuit/Sweep.h"
 #include "circuit/forms/ForcedValuesDialog.h"
 #include "design/DefaultDesign.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 
@@ -45,13 +46,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.CapacitanceFactor = 1e12;
-        d.InductanceFactor = 1e9;
-        d.ImpedanceFactor = 1;
-        CopyText(d.CapacitanceUnit, "pF");
-        CopyText(d.InductanceUnit, "nH");
-        CopyText(d.ImpedanceUnit, "Ohm");
+        SetDisplayUnits({"Ohm", "pF", "nH"});
         SpecBlock->InternalImpedance = 50;
         SpecBlock->TransferType = 1;
     }

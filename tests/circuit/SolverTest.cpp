@@ -6,6 +6,7 @@
 
 #include "circuit/ElementModels.h"
 #include "circuit/Solver.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -86,7 +87,7 @@ protected:
         CircuitBlock->Termination[2] = Z0;
         CircuitBlock->RefFrequency = 1e9;
         // Q's of 1e15 make the models loss-free to 1e-15 relative.
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
     static BranchRecord& Add(int32_t kind, int32_t series, double value1 = 0.0) {
         CIRCUIT& c = *CircuitBlock;

@@ -11,6 +11,7 @@
 
 #include "circuit/Sweep.h"
 #include "platform/Ui.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/ProgressInterval.h"
 #include "circuit/Traces.h"
@@ -29,7 +30,7 @@ protected:
         CircuitBlock->Termination[1] = 50.0;
         CircuitBlock->Termination[2] = 50.0;
         CircuitBlock->RefFrequency = 1e9;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         AnaBlock->DelayMethod = 'F';
     }
     static void TwoPort() {

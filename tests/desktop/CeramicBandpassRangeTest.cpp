@@ -32,6 +32,7 @@
 #include "support/AskedFilter.h"
 #include "support/SeededDraw.h"
 #include "support/SweptPassBand.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
@@ -91,10 +92,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         SPECDAT& s = *SpecBlock;
         s.FilterClass = 'N';
         s.DesignType = CeramicBandpass;
@@ -208,7 +206,7 @@ protected:
             notice == "The ceramic band-pass shows no pass band at the asked edges, change the design!") {
             // The formulas' network the tuner started from shows no band at the edges either.
             BuildOf(e, RodFinish::FormulasOnly);
-            AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+            testing::SetLosslessElements();
             EXPECT_TRUE(testing::SweptNoPassBandAtTheEdges(AskedOf(e), Limits().edge)) << notice;
         } else if (notice == ElementFloorMessage) {
             BuildOf(e, RodFinish::FormulasOnly);

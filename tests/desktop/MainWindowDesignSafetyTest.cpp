@@ -30,6 +30,7 @@
 #include "desktop/forms/MainWindow.h"
 #include "circuit/BranchEdit.h"
 #include "files/DesignFiles.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/ProgressInterval.h"
 #include "synthesis/forms/MultiplexerJoinDialog.h"
@@ -114,11 +115,7 @@ Chain ChainC(double f) { return SeriesZ(1.0 / (J * Omega(f) * 2e-12)) * ShuntY(1
 
 void SetCircuit(CIRCUIT& circuit, const std::vector<BranchRecord>& branches)
 {
-    circuit.Form = CircuitForm::TwoPort;
-    circuit.NetworkCount = 1;
-    circuit.PortCount = 2;
-    circuit.NetworkInPort[1] = 1;
-    circuit.NetworkOutPort[1] = 2;
+    testing::SetTwoPort(circuit);
     circuit.BranchCount = 0;
     for (const BranchRecord& b : branches)
         InsertBranch(circuit.BranchCount, b, &circuit);
@@ -251,7 +248,7 @@ protected:
         AnaBlock->StartFreq = 100e6;
         AnaBlock->StopFreq = 3000e6;
         AnaBlock->StepFreq = -(points - 1) * 1e6; // a negative step counts intervals
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
     static int PressSweep(QDialog& d)
     {

@@ -15,6 +15,7 @@
 
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "synthesis/EndMatch.h"
 
@@ -27,13 +28,7 @@ protected:
         DesignStateTest::SetUp();
         LoadDefaultDesign();
         window_ = std::make_unique<TMain>();
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        dim.InductanceFactor = 1e9;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        CopyText(dim.InductanceUnit, "nH");
+        SetDisplayUnits({"MHz", "Ohm", "nH"});
     }
     void TearDown() override
     {

@@ -41,6 +41,7 @@
 #include "desktop/forms/MainWindow.h"
 #include "synthesis/EndMatch.h"
 #include "support/AskedFilter.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -207,19 +208,7 @@ protected:
         DesignStateTest::SetUp();
         LoadDefaultDesign();
         window_ = std::make_unique<TMain>(); // starts on the built-in design and its units
-        DIMSET& dim = *DimBlock;
-        dim.FrequencyFactor = 1e6;
-        dim.ImpedanceFactor = 1.0;
-        dim.CapacitanceFactor = 1e12;
-        dim.InductanceFactor = 1e9;
-        dim.LengthFactor = 1.0;
-        dim.TimeFactor = 1e9;
-        CopyText(dim.FrequencyUnit, "MHz");
-        CopyText(dim.ImpedanceUnit, "Ohm");
-        CopyText(dim.CapacitanceUnit, "pF");
-        CopyText(dim.InductanceUnit, "nH");
-        CopyText(dim.LengthUnit, "in");
-        CopyText(dim.TimeUnit, "nSec");
+        testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH", "in", "nSec"});
         // An even Chebyshev ladder ends in another impedance: an ideal transformer
         // matches it without touching the response; no value is forced.
         ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
@@ -1264,7 +1253,7 @@ TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)
         EXPECT_EQ(notices[0].rfind("The tuned notch misses the asked response: ", 0), 0u) << notices[0];
 
         // The miss told is the one an independent sweep finds.
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         const Asked& a = row.asked;
         const testing::AskedFilter asked{true, a.f0, a.width, a.order, a.rippleDb, a.rippleDb, told.ratio};
         const testing::Reached reached = testing::MeasureReached(asked);

@@ -21,6 +21,7 @@
 #include "desktop/forms/MainWindow.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -89,7 +90,7 @@ protected:
 
     static void Lossless()
     {
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
 
     static std::vector<std::string> Listing()

@@ -30,6 +30,7 @@
 #include "support/AskedFilter.h"
 #include "support/SeededDraw.h"
 #include "support/SweptPassBand.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/RefusalCause.h"
 #include "synthesis/CavityNetwork.h"
@@ -96,10 +97,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         SPECDAT& s = *SpecBlock;
         s.FilterClass = 'B';
         s.InternalImpedance = 80.32;
@@ -254,7 +252,7 @@ protected:
         } else if (notice == noBand || notice == formulasNoBand) {
             // The formulas' network the tuner started from shows no band at the edges either.
             BuildFormulasOf(e);
-            AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+            testing::SetLosslessElements();
             EXPECT_TRUE(testing::SweptNoPassBandAtTheEdges(AskedOf(e), LimitsOf(e.type).edge)) << notice;
         } else if (notice.rfind("Element values out of range", 0) == 0) {
             BuildFormulasOf(e);

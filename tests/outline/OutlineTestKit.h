@@ -12,6 +12,7 @@
 
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
+#include "support/DesignSetup.h"
 
 namespace corvane::testing {
 
@@ -81,11 +82,7 @@ private:
 // Inches, MHz, and a 1880 MHz design in K = 9.93 material.
 inline void UseSheetTestUnits()
 {
-    DIMSET& dim = *DimBlock;
-    dim.FrequencyFactor = 1e6;
-    dim.LengthFactor = 1.0;
-    CopyText(dim.FrequencyUnit, "MHz");
-    CopyText(dim.LengthUnit, "in");
+    SetDisplayUnits({"MHz", "in"});
     SpecBlock->CenterFrequency = 1880e6;
     SpecBlock->CeramicEr = 9.93;
 }

@@ -7,6 +7,7 @@
 #include "design/Blocks.h"
 #include "power/PowerEngine.h"
 #include "power/forms/PowerAnalysisDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "PowerTestUnits.h"
 
@@ -27,7 +28,7 @@ protected:
         c.Termination[1] = 50.0;
         c.Termination[2] = 50.0;
         c.RefFrequency = 1e9;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         AnaBlock->StartFreq = 900e6;
         AnaBlock->StopFreq = 1100e6;
         AnaBlock->StepFreq = 10e6;

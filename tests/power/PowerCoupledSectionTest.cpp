@@ -21,6 +21,7 @@
 #include "power/PowerEngine.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "prototype/ProtoChoice.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "PowerTestUnits.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -110,19 +111,8 @@ protected:
     {
         DesignStateTest::SetUp();
         testing::UsePowerTestUnits();
-        SPECDAT& s = *SpecBlock;
-        s.DesignType = 9;
-        s.FilterClass = 'B';
-        s.CenterFrequency = 2.4e9;
-        s.SystemImpedance = 50.0;
-        s.InternalImpedance = 50.0;
-        s.TransferType = TransferChebyshev;
-        s.HairpinCouplingDb = 15.0;
-        s.Order = 5;
-        s.RippleDb = 0.1;
-        s.BandwidthLevelDb = 0.1;
-        s.Bandwidth = 0.1 * s.CenterFrequency;
-        s.TerminationRatio = 1.0;
+        testing::SetCoupledLineBandpass(9);
+        SpecBlock->Bandwidth = 0.1 * SpecBlock->CenterFrequency;
         ASSERT_EQ(MakeLowpassPrototype(), 0);
         AnaBlock->CapQ = AnaBlock->IndQ = 1e6;
         AnaBlock->TLineQ = 1e12; // loss-free, as the chain matrices here

@@ -6,6 +6,7 @@
 
 #include "design/Blocks.h"
 #include "power/PowerEngine.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "PowerTestUnits.h"
 
@@ -30,7 +31,7 @@ protected:
         c.Termination[1] = Z0;
         c.Termination[2] = Z0;
         c.RefFrequency = 1e9;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         PowerBlock->InputPower = 10;
         page = NewTextPage();
     }

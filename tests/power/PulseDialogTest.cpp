@@ -11,6 +11,7 @@
 
 #include "design/Netlist.h"
 #include "power/forms/PulseAnalysisDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -33,7 +34,7 @@ protected:
         CircuitBlock->Form = CircuitForm::TwoPort;
         CircuitBlock->PortCount = 2;
         CircuitBlock->RefFrequency = 1e9;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
     static QString Text(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name)->text().trimmed(); }
     static void Type(QDialog& d, const char* name, const char* text) { d.findChild<QLineEdit*>(name)->setText(text); }

@@ -7,6 +7,7 @@
 
 #include "design/Netlist.h"
 #include "power/forms/PulseAnalysisDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -29,7 +30,7 @@ protected:
         CircuitBlock->Termination[2] = Z0;
         CircuitBlock->RefFrequency = 1e9;
         // Q's of 1e15 make the element models loss-free to 1e-15 relative.
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
 
     static void Settings(double carrier, double width, double spacing, int count, double snrDb = 35)

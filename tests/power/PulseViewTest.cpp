@@ -11,6 +11,7 @@
 #include "platform/Printer.h"
 #include "power/forms/PulseAnalysisDialog.h"
 #include "power/forms/PulseViewWindow.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -30,7 +31,7 @@ protected:
         CircuitBlock->Form = CircuitForm::TwoPort;
         CircuitBlock->PortCount = 2;
         CircuitBlock->RefFrequency = 1e9;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
     static void Compute()
     {

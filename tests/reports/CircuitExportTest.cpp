@@ -13,6 +13,7 @@
 #include "reports/ReportNotice.h"
 #include "reports/forms/CircuitExportCommand.h"
 #include "reports/forms/TextReportWindow.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -29,19 +30,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dims = *DimBlock;
-        dims.ImpedanceFactor = 1;
-        dims.CapacitanceFactor = 1e12;
-        dims.InductanceFactor = 1e9;
-        dims.FrequencyFactor = 1e6;
-        dims.LengthFactor = 1000;
-        dims.TimeFactor = 1e9;
-        CopyText(dims.ImpedanceUnit, "Ohm");
-        CopyText(dims.CapacitanceUnit, "pF");
-        CopyText(dims.InductanceUnit, "nH");
-        CopyText(dims.FrequencyUnit, "MHz");
-        CopyText(dims.LengthUnit, "mil");
-        CopyText(dims.TimeUnit, "nSec");
+        testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH", "mil", "nSec"});
         ANAPARAM& ana = *AnaBlock;
         ana.CapQ = 2500;
         ana.IndQ = 650;

@@ -14,6 +14,7 @@
 #include "reports/DimensionReport.h"
 #include "reports/ReportNotice.h"
 #include "reports/forms/TextReportWindow.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 
@@ -30,11 +31,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dims = *DimBlock;
-        dims.FrequencyFactor = 1e6;
-        CopyText(dims.FrequencyUnit, "MHz");
-        dims.LengthFactor = 1000;
-        CopyText(dims.LengthUnit, "mil");
+        testing::SetDisplayUnits({"MHz", "mil"});
         CircuitBlock->RefFrequency = 1880e6;
         AnaBlock->TLineQ = 3000;
         TEMDAT& tem = *TemBlock;

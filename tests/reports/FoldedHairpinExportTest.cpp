@@ -19,6 +19,7 @@
 
 #include "prototype/ProtoChoice.h"
 #include "reports/CircuitExport.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -177,23 +178,12 @@ protected:
     {
         DesignStateTest::SetUp();
         *DimBlock = {1, 1e12, 1e9, 1e6, 1000, 1e9, "Ohm", "pF", "nH", "MHz", "mil", "nSec"};
-        SPECDAT& s = *SpecBlock;
-        s.DesignType = 10; // hair-pin
-        s.FilterClass = 'B';
-        s.CenterFrequency = 2400e6;
-        s.Bandwidth = 200e6;
-        s.SystemImpedance = 50.0;
-        s.InternalImpedance = 50.0;
-        s.TransferType = TransferChebyshev;
-        s.HairpinCouplingDb = 15.0;
-        s.Order = 5;
-        s.RippleDb = 0.1;
-        s.BandwidthLevelDb = 0.1;
-        s.TerminationRatio = 1.0;
+        testing::SetCoupledLineBandpass(10); // hair-pin
+        SpecBlock->Bandwidth = 200e6;
         ASSERT_EQ(MakeLowpassPrototype(), 0);
         TemBlock->dielectricConstant = 1.0;
         // Lossless on both sides: the comparison is of the networks, not of loss models.
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         AnaBlock->StartFreq = 2200e6;
         AnaBlock->StopFreq = 2600e6;
         AnaBlock->StepFreq = 10e6;

@@ -8,6 +8,7 @@
 
 #include "reports/SweepTableReport.h"
 #include "reports/forms/TextReportWindow.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane {
@@ -22,11 +23,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& dims = *DimBlock;
-        dims.FrequencyFactor = 1e6;
-        CopyText(dims.FrequencyUnit, "MHz");
-        dims.TimeFactor = 1e9;
-        CopyText(dims.TimeUnit, "nSec");
+        testing::SetDisplayUnits({"MHz", "nSec"});
         AnaBlock->CapQ = 2500;
         AnaBlock->IndQ = 650;
         AnaBlock->TLineQ = 650;

@@ -23,6 +23,7 @@
 #include "design/DefaultDesign.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 #include "synthesis/TubularDesign.h"
@@ -50,7 +51,7 @@ protected:
     {
         DesignStateTest::SetUp();
         LoadDefaultDesign(); // MHz, Ohm, pF, nH, mil
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "ProtoInput"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
         ui.OnDialog("TubeDimens", [this](QDialog& d) {

@@ -23,6 +23,7 @@
 #include "design/TemBlock.h"
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "support/CaptionFit.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 
@@ -73,13 +74,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.ImpedanceFactor = 1.0;
-        d.FrequencyFactor = 1e9;
-        d.LengthFactor = 1.0;
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.FrequencyUnit, "GHz");
-        CopyText(d.LengthUnit, "in");
+        SetDisplayUnits({"GHz", "Ohm", "in"});
         TemBlock->groundPlaneSpacing = 1.0;
         TemBlock->dielectricConstant = 1.0;
         TemBlock->rodOddModeZ[1] = 36.038;

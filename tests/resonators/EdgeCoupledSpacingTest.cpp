@@ -14,6 +14,7 @@
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
 #include "support/CoupledStripField.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "TemFieldCheck.h"
 
@@ -191,7 +192,7 @@ TEST_F(EdgeCoupledSpacingTest, HairPinPairIsTheEdgeCoupledPairOfItsModes)
 // are the impedance matrix the spacing solvers invert.
 TEST_F(EdgeCoupledSpacingTest, StubLineStubTripleIsTheSectionOfSelfImpedances)
 {
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    testing::SetLosslessElements();
     Add(BranchKind::OpenStub, 37.4, 90.0, 2.4e9);
     Add(BranchKind::TLine, 12.6, 90.0, 2.4e9);
     Add(BranchKind::OpenStub, 31.0, 90.0, 2.4e9);

@@ -8,6 +8,7 @@
 #include "prototype/ProtoChoice.h"
 #include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/CombInterdigital.h"
@@ -38,13 +39,8 @@ protected:
         s.SystemImpedance = 50.0;
         s.InternalImpedance = 80.32;
         s.TransferType = TransferChebyshev;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
         TemBlock->dielectricConstant = 1.0;
     }
 };

@@ -17,6 +17,7 @@
 #include "resonators/forms/CapacitorInductorCalculator.h"
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 
 namespace corvane::testing {
@@ -27,13 +28,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.ImpedanceFactor = 1.0;
-        d.FrequencyFactor = 1e6;
-        d.LengthFactor = 1000.0;
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.FrequencyUnit, "MHz");
-        CopyText(d.LengthUnit, "mil");
+        SetDisplayUnits({"MHz", "Ohm", "mil"});
         TemBlock->groundPlaneSpacing = 0.0; // the built-in design's
         TemBlock->dielectricConstant = 2.1;
         SpecBlock->CenterFrequency = 1.88e9;

@@ -18,6 +18,7 @@
 #include "resonators/LineModels.h"
 #include "resonators/forms/TemDimensionsDialog.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "prototype/ProtoChoice.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -40,13 +41,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.LengthFactor = 1.0;
-        d.ImpedanceFactor = 1.0;
-        d.FrequencyFactor = 1e6;
-        CopyText(d.LengthUnit, "in");
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.FrequencyUnit, "MHz");
+        testing::SetDisplayUnits({"MHz", "Ohm", "in"});
         SPECDAT& s = *SpecBlock;
         s.DesignType = 6; // the cavity: every rod d(Za), no circuit needed
         s.CenterFrequency = 1e9;

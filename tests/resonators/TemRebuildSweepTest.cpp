@@ -16,6 +16,7 @@
 #include "design/TemBlock.h"
 #include "prototype/ProtoChoice.h"
 #include "resonators/forms/TemDimensionsDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 #include "support/SweptBand.h"
@@ -32,20 +33,9 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.LengthFactor = 1.0;
-        d.ImpedanceFactor = 1.0;
-        d.FrequencyFactor = 1e6;
-        CopyText(d.LengthUnit, "in");
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.FrequencyUnit, "MHz");
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetDisplayUnits({"MHz", "Ohm", "in"});
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     // A design drawn over the rods' ordinary range; false when the builder refused it.
@@ -115,7 +105,7 @@ TEST_F(TemRebuildSweepTest, TheRebuiltRodsSweepAsTheDesignOrTheWindowSaysHowThey
             continue;
         ++rebuilt;
         // The window leaves the rods' estimated Q's for the sweep: both circuits lossless.
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         const std::vector<double> after = Losses();
         // Where the design passes, down to 3 dB past its cut-off level: within 1 dB.
         double most = 0.0;

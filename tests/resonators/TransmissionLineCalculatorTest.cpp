@@ -17,6 +17,7 @@
 #include "resonators/CrossSectionSolver.h"
 #include "resonators/forms/LineCalculatorForm.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 
@@ -30,13 +31,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DIMSET& d = *DimBlock;
-        d.ImpedanceFactor = 1.0;
-        d.FrequencyFactor = 1e9;
-        d.LengthFactor = MmPerInch;
-        CopyText(d.ImpedanceUnit, "Ohm");
-        CopyText(d.FrequencyUnit, "GHz");
-        CopyText(d.LengthUnit, "mm");
+        SetDisplayUnits({"GHz", "Ohm", "mm"});
         TemBlock->groundPlaneSpacing = 1.0;  // inch
         TemBlock->dielectricConstant = 1.0;
         SpecBlock->CenterFrequency = 1e9;
@@ -67,8 +62,7 @@ protected:
 // "1880.000" from its first digit, not "880.000" with the 1 scrolled away.
 TEST_F(TlineDialogTest, FrequencyFieldShowsItsWholeNumber)
 {
-    DimBlock->FrequencyFactor = 1e6;
-    CopyText(DimBlock->FrequencyUnit, "MHz");
+    SetDisplayUnits({"MHz"});
     SpecBlock->CenterFrequency = 1.88e9;
     TTLineDes dialog;
     dialog.show();

@@ -25,6 +25,7 @@
 #include "design/TextFormat.h"
 #include "synthesis/TubularDesign.h"
 #include "support/CaptionFit.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -50,16 +51,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        DimBlock->CapacitanceFactor = 1e12;
-        DimBlock->InductanceFactor = 1e9;
-        DimBlock->LengthFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        CopyText(DimBlock->InductanceUnit, "nH");
-        CopyText(DimBlock->LengthUnit, "in");
+        testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH", "in"});
         SPECDAT& s = *SpecBlock;
         s.FilterClass = 'B';
         s.FirstElement = 'S';
@@ -71,15 +63,8 @@ protected:
         s.BandwidthLevelDb = 0.1;
         s.RippleDb = 0.1;
         s.TubularDim[TubeDim::SleeveEr] = 2.1;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     // The tubular dimensions dialog: the frame typed, Calc, the listing kept, Close.

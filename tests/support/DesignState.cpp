@@ -1,4 +1,5 @@
 #include "support/DesignState.h"
+#include "support/DesignSetup.h"
 
 #include <QApplication>
 #include <random>
@@ -38,10 +39,7 @@ void DesignStateTest::TearDown()
 
 void SetStandardPuckCavity()
 {
-    DimBlock->FrequencyFactor = 1e9;
-    DimBlock->LengthFactor = 25.4;
-    CopyText(DimBlock->FrequencyUnit, "GHz");
-    CopyText(DimBlock->LengthUnit, "mm");
+    SetDisplayUnits({"GHz", "mm"});
     SPECDAT& spec = *SpecBlock;
     spec.CenterFrequency = 5e9;
     spec.PuckHoleDiameter = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
+#include "support/DesignSetup.h"
+
 namespace corvane::testing {
 
 namespace {
@@ -121,11 +123,7 @@ BranchRecord MakeBranch(int kind, int series, double value1, double value2, doub
 void SetLadder(CIRCUIT& circuit, std::initializer_list<BranchRecord> branches, double refFrequencyHz,
                std::complex<double> term1, std::complex<double> term2)
 {
-    circuit.Form = CircuitForm::TwoPort;
-    circuit.NetworkCount = 1;
-    circuit.PortCount = 2;
-    circuit.NetworkInPort[1] = 1;
-    circuit.NetworkOutPort[1] = 2;
+    SetTwoPort(circuit);
     circuit.BranchCount = 0;
     for (const BranchRecord& b : branches) {
         if (circuit.BranchCount == MaxBranches) {

@@ -21,6 +21,7 @@
 #include "design/Netlist.h"
 #include "circuit/Solver.h"
 #include "files/DesignFiles.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/CavityNetwork.h"
@@ -42,10 +43,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         SPECDAT& s = *SpecBlock;
         CopyText(s.Title, "Combline Bandpass");
         s.DesignType = 7;
@@ -61,15 +59,8 @@ protected:
         s.ResonatorLengthDeg = 45.0;
         s.TransferType = TransferChebyshev;
         s.LoadingType = LoadingTapped;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
         TemBlock->dielectricConstant = 1.0;
     }
 

@@ -15,6 +15,7 @@
 #include "design/Blocks.h"
 #include "prototype/ProtoChoice.h"
 #include "design/Netlist.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/EdgeCoupledNetwork.h"
@@ -51,14 +52,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        SPECDAT& s = *SpecBlock;
-        s.DesignType = 9;
-        s.FilterClass = 'B';
-        s.CenterFrequency = 2.4e9;
-        s.SystemImpedance = 50.0;
-        s.InternalImpedance = 50.0;
-        s.TransferType = TransferChebyshev;
-        s.HairpinCouplingDb = 15.0;
+        testing::SetCoupledLineBandpass(9);
         Use({5, 0.1, 0.1, 0.1, 1.0});
         // Element losses out of the way: the analysis takes the line Q as loss.
         AnaBlock->TLineQ = 1e15;

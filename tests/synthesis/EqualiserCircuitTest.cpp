@@ -17,6 +17,7 @@
 #include "approximation/forms/EqualiserDialog.h"
 #include "circuit/Solver.h"
 #include "circuit/Sweep.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "synthesis/EqualiserCircuit.h"
 
@@ -33,12 +34,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->TimeFactor = 1e9;
-        CopyText(DimBlock->TimeUnit, "nSec");
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->ImpedanceFactor = 1.0;
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm", "nSec"});
         // Lossless limit of the element models.
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e12;
     }
@@ -184,11 +180,7 @@ void BuildBandpassFilter()
 {
     CIRCUIT& c = *CircuitBlock;
     c = CIRCUIT{};
-    c.Form = CircuitForm::TwoPort;
-    c.NetworkCount = 1;
-    c.PortCount = 2;
-    c.NetworkInPort[1] = 1;
-    c.NetworkOutPort[1] = 2;
+    testing::SetTwoPort(c);
     c.Termination[1] = c.Termination[2] = C(Z0);
     c.RefFrequency = 150e6;
     const double w0 = TwoPi * 150e6, dw = TwoPi * 50e6;

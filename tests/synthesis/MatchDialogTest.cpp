@@ -14,6 +14,7 @@
 
 #include "circuit/BranchEdit.h"
 #include "support/CaptionFit.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/EndMatch.h"
@@ -40,10 +41,7 @@ protected:
         SpecBlock->SystemImpedance = 50.0;
         SpecBlock->TerminationRatio = 1.0;
         SpecBlock->FilterClass = 'B';
-        DimBlock->CapacitanceFactor = 1e12;
-        DimBlock->InductanceFactor = 1e9;
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        CopyText(DimBlock->InductanceUnit, "nH");
+        testing::SetDisplayUnits({"pF", "nH"});
     }
     // The first resonator (c1 and its inductor at F0) then a second one; R at the end.
     void Ladder(int series, double r, double c1 = C1)

@@ -18,6 +18,7 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/Sweep.h"
 #include "files/DesignFiles.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
 #include "synthesis/forms/MultiplexerJoinDialog.h"
@@ -68,15 +69,6 @@ void LongChannel(CIRCUIT& c, int branches)
     RenumberNodes(&c);
 }
 
-void AsTwoPort(CIRCUIT& c)
-{
-    c.Form = CircuitForm::TwoPort;
-    c.NetworkCount = 1;
-    c.PortCount = 2;
-    c.NetworkInPort[1] = 1;
-    c.NetworkOutPort[1] = 2;
-}
-
 // Saves the channel and takes it back as the file holds it (values to six digits), so
 // that the references below describe exactly what the join loads.
 void SaveChannel(CIRCUIT& c, const std::string& path)
@@ -108,11 +100,11 @@ protected:
         DesignStateTest::SetUp();
         CopyText(DimBlock->ImpedanceUnit, "Ohm");
         DimBlock->ImpedanceFactor = 1.0;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
         BandpassChannel(channelA_, FreqA);
         BandpassChannel(channelB_, FreqB);
-        AsTwoPort(channelA_);
-        AsTwoPort(channelB_);
+        testing::SetTwoPort(channelA_);
+        testing::SetTwoPort(channelB_);
         SaveChannel(channelA_, FileA());
         SaveChannel(channelB_, FileB());
         // The design the user had before the join.
@@ -429,7 +421,7 @@ TEST_F(MultJoinTest, CancelAfterLoadLeavesTheDesign)
 TEST_F(MultJoinTest, RefusedJoinsLeaveTheCircuitAsItWas)
 {
     LongChannel(channelB_, 120);
-    AsTwoPort(channelB_);
+    testing::SetTwoPort(channelB_);
     SaveChannel(channelB_, WorkFile("long.net").string());
     const std::string fileA = FileA();
     const std::string fileB = FileB();

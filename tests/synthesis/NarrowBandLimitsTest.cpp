@@ -10,6 +10,7 @@
 #include "design/Netlist.h"
 #include "prototype/ProtoChoice.h"
 #include "prototype/Prototype.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "synthesis/ElementFloor.h"
 #include "synthesis/NarrowBand.h"
@@ -43,7 +44,7 @@ protected:
         c.BranchCount = 1;
         c.Branch[1].Kind = BranchKind::R;
         c.Branch[1].Value1 = 12.0;
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
 
     // The coupled design at `bandwidth` Hz with capacitive couplings, or with the mixed

@@ -23,6 +23,7 @@
 #include "prototype/Prototype.h"
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "design/Netlist.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/EndMatch.h"
@@ -40,14 +41,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        DimBlock->CapacitanceFactor = 1e12;
-        DimBlock->InductanceFactor = 1e9;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        CopyText(DimBlock->InductanceUnit, "nH");
+        testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH"});
         SPECDAT& s = *SpecBlock;
         CopyText(s.Title, "Narrow Band BandPass ");
         s.DesignType = 13;
@@ -62,15 +56,8 @@ protected:
         s.SystemImpedance = 50.0;
         s.InternalImpedance = 50.0;
         s.TransferType = TransferChebyshev;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     static std::string Letters(const CouplingList& list, int m)

@@ -15,6 +15,7 @@
 
 #include "design/Blocks.h"
 #include "support/AskedFilter.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/AskedResponse.h"
@@ -52,7 +53,7 @@ protected:
         CIRCUIT& c = *CircuitBlock;
         WriteTwoPortHeader(c);
         c.Termination[1] = c.Termination[2] = Complex(R, 0.0);
-        AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+        testing::SetLosslessElements();
     }
 
     // Shunt, series, shunt resonators from the low-pass g-values, whose own edge level

@@ -15,6 +15,7 @@
 #include "circuit/BranchEdit.h"
 #include "design/Blocks.h"
 #include "support/AskedFilter.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/ProgressInterval.h"
 #include "support/SweptBand.h"
@@ -115,13 +116,8 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        c.Termination[1] = c.Termination[2] = Complex(R, 0.0);
+        testing::SetTwoPort(*CircuitBlock);
+        CircuitBlock->Termination[1] = CircuitBlock->Termination[2] = Complex(R, 0.0);
     }
 
     static void Build(double g1, double g2)
@@ -153,7 +149,7 @@ TEST_F(TunedLadder, FindsThePublishedGValuesFromTheSweptBand)
     EXPECT_NEAR(x[0], 1.0316, 1e-4);
     EXPECT_NEAR(x[1], 1.1474, 1e-4);
     // The network left built is the tuned one: an independent sweep sees the asked band.
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    testing::SetLosslessElements();
     const auto band = testing::MeasureBand(850e6, 1150e6, 6001, 0.1 * 1.0001);
     EXPECT_NEAR((band.lowerEdge - F1) / (F2 - F1), 0.0, 0.001);
     EXPECT_NEAR((band.upperEdge - F2) / (F2 - F1), 0.0, 0.001);
@@ -290,7 +286,7 @@ TEST(AskedResponse, TakesTheCutoffBandFromTheSpecification)
 TEST_F(TunedLadder, MeasuresWhatTheBuiltNetworkMissesOfTheAskedResponse)
 {
     Build(1.0316, 1.1474);
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    testing::SetLosslessElements();
     const auto threeDb = testing::MeasureBand(800e6, 1200e6, 40001, 3.0);
     AskedResponse a;
     a.order = 3;

@@ -21,6 +21,7 @@
 
 #include "design/Blocks.h"
 #include "support/AskedFilter.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/AskedResponse.h"
@@ -47,7 +48,7 @@ void StartLadder(double farOhms, double refHz)
     c->RefFrequency = refHz;
     c->Termination[1] = Complex(farOhms, 0.0);
     c->Termination[2] = Complex(50.0, 0.0);
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    testing::SetLosslessElements();
 }
 
 // The notch's ceramic resonators (kind 22) are referred to 1 GHz, its lines to the

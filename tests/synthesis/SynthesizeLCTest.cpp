@@ -13,6 +13,7 @@
 
 #include "prototype/Prototype.h"
 #include "circuit/Solver.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "synthesis/EndMatch.h"
 #include "synthesis/SynthesizeLC.h"
@@ -39,15 +40,8 @@ protected:
         SpecBlock->Bandwidth = 100e6;
         SpecBlock->FilterClass = 'B';
         SpecBlock->FirstElement = 'P';
-        CircuitBlock->Form = CircuitForm::TwoPort;
-        CircuitBlock->NetworkCount = 1;
-        CircuitBlock->PortCount = 2;
-        CircuitBlock->NetworkInPort[1] = 1;
-        CircuitBlock->NetworkOutPort[1] = 2;
-        // Element losses out of the way: the analysis takes |X| / Q as loss.
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
     void Chebyshev(int n, double rippleDb, double ratio = 1.0)
     {

@@ -15,6 +15,7 @@
 #include "prototype/ProtoChoice.h"
 #include "circuit/Solver.h"
 #include "design/SingleTermination.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 #include "synthesis/SynthesizeLC.h"
@@ -107,15 +108,8 @@ protected:
         SpecBlock->BandwidthLevelDb = a.cutoffDb;
         SpecBlock->TerminationRatio = ratio;
         SpecBlock->TransferType = TransferChebyshev;
-        CircuitBlock->Form = CircuitForm::TwoPort;
-        CircuitBlock->NetworkCount = 1;
-        CircuitBlock->PortCount = 2;
-        CircuitBlock->NetworkInPort[1] = 1;
-        CircuitBlock->NetworkOutPort[1] = 2;
-        // Element losses out of the way: the analysis takes |X| / Q as loss.
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 
     // Transducer gain |S21|^2 between the circuit's own terminations.

@@ -18,6 +18,7 @@
 #include "design/TemBlock.h"
 #include "synthesis/TubularDesign.h"
 #include "resonators/forms/TubeDimensionsDialog.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 
@@ -33,16 +34,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        DimBlock->ImpedanceFactor = 1.0;
-        DimBlock->CapacitanceFactor = 1e12;
-        DimBlock->InductanceFactor = 1e9;
-        DimBlock->LengthFactor = 1.0;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
-        CopyText(DimBlock->CapacitanceUnit, "pF");
-        CopyText(DimBlock->InductanceUnit, "nH");
-        CopyText(DimBlock->LengthUnit, "in");
+        testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH", "in"});
         SPECDAT& s = *SpecBlock;
         CopyText(s.Title, "Coaxial Tubular BandPass ");
         s.DesignType = 18;
@@ -66,15 +58,8 @@ protected:
         s.TubularDim[TubeDim::GaugeOrRod] = 24;
         s.TubularDim[TubeDim::EndForm] = 0.6;
         s.TubularDim[TubeDim::CentreForm] = 0.6;
-        CIRCUIT& c = *CircuitBlock;
-        c.Form = CircuitForm::TwoPort;
-        c.NetworkCount = 1;
-        c.PortCount = 2;
-        c.NetworkInPort[1] = 1;
-        c.NetworkOutPort[1] = 2;
-        AnaBlock->CapQ = 1e15;
-        AnaBlock->IndQ = 1e15;
-        AnaBlock->TLineQ = 1e15;
+        testing::SetTwoPort(*CircuitBlock);
+        testing::SetLosslessElements();
     }
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/Printer.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "views/RectPlot.h"
 #include "views/forms/AnalysisPlotWindow.h"
@@ -36,12 +37,7 @@ protected:
         PlotBorderColor = 0x00FFFFFF;
         PlotShadowColor = 0x00404040;
         HatchColor = 0x00808080;
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->TimeFactor = 1e9;
-        CopyText(DimBlock->TimeUnit, "nSec");
-        DimBlock->ImpedanceFactor = 1;
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm", "nSec"});
         AnaBlock->MarkerFreq[0] = 1; // set: the constructor keeps the markers
         for (int t = 1; t <= 30; ++t)
             AnaBlock->Trace[t].TraceGrid = TraceGridCode::InActive;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "views/Markers.h"
 #include "views/forms/MarkerDialog.h"
@@ -29,12 +30,7 @@ protected:
     {
         DesignStateTest::SetUp();
         AnaBlock->AnalysisValid = 1; // a plot shows traces only of a valid analysis
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->TimeFactor = 1e9;
-        CopyText(DimBlock->TimeUnit, "nSec");
-        DimBlock->ImpedanceFactor = 1;
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm", "nSec"});
         SpecBlock->CenterFrequency = 1880e6;
         SpecBlock->Bandwidth = 50e6;
         SpecBlock->BandwidthLevelDb = 3;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "views/PlotMapping.h"
 #include "views/PlotMath.h"
@@ -29,10 +30,7 @@ protected:
         DesignStateTest::SetUp();
         PlotScales() = RectPlotScales{};
         PlotBackColor = 0x00FFFFFF;
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->TimeFactor = 1e9;
-        CopyText(DimBlock->TimeUnit, "nSec");
+        testing::SetDisplayUnits({"MHz", "nSec"});
         CircuitBlock->Form = CircuitForm::TwoPort;
         for (int t = 1; t <= 30; ++t)
             Define(t, 1, 1, G::InActive, D::Db);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outline/PaintedSheet.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "views/PlotMapping.h"
 #include "views/RectPlot.h"
@@ -32,10 +33,7 @@ protected:
         DesignStateTest::SetUp();
         PlotBackColor = 0x00FFFFFF;
         SpecBlock->SystemImpedance = 50;
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->ImpedanceFactor = 1;
-        CopyText(DimBlock->ImpedanceUnit, "Ohm");
+        testing::SetDisplayUnits({"MHz", "Ohm"});
         for (int t = 1; t <= 30; ++t)
             AnaBlock->Trace[t].TraceGrid = G::InActive;
     }
