@@ -207,5 +207,50 @@ TEST_F(NotchReportedRows, LoadedLineWideBandToldSaysWhichWayWouldMeet)
     }
 }
 
+// Found by the whole-range sample at limits its refusals named: at the bandwidth field's
+// own 199 %, loaded lines between ends 90 to 900 apart tapped at no ratio and no length
+// and showed "Transformation Error!" at no field; a ceramic at the lower of its
+// frequency limits said "Use shorter Resonators", though it has no length to shorten.
+// Each builds, or is refused at a field naming a limit that builds when typed.
+TEST_F(NotchReportedRows, NotchesTappedAtNoRatioNorLengthAreRefusedAtAField)
+{
+    NotchTyped ceramic{CeramicNotch, 3, 660.669, 24.2913945 * 660.669 / 284.408646, 0, 162.380288, 0.00990266535};
+    ceramic.dielectricItem = 1;
+    ceramic.sizeItem = 5;
+    ceramic.systemOhms = 7.77961;
+    const auto loaded = [](int n, double f0, double bw, double ripple, double cutoff, double ends, double zr, double deg,
+                           double z0) {
+        NotchTyped c = Loaded(n, f0, bw, ripple, cutoff, ends, zr, deg);
+        c.systemOhms = z0;
+        return c;
+    };
+    for (const NotchTyped& c : {loaded(17, 11.0679386, 22.0252205, 0.01257, 34.28194, 0.00112359699, 21.0836993,
+                                       6.23146253, 109.341205),
+                                loaded(22, 71.6920961, 142.66708, 0.00274971917, 0.028068811, 303.46763, 80.32, 60,
+                                       6.91399451),
+                                loaded(6, 5918.29693, 11777.417, 0.323342967, 14.6480376, 0.0137784584, 80.32, 60,
+                                       37.12888),
+                                loaded(14, 939.301845, 1869.207, 0.00874232032, 0.00874232032, 0.001, 80.32, 60,
+                                       15.7682134),
+                                ceramic}) {
+        SCOPED_TRACE(Describe(c));
+        EXPECT_EQ(Faults(c), "");
+    }
+}
+
+// Also from the sample: hybrids at bands near the field's limit whose tuned notch was
+// told an edge far nearer than the sweep reads it (13 % told, 115 % swept; 21.5 and
+// 50.2), and one refused as "a sweep that cannot be analysed" at no field.
+TEST_F(NotchReportedRows, WideHybridsAreToldWhatTheSweepReadsOrRefusedAtAField)
+{
+    for (const NotchTyped& c : {Hybrid(23, 611.236219, 1197, 0.0237391058, 0.665472817, 56.0374417, 121.820861,
+                                       5.44960004),
+                                Hybrid(11, 3255.75447, 5646.88987, 13.0263293, 13.0263293, 1000, 108.25622, 17.44768),
+                                Hybrid(21, 167.382356, 333.091175, 0.0424968472, 0.0424968472, 1, 0, 14.3469526)}) {
+        SCOPED_TRACE(Describe(c));
+        EXPECT_EQ(Faults(c), "");
+    }
+}
+
 } // namespace
 } // namespace corvane
