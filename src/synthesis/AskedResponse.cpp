@@ -437,6 +437,17 @@ double SpikeBetween(const Reading& a, const Reading& b, double level)
     return spike;
 }
 
+// A crossing out of the stop band towards side that opens a window of transmission at
+// least NarrowestWindow of its frequency wide; 0 for one narrower (or none). Within
+// ten thousand roundings of the frequency itself the sweep cannot tell a window from
+// the rounding: in a stop band some 300 dB deep the parts of 1/S21 cancel to a few
+// units at points a millionth of a hertz apart.
+double Opens(double crossing, double side, double level)
+{
+    constexpr double NarrowestWindow = 1e-12;
+    return crossing != 0.0 && LosslessLossDb(crossing * (1.0 + side * NarrowestWindow)) < level ? crossing : 0.0;
+}
+
 // Coming out of the stop band from its centre towards side, in steps out to three
 // widths (below, no lower than LowestJudged of the asked lower edge): where the loss
 // first falls below level, bisected; the lowest frequency walked where it stays above
@@ -469,11 +480,11 @@ double StopBandEdge(const AskedResponse& a, double side, double level)
             const bool turns = (slope > 0.0) != (lastSlope > 0.0);
             const bool kinks = std::fabs(slope - lastSlope) > 0.1 * (std::fabs(slope) + std::fabs(lastSlope)) + 1e-3;
             if (turns || kinks) {
-                edge = FinerCrossing(before, at.f, level);
+                edge = Opens(FinerCrossing(before, at.f, level), side, level);
             }
         }
         if (const double spike = SpikeBetween(inside, at, level); spike != 0.0) {
-            edge = nearer(edge, CrossingHz(inside.f, spike, level));
+            edge = nearer(edge, Opens(CrossingHz(inside.f, spike, level), side, level));
         }
         if (edge == 0.0 && loss < level) {
             edge = CrossingHz(inside.f, at.f, level);
