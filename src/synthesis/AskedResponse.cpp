@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "circuit/ElementModels.h"
+#include "circuit/Solver.h"
 #include "design/TextFormat.h"
 
 namespace corvane {
@@ -25,6 +26,27 @@ bool EqualRipple(const AskedResponse& a) { return a.rippleDb > 0.0; }
 
 constexpr double Infinite = std::numeric_limits<double>::infinity();
 
+// The loss at a transmission zero, read a hair beside it where the lossless solver
+// cannot divide: finite, as deep as the sweep's own grid can show; infinite where the
+// solver gives no number a hair beside either (a stop band deeper than a double holds).
+double LossAtZeroDb(double f)
+{
+    for (const double hair : {1e-9, 1e-7, 1e-5}) {
+        if (const double loss = LosslessLossDb(f * (1.0 + hair)); std::isfinite(loss)) {
+            return loss;
+        }
+    }
+    return Infinite;
+}
+
+// The lossless loss at f; where the solver gives no number (a resonator exactly on f
+// shorts the line), read as a transmission zero.
+double DeepLossDb(double f)
+{
+    const double loss = LosslessLossDb(f);
+    return std::isnan(loss) ? LossAtZeroDb(f) : loss;
+}
+
 // Samples of the lossless loss from a to b (inclusive).
 struct Samples {
     std::vector<double> f, loss;
@@ -38,7 +60,7 @@ Samples Sample(double a, double b, int points)
     s.loss.resize(s.f.size());
     for (std::size_t k = 0; k < s.f.size(); ++k) {
         s.f[k] = a + (b - a) * static_cast<double>(k) / static_cast<double>(points - 1);
-        s.loss[k] = LosslessLossDb(s.f[k]);
+        s.loss[k] = DeepLossDb(s.f[k]);
         s.analysed = s.analysed && std::isfinite(s.loss[k]);
     }
     return s;
@@ -206,18 +228,6 @@ std::vector<double> TransmissionZeros(double lo, double hi)
     return zeros;
 }
 
-// The loss at a transmission zero, read a hair beside it where the lossless solver
-// cannot divide: finite, as deep as the sweep's own grid can show.
-double LossAtZeroDb(double f)
-{
-    for (const double hair : {1e-9, 1e-7, 1e-5}) {
-        if (const double loss = LosslessLossDb(f * (1.0 + hair)); std::isfinite(loss)) {
-            return loss;
-        }
-    }
-    return Infinite;
-}
-
 // An edge off by the limit moves the whole response with it, the ends of its ripple
 // band by as much (a stretch moves them less): so much of the ripple band at each end is
 // left to the edge measure, and the ripple is held over the rest of it.
@@ -329,50 +339,168 @@ double FinerCrossing(double from, double to, double level)
     return 0.0;
 }
 
+// The lowest frequency of a band-stop's judged pass band, of its ripple edge, and of
+// its stop band's walk, of the asked lower edge: 0 Hz itself cannot be analysed.
+constexpr double LowestJudged = 1e-3;
+
+// The lossless loss at f and the inverse transfer 1/S21 it is read from: infinitely
+// deep where the solver gives no number (a resonator on f shorts the line, or the loss
+// is past what a double holds). Between resistive ends a lossless network's 1/S21 has
+// real and imaginary parts that are real functions of frequency: its loss falls low
+// only where both are small.
+struct Reading {
+    double f = 0.0;
+    double lossDb = Infinite;
+    Complex inverse{std::nan(""), std::nan("")};
+};
+
+Reading ReadAt(double f)
+{
+    const LosslessAnalysis lossless;
+    const CIRCUIT& c = *CircuitBlock;
+    Reading r;
+    r.f = f;
+    if (AnalyzeAtFrequency(NetworkResults, f, c.Termination[2], c.Termination[1]) == 0) {
+        const Complex s21 = NetworkResults[0].M21;
+        if (const double loss = -10.0 * std::log10(std::norm(s21)); !std::isnan(loss)) {
+            r.lossDb = loss;
+            r.inverse = 1.0 / s21;
+        }
+    }
+    return r;
+}
+
+using TransferPart = double (*)(Complex);
+
+// Where one part of 1/S21, of opposite signs at a and b, passes through zero: by
+// regula falsi (Illinois), to the last bits or a pole.
+double PartZero(Reading a, Reading b, TransferPart part)
+{
+    constexpr int Steps = 60;
+    double va = part(a.inverse), vb = part(b.inverse);
+    int kept = 0; // the end kept last: -1 a, +1 b
+    for (int k = 0; k < Steps && std::fabs(b.f - a.f) > 1e-13 * std::fabs(a.f); ++k) {
+        double f = (a.f * vb - b.f * va) / (vb - va);
+        if (!(f > std::min(a.f, b.f) && f < std::max(a.f, b.f))) {
+            f = 0.5 * (a.f + b.f);
+        }
+        const Reading c = ReadAt(f);
+        const double vc = part(c.inverse);
+        if (!std::isfinite(vc) || vc == 0.0) {
+            return f;
+        }
+        if ((vc > 0.0) == (vb > 0.0)) {
+            b = c;
+            vb = vc;
+            va = kept == -1 ? 0.5 * va : va;
+            kept = -1;
+        } else {
+            a = c;
+            va = vc;
+            vb = kept == 1 ? 0.5 * vb : vb;
+            kept = 1;
+        }
+    }
+    return std::fabs(va) < std::fabs(vb) ? a.f : b.f;
+}
+
+// A transmission spike between two points of a walk, however narrow: where a part of
+// 1/S21 changes sign between them, the loss at its zero is the other part's alone
+// (and where both change sign, the least between their zeros is searched). A point
+// under level there, nearest the walk's start a; 0 when there is none.
+double SpikeBetween(const Reading& a, const Reading& b, double level)
+{
+    const auto crosses = [&](TransferPart part) {
+        const double va = part(a.inverse), vb = part(b.inverse);
+        return std::isfinite(va) && std::isfinite(vb) && (va > 0.0) != (vb > 0.0);
+    };
+    std::vector<double> zeros;
+    for (const TransferPart part : {TransferPart{[](Complex z) { return z.real(); }},
+                                    TransferPart{[](Complex z) { return z.imag(); }}}) {
+        if (crosses(part)) {
+            zeros.push_back(PartZero(a, b, part));
+        }
+    }
+    double spike = 0.0;
+    const auto take = [&](double f, double loss) {
+        if (loss < level && (spike == 0.0 || std::fabs(f - a.f) < std::fabs(spike - a.f))) {
+            spike = f;
+        }
+    };
+    for (const double zero : zeros) {
+        take(zero, ReadAt(zero).lossDb);
+    }
+    if (zeros.size() == 2 && zeros[0] != zeros[1]) {
+        const Dip dip = LeastBetween(std::min(zeros[0], zeros[1]), std::max(zeros[0], zeros[1]));
+        take(dip.f, dip.loss);
+    }
+    return spike;
+}
+
+// A crossing out of the stop band towards side that opens a window of transmission at
+// least NarrowestWindow of its frequency wide; 0 for one narrower (or none). Within
+// ten thousand roundings of the frequency itself the sweep cannot tell a window from
+// the rounding: in a stop band some 300 dB deep the parts of 1/S21 cancel to a few
+// units at points a millionth of a hertz apart.
+double Opens(double crossing, double side, double level)
+{
+    constexpr double NarrowestWindow = 1e-12;
+    return crossing != 0.0 && LosslessLossDb(crossing * (1.0 + side * NarrowestWindow)) < level ? crossing : 0.0;
+}
+
 // Coming out of the stop band from its centre towards side, in steps out to three
-// widths: where the loss first falls below level, bisected; 0 when it stays above or
-// the analysis fails. A transmission spike can be far narrower than a step: between
-// resonators' notches, or on a notch's flank, where the samples may only fall. Where
-// the samples turn, or their slope changes by more than a tenth (a response smooth
-// on the scale of a step does not), the last two steps are walked again finer.
+// widths (below, no lower than LowestJudged of the asked lower edge): where the loss
+// first falls below level, bisected; the lowest frequency walked where it stays above
+// to there (the stop band reaches so far down); 0 when it stays above within three
+// widths. A transmission spike can be far narrower than a step: between resonators'
+// notches, or on a notch's flank, where the samples may only fall. Where the samples
+// turn, or their slope changes by more than a tenth (a response smooth on the scale of
+// a step does not), the last two steps are walked again finer; where a part of 1/S21
+// changes sign within a step, its zero is read (SpikeBetween).
 double StopBandEdge(const AskedResponse& a, double side, double level)
 {
-    constexpr int Steps = 1200;
+    // A step of a 1500th of the width: the parts of 1/S21 swing through zero and back
+    // within a few thousandths of it where the lines are half waves.
+    constexpr int Steps = 4500;
     const double centre = a.Centre(), step = side * 3.0 * a.Width() / Steps;
+    const double lowest = LowestJudged * a.lowerEdge;
     // A resonator tuned onto the centre shorts the line there: as deep as can be.
-    const double centreLoss = LosslessLossDb(centre);
-    double before = centre, inside = centre, beforeLoss = Infinite;
-    double insideLoss = std::isnan(centreLoss) ? Infinite : centreLoss;
+    Reading inside = ReadAt(centre);
+    double before = centre, beforeLoss = Infinite;
+    const auto nearer = [centre](double edge, double other) {
+        return edge == 0.0 || (other != 0.0 && std::fabs(other - centre) < std::fabs(edge - centre)) ? other : edge;
+    };
     for (int k = 1; k <= Steps; ++k) {
-        const double f = centre + k * step;
-        const double loss = LosslessLossDb(f);
-        if (std::isnan(loss)) {
-            return 0.0;
-        }
-        if (k >= 2) {
-            const double slope = loss - insideLoss, lastSlope = insideLoss - beforeLoss;
+        const bool floor = centre + k * step <= lowest;
+        const Reading at = ReadAt(floor ? lowest : centre + k * step);
+        const double loss = at.lossDb;
+        double edge = 0.0;
+        if (k >= 2 && std::isfinite(loss) && std::isfinite(inside.lossDb) && std::isfinite(beforeLoss)) {
+            const double slope = loss - inside.lossDb, lastSlope = inside.lossDb - beforeLoss;
             const bool turns = (slope > 0.0) != (lastSlope > 0.0);
             const bool kinks = std::fabs(slope - lastSlope) > 0.1 * (std::fabs(slope) + std::fabs(lastSlope)) + 1e-3;
             if (turns || kinks) {
-                if (const double edge = FinerCrossing(before, f, level); edge != 0.0) {
-                    return edge;
-                }
+                edge = Opens(FinerCrossing(before, at.f, level), side, level);
             }
         }
-        if (loss < level) {
-            return CrossingHz(inside, f, level);
+        if (const double spike = SpikeBetween(inside, at, level); spike != 0.0) {
+            edge = nearer(edge, Opens(CrossingHz(inside.f, spike, level), side, level));
         }
-        before = inside;
-        beforeLoss = insideLoss;
-        inside = f;
-        insideLoss = loss;
+        if (edge == 0.0 && loss < level) {
+            edge = CrossingHz(inside.f, at.f, level);
+        }
+        if (edge != 0.0) {
+            return edge;
+        }
+        if (floor) {
+            return lowest;
+        }
+        before = inside.f;
+        beforeLoss = inside.lossDb;
+        inside = at;
     }
     return 0.0;
 }
-
-// The lowest frequency of a band-stop's judged pass band, of its ripple edge: 0 Hz
-// itself cannot be analysed.
-constexpr double LowestJudged = 1e-3;
 
 void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseMiss& miss)
 {
@@ -423,18 +551,13 @@ void MeasureBandstop(const AskedResponse& a, const MissLimits& limits, ResponseM
 
 // The asked band-stop is infinitely deep at its centre: a built one holds at least the
 // floor there. A resonator tuned exactly onto the centre shorts the line, which the
-// lossless solver cannot divide by (no finite loss there, and a deep one a hair beside):
-// as deep as can be. A sweep that fails beside it too cannot be measured.
+// lossless solver cannot divide by (no finite loss there, and a deep one a hair
+// beside); where it gives no number beside it either, the stop band is deeper than a
+// double holds: as deep as can be.
 void MeasureCentre(const AskedResponse& a, ResponseMiss& miss)
 {
     miss.centreFloorDb = a.centreFloorDb;
-    const double loss = LosslessLossDb(a.Centre());
-    if (std::isfinite(loss)) {
-        miss.centreDb = std::max(0.0, a.centreFloorDb - loss);
-        return;
-    }
-    const double beside = LosslessLossDb(a.Centre() * (1.0 + 1e-9));
-    miss.centreDb = std::isnan(beside) ? Infinite : std::max(0.0, a.centreFloorDb - beside);
+    miss.centreDb = std::max(0.0, a.centreFloorDb - DeepLossDb(a.Centre()));
 }
 
 } // namespace
@@ -512,16 +635,7 @@ double PassedShareOfAskedBand(const AskedResponse& asked)
     return static_cast<double>(passed) / Points;
 }
 
-double LeastLossBetweenDb(double a, double b, int points)
-{
-    Samples s = Sample(a, b, points);
-    for (std::size_t k = 0; k < s.f.size(); ++k) {
-        if (std::isnan(s.loss[k])) {
-            s.loss[k] = LossAtZeroDb(s.f[k]);
-        }
-    }
-    return LeastLossDb(s);
-}
+double LeastLossBetweenDb(double a, double b, int points) { return LeastLossDb(Sample(a, b, points)); }
 
 ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& limits)
 {
@@ -537,8 +651,7 @@ ResponseMiss MeasureResponseMiss(const AskedResponse& asked, const MissLimits& l
     }
     const double askedSkirt = asked.LossAtOmega(2.0);
     for (double side : {-1.0, 1.0}) {
-        const double loss = LosslessLossDb(asked.FrequencyAt(2.0, side));
-        miss.skirtDb = std::max(miss.skirtDb, std::isfinite(loss) ? askedSkirt - loss : Infinite);
+        miss.skirtDb = std::max(miss.skirtDb, askedSkirt - DeepLossDb(asked.FrequencyAt(2.0, side)));
     }
     return miss;
 }

@@ -101,9 +101,12 @@ inline double CentreLossDb(const NotchTyped& c)
     AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
     const double f0 = c.f0 * 1e6, half = c.width * 1e6 / 2;
     const double fg = std::sqrt((f0 - half) * (f0 + half));
-    // A resonator tuned exactly there shorts the line, which the solver cannot divide by.
+    // A resonator tuned exactly there shorts the line, which the solver cannot divide by;
+    // where it gives no number a hair beside either, the loss is past what a double
+    // holds: infinitely deep.
     const double loss = SweptLossDb(fg);
-    return std::isnan(loss) ? SweptLossDb(fg * (1.0 + 1e-9)) : loss;
+    const double beside = std::isnan(loss) ? SweptLossDb(fg * (1.0 + 1e-9)) : loss;
+    return std::isnan(beside) ? HUGE_VAL : beside;
 }
 
 // The asked band-stop is infinitely deep at its centre; a kept notch holds at least 20 dB

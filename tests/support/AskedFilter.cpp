@@ -84,8 +84,15 @@ double WalkOut(const AskedFilter& a, double side, double level)
     if (previous < level) {
         return fg;
     }
+    // No frequency lies below 0 Hz (the solver there gives the mirror of the positive
+    // side): a stop band reaching down to it ends there, read a thousandth of a step
+    // above, where DC itself may have no finite loss.
+    const double lowest = std::fabs(step) / 1000;
     for (int k = 1; k <= 12000; ++k) {
         const double f = fg + k * step;
+        if (f <= lowest) {
+            return LossDb(lowest) < level ? Crossing(f - step, lowest, level) : lowest;
+        }
         const double loss = LossDb(f);
         const bool dip = previous < beforePrevious && previous < loss;
         const bool notch = previous > beforePrevious && previous > loss;

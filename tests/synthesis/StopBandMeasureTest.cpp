@@ -38,8 +38,8 @@ struct Row {
     double v1, v2, v3, v4, v6;
 };
 
-// Branches 1..n between a 50-ohm end (branch 1) and `farOhms`, every element lossless.
-void StartLadder(double farOhms, double refHz)
+// Branches 1..n between a `nearOhms` end (branch 1) and `farOhms`, every element lossless.
+void StartLadder(double farOhms, double refHz, double nearOhms = 50.0)
 {
     CIRCUIT* c = CircuitBlock;
     WriteTwoPortHeader(*c);
@@ -47,15 +47,15 @@ void StartLadder(double farOhms, double refHz)
     c->HighestNode = 1;
     c->RefFrequency = refHz;
     c->Termination[1] = Complex(farOhms, 0.0);
-    c->Termination[2] = Complex(50.0, 0.0);
+    c->Termination[2] = Complex(nearOhms, 0.0);
     testing::SetLosslessElements();
 }
 
 // The notch's ceramic resonators (kind 22) are referred to 1 GHz, its lines to the
 // stop band's geometric centre fg; the branch-n end is farOhms.
-void Load(double fg, std::initializer_list<Row> rows, double farOhms = 100.0)
+void Load(double fg, std::initializer_list<Row> rows, double farOhms = 100.0, double nearOhms = 50.0)
 {
-    StartLadder(farOhms, fg);
+    StartLadder(farOhms, fg, nearOhms);
     CIRCUIT* c = CircuitBlock;
     for (const Row& r : rows) {
         AppendBranch(c, r.kind, r.series, r.v1, r.v2, r.v3, r.kind == BranchKind::NotchStub ? 1e9 : fg);
@@ -501,6 +501,131 @@ TEST_F(StopBandMeasure, ReadsANarrowPeakBetweenEndsFarApart)
         ASSERT_TRUE(r.analysed);
         EXPECT_NEAR(r.flatOffDb, -mismatch, 1e-4);
     }
+}
+
+// Hybrid notch N 11, 432.3-6079.2 MHz (ripple and cut-off 13.03 dB, ends 1000), as its
+// tuner kept it: resonators on quarter-wave lines between 17.45 ohm and 17.45 kohm. Near
+// twice the centre, where the lines are half waves, the loss of some 130 dB falls to
+// 26 dB in a transmission spike a few hertz wide, under the cut-off level (37.01 dB
+// over the ends' flat loss): the stop band ends there, 50.2 % of the width inside the
+// asked upper edge. The engine's walk stepped over it and read 21.5 %.
+void LoadHalfWaveSpikeNotch()
+{
+    Load(1621140298.6625886,
+         {
+             {5, 0, 1.3757200803810593e-07, 7.0059814542804639e-14, 0, 0, 0},
+             {6, 1, 17.447679999999998, 90, 0, 0, 0},
+             {21, 0, 8.333249167693748e-14, 5.6995230140514628e-15, 1.0825622e-07, 0, 0},
+             {6, 1, 17.447679999999998, 90, 0, 0, 0},
+             {5, 0, 1.7189892652062901e-07, 5.6069398247663142e-14, 0, 0, 0},
+             {6, 1, 17.447679999999998, 90, 0, 0, 0},
+             {21, 0, 8.335524508197719e-14, 5.6767696090117531e-15, 1.0825622e-07, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {5, 0, 1.7384117621065682e-13, 5.544295994495282e-08, 0, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {21, 0, 8.3357684898184302e-14, 5.6743297928046412e-15, 1.0825622e-07, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {5, 0, 1.7379827669624218e-13, 5.5456645213325791e-08, 0, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {21, 0, 8.3354851567058964e-14, 5.6771631239299792e-15, 1.0825622e-07, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {5, 0, 1.7166860033713405e-13, 5.6144626044032893e-08, 0, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {21, 0, 8.3330276130037483e-14, 5.7017385609514606e-15, 1.0825622e-07, 0, 0},
+             {6, 1, 17447.679999999997, 90, 0, 0, 0},
+             {5, 0, 1.3528004549283974e-13, 7.1246792786901274e-08, 0, 0, 0},
+         },
+         17447.68, 17.44768);
+}
+
+TEST_F(StopBandMeasure, SeesASpikeWhereTheLinesAreHalfWaves)
+{
+    LoadHalfWaveSpikeNotch();
+    constexpr double F0 = 3255.75447e6, Width = 5646.88987e6;
+    const AskedFilter a{true, F0, Width, 11, 13.0263293, 13.0263293, 1000.0};
+    const double level = testing::AskedFlatLossDb(a) + 13.0263293;
+    ASSERT_NEAR(level, 37.01, 0.01);
+    // Read on a plain sweep: 20 dB over the level 25 kHz either side, under it within 2 Hz.
+    const double spike = 3242.2236e6;
+    ASSERT_GT(testing::SweptLossDb(spike - 25e3), level + 20.0);
+    ASSERT_GT(testing::SweptLossDb(spike + 25e3), level + 20.0);
+    ASSERT_LT(LeastSweptLossDb(spike - 2.0, spike + 8.0, 0.25), level - 10.0);
+    double below = spike;
+    for (double f = spike - 2.0; f <= spike + 8.0; f += 0.25) {
+        below = testing::SweptLossDb(f) < testing::SweptLossDb(below) ? f : below;
+    }
+    const double upper = BisectedCrossing(spike - 25e3, below, level);
+    const double inside = (F0 + Width / 2 - upper) / Width;
+    ASSERT_NEAR(inside, 0.5024, 1e-4);
+    // The engine's walk steps 14 MHz: asked with the centre moved by fractions of a
+    // step, its grid falls anywhere about the spike.
+    for (const double shift : {0.0, 3.5e6, 7e6, 10.5e6}) {
+        SCOPED_TRACE(::testing::Message() << "centre moved by " << shift << " Hz");
+        const ResponseMiss miss = MeasureResponseMiss(AskedStop(F0 + shift, Width, 11, 13.0263293, 13.0263293, 1000.0));
+        ASSERT_TRUE(miss.Measured());
+        EXPECT_NEAR(miss.edge, inside + shift / Width, 1e-6);
+        EXPECT_NE(MissDescription(miss).find("an edge 50."), std::string::npos) << MissDescription(miss);
+    }
+    const testing::Reached r = testing::MeasureReached(a);
+    ASSERT_TRUE(r.analysed);
+    EXPECT_NEAR(r.upperEdge, -inside, 2.5e-4); // its step: a 4000th of the width
+}
+
+// A series capacitor of 100 ohm at 1 GHz between 50-ohm ends: over 3 dB below 1.0024
+// GHz, and ever more towards 0 Hz. Asked a band-stop of 10-1000 MHz, its stop band
+// reaches down to direct current: the lower edge is read no lower than 0 Hz, 1.01 % of
+// the width off. The engine's walk stepped on past 0 Hz, where no frequency is.
+TEST_F(StopBandMeasure, EndsTheWalkDownAtZeroHertz)
+{
+    StartLadder(50.0, 1e9);
+    AppendBranch(CircuitBlock, BranchKind::C, 1, 1.0 / (2 * std::numbers::pi * 1e9 * 100.0), 0.0, 0.0, 0.0);
+    const double upper = 1e9 / std::sqrt(std::pow(10.0, 0.3) - 1.0);
+    ASSERT_NEAR(testing::SweptLossDb(upper), 3.0, 1e-9);
+    ASSERT_GT(LeastSweptLossDb(1.0, 0.999 * upper, 1e6), 3.0);
+    AskedResponse asked = AskedStop(505e6, 990e6, 1, 0.0, 3.0, 1.0);
+    asked.centreFloorDb = 0.0;
+    const ResponseMiss miss = MeasureResponseMiss(asked);
+    ASSERT_TRUE(miss.Measured());
+    EXPECT_NEAR(miss.edge, 10e6 / 990e6, 1e-4);
+}
+
+// The untapped hybrid N 21 at the band's 199 % (0.84-333.9 MHz, ripple and cut-off
+// 0.042 dB, equal ends of 14.35 ohm): 21 series LCs of about 0.4 ohm, every one
+// resonating on the centre, on quarter-wave lines. Near the centre the loss is past
+// what the solver can hold: it gives no number there, nor a hair beside. That is a
+// stop band as deep as can be, not a sweep that cannot be measured.
+TEST_F(StopBandMeasure, ReadsAStopBandTooDeepForTheSolverAsInfinitelyDeep)
+{
+    constexpr double F0 = 167.382356e6, Width = 333.091175e6, Ohms = 14.3469526;
+    const double fg = std::sqrt((F0 - Width / 2) * (F0 + Width / 2));
+    StartLadder(Ohms, fg, Ohms);
+    for (int k = 0; k < 21; ++k) {
+        if (k > 0) {
+            AppendBranch(CircuitBlock, BranchKind::TLine, 1, Ohms, 90.0, 0.0, fg);
+        }
+        const Trap t{fg, 0.4};
+        const double w = 2 * std::numbers::pi * t.fz;
+        AppendBranch(CircuitBlock, BranchKind::SLC, 0, 1.0 / (w * t.ohms), t.ohms / w, 0.0, 0.0);
+    }
+    ASSERT_TRUE(std::isnan(testing::SweptLossDb(fg)));
+    ASSERT_TRUE(std::isnan(testing::SweptLossDb(fg * (1 + 1e-9))));
+    ASSERT_GT(testing::SweptLossDb(fg * (1 + 1e-3)), 1000.0);
+    const AskedFilter a{true, F0, Width, 21, 0.0424968472, 0.0424968472, 1.0};
+    const double level = testing::AskedFlatLossDb(a) + 0.0424968472;
+    const ResponseMiss miss = MeasureResponseMiss(AskedStop(F0, Width, 21, 0.0424968472, 0.0424968472, 1.0));
+    ASSERT_TRUE(miss.Measured());
+    EXPECT_EQ(miss.centreDb, 0.0);
+    // The stop band ends some 90 % of the width inside the asked upper edge, at a
+    // transmission spike a few hertz wide: under the level just beyond the edge read,
+    // over it on a plain sweep nearer the centre; the tests' own walk ends it there too
+    // (a spike or two further out, where its points fall).
+    const double upper = F0 + Width / 2 - miss.edge * Width;
+    EXPECT_LT(LeastSweptLossDb(upper, upper + 100.0, 0.5), level);
+    EXPECT_GT(LeastSweptLossDb(fg * (1 + 1e-3), upper - 100.0, 10e3), level);
+    const testing::Reached r = testing::MeasureReached(a);
+    ASSERT_TRUE(r.analysed);
+    EXPECT_NEAR(r.upperEdge, -miss.edge, 1e-3);
+    EXPECT_GT(miss.edge, 0.9);
 }
 
 // Far from its stop band a notch's resonators let everything through, and between
