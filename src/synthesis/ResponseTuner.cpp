@@ -268,6 +268,11 @@ double StopBandEdgeHz(double centre, double side, double reach, double levelDb, 
     double inside = centre;
     for (int k = 1; k <= steps; ++k) {
         const double f = centre + side * reach * k / steps;
+        // Below 0 Hz the solver gives the mirror of the positive side: a stop band that
+        // reaches down to it has no lower edge.
+        if (f <= 0.0) {
+            return 0.0;
+        }
         const double loss = LossDb(f);
         if (!std::isfinite(loss)) {
             return 0.0;

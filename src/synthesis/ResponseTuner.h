@@ -51,7 +51,8 @@ double LosslessExtremeLossDb(double a, double b, double sign);
 
 // Coming out of a stop band from `centre` towards side (-1 below, +1 above) in `steps`
 // equal steps out to `reach` Hz: where CircuitBlock's lossless loss first falls below
-// levelDb, bisected on the solver; 0 when it stays above or the analysis fails.
+// levelDb, bisected on the solver; 0 when it stays above (down to 0 Hz, below) or the
+// analysis fails.
 double StopBandEdgeHz(double centre, double side, double reach, double levelDb, int steps);
 
 // The pass band of CircuitBlock between fLo and fHi: the outermost crossings of

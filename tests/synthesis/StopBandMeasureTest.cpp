@@ -25,6 +25,7 @@
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
 #include "synthesis/AskedResponse.h"
+#include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
 
 namespace corvane {
@@ -587,6 +588,19 @@ TEST_F(StopBandMeasure, EndsTheWalkDownAtZeroHertz)
     const ResponseMiss miss = MeasureResponseMiss(asked);
     ASSERT_TRUE(miss.Measured());
     EXPECT_NEAR(miss.edge, 10e6 / 990e6, 1e-4);
+}
+
+// The tuner's edge walk on the same capacitor: from 505 MHz down three widths of 990 MHz
+// the loss stays over 3 dB all the way to direct current, so no lower edge is found. It
+// went on below 0 Hz, where the solver gives the mirror of the positive side, and read
+// an edge at -1.0024 GHz.
+TEST_F(StopBandMeasure, TheTunersEdgeWalkEndsAtZeroHertz)
+{
+    StartLadder(50.0, 1e9);
+    AppendBranch(CircuitBlock, BranchKind::C, 1, 1.0 / (2 * std::numbers::pi * 1e9 * 100.0), 0.0, 0.0, 0.0);
+    EXPECT_EQ(StopBandEdgeHz(505e6, -1.0, 3 * 990e6, 3.0, 400), 0.0);
+    const double upper = 1e9 / std::sqrt(std::pow(10.0, 0.3) - 1.0);
+    EXPECT_NEAR(StopBandEdgeHz(505e6, 1.0, 3 * 990e6, 3.0, 400), upper, 1e-9 * upper);
 }
 
 // The untapped hybrid N 21 at the band's 199 % (0.84-333.9 MHz, ripple and cut-off
