@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "design/AnalysisBlock.h"
 #include "design/Blocks.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
-#include "platform/Ui.h"
+#include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
 #include "synthesis/NotchResonators.h"
 
@@ -136,53 +135,6 @@ std::string RoundedDownText(double value, int digits)
 // A value as a field reads its text, in the base unit.
 double TypedValue(const std::string& text, double factor) { return std::strtod(text.c_str(), nullptr) * factor; }
 
-// The messages a trial design shows, kept from the user: counted, answered at once.
-class SilencedUi final : public Ui {
-public:
-    SilencedUi() : outer_(HasCurrentUi() ? &CurrentUi() : nullptr) { SetCurrentUi(this); }
-    ~SilencedUi() override { SetCurrentUi(outer_); }
-    SilencedUi(const SilencedUi&) = delete;
-    SilencedUi& operator=(const SilencedUi&) = delete;
-
-    int MessageBox(std::string_view, std::string_view, MessageButtons) override
-    {
-        ++shown;
-        return IdOk;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override
-    {
-        ++shown;
-        return std::nullopt;
-    }
-    int RunModal(QDialog&) override { return IdCancel; }
-    std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override
-    {
-        if (outer_ != nullptr) {
-            outer_->PumpMessages();
-        }
-    }
-    void ShowProgress(std::string_view text) override
-    {
-        if (outer_ != nullptr) {
-            outer_->ShowProgress(text);
-        }
-    }
-    void SetBusy(bool busy) override
-    {
-        if (outer_ != nullptr) {
-            outer_->SetBusy(busy);
-        }
-    }
-    bool OpenUrl(std::string_view) override { return false; }
-
-    int shown = 0;
-
-private:
-    Ui* outer_;
-};
-
 int DesignNotch(double fg)
 {
     switch (SpecBlock->DesignType) {
@@ -207,12 +159,13 @@ public:
     // Built without a word, its sweep within the limits.
     bool Within()
     {
-        return Builds() && quiet_.shown == 0 && Misfit(MeasureResponseMiss(AskedResponseOf(*SpecBlock, true))) <= 1.0;
+        return Builds() && quiet_.First().empty() && Misfit(MeasureResponseMiss(AskedResponseOf(*SpecBlock, true))) <= 1.0;
     }
 
 private:
     bool outer_;
-    SilencedUi quiet_;
+    // The messages a trial design shows, kept from the user.
+    HeldMessages quiet_{HeldMessages::Prompts::Hold};
 };
 
 // Base units per display frequency unit (hertz where no unit is set).
@@ -308,7 +261,7 @@ std::optional<std::string> WidestHeldNotchBandwidth()
     }
     const KeptBlocks kept;
     // The prototype a ratio tried is refused at says so, for the dialog's own field.
-    const SilencedUi quiet;
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
     std::optional<std::string> widest;
     if (s.TransferType == TransferChebyshev && !HoldsAtBandwidth(s.Bandwidth)) {
         // Halved down to a thousandth of the asked band.
@@ -340,7 +293,7 @@ std::string WhichWayWouldMeet()
         return {};
     }
     const KeptBlocks kept;
-    const SilencedUi quiet;
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
     std::vector<WayToMeet> ways;
     if (s.DesignType == LoadedLineNotchType) {
         ways.push_back({&SPECDAT::ResonatorLengthDeg, 1.0, 3});
