@@ -23,6 +23,8 @@ double LargestOf(Complex a, Complex b, Complex gl)
     double largest = -1;
     for (int k = 0; k <= intervals; ++k) {
         const double v = value(static_cast<double>(k) / intervals);
+        if (std::isnan(v))
+            return v; // no number to look along: the row shows what the walk carried
         if (v > largest) {
             largest = v;
             best = k;
