@@ -132,7 +132,7 @@ void WriteLoadLine(TextPage& page, Complex zl, Complex v, Complex i)
 {
     const double zf = DimBlock->ImpedanceFactor;
     WriteListingLine(page, LoadLineFormat, zl.real() / zf, zl.imag() / zf, ImpedanceUnit(), Abs(v), Abs(i),
-              Abs(PowerBlock->LoadPower));
+                     Abs(PowerBlock->LoadPower));
 }
 
 // The branches the handler took: three for a hair-pin's coupled section, else one.
@@ -200,7 +200,8 @@ void MultiplexJoin(const CIRCUIT& circuit, TextPage& page, int b, int& s)
     --s;
     WriteJoinBanner(page, "--> Multiplex Join <--");
     WriteLine(page, "     Port %d", OutPort(circuit, s));
-    WriteListingLine(page, "%-3d /--- R --\\ Load = %-6.5g %-s", b, circuit.Termination[1].real() / zf, ImpedanceUnit());
+    WriteListingLine(page, "%-3d /--- R --\\ Load = %-6.5g %-s", b, circuit.Termination[1].real() / zf,
+                     ImpedanceUnit());
 }
 
 void KeepMaxima(const ElementResult& r, double f, int b)
@@ -305,7 +306,8 @@ bool WriteHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, C
     const double rl = PowerRatioDb(transfer.reflection * transfer.reflection);
     p.LoadPower = Complex(p.InputPower * transfer.gain, 0.0);
     p.ReflectedPower = Complex(p.InputPower * transfer.reflection * transfer.reflection, 0.0);
-    WriteListingLine(page, "Power In at %6.4g %s: %6.2f Watts", f / dim.FrequencyFactor, dim.FrequencyUnit, p.InputPower);
+    WriteListingLine(page, "Power In at %6.4g %s: %6.2f Watts", f / dim.FrequencyFactor, dim.FrequencyUnit,
+                     p.InputPower);
     WriteLine(page, "Insertion Loss        : %6.2f dB", il);
     WriteLine(page, "Return Loss           : %6.2f dB", rl);
     WriteLine(page, "Power out to Load     : %6.2f Watts", p.LoadPower.real());
@@ -380,7 +382,7 @@ bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex
     const double pwr = ComplexProduct(v, conjI).real() + Abs(p.ReflectedPower);
     const double zf = DimBlock->ImpedanceFactor;
     WriteListingLine(page, "%-3d \\--- R --/ Source = %4.0f,%4.0fi %-s  pwr=%6g pwracc=%6g", count + 1, zs.real() / zf,
-              zs.imag() / zf, ImpedanceUnit(), pwr, Abs(p.DissipatedTotal));
+                     zs.imag() / zf, ImpedanceUnit(), pwr, Abs(p.DissipatedTotal));
     WriteLine(page, "     Port %d", InPort(circuit, s));
     OverwriteLine(page, 6, "Power Disipated       : %6.2f Watts", Abs(p.DissipatedTotal));
     page.LastLine = std::min(page.NextLine, TextPageLines - 1);

@@ -96,12 +96,13 @@ void WriteRoleLine(TextPage& page, int branch, int role, const char* symbol, dou
     switch (role) {
     case DrawFirst:
     case DrawLast:
-        WriteListingLine(page, "%-3d %s                   %10.6g    %10.6g    %-8.6g ", branch, symbol, v, c, out.Power);
+        WriteListingLine(page, "%-3d %s                   %10.6g    %10.6g    %-8.6g ", branch, symbol, v, c,
+                         out.Power);
         break;
     case DrawPiMiddle:
     case DrawTeeMiddle:
         WriteListingLine(page, "%-3d %s          %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, symbol, shownImpedance,
-                  ZUnit(), v, c, out.Power);
+                         ZUnit(), v, c, out.Power);
         break;
     default: WriteListingLine(page, SingleFormat, branch, symbol, shownValue, unit, v, c, out.Power); break;
     }
@@ -188,11 +189,11 @@ void ShuntSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUI
 
     WriteListingLine(page, PartFormat, "|- C \\   |", ShownC(br.Value2), CUnit(), Abs(vp), Abs(i2), p2);
     if (firstIsCapacitor)
-        WriteListingLine(page, "%-3d |    |-C-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch, ShownC(br.Value1),
-                  CUnit(), Abs(v1), Abs(it), p1);
+        WriteListingLine(page, "%-3d |    |-C-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownC(br.Value1), CUnit(), Abs(v1), Abs(it), p1);
     else
-        WriteListingLine(page, "%-3d |    |-L-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch, ShownL(br.Value1),
-                  LUnit(), Abs(v1), Abs(it), p1);
+        WriteListingLine(page, "%-3d |    |-L-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownL(br.Value1), LUnit(), Abs(v1), Abs(it), p1);
     WriteListingLine(page, PartFormat, "|- L /   |", ShownL(br.Value3), LUnit(), Abs(vp), Abs(i3), p3);
 
     out.Voltage = Larger(vp, v1);
@@ -218,15 +219,15 @@ void SeriesSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
 
     WriteListingLine(page, "    |       /--\\");
     WriteListingLine(page, "    |       C  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownC(br.Value2), CUnit(),
-              Abs(v2), Abs(i23), p2);
+                     Abs(v2), Abs(i23), p2);
     if (firstIsCapacitor)
-        WriteListingLine(page, "%-3d |       |  C %6.4g %s         %10.6g    %10.6g    %-8.6g ", branch, ShownC(br.Value1),
-                  CUnit(), Abs(vs), Abs(i1), p1);
+        WriteListingLine(page, "%-3d |       |  C %6.4g %s         %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownC(br.Value1), CUnit(), Abs(vs), Abs(i1), p1);
     else
         WriteListingLine(page, "%-3d |       |  L %6.4g %-s         %10.6g    %10.6g    %-8.6g ", branch,
-                  ShownL(br.Value1), LUnit(), Abs(vs), Abs(i1), p1);
+                         ShownL(br.Value1), LUnit(), Abs(vs), Abs(i1), p1);
     WriteListingLine(page, "    |       L  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownL(br.Value3), LUnit(),
-              Abs(v3), Abs(i23), p3);
+                     Abs(v3), Abs(i23), p3);
     WriteListingLine(page, "    |       \\--/");
 
     out.Current = Larger(i23, i1);
@@ -247,8 +248,8 @@ void Stub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circu
     if (br.Series != 0) {
         const Complex ve = Mul(i, z);
         const double p = Squared(i) * z.real();
-        WriteListingLine(page, LineFormat, branch, shorted ? "|       TS" : "|       TO", ShownZ(z0), ZUnit(), theta, Abs(ve),
-                  Abs(i), p);
+        WriteListingLine(page, LineFormat, branch, shorted ? "|       TS" : "|       TO", ShownZ(z0), ZUnit(), theta,
+                         Abs(ve), Abs(i), p);
         out = {ve, i, p};
         v += ve;
     } else {
@@ -260,7 +261,7 @@ void Stub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circu
         LossyLinePropagation(gl, QFrequency(circuit, branch), f, theta, br.LineQ);
         const LargestAlong largest = LargestAlongLine(z0, gl, v, ie);
         WriteListingLine(page, LineFormat, branch, shorted ? "|-- TS --|" : "|-- TO --|", ShownZ(z0), ZUnit(), theta,
-                  largest.voltage, largest.current, p);
+                         largest.voltage, largest.current, p);
         out = {Complex(largest.voltage, 0.0), Complex(largest.current, 0.0), p};
         i += ie;
     }
@@ -277,7 +278,7 @@ void WalkResistor(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit
     const double r = (!series && br.Value1 == 0) ? 1e-9 : br.Value1;
     ElementStep(Complex(r, 0.0), r, series, v, i, out);
     WriteListingLine(page, SingleFormat, branch, series ? "|        R" : "|-- R ---|", ShownZ(br.Value1), ZUnit(),
-              Abs(out.Voltage), Abs(out.Current), out.Power);
+                     Abs(out.Voltage), Abs(out.Current), out.Power);
     MovePast(series, v, i, out);
 }
 
@@ -379,10 +380,10 @@ void WalkParallelLC(double f, TextPage& page, Complex& v, Complex& i, const CIRC
     if (series) {
         WriteListingLine(page, "    |      /--\\");
         WriteListingLine(page, "    |      L  | %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownL(l), LUnit(),
-                  Abs(across), Abs(il), powerL);
+                         Abs(across), Abs(il), powerL);
         WriteListingLine(page, "%-3d |      |  | Res: %6.4g %s ", branch, res, FUnit());
         WriteListingLine(page, "    |      |  C %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownC(c), CUnit(),
-                  Abs(across), Abs(ic), powerC);
+                         Abs(across), Abs(ic), powerC);
         WriteListingLine(page, "    |      \\--/");
         v += across;
     } else {
@@ -442,7 +443,8 @@ void WalkLine(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& c
     const Complex vFar = Mul(ch, v) + Mul(Mul(zc, sh), i);
     const Complex iFar = Mul(ch, i) + Mul(Div(sh, zc), v);
     const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
-    WriteListingLine(page, LineFormat, branch, "|       TL", ShownZ(z0), ZUnit(), theta, Abs(vFar - v), Abs(iFar - i), p);
+    WriteListingLine(page, LineFormat, branch, "|       TL", ShownZ(z0), ZUnit(), theta, Abs(vFar - v), Abs(iFar - i),
+                     p);
     out = {v - vFar, i - iFar, p};
     AddDissipation(p);
     v = vFar;
@@ -488,7 +490,8 @@ void WalkLineWithC(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
     const Complex stubCurrent = Mul(v, model.M21) - capCurrent;
     const double capPower = Squared(capCurrent) * cap.r;
     const double stubPower = Mul(v, std::conj(stubCurrent)).real();
-    WriteListingLine(page, LineFormat, branch, "|-- TOC -|", ShownZ(z0), ZUnit(), theta, Abs(v), Abs(stubCurrent), stubPower);
+    WriteListingLine(page, LineFormat, branch, "|-- TOC -|", ShownZ(z0), ZUnit(), theta, Abs(v), Abs(stubCurrent),
+                     stubPower);
     WriteListingLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(capCurrent), capPower);
     out.Voltage = v;
     out.Current = Larger(stubCurrent, capCurrent);
@@ -536,9 +539,9 @@ void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& 
     i += it;
     WriteListingLine(page, PartFormat, "|- C \\   |", ShownC(c2), CUnit(), Abs(vp), Abs(i2), p2);
     WriteListingLine(page, "%-3d %s           %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, "|    |-C-|", ShownC(c1),
-              CUnit(), Abs(v1), Abs(it), p1);
+                     CUnit(), Abs(v1), Abs(it), p1);
     WriteListingLine(page, "    |- TL/   | %5.4g %s %4.3g Degs %10.6g    %10.6g    %-8.6g ", ShownZ(z0), ZUnit(), theta,
-              Abs(vp), Abs(is), ps);
+                     Abs(vp), Abs(is), ps);
     out.Voltage = Larger(vp, v1);
     out.Current = Larger(it, Larger(is, i2));
     double p = p2;
@@ -599,17 +602,18 @@ void WalkCoupledSection(double f, TextPage& page, Complex& v, Complex& i, const 
     const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
     if (br.Kind == BranchKind::StubTriple) {
         const Complex across = vFar - v;
-        WriteListingLine(page, LineFormat, branch, "|     FOLD", ShownZ(br.Value3), ZUnit(), br.Value4, Abs(across), Abs(i), p);
+        WriteListingLine(page, LineFormat, branch, "|     FOLD", ShownZ(br.Value3), ZUnit(), br.Value4, Abs(across),
+                         Abs(i), p);
         out = {across, i, p};
     } else {
         const LargestAlong largest = LargestOfSection(PairOfRecord(br, f, fq), v, i, vFar, iFar);
         if (br.Kind == BranchKind::CoupledLines) {
-            WriteListingLine(page, LineFormat, branch, "|       CL", ShownZ(br.Value1), ZUnit(), br.Value4, largest.voltage,
-                      largest.current, p);
+            WriteListingLine(page, LineFormat, branch, "|       CL", ShownZ(br.Value1), ZUnit(), br.Value4,
+                             largest.voltage, largest.current, p);
             WriteListingLine(page, "    |   odd %5.4g %s", ShownZ(br.Value2), ZUnit());
         } else {
-            WriteListingLine(page, LineFormat, branch, "|      SLS", ShownZ(br.Value2), ZUnit(), br.Value4, largest.voltage,
-                      largest.current, p);
+            WriteListingLine(page, LineFormat, branch, "|      SLS", ShownZ(br.Value2), ZUnit(), br.Value4,
+                             largest.voltage, largest.current, p);
             WriteListingLine(page, "    |  ends %5.4g %5.4g %s", ShownZ(br.Value1), ShownZ(br.Value3), ZUnit());
         }
         out = {Complex(largest.voltage, 0.0), Complex(largest.current, 0.0), p};
@@ -660,9 +664,9 @@ void WalkHairpinPair(double f, TextPage& page, Complex& v, Complex& i, const CIR
     LossyLinePropagation(pair.gl, fq, f, line.Value2, line.LineQ);
     const LargestAlong largest = LargestOfSection(pair, v, i, vFar, iFar);
     WriteListingLine(page, LineFormat, branch, "|      CPL", ShownZ(pair.mutual), ZUnit(), line.Value2, largest.voltage,
-              largest.current, p);
-    WriteListingLine(page, "    |  self %5.4g %5.4g %s, branches %d-%d", ShownZ(pair.self1), ShownZ(pair.self2), ZUnit(),
-              branch - 2, branch);
+                     largest.current, p);
+    WriteListingLine(page, "    |  self %5.4g %5.4g %s, branches %d-%d", ShownZ(pair.self1), ShownZ(pair.self2),
+                     ZUnit(), branch - 2, branch);
     out = {Complex(largest.voltage, 0.0), Complex(largest.current, 0.0), p};
     AddDissipation(p);
     v = vFar;

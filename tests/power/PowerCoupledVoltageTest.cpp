@@ -51,12 +51,16 @@ struct Largest {
 
 double Degrees(const BranchRecord& r, double f, double fRef) { return r.Value2 * f / fRef; }
 
-double QFrequencyOf(const BranchRecord& r, const CIRCUIT& c) { return r.RefFrequency != 0 ? r.RefFrequency : c.RefFrequency; }
+double QFrequencyOf(const BranchRecord& r, const CIRCUIT& c)
+{
+    return r.RefFrequency != 0 ? r.RefFrequency : c.RefFrequency;
+}
 
 // A loss-free line stepped from x to x - dx (towards the source), theta = beta dx.
 State StepBack(State s, double z, double theta)
 {
-    return {std::cos(theta) * s.v + J * z * std::sin(theta) * s.i, J * std::sin(theta) / z * s.v + std::cos(theta) * s.i};
+    return {std::cos(theta) * s.v + J * z * std::sin(theta) * s.i,
+            J * std::sin(theta) / z * s.v + std::cos(theta) * s.i};
 }
 
 // A pair of lines: impedance matrix [[z1, zm], [zm, z2]], modal lines from its
@@ -343,7 +347,8 @@ TEST_F(PowerCoupledVoltage, ListedVoltagesAreTheLargestAlongTheLines)
             const Cx zs = CircuitBlock->Termination[2];
             for (const LoadKind kind : {LoadKind::Short, LoadKind::Open, LoadKind::Complex, LoadKind::Mismatched}) {
                 const double offset = draw.Uniform(-1.5, 1.5) * s.Bandwidth;
-                const double f = std::clamp(s.CenterFrequency + offset, 0.6 * s.CenterFrequency, 1.4 * s.CenterFrequency);
+                const double f =
+                    std::clamp(s.CenterFrequency + offset, 0.6 * s.CenterFrequency, 1.4 * s.CenterFrequency);
                 const Cx zl = DrawLoad(draw, kind, z0);
                 Judge(zs, zl, f, what + ", f " + std::to_string(f) + ", load " + std::to_string(zl.real()) + "," +
                                      std::to_string(zl.imag()));
