@@ -11,6 +11,7 @@
 #include "circuit/ElementModels.h"
 #include "circuit/Solver.h"
 #include "circuit/TwoPort.h"
+#include "power/ListingLine.h"
 #include "reports/ReportNotice.h"
 
 namespace corvane {
@@ -130,12 +131,17 @@ void SeedAtLoad(Complex& v, Complex& i, Complex zl, double loadCurrent)
 void WriteLoadLine(TextPage& page, Complex zl, Complex v, Complex i)
 {
     const double zf = DimBlock->ImpedanceFactor;
-    WriteLine(page, LoadLineFormat, zl.real() / zf, zl.imag() / zf, ImpedanceUnit(), Abs(v), Abs(i),
-              Abs(PowerBlock->LoadPower));
+    WriteListingLine(page, LoadLineFormat, zl.real() / zf, zl.imag() / zf, ImpedanceUnit(), Abs(v), Abs(i),
+                     Abs(PowerBlock->LoadPower));
 }
 
-void Dispatch(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, double f, int b, ElementResult& r)
+// The branches the handler took: three for a hair-pin's coupled section, else one.
+int Dispatch(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, double f, int b, ElementResult& r)
 {
+    if (IsHairpinPairAt(circuit, b)) {
+        WalkHairpinPair(f, page, v, i, circuit, b, r);
+        return 3;
+    }
     const BranchRecord& br = circuit.Branch[b];
     const double fRef = BranchQFrequency(br, circuit.RefFrequency);
     switch (br.Kind) {
@@ -161,6 +167,7 @@ void Dispatch(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i, do
     case BranchKind::StubTriple: WalkCoupledSection(f, page, v, i, circuit, b, r); break;
     default: break; // the analysis passes these over too
     }
+    return 1;
 }
 
 void WriteJoinBanner(TextPage& page, const char* title)
@@ -175,7 +182,7 @@ void ParallelJoin(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i
                   Complex seedI, int b, int s)
 {
     const double zf = DimBlock->ImpedanceFactor;
-    WriteLine(page, SourceLineFormat, b, circuit.Termination[2].real() / zf, ImpedanceUnit());
+    WriteListingLine(page, SourceLineFormat, b, circuit.Termination[2].real() / zf, ImpedanceUnit());
     WriteLine(page, "     Port %d", InPort(circuit, s));
     WriteJoinBanner(page, "--> Parallel Join <--");
     WriteLine(page, "     Port %d", OutPort(circuit, s));
@@ -188,12 +195,13 @@ void ParallelJoin(const CIRCUIT& circuit, TextPage& page, Complex& v, Complex& i
 void MultiplexJoin(const CIRCUIT& circuit, TextPage& page, int b, int& s)
 {
     const double zf = DimBlock->ImpedanceFactor;
-    WriteLine(page, SourceLineFormat, b, circuit.Termination[2].real() / zf, ImpedanceUnit());
+    WriteListingLine(page, SourceLineFormat, b, circuit.Termination[2].real() / zf, ImpedanceUnit());
     WriteLine(page, "     Port %d", InPort(circuit, s));
     --s;
     WriteJoinBanner(page, "--> Multiplex Join <--");
     WriteLine(page, "     Port %d", OutPort(circuit, s));
-    WriteLine(page, "%-3d /--- R --\\ Load = %-6.5g %-s", b, circuit.Termination[1].real() / zf, ImpedanceUnit());
+    WriteListingLine(page, "%-3d /--- R --\\ Load = %-6.5g %-s", b, circuit.Termination[1].real() / zf,
+                     ImpedanceUnit());
 }
 
 void KeepMaxima(const ElementResult& r, double f, int b)
@@ -298,7 +306,8 @@ bool WriteHead(Complex& v, Complex& i, const CIRCUIT& circuit, TextPage& page, C
     const double rl = PowerRatioDb(transfer.reflection * transfer.reflection);
     p.LoadPower = Complex(p.InputPower * transfer.gain, 0.0);
     p.ReflectedPower = Complex(p.InputPower * transfer.reflection * transfer.reflection, 0.0);
-    WriteLine(page, "Power In at %6.4g %s: %6.2f Watts", f / dim.FrequencyFactor, dim.FrequencyUnit, p.InputPower);
+    WriteListingLine(page, "Power In at %6.4g %s: %6.2f Watts", f / dim.FrequencyFactor, dim.FrequencyUnit,
+                     p.InputPower);
     WriteLine(page, "Insertion Loss        : %6.2f dB", il);
     WriteLine(page, "Return Loss           : %6.2f dB", rl);
     WriteLine(page, "Power out to Load     : %6.2f Watts", p.LoadPower.real());
@@ -353,14 +362,15 @@ bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex
         return false;
     }
     const Complex seedV = v, seedI = i;
-    for (int b = count; b >= 1; --b) {
+    for (int b = count, taken = 1; b >= 1; b -= taken) {
         const int32_t kind = circuit.Branch[b].Kind;
+        taken = 1;
         if (kind == BranchKind::NetSeparator)
             ParallelJoin(circuit, page, v, i, zl, seedV, seedI, b, s);
         else if (kind == BranchKind::MuxJunction)
             MultiplexJoin(circuit, page, b, s);
         else
-            Dispatch(circuit, page, v, i, f, b, result);
+            taken = Dispatch(circuit, page, v, i, f, b, result);
         if (mode == PowerModeMaxima)
             KeepMaxima(result, f, b);
         else
@@ -371,8 +381,8 @@ bool PowerLadderWalk(const CIRCUIT& circuit, TextPage& page, Complex zs, Complex
     ComplexConjugate(conjI, i);
     const double pwr = ComplexProduct(v, conjI).real() + Abs(p.ReflectedPower);
     const double zf = DimBlock->ImpedanceFactor;
-    WriteLine(page, "%-3d \\--- R --/ Source = %4.0f,%4.0fi %-s  pwr=%6g pwracc=%6g", count + 1, zs.real() / zf,
-              zs.imag() / zf, ImpedanceUnit(), pwr, Abs(p.DissipatedTotal));
+    WriteListingLine(page, "%-3d \\--- R --/ Source = %4.0f,%4.0fi %-s  pwr=%6g pwracc=%6g", count + 1, zs.real() / zf,
+                     zs.imag() / zf, ImpedanceUnit(), pwr, Abs(p.DissipatedTotal));
     WriteLine(page, "     Port %d", InPort(circuit, s));
     OverwriteLine(page, 6, "Power Disipated       : %6.2f Watts", Abs(p.DissipatedTotal));
     page.LastLine = std::min(page.NextLine, TextPageLines - 1);

@@ -116,5 +116,10 @@ void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& 
                ElementResult& out);
 void WalkCoupledSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
                         ElementResult& out);
+// A hair-pin's coupled section is three branches (series open stub, line, series open
+// stub) ending at `branch`; the walk takes them as one pair of lines.
+bool IsHairpinPairAt(const CIRCUIT& circuit, int branch);
+void WalkHairpinPair(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                     ElementResult& out);
 
 } // namespace corvane

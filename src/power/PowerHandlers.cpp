@@ -8,6 +8,8 @@
 #include "design/Blocks.h"
 #include "circuit/ElementModels.h"
 #include "circuit/TwoPort.h"
+#include "power/CoupledPairProfile.h"
+#include "power/ListingLine.h"
 #include "power/PowerEngine.h"
 
 namespace corvane {
@@ -94,14 +96,15 @@ void WriteRoleLine(TextPage& page, int branch, int role, const char* symbol, dou
     switch (role) {
     case DrawFirst:
     case DrawLast:
-        WriteLine(page, "%-3d %s                   %10.6g    %10.6g    %-8.6g ", branch, symbol, v, c, out.Power);
+        WriteListingLine(page, "%-3d %s                   %10.6g    %10.6g    %-8.6g ", branch, symbol, v, c,
+                         out.Power);
         break;
     case DrawPiMiddle:
     case DrawTeeMiddle:
-        WriteLine(page, "%-3d %s          %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, symbol, shownImpedance,
-                  ZUnit(), v, c, out.Power);
+        WriteListingLine(page, "%-3d %s          %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, symbol, shownImpedance,
+                         ZUnit(), v, c, out.Power);
         break;
-    default: WriteLine(page, SingleFormat, branch, symbol, shownValue, unit, v, c, out.Power); break;
+    default: WriteListingLine(page, SingleFormat, branch, symbol, shownValue, unit, v, c, out.Power); break;
     }
 }
 
@@ -184,14 +187,14 @@ void ShuntSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUI
     const Complex i3 = Div(vp, s.p3.z);
     const double p1 = Squared(it) * s.p1.r, p2 = Squared(i2) * s.p2.r, p3 = Squared(i3) * s.p3.r;
 
-    WriteLine(page, PartFormat, "|- C \\   |", ShownC(br.Value2), CUnit(), Abs(vp), Abs(i2), p2);
+    WriteListingLine(page, PartFormat, "|- C \\   |", ShownC(br.Value2), CUnit(), Abs(vp), Abs(i2), p2);
     if (firstIsCapacitor)
-        WriteLine(page, "%-3d |    |-C-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch, ShownC(br.Value1),
-                  CUnit(), Abs(v1), Abs(it), p1);
+        WriteListingLine(page, "%-3d |    |-C-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownC(br.Value1), CUnit(), Abs(v1), Abs(it), p1);
     else
-        WriteLine(page, "%-3d |    |-L-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch, ShownL(br.Value1),
-                  LUnit(), Abs(v1), Abs(it), p1);
-    WriteLine(page, PartFormat, "|- L /   |", ShownL(br.Value3), LUnit(), Abs(vp), Abs(i3), p3);
+        WriteListingLine(page, "%-3d |    |-L-| %6.4g %s           %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownL(br.Value1), LUnit(), Abs(v1), Abs(it), p1);
+    WriteListingLine(page, PartFormat, "|- L /   |", ShownL(br.Value3), LUnit(), Abs(vp), Abs(i3), p3);
 
     out.Voltage = Larger(vp, v1);
     out.Current = Larger(it, Larger(i3, i2));
@@ -214,18 +217,18 @@ void SeriesSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
     const Complex v3 = Mul(i23, s.p3.z);
     const double p1 = Squared(i1) * s.p1.r, p2 = Squared(i23) * s.p2.r, p3 = Squared(i23) * s.p3.r;
 
-    WriteLine(page, "    |       /--\\");
-    WriteLine(page, "    |       C  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownC(br.Value2), CUnit(),
-              Abs(v2), Abs(i23), p2);
+    WriteListingLine(page, "    |       /--\\");
+    WriteListingLine(page, "    |       C  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownC(br.Value2), CUnit(),
+                     Abs(v2), Abs(i23), p2);
     if (firstIsCapacitor)
-        WriteLine(page, "%-3d |       |  C %6.4g %s         %10.6g    %10.6g    %-8.6g ", branch, ShownC(br.Value1),
-                  CUnit(), Abs(vs), Abs(i1), p1);
+        WriteListingLine(page, "%-3d |       |  C %6.4g %s         %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownC(br.Value1), CUnit(), Abs(vs), Abs(i1), p1);
     else
-        WriteLine(page, "%-3d |       |  L %6.4g %-s         %10.6g    %10.6g    %-8.6g ", branch,
-                  ShownL(br.Value1), LUnit(), Abs(vs), Abs(i1), p1);
-    WriteLine(page, "    |       L  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownL(br.Value3), LUnit(),
-              Abs(v3), Abs(i23), p3);
-    WriteLine(page, "    |       \\--/");
+        WriteListingLine(page, "%-3d |       |  L %6.4g %-s         %10.6g    %10.6g    %-8.6g ", branch,
+                         ShownL(br.Value1), LUnit(), Abs(vs), Abs(i1), p1);
+    WriteListingLine(page, "    |       L  | %6.4g %s         %10.6g    %10.6g    %-8.6g ", ShownL(br.Value3), LUnit(),
+                     Abs(v3), Abs(i23), p3);
+    WriteListingLine(page, "    |       \\--/");
 
     out.Current = Larger(i23, i1);
     out.Voltage = Larger(vs, Larger(v3, v2));
@@ -245,16 +248,21 @@ void Stub(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circu
     if (br.Series != 0) {
         const Complex ve = Mul(i, z);
         const double p = Squared(i) * z.real();
-        WriteLine(page, LineFormat, branch, shorted ? "|       TS" : "|       TO", ShownZ(z0), ZUnit(), theta, Abs(ve),
-                  Abs(i), p);
+        WriteListingLine(page, LineFormat, branch, shorted ? "|       TS" : "|       TO", ShownZ(z0), ZUnit(), theta,
+                         Abs(ve), Abs(i), p);
         out = {ve, i, p};
         v += ve;
     } else {
+        // Across the rails a stub is a resonator's line (a rod of a combline or
+        // interdigital filter): it lists the largest voltage and current along it.
         const Complex ie = Div(v, z);
         const double p = Squared(ie) * z.real();
-        WriteLine(page, LineFormat, branch, shorted ? "|-- TS --|" : "|-- TO --|", ShownZ(z0), ZUnit(), theta, Abs(v),
-                  Abs(ie), p);
-        out = {v, ie, p};
+        Complex gl;
+        LossyLinePropagation(gl, QFrequency(circuit, branch), f, theta, br.LineQ);
+        const LargestAlong largest = LargestAlongLine(z0, gl, v, ie);
+        WriteListingLine(page, LineFormat, branch, shorted ? "|-- TS --|" : "|-- TO --|", ShownZ(z0), ZUnit(), theta,
+                         largest.voltage, largest.current, p);
+        out = {Complex(largest.voltage, 0.0), Complex(largest.current, 0.0), p};
         i += ie;
     }
     AddDissipation(out.Power);
@@ -269,8 +277,8 @@ void WalkResistor(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit
     // A shunt short has no defined current; it is taken as a very small resistance.
     const double r = (!series && br.Value1 == 0) ? 1e-9 : br.Value1;
     ElementStep(Complex(r, 0.0), r, series, v, i, out);
-    WriteLine(page, SingleFormat, branch, series ? "|        R" : "|-- R ---|", ShownZ(br.Value1), ZUnit(),
-              Abs(out.Voltage), Abs(out.Current), out.Power);
+    WriteListingLine(page, SingleFormat, branch, series ? "|        R" : "|-- R ---|", ShownZ(br.Value1), ZUnit(),
+                     Abs(out.Voltage), Abs(out.Current), out.Power);
     MovePast(series, v, i, out);
 }
 
@@ -370,18 +378,18 @@ void WalkParallelLC(double f, TextPage& page, Complex& v, Complex& i, const CIRC
     const Complex ic = Div(across, pc.z);
     const double powerL = Squared(il) * pl.r, powerC = Squared(ic) * pc.r;
     if (series) {
-        WriteLine(page, "    |      /--\\");
-        WriteLine(page, "    |      L  | %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownL(l), LUnit(),
-                  Abs(across), Abs(il), powerL);
-        WriteLine(page, "%-3d |      |  | Res: %6.4g %s ", branch, res, FUnit());
-        WriteLine(page, "    |      |  C %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownC(c), CUnit(),
-                  Abs(across), Abs(ic), powerC);
-        WriteLine(page, "    |      \\--/");
+        WriteListingLine(page, "    |      /--\\");
+        WriteListingLine(page, "    |      L  | %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownL(l), LUnit(),
+                         Abs(across), Abs(il), powerL);
+        WriteListingLine(page, "%-3d |      |  | Res: %6.4g %s ", branch, res, FUnit());
+        WriteListingLine(page, "    |      |  C %6.4g %s          %10.6g    %10.6g    %-8.6g ", ShownC(c), CUnit(),
+                         Abs(across), Abs(ic), powerC);
+        WriteListingLine(page, "    |      \\--/");
         v += across;
     } else {
-        WriteLine(page, PartFormat, "|--- L --|", ShownL(l), LUnit(), Abs(v), Abs(il), powerL);
-        WriteLine(page, "%-3d |        | Res: %6.4g %s ", branch, res, FUnit());
-        WriteLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(ic), powerC);
+        WriteListingLine(page, PartFormat, "|--- L --|", ShownL(l), LUnit(), Abs(v), Abs(il), powerL);
+        WriteListingLine(page, "%-3d |        | Res: %6.4g %s ", branch, res, FUnit());
+        WriteListingLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(ic), powerC);
         i += il + ic;
     }
     out.Voltage = across;
@@ -405,14 +413,14 @@ void WalkSeriesLC(double f, TextPage& page, Complex& v, Complex& i, const CIRCUI
     const Complex vl = Mul(ie, pl.z), vc = Mul(ie, pc.z);
     const double powerL = Squared(ie) * pl.r, powerC = Squared(ie) * pc.r;
     if (series) {
-        WriteLine(page, PartFormat, "|        L", ShownL(l), LUnit(), Abs(vl), Abs(ie), powerL);
-        WriteLine(page, "%-3d |          |  Res: %-6g %s ", branch, res, FUnit());
-        WriteLine(page, PartFormat, "|        C", ShownC(c), CUnit(), Abs(vc), Abs(ie), powerC);
+        WriteListingLine(page, PartFormat, "|        L", ShownL(l), LUnit(), Abs(vl), Abs(ie), powerL);
+        WriteListingLine(page, "%-3d |          |  Res: %-6g %s ", branch, res, FUnit());
+        WriteListingLine(page, PartFormat, "|        C", ShownC(c), CUnit(), Abs(vc), Abs(ie), powerC);
         v += vl + vc;
     } else {
-        WriteLine(page, PartFormat, "|- L--   |", ShownL(l), LUnit(), Abs(vl), Abs(ie), powerL);
-        WriteLine(page, "%-3d |    |      Res: %6.4g %s ", branch, res, FUnit());
-        WriteLine(page, PartFormat, "|    |-C-|", ShownC(c), CUnit(), Abs(vc), Abs(ie), powerC);
+        WriteListingLine(page, PartFormat, "|- L--   |", ShownL(l), LUnit(), Abs(vl), Abs(ie), powerL);
+        WriteListingLine(page, "%-3d |    |      Res: %6.4g %s ", branch, res, FUnit());
+        WriteListingLine(page, PartFormat, "|    |-C-|", ShownC(c), CUnit(), Abs(vc), Abs(ie), powerC);
         i += ie;
     }
     out.Voltage = Larger(vl, vc);
@@ -435,7 +443,8 @@ void WalkLine(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& c
     const Complex vFar = Mul(ch, v) + Mul(Mul(zc, sh), i);
     const Complex iFar = Mul(ch, i) + Mul(Div(sh, zc), v);
     const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
-    WriteLine(page, LineFormat, branch, "|       TL", ShownZ(z0), ZUnit(), theta, Abs(vFar - v), Abs(iFar - i), p);
+    WriteListingLine(page, LineFormat, branch, "|       TL", ShownZ(z0), ZUnit(), theta, Abs(vFar - v), Abs(iFar - i),
+                     p);
     out = {v - vFar, i - iFar, p};
     AddDissipation(p);
     v = vFar;
@@ -469,8 +478,8 @@ void WalkLineWithC(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
         const Complex z = model.M12;
         const Complex ve = Mul(i, z);
         const double p = Squared(i) * z.real();
-        WriteLine(page, LineFormat, branch, "|      TOC", ShownZ(z0), ZUnit(), theta, Abs(ve), Abs(i), p);
-        WriteLine(page, "%-3d |        |  %-6.4g %s", branch, ShownC(c), CUnit());
+        WriteListingLine(page, LineFormat, branch, "|      TOC", ShownZ(z0), ZUnit(), theta, Abs(ve), Abs(i), p);
+        WriteListingLine(page, "%-3d |        |  %-6.4g %s", branch, ShownC(c), CUnit());
         out = {ve, i, p};
         v += ve;
         AddDissipation(p);
@@ -481,8 +490,9 @@ void WalkLineWithC(double f, TextPage& page, Complex& v, Complex& i, const CIRCU
     const Complex stubCurrent = Mul(v, model.M21) - capCurrent;
     const double capPower = Squared(capCurrent) * cap.r;
     const double stubPower = Mul(v, std::conj(stubCurrent)).real();
-    WriteLine(page, LineFormat, branch, "|-- TOC -|", ShownZ(z0), ZUnit(), theta, Abs(v), Abs(stubCurrent), stubPower);
-    WriteLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(capCurrent), capPower);
+    WriteListingLine(page, LineFormat, branch, "|-- TOC -|", ShownZ(z0), ZUnit(), theta, Abs(v), Abs(stubCurrent),
+                     stubPower);
+    WriteListingLine(page, PartFormat, "|-- C ---|", ShownC(c), CUnit(), Abs(v), Abs(capCurrent), capPower);
     out.Voltage = v;
     out.Current = Larger(stubCurrent, capCurrent);
     out.Power = std::max(stubPower, capPower);
@@ -497,9 +507,9 @@ void WalkTransformer(TextPage& page, Complex& v, Complex& i, const CIRCUIT& circ
     const double n = shownN == 0 ? 1.0 : shownN;
     // n is the voltage ratio from the source side to the load side, where the walk comes from.
     const Complex vFar = v * n, iFar = i / n;
-    WriteLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(v), Abs(i));
-    WriteLine(page, "%-3d      N     n=%6.4g ", branch, shownN);
-    WriteLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(vFar), Abs(iFar));
+    WriteListingLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(v), Abs(i));
+    WriteListingLine(page, "%-3d      N     n=%6.4g ", branch, shownN);
+    WriteListingLine(page, "    |----|---|                     %10.6g    %10.6g ", Abs(vFar), Abs(iFar));
     out.Voltage = Larger(vFar, v);
     out.Current = Larger(iFar, i);
     out.Power = 0;
@@ -527,11 +537,11 @@ void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& 
     const Complex is = Div(vp, zs);
     const double p1 = Squared(it) * p1c.r, p2 = Squared(i2) * p2c.r, ps = Squared(is) * zs.real();
     i += it;
-    WriteLine(page, PartFormat, "|- C \\   |", ShownC(c2), CUnit(), Abs(vp), Abs(i2), p2);
-    WriteLine(page, "%-3d %s           %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, "|    |-C-|", ShownC(c1),
-              CUnit(), Abs(v1), Abs(it), p1);
-    WriteLine(page, "    |- TL/   | %5.4g %s %4.3g Degs %10.6g    %10.6g    %-8.6g ", ShownZ(z0), ZUnit(), theta,
-              Abs(vp), Abs(is), ps);
+    WriteListingLine(page, PartFormat, "|- C \\   |", ShownC(c2), CUnit(), Abs(vp), Abs(i2), p2);
+    WriteListingLine(page, "%-3d %s           %6.4g %-s %10.6g    %10.6g    %-8.6g ", branch, "|    |-C-|", ShownC(c1),
+                     CUnit(), Abs(v1), Abs(it), p1);
+    WriteListingLine(page, "    |- TL/   | %5.4g %s %4.3g Degs %10.6g    %10.6g    %-8.6g ", ShownZ(z0), ZUnit(), theta,
+                     Abs(vp), Abs(is), ps);
     out.Voltage = Larger(vp, v1);
     out.Current = Larger(it, Larger(is, i2));
     double p = p2;
@@ -545,34 +555,119 @@ void WalkNotch(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& 
     AddDissipation(ps);
 }
 
+namespace {
+
+constexpr int HairpinDesignType = 10;
+
+CoupledPair PairOfRecord(const BranchRecord& br, double f, double fq)
+{
+    CoupledPair pair;
+    double q = 0;
+    if (br.Kind == BranchKind::CoupledLines) {
+        pair.self1 = pair.self2 = (br.Value1 + br.Value2) / 2.0;
+        pair.mutual = (br.Value1 - br.Value2) / 2.0;
+        q = br.Value5;
+    } else {
+        pair.self1 = br.Value1;
+        pair.mutual = br.Value2;
+        pair.self2 = br.Value3;
+        q = br.Value6;
+    }
+    LossyLinePropagation(pair.gl, fq, f, br.Value4, q);
+    return pair;
+}
+
+// The pair's ports as the walk meets them: the far (source) side on line 1, the near
+// (load) side on line 2, whose current flows out of the section towards the load.
+LargestAlong LargestOfSection(const CoupledPair& pair, Complex v, Complex i, Complex vFar, Complex iFar)
+{
+    return LargestAlongPair(pair, {vFar, iFar}, {v, -i});
+}
+
+} // namespace
+
 // A coupled-line section (kinds 24, 25) or a hair-pin fold (26), carried through the
-// chain matrix the analysis uses for it: the far-end voltage and current follow from
-// the near-end ones, the section's voltage is the one between its two ends (across
-// the coupling gap) and its current the larger end current.
+// chain matrix the analysis uses for it. A coupled section lists the largest voltage
+// and current at any point of its two lines (the open ends, where the resonators'
+// voltage peaks); a fold, a series element, the voltage across it and its current.
 void WalkCoupledSection(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
                         ElementResult& out)
 {
     const BranchRecord& br = circuit.Branch[branch];
+    const double fq = QFrequency(circuit, branch);
     TwoPortMatrix m;
-    BranchChainMatrix(m, br, f, QFrequency(circuit, branch));
+    BranchChainMatrix(m, br, f, fq);
     const Complex vFar = Mul(m.M11, v) + Mul(m.M12, i);
     const Complex iFar = Mul(m.M21, v) + Mul(m.M22, i);
     const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
-    const Complex across = vFar - v;
-    const Complex through = Larger(iFar, i);
-    if (br.Kind == BranchKind::CoupledLines) {
-        WriteLine(page, LineFormat, branch, "|       CL", ShownZ(br.Value1), ZUnit(), br.Value4, Abs(across),
-                  Abs(through), p);
-        WriteLine(page, "    |   odd %5.4g %s", ShownZ(br.Value2), ZUnit());
-    } else if (br.Kind == BranchKind::StubLineStub) {
-        WriteLine(page, LineFormat, branch, "|      SLS", ShownZ(br.Value2), ZUnit(), br.Value4, Abs(across),
-                  Abs(through), p);
-        WriteLine(page, "    |  ends %5.4g %5.4g %s", ShownZ(br.Value1), ShownZ(br.Value3), ZUnit());
+    if (br.Kind == BranchKind::StubTriple) {
+        const Complex across = vFar - v;
+        WriteListingLine(page, LineFormat, branch, "|     FOLD", ShownZ(br.Value3), ZUnit(), br.Value4, Abs(across),
+                         Abs(i), p);
+        out = {across, i, p};
     } else {
-        WriteLine(page, LineFormat, branch, "|     FOLD", ShownZ(br.Value3), ZUnit(), br.Value4, Abs(across),
-                  Abs(through), p);
+        const LargestAlong largest = LargestOfSection(PairOfRecord(br, f, fq), v, i, vFar, iFar);
+        if (br.Kind == BranchKind::CoupledLines) {
+            WriteListingLine(page, LineFormat, branch, "|       CL", ShownZ(br.Value1), ZUnit(), br.Value4,
+                             largest.voltage, largest.current, p);
+            WriteListingLine(page, "    |   odd %5.4g %s", ShownZ(br.Value2), ZUnit());
+        } else {
+            WriteListingLine(page, LineFormat, branch, "|      SLS", ShownZ(br.Value2), ZUnit(), br.Value4,
+                             largest.voltage, largest.current, p);
+            WriteListingLine(page, "    |  ends %5.4g %5.4g %s", ShownZ(br.Value1), ShownZ(br.Value3), ZUnit());
+        }
+        out = {Complex(largest.voltage, 0.0), Complex(largest.current, 0.0), p};
     }
-    out = {across, through, p};
+    AddDissipation(p);
+    v = vFar;
+    i = iFar;
+}
+
+bool IsHairpinPairAt(const CIRCUIT& circuit, int branch)
+{
+    if (SpecBlock == nullptr || SpecBlock->DesignType != HairpinDesignType || branch < 3)
+        return false;
+    const BranchRecord& near = circuit.Branch[branch];
+    const BranchRecord& line = circuit.Branch[branch - 1];
+    const BranchRecord& far = circuit.Branch[branch - 2];
+    const auto sameLine = [&](const BranchRecord& stub) {
+        return stub.Kind == BranchKind::OpenStub && stub.Series != 0 && stub.Value2 == line.Value2 &&
+               stub.LineQ == line.LineQ &&
+               QFrequency(circuit, branch) == BranchQFrequency(stub, circuit.RefFrequency);
+    };
+    return line.Kind == BranchKind::TLine && sameLine(near) && sameLine(far) &&
+           QFrequency(circuit, branch - 1) == QFrequency(circuit, branch);
+}
+
+// A hair-pin's coupled section, built as series open stub, line, series open stub
+// (branches branch - 2 .. branch): the same pair of lines as a stub-line-stub
+// section, whose self impedances are each stub's plus the line's.
+void WalkHairpinPair(double f, TextPage& page, Complex& v, Complex& i, const CIRCUIT& circuit, int branch,
+                     ElementResult& out)
+{
+    const BranchRecord& near = circuit.Branch[branch];
+    const BranchRecord& line = circuit.Branch[branch - 1];
+    const BranchRecord& far = circuit.Branch[branch - 2];
+    const double fq = QFrequency(circuit, branch - 1);
+    TwoPortMatrix a, b, c, whole;
+    BranchChainMatrix(a, far, f, fq);
+    BranchChainMatrix(b, line, f, fq);
+    BranchChainMatrix(c, near, f, fq);
+    CascadeThree(whole, a, b, c);
+    const Complex vFar = Mul(whole.M11, v) + Mul(whole.M12, i);
+    const Complex iFar = Mul(whole.M21, v) + Mul(whole.M22, i);
+    const double p = Mul(vFar, std::conj(iFar)).real() - Mul(v, std::conj(i)).real();
+    CoupledPair pair;
+    pair.mutual = line.Value1;
+    pair.self1 = far.Value1 + line.Value1;
+    pair.self2 = near.Value1 + line.Value1;
+    LossyLinePropagation(pair.gl, fq, f, line.Value2, line.LineQ);
+    const LargestAlong largest = LargestOfSection(pair, v, i, vFar, iFar);
+    WriteListingLine(page, LineFormat, branch, "|      CPL", ShownZ(pair.mutual), ZUnit(), line.Value2, largest.voltage,
+                     largest.current, p);
+    WriteListingLine(page, "    |  self %5.4g %5.4g %s, branches %d-%d", ShownZ(pair.self1), ShownZ(pair.self2),
+                     ZUnit(), branch - 2, branch);
+    out = {Complex(largest.voltage, 0.0), Complex(largest.current, 0.0), p};
     AddDissipation(p);
     v = vFar;
     i = iFar;

@@ -55,6 +55,25 @@ Cx Propagation(double degrees, double f)
 Cx ShortedStub(double z0, double degrees, double f) { return z0 * std::tanh(Propagation(degrees, f)); }
 Cx OpenStub(double z0, double degrees, double f) { return z0 / std::tanh(Propagation(degrees, f)); }
 
+// A stub across the rails lists the largest voltage and current along it: from the
+// rails (x = 0) to its far end, V(x) = V cosh(g(l - x)) / cosh(gl) open or
+// V sinh(g(l - x)) / sinh(gl) shorted, I(x) = V sinh / (z0 cosh) or V cosh / (z0 sinh),
+// sampled at 4000 points (a crest missed by 1e-7 at most).
+std::pair<double, double> LargestAlongStub(double z0, double degrees, double f, Cx v, bool shorted)
+{
+    const Cx gl = Propagation(degrees, f);
+    const Cx end = shorted ? std::sinh(gl) : std::cosh(gl);
+    double voltage = 0, current = 0;
+    for (int k = 0; k <= 4000; ++k) {
+        const Cx rest = gl * (1.0 - k / 4000.0);
+        const Cx vx = v * (shorted ? std::sinh(rest) : std::cosh(rest)) / end;
+        const Cx ix = v * (shorted ? std::cosh(rest) : std::sinh(rest)) / (z0 * end);
+        voltage = std::max(voltage, std::abs(vx));
+        current = std::max(current, std::abs(ix));
+    }
+    return {voltage, current};
+}
+
 // One branch of a test ladder and its lossy parts. A line with capacitor (v1 its
 // impedance, v2 the capacitance) is an open stub of a quarter wave at the reference
 // frequency, in parallel with the capacitor across the rails and alone in series.
@@ -94,7 +113,8 @@ Cx BranchImpedance(const Part& b, double f)
 }
 
 // What the walk reports for a branch: voltage across and current through it (for a
-// pair the larger part's, as the walk lists them) and its largest part dissipation.
+// pair the larger part's, as the walk lists them; for a stub across the rails the
+// largest along it) and its largest part dissipation.
 struct BranchStress {
     double voltage = 0, current = 0, power = 0, dissipated = 0;
 };
@@ -183,7 +203,12 @@ NodalSolution SolveNodal(const std::vector<Part>& ladder, Cx zs, Cx zl, double f
         const Cx through = across / z;
         BranchStress& s = out.branch[k + 1];
         const auto parts = PartImpedances(part, f);
-        if (parts.size() == 1) {
+        const bool stub = part.kind == BranchKind::ShortStub || part.kind == BranchKind::OpenStub;
+        if (stub && !part.series) {
+            const auto [voltage, current] =
+                LargestAlongStub(part.v1, part.v2, f, across, part.kind == BranchKind::ShortStub);
+            s = {voltage, current, std::norm(through) * z.real(), 0};
+        } else if (parts.size() == 1) {
             s = {std::abs(across), std::abs(through), std::norm(through) * z.real(), 0};
         } else if (PartsInParallel(part)) { // both parts see the voltage across
             const Cx i0 = across / parts[0], i1 = across / parts[1];

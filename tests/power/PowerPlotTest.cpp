@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,40 @@ TEST_F(PowerPlotWindow, PaperPaintingDrawsThreeTraces)
     EXPECT_GT(Count(image, qRgb(0, 128, 0)), 50);
     EXPECT_GT(Count(image, qRgb(0, 0, 255)), 50);
     EXPECT_GT(Count(image, qRgb(255, 0, 0)), 50);
+}
+
+// On the screen, at display scales 1 and 1.5, each trace is drawn in its own colour at
+// full strength: across the plot area nearly every device column holds a pixel of
+// exactly green, blue or red (the legends lie outside the plot area).
+TEST_F(PowerPlotWindow, ScreenTracesAreDrawnInTheirColoursAtFullStrength)
+{
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const QSize client(530, 405);
+        QImage image(client * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        {
+            QPainter canvas(&image);
+            PaintPowerPlot(canvas, QRect(QPoint(0, 0), client), true);
+        }
+        // The plot area (125, 100) - (8050, 7475) of the 10500 x 8000 page, a pixel inside.
+        const int left = static_cast<int>(std::ceil(125.0 * image.width() / 10500)) + 1;
+        const int right = static_cast<int>(8050.0 * image.width() / 10500) - 1;
+        const int top = static_cast<int>(100.0 * image.height() / 8000);
+        const int bottom = static_cast<int>(std::ceil(7475.0 * image.height() / 8000));
+        for (const QRgb colour : {qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(255, 0, 0)}) {
+            SCOPED_TRACE(QColor(colour).name().toStdString());
+            int columns = 0;
+            for (int x = left; x <= right; ++x) {
+                bool hit = false;
+                for (int y = top; y <= bottom && !hit; ++y)
+                    hit = image.pixel(x, y) == colour;
+                columns += hit;
+            }
+            EXPECT_GE(columns, 0.8 * (right - left + 1));
+        }
+    }
 }
 
 // One point and a zero peak leave no scale; the page is still drawn.

@@ -73,10 +73,21 @@ void TextAt(QPainter& canvas, int x, int y, const QString& text, Align align = A
     canvas.setFont(kept);
 }
 
+// Lines one screen pixel wide at full strength on any device: a pen of one page unit
+// is a twentieth of a pixel on the screen, and Qt draws such a line faint.
+QPen FullStrengthPen(const QColor& colour, const QPaintDevice* device)
+{
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    const int dpi = device != nullptr ? device->logicalDpiY() : 96;
+    pen.setWidth(std::max(1, dpi / 110));
+    return pen;
+}
+
 void DrawPowerGrid(QPainter& canvas, const Box& a)
 {
     canvas.save();
-    canvas.setPen(Qt::black);
+    canvas.setPen(FullStrengthPen(Qt::black, canvas.device()));
     canvas.drawLine(a.l, a.b, a.l, a.t);
     canvas.drawLine(a.l, a.t, a.r, a.t);
     canvas.drawLine(a.r, a.t, a.r, a.b);
@@ -115,7 +126,7 @@ void DrawTrace(QPainter& canvas, const Box& a, const Trace& trace, int n, int sl
     for (int k = 1; k <= n; ++k)
         if (trace.values[k] > peak)
             peak = trace.values[k];
-    canvas.setPen(trace.colour);
+    canvas.setPen(FullStrengthPen(trace.colour, canvas.device()));
     const double h = a.b - a.t, w = a.r - a.l;
     const double span = n > 0 ? p.FreqAxis[n] - p.FreqAxis[1] : 0;
     // A trace without a peak or without a frequency span lies on the bottom edge.
