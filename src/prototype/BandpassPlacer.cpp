@@ -535,10 +535,19 @@ bool BandpassPlacerRun::ZeroEntry()
         ShowSystemMessage(TooManyZerosMessage);
         p.WorkZeros[0] = 0.0;
     } else {
-        // Just off the minimum, so that the new zero does not sit on a mask point.
+        // Just off the minimum, so that the new zero does not sit on a mask point: away
+        // from the pass band, unless that is past ten times the last mask point (where
+        // the search no longer looks) or onto a zero placed there before.
         const double candidate = p.WorkZeros[0];
+        const bool above = candidate >= p.PassbandLow;
+        const double outward = above ? candidate * 1.001 : candidate / 1.001;
+        const double inward = above ? candidate / 1.001 : candidate * 1.001;
+        const double far = 10.0 * p.MaskFrequency[MaskCount(p)];
+        const bool taken = std::any_of(p.WorkZeros + 1, p.WorkZeros + 1 + p.FiniteZeroCount,
+                                       [outward](double zero) { return std::fabs(zero - outward) < 1e-5; });
+        const bool inwardInStopBand = above ? inward > p.PassbandHigh : inward < p.PassbandLow;
         p.FiniteZeroCount += 1;
-        p.WorkZeros[p.FiniteZeroCount] = candidate >= p.PassbandLow ? candidate * 1.001 : candidate / 1.001;
+        p.WorkZeros[p.FiniteZeroCount] = (outward > far || taken) && inwardInStopBand ? inward : outward;
         p.WorkZeros[0] = 0.0;
     }
     std::sort(p.WorkZeros + 1, p.WorkZeros + 1 + p.FiniteZeroCount);

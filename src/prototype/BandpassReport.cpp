@@ -57,6 +57,11 @@ std::string BandpassPlacerRun::UnequalMarginsReason() const
                           heldZero_, Shown(f), Unit().c_str(), Shown(below ? p.PassbandLow : p.PassbandHigh),
                           Unit().c_str(), below ? "below" : "above", below ? "lower" : "upper", Shown(below ? fA : fB),
                           Unit().c_str());
+    if (!below && outwards && f >= far)
+        return FormatText("zero %d at %s %s stands beyond %s %s, ten times the highest mask point, and would have to"
+                          " move on to infinity. Add a zero at infinity, type it elsewhere or change the mask.",
+                          heldZero_, SignificantText(Shown(f), 6).c_str(), Unit().c_str(),
+                          SignificantText(Shown(far), 6).c_str(), Unit().c_str());
     std::string where;
     if (below)
         where = outwards ? std::string("to DC")

@@ -122,11 +122,7 @@ void BandpassPlacerRun::EvaluateMinima()
             FindStopbandMinimum(s, p, z[j], z[j + 1]);
             RecordStopbandMinimum(s, p, j + 2, m, F[j], F[j + 1]);
         }
-        FindStopbandMinimum(s, p, z[n], 1.0);
-        // The loss falls towards its one minimum in the gap: past the mask's far end
-        // the gap's smallest loss is at that end.
-        if (s.ApproxFmin > far)
-            atEdge(far, m);
+        FindOuterGapMinimum(s, p, z[n], far);
         RecordStopbandMinimum(s, p, n + 2, m, F[n], far);
     }
 }
