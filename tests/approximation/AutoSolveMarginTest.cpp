@@ -15,6 +15,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ using testing::DesignStateTest;
 
 // The console prints margins to 4 decimals; the search in the test is good to far less.
 constexpr double PrintedMarginTolerance = 2e-4;
+// Every press ends within this much processor time (a Release build is faster than
+// this sanitized one).
+constexpr double PressSeconds = 10.0;
+
+double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 struct Mask {
     std::vector<double> below, belowDb, above, aboveDb; // ascending frequency (Hz)
@@ -343,8 +350,12 @@ protected:
         int judged = 0;
         char last = 0;
         lastConsole.clear();
+        lastMeasured.clear();
         const auto press = [&](char command) {
+            const double start = ProcessorSeconds();
             testing::PressPlacerCommand(run, command, last);
+            longestPress = std::max(longestPress, ProcessorSeconds() - start);
+            EXPECT_LT(ProcessorSeconds() - start, PressSeconds) << "command " << command;
             judged += Judge(run, d, command);
             lastConsole = run.Console();
         };
@@ -356,6 +367,14 @@ protected:
                 press(PlacerOptimize);
         }
         EXPECT_LE(user.fixedZeroBoxes, 1) << "Auto Solve asked for the fixed zeros again";
+        // For comparing two builds' placements: the true worst margin where each ends.
+        if (const char* path = std::getenv("CORVANE_PLACER_ENDS"); path != nullptr)
+            if (FILE* out = std::fopen(path, "a")) {
+                std::fprintf(out, "%.6f %d %d\n",
+                             lastMeasured.empty() ? 0.0 : *std::min_element(lastMeasured.begin(), lastMeasured.end()),
+                             run.Settled(), PlaceBlock->FiniteZeroCount);
+                std::fclose(out);
+            }
         return judged;
     }
 
@@ -390,12 +409,15 @@ protected:
                 << "gap " << g + 1 << " of " << printed.size() << ", zeros " << fn.zeros.size() << ZeroList(fn.zeros);
         for (size_t g = 0; g < printed.size(); ++g)
             worstOff = std::max(worstOff, std::fabs(printed[g] - measured[g]));
+        lastMeasured = measured;
         return static_cast<int>(printed.size());
     }
 
     RecordingUser user;
     double worstOff = 0.0;
+    double longestPress = 0.0;
     std::vector<std::string> lastConsole;
+    std::vector<double> lastMeasured;
 };
 
 TEST_F(AutoSolveMarginTest, PrintedMarginsAreTheMasksAndNoTextHoldsANonNumber)
@@ -405,7 +427,7 @@ TEST_F(AutoSolveMarginTest, PrintedMarginsAreTheMasksAndNoTextHoldsANonNumber)
         SCOPED_TRACE(Describe(d));
         judged += Run(d);
     }
-    std::printf("gaps judged %d, off by up to %.4g dB\n", judged, worstOff);
+    std::printf("gaps judged %d, off by up to %.4g dB, longest press %.3g s\n", judged, worstOff, longestPress);
     EXPECT_GT(judged, 500);
 }
 
@@ -446,7 +468,7 @@ TEST_F(AutoSolveMarginTest, WithoutZerosAtTheEndsEveryGapReportsItsLeastMarginWi
         SCOPED_TRACE(Describe(d));
         judged += Run(d, 2);
     }
-    std::printf("gaps judged %d, off by up to %.4g dB\n", judged, worstOff);
+    std::printf("gaps judged %d, off by up to %.4g dB, longest press %.3g s\n", judged, worstOff, longestPress);
     EXPECT_GT(judged, 3000);
 }
 
@@ -596,13 +618,19 @@ protected:
             console.inputs.lines.push_back(
                 FormatText("%zu) %.12g, %.12g", i + 1, d.mask.above[i], d.mask.aboveDb[i]));
         int judged = 0;
-        run.Feed(TakePlacerKey(PlacerKeyAutoSolve));
+        const auto press = [&](int key) {
+            const double start = ProcessorSeconds();
+            run.Feed(TakePlacerKey(key));
+            longestPress = std::max(longestPress, ProcessorSeconds() - start);
+            EXPECT_LT(ProcessorSeconds() - start, PressSeconds) << "key " << key;
+        };
+        press(PlacerKeyAutoSolve);
         judged += Judge(console, d);
         for (const int key : {PlacerKeyAutoSolve, PlacerKeyOptimize, PlacerKeyOptimize}) {
             if (run.Waiting() != PlacerWait::Command)
                 break;
             LastPlacerKey = PlacerNoKey;
-            run.Feed(TakePlacerKey(key));
+            press(key);
             judged += Judge(console, d);
         }
         return judged;
@@ -645,6 +673,7 @@ protected:
     }
 
     double worstOff = 0.0;
+    double longestPress = 0.0;
 };
 
 TEST_F(LowpassMarginTest, WithoutZerosAtInfinityEveryGapReportsItsLeastMarginWithinItsRange)
@@ -654,7 +683,7 @@ TEST_F(LowpassMarginTest, WithoutZerosAtInfinityEveryGapReportsItsLeastMarginWit
         SCOPED_TRACE(Describe(d));
         judged += Run(d);
     }
-    std::printf("gaps judged %d, off by up to %.4g dB\n", judged, worstOff);
+    std::printf("gaps judged %d, off by up to %.4g dB, longest press %.3g s\n", judged, worstOff, longestPress);
     EXPECT_GT(judged, 2000);
 }
 
