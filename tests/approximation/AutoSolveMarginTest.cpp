@@ -69,6 +69,25 @@ std::string Describe(const Design& d)
     return text;
 }
 
+// One to three points each side: below between 2 % and 95 % of f1, above out to
+// `reach` times f2, each asking 10 to 80 dB.
+Mask DrawMask(testing::SeededDraw& draw, double f1, double f2, double reach)
+{
+    Mask mask;
+    const int below = draw.Whole(1, 3), above = draw.Whole(1, 3);
+    for (int i = 0; i < below; ++i) {
+        mask.below.push_back(f1 * draw.Uniform(0.02, 0.95));
+        mask.belowDb.push_back(draw.Uniform(10.0, 80.0));
+    }
+    for (int i = 0; i < above; ++i) {
+        mask.above.push_back(f2 * draw.LogUniform(1.05, reach));
+        mask.aboveDb.push_back(draw.Uniform(10.0, 80.0));
+    }
+    std::sort(mask.below.begin(), mask.below.end());
+    std::sort(mask.above.begin(), mask.above.end());
+    return mask;
+}
+
 // Zeros at DC 0, 1 and 2 to 4 in turn; a fifth of the bands within 0.1 % of the
 // dialog's limit (twice the centre).
 std::vector<Design> Sample(unsigned seed, int count)
@@ -85,17 +104,7 @@ std::vector<Design> Sample(unsigned seed, int count)
         if ((d.dc + d.inf) % 2 != 0)
             d.inf += 1;
         const double f1 = d.f0 - d.bw / 2.0, f2 = d.f0 + d.bw / 2.0;
-        const int below = draw.Whole(1, 3), above = draw.Whole(1, 3);
-        for (int i = 0; i < below; ++i) {
-            d.mask.below.push_back(f1 * draw.Uniform(0.02, 0.95));
-            d.mask.belowDb.push_back(draw.Uniform(10.0, 80.0));
-        }
-        for (int i = 0; i < above; ++i) {
-            d.mask.above.push_back(f2 * draw.LogUniform(1.05, 5.0));
-            d.mask.aboveDb.push_back(draw.Uniform(10.0, 80.0));
-        }
-        std::sort(d.mask.below.begin(), d.mask.below.end());
-        std::sort(d.mask.above.begin(), d.mask.above.end());
+        d.mask = DrawMask(draw, f1, f2, 5.0);
         designs.push_back(d);
     }
     return designs;
@@ -445,17 +454,7 @@ std::vector<Design> BareEndSample(unsigned seed, int count)
         d.bw = d.f0 * (draw.Chance(0.2) ? draw.LogUniform(1e-4, 0.01) : draw.LogUniform(0.01, 1.998));
         d.rippleDb = draw.LogUniform(1e-3, 3.0);
         const double f1 = d.f0 - d.bw / 2.0, f2 = d.f0 + d.bw / 2.0;
-        const int below = draw.Whole(1, 3), above = draw.Whole(1, 3);
-        for (int i = 0; i < below; ++i) {
-            d.mask.below.push_back(f1 * draw.Uniform(0.02, 0.95));
-            d.mask.belowDb.push_back(draw.Uniform(10.0, 80.0));
-        }
-        for (int i = 0; i < above; ++i) {
-            d.mask.above.push_back(f2 * draw.LogUniform(1.05, 20.0));
-            d.mask.aboveDb.push_back(draw.Uniform(10.0, 80.0));
-        }
-        std::sort(d.mask.below.begin(), d.mask.below.end());
-        std::sort(d.mask.above.begin(), d.mask.above.end());
+        d.mask = DrawMask(draw, f1, f2, 20.0);
         designs.push_back(d);
     }
     return designs;
