@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/GoldenSection.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -21,6 +22,7 @@ constexpr int FrequencyStepCap = 200;
 constexpr int TablePointCap = 100000;
 constexpr int NewtonRootSteps = 50;
 constexpr int BairstowIterations = 50;
+constexpr int NarrowGapSteps = 80; // golden sections: 0.618^80 of the gap's width
 
 bool LowpassForm(const PLACEDAT& place) { return place.BandForm == 0; }
 
@@ -135,8 +137,8 @@ double MaskRequirement(const PLACEDAT& place, double f)
 double MaskPointRequirement(const PLACEDAT& place, int k)
 {
     const double own = place.MaskLossDb[MaskSlot(k)];
-    if (LowpassForm(place))
-        return own;
+    if (LowpassForm(place)) // the steps rise or fall from the pass band outwards
+        return k > 1 ? std::max(own, place.MaskLossDb[MaskSlot(k - 1)]) : own;
     const int below = place.MaskPointsBelow;
     const int last = std::min<int>(below + place.MaskPointsAbove, 14);
     if (k < below)
@@ -183,9 +185,14 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
     // has no real frequency); the low-pass designs keep the fixed step they were tuned on.
     const bool bandpass = !LowpassForm(place);
     const double width = b * b - a * a;
-    const double inset = bandpass && width <= 0.001 ? 0.25 * width : 0.001;
+    const bool narrow = bandpass && width <= 0.001;
+    const double inset = narrow ? 0.25 * width : 0.001;
+    // So is the first step and the tolerance: a narrow gap is searched to the same share
+    // of its width as a wide one.
+    const double firstStep = narrow ? 1e-2 * width : 1e-5;
+    const double tolerance = narrow ? 1e-3 * width : 1e-6;
     double s0 = LossSlope(state, place, t0);
-    double t1 = t0 - 1e-5;
+    double t1 = t0 - firstStep;
     bool settled = false;
     for (int step = 0; step < SecantStepCap; ++step) {
         const double s1 = LossSlope(state, place, t1);
@@ -199,13 +206,22 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
         s0 = s1;
         t0 = t1;
         t1 = t2;
-        if (std::fabs(t1 - t0) < 1e-6) {
+        if (std::fabs(t1 - t0) < tolerance) {
             settled = true;
             break;
         }
     }
     if (bandpass)
         t1 = std::clamp(t1, std::min(a * a, b * b), std::max(a * a, b * b));
+    if (!bandpass && width <= 0.001 && width > 0.0) {
+        // The fixed step overshoots a low-pass gap this narrow into its neighbours: the
+        // gap's one minimum is narrowed down inside it instead.
+        const auto [lo, hi] = NarrowToLargest(a * a, b * b, NarrowGapSteps, [&](double t) {
+            return -ApproxLossDb(state, place, FrequencyOfT(state, place, t));
+        });
+        t1 = 0.5 * (lo + hi);
+        settled = true;
+    }
     state.ApproxFmin = FrequencyOfT(state, place, t1);
     state.ApproxAmin = ApproxLossDb(state, place, state.ApproxFmin);
     // The search stops a step inside the gap: where the loss still falls towards a bare
@@ -219,6 +235,19 @@ bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, do
     }
     state.ApproxMargin = state.ApproxAmin - MaskRequirement(place, state.ApproxFmin);
     return settled;
+}
+
+void FindOuterGapMinimum(ApproxState& state, const PLACEDAT& place, double a, double far)
+{
+    FindStopbandMinimum(state, place, a, 1.0);
+    // The loss has one minimum in the gap: beyond it, or where the loss still falls at
+    // the range's end, the end holds the least loss of the range.
+    const double atFar = ApproxLossDb(state, place, far);
+    if (state.ApproxFmin > far || atFar < state.ApproxAmin) {
+        state.ApproxFmin = far;
+        state.ApproxAmin = atFar;
+        state.ApproxMargin = atFar - MaskRequirement(place, far);
+    }
 }
 
 void RecordStopbandMinimum(ApproxState& state, const PLACEDAT& place, int n, int nSpec, double fLow, double fHigh)

@@ -71,6 +71,11 @@ double LossSlope(const ApproxState& state, const PLACEDAT& place, double t);
 // ApproxFmin, ApproxAmin and ApproxMargin. Returns false when the search stopped on
 // its step cap or on a value that is not a number (the last good iterate is used).
 bool FindStopbandMinimum(ApproxState& state, const PLACEDAT& place, double a, double b);
+// The outermost gap, from the finite zero a (its z) out to infinity, whose minimum is
+// recorded over the range up to the frequency `far`: the search's minimum, or `far`
+// where that minimum lies beyond it or the loss at `far` is less. Without a zero at
+// infinity the loss falls all the way out, and the search stops on its clamp.
+void FindOuterGapMinimum(ApproxState& state, const PLACEDAT& place, double a, double far);
 // Lowers ApproxMargin to the worst of the first nSpec mask points inside fLow..fHigh
 // (band-pass: a point where two steps meet answers to the higher of their losses) and
 // stores the current minimum as gap n (n - 1 in the low-pass form).

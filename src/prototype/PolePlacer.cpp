@@ -654,7 +654,7 @@ void PolePlacerRun::Evaluate()
         RecordStopbandMinimum(engine_, place_, k + 1, m, z[k - 1], z[k]);
     }
     if (n > 0) {
-        FindStopbandMinimum(engine_, place_, engine_.ApproxZeroZ[n], 1.0);
+        FindOuterGapMinimum(engine_, place_, engine_.ApproxZeroZ[n], top);
         RecordStopbandMinimum(engine_, place_, n + 2, m, z[n], top);
     }
 }
