@@ -165,7 +165,8 @@ protected:
         return accepted;
     }
 
-    // File > Save (naming the set the first time), then fresh blocks and File > Open.
+    // File > Save (naming the set the first time), then fresh blocks and File > Open;
+    // the set read back, written again, gives the same files byte for byte.
     void SaveAndReopen()
     {
         const std::string path = WorkFile("lowpass.spc").string();
@@ -175,6 +176,15 @@ protected:
         AllocateDesignBlocks();
         ui.ChooseFileNext(path);
         window_->FileOpen1Execute();
+        const std::string opened(DesignBaseName);
+        CopyText(DesignBaseName, WorkFile("again").string());
+        ASSERT_TRUE(DesignFileSetIO(FileWrite));
+        CopyText(DesignBaseName, opened);
+        // The .ana is left out: the opened circuit window fills in the default traces.
+        for (const char* extension : {".spc", ".tem", ".net", ".dim"})
+            EXPECT_EQ(ReadText(WorkFile(std::string("again") + extension)),
+                      ReadText(WorkFile(std::string("lowpass") + extension)))
+                << extension;
     }
 
     std::unique_ptr<TMain> window_;
@@ -283,6 +293,7 @@ TEST_F(DesignedSetReopens, EveryLowpassTheDialogMakesReopens)
             for (const char* transfer : {"BESS", "G_6", "G_12"})
                 cases.push_back({transfer, order, ratio, 0.1, 3.0});
         }
+    int designed = 0;
     int reopened = 0;
     int pastThreeDb = 0;
     for (const LowpassCase& c : cases) {
@@ -290,15 +301,20 @@ TEST_F(DesignedSetReopens, EveryLowpassTheDialogMakesReopens)
         ui.ClearMessages();
         if (!Design(c))
             continue;
+        ++designed;
         EXPECT_EQ(FirstNonFiniteSpecValue(*SpecBlock), "");
-        const auto designed = std::make_unique<SPECDAT>(*SpecBlock);
+        const auto spec = std::make_unique<SPECDAT>(*SpecBlock);
         const auto circuit = std::make_unique<CIRCUIT>(*CircuitBlock);
         SaveAndReopen();
-        const bool same = SameCarriedValues(*designed, *circuit, *SpecBlock, *CircuitBlock);
+        const bool same = SameCarriedValues(*spec, *circuit, *SpecBlock, *CircuitBlock);
         EXPECT_TRUE(same) << ui.LastMessage();
         reopened += same ? 1 : 0;
         pastThreeDb += same && c.rippleDb >= 3.0 ? 1 : 0;
     }
+    RecordProperty("designed", designed);
+    RecordProperty("reopened", reopened);
+    RecordProperty("pastThreeDb", pastThreeDb);
+    EXPECT_EQ(reopened, designed);
     // Odd orders at every ripple and ratio, even ones where their ends can be had.
     EXPECT_GE(reopened, 90);
     EXPECT_GE(pastThreeDb, 20);
