@@ -21,19 +21,14 @@
 
 #include "approximation/forms/BandpassChoiceDialog.h"
 #include "approximation/forms/LowpassChoiceDialog.h"
-#include "design/DefaultDesign.h"
-#include "desktop/forms/MainWindow.h"
+#include "desktop/MainWindowRoad.h"
 #include "files/DesignFiles.h"
 #include "support/DesignFileTestKit.h"
-#include "support/DesignSetup.h"
-#include "support/DesignState.h"
-#include "synthesis/EndMatch.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DesignStateTest;
 using testing::ReadText;
 
 constexpr int LumpedLowpassType = 20;
@@ -49,11 +44,6 @@ int ChoiceItem(const int (&types)[N], int type)
     return item;
 }
 
-void ChooseItem(QDialog& d, int item)
-{
-    d.findChild<QAbstractButton*>(("RadioGroup1Item" + std::to_string(item)).c_str())->click();
-    d.findChild<QPushButton*>("OK")->click();
-}
 
 void TypeFields(QDialog& d, std::initializer_list<std::pair<const char*, std::string>> fields)
 {
@@ -103,36 +93,31 @@ double TextbookChebyshevG1(int order, double rippleDb)
     return 2.0 * std::sin(std::numbers::pi / (2.0 * order)) / gamma;
 }
 
-class DesignedSetReopens : public DesignStateTest {
+// On the built-in design, in MHz and ohms, with a main window.
+class DesignedSetReopens : public testing::MainWindowRoad {
 protected:
     void SetUp() override
     {
-        DesignStateTest::SetUp();
+        MainWindowRoad::SetUp();
         fs::copy_file(fs::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat", WorkFile("gval.dat"));
-        LoadDefaultDesign();
-        window_ = std::make_unique<TMain>();
-        testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH"});
-        // An even ladder between other ends gets an ideal transformer; no value is forced.
-        ui.OnDialog("Shunt_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
-        ui.OnDialog("Series_Match", [](QDialog&) { return int{MatchChoice::Transformer}; });
-        ui.OnDialog("ForceVal", [](QDialog&) { return IdCancel; });
+        MatchEndsByTransformer();
     }
-    void TearDown() override
+
+    // The choice dialog `form` takes the construction at `item` of its list.
+    void PickInChoiceDialog(const char* form, int item)
     {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DesignStateTest::TearDown();
+        ui.OnDialog(form, [item](QDialog& d) {
+            d.findChild<QAbstractButton*>(("RadioGroup1Item" + std::to_string(item)).c_str())->click();
+            d.findChild<QPushButton*>("OK")->click();
+            return IdOk;
+        });
     }
 
     // Design > Lowpass > LC, the case typed into the specification dialog and Calc;
     // false when the dialog refused it (and was cancelled).
     bool Design(const LowpassCase& c)
     {
-        const int item = ChoiceItem(LowpassChoiceTypes, LumpedLowpassType);
-        ui.OnDialog("LPSelect", [item](QDialog& d) {
-            ChooseItem(d, item);
-            return IdOk;
-        });
+        PickInChoiceDialog("LPSelect", ChoiceItem(LowpassChoiceTypes, LumpedLowpassType));
         bool accepted = false;
         ui.OnDialog("LCLH_Spec", [&](QDialog& d) {
             d.findChild<QAbstractButton*>(c.transfer)->click();
@@ -148,11 +133,7 @@ protected:
     // Design > Bandpass > TEM cavity, tapped, N 5 at 1000 MHz, 30 MHz wide, 45 degrees.
     bool DesignCavity(double rippleDb, double cutoffDb)
     {
-        const int item = ChoiceItem(BandpassChoiceTypes, TemCavityType);
-        ui.OnDialog("BPSelect", [item](QDialog& d) {
-            ChooseItem(d, item);
-            return IdOk;
-        });
+        PickInChoiceDialog("BPSelect", ChoiceItem(BandpassChoiceTypes, TemCavityType));
         bool accepted = false;
         ui.OnDialog("CavDes", [&](QDialog& d) {
             d.findChild<QAbstractButton*>("CHEBBUT")->click();
@@ -187,7 +168,6 @@ protected:
                 << extension;
     }
 
-    std::unique_ptr<TMain> window_;
 };
 
 // The fields the set carries, by value: the prototype, the edges, the termination,
@@ -262,6 +242,7 @@ TEST_F(DesignedSetReopens, CavityPastThreeDbReopens)
         SCOPED_TRACE(std::to_string(ripple) + " dB ripple, cut-off " + std::to_string(cutoff) + " dB");
         ui.ClearMessages();
         const bool made = DesignCavity(ripple, cutoff);
+        RecordProperty("cavity " + std::to_string(ripple) + (made ? " made" : " refused"), ui.LastMessage());
         for (const auto& m : ui.Messages())
             EXPECT_TRUE(m.text.find("nan") == std::string::npos && m.text.find("inf") == std::string::npos) << m.text;
         if (!made) {
