@@ -105,6 +105,9 @@ int ChebyshevGValues()
 
     if (in.cutoffDb == in.rippleDb)
         in.cutoffDb *= 1.000001;
+    // A cut-off level below the ripple lies nowhere on the band's edge.
+    if (!(in.cutoffDb > in.rippleDb))
+        return 1;
     const double eps = RippleEpsilon(in.rippleDb);
     const double beta = RippleBeta(eps);
     const double gamma = std::sinh(0.5 * beta / n);
