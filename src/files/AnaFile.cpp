@@ -48,10 +48,10 @@ bool AnaCountsFit(const ANAPARAM& a, const CIRCUIT& c)
     return true;
 }
 
-void WriteS(FileWriter& out, const Complex& value)
+void WriteS(FileWriter& out, const Complex& value, int point)
 {
     const Complex s = StorableS(value);
-    out << G{s.real()} << ',' << G{s.imag()} << ' ';
+    out << G{s.real(), "Point", point} << ',' << G{s.imag(), "Point", point} << ' ';
 }
 
 void ReadS(LineScanner& line, Complex& s)
@@ -175,7 +175,7 @@ void ReadAnaText(std::string_view text)
 int AnaFileIO(int mode)
 {
     if (mode == FileWrite)
-        return designfile::WriteDesignFile(designfile::AnaFileText());
+        return designfile::WriteDesignFile(designfile::AnaFileText(nullptr));
     if (mode == FileRead)
         return designfile::ReadDesignFile("ANA", "ANA file does not exist!", ReadAnaText);
     return 1;
@@ -183,7 +183,7 @@ int AnaFileIO(int mode)
 
 namespace designfile {
 
-std::optional<std::string> AnaFileText()
+std::optional<std::string> AnaFileText(std::string* unreadable)
 {
     const ANAPARAM& a = *AnaBlock;
     const CIRCUIT& c = *CircuitBlock;
@@ -194,18 +194,19 @@ std::optional<std::string> AnaFileText()
     out << I{a.ShowRetLoss} << ' ' << I{a.ShowPhaseDelay} << ' ' << I{a.ShowTabular} << ' ' << I{a.ShowSmith} << ' '
         << I{a.SpareFlag1} << ' ' << I{a.SpareFlag2} << '\n';
     for (size_t k = 0; k < std::size(a.GridRef); ++k)
-        out << (k ? " " : "") << F{a.GridRef[k]};
+        out << (k ? " " : "") << F{a.GridRef[k], "GridRef", static_cast<int>(k)};
     out << '\n';
     for (size_t k = 0; k < std::size(a.GridPerDiv); ++k)
-        out << (k ? " " : "") << F{a.GridPerDiv[k]};
+        out << (k ? " " : "") << F{a.GridPerDiv[k], "GridPerDiv", static_cast<int>(k)};
     for (int32_t domain : a.GridDomain)
         out << ' ' << I{domain};
     out << '\n';
-    out << F{a.CapQ} << ' ' << F{a.IndQ} << ' ' << F{a.TLineQ} << '\n';
-    out << I{a.AnalysisValid} << ' ' << I{a.PointCount} << ' ' << G{a.StartFreq} << ' ' << G{a.StopFreq} << ' '
-        << G{a.StepFreq} << ' ' << a.DelayMethod << ' ' << I{a.TraceCount} << '\n';
+    out << F{a.CapQ, "CapQ", -1, true} << ' ' << F{a.IndQ, "IndQ", -1, true} << ' ' << F{a.TLineQ, "TLineQ", -1, true}
+        << '\n';
+    out << I{a.AnalysisValid} << ' ' << I{a.PointCount} << ' ' << G{a.StartFreq, "StartFreq"} << ' '
+        << G{a.StopFreq, "StopFreq"} << ' ' << G{a.StepFreq, "StepFreq"} << ' ' << a.DelayMethod << ' ' << I{a.TraceCount} << '\n';
     out << I{a.SpareInt} << ' ' << I{a.PlotKind} << ' ' << I{a.DefaultTraces} << ' ' << I{a.SpareChar} << ' '
-        << G{a.SpareValue} << '\n';
+        << G{a.SpareValue, "SpareValue"} << '\n';
     for (int t = 1; t <= a.TraceCount; ++t) {
         const TraceRecord& trace = a.Trace[t];
         out << I{static_cast<int32_t>(trace.Color)} << ' ' << I{trace.FirstPort} << ' ' << I{trace.SecondPort} << ' '
@@ -214,25 +215,25 @@ std::optional<std::string> AnaFileText()
     for (int i = 1; i <= a.PointCount; ++i) {
         const SweepPoint& point = a.Point[i];
         if (IsTwoPortForm(c)) {
-            out << G{point.Frequency} << ' ';
+            out << G{point.Frequency, "Point", i} << ' ';
             for (const auto& rc : TwoPortOrder)
-                WriteS(out, point.S[rc[0]][rc[1]]);
+                WriteS(out, point.S[rc[0]][rc[1]], i);
             out << '\n';
             continue;
         }
         for (int r = 1; r <= c.PortCount; ++r) {
             if (r == 1)
-                out << G{point.Frequency} << ' ';
+                out << G{point.Frequency, "Point", i} << ' ';
             for (int col = 1; col <= c.PortCount; ++col)
-                WriteS(out, point.S[r][col]);
+                WriteS(out, point.S[r][col], i);
             out << '\n';
         }
     }
-    out << G{a.BandwidthLevel};
-    for (double marker : a.MarkerFreq)
-        out << ' ' << G{marker};
+    out << G{a.BandwidthLevel, "BandwidthLevel"};
+    for (size_t k = 0; k < std::size(a.MarkerFreq); ++k)
+        out << ' ' << G{a.MarkerFreq[k], "MarkerFreq", static_cast<int>(k)};
     out << '\n';
-    return out.Text();
+    return out.Result(unreadable);
 }
 
 } // namespace designfile

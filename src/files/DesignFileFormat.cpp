@@ -1,5 +1,6 @@
 #include "files/DesignFileFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -73,6 +74,7 @@ std::string_view ExactText(std::array<char, 400>& buffer, double value, Args... 
 
 FileWriter& FileWriter::operator<<(F v)
 {
+    CheckReadable(v.value, v.isQuality, v.field, v.index);
     std::array<char, 400> buffer;
     text_ += ExactText(buffer, v.value, std::chars_format::fixed, 6);
     return *this;
@@ -80,9 +82,34 @@ FileWriter& FileWriter::operator<<(F v)
 
 FileWriter& FileWriter::operator<<(G v)
 {
+    CheckReadable(v.value, v.isQuality, v.field, v.index);
     std::array<char, 400> buffer;
     text_ += ExactText(buffer, v.value, std::chars_format::general, 6);
     return *this;
+}
+
+// What LineScanner::Real and Quality take back.
+void FileWriter::CheckReadable(double value, bool isQuality, const char* field, int index)
+{
+    const bool readable = std::isfinite(value) || (isQuality && value == std::numeric_limits<double>::infinity());
+    if (readable || !unreadable_.empty())
+        return;
+    if (field == nullptr) {
+        unreadable_ = "line " + std::to_string(1 + std::count(text_.begin(), text_.end(), '\n'));
+        return;
+    }
+    unreadable_ = field;
+    if (index >= 0)
+        unreadable_ += "[" + std::to_string(index) + "]";
+}
+
+std::optional<std::string> FileWriter::Result(std::string* unreadable) const
+{
+    if (unreadable_.empty())
+        return text_;
+    if (unreadable != nullptr)
+        *unreadable = unreadable_;
+    return std::nullopt;
 }
 
 FileWriter& FileWriter::operator<<(Padded5 v)

@@ -25,9 +25,11 @@ class FileWriter {
 public:
     struct I { int64_t value; };         // "%d", "%lu"
     // A number that the format would not read back exactly gets the shortest text
-    // that does, so every value read back is the one written.
-    struct F { double value; };          // "%f": fixed, six decimals
-    struct G { double value; };          // "%g": six significant digits
+    // that does, so every value read back is the one written. A value names its field
+    // (and index, -1 for none), so that one the reader would refuse can be told; an
+    // unloaded Q reads back plus infinity, which stands for a lossless element.
+    struct F { double value; const char* field = nullptr; int index = -1; bool isQuality = false; }; // "%f"
+    struct G { double value; const char* field = nullptr; int index = -1; bool isQuality = false; }; // "%g"
     struct Padded5 { std::string_view text; }; // "%-5s"
 
     FileWriter& operator<<(I v);
@@ -38,9 +40,16 @@ public:
     FileWriter& operator<<(std::string_view s); // "%s"
 
     const std::string& Text() const { return text_; }
+    // The text, or nullopt when a value was written that the reader refuses (NaN or an
+    // infinity where a finite number belongs); `unreadable` then receives the first
+    // such value's field, or its line and place where it has no name.
+    std::optional<std::string> Result(std::string* unreadable = nullptr) const;
 
 private:
+    void CheckReadable(double value, bool isQuality, const char* field, int index);
+
     std::string text_;
+    std::string unreadable_;
 };
 
 using I = FileWriter::I;

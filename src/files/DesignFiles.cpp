@@ -42,10 +42,16 @@ bool UnitNamesFit(const DIMSET& d)
     return true;
 }
 
-void WriteUnitLine(FileWriter& out, std::string_view name, double factor)
+void WriteUnitLine(FileWriter& out, std::string_view name, double factor, const char* field)
 {
-    out << Padded5{name} << ' ' << G{factor} << '\n';
+    out << Padded5{name} << ' ' << G{factor, field} << '\n';
 }
+
+// A value with the name of its field, for the lists of one-value lines.
+struct Named {
+    const char* field;
+    double value;
+};
 
 // "%s %lf", where an empty name leaves only the padded factor on the line.
 template <size_t N>
@@ -222,11 +228,14 @@ void ReadTemText(std::string_view text)
 
 struct SetMember {
     const char* extension;
-    std::optional<std::string> (*text)();
+    std::optional<std::string> (*text)(std::string* unreadable);
     int (*io)(int mode);
 };
 
-std::optional<std::string> CircuitNetText() { return designfile::NetFileText(*CircuitBlock); }
+std::optional<std::string> CircuitNetText(std::string* unreadable)
+{
+    return designfile::NetFileText(*CircuitBlock, unreadable);
+}
 int CircuitNetIO(int mode) { return NetFileIO(mode, *CircuitBlock); }
 
 constexpr std::array<SetMember, 5> SetMembers{{
@@ -252,14 +261,27 @@ bool ReadFileSet()
     return allRead;
 }
 
-// All five go to temporaries first; only a complete set replaces the old files.
+std::string UnreadableValueMessage(const char* extension, const std::string& field)
+{
+    return "File set " + std::string(FieldText(DesignBaseName)) + ".* not saved: " + field + " of the " + extension +
+           " file holds no finite number. The files on disk are unchanged.";
+}
+
+// All five go to temporaries first; only a complete set replaces the old files. A
+// value the reader would refuse is named, and nothing is replaced.
 bool WriteFileSet()
 {
     std::vector<std::string> written;
     bool allWritten = true;
+    bool told = false;
     for (const SetMember& member : SetMembers) {
         SetFileSetPath(member.extension);
-        const std::optional<std::string> text = member.text();
+        std::string unreadable;
+        const std::optional<std::string> text = member.text(&unreadable);
+        if (!unreadable.empty() && !told) {
+            ShowSystemMessage(UnreadableValueMessage(member.extension, unreadable));
+            told = true;
+        }
         if (text && WriteTemporary(FileSetPath, *text))
             written.emplace_back(FileSetPath);
         else
@@ -311,7 +333,7 @@ bool WriteDesignFileSetAs(std::string_view baseName)
 int SpcFileIO(int mode)
 {
     if (mode == FileWrite)
-        return designfile::WriteDesignFile(designfile::SpcFileText());
+        return designfile::WriteDesignFile(designfile::SpcFileText(nullptr));
     if (mode == FileRead)
         return designfile::ReadDesignFile("SPC", "SPC file does not exist!", ReadSpcText);
     return 1;
@@ -320,7 +342,7 @@ int SpcFileIO(int mode)
 int TemFileIO(int mode)
 {
     if (mode == FileWrite)
-        return designfile::WriteDesignFile(designfile::TemFileText());
+        return designfile::WriteDesignFile(designfile::TemFileText(nullptr));
     if (mode == FileRead)
         return designfile::ReadDesignFile("K_Q", "K_Q file does not exist!", ReadTemText);
     return 1;
@@ -328,7 +350,7 @@ int TemFileIO(int mode)
 
 namespace designfile {
 
-std::optional<std::string> SpcFileText()
+std::optional<std::string> SpcFileText(std::string* unreadable)
 {
     const SPECDAT& s = *SpecBlock;
     const DIMSET& d = *DimBlock;
@@ -342,39 +364,48 @@ std::optional<std::string> SpcFileText()
 
     FileWriter out;
     out << I{s.DesignType} << '\n' << s.FilterClass << '\n' << I{s.SpcReservedCode} << '\n';
-    WriteUnitLine(out, FieldText(d.FrequencyUnit), d.FrequencyFactor);
-    WriteUnitLine(out, FieldText(d.CapacitanceUnit), d.CapacitanceFactor);
-    WriteUnitLine(out, FieldText(d.InductanceUnit), d.InductanceFactor);
-    WriteUnitLine(out, FieldText(d.ImpedanceUnit), d.ImpedanceFactor);
-    WriteUnitLine(out, FieldText(d.LengthUnit), d.LengthFactor);
-    WriteUnitLine(out, FieldText(d.TimeUnit), d.TimeFactor);
+    WriteUnitLine(out, FieldText(d.FrequencyUnit), d.FrequencyFactor, "FrequencyFactor");
+    WriteUnitLine(out, FieldText(d.CapacitanceUnit), d.CapacitanceFactor, "CapacitanceFactor");
+    WriteUnitLine(out, FieldText(d.InductanceUnit), d.InductanceFactor, "InductanceFactor");
+    WriteUnitLine(out, FieldText(d.ImpedanceUnit), d.ImpedanceFactor, "ImpedanceFactor");
+    WriteUnitLine(out, FieldText(d.LengthUnit), d.LengthFactor, "LengthFactor");
+    WriteUnitLine(out, FieldText(d.TimeUnit), d.TimeFactor, "TimeFactor");
     out << I{s.Order} << '\n';
-    for (double value : {s.CenterFrequency, s.SpcReservedValue, s.Bandwidth, s.RippleDb, s.BandwidthLevelDb,
-                         s.SystemImpedance, s.InternalImpedance, s.ResonatorLengthDeg})
-        out << F{value} << '\n';
+    for (const Named& v : {Named{"CenterFrequency", s.CenterFrequency}, Named{"SpcReservedValue", s.SpcReservedValue},
+                           Named{"Bandwidth", s.Bandwidth}, Named{"RippleDb", s.RippleDb},
+                           Named{"BandwidthLevelDb", s.BandwidthLevelDb}, Named{"SystemImpedance", s.SystemImpedance},
+                           Named{"InternalImpedance", s.InternalImpedance},
+                           Named{"ResonatorLengthDeg", s.ResonatorLengthDeg}})
+        out << F{v.value, v.field} << '\n';
     out << s.FirstElement << '\n';
-    out << F{s.TerminationRatio} << '\n' << F{s.ShapeFactor} << '\n' << F{s.StopbandDb} << '\n';
+    out << F{s.TerminationRatio, "TerminationRatio"} << '\n' << F{s.ShapeFactor, "ShapeFactor"} << '\n'
+        << F{s.StopbandDb, "StopbandDb"} << '\n';
     out << s.SectionLetter << '\n';
-    out << F{s.HiZ} << '\n' << F{s.LoZ} << '\n' << F{s.TubularDim[7]} << '\n';
+    out << F{s.HiZ, "HiZ"} << '\n' << F{s.LoZ, "LoZ"} << '\n' << F{s.TubularDim[7], "TubularDim", 7} << '\n';
     out << s.RealisationLetter << '\n';
-    out << F{s.HairpinCouplingDb} << '\n';
+    out << F{s.HairpinCouplingDb, "HairpinCouplingDb"} << '\n';
     out << I{p.ZerosAtDc} << ' ' << I{p.ZerosAtInfinity} << ' ' << I{p.MaskPointsBelow} << ' '
         << I{p.MaskPointsAbove} << '\n';
     for (int64_t k = 1; k <= MaskPointCount(p); ++k)
-        out << G{p.MaskFrequency[k]} << ' ' << G{p.MaskLossDb[k]} << '\n';
-    for (double value : {s.CeramicSizeMm, s.CeramicEr, s.PuckMountEr, s.PuckCoreEr, s.PuckDiameter, s.PuckHeight,
-                         s.CavityDiameter, s.CavityHeight, s.PuckFloorHeight, s.PuckHoleDiameter, s.PuckTuningGap,
-                         s.CoreHeight, s.CoreOffset})
-        out << F{value} << '\n';
-    out << I{s.ModesToSearch} << '\n' << F{s.CoaxLength} << '\n' << F{s.CeramicTolerance} << '\n';
-    out << modeName << '\n' << F{s.UnloadedQ} << '\n';
+        out << G{p.MaskFrequency[k], "MaskFrequency", static_cast<int>(k)} << ' '
+            << G{p.MaskLossDb[k], "MaskLossDb", static_cast<int>(k)} << '\n';
+    for (const Named& v :
+         {Named{"CeramicSizeMm", s.CeramicSizeMm}, Named{"CeramicEr", s.CeramicEr}, Named{"PuckMountEr", s.PuckMountEr},
+          Named{"PuckCoreEr", s.PuckCoreEr}, Named{"PuckDiameter", s.PuckDiameter}, Named{"PuckHeight", s.PuckHeight},
+          Named{"CavityDiameter", s.CavityDiameter}, Named{"CavityHeight", s.CavityHeight},
+          Named{"PuckFloorHeight", s.PuckFloorHeight}, Named{"PuckHoleDiameter", s.PuckHoleDiameter},
+          Named{"PuckTuningGap", s.PuckTuningGap}, Named{"CoreHeight", s.CoreHeight}, Named{"CoreOffset", s.CoreOffset}})
+        out << F{v.value, v.field} << '\n';
+    out << I{s.ModesToSearch} << '\n' << F{s.CoaxLength, "CoaxLength"} << '\n'
+        << F{s.CeramicTolerance, "CeramicTolerance"} << '\n';
+    out << modeName << '\n' << F{s.UnloadedQ, "UnloadedQ", -1, true} << '\n';
     out << I{s.LoadingType} << ' ' << I{t.rodCount} << ' ' << I{t.medium} << ' ' << I{s.TransferType} << ' '
         << I{s.CoaxTab} << ' ' << I{s.PuckShape} << ' ' << I{s.FinishOrCoupling} << ' ' << I{s.OutlineResonators}
         << ' ' << I{s.PackageType} << ' ' << I{s.ConnectorType} << '\n';
-    return out.Text();
+    return out.Result(unreadable);
 }
 
-std::optional<std::string> TemFileText()
+std::optional<std::string> TemFileText(std::string* unreadable)
 {
     const SPECDAT& s = *SpecBlock;
     const TEMDAT& t = *TemBlock;
@@ -386,22 +417,23 @@ std::optional<std::string> TemFileText()
     FileWriter out;
     out << I{s.DesignType} << ' ' << I{t.rodCount} << ' ' << I{t.medium} << ' ' << I{s.TransferType} << '\n';
     for (int k = 0; k <= order + 1; ++k)
-        out << F{s.GValue[k]} << ' ' << F{s.GValueZero[k]} << '\n';
+        out << F{s.GValue[k], "GValue", k} << ' ' << F{s.GValueZero[k], "GValueZero", k} << '\n';
     for (int k = 0; k <= order; ++k)
-        out << F{s.KQValue[k]} << '\n';
+        out << F{s.KQValue[k], "KQValue", k} << '\n';
     for (int k = 0; k <= rods; ++k)
-        out << G{t.loadingCap[k]} << ' ' << F{t.rodOddModeZ[k]} << ' ' << F{t.rodEvenModeZ[k]} << ' '
-            << I{t.errorCode[k]} << '\n';
-    out << F{t.metalThickness} << ' ' << F{s.ResonatorLengthDeg} << ' ' << F{t.outTapAngle} << ' '
-        << F{t.inTapAngle} << ' ' << F{s.TerminationRatio} << ' ' << F{s.NormEdge3dB} << ' '
-        << F{s.NormRippleEdge} << '\n';
+        out << G{t.loadingCap[k], "loadingCap", k} << ' ' << F{t.rodOddModeZ[k], "rodOddModeZ", k} << ' '
+            << F{t.rodEvenModeZ[k], "rodEvenModeZ", k} << ' ' << I{t.errorCode[k]} << '\n';
+    out << F{t.metalThickness, "metalThickness"} << ' ' << F{s.ResonatorLengthDeg, "ResonatorLengthDeg"} << ' '
+        << F{t.outTapAngle, "outTapAngle"} << ' ' << F{t.inTapAngle, "inTapAngle"} << ' '
+        << F{s.TerminationRatio, "TerminationRatio"} << ' ' << F{s.NormEdge3dB, "NormEdge3dB"} << ' '
+        << F{s.NormRippleEdge, "NormRippleEdge"} << '\n';
     for (int k = 0; k <= rods; ++k)
-        out << F{t.rodSelfZ[k]} << ' ' << F{t.rodMutualZ[k]} << '\n';
+        out << F{t.rodSelfZ[k], "rodSelfZ", k} << ' ' << F{t.rodMutualZ[k], "rodMutualZ", k} << '\n';
     for (int k = 0; k < 20; ++k)
-        out << G{s.EqCenterFreq[k]} << ',' << G{s.EqDelayOrLoss[k]} << ',' << G{s.EqBandwidth[k]} << ','
-            << I{s.EqSectionKind[k]} << '\n';
+        out << G{s.EqCenterFreq[k], "EqCenterFreq", k} << ',' << G{s.EqDelayOrLoss[k], "EqDelayOrLoss", k} << ','
+            << G{s.EqBandwidth[k], "EqBandwidth", k} << ',' << I{s.EqSectionKind[k]} << '\n';
     out << I{s.DelayEqPresent} << ',' << I{s.AmplitudeEqPresent} << '\n';
-    return out.Text();
+    return out.Result(unreadable);
 }
 
 int ReadDesignFile(std::string_view kind, std::string_view missingText,

@@ -38,7 +38,8 @@ std::string DesignBaseNameOf(std::string_view chosenPath);
 // mode FileWrite writes, FileRead reads the set named by DesignBaseName, in the
 // order .spc, .tem, .net, .dim, .ana (later files use counts of earlier ones).
 // Every file is attempted. True when every file succeeded. A write that fails for
-// any file replaces none of the old files. Any other mode does nothing.
+// any file replaces none of the old files; one that fails for a value the reader
+// would refuse (NaN, an infinity) says which field holds it. Any other mode does nothing.
 bool DesignFileSetIO(int mode);
 
 // Writes the set under `baseName`, which becomes the design's name only when every
@@ -57,13 +58,14 @@ int AnaFileIO(int mode);
 
 namespace designfile {
 
-// The text each writer puts on disk; nullopt when the blocks hold counts beyond
-// their arrays (the file could not be read back).
-std::optional<std::string> SpcFileText();
-std::optional<std::string> TemFileText();
-std::optional<std::string> NetFileText(const CIRCUIT& circuit);
-std::optional<std::string> DimFileText();
-std::optional<std::string> AnaFileText();
+// The text each writer puts on disk; nullopt when the file could not be read back:
+// the blocks hold counts beyond their arrays, or a value the reader refuses (NaN, an
+// infinity), whose field (else its line) then goes to `unreadable` when given.
+std::optional<std::string> SpcFileText(std::string* unreadable = nullptr);
+std::optional<std::string> TemFileText(std::string* unreadable = nullptr);
+std::optional<std::string> NetFileText(const CIRCUIT& circuit, std::string* unreadable = nullptr);
+std::optional<std::string> DimFileText(std::string* unreadable = nullptr);
+std::optional<std::string> AnaFileText(std::string* unreadable = nullptr);
 
 // Reads FileSetPath and hands its text to `parse`, which throws a
 // filetext::DesignFileFault to refuse it and commits to the blocks only at its end.

@@ -243,7 +243,7 @@ void ReadDimText(std::string_view text)
 int DimFileIO(int mode)
 {
     if (mode == FileWrite)
-        return designfile::WriteDesignFile(designfile::DimFileText());
+        return designfile::WriteDesignFile(designfile::DimFileText(nullptr));
     if (mode == FileRead)
         return designfile::ReadDesignFile("DIM", "DIM file does not exist!", ReadDimText);
     return 1;
@@ -251,7 +251,7 @@ int DimFileIO(int mode)
 
 namespace designfile {
 
-std::optional<std::string> DimFileText()
+std::optional<std::string> DimFileText(std::string* unreadable)
 {
     TEMDAT t = *TemBlock; // copies: the row list points into them
     SPECDAT s = *SpecBlock;
@@ -261,13 +261,14 @@ std::optional<std::string> DimFileText()
 
     FileWriter out;
     out << I{t.spacingsApplied} << ' ' << I{t.rodCount} << '\n';
-    out << F{t.groundPlaneSpacing} << ' ' << F{t.inTapLocation} << ' ' << F{t.outTapLocation} << ' '
-        << F{t.resonatorLength} << ' ' << F{t.dielectricConstant} << ' ' << F{t.coverHeight} << '\n';
+    out << F{t.groundPlaneSpacing, "groundPlaneSpacing"} << ' ' << F{t.inTapLocation, "inTapLocation"} << ' '
+        << F{t.outTapLocation, "outTapLocation"} << ' ' << F{t.resonatorLength, "resonatorLength"} << ' '
+        << F{t.dielectricConstant, "dielectricConstant"} << ' ' << F{t.coverHeight, "coverHeight"} << '\n';
     for (const Row& row : DimRows(t, s, c, t.rodCount))
         WriteRow(out, row);
     if (const std::optional<Row> lengths = WrittenSectionLengths(t, s.DesignType, c))
         WriteRow(out, *lengths);
-    return out.Text();
+    return out.Result(unreadable);
 }
 
 } // namespace designfile

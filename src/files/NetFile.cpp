@@ -68,7 +68,7 @@ void ReadNetText(std::string_view text, CIRCUIT& target)
 int NetFileIO(int mode, CIRCUIT& circuit)
 {
     if (mode == FileWrite)
-        return designfile::WriteDesignFile(designfile::NetFileText(circuit));
+        return designfile::WriteDesignFile(designfile::NetFileText(circuit, nullptr));
     if (mode == FileRead)
         return designfile::ReadDesignFile("NET", "NET file does not exist!",
                                           [&circuit](std::string_view text) { ReadNetText(text, circuit); });
@@ -77,27 +77,27 @@ int NetFileIO(int mode, CIRCUIT& circuit)
 
 namespace designfile {
 
-std::optional<std::string> NetFileText(const CIRCUIT& c)
+std::optional<std::string> NetFileText(const CIRCUIT& c, std::string* unreadable)
 {
     if (!NetCountsFit(c))
         return std::nullopt;
     FileWriter out;
     out << I{c.NetworkCount} << ' ' << I{c.BranchCount} << ' ' << I{c.HighestNode} << ' ' << I{c.Form} << ' '
-        << I{c.PortCount} << ' ' << G{c.RefFrequency} << '\n';
+        << I{c.PortCount} << ' ' << G{c.RefFrequency, "RefFrequency"} << '\n';
     for (int k = 1; k <= c.NetworkCount; ++k)
         out << I{c.NetworkInPort[k]} << ' ' << I{c.NetworkOutPort[k]} << '\n';
     for (int p = 1; p <= c.PortCount; ++p)
-        out << G{c.Termination[p].real()} << ' ' << G{c.Termination[p].imag()} << '\n';
+        out << G{c.Termination[p].real(), "Termination", p} << ' ' << G{c.Termination[p].imag(), "Termination", p}
+            << '\n';
     for (int b = 0; b <= c.BranchCount; ++b) {
         const BranchRecord& r = c.Branch[b];
         out << I{r.Kind} << ' ' << I{r.Node1} << ' ' << I{r.Node2} << ' ' << I{r.Node3} << ' ' << I{r.Node4} << ' '
             << I{r.Series};
-        for (double value : {r.Value1, r.Value2, r.Value3, r.Value4, r.Value5, r.Value6, r.Value7, r.RefFrequency,
-                             r.LineQ})
-            out << ' ' << G{value};
-        out << '\n';
+        for (double value : {r.Value1, r.Value2, r.Value3, r.Value4, r.Value5, r.Value6, r.Value7, r.RefFrequency})
+            out << ' ' << G{value, "Branch", b};
+        out << ' ' << G{r.LineQ, "Branch", b, true} << '\n';
     }
-    return out.Text();
+    return out.Result(unreadable);
 }
 
 } // namespace designfile

@@ -137,20 +137,36 @@ std::string QtFileFilter(std::string_view filter)
     return std::string(filter.substr(0, bar));
 }
 
+namespace {
+
+std::string AskFileName(QFileDialog::AcceptMode mode, std::string_view caption, std::string_view folder,
+                        std::string_view filter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), ToQ(caption), ToQ(folder), ToQ(QtFileFilter(filter)));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Choosing a name deletes, renames and creates nothing (Qt's own dialog would
+    // otherwise delete a selected folder with all it holds); the program asks its own
+    // overwrite question.
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+} // namespace
+
 std::string QtUi::OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(caption), ToQ(folder),
-                                        ToQ(QtFileFilter(filter)))
-        .toStdString();
+    return AskFileName(QFileDialog::AcceptOpen, caption, folder, filter);
 }
 
 std::string QtUi::SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter)
 {
-    // The program asks its own overwrite question.
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQ(caption), ToQ(folder),
-                                        ToQ(QtFileFilter(filter)), nullptr, QFileDialog::DontConfirmOverwrite)
-        .toStdString();
+    return AskFileName(QFileDialog::AcceptSave, caption, folder, filter);
 }
+
 
 void QtUi::PumpMessages() { QApplication::processEvents(); }
 

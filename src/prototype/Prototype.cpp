@@ -45,6 +45,15 @@ double RippleEpsilon(double rippleDb) { return std::sqrt(std::pow(10.0, 0.1 * ri
 // beta = 2 asinh(1/eps) = ln coth(Ar / 17.37) of the equal-ripple formulas.
 double RippleBeta(double eps) { return 2.0 * std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0)); }
 
+// Where the equal-ripple loss of order n rises through levelDb, in ripple edges. A
+// level the ripple itself reaches (3 dB inside a ripple of 3 dB or more) lies within
+// the band, whose edge then stands for it.
+double EqualRippleEdge(double levelDb, double eps, int n)
+{
+    const double x = std::sqrt(std::pow(10.0, 0.1 * levelDb) - 1.0) / eps;
+    return x > 1.0 ? std::cosh(Acosh(x) / n) : 1.0;
+}
+
 } // namespace
 
 void ClearPrototype(SPECDAT& spec)
@@ -96,6 +105,9 @@ int ChebyshevGValues()
 
     if (in.cutoffDb == in.rippleDb)
         in.cutoffDb *= 1.000001;
+    // A cut-off level below the ripple lies nowhere on the band's edge.
+    if (!(in.cutoffDb > in.rippleDb))
+        return 1;
     const double eps = RippleEpsilon(in.rippleDb);
     const double beta = RippleBeta(eps);
     const double gamma = std::sinh(0.5 * beta / n);
@@ -109,9 +121,9 @@ int ChebyshevGValues()
 
     ClearPrototype(spec);
     double* g = spec.GValue;
-    const double cutoffEdge = std::cosh(Acosh(std::sqrt(std::pow(10.0, 0.1 * in.cutoffDb) - 1.0) / eps) / n);
+    const double cutoffEdge = EqualRippleEdge(in.cutoffDb, eps, n);
     spec.NormEdge3dB = cutoffEdge;
-    spec.NormRippleEdge = std::cosh(Acosh(std::sqrt(std::pow(10.0, 0.3) - 1.0) / eps) / n);
+    spec.NormRippleEdge = EqualRippleEdge(3.0, eps, n);
     g[0] = 1.0;
 
     if (in.ratio != 0.0) {

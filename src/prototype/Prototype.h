@@ -26,7 +26,10 @@ inline constexpr const char* EvenOrderRatioMessage =
 // NormRippleEdge that of the 3.0-dB point, both on the generator's scale before the
 // final scaling (the elliptic designer and the pole placer keep the same pairing).
 // Both return 0, or 1 when an inner K value is not positive (values stay written) or
-// the order is out of range (after PrototypeOrderMessage, nothing written).
+// the order is out of range (after PrototypeOrderMessage, nothing written); the
+// equal-ripple one also returns 1, nothing written, for a cut-off level below the
+// ripple. Past 3 dB of ripple the 3-dB point lies inside the band: NormRippleEdge
+// then holds the ripple edge, 1.
 // A ratio r other than 0 and 1 makes the terminations exactly r apart; an even-order
 // Chebyshev prototype can have that only for r up to EvenChebyshevRatioLimit (or its
 // reciprocal and above), else it returns 1 after EvenOrderRatioMessage, nothing

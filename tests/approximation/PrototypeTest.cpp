@@ -146,6 +146,29 @@ TEST_F(PrototypeTest, ChebyshevEdgesSolveTheChebyshevPolynomial)
     EXPECT_NEAR(10 * std::log10(1 + eps2 * std::pow(t5(SpecBlock->NormEdge3dB), 2)), 1.0, 1e-6);
 }
 
+// A ripple of 3 dB or more holds the 3-dB point inside the band: the 3-dB edge is the
+// ripple edge, where the closed-form loss is the ripple and past which it never falls
+// back to 3 dB; every value stays a number.
+TEST_F(PrototypeTest, ChebyshevPastThreeDbKeepsItsEdgeAtTheRippleEdge)
+{
+    for (const double ripple : {3.0, 3.5, 10.0, 50.0})
+        for (int n = 1; n <= 9; ++n)
+            for (const double ratio : {1.0, 0.0, 0.5}) {
+                SCOPED_TRACE(std::to_string(ripple) + " dB, N " + std::to_string(n) + ", T " + std::to_string(ratio));
+                Specify(n, ripple, ripple, ratio);
+                if (ChebyshevGValues() != 0 && n % 2 == 0 && ratio == 0.5)
+                    continue; // ends an even order cannot have
+                const double edge = SpecBlock->NormRippleEdge;
+                ASSERT_TRUE(std::isfinite(edge));
+                const double eps2 = std::pow(10.0, ripple / 10) - 1;
+                const auto lossDb = [&](double w) { return 10 * std::log10(1 + eps2 * std::pow(ChebyshevT(n, w), 2)); };
+                EXPECT_NEAR(lossDb(edge), ripple, 1e-6 * ripple);
+                EXPECT_GT(lossDb(edge * 1.0001), 3.0);
+                for (int k = 0; k <= n + 1; ++k)
+                    EXPECT_TRUE(std::isfinite(SpecBlock->GValue[k]) && std::isfinite(SpecBlock->KQValue[k])) << k;
+            }
+}
+
 TEST_F(PrototypeTest, SingleElementIsTheShuntCapacitorOfItsLoss)
 {
     // One shunt C between 1-ohm ends: loss 10 log(1 + (wC/2)^2), so Ac at w = 1 needs

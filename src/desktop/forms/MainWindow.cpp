@@ -59,6 +59,7 @@
 #include "outline/forms/OutlineWindow.h"
 #include "outline/forms/PackageSelectDialog.h"
 #include "platform/MdiChild.h"
+#include "platform/MessageCount.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "power/forms/PowerPlotWindow.h"
 #include "power/forms/PulseAnalysisDialog.h"
@@ -661,9 +662,11 @@ void TMain::FillWindowList()
 
 bool TMain::WriteDesignSet(const std::string& baseName)
 {
+    const int shownBefore = SystemMessageCount();
     if (WriteDesignFileSetAs(baseName))
         return true;
-    ShowSystemMessage("File set " + baseName + ".* could not be saved");
+    if (SystemMessageCount() == shownBefore) // a refused value has named itself
+        ShowSystemMessage("File set " + baseName + ".* could not be saved");
     return false;
 }
 
