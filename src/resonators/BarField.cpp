@@ -36,6 +36,8 @@ double BarFieldImpedance(double w, double b, double t, double er, double finenes
 
 BarFieldReach BarReach(double b, double t, double er)
 {
+    if (!(t <= ThickestFieldRatio * b))
+        return {NotANumber, NotANumber};
     return {BarFieldImpedance(WidestBarRatio * b, b, t, er), BarFieldImpedance(NarrowestBarRatio * b, b, t, er)};
 }
 
@@ -99,6 +101,8 @@ double BarFieldWidth(double z, double b, double t, double er, double startWidth)
     // The impedance falls with the width about as the logarithm of it: the root in ln w
     // of ln(Z / z), from the formula's width where it gives one.
     constexpr double Tolerance = 1e-5;
+    if (!(t <= ThickestFieldRatio * b))
+        return NotANumber;
     const double narrow = std::log(NarrowestBarRatio * b), wide = std::log(WidestBarRatio * b);
     const double start = startWidth > 0.0 && std::isfinite(startWidth) ? std::clamp(std::log(startWidth), narrow, wide)
                                                                         : std::log(b);
@@ -118,6 +122,7 @@ double ThickestBarReaching(double z, double b, double er, double thinnest, doubl
 {
     // The narrowest bar's impedance falls as the bar thickens.
     constexpr double Tolerance = 1e-8;
+    thickest = std::min(thickest, ThickestFieldRatio * b);
     const auto missOn = [&](double fineness) {
         return [=](double t) { return std::log(BarFieldImpedance(NarrowestBarRatio * b, b, t, er, fineness) / z); };
     };

@@ -10,6 +10,10 @@ namespace corvane {
 // the field within 0.7 % at every width it builds; thicker metal is sized here.
 inline constexpr double FormulaThicknessRatio = 0.15;
 
+// The thickest bar (of b) sized here, the thickest the bar's limits state: a bar that
+// nearly fills its planes is no line anyone builds, and its field takes ever more panels.
+inline constexpr double ThickestFieldRatio = 0.75;
+
 // Widths (of b) a field-sized bar takes: a thin plate of a hundredth of the spacing up to
 // the ten spacings where the formula's range ends too.
 inline constexpr double NarrowestBarRatio = 0.01;
@@ -20,7 +24,8 @@ inline constexpr double WidestBarRatio = 10.0;
 // `fineness` 1 is the working discretisation.
 double BarFieldImpedance(double w, double b, double t, double er, double fineness = 1.0);
 
-// The impedances such a bar reaches: from the widest bar's `low` to the narrowest's `high`.
+// The impedances such a bar reaches: from the widest bar's `low` to the narrowest's
+// `high`; none (NaN) for a bar thicker than the thickest sized here.
 struct BarFieldReach {
     double low = 0.0;
     double high = 0.0;

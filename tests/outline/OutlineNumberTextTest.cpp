@@ -51,7 +51,7 @@ bool DrawDesign(SeededDraw& draw)
         testing::UseCavityRods(draw.Whole(6, 8), draw.Chance(0.5) ? 25 : 24, draw.Whole(0, 3), 4, 0.3, 0.2, 0.3, 1.0,
                                1.0);
     } else if (group == 1) {
-        constexpr int32_t Types[] = {14, 20, 24, 27, 28, 32};
+        constexpr int32_t Types[] = {14, 20, 24, 27, 28, 17};
         testing::UseLcResonators(20 + draw.Whole(0, 5), f0, draw.Whole(1, 9), draw.Whole(0, 3));
         SpecBlock->DesignType = Types[draw.Whole(0, 5)];
         withBandwidth = SpecBlock->DesignType != 20 && SpecBlock->DesignType != 24;

@@ -274,13 +274,15 @@ bool Accepts(TLineStructure structure, const TLineValues& asked, TLineValues* ke
 template <typename Keeps>
 double PrintableLimit(double edge, bool upper, double toShown, const Keeps& keeps)
 {
-    constexpr int Steps = 8; // a unit of the fourth figure each
-    constexpr double Inside = 1e-12; // a printed value read back lies on a unit: step past it
-    for (int k = 0; k < Steps; ++k) {
+    constexpr int UnitSteps = 8;      // a unit of the fourth figure each, then ...
+    constexpr int GrowingSteps = 10;  // ... steps doubling from a part in 1e3 (a broken reach)
+    constexpr double Inside = 1e-12;  // a printed value read back lies on a unit: step past it
+    for (int k = 0; k < UnitSteps + GrowingSteps; ++k) {
         const double printed = std::strtod(linecalc::LimitText(edge * toShown, upper).c_str(), nullptr) / toShown;
         if (keeps(printed))
             return edge;
-        edge = printed * (upper ? 1.0 - Inside : 1.0 + Inside);
+        const double step = k < UnitSteps ? Inside : 1e-3 * std::exp2(k - UnitSteps);
+        edge = printed * (upper ? 1.0 - step : 1.0 + step);
     }
     return 0.0;
 }
@@ -394,10 +396,14 @@ TLineRefusal ImpedanceRefusal(TLineStructure structure, const TLineValues& v, co
 }
 
 // Why the typed values are not kept, naming the field that is the cause and its limit.
-TLineRefusal WhyRefused(TLineStructure structure, const TLineValues& v)
+TLineRefusal WhyRefused(TLineStructure structure, const TLineValues& v, const TLineReach& reach)
 {
     using Kind = TLineRefusal::Kind;
-    const TLineReach reach = ReachOfTLine(structure, v);
+    // A bar the field sizes that reaches no such impedance, or none at all: its thickness.
+    if (FieldSized(structure, v) && (!reach.any || v.z > reach.high)) {
+        if (const double t = ThickestBarFor(structure, v); t > 0.0)
+            return {Kind::Thickness, t};
+    }
     if (!reach.any) {
         TLineRefusal cause = LengthRefusal(structure, v);
         if (!cause && !CoverClears(structure, v))
@@ -405,10 +411,6 @@ TLineRefusal WhyRefused(TLineStructure structure, const TLineValues& v)
         if (!cause)
             cause.kind = Kind::ImpedanceAbove;
         return cause;
-    }
-    if (FieldSized(structure, v) && v.z > reach.high) {
-        if (const double t = ThickestBarFor(structure, v); t > 0.0)
-            return {Kind::Thickness, t};
     }
     return ImpedanceRefusal(structure, v, reach);
 }
@@ -441,9 +443,12 @@ TLineReach ReachOfTLine(TLineStructure structure, const TLineValues& v)
 
 TLineRefusal CalculateTLine(TLineStructure structure, TLineValues& v)
 {
-    if (Accepts(structure, v, &v))
+    // Only the impedances of the line's one reach are built, so that the limit named is
+    // one whatever impedance beyond it is typed.
+    const TLineReach reach = ReachOfTLine(structure, v);
+    if (reach.any && v.z >= reach.low && v.z <= reach.high && Accepts(structure, v, &v))
         return {};
-    const TLineRefusal refusal = WhyRefused(structure, v);
+    const TLineRefusal refusal = WhyRefused(structure, v, reach);
     // Nothing of a line that cannot be built is shown, only the range code.
     v.width = 0.0;
     v.q = 0.0;
