@@ -297,19 +297,24 @@ double ImpedanceToShown() { return DimBlock && DimBlock->ImpedanceFactor != 0.0 
 template <typename Keeps>
 double LengthEdge(double typed, int direction, const Keeps& keeps)
 {
-    constexpr double GridStep = 1.189207115002721; // a quarter octave
-    constexpr double Smallest = 1e-9;              // inches: far below any metal or board
+    constexpr double GridStep = 2.0;  // an octave
+    constexpr double Reach = 1e6;     // six decades from the typed value at most
+    constexpr double Smallest = 1e-9; // inches: far below any metal or board
     constexpr int Bisections = 30;
     const double largest = FieldRanges::Length.high;
+    const double far = direction < 0 ? std::max(typed / Reach, Smallest) : std::min(typed * Reach, largest);
+
     const double logStep = std::log(GridStep);
     const double place = std::log(typed) / logStep;
     int k = static_cast<int>(direction < 0 ? std::ceil(place) - 1 : std::floor(place) + 1);
     for (;; k += direction) {
-        const double grid = std::exp(k * logStep);
-        if (grid < Smallest || grid > largest)
-            return 0.0;
-        if (!keeps(grid))
+        const bool last = direction < 0 ? std::exp(k * logStep) <= far : std::exp(k * logStep) >= far;
+        const double grid = last ? far : std::exp(k * logStep);
+        if (!keeps(grid)) {
+            if (last)
+                return 0.0;
             continue;
+        }
         double good = grid;
         double bad = std::exp((k - direction) * logStep);
         if ((direction < 0 ? bad > typed : bad < typed) && keeps(bad))
@@ -412,7 +417,14 @@ TLineRefusal WhyRefused(TLineStructure structure, const TLineValues& v, const TL
             cause.kind = Kind::ImpedanceAbove;
         return cause;
     }
-    return ImpedanceRefusal(structure, v, reach);
+    const TLineRefusal impedance = ImpedanceRefusal(structure, v, reach);
+    if (impedance.limit > 0.0 || structure != TLineStructure::Microstrip)
+        return impedance;
+    // A reach broken into pieces (a board of many wavelengths) names no impedance that
+    // builds: a lower board that builds this one.
+    const auto builds = [structure](const TLineValues& trial) { return Accepts(structure, trial); };
+    const double board = NamedLength(v, &TLineValues::b, -1, builds);
+    return board > 0.0 ? TLineRefusal{Kind::Board, board} : impedance;
 }
 
 } // namespace
