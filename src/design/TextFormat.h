@@ -32,13 +32,18 @@ std::string FormatText(const char* format, Args... args)
 // `value` with `digits` significant digits in fixed notation, as "%.*g" would give
 // them but with no exponent: trailing zeros dropped, and a whole part longer than the
 // digits kept whole ("1064" for 1063.827 at 3 digits, "100000" for 1e5). Only values no
-// display unit gives (below 1e-9 or from 1e15 on) keep the exponent.
-inline std::string SignificantText(double value, int digits)
+// display unit gives (below `smallest`, 1e-9 unless told, or from 1e15 on) keep the
+// exponent.
+inline constexpr double FixedTextSmallest = 1e-9;
+// What a label, part number or readout shows in fixed notation: any value a design can
+// hold in its display unit, a femtofarad in picofarads too.
+inline constexpr double ReadTextSmallest = 1e-15;
+inline std::string SignificantText(double value, int digits, double smallest = FixedTextSmallest)
 {
     const double size = std::fabs(value);
     if (size == 0)
         return "0";
-    if (!std::isfinite(value) || size < 1e-9 || size >= 1e15)
+    if (!std::isfinite(value) || size < smallest || size >= 1e15)
         return FormatText("%.*g", digits, value);
     const int whole = static_cast<int>(std::floor(std::log10(size))) + 1; // digits left of the point
     std::string text = FormatText("%.*f", std::max(0, digits - whole), value);

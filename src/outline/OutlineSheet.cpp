@@ -604,6 +604,20 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.EndPart();
 }
 
+namespace {
+
+// The scale as a drawing states it: an enlargement "5:1", a reduction "1:8", each side
+// with the digits it needs.
+std::string ScaleText(double scale)
+{
+    constexpr int Digits = 3;
+    if (!(scale > 0.0) || !std::isfinite(scale) || scale >= 1.0)
+        return SignificantText(scale, Digits, ReadTextSmallest) + ":1";
+    return "1:" + SignificantText(1.0 / scale, Digits, ReadTextSmallest);
+}
+
+} // namespace
+
 void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
 {
     const QColor brush = canvas.BrushColor();
@@ -615,9 +629,7 @@ void DrawScaleTitleBox(OutlineCanvas& canvas, double scale)
     canvas.SetFontHeight(150);
     canvas.SetTextAlign(SheetTextAlign::CentreTop);
     canvas.TextOut(6775, 6710, "SCALE");
-    char text[64];
-    std::snprintf(text, sizeof text, "%-3.2f:1", scale);
-    canvas.TextOut(6775, 6950, text);
+    canvas.TextOut(6775, 6950, ScaleText(scale));
     canvas.Rectangle(7050, 6700, 10490, 7200);
     canvas.TextOut(7300, 6710, "TITLE");
     canvas.SetFontHeight(200);

@@ -63,9 +63,11 @@ char ClassLetterOf(int32_t type)
     return 0;
 }
 
-double ShownFrequency(double hertz)
+// A frequency in the display unit with the six digits of "%g", never as an exponent: a
+// part number is read and typed by people.
+std::string ShownFrequency(double hertz)
 {
-    return hertz / DimBlock->FrequencyFactor;
+    return SignificantText(hertz / DimBlock->FrequencyFactor, 6, ReadTextSmallest);
 }
 
 // "whole" R "hundredths" of a length in millimetres. The hundredths are counted from a
@@ -97,8 +99,8 @@ std::string CavityNumber(OutlineSheet& sheet, char connector)
     sheet.ClassLetter = 'B';
     return FormatText("%d%c", spec.Order, sheet.ClassLetter) +
            (spec.PackageType == 25 ? codes.cavityFolded : codes.cavityInLine) +
-           FormatText("%d-%g/%g-%c", sheet.SizeClass, ShownFrequency(spec.CenterFrequency),
-                      ShownFrequency(spec.Bandwidth), connector);
+           FormatText("%d-%s/%s-%c", sheet.SizeClass, ShownFrequency(spec.CenterFrequency).c_str(),
+                      ShownFrequency(spec.Bandwidth).c_str(), connector);
 }
 
 // Resonators of an LC band-pass or band-stop counted from its circuit: single
@@ -126,8 +128,8 @@ std::string LcNumber(OutlineSheet& sheet, char connector)
     const int count = countFromCircuit ? CountLcResonators() : spec.OutlineResonators;
     const bool cutOffOnly = type == 20 || type == 24;
     const std::string frequencies =
-        cutOffOnly ? FormatText("%g", ShownFrequency(spec.CenterFrequency))
-                   : FormatText("%g/%g", ShownFrequency(spec.CenterFrequency), ShownFrequency(spec.Bandwidth));
+        cutOffOnly ? ShownFrequency(spec.CenterFrequency)
+                   : ShownFrequency(spec.CenterFrequency) + "/" + ShownFrequency(spec.Bandwidth);
     int size = sheet.SizeClass;
     char ending = connector;
     switch (spec.PackageType) {
@@ -161,10 +163,10 @@ std::string CeramicNumber(OutlineSheet& sheet, char connector)
     const char material = sheet.MaterialLetter != 0 ? sheet.MaterialLetter : UnknownCodeLetter;
     std::string number = FormatText("%d%c", spec.OutlineResonators, sheet.ClassLetter) +
                          CurrentFamilyCodes().ceramicFilter + size +
-                         FormatText("%c%c-%g/", material, sheet.VariantLetter, ShownFrequency(spec.CenterFrequency));
+                         FormatText("%c%c-%s/", material, sheet.VariantLetter, ShownFrequency(spec.CenterFrequency).c_str());
     if (loading != ' ' || metricSize)
         number += loading;
-    return number + FormatText("%g-", ShownFrequency(spec.Bandwidth)) + ending;
+    return number + ShownFrequency(spec.Bandwidth) + "-" + ending;
 }
 
 std::string CoaxResonatorNumber()

@@ -23,6 +23,13 @@ constexpr double InchesPerMetre = 39.37007874015748;
 constexpr int AllPassLabelShift = 34;
 constexpr int LabelCount = 5;
 
+// A value of a label in fixed notation with `digits` significant digits, right-aligned
+// in `width` characters as the labels line up.
+std::string Value(double value, int digits = 6, int width = 8)
+{
+    return FormatText("%*s", width, SignificantText(value, digits, ReadTextSmallest).c_str());
+}
+
 // Values as shown: impedance and frequency divided by their factor, the rest multiplied.
 struct Shown {
     const DIMSET& dims;
@@ -34,24 +41,24 @@ struct Shown {
     double Inductance(double henries) const { return henries * dims.InductanceFactor; }
     double Length(double inches) const { return inches * dims.LengthFactor; }
 
-    std::string Z(double ohms) const { return FormatText("%8.6g %s", Impedance(ohms), FieldText(dims.ImpedanceUnit).c_str()); }
+    std::string Z(double ohms) const { return FormatText("%s %s", Value(Impedance(ohms), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str()); }
     std::string C(double farads) const
     {
-        return FormatText("%8.6g %s", Capacitance(farads), FieldText(dims.CapacitanceUnit).c_str());
+        return FormatText("%s %s", Value(Capacitance(farads), 6, 8).c_str(), FieldText(dims.CapacitanceUnit).c_str());
     }
     std::string L(double henries) const
     {
-        return FormatText("%8.6g %s", Inductance(henries), FieldText(dims.InductanceUnit).c_str());
+        return FormatText("%s %s", Value(Inductance(henries), 6, 8).c_str(), FieldText(dims.InductanceUnit).c_str());
     }
-    std::string F(double hertz) const { return FormatText("%8.6g %s", Frequency(hertz), FieldText(dims.FrequencyUnit).c_str()); }
+    std::string F(double hertz) const { return FormatText("%s %s", Value(Frequency(hertz), 6, 8).c_str(), FieldText(dims.FrequencyUnit).c_str()); }
     std::string Inches(double inches) const
     {
-        return FormatText("%8.6g %s", Length(inches), FieldText(dims.LengthUnit).c_str());
+        return FormatText("%s %s", Value(Length(inches), 6, 8).c_str(), FieldText(dims.LengthUnit).c_str());
     }
-    static std::string Degrees(double degrees) { return FormatText("%8.6g Degs", degrees); }
+    static std::string Degrees(double degrees) { return FormatText("%s Degs", Value(degrees, 6, 8).c_str()); }
     std::string Termination(const Complex& z) const
     {
-        return FormatText("%8.6g,%8.6gi %-s", Impedance(z.real()), Impedance(z.imag()), FieldText(dims.ImpedanceUnit).c_str());
+        return FormatText("%s,%si %-s", Value(Impedance(z.real()), 6, 8).c_str(), Value(Impedance(z.imag()), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str());
     }
 };
 
@@ -272,9 +279,9 @@ private:
         bracket.last = b - 1;
         bracket.labelColumn = a;
         bracket.labels = {
-            FormatText("%8.6g %s,", shown_.Capacitance(branch.Value1), FieldText(dims_.CapacitanceUnit).c_str()),
-            FormatText("%8.6g %s,", shown_.Impedance(branch.Value2), FieldText(dims_.ImpedanceUnit).c_str()),
-            FormatText("%8.6g deg", branch.Value3)};
+            FormatText("%s %s,", Value(shown_.Capacitance(branch.Value1), 6, 8).c_str(), FieldText(dims_.CapacitanceUnit).c_str()),
+            FormatText("%s %s,", Value(shown_.Impedance(branch.Value2), 6, 8).c_str(), FieldText(dims_.ImpedanceUnit).c_str()),
+            FormatText("%s deg", Value(branch.Value3, 6, 8).c_str())};
         brackets_.push_back(std::move(bracket));
     }
 
@@ -724,24 +731,21 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
                   spec.DesignType == CeramicBandPassType ? CeramicStubLength(s, b.Value2, circuit, spec) : std::string()};
         break;
     case BranchKind::TLineC: labels = {s.Z(b.Value1), Shown::Degrees(b.Value3), s.C(b.Value2)}; break;
-    case BranchKind::Xformer: labels = {FormatText("%8.6g Turns Ratio ", b.Value1)}; break;
+    case BranchKind::Xformer: labels = {FormatText("%s Turns Ratio ", Value(b.Value1, 6, 8).c_str())}; break;
     case BranchKind::AllPass1: labels = {s.L(b.Value2), s.C(b.Value1)}; break;
     case BranchKind::AllPass2Lo: labels = {s.C(b.Value1), s.L(b.Value2), s.L(b.Value4), s.C(b.Value3)}; break;
     case BranchKind::AllPass2Hi:
-        labels = {FormatText("%8.4g %s", s.Inductance(b.Value2), indUnit.c_str()),
-                  FormatText("%8.4g %s", s.Capacitance(b.Value1), capUnit.c_str()),
-                  FormatText("%8.4g %s, %8.6g %s", s.Capacitance(b.Value3), capUnit.c_str(), s.Capacitance(b.Value3),
-                         capUnit.c_str()),
-                  FormatText("%8.4g %s", s.Inductance(b.Value4), indUnit.c_str())};
+        labels = {FormatText("%s %s", Value(s.Inductance(b.Value2), 4, 8).c_str(), indUnit.c_str()),
+                  FormatText("%s %s", Value(s.Capacitance(b.Value1), 4, 8).c_str(), capUnit.c_str()),
+                  FormatText("%s %s, %s %s", Value(s.Capacitance(b.Value3), 4, 8).c_str(), capUnit.c_str(), Value(s.Capacitance(b.Value3), 6, 8).c_str(), capUnit.c_str()),
+                  FormatText("%s %s", Value(s.Inductance(b.Value4), 4, 8).c_str(), indUnit.c_str())};
         break;
     case BranchKind::AmpSeries:
     case BranchKind::AmpShunt: labels = {s.Z(b.Value3), s.C(b.Value1), s.L(b.Value2)}; break;
     case BranchKind::AmpCombo:
-        labels = {FormatText("%8.6g %s% 4.3g %s", s.Capacitance(b.Value1), capUnit.c_str(), s.Inductance(b.Value2),
-                         indUnit.c_str()),
+        labels = {FormatText("%s %s %s %s", Value(s.Capacitance(b.Value1), 6, 8).c_str(), capUnit.c_str(), Value(s.Inductance(b.Value2), 3, 3).c_str(), indUnit.c_str()),
                   s.Z(b.Value3), s.Z(b.Value7), s.Z(b.Value6),
-                  FormatText("%8.6g %s %4.3g %s", s.Inductance(b.Value5), indUnit.c_str(), s.Capacitance(b.Value4),
-                         capUnit.c_str())};
+                  FormatText("%s %s %s %s", Value(s.Inductance(b.Value5), 6, 8).c_str(), indUnit.c_str(), Value(s.Capacitance(b.Value4), 3, 4).c_str(), capUnit.c_str())};
         break;
     case BranchKind::CLC:
     case BranchKind::CLL: labels = {s.C(b.Value2), b.Kind == BranchKind::CLC ? s.C(b.Value1) : s.L(b.Value1), s.L(b.Value3)}; break;
@@ -749,14 +753,14 @@ std::vector<std::string> BranchLabels(const BranchRecord& b, const CIRCUIT& circ
     case BranchKind::CCL: labels = {s.C(b.Value1), s.C(b.Value2), s.L(b.Value3)}; break;
     case BranchKind::NotchStub: labels = {s.C(b.Value1), s.C(b.Value2), s.Z(b.Value3), Shown::Degrees(b.Value4)}; break;
     case BranchKind::CoupledLines:
-        labels = {FormatText("zoe %8.6g %s", s.Impedance(b.Value1), FieldText(dims.ImpedanceUnit).c_str()),
-                  FormatText("zoo %8.6g %s", s.Impedance(b.Value2), FieldText(dims.ImpedanceUnit).c_str()),
+        labels = {FormatText("zoe %s %s", Value(s.Impedance(b.Value1), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str()),
+                  FormatText("zoo %s %s", Value(s.Impedance(b.Value2), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str()),
                   Shown::Degrees(b.Value4)};
         break;
     case BranchKind::StubLineStub:
-        labels = {FormatText("z1 %8.6g %s", s.Impedance(b.Value1), FieldText(dims.ImpedanceUnit).c_str()),
-                  FormatText("z12 %8.6g %s", s.Impedance(b.Value2), FieldText(dims.ImpedanceUnit).c_str()),
-                  FormatText("z2 %8.6g %s", s.Impedance(b.Value3), FieldText(dims.ImpedanceUnit).c_str()),
+        labels = {FormatText("z1 %s %s", Value(s.Impedance(b.Value1), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str()),
+                  FormatText("z12 %s %s", Value(s.Impedance(b.Value2), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str()),
+                  FormatText("z2 %s %s", Value(s.Impedance(b.Value3), 6, 8).c_str(), FieldText(dims.ImpedanceUnit).c_str()),
                   Shown::Degrees(b.Value4)};
         break;
     case BranchKind::StubTriple: labels = {s.Z(b.Value3), Shown::Degrees(b.Value4)}; break; // the analysed stub

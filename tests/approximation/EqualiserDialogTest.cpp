@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 
 #include "approximation/forms/EqualiserDialog.h"
 #include "support/DesignSetup.h"
+#include "support/SeededDraw.h"
 #include "support/DesignState.h"
 #include "support/SparseFile.h"
 
@@ -425,6 +428,55 @@ TEST_F(EqualiserDialogTest, JoinPutsTheSectionsInFrontAsAJoinedTwoPort)
     EXPECT_EQ(CircuitBlock->Branch[2].Kind, BranchKind::AllPass1);
     EXPECT_EQ(CircuitBlock->Branch[3].Kind, BranchKind::R);
     EXPECT_EQ(SpecBlock->DesignType, 100);
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The readouts over a seeded sample of single sections, in band and far outside it,
+// from a microsecond to a thousandth of a picosecond and a fraction of a dB: every number
+// in fixed notation; the scale a tenth of the curve's spread, or one unit a division on
+// a curve flat to the arithmetic's noise.
+TEST_F(EqualiserDialogTest, ReadoutsAreFixedAndTheScaleSpansTheCurve)
+{
+    const QRegularExpression exponent("[0-9.][eE][-+]?[0-9]");
+    const QRegularExpression number("[-+]?[0-9]+(\\.[0-9]+)?");
+    const auto shown = [&](QDialog& d, const char* label) {
+        const QString text = d.findChild<QLabel*>(label)->text();
+        EXPECT_FALSE(exponent.match(text).hasMatch()) << label << ": " << text.toStdString();
+        return number.match(text).captured(0).toDouble();
+    };
+    testing::SeededDraw draw(72);
+    for (int design = 0; design < 40; ++design) {
+        const bool delay = draw.Chance(0.5);
+        SpecBlock->DesignType = delay ? DelayEqualizerType : AmplitudeEqualizerType;
+        const std::string f = std::to_string(150.0 * draw.LogUniform(1e-3, 1e4));
+        const std::string value = std::to_string(delay ? draw.LogUniform(1e-6, 1e3) : draw.LogUniform(1e-6, 30.0));
+        const std::string bandwidth = std::to_string(draw.LogUniform(1e-3, 1e3));
+        SCOPED_TRACE("design " + std::to_string(design) + (delay ? " delay" : " amplitude") + " at " + f + ", " +
+                     value + (delay ? "" : ", bandwidth " + bandwidth));
+        Run([&](TEQ_DES& eq) {
+            LoadFlat(eq);
+            if (delay)
+                eq.findChild<QComboBox*>("Edit4")->setCurrentIndex(1); // manual sections
+            Type(eq, "Edit6", f.c_str());
+            Type(eq, "Edit7", value.c_str());
+            Type(eq, "Edit8", delay ? "2" : bandwidth.c_str());
+            Click(eq, "Calc");
+            for (const char* label : {"Start", "Stop"})
+                shown(eq, label);
+            const double scale = shown(eq, "Scale");
+            const double spread = shown(eq, "Var");
+            shown(eq, "Max");
+            if (spread == 0.0)
+                EXPECT_EQ(scale, 1.0);
+            else // three digits of the spread against five of the scale
+                EXPECT_NEAR(10.0 * scale / spread, 1.0, 6e-3) << "scale " << scale << ", spread " << spread;
+        });
+    }
 }
 
 } // namespace

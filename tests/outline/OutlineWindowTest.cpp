@@ -127,13 +127,17 @@ TEST_F(OutlineWindow, SetScaleTakesOnlyScalesAboveZeroUpTo100)
     }
 }
 
+// An enlargement reads "5:1", a reduction "1:8", as drawings state them.
 TEST_F(OutlineWindow, TheScaleBoxShowsTheScale)
 {
     TMechOutline& window = Open(36);
-    window.Sheet().Scale = 5.0;
-    EXPECT_TRUE(PaintedTexts().Has("5.00:1"));
-    window.Sheet().Scale = 0.25;
-    EXPECT_TRUE(PaintedTexts().Has("0.25:1"));
+    const std::pair<double, const char*> cases[] = {{5.0, "5:1"},   {2.0, "2:1"},        {1.0, "1:1"},
+                                                    {0.25, "1:4"},  {0.125, "1:8"},      {1.0 / 3.0, "1:3"},
+                                                    {0.3, "1:3.33"}, {1.0 / 1024, "1:1024"}, {100.0, "100:1"}};
+    for (const auto& [scale, text] : cases) {
+        window.Sheet().Scale = scale;
+        EXPECT_TRUE(PaintedTexts().Has(text)) << scale;
+    }
 }
 
 TEST_F(OutlineWindow, EditPartNumberIsBoundedAndMarksTheNumberEdited)

@@ -42,6 +42,20 @@ QString FieldValue(const char* width, double stored, double toBase, int leastDig
     return Text(FormatText(width, digits.c_str()));
 }
 
+// A readout number in fixed notation with `digits` significant digits, in `width` characters.
+std::string Readout(double value, int digits, int width)
+{
+    return FormatText("%*s", width, SignificantText(value, digits, ReadTextSmallest).c_str());
+}
+
+// A curve flat to the arithmetic's own noise (a part in 1e9 of its size, or of one
+// display unit) has no spread to draw or read out.
+bool FlatCurve(double largest, double smallest, double unit)
+{
+    constexpr double Noise = 1e-9;
+    return !(largest - smallest > Noise * std::max({std::fabs(largest), std::fabs(smallest), unit}));
+}
+
 std::string FrequencyUnit() { return FieldText(DimBlock->FrequencyUnit); }
 std::string TimeUnit() { return FieldText(DimBlock->TimeUnit); }
 
@@ -598,8 +612,8 @@ void TEQ_DES::Plot()
     }
     ui_->Image1->setPixmap(image);
     const double ff = DimBlock->FrequencyFactor;
-    ui_->Start->setText(Text(FormatText("Start:%10.5g %s", design_.BandStart / ff, FrequencyUnit().c_str())));
-    ui_->Stop->setText(Text(FormatText("Stop:%10.5g %s", design_.BandStop / ff, FrequencyUnit().c_str())));
+    ui_->Start->setText(Text(FormatText("Start:%s %s", Readout(design_.BandStart / ff, 5, 10).c_str(), FrequencyUnit().c_str())));
+    ui_->Stop->setText(Text(FormatText("Stop:%s %s", Readout(design_.BandStop / ff, 5, 10).c_str(), FrequencyUnit().c_str())));
     if (design_.DesignType == DelayEqualizerType)
         PlotDelay();
     else
@@ -630,9 +644,9 @@ void TEQ_DES::PlotDelay()
     SeriesStats(mean, largest, smallest, n, design_.Response.data());
     if (n < 1)
         largest = smallest = 0.0;
-    double d = 0.1 * (largest - smallest);
-    if (d == 0.0)
-        d = 1.0 / tf;
+    if (FlatCurve(largest, smallest, 1.0 / tf))
+        smallest = largest;
+    const double d = largest > smallest ? 0.1 * (largest - smallest) : 1.0 / tf;
     if (n >= 2) {
         QPixmap image = ui_->Image1->pixmap();
         QPainter canvas(&image);
@@ -651,15 +665,15 @@ void TEQ_DES::PlotDelay()
         canvas.end();
         ui_->Image1->setPixmap(image);
     }
-    ui_->Scale->setText(Text(FormatText("%10.5g %s/div", d * tf, TimeUnit().c_str())));
+    ui_->Scale->setText(Text(FormatText("%s %s/div", Readout(d * tf, 5, 10).c_str(), TimeUnit().c_str())));
     ui_->Panel12->setText(" #  EQ Freq.   EQ Delay   Order");
     ui_->ListBox1->clear();
     for (int k = 1; k <= design_.SectionCount; ++k)
         ui_->ListBox1->addItem(Text(FormatText("%2d   %-8.3f    %-8.3f     %d", k,
                                                design_.SectionFreq[k] / DimBlock->FrequencyFactor,
                                                design_.SectionValue[k] * tf, design_.SectionKind[k])));
-    ui_->Max->setText(Text(FormatText("Max=%6.3g%s", largest * tf, TimeUnit().c_str())));
-    ui_->Var->setText(Text(FormatText("Var=%6.3g%s", (largest - smallest) * tf, TimeUnit().c_str())));
+    ui_->Max->setText(Text(FormatText("Max=%s%s", Readout(largest * tf, 3, 6).c_str(), TimeUnit().c_str())));
+    ui_->Var->setText(Text(FormatText("Var=%s%s", Readout((largest - smallest) * tf, 3, 6).c_str(), TimeUnit().c_str())));
 }
 
 void TEQ_DES::PlotAmplitude()
@@ -671,9 +685,9 @@ void TEQ_DES::PlotAmplitude()
         largest = std::max(largest, std::fabs(design_.Response[i]));
         smallest = std::min(smallest, std::fabs(design_.Response[i]));
     }
-    double d = 0.1 * (largest - smallest);
-    if (d == 0.0 || n < 1)
-        d = 1.0;
+    if (n >= 1 && FlatCurve(largest, smallest, 1.0))
+        smallest = largest;
+    const double d = n >= 1 && largest > smallest ? 0.1 * (largest - smallest) : 1.0;
     if (n >= 2) {
         QPixmap image = ui_->Image1->pixmap();
         QPainter canvas(&image);
@@ -691,15 +705,15 @@ void TEQ_DES::PlotAmplitude()
         ui_->Image1->setPixmap(image);
     }
     const double ff = DimBlock->FrequencyFactor;
-    ui_->Scale->setText(Text(FormatText("%10.5g dB/div", d)));
+    ui_->Scale->setText(Text(FormatText("%s dB/div", Readout(d, 5, 10).c_str())));
     ui_->Panel12->setText("  #   EQ Freq.    EQ dB    EQ Bw   Type");
     ui_->ListBox1->clear();
     for (int k = 1; k <= design_.SectionCount; ++k)
         ui_->ListBox1->addItem(Text(FormatText("%2d   %-8.3f     %-8.3f  %-8.3f  %d", k, design_.SectionFreq[k] / ff,
                                                design_.SectionValue[k], design_.SectionBandwidth[k] / ff,
                                                design_.SectionKind[k])));
-    ui_->Max->setText(Text(FormatText("Max=%6.3gdB", n >= 1 ? largest : 0.0)));
-    ui_->Var->setText(Text(FormatText("Var=%6.3gdB", n >= 1 ? largest - smallest : 0.0)));
+    ui_->Max->setText(Text(FormatText("Max=%sdB", Readout(n >= 1 ? largest : 0.0, 3, 6).c_str())));
+    ui_->Var->setText(Text(FormatText("Var=%sdB", Readout(n >= 1 ? largest - smallest : 0.0, 3, 6).c_str())));
 }
 
 } // namespace corvane

@@ -22,6 +22,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "resonators/BarField.h"
 #include "resonators/ConductorQ.h"
 #include "resonators/LineModels.h"
 #include "resonators/forms/LineCalculatorForm.h"
@@ -112,11 +113,23 @@ void CalculateRound(TLineValues& v, double geometry, bool coax, bool withQ)
     }
 }
 
-void CalculateStrip(TLineValues& v)
+bool FieldSized(TLineStructure structure, const TLineValues& v)
+{
+    return (structure == TLineStructure::Bar || structure == TLineStructure::Stripline) &&
+           v.t > FormulaThicknessRatio * v.b;
+}
+
+// Metal up to the formula's thickness takes Wheeler's width; thicker bars the width of
+// their field solution (none beyond the widths it reaches).
+void CalculateStrip(TLineValues& v, bool fieldSized)
 {
     v.eeff = v.er;
     double w = 0.0;
     v.code = StriplineWidthFromZ(v.er, v.t, v.b, v.z, w);
+    if (fieldSized) {
+        w = BarFieldWidth(v.z, v.b, v.t, v.er, w);
+        v.code = std::isfinite(w) ? 0.0 : 1.0;
+    }
     v.width = w;
     v.q = StriplineLoss(w, v.er, v.b, v.t, v.z, v.f);
 }
@@ -147,7 +160,7 @@ void CalculateResults(TLineStructure structure, TLineValues& v, bool withQ = tru
         break;
     case TLineStructure::Bar:
     case TLineStructure::Stripline:
-        CalculateStrip(v);
+        CalculateStrip(v, FieldSized(structure, v));
         break;
     case TLineStructure::Microstrip:
         CalculateMicrostrip(v);
@@ -176,7 +189,8 @@ bool Built(TLineStructure structure, const TLineValues& v)
 
 // Whether the structure builds impedance `ohms` on its physical branch: a line, whose
 // conductor narrows as the impedance rises (the strip formula's second branch, where a
-// strip widens again towards higher impedances, is no line of that impedance).
+// strip widens again towards higher impedances, is no line of that impedance). A
+// field-sized bar has only that branch.
 bool BuildsAt(TLineStructure structure, TLineValues v, double ohms)
 {
     constexpr double Step = 1.001;
@@ -184,6 +198,8 @@ bool BuildsAt(TLineStructure structure, TLineValues v, double ohms)
     CalculateResults(structure, v, false);
     if (!Built(structure, v))
         return false;
+    if (FieldSized(structure, v))
+        return true;
     TLineValues above = v;
     above.z = ohms * Step;
     CalculateResults(structure, above, false);
@@ -224,43 +240,191 @@ bool CoverClears(TLineStructure structure, const TLineValues& v)
 
 bool ReachesAny(TLineStructure structure, const TLineValues& v)
 {
-    return CoverClears(structure, v) && FirstBuiltProbe(structure, v) >= 0;
-}
-
-// The largest `field` from `good` towards `bad` (lengths, in log) at which the structure
-// still reaches some impedance.
-double LargestReaching(TLineStructure structure, TLineValues v, double TLineValues::*field, double good, double bad)
-{
-    constexpr int Bisections = 24; // six decades to a part in 1e6
-    for (int i = 0; i < Bisections; ++i) {
-        const double middle = std::sqrt(good * bad);
-        v.*field = middle;
-        (ReachesAny(structure, v) ? good : bad) = middle;
+    if (!CoverClears(structure, v))
+        return false;
+    if (FieldSized(structure, v)) {
+        const BarFieldReach reach = BarReach(v.b, v.t, v.er);
+        return reach.low < reach.high;
     }
-    return good;
+    return FirstBuiltProbe(structure, v) >= 0;
 }
 
-// Why no impedance is built: the cover on the board, a metal too thick, a board too high
-// for the frequency; none of these: an empty refusal.
-TLineRefusal WhyNoneReached(TLineStructure structure, const TLineValues& v)
+// What Calc keeps: a line of the typed impedance on its physical branch, every result
+// finite and positive.
+bool Accepts(TLineStructure structure, const TLineValues& asked, TLineValues* kept = nullptr)
+{
+    if (!CoverClears(structure, asked))
+        return false;
+    // A field-sized bar is solved once, on its one branch; the formulas are checked on
+    // theirs first, without the rod's field-solved Q.
+    if (!FieldSized(structure, asked) && !BuildsAt(structure, asked, asked.z))
+        return false;
+    TLineValues v = asked;
+    CalculateResults(structure, v);
+    if (!Built(structure, v))
+        return false;
+    if (kept)
+        *kept = v;
+    return true;
+}
+
+// A limit as the message prints it (rounded inward to four figures, in the display
+// unit: shown = base x `toShown`), moved further in until the printed value itself is
+// kept by `keeps`; the value of the edge whose printing that is, 0 when none near it is.
+template <typename Keeps>
+double PrintableLimit(double edge, bool upper, double toShown, const Keeps& keeps)
+{
+    constexpr int UnitSteps = 8;      // a unit of the fourth figure each, then ...
+    constexpr int GrowingSteps = 10;  // ... steps doubling from a part in 1e3 (a broken reach)
+    constexpr double Inside = 1e-12;  // a printed value read back lies on a unit: step past it
+    for (int k = 0; k < UnitSteps + GrowingSteps; ++k) {
+        const double printed = std::strtod(linecalc::LimitText(edge * toShown, upper).c_str(), nullptr) / toShown;
+        if (keeps(printed))
+            return edge;
+        const double step = k < UnitSteps ? Inside : 1e-3 * std::exp2(k - UnitSteps);
+        edge = printed * (upper ? 1.0 - step : 1.0 + step);
+    }
+    return 0.0;
+}
+
+double LengthToShown() { return DimBlock ? DimBlock->LengthFactor : 1.0; }
+double ImpedanceToShown() { return DimBlock && DimBlock->ImpedanceFactor != 0.0 ? 1.0 / DimBlock->ImpedanceFactor : 1.0; }
+
+// The edge of the values of a length field that `keeps` accepts, from the typed (refused)
+// value towards smaller (`direction` -1) or larger (+1) ones within the field's range:
+// found on a grid fixed in inches, then by bisection, so that every beyond-limit value
+// names the same edge. 0: none within the range.
+template <typename Keeps>
+double LengthEdge(double typed, int direction, const Keeps& keeps)
+{
+    constexpr double GridStep = 2.0;  // an octave
+    constexpr double Reach = 1e6;     // six decades from the typed value at most
+    constexpr double Smallest = 1e-9; // inches: far below any metal or board
+    constexpr int Bisections = 30;
+    const double largest = FieldRanges::Length.high;
+    const double far = direction < 0 ? std::max(typed / Reach, Smallest) : std::min(typed * Reach, largest);
+
+    const double logStep = std::log(GridStep);
+    const double place = std::log(typed) / logStep;
+    int k = static_cast<int>(direction < 0 ? std::ceil(place) - 1 : std::floor(place) + 1);
+    for (;; k += direction) {
+        const bool last = direction < 0 ? std::exp(k * logStep) <= far : std::exp(k * logStep) >= far;
+        const double grid = last ? far : std::exp(k * logStep);
+        if (!keeps(grid)) {
+            if (last)
+                return 0.0;
+            continue;
+        }
+        double good = grid;
+        double bad = std::exp((k - direction) * logStep);
+        if ((direction < 0 ? bad > typed : bad < typed) && keeps(bad))
+            bad = typed; // not monotonic across the grid step: the typed value bounds it
+        for (int i = 0; i < Bisections; ++i) {
+            const double middle = std::sqrt(good * bad);
+            (keeps(middle) ? good : bad) = middle;
+        }
+        return good;
+    }
+}
+
+// The thickness, board or cover limit: the edge of the field's values at which the line
+// is kept with everything else as typed, printed so that it builds; 0 when none is.
+template <typename Keeps>
+double NamedLength(const TLineValues& v, double TLineValues::*field, int direction, const Keeps& keeps)
+{
+    TLineValues trial = v;
+    const auto keepsAt = [&](double length) {
+        trial.*field = length;
+        return keeps(trial);
+    };
+    const double edge = LengthEdge(v.*field, direction, keepsAt);
+    if (!(edge > 0.0))
+        return 0.0;
+    return PrintableLimit(edge, direction < 0, LengthToShown(), keepsAt);
+}
+
+// The thickest bar that still reaches the typed impedance: the field's narrowest bar
+// sets the highest impedance, which falls as the bar thickens. Where no bar the field
+// sizes reaches it, the formula's thickest metal, which reaches further (its impedance
+// limit follows when it is typed back). 0: not even that builds.
+double ThickestBarFor(TLineStructure structure, const TLineValues& v)
+{
+    const double formula = FormulaThicknessRatio * v.b;
+    TLineValues check = v;
+    const double edge = ThickestBarReaching(v.z, v.b, v.er, formula * (1.0 + 1e-9), v.t);
+    if (std::isfinite(edge)) {
+        return PrintableLimit(edge, true, LengthToShown(), [&](double t) {
+            check.t = t;
+            return Accepts(structure, check);
+        });
+    }
+    return PrintableLimit(formula, true, LengthToShown(), [&](double t) {
+        check.t = t;
+        return ReachesAny(structure, check);
+    });
+}
+
+// A thickness, board or cover at which the line reaches an impedance again (the
+// impedance's own limit follows when it is typed back, so that the chain ends in a line
+// that builds). The same limit for every value beyond it.
+TLineRefusal LengthRefusal(TLineStructure structure, const TLineValues& v)
 {
     using Kind = TLineRefusal::Kind;
-    if (!CoverClears(structure, v))
-        return {Kind::Cover, v.b + v.t};
-    const linecalc::Section section = SectionOf(structure);
-    if (section == linecalc::Section::Round)
-        return {};
-    TLineValues thin = v;
-    thin.t = std::min(v.t, v.b) * 1e-6;
-    if (ReachesAny(structure, thin))
-        return {Kind::Thickness, LargestReaching(structure, v, &TLineValues::t, thin.t, v.t)};
+    const auto reaches = [structure](const TLineValues& trial) { return ReachesAny(structure, trial); };
+    if (!CoverClears(structure, v)) {
+        if (const double hc = NamedLength(v, &TLineValues::hc, +1, reaches); hc > 0.0)
+            return {Kind::Cover, hc};
+    }
+    if (SectionOf(structure) != linecalc::Section::Round) {
+        if (const double t = NamedLength(v, &TLineValues::t, -1, reaches); t > 0.0)
+            return {Kind::Thickness, t};
+    }
     if (structure == TLineStructure::Microstrip) {
-        TLineValues low = v;
-        low.b = v.b * 1e-3;
-        if (ReachesAny(structure, low))
-            return {Kind::Board, LargestReaching(structure, v, &TLineValues::b, low.b, v.b)};
+        if (const double b = NamedLength(v, &TLineValues::b, -1, reaches); b > 0.0)
+            return {Kind::Board, b};
     }
     return {};
+}
+
+// The impedance limit of the reach, printed so that it builds.
+TLineRefusal ImpedanceRefusal(TLineStructure structure, const TLineValues& v, const TLineReach& reach)
+{
+    using Kind = TLineRefusal::Kind;
+    const bool below = v.z < reach.low;
+    const double edge = below ? reach.low : reach.high;
+    TLineValues check = v;
+    const double limit = PrintableLimit(edge, !below, ImpedanceToShown(), [&](double z) {
+        check.z = z;
+        return Accepts(structure, check);
+    });
+    return {below ? Kind::ImpedanceBelow : Kind::ImpedanceAbove, limit};
+}
+
+// Why the typed values are not kept, naming the field that is the cause and its limit.
+TLineRefusal WhyRefused(TLineStructure structure, const TLineValues& v, const TLineReach& reach)
+{
+    using Kind = TLineRefusal::Kind;
+    // A bar the field sizes that reaches no such impedance, or none at all: its thickness.
+    if (FieldSized(structure, v) && (!reach.any || v.z > reach.high)) {
+        if (const double t = ThickestBarFor(structure, v); t > 0.0)
+            return {Kind::Thickness, t};
+    }
+    if (!reach.any) {
+        TLineRefusal cause = LengthRefusal(structure, v);
+        if (!cause && !CoverClears(structure, v))
+            cause = {Kind::Cover, v.b + v.t};
+        if (!cause)
+            cause.kind = Kind::ImpedanceAbove;
+        return cause;
+    }
+    const TLineRefusal impedance = ImpedanceRefusal(structure, v, reach);
+    if (impedance.limit > 0.0 || structure != TLineStructure::Microstrip)
+        return impedance;
+    // A reach broken into pieces (a board of many wavelengths) names no impedance that
+    // builds: a lower board that builds this one.
+    const auto builds = [structure](const TLineValues& trial) { return Accepts(structure, trial); };
+    const double board = NamedLength(v, &TLineValues::b, -1, builds);
+    return board > 0.0 ? TLineRefusal{Kind::Board, board} : impedance;
 }
 
 } // namespace
@@ -270,6 +434,13 @@ TLineReach ReachOfTLine(TLineStructure structure, const TLineValues& v)
     TLineReach reach;
     if (!CoverClears(structure, v))
         return reach;
+    if (FieldSized(structure, v)) {
+        const BarFieldReach bar = BarReach(v.b, v.t, v.er);
+        reach.any = bar.low < bar.high; // false for NaN: no section
+        reach.low = reach.any ? bar.low : 0.0;
+        reach.high = reach.any ? bar.high : 0.0;
+        return reach;
+    }
     const int first = FirstBuiltProbe(structure, v);
     if (first < 0)
         return reach;
@@ -284,30 +455,18 @@ TLineReach ReachOfTLine(TLineStructure structure, const TLineValues& v)
 
 TLineRefusal CalculateTLine(TLineStructure structure, TLineValues& v)
 {
-    using Kind = TLineRefusal::Kind;
-    TLineRefusal refusal;
+    // Only the impedances of the line's one reach are built, so that the limit named is
+    // one whatever impedance beyond it is typed.
     const TLineReach reach = ReachOfTLine(structure, v);
-    if (!reach.any) {
-        refusal = WhyNoneReached(structure, v);
-        if (!refusal)
-            refusal.kind = Kind::ImpedanceAbove;
-    } else if (v.z > reach.high) {
-        refusal = {Kind::ImpedanceAbove, reach.high};
-    } else if (v.z < reach.low) {
-        refusal = {Kind::ImpedanceBelow, reach.low};
-    } else {
-        CalculateResults(structure, v);
-        if (!Built(structure, v))
-            refusal = {Kind::ImpedanceAbove, reach.high};
-    }
-    if (refusal) {
-        // Nothing of a line that cannot be built is shown, only the range code.
-        v.width = 0.0;
-        v.q = 0.0;
-        v.eeff = 0.0;
-        v.length = 0.0;
-        v.code = 1.0;
-    }
+    if (reach.any && v.z >= reach.low && v.z <= reach.high && Accepts(structure, v, &v))
+        return {};
+    const TLineRefusal refusal = WhyRefused(structure, v, reach);
+    // Nothing of a line that cannot be built is shown, only the range code.
+    v.width = 0.0;
+    v.q = 0.0;
+    v.eeff = 0.0;
+    v.length = 0.0;
+    v.code = 1.0;
     return refusal;
 }
 
@@ -570,8 +729,8 @@ std::string TTLineDes::RefusalText(const TLineRefusal& refusal) const
         return name(ui_->Panel1) + " must be at most " + linecalc::LimitText(refusal.limit * dim.LengthFactor, true) +
                length + ", the highest board this line is built on at this frequency";
     case Kind::Cover:
-        return name(ui_->Panel7) + " must be above " + linecalc::LimitText(refusal.limit * dim.LengthFactor, false) +
-               length + ", the " + name(ui_->Panel1) + " and " + name(ui_->Panel6);
+        return name(ui_->Panel7) + " must be at least " + linecalc::LimitText(refusal.limit * dim.LengthFactor, false) +
+               length + ", the lowest cover this line is built under";
     case Kind::None:
     case Kind::ImpedanceAbove:
     case Kind::ImpedanceBelow:

@@ -1,0 +1,225 @@
+// The transmission-line calculator's named limits as promises: a board, cover,
+// thickness or impedance limit typed back builds (or, where it promised only some
+// impedance, leads to an impedance limit that builds), 1 % beyond it is refused, and
+// three values beyond it name the same limit; bars and strips of any thickness are
+// sized to their impedance by a field solution of the shown cross-section, or refused
+// naming the thickness.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "resonators/CrossSectionSolver.h"
+#include "resonators/forms/LineCalculatorForm.h"
+#include "resonators/forms/TransmissionLineCalculator.h"
+#include "support/DesignSetup.h"
+#include "support/DesignState.h"
+#include "support/SeededDraw.h"
+
+namespace corvane::testing {
+namespace {
+
+using Kind = TLineRefusal::Kind;
+
+class LineCalculatorLimitTest : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        SetDisplayUnits({"MHz", "Ohm", "mil"});
+    }
+};
+
+bool Upper(Kind kind) { return kind != Kind::Cover && kind != Kind::ImpedanceBelow; }
+
+double TLineValues::*FieldOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Thickness: return &TLineValues::t;
+    case Kind::Board: return &TLineValues::b;
+    case Kind::Cover: return &TLineValues::hc;
+    default: return &TLineValues::z;
+    }
+}
+
+// The limit as the message prints it, read back in base units (mil and ohm shown).
+double Printed(const TLineRefusal& refusal)
+{
+    const bool length = FieldOf(refusal.kind) != &TLineValues::z;
+    const double factor = length ? 1000.0 : 1.0;
+    const std::string text = linecalc::LimitText(refusal.limit * factor, Upper(refusal.kind));
+    return std::strtod(text.c_str(), nullptr) / factor;
+}
+
+std::string Describe(TLineStructure s, const TLineValues& v)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "structure %d b %.9g er %.9g f %.9g Z %.9g t %.9g hc %.9g", static_cast<int>(s),
+                  v.b, v.er, v.f, v.z, v.t, v.hc);
+    return text;
+}
+
+// The impedance of a bar or strip the calculator shows, solved again on a finer mesh
+// than the calculator's (every panel count raised by half).
+double FieldImpedance(const TLineValues& v)
+{
+    FieldCrossSection x;
+    x.planeSpacing = v.b;
+    x.conductors = {FieldConductor::Bar(0.0, v.b / 2.0, v.width, v.t)};
+    return LineImpedance(SolveCrossSection(x, 1.5), 0, v.er);
+}
+
+// The refusal's promise: the printed limit typed back builds, or (a board or thickness
+// that promised some impedance) is refused naming an impedance whose limit builds; 1 %
+// beyond it is refused; values beyond it name the same printed limit. Returns the kept
+// values at the limit (code 1 and no width when nothing was kept).
+TLineValues ExpectPromiseKept(TLineStructure s, const TLineValues& asked, const TLineRefusal& refusal)
+{
+    SCOPED_TRACE(Describe(s, asked) + " refused, kind " + std::to_string(static_cast<int>(refusal.kind)) +
+                 " limit " + std::to_string(refusal.limit));
+    EXPECT_GT(refusal.limit, 0.0) << "a refusal that names no field or limit";
+    if (!(refusal.limit > 0.0))
+        return {};
+    double TLineValues::*field = FieldOf(refusal.kind);
+    const bool upper = Upper(refusal.kind);
+    const double printed = Printed(refusal);
+    TLineValues back = asked;
+    back.*field = printed;
+    TLineRefusal again = CalculateTLine(s, back);
+    if (again && field != &TLineValues::z && (again.kind == Kind::ImpedanceAbove || again.kind == Kind::ImpedanceBelow)) {
+        back.z = Printed(again); // the chain's next step: the impedance
+        again = CalculateTLine(s, back);
+    }
+    EXPECT_FALSE(again) << "the printed limit " << printed << " typed back is refused, kind "
+                        << static_cast<int>(again.kind) << " limit " << again.limit;
+    TLineValues beyond = asked;
+    beyond.*field = printed * (upper ? 1.01 : 1.0 / 1.01);
+    EXPECT_TRUE(CalculateTLine(s, beyond)) << "1 % beyond the limit is kept";
+    for (const double far : {1.02, 1.3}) {
+        TLineValues other = asked;
+        other.*field = refusal.limit * (upper ? far : 1.0 / far);
+        if (refusal.kind == Kind::Board && other.b + other.t >= other.hc)
+            continue; // the board now meets the cover, which binds first
+        const TLineRefusal named = CalculateTLine(s, other);
+        EXPECT_EQ(named.kind, refusal.kind) << "at " << other.*field;
+        if (named.kind == refusal.kind)
+            EXPECT_EQ(Printed(named), printed) << "at " << other.*field;
+    }
+    return back;
+}
+
+// Covered microstrip, 0.145-inch board of er 61 at 11.63 GHz (over half a wavelength
+// thick): the board is named, with a height that builds.
+TEST_F(LineCalculatorLimitTest, AMicrostripBoardAboveHalfAWavelengthIsNamed)
+{
+    TLineValues v{.b = 0.145, .er = 61.0, .f = 11.63e9, .z = 50.0, .degrees = 90.0, .t = 0.0014, .hc = 0.29};
+    const TLineValues asked = v;
+    const TLineRefusal refusal = CalculateTLine(TLineStructure::Microstrip, v);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal.kind, Kind::Board);
+    ExpectPromiseKept(TLineStructure::Microstrip, asked, refusal);
+}
+
+// The dialog names the field and its limit, and puts the cursor there.
+TEST_F(LineCalculatorLimitTest, TheDialogNamesTheBoard)
+{
+    TTLineDes dialog;
+    dialog.findChild<QRadioButton*>("SelectMicrostrip")->click();
+    dialog.findChild<QLineEdit*>("Edit1")->setText("145");
+    dialog.findChild<QLineEdit*>("Edit2")->setText("61");
+    dialog.findChild<QLineEdit*>("Edit3")->setText("11630");
+    dialog.findChild<QLineEdit*>("Edit4")->setText("50");
+    dialog.findChild<QLineEdit*>("Edit5")->setText("90");
+    dialog.findChild<QLineEdit*>("Edit6")->setText("1.4");
+    dialog.findChild<QLineEdit*>("Edit7")->setText("290");
+    dialog.findChild<QPushButton*>("Calc")->click();
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage().rfind("Substrate Height must be at most ", 0), 0u) << ui.LastMessage();
+}
+
+// Bar, b 22.8682 mil, er 2.46378, t 8.18386 mil, 78.14 ohms: Wheeler's width (a
+// ten-thousandth of a mil, a 74-ohm line by the field) is no answer; the bar is sized on
+// its field or the thickness is named with one that builds.
+TEST_F(LineCalculatorLimitTest, AThickBarIsSizedOnItsFieldOrTheThicknessIsNamed)
+{
+    TLineValues v{.b = 0.0228682, .er = 2.46378, .f = 3162.83e6, .z = 78.14, .degrees = 90.0, .t = 0.00818386};
+    const TLineValues asked = v;
+    const TLineRefusal refusal = CalculateTLine(TLineStructure::Bar, v);
+    if (refusal) {
+        EXPECT_EQ(refusal.kind, Kind::Thickness);
+        v = ExpectPromiseKept(TLineStructure::Bar, asked, refusal);
+    }
+    ASSERT_GT(v.width, 0.0);
+    EXPECT_NEAR(FieldImpedance(v) / v.z, 1.0, 0.01) << "width " << v.width;
+}
+
+// 300 bars and strips of t/b 0.05 to 0.75 at 10 to 150 ohms over er 1 to 30: every shown
+// width gives the asked impedance by the field within 1 % (the calculator sizes on the
+// field within 0.01 %, the finer mesh moves it under 0.3 %; Wheeler's formula where it
+// serves is within 0.7 %); every refusal names the thickness, and keeps its promise.
+TEST_F(LineCalculatorLimitTest, EveryBarOfAnyThicknessGivesItsImpedanceByTheField)
+{
+    SeededDraw draw(73);
+    const int designs = std::getenv("CORVANE_BIG_SAMPLES") ? 3000 : 300;
+    int shown = 0, refused = 0;
+    for (int i = 0; i < designs; ++i) {
+        const TLineStructure s = draw.Chance(0.5) ? TLineStructure::Bar : TLineStructure::Stripline;
+        TLineValues v;
+        v.b = draw.LogUniform(0.01, 1.0);
+        v.t = v.b * draw.Uniform(0.05, 0.75);
+        v.er = draw.Chance(0.3) ? 1.0 : draw.LogUniform(1.0, 30.0);
+        v.f = draw.LogUniform(1e8, 1e10);
+        v.z = draw.LogUniform(10.0, 150.0);
+        v.degrees = 90.0;
+        const TLineValues asked = v;
+        SCOPED_TRACE("design " + std::to_string(i) + " " + Describe(s, asked));
+        const TLineRefusal refusal = CalculateTLine(s, v);
+        if (refusal) {
+            ++refused;
+            // Metal the formula serves names the impedance it reaches, as thin strips do.
+            if (asked.t > 0.15 * asked.b)
+                EXPECT_EQ(refusal.kind, Kind::Thickness);
+            if (i % 10 == 0) // the promise of a tenth of them: each a dozen calculations
+                ExpectPromiseKept(s, asked, refusal);
+            continue;
+        }
+        ++shown;
+        EXPECT_NEAR(FieldImpedance(v) / asked.z, 1.0, 0.01) << "w/b " << v.width / v.b << " code " << v.code;
+    }
+    std::printf("%d shown, %d refused naming the thickness\n", shown, refused);
+}
+
+// Covered microstrip over boards up to and beyond half a wavelength, thin and thick
+// metal, covers near the board: every refusal names a field with a limit that keeps
+// its promise.
+TEST_F(LineCalculatorLimitTest, EveryMicrostripRefusalNamesAFieldWhoseLimitBuilds)
+{
+    SeededDraw draw(104);
+    const int designs = std::getenv("CORVANE_BIG_SAMPLES") ? 600 : 60;
+    int refused = 0;
+    for (int i = 0; i < designs; ++i) {
+        TLineValues v;
+        v.b = draw.LogUniform(0.005, 0.5);
+        v.er = draw.LogUniform(1.0, 100.0);
+        v.f = draw.LogUniform(1e9, 4e10);
+        v.z = draw.LogUniform(5.0, 150.0);
+        v.degrees = 90.0;
+        v.t = draw.Chance(0.5) ? 0.0014 : v.b * draw.LogUniform(1e-3, 0.3);
+        v.hc = v.b * (draw.Chance(0.2) ? draw.Uniform(0.5, 1.1) : draw.LogUniform(1.2, 10.0));
+        const TLineValues asked = v;
+        SCOPED_TRACE("design " + std::to_string(i));
+        const TLineRefusal refusal = CalculateTLine(TLineStructure::Microstrip, v);
+        if (!refusal)
+            continue;
+        ++refused;
+        ExpectPromiseKept(TLineStructure::Microstrip, asked, refusal);
+    }
+    std::printf("%d of %d refused\n", refused, designs);
+}
+
+} // namespace
+} // namespace corvane::testing
