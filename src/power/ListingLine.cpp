@@ -57,7 +57,7 @@ std::string Converted(const Spec& s, const ListingArg& arg)
     if (s.conversion == 'g') {
         const double v = std::holds_alternative<double>(arg) ? std::get<double>(arg) : 0.0;
         const int digits = s.precision < 0 ? 6 : std::max(s.precision, 1);
-        return Padded(SignificantText(v, digits), s);
+        return Padded(SignificantText(v, digits, ReadTextSmallest), s);
     }
     if (const auto* d = std::get_if<double>(&arg))
         return FormatText(s.text.c_str(), *d);
