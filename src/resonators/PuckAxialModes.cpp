@@ -191,6 +191,7 @@ int SolveAxialModes(PuckSolverState& s, int region, bool tm)
     list.clear();
     double kz = 0.0;
     for (int p = 1; p <= s.ModeCount; ++p) {
+        if (PastDeadline(s)) return 1;
         double root = 0.0;
         const AxialSearch found = FindAxialRoot(tm, st, k0sq, height, tm ? p - 1 : p, kz, root);
         if (found == AxialSearch::NoSignChange) s.AxialSignChangeMissing = true;

@@ -298,6 +298,11 @@ void NamePuckMode(PuckSolverState& s, int& status)
     s.RadialIndex = turns.radial;
     s.AxialIndex = turns.axial + 1;
     s.EnergyInPuck = s.CourtneyMode ? 1.0 : EnergyShareInPuck(s, field);
+    // Integrals cut short by the press's clock name nothing.
+    if (PastDeadline(s)) {
+        status = PuckOutOfTime;
+        return;
+    }
     s.ModeName = NameOfMode(s, field);
     // A TE field named as the puck's must turn inside it.
     if (!s.tm && s.RadialIndex == 0 && s.EnergyInPuck >= 1.0 - PuckHybridShare) status = PuckUnphysicalMode;

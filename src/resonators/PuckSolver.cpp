@@ -17,6 +17,26 @@ constexpr int EstimateCap = 50;
 
 } // namespace
 
+bool PastDeadline(const PuckSolverState& s) { return s.Deadline != 0 && std::clock() >= s.Deadline; }
+
+void StartPressClock(PuckSolverState& s, double seconds)
+{
+    s.Deadline = std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
+}
+
+PuckSpan LargestElectricalSpan(const PuckSolverState& s)
+{
+    const double wavelength = SpeedOfLightMmGHz / s.FreqGHz, inPuck = std::sqrt(std::max(s.LayerEr[2][2], 1.0));
+    const PuckSpan spans[] = {{PuckDimension::CavityDiameter, s.Diameter[3] / wavelength},
+                              {PuckDimension::CavityHeight, s.CavityHeight / wavelength},
+                              {PuckDimension::PuckDiameter, s.Diameter[2] * inPuck / wavelength},
+                              {PuckDimension::PuckHeight, s.PuckHeight * inPuck / wavelength}};
+    PuckSpan largest = spans[0];
+    for (const PuckSpan& span : spans)
+        if (span.wavelengths > largest.wavelengths) largest = span;
+    return largest;
+}
+
 double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool courtney, bool tm)
 {
     const double f = courtney ? (155.0 / diaMm + 111.0 / heightMm) / std::sqrt(er)
@@ -115,6 +135,10 @@ bool Nested(const PuckSolverState& s)
 
 void EvaluatePuckResidual(PuckSolverState& s, int& status)
 {
+    if (PastDeadline(s)) {
+        status = PuckOutOfTime;
+        return;
+    }
     ++s.evaluations;
     s.AxialSignChangeMissing = false;
     // The regions must nest and every layer have a height: a search that moves a size
@@ -130,16 +154,21 @@ void EvaluatePuckResidual(PuckSolverState& s, int& status)
     s.ModeStep = s.OddOnly ? 2 : 1;
     const bool hole = s.Diameter[1] > 0.0;
     const auto search = s.tm ? SolveTmAxialModes : SolveTeAxialModes;
+    // The axial searches and the matrix stop early once the time has run out.
     if (hole && search(s, 1) != 0) {
-        status = PuckAxialSearchFailed;
+        status = PastDeadline(s) ? PuckOutOfTime : PuckAxialSearchFailed;
         return;
     }
     const int failed2 = search(s, 2), failed3 = search(s, 3);
     if (failed2 != 0 || failed3 != 0) {
-        status = PuckAxialSearchFailed;
+        status = PastDeadline(s) ? PuckOutOfTime : PuckAxialSearchFailed;
         return;
     }
     BuildModeMatrix(s);
+    if (PastDeadline(s)) {
+        status = PuckOutOfTime;
+        return;
+    }
     PuckMatrix work = s.ModeMatrix;
     const DeterminantResult det = LuDeterminant(work, s.MatrixOrder);
     if (det.error != 0 || !std::isfinite(det.det)) {
@@ -312,6 +341,7 @@ double PuckConductorQ(const PuckSolverState& found, double finishK)
     EvaluatePuckResidual(s, status);
     if (status != PuckContinue || !ModeNullVector(s.ModeMatrix, s.MatrixOrder, s.ModeVector)) return 0.0;
     const double qDelta = WallLossQTimesSkinDepth(s, SolvedField(s));
+    if (PastDeadline(s)) return 0.0;
     // Skin depth in mm for the resistivity 1/finishK ohm cm at FreqGHz.
     const double skin = 5.0 / (std::numbers::pi * std::sqrt(finishK * s.FreqGHz));
     return qDelta > 0.0 ? qDelta / skin : 0.0;
@@ -490,6 +520,7 @@ int SolvePuckNextMode(PuckSolverState& s)
 
 int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode)
 {
+    StartPressClock(s);
     const double d = s.Diameter[2], l = s.PuckHeight, er = s.LayerEr[2][2];
     const double f = in.freqHz * 1e-9;
     int status = PuckContinue;
