@@ -51,7 +51,7 @@ enum class AxialSearch { Found, Failed, NoSignChange };
 AxialSearch FindAxialRoot(bool tm, const LayerStack& st, double k0sq, double cavityHeight, int order,
                           double kzStart, double& root)
 {
-    const double step = 0.1 * std::numbers::pi / cavityHeight;
+    double step = 0.1 * std::numbers::pi / cavityHeight;
     const double tolerance = 1e-13 * step;
     double xa = kzStart, fa = ResonanceFunction(tm, st, k0sq, xa, order);
     int evaluations = 1;
@@ -74,6 +74,10 @@ AxialSearch FindAxialRoot(bool tm, const LayerStack& st, double k0sq, double cav
             root = xb;
             return AxialSearch::Found;
         }
+        // F rises by about a tenth a step while the mode spans the stack; a mode held in a
+        // thin middle layer of a tall stack moves it by that layer's share only, and the
+        // step grows so that the bracket is found within the cap (F only rises with kz).
+        if (fb - fa < 0.025) step *= 2.0;
     }
     int side = 0;
     while (++evaluations <= AxialEvaluationCap) {

@@ -50,7 +50,7 @@ const std::vector<PressCase>& Cases()
         {"a disk in a cavity 5000 inches wide",
          {{"CavDia", "5000000"}, {"CavHt", "40000"}, {"PuckDia", "5166"}, {"PuckHt", "50"}},
          "Calcval0",
-         {"Calc"}},
+         {"Calc", "NextMode"}},
     };
     return cases;
 }
