@@ -99,3 +99,55 @@ void PuckCalcTmHoleManyModes(benchmark::State& state)
 BENCHMARK(PuckCalcTmHoleManyModes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+namespace {
+
+// One press of the designer as the dialog makes it: the state prepared from the inputs
+// (the height chain already made consistent), then RunPuckCalc, which stops on its own
+// budget of processor time (PuckPressSeconds); these ran for seconds to minutes before.
+void RunPress(benchmark::State& state, const PuckInputs& in, bool nextMode)
+{
+    for (auto _ : state) {
+        PuckSolverState s;
+        PreparePuckState(in, s);
+        const int status = RunPuckCalc(s, in, nextMode);
+        benchmark::DoNotOptimize(status);
+        state.counters["evaluations"] = s.evaluations;
+        state.counters["status"] = status;
+    }
+}
+
+// A 0.668-inch puck 500 inches tall (the built-in design otherwise), tuning height
+// solved: the cavity height follows as 502 inches.
+PuckInputs TallRod()
+{
+    PuckInputs in = BuiltInPuck();
+    in.freqHz = 1.88e9;
+    in.puckDia = 0.668;
+    in.puckHt = 500;
+    in.cavHt = 502;
+    in.puckToTuning = 4.464;
+    in.unknown = PuckSolveTuningHeight;
+    return in;
+}
+
+void PuckPressTallRodTuningHeight(benchmark::State& state) { RunPress(state, TallRod(), false); }
+BENCHMARK(PuckPressTallRodTuningHeight)->Unit(benchmark::kSecond)->Iterations(1);
+
+void PuckPressTallRodNextMode(benchmark::State& state) { RunPress(state, TallRod(), true); }
+BENCHMARK(PuckPressTallRodNextMode)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A 5.166 x 0.05 inch disk in a 5000-inch square cavity 40 inches high: the frequency.
+void PuckPressVastCavity(benchmark::State& state)
+{
+    PuckInputs in = BuiltInPuck();
+    in.puckDia = 5.166;
+    in.puckHt = 0.05;
+    in.cavDia = 5000 * 1.17;
+    in.cavHt = 40;
+    in.puckToTuning = 40 - 0.05 - 1;
+    RunPress(state, in, false);
+}
+BENCHMARK(PuckPressVastCavity)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

@@ -59,15 +59,4 @@ int TemTapData(const TEMDAT* designedOn = nullptr);
 // after a message (a value that is not a number), nothing changed.
 int ApplySolvedCapacitances(const RodCaps& S, const RodCaps& M);
 
-// How the sweep of CircuitBlock (the network rebuilt from the solved rods) differs from
-// that of `designed` from half a band below the asked band to half a band above it:
-// empty when, wherever the design passes (down to 3 dB beyond its cut-off level), the
-// rebuilt loss stays within RebuiltLossLimitDb of it, else the message that says where
-// and by how much it differs most.
-inline constexpr double RebuiltLossLimitDb = 0.5;
-inline constexpr const char* RebuiltDiffersMessage =
-    "The rods as dimensioned do not sweep as the design did: %s. The field solution reaches the rods' "
-    "capacitances only so closely at these dimensions; the circuit now shown is the dimensioned one.";
-std::string RebuiltSweepDifference(const CIRCUIT& designed);
-
 } // namespace corvane

@@ -2,7 +2,8 @@
 // Utilities > TEM Dimensions > Round Rod, Calc, Close; the spacings are applied, the
 // circuit is rebuilt with its wall couplings, the four commands refuse until the design
 // is recalculated, the spacing listing shows the rods, and the rebuilt circuit swept
-// through the solver still has the designed pass band.
+// through the solver still has the designed pass band, or the window says what of the
+// asked response it misses.
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -21,6 +24,7 @@
 #include "desktop/forms/MainWindow.h"
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
+#include "support/AskedFilter.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
@@ -279,6 +283,77 @@ INSTANTIATE_TEST_SUITE_P(Designs, TemDimensionsRoads,
                              return "Type" + std::to_string(r.type) + "_" + r.loading + "_" + r.degrees + "deg_" +
                                     r.medium + (r.equalRods ? "_EqualRods" : "") + "_Bw" + r.bw + "MHz";
                          });
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+struct AskedRods {
+    const char* order;
+    const char* centre;  // MHz
+    const char* width;   // MHz, at the cut-off level
+    const char* ripple;  // dB, the cut-off level too
+};
+
+class TemDimensionsAsked : public TemDimensionsRoad, public ::testing::WithParamInterface<AskedRods> {};
+
+// Narrow combline bands, round rods: the rebuilt circuit judged by the tests' own measure
+// against what was asked (edges within 2 % of the width, the ripple within 0.1 dB).
+// Within those limits the window says nothing of a miss; beyond them it names each
+// limit missed. On main it compared the two sweeps against 0.5 dB and kept edges moved
+// by 29 % and 14 % of the width without a word.
+TEST_P(TemDimensionsAsked, RebuiltCircuitMeetsTheAskedResponseOrTheWindowSaysWhatItMisses)
+{
+    const AskedRods& a = GetParam();
+    SpecBlock->DesignType = 7;
+    ui.OnDialog("CavDes", [&](QDialog& d) {
+        d.findChild<QLineEdit*>("N")->setText(a.order);
+        d.findChild<QLineEdit*>("FO")->setText(a.centre);
+        d.findChild<QLineEdit*>("BW")->setText(a.width);
+        d.findChild<QLineEdit*>("RP")->setText(a.ripple);
+        d.findChild<QLineEdit*>("BWC")->setText(a.ripple);
+        d.findChild<QPushButton*>("Calc")->click();
+        return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+    });
+    window_->ModSpecExecute();
+    ASSERT_EQ(TemBlock->spacingsApplied, 0) << ui.LastMessage();
+    ui.ClearMessages();
+    CalcAndClose(window_->RoundRod);
+    ASSERT_EQ(TemBlock->spacingsApplied, 1) << ui.LastMessage();
+    std::string said;
+    for (const auto& m : ui.Messages())
+        said += m.text + "\n";
+    Lossless();
+    testing::AskedFilter asked;
+    asked.f0 = std::atof(a.centre) * 1e6;
+    asked.width = std::atof(a.width) * 1e6;
+    asked.order = std::atoi(a.order);
+    asked.rippleDb = std::atof(a.ripple);
+    asked.cutoffDb = asked.rippleDb;
+    asked.ratio = SpecBlock->TerminationRatio;
+    const testing::ReachLimits limits;
+    const testing::Reached reached = testing::MeasureReached(asked, limits);
+    const std::string outside = testing::OutsideLimits(asked, reached, limits);
+    std::printf("N %s %s/%s MHz ripple %s: %s | said: %s\n", a.order, a.centre, a.width, a.ripple,
+                outside.empty() ? "within the limits" : outside.c_str(), said.c_str());
+    if (outside.empty()) {
+        EXPECT_EQ(said.find("miss"), std::string::npos) << said;
+        return;
+    }
+    ASSERT_NE(said.find("miss the asked response"), std::string::npos) << outside << "\n" << said;
+    const bool edgeOff = std::fabs(reached.lowerEdge) > limits.edge || std::fabs(reached.upperEdge) > limits.edge;
+    if (edgeOff)
+        EXPECT_NE(said.find("of the width off"), std::string::npos) << outside << "\n" << said;
+    if (reached.rippleDb - asked.rippleDb > limits.rippleDb)
+        EXPECT_NE(said.find("over the ripple"), std::string::npos) << outside << "\n" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowCombline, TemDimensionsAsked,
+                         ::testing::Values(AskedRods{"4", "365.033", "0.423", "0.0295"},
+                                           AskedRods{"4", "213.5", "22.9", "0.01"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace
 } // namespace corvane

@@ -2,7 +2,7 @@
 // with their couplings to the housing walls) against the circuit the design made: a
 // seeded sample of combline and interdigital designs, the window on its defaults, Calc
 // and Close, both circuits swept through the solver. Either the rebuilt one passes the
-// same band, or the window said how it differs.
+// same band, or the window said what of the asked response it misses.
 
 #include <QPushButton>
 #include <algorithm>
@@ -80,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(TemRebuildSweepTest, TheRebuiltRodsSweepAsTheDesignOrTheWindowSaysHowTheyDiffer)
+TEST_F(TemRebuildSweepTest, TheRebuiltRodsSweepAsTheDesignOrTheWindowSaysWhatTheyMiss)
 {
     SeededDraw draw(67);
     int designs = 0, rebuilt = 0, told = 0;
@@ -116,7 +116,7 @@ TEST_F(TemRebuildSweepTest, TheRebuiltRodsSweepAsTheDesignOrTheWindowSaysHowThey
         std::string said;
         for (const auto& m : ui.Messages())
             said += m.text + "\n";
-        const bool toldHow = said.find("sweep") != std::string::npos;
+        const bool toldHow = said.find("miss the asked response") != std::string::npos;
         told += toldHow ? 1 : 0;
         std::printf("%s | medium %d off by %.3f dB%s\n", name.c_str(), TemBlock->medium, most, toldHow ? " (told)" : "");
         EXPECT_TRUE(same || toldHow) << name << "\noff by " << most << " dB\n" << said;

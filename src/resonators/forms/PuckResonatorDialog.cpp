@@ -122,9 +122,9 @@ TPuck::~TPuck() = default;
 
 int TPuck::Selected(const QButtonGroup* group) const { return std::max(group->checkedId(), 0); }
 
-void TPuck::ShowEdit(const char* name, double value, const char* format)
+void TPuck::ShowEdit(const char* name, double value, int digits)
 {
-    if (auto* edit = findChild<QLineEdit*>(name)) edit->setText(QString::fromStdString(Format(format, value)));
+    if (auto* edit = findChild<QLineEdit*>(name)) edit->setText(QString::fromStdString(SignificantText(value, digits)));
 }
 
 // Once, when the dialog is created: a repaint must not reset what the user chose.
@@ -290,7 +290,7 @@ void TPuck::ValidatePuckInputs(PuckInputs& in)
         if (in.unknown == PuckSolveTuningHeight) {
             in.cavHt = in.puckHt + 2.0 * in.puckToFloor;
             SpecBlock->CavityHeight = in.cavHt;
-            ShowEdit("CavHt", in.cavHt * DimBlock->LengthFactor, "%-10.4g");
+            ShowEdit("CavHt", in.cavHt * DimBlock->LengthFactor, 4);
         } else {
             in.puckToTuning = in.cavHt - in.puckHt - in.puckToFloor;
             SpecBlock->PuckTuningGap = in.puckToTuning;
@@ -453,9 +453,56 @@ void TPuck::ShowFailure(int status)
 {
     if (status == PuckAxialSearchFailed && solver_.AxialSignChangeMissing)
         PlainMessage("Eigenvalue Search will not Converge!");
-    PlainMessage(StatusText(status));
+    PlainMessage(StatusText(status) + FailureCause(status));
     // An unphysical mode keeps its name; every other failure found none.
     if (status != PuckUnphysicalMode) ui_->DomMode->setText("Dom. Mode= Error");
+}
+
+// The field the search moved, or the dimension that made it long, and what to change:
+// the line that follows a failed search's message; empty where the message says all.
+std::string TPuck::FailureCause(int status)
+{
+    const PuckSolverState& s = solver_;
+    const bool scan = s.NextModeSearch || s.UnknownCode == PuckSolveFrequency;
+    const std::string at = SignificantText(s.FreqGHz * 1e9 / DimBlock->FrequencyFactor, 6) + " " +
+                           FieldText(DimBlock->FrequencyUnit);
+    if (status == PuckOutOfTime || (scan && status == PuckNoConvergence)) {
+        const PuckSpan span = LargestElectricalSpan(s);
+        static const std::pair<PuckDimension, const char*> Edits[] = {{PuckDimension::CavityDiameter, "CavDia"},
+                                                                       {PuckDimension::CavityHeight, "CavHt"},
+                                                                       {PuckDimension::PuckDiameter, "PuckDia"},
+                                                                       {PuckDimension::PuckHeight, "PuckHt"}};
+        const char* edit = "CavDia";
+        for (const auto& [dimension, name] : Edits)
+            if (dimension == span.dimension) edit = name;
+        auto* field = findChild<QLineEdit*>(edit);
+        const QString label = LabelName(findChild<QLabel*>(QString(edit) + "Label"));
+        const bool inPuck = span.dimension == PuckDimension::PuckDiameter || span.dimension == PuckDimension::PuckHeight;
+        const std::string spans = label.toStdString() + " (" + field->text().trimmed().toStdString() + " " +
+                                  FieldText(DimBlock->LengthUnit) + ") spans " + SignificantText(span.wavelengths, 3) +
+                                  " wavelengths" + (inPuck ? " in the puck" : "");
+        const QString count = LabelName(ui_->NumModesLabel);  // "# of Modes (<=16)"
+        const std::string modes = count.left(count.indexOf(" (")).toStdString();
+        if (status == PuckOutOfTime)
+            return FormatText("\nNo resonance within the %s s of processor time a search may spend: at %s the %s, and "
+                              "every step of the search grows with it. A smaller %s, or fewer %s, ends sooner.",
+                              SignificantText(PuckPressSeconds, 3).c_str(), at.c_str(), spans.c_str(),
+                              label.toStdString().c_str(), modes.c_str());
+        return FormatText("\nThe search reached %s without a resonance of the puck: there the %s, and the cavity's own "
+                          "resonances crowd the way. A smaller %s lets it reach the puck's.",
+                          at.c_str(), spans.c_str(), label.toStdString().c_str());
+    }
+    if (scan || (status != PuckNegativeParameter && status != PuckNoConvergence)) return {};
+    const QLabel* moved = nullptr;
+    switch (s.UnknownCode) {
+    case PuckSolveDiameter: moved = ui_->PuckDiaLabel; break;
+    case PuckSolveInnerDiameter: moved = ui_->PuckIDLabel; break;
+    case PuckSolveHeight: moved = ui_->PuckHtLabel; break;
+    case PuckSolveMaterial: moved = ui_->DKLabel; break;
+    case PuckSolveTuningHeight: moved = ui_->PuckTPLabel; break;
+    default: return {};
+    }
+    return "\nThe search moved the " + LabelName(moved).toStdString() + " for a resonance at " + at + ".";
 }
 
 void TPuck::ApproxPuckQ()

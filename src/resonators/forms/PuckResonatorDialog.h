@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "resonators/PuckSolver.h"
 
@@ -57,8 +58,10 @@ private:
     double MaterialQ(double er);
     double AskMaterialQ();
     void ShowFailure(int status);
+    std::string FailureCause(int status);
     int RunSearch(bool nextMode);
-    void ShowEdit(const char* name, double value, const char* format = "%-10.6g");
+    // A value in fixed notation with the digits it needs.
+    void ShowEdit(const char* name, double value, int digits = 6);
     void ShowResidue(double residual);
     int Selected(const QButtonGroup* group) const;
 

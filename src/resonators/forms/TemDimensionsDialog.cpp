@@ -26,6 +26,7 @@
 #include "resonators/TemSpacing.h"
 #include "resonators/UnloadedQEstimate.h"
 #include "resonators/forms/LineCalculatorForm.h"
+#include "synthesis/AskedResponse.h"
 #include "synthesis/CoupledLineNetwork.h"
 #include "circuit/HairpinSections.h"
 #include "ui_TemDimensionsDialog.h"
@@ -548,14 +549,23 @@ void TTEMDimens::ApplyResult()
         Tem().spacingsApplied = 1;
         return;
     }
-    const auto designed = std::make_unique<CIRCUIT>(*CircuitBlock);
     if (ApplySolvedCapacitances(selfCaps_, mutualCaps_) != 0)
         return;
     BuildCoupledLineNetwork();
-    // The rebuilt circuit is the dimensioned one: the user is told where it does not
-    // sweep as the design did.
-    if (const std::string differs = RebuiltSweepDifference(*designed); !differs.empty())
-        ShowSystemMessage(differs);
+    TellWhatTheRodsMiss();
+}
+
+// The rebuilt circuit is the dimensioned one: judged against the asked response as the
+// constructions judge theirs, and the user told what it misses beyond the limits.
+void TTEMDimens::TellWhatTheRodsMiss()
+{
+    const ResponseMiss miss = MeasureResponseMiss(AskedResponseOf(*SpecBlock, false));
+    if (!miss.Measured()) {
+        ShowSystemMessage(DimensionedUnmeasuredMessage);
+        return;
+    }
+    if (Misfit(miss) > 1.0)
+        ShowSystemMessage(FormatText(DimensionedMissMessage, MissDescription(miss).c_str()));
 }
 
 void TTEMDimens::CloseClick()

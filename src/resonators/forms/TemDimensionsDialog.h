@@ -19,6 +19,12 @@ class TTEMDimens;
 namespace corvane {
 
 inline constexpr const char* SpacingsAlreadyMessage = "Spacings already calculated\n Design needs to be recalculated!";
+// What Close says of the circuit rebuilt from the solved rods.
+inline constexpr const char* DimensionedMissMessage =
+    "The rods as dimensioned miss the asked response: %s. The circuit now shown is the dimensioned one.";
+inline constexpr const char* DimensionedUnmeasuredMessage =
+    "The rods as dimensioned pass no band that can be measured against the asked response; the circuit now shown "
+    "is the dimensioned one.";
 inline constexpr const char* NoFrequencyMessage =
     "The design has no frequency or the dielectric constant is not above 0: recalculate the design!";
 
@@ -52,6 +58,7 @@ private:
     void ShowMediumDefaults();
     int RunSolver();
     void ApplyResult();
+    void TellWhatTheRodsMiss();
     void RestoreOpening();
 
     std::unique_ptr<::Ui::TTEMDimens> ui_;
