@@ -21,6 +21,14 @@
 namespace corvane {
 
 namespace {
+// The day the title block shows: today, unless pinned (reference drawings compare a
+// fixed day).
+QDate pinnedSheetDate;
+} // namespace
+
+void PinSheetDate(int year, int month, int day) { pinnedSheetDate = QDate(year, month, day); }
+
+namespace {
 
 QString ToQString(std::string_view text)
 {
@@ -595,7 +603,7 @@ void DrawDrawingFrame(OutlineSheet& sheet, OutlineCanvas& canvas)
     canvas.SetFontHeight(150);
     canvas.TextOut(10165, 25, "Date");
     canvas.Rectangle(9790, 200, 10490, 390);
-    const QDate today = QDate::currentDate();
+    const QDate today = pinnedSheetDate.isValid() ? pinnedSheetDate : QDate::currentDate();
     // The date fits its box (700 wide) whatever its digits.
     canvas.FittedTextOut(10165, 210,
                          std::to_string(today.month()) + "/" + std::to_string(today.day()) + "/" +

@@ -21,6 +21,9 @@ class QPainter;
 
 namespace corvane {
 
+// The title block shows this day instead of today's (reference drawings compare one day).
+void PinSheetDate(int year, int month, int day);
+
 inline constexpr int SheetWidth = 10500;
 inline constexpr int SheetHeight = 8000;
 // Scale value that means "not fitted yet": the first fitting drawing replaces it.

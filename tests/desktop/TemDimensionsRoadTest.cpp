@@ -344,10 +344,12 @@ TEST_P(TemDimensionsAsked, RebuiltCircuitMeetsTheAskedResponseOrTheWindowSaysWha
     }
     ASSERT_NE(said.find("miss the asked response"), std::string::npos) << outside << "\n" << said;
     const bool edgeOff = std::fabs(reached.lowerEdge) > limits.edge || std::fabs(reached.upperEdge) > limits.edge;
-    if (edgeOff)
+    if (edgeOff) {
         EXPECT_NE(said.find("of the width off"), std::string::npos) << outside << "\n" << said;
-    if (reached.rippleDb - asked.rippleDb > limits.rippleDb)
+    }
+    if (reached.rippleDb - asked.rippleDb > limits.rippleDb) {
         EXPECT_NE(said.find("over the ripple"), std::string::npos) << outside << "\n" << said;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(NarrowCombline, TemDimensionsAsked,

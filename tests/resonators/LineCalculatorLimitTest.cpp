@@ -106,8 +106,9 @@ TLineValues ExpectPromiseKept(TLineStructure s, const TLineValues& asked, const 
             continue; // the board now meets the cover, which binds first
         const TLineRefusal named = CalculateTLine(s, other);
         EXPECT_EQ(named.kind, refusal.kind) << "at " << other.*field;
-        if (named.kind == refusal.kind)
+        if (named.kind == refusal.kind) {
             EXPECT_EQ(Printed(named), printed) << "at " << other.*field;
+        }
     }
     return back;
 }
@@ -181,8 +182,9 @@ TEST_F(LineCalculatorLimitTest, EveryBarOfAnyThicknessGivesItsImpedanceByTheFiel
         if (refusal) {
             ++refused;
             // Metal the formula serves names the impedance it reaches, as thin strips do.
-            if (asked.t > 0.15 * asked.b)
+            if (asked.t > 0.15 * asked.b) {
                 EXPECT_EQ(refusal.kind, Kind::Thickness);
+            }
             if (i % 10 == 0) // the promise of a tenth of them: each a dozen calculations
                 ExpectPromiseKept(s, asked, refusal);
             continue;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "outline/OutlineSheet.h"
 #include "platform/QtUi.h"
 
 int main(int argc, char** argv)
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     corvane::UseCNumericLocale();
+    // The day the reference drawings of the outline sheets were drawn on.
+    corvane::PinSheetDate(2026, 12, 16);
     return RUN_ALL_TESTS();
 }
