@@ -113,7 +113,7 @@ protected:
         });
     }
 
-    // Design > Lowpass > LC, the case typed into the specification dialog and Calc;
+    // Design > Lowpass > LC, the case typed into its design dialog and Calc;
     // false when the dialog refused it (and was cancelled).
     bool Design(const LowpassCase& c)
     {
@@ -201,7 +201,7 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-// Every double of the specification block is a number: nothing the engine computed
+// Every double of SPECDAT is a number: nothing the engine computed
 // for the design is NaN or infinite.
 std::string FirstNonFiniteSpecValue(const SPECDAT& s)
 {
