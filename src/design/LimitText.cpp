@@ -102,25 +102,38 @@ double ReadBack(const std::string& text)
     return value;
 }
 
-// `limit` in fixed notation with `digits` significant digits, rounded to the nearest
-// and then stepped towards the allowed side until its value read back lies there, and
-// `stepsIn` units of its last digit further. With `keepWhole` a whole part longer than
-// the digits stays whole; without, its last digits become zeros.
-std::string InwardText(double limit, Allowed side, int digits, bool keepWhole = true, int stepsIn = 0)
+// `limit` in fixed notation with `digits` significant digits, rounded to the nearest,
+// and the zeros that follow them (a whole part longer than the digits without
+// `keepWhole`).
+struct Digits {
+    std::string digits;
+    std::string zeros;
+    std::string Text() const { return IsZero(digits) ? digits : digits + zeros; }
+};
+
+Digits NearestDigits(double limit, int digits, bool keepWhole)
 {
     const double size = std::fabs(limit);
     const int whole = size > 0 ? static_cast<int>(std::floor(std::log10(size))) + 1 : 1;
     const int decimals = keepWhole ? std::max(0, digits - whole) : digits - whole;
     // Whole digits rounded away are zeros after the stepped digits.
-    const std::string zeros(static_cast<size_t>(std::max(0, -decimals)), '0');
-    std::string text = decimals >= 0 ? FormatText("%.*f", decimals, limit)
-                                     : FormatText("%.0f", limit / std::pow(10.0, -decimals));
+    std::string zeros(static_cast<size_t>(std::max(0, -decimals)), '0');
+    if (decimals >= 0)
+        return {FormatText("%.*f", decimals, limit), zeros};
+    return {FormatText("%.0f", limit / std::pow(10.0, -decimals)), zeros};
+}
+
+// `limit` rounded to the nearest and then stepped towards the allowed side until its
+// value read back lies there, and `stepsIn` units of its last digit further.
+std::string InwardText(double limit, Allowed side, int digits, bool keepWhole = true, int stepsIn = 0)
+{
+    Digits text = NearestDigits(limit, digits, keepWhole);
     // Two steps always do below 16 digits; at 17 a step can be smaller than the spacing of doubles.
-    for (int step = 0; step < 8 && !OnAllowedSide(ReadBack(text + zeros), limit, side); ++step)
-        text = Stepped(text, TowardsLarger(side));
+    for (int step = 0; step < 8 && !OnAllowedSide(ReadBack(text.Text()), limit, side); ++step)
+        text.digits = Stepped(text.digits, TowardsLarger(side));
     for (int step = 0; step < stepsIn; ++step)
-        text = Stepped(text, TowardsLarger(side));
-    return IsZero(text) ? text : text + zeros;
+        text.digits = Stepped(text.digits, TowardsLarger(side));
+    return text.Text();
 }
 
 } // namespace
@@ -145,6 +158,13 @@ std::string LimitText(double limit, Allowed side, const std::function<bool(doubl
         if (text == lastTried)
             return false; // a whole part longer than the digits gives the same text again
         lastTried = text;
+        // A limit found a little inside the true edge may round outwards onto a number
+        // that still passes: the nearest text then serves.
+        if (const std::string nearest = NearestDigits(limit, digits, keepWhole).Text();
+            nearest != text && passes(ReadBack(nearest))) {
+            text = nearest;
+            return true;
+        }
         for (int step = 0; step <= MostStepsIn; ++step) {
             const std::string candidate = InwardText(limit, side, digits, keepWhole, step);
             if (passes(ReadBack(candidate))) {
@@ -170,6 +190,17 @@ std::string LimitText(double limit, Allowed side, const std::function<bool(doubl
     return Tidied(mostDigits);
 }
 
+std::string OpenLimitText(double limit, Allowed side, const std::function<bool(double)>& passes, int leastDigits)
+{
+    const bool strict = side == Allowed::Below || side == Allowed::Above;
+    if (strict && std::isfinite(limit)) {
+        const std::string exact = LimitText(limit, side == Allowed::Below ? Allowed::AtMost : Allowed::AtLeast, leastDigits);
+        if (ReadBack(exact) == limit)
+            return exact;
+    }
+    return LimitText(limit, side, passes, leastDigits);
+}
+
 double PassingEdge(double inside, double outside, const std::function<bool(double)>& passes, double tolerance)
 {
     constexpr int MostHalvings = 200; // a bracket about zero narrows to nothing relative
@@ -186,6 +217,31 @@ double PassingEdge(double inside, double outside, const std::function<bool(doubl
         }
     }
     return inside;
+}
+
+double NearestPassingEdge(double typed, bool larger, double top, int halvings,
+                          const std::function<bool(double)>& passes, double tolerance)
+{
+    const auto point = [top](int k) { return std::ldexp(top, -k); };
+    const auto beyond = [typed, larger](double value) { return larger ? value > typed : value < typed; };
+    // From typed outwards: upwards through the grid for larger, downwards for smaller.
+    const int first = larger ? halvings : 0;
+    const int step = larger ? -1 : 1;
+    for (int k = first; k >= 0 && k <= halvings; k += step) {
+        const double inside = point(k);
+        if (!beyond(inside) || !passes(inside))
+            continue;
+        const int nearer = k - step; // the grid neighbour towards typed
+        double outside = typed;
+        if (nearer >= 0 && nearer <= halvings) {
+            const double neighbour = point(nearer);
+            // Beyond typed it was tried and failed; this side of typed it is tried here.
+            if (beyond(neighbour) || !passes(neighbour))
+                outside = neighbour;
+        }
+        return PassingEdge(inside, outside, passes, tolerance);
+    }
+    return std::nan("");
 }
 
 } // namespace corvane

@@ -20,12 +20,20 @@ enum class Allowed { AtMost, Below, AtLeast, Above };
 std::string LimitText(double limit, Allowed side, int leastDigits = 6);
 
 // The same where the test of a typed value is `passes` (units converted, a product
-// compared) and `limit` is its edge as found: the shortest text rounded from `limit`
-// toward the allowed side, or up to three units of its last digit further in, whose value
-// read back passes (a limit a little beyond the true edge is so mended), else the longest
-// such text with fewer digits. When no text passes, `limit` rounded inward with 17 digits.
+// compared, a tolerance) and `limit` is its edge as found: the shortest text, with the
+// digits rounded to the nearest where that passes, else rounded toward the allowed side
+// or up to three units of the last digit further in, whose value read back passes (a
+// limit a little beyond the true edge is so mended), else the longest such text with
+// fewer digits. When no text passes, `limit` rounded inward with 17 digits.
 std::string LimitText(double limit, Allowed side, const std::function<bool(double)>& passes,
                       int leastDigits = 6);
+
+// The text of a strict limit ("below L", "above L") that a message may name as it is: the
+// limit itself where `leastDigits` hold it exactly ("above 0", "below 1000"), a number
+// the message then truly excludes; else LimitText, a number that passes. Non-strict
+// sides are LimitText's.
+std::string OpenLimitText(double limit, Allowed side, const std::function<bool(double)>& passes,
+                          int leastDigits = 6);
 
 // The edge of the values that pass between `inside` (passes) and `outside` (does not),
 // bisected to a relative `tolerance` of the bracket's larger end: the last value found to
@@ -33,5 +41,14 @@ std::string LimitText(double limit, Allowed side, const std::function<bool(doubl
 // value the user typed.
 double PassingEdge(double inside, double outside, const std::function<bool(double)>& passes,
                    double tolerance = 1e-9);
+
+// The edge of the passing values nearest a refused `typed`, beyond it towards larger
+// values (`larger`) or smaller ones, found from a fixed grid, so that every refused value
+// on the same side of the same edge names the same edge: the grid points `top` / 2^k
+// (k = 0 .. `halvings`) are tried from `typed` outwards, and the first that passes is
+// bisected against its grid neighbour nearer `typed` (or `typed` itself, where that
+// neighbour lies beyond `typed` and passes). NaN when no grid point beyond `typed` passes.
+double NearestPassingEdge(double typed, bool larger, double top, int halvings,
+                          const std::function<bool(double)>& passes, double tolerance = 1e-9);
 
 } // namespace corvane

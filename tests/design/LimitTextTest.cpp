@@ -139,6 +139,21 @@ TEST(LimitText, ReachesInWhereTheFoundLimitIsBeyondTheEdge)
     EXPECT_EQ(tests, 1); // an edge that passes is tested once
 }
 
+// An open end the digits hold exactly is named as it is ("above 0", "below 1000"); one
+// they do not is rounded inwards to a number that passes.
+TEST(LimitText, AnOpenEndIsNamedExactlyWhereItsDigitsHoldIt)
+{
+    const auto below = [](double limit) { return [limit](double v) { return v < limit; }; };
+    const auto above = [](double limit) { return [limit](double v) { return v > limit; }; };
+    EXPECT_EQ(OpenLimitText(1000.0, Allowed::Below, below(1000.0)), "1000");
+    EXPECT_EQ(OpenLimitText(0.0, Allowed::Above, above(0.0)), "0");
+    EXPECT_EQ(OpenLimitText(3002.506194, Allowed::Below, below(3002.506194)), "3002.5");
+    EXPECT_EQ(OpenLimitText(0.02275858, Allowed::Below, below(0.02275858)), "0.0227585");
+    EXPECT_EQ(OpenLimitText(1.0 / 3.0, Allowed::Above, above(1.0 / 3.0)), "0.333334");
+    // Closed ends are LimitText's.
+    EXPECT_EQ(OpenLimitText(1000.0, Allowed::AtMost, below(1000.5)), "1000");
+}
+
 TEST(LimitText, PassingEdgeIsTheSameWhateverWasTyped)
 {
     // The widest band a rule keeps: passes up to 718.25, bisected from one fixed bracket.
@@ -151,6 +166,33 @@ TEST(LimitText, PassingEdgeIsTheSameWhateverWasTyped)
     const double lowest = PassingEdge(10.0, 0.0, [](double length) { return length >= 0.0749; });
     EXPECT_GE(lowest, 0.0749);
     EXPECT_NEAR(lowest, 0.0749, 1e-9);
+}
+
+// Every refused value on one side of an edge names the same edge, found from the fixed
+// grid, not from the value typed; an edge across a gap in the passing values is the one
+// nearest the typed value.
+TEST(LimitText, NearestPassingEdgeIsTheSameForEveryValueBeyondIt)
+{
+    const auto longEnough = [](double degrees) { return degrees >= 0.0712345; };
+    for (const double typed : {1e-6, 0.01, 0.05, 0.07, 0.0712})
+        EXPECT_EQ(NearestPassingEdge(typed, true, 90.0, 40, longEnough), NearestPassingEdge(0.03, true, 90.0, 40, longEnough))
+            << typed;
+    const double shortest = NearestPassingEdge(0.03, true, 90.0, 40, longEnough);
+    EXPECT_TRUE(longEnough(shortest));
+    EXPECT_NEAR(shortest, 0.0712345, 1e-9 * 90.0);
+
+    const auto narrowEnough = [](double band) { return band > 0.0 && band <= 718.25; };
+    for (const double typed : {720.0, 800.0, 1500.0, 2999.0})
+        EXPECT_EQ(NearestPassingEdge(typed, false, 3000.0, 40, narrowEnough),
+                  NearestPassingEdge(719.0, false, 3000.0, 40, narrowEnough))
+            << typed;
+    EXPECT_NEAR(NearestPassingEdge(719.0, false, 3000.0, 40, narrowEnough), 718.25, 1e-9 * 3000.0);
+
+    // Passing from 1 to 2 and from 5 on: the edge beyond 3 is 5, beyond 0.5 it is 1.
+    const auto gapped = [](double x) { return (x >= 1.0 && x <= 2.0) || x >= 5.0; };
+    EXPECT_NEAR(NearestPassingEdge(3.0, true, 64.0, 20, gapped), 5.0, 1e-8);
+    EXPECT_NEAR(NearestPassingEdge(0.5, true, 64.0, 20, gapped), 1.0, 1e-8);
+    EXPECT_TRUE(std::isnan(NearestPassingEdge(0.5, false, 64.0, 20, gapped)));
 }
 
 } // namespace
