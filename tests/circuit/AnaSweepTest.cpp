@@ -177,7 +177,7 @@ TEST_F(SweepSetup, RefusedEntriesChangeNothing)
         {"StartF", "abc", "Start Sweep (MHz) must be a number from 0 to 1000000"},
         {"StopF", "1980x", "Stop Sweep (MHz) must be a number above 0 up to 1000000"},
         {"StepF", "nan",
-         "Step Freq (- # of pts) must be a step in MHz above 0 up to 1e+06, or minus the number of intervals"},
+         "Step Freq (- # of pts) must be a step in MHz above 0 up to 1000000, or minus the number of intervals"},
         {"CapQ", "", "Cap Q must be a number from 0 to 1e+15 (0 for no loss)"},
         {"IndQ", "-5", "Ind Q must be a number from 0 to 1e+15 (0 for no loss)"},
         {"LineQ", "1,5", "TLine Q must be a number from 0 to 1e+15 (0 for no loss)"},
