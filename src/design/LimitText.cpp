@@ -194,9 +194,16 @@ std::string OpenLimitText(double limit, Allowed side, const std::function<bool(d
 {
     const bool strict = side == Allowed::Below || side == Allowed::Above;
     if (strict && std::isfinite(limit)) {
-        const std::string exact = LimitText(limit, side == Allowed::Below ? Allowed::AtMost : Allowed::AtLeast, leastDigits);
-        if (ReadBack(exact) == limit)
-            return exact;
+        // The nearest digits are the edge itself where they fail the test and the very
+        // next number inside passes.
+        const std::string nearest = Tidied(NearestDigits(limit, std::clamp(leastDigits, 1, MostDigits), true).Text());
+        const double edge = ReadBack(nearest);
+        // At 0 the next double would vanish once scaled into base units: a tiny number stands in.
+        constexpr double TinyStep = 1e-300;
+        const double direction = side == Allowed::Below ? -1.0 : 1.0;
+        const double inside = edge != 0.0 ? std::nextafter(edge, direction * HUGE_VAL) : direction * TinyStep;
+        if (!passes(edge) && passes(inside))
+            return nearest;
     }
     return LimitText(limit, side, passes, leastDigits);
 }

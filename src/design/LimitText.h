@@ -29,9 +29,10 @@ std::string LimitText(double limit, Allowed side, const std::function<bool(doubl
                       int leastDigits = 6);
 
 // The text of a strict limit ("below L", "above L") that a message may name as it is: the
-// limit itself where `leastDigits` hold it exactly ("above 0", "below 1000"), a number
-// the message then truly excludes; else LimitText, a number that passes. Non-strict
-// sides are LimitText's.
+// limit to `leastDigits` digits where that number is the edge of `passes` itself (it
+// fails, the very next number inside passes: "above 0", "below 1000"), a number the
+// message then truly excludes; else LimitText, a number that passes. Non-strict sides
+// are LimitText's.
 std::string OpenLimitText(double limit, Allowed side, const std::function<bool(double)>& passes,
                           int leastDigits = 6);
 

@@ -39,7 +39,7 @@ std::string SectionRefusal(const EqualiserDesign& d, int k)
             if (!(SecondOrderQ(f0, value) > EqMinimumQ)) {
                 // As the delay field is read: the shown number times 1 / TimeFactor.
                 const auto holds = [f0, tf](double shown) { return SecondOrderQ(f0, shown * (1.0 / tf)) > EqMinimumQ; };
-                return FormatText("Min delay for section %d = %s %s", k,
+                return FormatText("Min delay for section %d = %-6s %s", k,
                                   LimitText(1.15473 / (Pi * f0) * tf, Allowed::AtLeast, holds, 4).c_str(),
                                   TimeUnit().c_str());
             }
@@ -48,7 +48,7 @@ std::string SectionRefusal(const EqualiserDesign& d, int k)
         const double tmax = FirstOrderLimit(TwoPi * f0);
         if (value > tmax) {
             const auto holds = [tmax, tf](double shown) { return shown * (1.0 / tf) <= tmax; };
-            return FormatText("Max delay for section %d = %s %s", k,
+            return FormatText("Max delay for section %d = %-6s %s", k,
                               LimitText(tmax * tf, Allowed::AtMost, holds, 4).c_str(), TimeUnit().c_str());
         }
         if (!(value > 0.0))

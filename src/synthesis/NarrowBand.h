@@ -48,7 +48,7 @@ inline constexpr const char* ZeroCouplingsUnmeasuredMessage =
     "The zero couplings cannot be measured against the asked response: no design kept!";
 inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at least 2 poles!";
 // The orders a coupled-resonator dialog takes: two resonators at the least.
-inline constexpr const char* CoupledOrderMessage = "Narrowband designs need from 2 to 23 poles!";
+inline constexpr const char* CoupledOrderMessage = "Order of coupled resonators must be from 2 to 23!";
 
 // Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
 // of couplings the transform uses (the mixed choice asks the letters).

@@ -209,8 +209,8 @@ TEST_F(NamedLimitTypedBack, TheOrderNamesTheRangeItsConstructionTakes)
         const char* message;
     };
     const Row rows[] = {{10, {"24", "23"}, "Order of a hair-pin must be from 1 to 13!"},
-                        {13, {"24", "1"}, "Narrowband designs need from 2 to 23 poles!"},
-                        {14, {"0", "1"}, "Narrowband designs need from 2 to 23 poles!"}};
+                        {13, {"24", "1"}, "Order of coupled resonators must be from 2 to 23!"},
+                        {14, {"0", "1"}, "Order of coupled resonators must be from 2 to 23!"}};
     for (const Row& row : rows) {
         for (const char* order : row.orders) {
             SCOPED_TRACE(std::to_string(row.type) + " N " + order);
