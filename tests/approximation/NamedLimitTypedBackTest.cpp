@@ -148,8 +148,9 @@ TEST_F(NamedLimitTypedBack, TheShortestRodWhoseTapsLieOnIt)
     const std::string limit = Captured(refused.last, named);
     ASSERT_FALSE(limit.empty()) << refused.messages;
     EXPECT_EQ(refused.focused, "DEG");
-    for (const char* shorter : {"0.001", "0.03", "0.05"})
+    for (const char* shorter : {"0.001", "0.03", "0.05"}) {
         EXPECT_EQ(Captured(calc(shorter).last, named), limit) << shorter;
+    }
     const Outcome back = calc(limit);
     EXPECT_TRUE(back.built) << limit << ": " << back.messages;
     const Outcome beyond = calc(Times(limit, 0.99));
@@ -178,8 +179,9 @@ TEST_F(NamedLimitTypedBack, TheWidestBandOfTheCouplings)
             ++found;
             EXPECT_EQ(refused.focused, "BW");
             for (const double wider : {1.01, 1.05, 1.3}) {
-                if (std::stod(limit) * wider < 2000.0)
+                if (std::stod(limit) * wider < 2000.0) {
                     EXPECT_EQ(Captured(calc(Times(limit, wider)).last, named), limit) << wider;
+                }
             }
             const Outcome back = calc(limit);
             EXPECT_TRUE(back.built) << limit << ": " << back.messages;
@@ -233,8 +235,9 @@ TEST_F(NamedLimitTypedBack, TheInternalImpedanceOfTheSmallestCapacitor)
     const std::string limit = Captured(refused.last, named);
     ASSERT_FALSE(limit.empty()) << refused.messages;
     EXPECT_EQ(refused.focused, "ZI");
-    for (const char* larger : {"70", "90"})
+    for (const char* larger : {"70", "90"}) {
         EXPECT_EQ(Captured(calc(larger).last, named), limit) << larger;
+    }
     EXPECT_TRUE(calc(limit).built);
     EXPECT_EQ(Captured(calc(Times(limit, 1.01)).last, named), limit);
 }
