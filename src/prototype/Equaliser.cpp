@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -30,19 +31,26 @@ std::string SectionRefusal(const EqualiserDesign& d, int k)
 {
     const double f0 = d.SectionFreq[k];
     const double value = d.SectionValue[k];
+    const double tf = DimBlock->TimeFactor;
     if (!(f0 > 0.0) || !std::isfinite(f0))
         return FormatText("Section %d: frequency must be above 0", k);
     if (IsDelayDesign(d)) {
         if (d.SectionKind[k] == 2) {
-            if (!(SecondOrderQ(f0, value) > EqMinimumQ))
-                return FormatText("Min delay for section %d = %-6.3f %s", k, 1.15473 / (Pi * f0) * DimBlock->TimeFactor,
+            if (!(SecondOrderQ(f0, value) > EqMinimumQ)) {
+                // As the delay field is read: the shown number times 1 / TimeFactor.
+                const auto holds = [f0, tf](double shown) { return SecondOrderQ(f0, shown * (1.0 / tf)) > EqMinimumQ; };
+                return FormatText("Min delay for section %d = %-6s %s", k,
+                                  LimitText(1.15473 / (Pi * f0) * tf, Allowed::AtLeast, holds, 4).c_str(),
                                   TimeUnit().c_str());
+            }
             return "";
         }
         const double tmax = FirstOrderLimit(TwoPi * f0);
-        if (value > tmax)
-            return FormatText("Max delay for section %d = %-6.3f %s", k, tmax * DimBlock->TimeFactor,
-                              TimeUnit().c_str());
+        if (value > tmax) {
+            const auto holds = [tmax, tf](double shown) { return shown * (1.0 / tf) <= tmax; };
+            return FormatText("Max delay for section %d = %-6s %s", k,
+                              LimitText(tmax * tf, Allowed::AtMost, holds, 4).c_str(), TimeUnit().c_str());
+        }
         if (!(value > 0.0))
             return FormatText("Section %d: delay must be above 0", k);
         return "";

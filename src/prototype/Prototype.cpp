@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -115,7 +116,10 @@ int ChebyshevGValues()
     const bool matched = in.ratio == 1.0;
     const double limit = EvenChebyshevRatioLimit(in.rippleDb);
     if (even && !matched && in.ratio != 0.0 && in.ratio > limit) {
-        ShowSystemMessage(FormatText(EvenOrderRatioMessage, limit, 1.0 / limit));
+        // Each end as the ratio is read: a ratio above 1 is taken as its reciprocal.
+        const auto holds = [limit](double typed) { return (typed > 1.0 ? 1.0 / typed : typed) <= limit; };
+        ShowSystemMessage(FormatText(EvenOrderRatioMessage, LimitText(limit, Allowed::AtMost, holds).c_str(),
+                                     LimitText(1.0 / limit, Allowed::AtLeast, holds).c_str()));
         return 1;
     }
 

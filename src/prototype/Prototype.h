@@ -19,7 +19,7 @@ inline constexpr const char* PrototypeOrderMessage = "Order must be from 1 to 23
 // Shown when an even-order equal-ripple prototype is asked for ends it cannot have;
 // the two numbers are the realisable limits below and above 1.
 inline constexpr const char* EvenOrderRatioMessage =
-    "For an even order the termination ratio must be 1, at most %.6g or at least %.6g!";
+    "For an even order the termination ratio must be 1, at most %s or at least %s!";
 
 // Both write g0 .. g(N+1), clear the second values, write the K and Q values and the
 // two normalised edges: NormEdge3dB receives the frequency of the cut-off level and

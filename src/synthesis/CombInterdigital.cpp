@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/RodLoading.h"
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
@@ -375,17 +376,22 @@ double InterdigitalP(double w, double deg)
 // The input and output tap angles (radians) the formulas give rods of `deg` degrees.
 using TapsAt = std::function<std::pair<double, double>(double deg)>;
 
-// The shortest rods, from `fromDeg` up to `longestDeg` in hundredths of a degree, whose
-// taps lie on them; NaN when none do.
-double ShortestRodForTaps(const TapsAt& taps, double fromDeg, double longestDeg)
+// Whether the taps the formulas give rods of `deg` degrees lie on them.
+bool TapsOnRods(const TapsAt& taps, double deg)
 {
-    for (double deg = std::ceil(fromDeg * 100.0 + 1e-9) / 100.0; deg <= longestDeg; deg += 0.01) {
-        const auto [in, out] = taps(deg);
-        if (in < deg * DegToRad && out < deg * DegToRad) {
-            return deg;
-        }
-    }
-    return std::nan("");
+    const auto [in, out] = taps(deg);
+    return in < deg * DegToRad && out < deg * DegToRad;
+}
+
+// Halvings of the longest rod the search for the shortest one with its taps on it tries.
+constexpr int RodGridHalvings = 50;
+
+// The shortest rods above `typedDeg`, up to `longestDeg`, whose taps lie on them: the same
+// edge for every shorter rod typed; NaN when none do.
+double ShortestRodForTaps(const TapsAt& taps, double typedDeg, double longestDeg)
+{
+    const auto onRods = [&taps](double deg) { return TapsOnRods(taps, deg); };
+    return NearestPassingEdge(typedDeg, true, longestDeg, RodGridHalvings, onRods);
 }
 
 // Tap angles must exist, and lie on the rods, where the taps are used; elsewhere a
@@ -405,7 +411,9 @@ int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
             d.Say(TapOutOfRangeMessage);
             return 1;
         }
-        d.Say(FormatText(TapBeyondRodMessage, fits).c_str());
+        const auto onRods = [&taps](double deg) { return TapsOnRods(taps, deg); };
+        constexpr int Figures = 3;
+        d.Say(FormatText(TapBeyondRodMessage, LimitText(fits, Allowed::AtLeast, onRods, Figures).c_str()).c_str());
         return RefusedAtLength;
     }
     d.tem.inTapAngle = std::isfinite(in) ? in : 0.0;

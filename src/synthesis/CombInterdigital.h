@@ -3,6 +3,7 @@
 // mutual impedances of every rod, the loading capacitors and the tap angles of the
 // combline (type 7) and interdigital (type 8) arrays, then their network.
 
+#include "design/RefusalField.h"
 #include "synthesis/TemNetworkParts.h"
 
 namespace corvane {
@@ -13,11 +14,9 @@ inline constexpr const char* ScaleNotFoundMessage = "Line impedances do not conv
 inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out of range, change the design!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
 // A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
-// them (degrees, rounded up to a hundredth).
+// them (degrees, printed so that the length named has its taps on the rods).
 inline constexpr const char* TapBeyondRodMessage =
-    "The taps lie beyond the rods' ends: Resonator Length (degs) must be at least %.2f!";
-// A refusal that names the resonator length as its cause (beside 1, any other).
-inline constexpr int RefusedAtLength = 2;
+    "The taps lie beyond the rods' ends: Resonator Length (degs) must be at least %s!";
 
 // Tuned (RodFinish): the shared tuner moves the taps or end couplings, the resonators'
 // loading and the couplings, and the rod tables take the tuned values when the tuned

@@ -49,16 +49,19 @@ bool PrototypeUsable(const SPECDAT& s)
 }
 
 // The section chain of the prototype for a band of `bandwidth` around f0; nothing
-// (after its message) when the band or the prototype cannot give real lines.
-std::optional<std::vector<CoupledSection>> DesignSections(const SPECDAT& s, double bandwidth)
+// (after its message, with the refusal in `refusal`) when the band or the prototype
+// cannot give real lines.
+std::optional<std::vector<CoupledSection>> DesignSections(const SPECDAT& s, double bandwidth, int& refusal)
 {
     const double w = bandwidth / s.CenterFrequency;
+    refusal = RefusedAtBandwidth;
     if (!(w > 0.0 && w < 2.0)) {
         ShowSystemMessage(CoupledBandwidthMessage);
         return std::nullopt;
     }
     if (!PrototypeUsable(s)) {
         ShowSystemMessage(CoupledPrototypeMessage);
+        refusal = 1;
         return std::nullopt;
     }
     const int n = s.Order;
@@ -248,9 +251,10 @@ bool InsertFolds(const SPECDAT& s, double rho, CIRCUIT* c)
 int BuildEdgeCoupledNetwork()
 {
     SPECDAT& s = *SpecBlock;
-    const auto chain = DesignSections(s, s.Bandwidth);
+    int refusal = 0;
+    const auto chain = DesignSections(s, s.Bandwidth, refusal);
     if (!chain) {
-        return 1;
+        return refusal;
     }
     CIRCUIT* c = CircuitBlock;
     StartChain(*chain, s, *TemBlock, c);
@@ -270,17 +274,18 @@ int BuildHairpinNetwork()
     const double w = s.Bandwidth / s.CenterFrequency;
     if (!(w > 0.0 && w < 2.0)) {
         ShowSystemMessage(CoupledBandwidthMessage);
-        return 1;
+        return RefusedAtBandwidth;
     }
     // Every resonator is designed for the asked band; a folded one makes up for its arm
     // coupling itself (FoldResonator), a straight one has none.
-    const auto chain = DesignSections(s, s.Bandwidth);
+    int refusal = 0;
+    const auto chain = DesignSections(s, s.Bandwidth, refusal);
     if (!chain) {
-        return 1;
+        return refusal;
     }
     if (!TriplesPositive(*chain)) {
         ShowSystemMessage(CoupledImpedanceMessage);
-        return 1;
+        return RefusedAtBandwidth;
     }
     AskFoldFlags(s);
     auto work = std::make_unique<CIRCUIT>(*CircuitBlock);

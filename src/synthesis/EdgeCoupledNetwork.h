@@ -4,6 +4,8 @@
 // coupled-line sections in CIRCUIT, with the inner sections' even- and odd-mode
 // impedances left in TEMDAT for the spacing solvers.
 
+#include "design/RefusalField.h"
+
 namespace corvane {
 
 inline constexpr const char* CoupledBandwidthMessage = "Bandwidth must lie between 0 and twice the Center Frequency!";
@@ -16,13 +18,15 @@ inline constexpr const char* HairpinFoldMessage =
     "Hair-Pin arms too closely coupled to fold: raise the Inter-Rod Coupling in dB or fold fewer lines!";
 
 // Builds the N + 1 section chain from SpecBlock into CircuitBlock and TemBlock.
-// 0 built; 1 refused after its message, with every block untouched.
+// 0 built; 1 refused after its message, with every block untouched (RefusedAtBandwidth
+// where the message names the bandwidth).
 int BuildEdgeCoupledNetwork();
 
 // The edge-coupled chain of the asked band rewritten as stub-line-stub triples, with a
 // hair-pin element at every folded resonator (the fold flags are asked for first); a
 // folded resonator's arm stubs make up for the coupling between its arms. 0 built; 1
-// refused after its message, with the circuit and TEMDAT untouched.
+// refused after its message, with the circuit and TEMDAT untouched (RefusedAtBandwidth
+// where the message names the bandwidth).
 int BuildHairpinNetwork();
 
 } // namespace corvane

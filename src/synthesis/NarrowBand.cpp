@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"
@@ -451,66 +452,36 @@ bool RealisableAt(double bandwidth, const CouplingList& list, int m, const ZeroL
     return realisable;
 }
 
-// `hz` to three figures, rounded towards the realisable side (down for a widest, up for a
-// narrowest band).
-double ThreeFigures(double hz, bool down)
-{
-    const double figure = std::pow(10.0, std::floor(std::log10(hz)) - 2.0);
-    return (down ? std::floor(hz / figure) : std::ceil(hz / figure)) * figure;
-}
+// Halvings of the widest band the dialog takes that the searches for a band's limits try.
+constexpr int BandGridHalvings = 40;
 
-// The bound (Hz, to 0.1 %) between a realisable band `good` and an unrealisable one `bad`.
-double RealisableBound(double good, double bad, const CouplingList& list, int m, const ZeroList& zeros, char letter)
+// The limit of the realisable bands nearest the asked one, on the side of `wider`, from
+// the fixed grid below twice the centre: the same for every asked band beyond it. NaN
+// when no band on that side builds.
+double NearestRealisableBand(bool wider, const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
-    while (std::fabs(bad - good) > 1e-3 * std::max(good, bad)) {
-        const double mid = 0.5 * (good + bad);
-        (RealisableAt(mid, list, m, zeros, letter) ? good : bad) = mid;
-    }
-    return good;
-}
-
-// A realisable band above the asked one, in steps of a quarter up to just under twice the
-// centre (the lower band edge at DC); 0 when there is none.
-double WiderRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
-{
-    const SPECDAT& spec = *SpecBlock;
-    const double widest = 2.0 * spec.CenterFrequency * (1.0 - 1e-6);
-    for (double bandwidth = spec.Bandwidth * 1.25; bandwidth < widest; bandwidth *= 1.25) {
-        if (RealisableAt(bandwidth, list, m, zeros, letter)) {
-            return bandwidth;
-        }
-    }
-    return RealisableAt(widest, list, m, zeros, letter) ? widest : 0.0;
-}
-
-// A realisable band below the asked one, in halvings down to a millionth of it; 0 when
-// there is none.
-double NarrowerRealisableBandwidth(const CouplingList& list, int m, const ZeroList& zeros, char letter)
-{
-    const double asked = SpecBlock->Bandwidth;
-    for (double bandwidth = asked / 2.0; bandwidth > 1e-6 * asked; bandwidth /= 2.0) {
-        if (RealisableAt(bandwidth, list, m, zeros, letter)) {
-            return bandwidth;
-        }
-    }
-    return 0.0;
+    const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
+    const auto realisable = [&](double bandwidth) { return RealisableAt(bandwidth, list, m, zeros, letter); };
+    return NearestPassingEdge(SpecBlock->Bandwidth, wider, widest, BandGridHalvings, realisable, 1e-7);
 }
 
 // The message for an asked band that cannot be built of realisable values: the widest
-// band that can (rounded down to three figures), else the narrowest (rounded up), else
-// that none can. The circuit is left as the last trial built it.
+// band that can, else the narrowest, printed so that the band named builds, else that
+// none can. The circuit is left as the last trial built it.
 std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
-    const double asked = SpecBlock->Bandwidth;
     const std::string unit = FieldText(DimBlock->FrequencyUnit);
     const double factor = DimBlock->FrequencyFactor;
-    if (const double narrower = NarrowerRealisableBandwidth(list, m, zeros, letter); narrower > 0.0) {
-        const double widest = RealisableBound(narrower, asked, list, m, zeros, letter);
-        return FormatText(BandwidthTooWideMessage, ThreeFigures(widest, true) / factor, unit.c_str());
+    // The band as typed in the dialog's unit.
+    const auto realisableShown = [&](double shown) { return RealisableAt(shown * factor, list, m, zeros, letter); };
+    constexpr int Figures = 3;
+    if (const double widest = NearestRealisableBand(false, list, m, zeros, letter); std::isfinite(widest)) {
+        const std::string named = LimitText(widest / factor, Allowed::AtMost, realisableShown, Figures);
+        return FormatText(BandwidthTooWideMessage, named.c_str(), unit.c_str());
     }
-    if (const double wider = WiderRealisableBandwidth(list, m, zeros, letter); wider > 0.0) {
-        const double narrowest = RealisableBound(wider, asked, list, m, zeros, letter);
-        return FormatText(BandwidthTooNarrowMessage, ThreeFigures(narrowest, false) / factor, unit.c_str());
+    if (const double narrowest = NearestRealisableBand(true, list, m, zeros, letter); std::isfinite(narrowest)) {
+        const std::string named = LimitText(narrowest / factor, Allowed::AtLeast, realisableShown, Figures);
+        return FormatText(BandwidthTooNarrowMessage, named.c_str(), unit.c_str());
     }
     return NoRealisableBandwidthMessage;
 }
@@ -591,7 +562,7 @@ int NarrowbandCouplingTransform(int choice)
     const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter);
     *c = *before;
     ShowSystemMessage(refusal);
-    return 1;
+    return refusal == NoRealisableBandwidthMessage ? 1 : RefusedAtBandwidth;
 }
 
 } // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "design/RefusalField.h"
+
 namespace corvane {
 
 // Coupling letters: 'C' capacitive, 'L' inductive, 'D' dual, 'Z' carries a zero,
@@ -30,10 +32,10 @@ inline constexpr double NearestZeroWidths = 2.0;
 inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidths (%g %s) or more outside the band!";
 // Filled with the widest bandwidth the couplings can take and the display frequency unit.
 inline constexpr const char* BandwidthTooWideMessage =
-    "Bandwidth must be %g %s or less for these couplings: a wider band needs negative elements!";
+    "Bandwidth must be %s %s or less for these couplings: a wider band needs negative elements!";
 // Filled with the narrowest bandwidth the couplings can take and the display frequency unit.
 inline constexpr const char* BandwidthTooNarrowMessage =
-    "Bandwidth must be %g %s or more for these couplings: a narrower band needs elements beyond a million times "
+    "Bandwidth must be %s %s or more for these couplings: a narrower band needs elements beyond a million times "
     "or a millionth of the system impedance!";
 // Shown when no bandwidth builds the couplings and zeros of elements within the element floor.
 inline constexpr const char* NoRealisableBandwidthMessage =
@@ -45,6 +47,8 @@ inline constexpr const char* ZeroCouplingsMissMessage = "The tuned zero coupling
 inline constexpr const char* ZeroCouplingsUnmeasuredMessage =
     "The zero couplings cannot be measured against the asked response: no design kept!";
 inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at least 2 poles!";
+// The orders a coupled-resonator dialog takes: two resonators at the least.
+inline constexpr const char* CoupledOrderMessage = "Order of coupled resonators must be from 2 to 23!";
 
 // Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
 // of couplings the transform uses (the mixed choice asks the letters).
@@ -55,8 +59,9 @@ int DefineCouplings(CouplingList& list, int choice);
 // when built, 1 after a message (order below 2, a zero frequency not above 0 or nearer
 // the band than NearestZeroWidths, a refused ladder synthesis, or a band too wide for
 // the couplings to be built of elements within the element floor: BandwidthTooWideMessage,
-// or too narrow: BandwidthTooNarrowMessage, or no band at all: NoRealisableBandwidthMessage;
-// or a network with zero couplings that cannot be measured). Zero couplings are exact
+// or too narrow: BandwidthTooNarrowMessage, each returning RefusedAtBandwidth, or no band
+// at all: NoRealisableBandwidthMessage; or a network with zero couplings that cannot be
+// measured). Zero couplings are exact
 // only at the resonator frequency; the network is then tuned towards the asked
 // response and the nearer of it and the formulas' kept, with ZeroCouplingsMissMessage
 // when that still misses.

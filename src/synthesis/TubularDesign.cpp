@@ -7,6 +7,7 @@
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "prototype/ProtoChoice.h"
 #include "circuit/BranchEdit.h"
@@ -424,8 +425,8 @@ bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches 
         const double least = lowpass ? LeastLowpassImpedance(*c, za, leastDeg) : HUGE_VAL;
         const std::string cause =
             std::isfinite(least)
-                ? FormatText(RodTooShortLowpassAdvice, unit.c_str(), SignificantText(least / zf * (1.0 + 1e-5), 6).c_str(),
-                             unit.c_str())
+                ? FormatText(RodTooShortLowpassAdvice, unit.c_str(),
+                             LimitText(least / zf * (1.0 + 1e-5), Allowed::AtLeast).c_str(), unit.c_str())
                 : std::string(RodTooShortAdvice);
         ShowSystemMessage(FormatText(RodTooShortMessage, rod, SignificantText(k * shortest * dims.LengthFactor, 4).c_str(),
                                      lu.c_str(), SignificantText(MinTubularPart * dims.LengthFactor, 4).c_str(), lu.c_str(),
@@ -534,58 +535,68 @@ double SmallestCapacitor(const CIRCUIT& c, int* which = nullptr)
     return least;
 }
 
-// The largest internal impedance (ohms) below the present one at which an unforced LC
-// tubular design has no capacitor below LeastCapacitance (its capacitors grow as the
-// impedance falls); 0 when none. Every block is put back.
-double LargestInternalImpedanceFor(int couplingType)
+// Halvings below the system impedance the search for the largest internal impedance tries.
+constexpr int ImpedanceGridHalvings = 60;
+
+// Whether an unforced LC tubular design at internal impedance `zint` (ohms) builds with
+// no capacitor below LeastCapacitance; the blocks are left as the trial built them.
+bool MakeableAt(int couplingType, double zint)
+{
+    if (!(zint > 0.0 && zint < SpecBlock->SystemImpedance))
+        return false;
+    SpecBlock->InternalImpedance = zint;
+    return BuildTubularPass(couplingType, {}) == 0 && SmallestCapacitor(*CircuitBlock) >= LeastCapacitance;
+}
+
+// The largest internal impedance below the present one at which an unforced LC tubular
+// design has no capacitor below LeastCapacitance (its capacitors grow as the impedance
+// falls), in display units and printed so that it builds; empty when none. Every block
+// is put back.
+std::string LargestInternalImpedanceFor(int couplingType)
 {
     const BlockSnapshot before;
-    double hi = SpecBlock->InternalImpedance;
-    double lo = hi;
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    std::string named;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const auto builds = [couplingType](double zint) {
-            SpecBlock->InternalImpedance = zint;
-            return BuildTubularPass(couplingType, {}) == 0 && SmallestCapacitor(*CircuitBlock) >= LeastCapacitance;
-        };
-        for (int step = 0; step < 40 && !builds(lo); ++step)
-            lo *= 0.5;
-        if (builds(lo)) {
-            for (int step = 0; step < 100 && hi - lo > 1e-9 * hi; ++step) {
-                const double mid = 0.5 * (lo + hi);
-                (builds(mid) ? lo : hi) = mid;
-            }
-        } else {
-            lo = 0.0;
+        const auto builds = [couplingType](double zint) { return MakeableAt(couplingType, zint); };
+        // Below the system impedance, which the internal one must stay under.
+        const double top = std::nextafter(SpecBlock->SystemImpedance, 0.0);
+        const double largest =
+            NearestPassingEdge(SpecBlock->InternalImpedance, false, top, ImpedanceGridHalvings, builds);
+        if (std::isfinite(largest)) {
+            const auto buildsShown = [&builds, zf](double shown) { return builds(shown * zf); };
+            named = LimitText(largest / zf, Allowed::AtMost, buildsShown);
         }
     }
     before.Restore();
-    return lo;
+    return named;
 }
 
 // An LC tubular design whose capacitor falls below what can be made is refused with the
-// internal impedance that makes it, where that is the free choice. False after the message.
-bool CapacitorsMakeable(int couplingType, const Target& target)
+// internal impedance that makes it, where that is the free choice. 0 makeable, else the
+// refusal after its message.
+int CapacitorsMakeable(int couplingType, const Target& target)
 {
     int which = 0;
     const double least = SmallestCapacitor(*CircuitBlock, &which);
     if (least >= LeastCapacitance)
-        return true;
+        return 0;
     const DIMSET& dims = *DimBlock;
     const double cf = dims.CapacitanceFactor != 0.0 ? dims.CapacitanceFactor : 1e12;
-    const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
     const std::string cu = FieldText(dims.CapacitanceUnit);
     const std::string zu = FieldText(dims.ImpedanceUnit);
     std::string advice = TinyCapacitorForcedAdvice;
+    int refusal = 1;
     if (target.kind == Forced::None) {
-        const double largest = LargestInternalImpedanceFor(couplingType);
-        advice = largest > 0.0 ? FormatText(TinyCapacitorImpedanceAdvice, zu.c_str(),
-                                            SignificantText(largest / zf * (1.0 - 1e-5), 6).c_str(), zu.c_str())
-                               : std::string(TinyCapacitorBandAdvice);
+        const std::string largest = LargestInternalImpedanceFor(couplingType);
+        advice = !largest.empty() ? FormatText(TinyCapacitorImpedanceAdvice, zu.c_str(), largest.c_str(), zu.c_str())
+                                  : std::string(TinyCapacitorBandAdvice);
+        refusal = !largest.empty() ? RefusedAtInternalImpedance : RefusedAtBandwidth;
     }
     ShowSystemMessage(FormatText(TinyCapacitorMessage, which, SignificantText(least * cf, 4).c_str(), cu.c_str(),
                                  SignificantText(LeastCapacitance * cf, 4).c_str(), cu.c_str(), advice.c_str()));
-    return false;
+    return refusal;
 }
 
 } // namespace
@@ -596,7 +607,7 @@ int DesignTubularElements(int couplingType)
     const int built = BuildTubularElements(couplingType, target);
     if (built != 0 || SpecBlock->DesignType != LcTubular)
         return built;
-    return CapacitorsMakeable(couplingType, target) ? 0 : 1;
+    return CapacitorsMakeable(couplingType, target);
 }
 
 namespace {
@@ -607,12 +618,15 @@ int BuildTubularElements(int couplingType, Target& target)
     CIRCUIT* c = CircuitBlock;
     TemBlock->spacingsApplied = 0;
     if (!(spec->InternalImpedance < spec->SystemImpedance)) {
-        ShowSystemMessage(FormatText("Internal Impedance Must Less than %5.1f ohms!", spec->SystemImpedance));
+        const double system = spec->SystemImpedance;
+        const auto below = [system](double ohms) { return ohms < system; };
+        ShowSystemMessage(FormatText("Internal Impedance Must Less than %s ohms!",
+                                     OpenLimitText(system, Allowed::Below, below, 3).c_str()));
         return 1;
     }
     spec->FirstElement = 'T';
-    if (NarrowbandCouplingTransform(couplingType) != 0) {
-        return 1;
+    if (const int coupled = NarrowbandCouplingTransform(couplingType); coupled != 0) {
+        return coupled; // a band its couplings cannot build names the bandwidth
     }
     if (spec->DesignType == LcTubular) {
         target = ForcedByDialog();

@@ -89,7 +89,8 @@ double SlugCapacitance(double innerDiameter, double slugDiameter, double slugLen
 double GapCapacitance(double innerDiameter, double slugDiameter, double gap, double er);
 
 // The element network of a tubular band-pass (types 17 and 18) from the prototype in
-// SpecBlock; 0 built, 1 after a failure message.
+// SpecBlock; 0 built, 1 after a failure message, or the field the message names
+// (design/RefusalField.h: the bandwidth, the internal impedance).
 int DesignTubularElements(int couplingType);
 // Takes the end capacitance of each rod line from its neighbouring slug capacitors;
 // 0 done, 1 after OutOfRangeMessage.

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "design/Blocks.h"
 #include "design/DefaultDesign.h"
 #include "approximation/forms/AutoSelectDialog.h"
 #include "support/DesignState.h"
+#include "support/DialogFocus.h"
 
 namespace corvane {
 namespace {
@@ -192,6 +194,63 @@ TEST_F(AutoSelctTest, LowpassShowsFourTimesTheCutoff)
     EXPECT_EQ(Edit(d, "D2")->text().toStdString(), "4000.00000");
     EXPECT_EQ(d.findChild<QLabel*>("L2")->text().toStdString(), "Upper Stopband (MHz):");
     EXPECT_EQ(d.findChild<QLabel*>("FoLossL")->text().toStdString(), " Loss at DC:");
+}
+
+// Low-pass and high-pass: a cut-off above a quarter of the highest frequency a field takes
+// was refused at the upper edge, which the form wrote as 4 x the cut-off on every edit.
+// The proposed edge stays within the field's range, a typed edge is kept through later
+// edits, and a cut-off beyond the range is refused at its own field.
+TEST_F(AutoSelctTest, TheUpperEdgeIsKeptAndTheCutoffRefusedAtItsOwnField)
+{
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        SpecBlock->DesignType = type;
+        SpecBlock->FilterClass = type == 1 ? 'L' : 'H';
+        TAutoSelct d(nullptr, AllBuilt);
+        if (!testing::ShowWithFocus(d))
+            GTEST_SKIP() << "this platform gives the offscreen dialog no focus";
+        const std::string upper = d.findChild<QLabel*>("L2")->text().toStdString();
+        const std::string edge = upper.substr(0, upper.size() - 1);
+        Type(d, "D1", "300000");
+        SetMemo(d, type == 1 ? "1) 400000, 40, 0" : "1) 200000, 40, 0");
+        ui.ClearMessages();
+        Calc(d);
+        for (const auto& m : ui.Messages())
+            EXPECT_EQ(m.text.find(edge), std::string::npos) << m.text;
+        EXPECT_NE(Edit(d, "Order")->text().toStdString().find("poles"), std::string::npos);
+
+        Type(d, "D2", "5000");
+        Type(d, "D1", "2000");
+        EXPECT_DOUBLE_EQ(Edit(d, "D2")->text().toDouble(), 5000.0);
+        EXPECT_DOUBLE_EQ(SpecBlock->Bandwidth, 5e9);
+
+        Edit(d, "D1")->setText("2000000");
+        ui.ClearMessages();
+        Calc(d);
+        ASSERT_FALSE(ui.Messages().empty());
+        EXPECT_EQ(ui.Messages().front().text.rfind("CutOff Frequency (MHz) must be", 0), 0u)
+            << ui.Messages().front().text;
+        EXPECT_TRUE(Edit(d, "D1")->hasFocus());
+    }
+}
+
+// A band typed with more digits than the field's five decimals shows reads back as typed:
+// 3.759996 GHz was shown as 3.76000 and then refused as twice the centre of 1.88.
+TEST_F(AutoSelctTest, ATypedBandIsShownWithTheDigitsItNeeds)
+{
+    DimBlock->FrequencyFactor = 1e9;
+    CopyText(DimBlock->FrequencyUnit, "GHz");
+    TAutoSelct d(nullptr, AllBuilt);
+    Type(d, "D1", "1.88");
+    Type(d, "D2", "3.759996");
+    EXPECT_DOUBLE_EQ(Edit(d, "D2")->text().toDouble(), 3.759996) << Edit(d, "D2")->text().toStdString();
+    SetMemo(d, "1) 5, 40, 0");
+    ui.ClearMessages();
+    Calc(d);
+    for (const auto& m : ui.Messages())
+        EXPECT_EQ(m.text.find("below twice"), std::string::npos) << m.text;
+    EXPECT_DOUBLE_EQ(SpecBlock->Bandwidth, 3.759996e9);
 }
 
 } // namespace

@@ -510,7 +510,7 @@ TEST_F(BandStopSpecTest, NotchFieldsRefuseWhatNoNotchCanBuild)
     const Row rows[] = {
         {31, "1.5e-8", "40", "Resonator Impedance (Ohm) must be a number from 0.00005 to 1000000"},
         {31, "60", "90", "Resonator Length (degs) must be a number above 0 and below 90"},
-        {29, "1e-9", nullptr, "Desired Inductor (nH) must be a number from 0.00000757881 to 1000000000000, or 0 for none"},
+        {29, "1e-9", nullptr, "Desired Inductor (nH) must be a number from 0.00000757881 to 999999999999, or 0 for none"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dk);

@@ -323,8 +323,15 @@ TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
         ui.ClearMessages();
         Specify(4, 0.1, 0.1, ratio);
         EXPECT_EQ(ChebyshevGValues(), 1) << ratio;
-        EXPECT_EQ(ui.LastMessage(), "For an even order the termination ratio must be 1, at most 0.737811 or at least 1.35536!");
+        // Rounded inwards: 0.737811 lies above the limit and 1.35536 below its reciprocal.
+        EXPECT_EQ(ui.LastMessage(), "For an even order the termination ratio must be 1, at most 0.73781 or at least 1.35537!");
         EXPECT_EQ(G(0, 24), before);
+    }
+    // Both ratios named build the prototype.
+    for (double ratio : {0.73781, 1.35537}) {
+        ui.ClearMessages();
+        Specify(4, 0.1, 0.1, ratio);
+        EXPECT_EQ(ChebyshevGValues(), 0) << ratio << ": " << ui.LastMessage();
     }
     // At a deep ripple the limits lie far from 1: the message still names them.
     for (double rippleDb : {20.0, 60.0}) {

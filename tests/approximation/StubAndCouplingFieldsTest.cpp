@@ -121,7 +121,7 @@ TEST_F(StubAndCouplingFields, CoupledResonatorsRefuseASinglePole)
         const auto spec = Bytes(*SpecBlock);
         const auto circuit = Bytes(*CircuitBlock);
         const Refusal r = CalcWith("NBB_Spec", [] { return RunNBBSpec(nullptr); }, "N", "1");
-        EXPECT_EQ(r.message, TooFewPolesMessage);
+        EXPECT_EQ(r.message, CoupledOrderMessage);
         EXPECT_EQ(ui.Messages().size(), 1u);
         EXPECT_TRUE(r.focused);
         EXPECT_TRUE(r.selected);
@@ -143,7 +143,7 @@ TEST_F(StubAndCouplingFields, TubularBandpassReadsASinglePole)
     });
     RunNBBSpec(nullptr);
     EXPECT_EQ(SpecBlock->Order, 1);
-    EXPECT_NE(ui.LastMessage(), TooFewPolesMessage);
+    EXPECT_NE(ui.LastMessage(), CoupledOrderMessage);
 }
 
 } // namespace

@@ -374,7 +374,7 @@ TEST_F(ForceValTest, BadValuesLeaveTheDesignAlone)
         const char* choice;
         const char* message;
     } choices[] = {{"CalcvalCapacitance", "Force to (pF) must be a number above 0 up to 1000000000000"},
-                   {"CalcvalInductance", "Force to (nH) must be a number above 0 up to 1000000000000"},
+                   {"CalcvalInductance", "Force to (nH) must be a number above 0 up to 999999999999"},
                    {"CalcvalImpedance", "Force to (Ohm) must be a number above 0 up to 1000000"}};
     for (const auto& choice : choices) {
         for (const char* text : {"0", "-5", "abc", "", "nan", "1e308"}) {

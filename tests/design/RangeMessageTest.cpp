@@ -52,20 +52,25 @@ TEST_F(RangeMessageText, LimitsInFixedNotationAndTypedBack)
             SCOPED_TRACE(message);
             EXPECT_FALSE(std::regex_search(message, exponent));
             const double low = range.low / toBase, high = range.high / toBase;
-            const std::string lowText = SignificantText(low, 6), highText = SignificantText(high, 6);
-            ASSERT_NE(message.find(" " + lowText + " "), std::string::npos);
-            ASSERT_EQ(message.substr(message.size() - highText.size()), highText);
-            // Six digits may round a limit inward or outward; what they show is typed back.
+            // Each end within six digits of the limit, rounded inwards: a closed end typed
+            // back is taken (an open end is named as it is where its digits hold it).
+            const std::string highText = message.substr(message.rfind(' ') + 1);
             const double highShown = std::stod(highText);
-            if (range.highIncluded && highShown <= high) {
+            EXPECT_NEAR(highShown, high, 1e-5 * high);
+            if (range.highIncluded) {
                 EXPECT_EQ(Refusal(range, toBase, highText), "");
+            }
+            if (low == 0) {
+                ASSERT_NE(message.find(" 0 "), std::string::npos);
+            } else if (range.lowIncluded) {
+                const size_t at = message.find(" from ") + 6;
+                const std::string typedLow = message.substr(at, message.find(' ', at) - at);
+                EXPECT_NEAR(std::stod(typedLow), low, 1e-5 * low);
+                EXPECT_EQ(Refusal(range, toBase, typedLow), "");
             }
             EXPECT_EQ(Refusal(range, toBase, SignificantText(high * 1.01, 9)), message);
             if (low > 0) {
                 EXPECT_EQ(Refusal(range, toBase, SignificantText(low * 0.99, 9)), message);
-                if (range.lowIncluded && std::stod(lowText) >= low) {
-                    EXPECT_EQ(Refusal(range, toBase, lowText), "");
-                }
             }
         }
 }

@@ -221,8 +221,10 @@ std::vector<DialogCase> Atlas()
          modSpec, none, "Calc",
          {{"HIZ", "High Impedance", {"0"}}, {"LOZ", "Low Impedance"}}},
         {"LCLH_Spec", [] { SetType(25); }, modSpec, none, "Calc", {{"HIZ", "Line Length"}}},
+        // The coupled resonators name the orders they take.
         {"NBB_Spec", [] { SetType(13); }, modSpec, none, "Calc",
-         {{"N", order}, centre, bandwidth, cutoff, ripple, internal, external, twoEndRatio}},
+         {{"N", "Order of coupled resonators must be from 2 to 23!"}, centre, bandwidth, cutoff, ripple, internal,
+          external, twoEndRatio}},
         {"BandStop", [] { SetType(27); }, modSpec, none, "Calc",
          {{"N", order}, centre, bandwidth, cutoff, ripple, external, ratio}},
         {"CavDes",

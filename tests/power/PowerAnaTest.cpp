@@ -180,7 +180,7 @@ TEST_F(PowerAnaDialog, FormSwitchWithAnUnreadablePairStaysRectangular)
     });
     RunPowerAnalysis();
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.LastMessage(), "Source Z (Re,Im) must be two numbers separated by a comma, each from -1e+06 to 1e+06");
+    EXPECT_EQ(ui.LastMessage(), "Source Z (Re,Im) must be two numbers separated by a comma, each from -1000000 to 1000000");
     EXPECT_EQ(PowerBlock->SourceImpedance, Complex(50.0, 0.0));
 }
 

@@ -334,7 +334,10 @@ TEST_F(CoupledBandpassTest, RefusalsLeaveEveryBlockAsItWas)
         const auto spec = Bytes(*SpecBlock);
         const auto circuit = Bytes(*CircuitBlock);
         const auto tem = Bytes(*TemBlock);
-        EXPECT_EQ(row.type == 9 ? BuildEdgeCoupledNetwork() : BuildHairpinNetwork(), 1);
+        // A message that names the bandwidth says so to the dialog, for the cursor.
+        const bool namesBandwidth = row.message == CoupledBandwidthMessage || row.message == CoupledImpedanceMessage;
+        EXPECT_EQ(row.type == 9 ? BuildEdgeCoupledNetwork() : BuildHairpinNetwork(),
+                  namesBandwidth ? RefusedAtBandwidth : 1);
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_EQ(ui.LastMessage(), row.message);
         EXPECT_EQ(Bytes(*SpecBlock), spec);

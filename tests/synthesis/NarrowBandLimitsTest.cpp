@@ -67,7 +67,7 @@ protected:
 TEST_F(NarrowBandLimits, ABandTooNarrowNamesTheNarrowestThatBuilds)
 {
     const auto circuit = Bytes(*CircuitBlock);
-    ASSERT_EQ(Design(100.0), 1);
+    ASSERT_EQ(Design(100.0), RefusedAtBandwidth);
     ASSERT_EQ(ui.Messages().size(), 1u);
     const std::regex refusal("Bandwidth must be ([0-9.e+-]+) MHz or more for these couplings: a narrower band "
                              "needs elements beyond a million times or a millionth of the system impedance!");
@@ -81,7 +81,7 @@ TEST_F(NarrowBandLimits, ABandTooNarrowNamesTheNarrowestThatBuilds)
     ASSERT_EQ(Design(narrowest), 0) << ui.LastMessage();
     EXPECT_TRUE(CircuitAboveFloor(*CircuitBlock, SpecBlock->SystemImpedance));
     // Three figures rounded up: a hundredth narrower no longer builds.
-    EXPECT_EQ(Design(0.99 * narrowest), 1);
+    EXPECT_EQ(Design(0.99 * narrowest), RefusedAtBandwidth);
 }
 
 // A zero a hundred thousand times the centre asks an element far beyond the floor at any

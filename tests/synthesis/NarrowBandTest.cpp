@@ -490,8 +490,9 @@ TEST_F(NarrowbandDialogTest, RefusalsKeepTheDesignAndTheDialogOpen)
     };
     const Row rows[] = {
         {"ripple above cut-off", "0.5", "3", "Ripple(dB) must be <= Cutoff(dB)!"},
-        {"order beyond the tables", "0.1", "30", PrototypeOrderMessage},
-        {"a single pole", "0.1", "1", TooFewPolesMessage},
+        // Both ends of the orders the coupled resonators take named by one message.
+        {"order beyond the tables", "0.1", "30", CoupledOrderMessage},
+        {"a single pole", "0.1", "1", CoupledOrderMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -190,7 +190,7 @@ TEST_F(TubularTest, ElementDesignRefusals)
         const char* message;
     };
     const Row rows[] = {
-        {"internal impedance at the system impedance", 50.0, 0.8, "Internal Impedance Must Less than  50.0 ohms!"},
+        {"internal impedance at the system impedance", 50.0, 0.8, "Internal Impedance Must Less than 50 ohms!"},
         {"slug as wide as the tube", 5.0, 1.0, SlugGeometryMessage},
     };
     for (const Row& row : rows) {

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "approximation/forms/SpecFields.h"
 #include "design/Blocks.h"
+#include "design/LimitText.h"
+#include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -96,9 +99,9 @@ std::string RefusalOf(const PadInput& in)
     }
     const double amin = MinimumAttenuationDb(in.z1, in.z1 / in.ratio);
     if (in.attenDb < amin) {
-        char text[96];
-        std::snprintf(text, sizeof text, MinimumAttenuationFormat, amin);
-        return text;
+        constexpr int Figures = 3;
+        const auto possible = [amin](double typed) { return typed >= amin; };
+        return FormatText(MinimumAttenuationFormat, LimitText(amin, Allowed::AtLeast, possible, Figures).c_str());
     }
     if (in.attenDb <= 0.0) {
         return PadAttenuationMessage;
@@ -130,7 +133,8 @@ void TATTEN_Spec::Setup()
     const SPECDAT& spec = *SpecBlock;
     ui_->ZE->setText(Fixed(spec.SystemImpedance / DimBlock->ImpedanceFactor));
     ui_->CONFIG->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
-    ui_->T->setText(Fixed(spec.TerminationRatio));
+    // A pad matches two resistive ends: a single termination left by another design opens as equal ends.
+    ui_->T->setText(Fixed(CarriedRatio(spec.TerminationRatio, true)));
     ui_->Atten->setText(Fixed(spec.StopbandDb));
 }
 

@@ -14,7 +14,7 @@ namespace corvane {
 
 // Shown with the least attenuation a pad between the two impedances can have, when
 // less is asked; the dialog then stays open.
-inline constexpr const char* MinimumAttenuationFormat = "Minimum Attenuation possible is %-6.3gdB ";
+inline constexpr const char* MinimumAttenuationFormat = "Minimum Attenuation possible is %-6sdB ";
 // Refusals that keep the dialog open (the pad formulas divide by zero or take the root
 // of a negative number outside these ranges).
 inline constexpr const char* PadImpedanceMessage = "External Impedance must be above 0!";

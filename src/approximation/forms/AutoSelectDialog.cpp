@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -69,6 +70,24 @@ std::string FixedRoundTrip(double value)
     return FixedRoundTrip(value, value, [](double shown) { return shown; });
 }
 
+// A number field: "%10.5f", or the digits that read back into the value where those five
+// decimals would not (a typed 3.759996 is not shown as 3.76000 and read so again).
+QString ShownNumber(double shown)
+{
+    const std::string fixed = FormatText("%10.5f", shown);
+    double read = 0.0;
+    if (ParseNumber(fixed, read) && std::fabs(read - shown) <= 1e-12 * std::fabs(shown))
+        return Text(fixed);
+    return Text(FixedRoundTrip(shown));
+}
+
+// The upper edge a low-pass or high-pass opens with until one is typed: four times the
+// cut-off, within the frequencies a field takes.
+double ProposedUpperEdge(const SPECDAT& spec)
+{
+    return std::min(4.0 * spec.CenterFrequency, FieldRanges::Frequency.high);
+}
+
 } // namespace
 
 int RunAutoSelect(QWidget* owner, SpecDialogAvailable available)
@@ -94,7 +113,13 @@ TAutoSelct::TAutoSelct(QWidget* owner, SpecDialogAvailable available)
     SetData();
 }
 
-TAutoSelct::~TAutoSelct() = default;
+TAutoSelct::~TAutoSelct()
+{
+    // The base destructors still take the focus from an edit, which then says it was left;
+    // this part is gone by then.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->disconnect(this);
+}
 
 void TAutoSelct::SetData()
 {
@@ -105,14 +130,16 @@ void TAutoSelct::SetData()
     if (const TypeCaptions* c = CaptionsOf(spec.DesignType)) {
         const bool lowOrHigh = spec.DesignType <= 2;
         ui_->L1->setText(Text(FormatText(c->l1, unit.c_str())));
-        ui_->D1->setText(Fixed(spec.CenterFrequency / factor));
+        ui_->D1->setText(ShownNumber(spec.CenterFrequency / factor));
         ui_->L2->setText(Text(FormatText(c->l2, unit.c_str())));
-        ui_->D2->setText(Fixed((lowOrHigh ? 4.0 * spec.CenterFrequency : spec.Bandwidth) / factor));
+        const double second = lowOrHigh && !upperEdgeTyped_ ? ProposedUpperEdge(spec) : spec.Bandwidth;
+        ui_->D2->setText(ShownNumber(second / factor));
+        shownSecond_ = ui_->D2->text();
         ui_->FoLossL->setText(c->foLoss);
         ui_->FcLossL->setText(c->fcLoss);
     }
-    ui_->Cutoff->setText(Fixed(spec.BandwidthLevelDb));
-    ui_->Ripple->setText(Fixed(spec.RippleDb));
+    ui_->Cutoff->setText(ShownNumber(spec.BandwidthLevelDb));
+    ui_->Ripple->setText(ShownNumber(spec.RippleDb));
     ui_->NSB->setText(QString::number(data_.RejectionCount));
     const bool band = spec.FilterClass == 'B' || spec.FilterClass == 'N';
     ui_->Rejection->setTitle(Text(FormatText(band ? "Rejection Bandwidths (%s), Spec (dB), Actual (dB)"
@@ -145,7 +172,15 @@ int TAutoSelct::ReadAutoSelectInputs(bool report)
     SPECDAT entered = spec;
     FieldReader read(report);
     read.Number(ui_->D1, LabelName(ui_->L1), FieldRanges::Frequency, factor, entered.CenterFrequency);
-    read.Number(ui_->D2, LabelName(ui_->L2), FieldRanges::Frequency, factor, entered.Bandwidth);
+    // A low-pass or high-pass upper edge not typed follows the cut-off: a cut-off it
+    // cannot follow is the cut-off's to refuse, at its own field.
+    const bool lowOrHigh = spec.DesignType <= 2;
+    const bool secondTyped = ui_->D2->text() != shownSecond_;
+    if (lowOrHigh && !secondTyped && !upperEdgeTyped_) {
+        entered.Bandwidth = ProposedUpperEdge(entered);
+    } else {
+        read.Number(ui_->D2, LabelName(ui_->L2), FieldRanges::Frequency, factor, entered.Bandwidth);
+    }
     read.Number(ui_->Cutoff, LabelName(ui_->LL), FieldRanges::Level, entered.BandwidthLevelDb);
     read.Number(ui_->Ripple, LabelName(ui_->RippleL), FieldRanges::Ripple, entered.RippleDb);
     // An equal ripple above the cut-off level puts the cut-off inside the ripple band.
@@ -155,6 +190,7 @@ int TAutoSelct::ReadAutoSelectInputs(bool report)
         CheckBandBelowTwiceCentre(read, ui_->D2, LabelName(ui_->L2), LabelName(ui_->L1), entered);
     if (!read.Ok())
         return 1;
+    upperEdgeTyped_ = upperEdgeTyped_ || (lowOrHigh && secondTyped);
     spec.CenterFrequency = entered.CenterFrequency;
     spec.Bandwidth = entered.Bandwidth;
     spec.BandwidthLevelDb = entered.BandwidthLevelDb;

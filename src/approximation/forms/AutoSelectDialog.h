@@ -4,6 +4,7 @@
 // it the design type and closes with OK.
 
 #include "design/forms/HatchedDialog.h"
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -49,6 +50,10 @@ private:
     SpecDialogAvailable available_;
     AutoSelectData data_;
     bool dataShown_ = false;
+    // A low-pass or high-pass upper edge once typed is kept; until then it follows the cut-off.
+    bool upperEdgeTyped_ = false;
+    // The second frequency as last shown, to tell a typed one from it.
+    QString shownSecond_;
 };
 
 // Runs the selector modally; IdOk when a construction was chosen.

@@ -64,7 +64,8 @@ struct DesignSnapshot {
     }
 };
 
-// The synthesis of the design type; 0 built (or nothing to build), 1 failed.
+// The synthesis of the design type; 0 built (or nothing to build), 1 failed, or the
+// field its message names (design/RefusalField.h).
 int SynthesizeDesign(int type)
 {
     switch (type) {
@@ -203,10 +204,14 @@ int TLCB_Spec::ReadSpec()
     const int type = spec.DesignType;
 
     FieldReader read;
-    ReadBandFields(read,
-                   {ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
-                    ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R},
-                   spec);
+    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
+                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
+    if (type == Hairpin) {
+        fields.highestOrder = HairpinMaxOrder;
+        fields.orderMessage = HairpinOrderMessage;
+    }
+    ReadBandFields(read, fields, spec);
 
     if (!Distributed(type)) {
         spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
@@ -217,10 +222,6 @@ int TLCB_Spec::ReadSpec()
     }
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     ReadRatioField(read, ui_->T, ui_->TL, NeedsTwoEnds(type), spec.TerminationRatio);
-    // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
-    if (read.Ok() && type == Hairpin && spec.Order > HairpinMaxOrder) {
-        read.Refuse(ui_->N, HairpinOrderMessage);
-    }
     if (!read.Ok()) {
         return 1;
     }
@@ -245,7 +246,8 @@ void TLCB_Spec::CalcClick()
     if (ReadSpec() != 0) {
         return;
     }
-    if (MakeLowpassPrototype() != 0 || SynthesizeDesign(SpecBlock->DesignType) != 0) {
+    if (MakeLowpassPrototype() != 0 ||
+        FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW}}) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;

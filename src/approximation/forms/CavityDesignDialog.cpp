@@ -212,14 +212,13 @@ int TCavDes::SetSpec()
     return refused;
 }
 
-// A refusal that names the resonator length leaves the user at that field.
-int TCavDes::FocusLengthOn(int refused)
+// A refusal that names a field leaves the user at that field.
+int TCavDes::FocusNamedField(int refused)
 {
-    if (refused == RefusedAtLength) {
-        ui_->DEG->setFocus();
-        ui_->DEG->selectAll();
-    }
-    return refused;
+    return FocusRefusedField(refused, {{RefusedAtLength, ui_->DEG},
+                                       {RefusedAtBandwidth, ui_->BW},
+                                       {RefusedAtInternalImpedance, ui_->ZI},
+                                       {RefusedAtExternalImpedance, ui_->ZE}});
 }
 
 // The network of the type; 0 built, else refused by the builder.
@@ -233,9 +232,9 @@ int TCavDes::Realise()
         }
         break;
     case Combline:
-        return FocusLengthOn(BuildComblineLines());
+        return FocusNamedField(BuildComblineLines());
     case Interdigital:
-        return FocusLengthOn(BuildInterdigitalLines());
+        return FocusNamedField(BuildInterdigitalLines());
     default:
         break;
     }

@@ -41,7 +41,7 @@ private:
     int CheckedLoading() const;
     int CheckedTransfer() const;
     int Realise();
-    int FocusLengthOn(int refused);
+    int FocusNamedField(int refused);
 
     std::unique_ptr<::Ui::TCavDes> ui_;
     QButtonGroup* loading_ = nullptr;

@@ -16,6 +16,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
+#include "design/RefusalField.h"
 #include "design/TextFormat.h"
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
@@ -169,13 +170,13 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
     FieldReader read;
-    ReadBandFields(read,
-                   {ui.POLE->isChecked() ? nullptr : ui.N, ui.POLES, ui.FO, ui.CenterFreq, ui.BW, ui.Bandwidth,
-                    ui.BWC, ui.BWCO, ui.RP, ui.R},
-                   spec);
-    if (read.Ok() && !ui.POLE->isChecked() && CoupledResonators(spec.DesignType) && spec.Order < 2) {
-        read.Refuse(ui.N, TooFewPolesMessage);
+    BandFields fields{ui.POLE->isChecked() ? nullptr : ui.N, ui.POLES, ui.FO, ui.CenterFreq, ui.BW, ui.Bandwidth,
+                      ui.BWC, ui.BWCO, ui.RP, ui.R};
+    if (CoupledResonators(spec.DesignType)) {
+        fields.lowestOrder = 2;
+        fields.orderMessage = CoupledOrderMessage;
     }
+    ReadBandFields(read, fields, spec);
     spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui.ZI, LabelName(ui.ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui.ZE, LabelName(ui.ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
@@ -199,7 +200,8 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     return 0;
 }
 
-// The engine of the design type; 0 designed, 1 failed after a message.
+// The engine of the design type; 0 designed, 1 failed after a message, or the field
+// its message names (design/RefusalField.h).
 int TNBB_Spec::Realise(int type)
 {
     SPECDAT* spec = SpecBlock;
@@ -208,8 +210,8 @@ int TNBB_Spec::Realise(int type)
     case Narrowband:
     case DoubleHelix:
     case Helical: {
-        if (NarrowbandCouplingTransform(coupling_) != 0) {
-            return 1;
+        if (const int coupled = NarrowbandCouplingTransform(coupling_); coupled != 0) {
+            return coupled;
         }
         RunForceValDialog();
         const double zsys = spec->SystemImpedance;
@@ -240,7 +242,9 @@ int TNBB_Spec::Realise(int type)
 int TNBB_Spec::Design()
 {
     const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0 || Realise(SpecBlock->DesignType) != 0) {
+    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0 ||
+        FocusRefusedField(Realise(SpecBlock->DesignType),
+                          {{RefusedAtBandwidth, ui_->BW}, {RefusedAtInternalImpedance, ui_->ZI}}) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return 1;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "design/forms/FormFields.h"
 #include "prototype/Prototype.h"
@@ -20,9 +21,13 @@ void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QS
     // The band edges f0 -/+ bw/2 need a lower edge above DC.
     if (!read.Ok() || spec.Bandwidth < 2.0 * spec.CenterFrequency)
         return;
-    read.Refuse(bandwidth, FormatText("%s must be below twice the %s: below %g %s", bandwidthName.toStdString().c_str(),
+    const double factor = DimBlock->FrequencyFactor;
+    const double twiceCentre = 2.0 * spec.CenterFrequency;
+    // The limit as the field is read: the typed number times the unit's factor.
+    const auto below = [factor, twiceCentre](double shown) { return shown * factor < twiceCentre; };
+    read.Refuse(bandwidth, FormatText("%s must be below twice the %s: below %s %s", bandwidthName.toStdString().c_str(),
                                       centreName.toStdString().c_str(),
-                                      2.0 * spec.CenterFrequency / DimBlock->FrequencyFactor,
+                                      OpenLimitText(twiceCentre / factor, Allowed::Below, below).c_str(),
                                       FieldText(DimBlock->FrequencyUnit).c_str()));
 }
 
@@ -51,8 +56,8 @@ void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec)
 {
     const double frequencyFactor = DimBlock->FrequencyFactor;
     if (fields.order != nullptr)
-        read.Whole(fields.order, NameOf(fields.orderLabel), MinPrototypeOrder, MaxPrototypeOrder, spec.Order,
-                   PrototypeOrderMessage);
+        read.Whole(fields.order, NameOf(fields.orderLabel), fields.lowestOrder, fields.highestOrder, spec.Order,
+                   fields.orderMessage);
     read.Number(fields.centre, NameOf(fields.centreLabel), FieldRanges::Frequency, frequencyFactor,
                 spec.CenterFrequency);
     read.Number(fields.bandwidth, NameOf(fields.bandwidthLabel), FieldRanges::Frequency, frequencyFactor,

@@ -3,6 +3,7 @@
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
+#include "prototype/Prototype.h"
 
 class QLabel;
 class QString;
@@ -23,9 +24,13 @@ struct BandFields {
     const QLabel* cutoffLabel = nullptr;
     QLineEdit* ripple = nullptr;
     const QLabel* rippleLabel = nullptr;
+    // The orders the construction builds, and the message that names them.
+    int lowestOrder = MinPrototypeOrder;
+    int highestOrder = MaxPrototypeOrder;
+    const char* orderMessage = PrototypeOrderMessage;
 };
 
-// Order (1 .. 23, with the prototype's own message), centre or cut-off frequency and
+// Order (1 .. 23, with the prototype's own message, or the construction's own range), centre or cut-off frequency and
 // bandwidth in display units, cut-off level and ripple in dB, into `spec`. A bandwidth
 // of twice the centre or more is refused: the lower band edge would be at or below DC.
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "design/forms/FormFields.h"
 
@@ -39,8 +40,8 @@ SweepEntries ReadSweepEntries(FieldReader& read, const SweepFieldWidgets& fields
     // A negative step counts intervals; the dialogs' own checks refuse 0 and -1 < step < 0.
     const FieldRange stepRange{-stopRange.high, stopRange.high};
     const std::string stepMessage =
-        FormatText("Step Freq (- # of pts) must be a step in %s above 0 up to %g, or minus the number of intervals",
-                   dim.FrequencyUnit, stopRange.high);
+        FormatText("Step Freq (- # of pts) must be a step in %s above 0 up to %s, or minus the number of intervals",
+                   dim.FrequencyUnit, LimitText(stopRange.high, Allowed::AtMost).c_str());
     SweepEntries entries;
     read.Number(fields.start, WithUnit(fields.startLabel, dim.FrequencyUnit), startRange, entries.start)
         .Number(fields.stop, WithUnit(fields.stopLabel, dim.FrequencyUnit), stopRange, entries.stop)

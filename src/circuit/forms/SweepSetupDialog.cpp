@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "circuit/Sweep.h"
 #include "circuit/forms/SweepFields.h"
@@ -218,8 +220,15 @@ bool TSweep_Setup::StoreEntries()
         return read.Refuse(ui_->StepF, "A negative Step Freq. counts the intervals: enter -1 or less");
     case RangeCheck::TooManyPoints: {
         const double minimumStep = (range.StopFreq - range.StartFreq) / (MaxSweepPoints - 1) / factor;
+        // The least step as the plan takes a typed one: with the start and stop as typed.
+        const auto fewEnough = [&entries, factor](double step) {
+            SweepRange trial;
+            return PlanSweep(entries.start, entries.stop, step, factor, trial) != RangeCheck::TooManyPoints;
+        };
+        constexpr int Figures = 4;
+        const std::string least = LimitText(minimumStep, Allowed::AtLeast, fewEnough, Figures);
         CurrentUi().MessageBox("Corvane",
-                               "Too Many Points, Min Step is " + FormatG(minimumStep, 4, 8) + " " +
+                               "Too Many Points, Min Step is " + FormatText("%8s", least.c_str()) + " " +
                                    DimBlock->FrequencyUnit + " ",
                                MessageButtons::Ok);
         ui_->StepF->setFocus();

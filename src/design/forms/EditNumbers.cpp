@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "design/LimitText.h"
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr qsizetype MaxEditChars = 255;
 
 std::string EditText(const QLineEdit& edit) { return edit.text().left(MaxEditChars).toStdString(); }
-
-// Six significant digits, in fixed notation (1000000, not 1e+06).
-std::string Shown(double value) { return SignificantText(value, 6); }
 
 } // namespace
 
@@ -39,15 +37,60 @@ bool FieldRange::Contains(double value) const
     return aboveLow && belowHigh;
 }
 
+namespace {
+
+// One end of a field's range as its message names it, in display units: a closed end
+// rounded inwards so that the number named is one the field takes; an open end as it
+// is where six digits hold it ("above 0"), else rounded inwards too (OpenLimitText).
+std::string EndText(const FieldRange& range, bool lowEnd, double toBase)
+{
+    const double end = lowEnd ? range.low : range.high;
+    const bool included = lowEnd ? range.lowIncluded : range.highIncluded;
+    const double shown = end / toBase;
+    // This side of the range as the field reads a typed number.
+    const auto inside = [&](double typed) {
+        const double base = typed * toBase;
+        if (lowEnd)
+            return included ? base >= end : base > end;
+        return included ? base <= end : base < end;
+    };
+    const Allowed side = lowEnd ? (included ? Allowed::AtLeast : Allowed::Above)
+                                : (included ? Allowed::AtMost : Allowed::Below);
+    return OpenLimitText(shown, side, inside);
+}
+
+} // namespace
+
 std::string RangeMessage(const QString& name, const FieldRange& range, double toBase)
 {
     const std::string field = name.toStdString();
-    const std::string low = Shown(range.low / toBase);
-    const std::string high = Shown(range.high / toBase);
+    const std::string low = EndText(range, true, toBase);
+    const std::string high = EndText(range, false, toBase);
     if (range.lowIncluded && range.highIncluded)
         return field + " must be a number from " + low + " to " + high;
     return field + " must be a number " + (range.lowIncluded ? "from " : "above ") + low +
            (range.highIncluded ? " up to " : " and below ") + high;
+}
+
+namespace {
+
+void FocusForCorrection(QLineEdit* edit)
+{
+    if (edit == nullptr)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+}
+
+} // namespace
+
+int FocusRefusedField(int refusal, std::initializer_list<RefusalFocus> fields)
+{
+    for (const RefusalFocus& field : fields) {
+        if (field.refusal == refusal)
+            FocusForCorrection(field.edit);
+    }
+    return refusal;
 }
 
 bool FieldReader::Refuse(QLineEdit* edit, std::string_view message)
@@ -56,10 +99,7 @@ bool FieldReader::Refuse(QLineEdit* edit, std::string_view message)
     if (!report_)
         return false;
     ShowSystemMessage(message);
-    if (edit != nullptr) {
-        edit->setFocus();
-        edit->selectAll();
-    }
+    FocusForCorrection(edit);
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ inline constexpr FieldRange Scale{0.0, 100.0, false, true};      // drawing scal
 // "<name> must be a number from 1 to 23" and the like, the range shown in display units
 // (base value / toBase).
 std::string RangeMessage(const QString& name, const FieldRange& range, double toBase = 1.0);
+
+// An engine's refusal that names a field (design/RefusalField.h) puts the cursor there
+// with its text selected, as a field's own refusal does; returns `refusal`.
+struct RefusalFocus {
+    int refusal;
+    QLineEdit* edit;
+};
+int FocusRefusedField(int refusal, std::initializer_list<RefusalFocus> fields);
 
 // Reads the fields of one dialog in order. The first field refused shows its message
 // (`ownMessage` when the field has one of its own), takes the focus with its text

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
@@ -143,15 +144,20 @@ bool TPower_Ana::ReadFrequencyRange(FieldReader& read, PowerSetup& setup)
     double count = 1;
     if (setup.step == 0 && span > 0) // every point would lie on the start frequency
         return read.Refuse(ui_->StepF, "Step Freq. must not be 0");
-    if (setup.step > 0) {
-        count = std::ceil(span / setup.step) + 1;
-        if (count <= 1e6) {
-            const double last = (count - 1) * setup.step + setup.start;
+    // The points a step above 0 walks from the start to the stop frequency.
+    const auto pointsOf = [&setup, span](double step) {
+        double points = std::ceil(span / step) + 1;
+        if (points <= 1e6) {
+            const double last = (points - 1) * step + setup.start;
             if (last > setup.stop)
-                count -= 1;
+                points -= 1;
             else if (last < setup.stop)
-                count += 1;
+                points += 1;
         }
+        return points;
+    };
+    if (setup.step > 0) {
+        count = pointsOf(setup.step);
     } else if (setup.step < 0) {
         count = std::trunc(std::fabs(entries.step)) + 1;
         // Fewer than two points would leave no interval to divide the span into.
@@ -161,10 +167,13 @@ bool TPower_Ana::ReadFrequencyRange(FieldReader& read, PowerSetup& setup)
             setup.step = span / (count - 1);
     }
     if (count > MaxPowerPoints) {
+        // The least step named as the field is read: the shown number times the unit's factor.
+        const auto fewEnough = [&pointsOf, ff](double shown) { return pointsOf(shown * ff) <= MaxPowerPoints; };
+        constexpr int Figures = 4;
         CurrentUi().MessageBox("Corvane",
-                               Format("Too Many Points, Min Step is %8.4g %s ", span / (400 * ff),
-                                      DimBlock->FrequencyUnit)
-                                   .toStdString(),
+                               FormatText("Too Many Points, Min Step is %8s %s ",
+                                          LimitText(span / (400 * ff), Allowed::AtLeast, fewEnough, Figures).c_str(),
+                                          DimBlock->FrequencyUnit),
                                MessageButtons::Ok);
         ui_->StepF->setFocus();
         ui_->StepF->selectAll();
@@ -199,8 +208,9 @@ bool TPower_Ana::ReadImpedances(FieldReader& read, bool polar, Complex& source, 
     };
     const auto pairMessage = [&](const QLabel* label) {
         const double bound = FieldRanges::Impedance.high / zf;
-        return FormatText("%s must be two numbers separated by a comma, each from -%g to %g",
-                          LabelName(label).toStdString().c_str(), bound, bound);
+        return FormatText("%s must be two numbers separated by a comma, each from %s to %s",
+                          LabelName(label).toStdString().c_str(), LimitText(-bound, Allowed::AtLeast).c_str(),
+                          LimitText(bound, Allowed::AtMost).c_str());
     };
     const auto zs = ReadPair(*ui_->Zin);
     if (!zs || !Representable(toOhms(*zs)))

@@ -16,6 +16,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "ui_PuckResonatorDialog.h"
@@ -50,9 +51,23 @@ constexpr FieldRange SearchFrequency{2e8, FieldRanges::Frequency.high, false, tr
 bool Named(int status) { return status == PuckConverged || status == PuckUnphysicalMode; }
 
 // " (12.7 mm)": a length of the design (inches) in display units, fixed notation.
-std::string LengthText(double inches)
+// A length another field bounds, in display units, as the bound a typed length (shown
+// value x 1 / LengthFactor, as the fields read it) must keep on `side` of it: rounded
+// inwards so that the number named passes, or exact where an open bound is.
+std::string LengthText(double inches, Allowed side, double tolerance = 0.0)
 {
-    return " (" + SignificantText(inches * DimBlock->LengthFactor, 6) + " " + FieldText(DimBlock->LengthUnit) + ")";
+    const double factor = DimBlock->LengthFactor;
+    const auto passes = [inches, side, tolerance, factor](double shown) {
+        const double typed = shown * (1.0 / factor);
+        switch (side) {
+        case Allowed::AtMost: return typed <= inches + tolerance;
+        case Allowed::Below: return typed < inches;
+        case Allowed::AtLeast: return typed >= inches - tolerance;
+        case Allowed::Above: return typed > inches;
+        }
+        return false;
+    };
+    return " (" + OpenLimitText(inches * factor, side, passes) + " " + FieldText(DimBlock->LengthUnit) + ")";
 }
 
 void PlainMessage(std::string_view text) { CurrentUi().MessageBox("Corvane", text, MessageButtons::Ok); }
@@ -199,7 +214,7 @@ bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
     if (read.Ok() && solved != PuckSolveDiameter && typed.PuckHoleDiameter >= typed.PuckDiameter)
         read.Refuse(ui_->PuckID, (LabelName(ui_->PuckIDLabel) + " must be below the " + LabelName(ui_->PuckDiaLabel))
                                          .toStdString() +
-                                     LengthText(typed.PuckDiameter));
+                                     LengthText(typed.PuckDiameter, Allowed::Below));
     if (solved != PuckSolveMaterial) {
         if (const int item = ui_->DK->findText(ui_->DK->currentText().trimmed()); item >= 0) {
             typed.CeramicEr = DkTable[item];
@@ -222,7 +237,7 @@ bool TPuck::ReadPuckInputs(bool nextMode, PuckInputs& in)
             read.Refuse(ui_->CavDia,
                         (LabelName(ui_->CavDiaLabel) + " must be above the " + LabelName(ui_->PuckDiaLabel))
                                 .toStdString() +
-                            LengthText(typed.PuckDiameter));
+                            LengthText(typed.PuckDiameter, Allowed::Above));
         read.Number(ui_->CavHt, LabelName(ui_->CavHtLabel), FieldRanges::Length, toInch, typed.CavityHeight,
                     "Cavity Height spec is invalid!");
         read.Number(ui_->PuckFlr, LabelName(ui_->PuckFlrLabel), FieldRanges::Length, toInch, typed.PuckFloorHeight,
@@ -279,7 +294,7 @@ void TPuck::CheckCavityHeight(FieldReader& read, int solved, const SPECDAT& type
     if (typed.CavityHeight < least - Tolerance)
         read.Refuse(ui_->CavHt, (cavity + " must be at least " + LabelName(ui_->PuckHtLabel) + " + " + floor)
                                         .toStdString() +
-                                    LengthText(least));
+                                    LengthText(least, Allowed::AtLeast, Tolerance));
 }
 
 // The heights of a cavity made consistent, then the solver's state prepared.

@@ -19,6 +19,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/Helpers.h"
 #include "design/LengthText.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
 #include "platform/Ui.h"
@@ -51,7 +52,7 @@ std::string NumberMessage(const QString& name) { return name.toStdString() + " m
 
 std::string NumberUpToMessage(const QString& name, double high)
 {
-    return name.toStdString() + " must be a number up to " + SignificantText(high, 6);
+    return name.toStdString() + " must be a number up to " + LimitText(high, Allowed::AtMost);
 }
 
 void ClearTemDimensions()
