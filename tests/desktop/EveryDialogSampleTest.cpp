@@ -172,7 +172,7 @@ protected:
         }
         const bool whole = number && !edit.text().contains('.') && !edit.text().contains('e', Qt::CaseInsensitive);
         if (whole) { // orders, counts: a neighbour, or anywhere from 0 to past the largest
-            const int n = static_cast<int>(now);
+            const int n = static_cast<int>(std::clamp(now, -1e9, 1e9));
             if (mild) {
                 return QString::number(draw_.Chance(0.2) ? std::max(1, n + draw_.Whole(-1, 1)) : n);
             }
