@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "design/BuildablePart.h"
+
 namespace corvane {
 
 namespace TubeDim {
@@ -67,10 +69,9 @@ inline constexpr const char* NarrowGapMessage =
     "Gap %d is %.3f %s, less than the %.3f %s a shop can hold: its coupling needs that capacitance between the "
     "slug faces; narrow the bandwidth or use a larger slug diameter";
 
-// The least capacitance an LC tubular design may ask (F): two conductors a bond wire
-// thick (25 um) hold about 2 pi e0 r = 0.7 fF between them at their own spacing, so a
-// capacitor set below half a femtofarad is lost in the strays of its own connections.
-inline constexpr double LeastCapacitance = 0.5e-15;
+// The least capacitance an LC tubular design may ask is the buildable-part rule's
+// (LeastCapacitance): two conductors a bond wire thick (25 um) hold about
+// 2 pi e0 r = 0.7 fF between them at their own spacing.
 inline constexpr const char* TinyCapacitorMessage =
     "Capacitor %d of %s %s is below the %s %s any capacitor can be made to (the stray capacitance of its own "
     "connections): %s";

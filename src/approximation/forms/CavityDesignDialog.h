@@ -5,6 +5,9 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TCavDes;
@@ -41,6 +44,8 @@ private:
     int CheckedLoading() const;
     int CheckedTransfer() const;
     int Realise();
+    int Design();
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     int FocusLengthOn(int refused);
 
     std::unique_ptr<::Ui::TCavDes> ui_;

@@ -6,6 +6,9 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TNBB_Spec;
@@ -40,6 +43,8 @@ private:
     int Realise(int type);
     // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
     int Design();
+    int Build(bool quietFrame);
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TNBB_Spec> ui_;
     QButtonGroup* transfer_ = nullptr;
