@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "design/Blocks.h"
 #include "design/BuildablePart.h"
 
 namespace corvane {
@@ -78,6 +79,19 @@ inline constexpr const char* TinyCapacitorMessage =
 inline constexpr const char* TinyCapacitorImpedanceAdvice = "Internal Impedance (%s) must be at most %s %s";
 inline constexpr const char* TinyCapacitorBandAdvice = "widen the Bandwidth or lower the Center Frequency";
 inline constexpr const char* TinyCapacitorForcedAdvice = "force a larger capacitance or a lower impedance";
+
+// The frame the tubular dimensions dialog leaves in SPECDAT: tube, slugs, coils or rods.
+struct TubeFrame {
+    double loZ = 0.0, hiZ = 0.0;
+    double dims[8] = {};
+    double rods[25] = {};
+    char letter = 'I';
+};
+TubeFrame TubeFrameOf(const SPECDAT& s);
+// The frame into `s`, with the internal impedance the dialog starts its solve from
+// (TubeStartShare of the system impedance).
+void SetTubeFrame(const TubeFrame& frame, SPECDAT& s);
+inline constexpr double TubeStartShare = 0.1;
 
 // Characteristic impedance (ohms) of a coaxial section, diameters in any one unit.
 double CoaxImpedance(double outer, double inner, double er);

@@ -321,6 +321,7 @@ int TLCLH_Spec::Design(bool quietFrame)
         return 1;
     }
     if (quietFrame && SpecBlock->DesignType == TubularLowpass) {
+        SetTubeFrame(frame_, *SpecBlock);
         TemBlock->spacingsApplied = 0;
         return SolveTubeDimensions(SpecBlock->FinishOrCoupling);
     }
@@ -331,7 +332,12 @@ void TLCLH_Spec::CalcClick()
 {
     // A refusal or a failed design leaves the blocks as they were and the dialog open.
     const BlockSnapshot before;
-    if (!CalcKeepingBuildableParts([this] { return Design(false); }, [this] { return Design(true); },
+    const auto calc = [this] {
+        const int designed = Design(false);
+        frame_ = TubeFrameOf(*SpecBlock); // the trials solve the frame the Calc left
+        return designed;
+    };
+    if (!CalcKeepingBuildableParts(calc, [this] { return Design(true); },
                                    [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         before.Restore();
         return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "synthesis/TubularDesign.h"
 #include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
@@ -43,6 +44,7 @@ private:
     // 0 designed, 1 refused or failed after its message.
     int Realise(int designType);
     int Design(bool quietFrame);
+    TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TLCLH_Spec> ui_;

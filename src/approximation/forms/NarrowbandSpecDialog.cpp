@@ -245,6 +245,7 @@ int TNBB_Spec::Build(bool quietFrame)
         return 1;
     }
     if (quietFrame && SpecBlock->DesignType == CoaxialTubular) {
+        SetTubeFrame(frame_, *SpecBlock);
         TemBlock->spacingsApplied = 0;
         SpecBlock->FinishOrCoupling = coupling_;
         return SolveTubeDimensions(coupling_);
@@ -277,7 +278,12 @@ int TNBB_Spec::Design()
 {
     // The dialog stays open with the user's entries; the design stays as it was.
     const BlockSnapshot before;
-    if (!CalcKeepingBuildableParts([this] { return Build(false); }, [this] { return Build(true); },
+    const auto calc = [this] {
+        const int designed = Build(false);
+        frame_ = TubeFrameOf(*SpecBlock); // the trials solve the frame the Calc left
+        return designed;
+    };
+    if (!CalcKeepingBuildableParts(calc, [this] { return Build(true); },
                                    [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         before.Restore();
         return 1;

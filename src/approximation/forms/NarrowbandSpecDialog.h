@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "synthesis/TubularDesign.h"
 #include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
@@ -44,6 +45,7 @@ private:
     // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
     int Design();
     int Build(bool quietFrame);
+    TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TNBB_Spec> ui_;

@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -144,10 +143,14 @@ private:
 
 } // namespace
 
-TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& answers)
+TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& answers,
+                     std::shared_ptr<const BlockSnapshot> start)
 {
-    return [design = std::move(design), answers] {
+    return [design = std::move(design), answers, start] {
         const auto before = std::make_unique<BlockSnapshot>();
+        if (start) {
+            start->Restore();
+        }
         bool builds = false;
         {
             const ReplayedPrompts replay(answers);
@@ -161,11 +164,12 @@ TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& 
 bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::function<int()>& trial,
                                const FieldsMovingPart& fieldsOf)
 {
+    const auto start = std::make_shared<const BlockSnapshot>();
     auto record = std::make_unique<PromptRecord>();
     const bool kept = calc() == 0;
     const PromptRecord::Answers answers = record->Given();
     record.reset();
-    return kept && KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, answers));
+    return kept && KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, answers, start));
 }
 
 std::optional<QString> BuildingValueText(const MovingField& field, const TrialCalc& trial)

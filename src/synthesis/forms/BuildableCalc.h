@@ -6,11 +6,13 @@
 #include <QString>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "design/BlockSnapshot.h"
 #include "design/BuildablePart.h"
 #include "platform/Ui.h"
 
@@ -66,9 +68,11 @@ private:
 };
 
 // The trial of a dialog whose Calc is `design` (true when it keeps a circuit): run
-// quietly, no dialog opened, the user's answers to the Calc replayed in order, every
-// block put back.
-TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& answers = {});
+// quietly, no dialog opened, the user's answers to the Calc replayed in order, from the
+// blocks as the Calc found them (`start`; as they stand without one), every block put
+// back.
+TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& answers = {},
+                     std::shared_ptr<const BlockSnapshot> start = nullptr);
 
 // The fields that move a part, the likeliest first; none where the construction needs
 // the part whatever is typed.
