@@ -187,12 +187,14 @@ std::string Where(const UnbuildablePart& p)
 std::string UnbuildablePartText(const UnbuildablePart& p)
 {
     const DIMSET& d = *DimBlock;
-    const std::string cu = FieldText(d.CapacitanceUnit);
-    const std::string lu = FieldText(d.InductanceUnit);
-    const std::string zu = FieldText(d.ImpedanceUnit);
-    const double cf = Factor(d.CapacitanceFactor, 1e12);
-    const double lf = Factor(d.InductanceFactor, 1e9);
-    const double zf = Factor(d.ImpedanceFactor, 1.0);
+    // Display units, or where none is set, the units such parts are read in.
+    const bool units = d.CapacitanceUnit[0] != '\0' && d.InductanceUnit[0] != '\0' && d.ImpedanceUnit[0] != '\0';
+    const std::string cu = units ? FieldText(d.CapacitanceUnit) : "fF";
+    const std::string lu = units ? FieldText(d.InductanceUnit) : "nH";
+    const std::string zu = units ? FieldText(d.ImpedanceUnit) : "Ohm";
+    const double cf = units ? Factor(d.CapacitanceFactor, 1e12) : 1e15;
+    const double lf = units ? Factor(d.InductanceFactor, 1e9) : 1e9;
+    const double zf = units ? Factor(d.ImpedanceFactor, 1.0) : 1.0;
     const std::string where = Where(p);
     const auto part = [&] {
         return p.capacitor ? FormatText("a capacitor of %s %s", SignificantText(p.value * cf, 4).c_str(), cu.c_str())

@@ -8,6 +8,7 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/Solver.h"
 #include "design/TemBlock.h"
+#include "synthesis/AskedResponse.h"
 
 namespace corvane {
 
@@ -61,6 +62,19 @@ void ClearTableEntry(double farads)
     }
 }
 
+// A band-pass asked with an equal ripple: the network without the part still within
+// the asked response (edges within 2 % of the width, ripple within 0.1 dB; the rods'
+// skirt is their own).
+bool WithinAskedBand(const SPECDAT& s)
+{
+    if (s.FilterClass != 'B' || s.TransferType != TransferChebyshev || !(s.RippleDb > 0.0)) {
+        return false;
+    }
+    const MissLimits limits{0.02, 0.1, HUGE_VAL};
+    const AskedResponse asked = AskedResponseOf(s, false);
+    return Misfit(MeasureResponseMiss(asked, limits), limits) <= 1.0 && PassedShareOfAskedBand(asked) >= limits.edge;
+}
+
 } // namespace
 
 LineModel LineModelOf(const SPECDAT& s)
@@ -106,7 +120,7 @@ std::optional<UnbuildablePart> LeaveOutIdleParts(const SPECDAT& s)
         const auto before = std::make_unique<CIRCUIT>(*CircuitBlock);
         const double value = CircuitBlock->Branch[open->branch].Value1;
         DeleteBranch(open->branch, CircuitBlock);
-        if (!ChangesNothing(*reference, LossSweep())) {
+        if (!ChangesNothing(*reference, LossSweep()) && !WithinAskedBand(s)) {
             *CircuitBlock = *before;
             return *open;
         }

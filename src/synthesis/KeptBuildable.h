@@ -22,7 +22,8 @@ std::optional<UnbuildablePart> FirstUnbuildableKept(const SPECDAT& s, bool opens
 // Leaves out of CircuitBlock every part beyond the rule that is an open where it stands
 // (a shunt capacitor or inductor of a reactance above any the network sees), one by one,
 // while the lossless response without it changes by no more than 0.01 dB wherever the
-// network passes. The first part still beyond the rule; nothing when every part builds.
+// network passes, or (an equal-ripple band-pass) stays within the asked response. The
+// first part still beyond the rule; nothing when every part builds.
 std::optional<UnbuildablePart> LeaveOutIdleParts(const SPECDAT& s);
 
 } // namespace corvane

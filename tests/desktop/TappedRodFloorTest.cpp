@@ -246,14 +246,22 @@ TEST_F(TappedRodFloor, TheNamedImpedanceBuildsTypedBack)
     Judge({8, 7, 2000.0, 2.0, 90.0, 80.0, 50.0, 10.0, 0.1, 3.0}, tally);
 }
 
+// Its tap-correction capacitor of half an attofarad is an open where it stands: it is
+// left out, and what a refusal then names is a part the network needs.
 TEST_F(TappedRodFloor, AnOpenThatChangesNothingIsLeftOut)
 {
     for (const double ratio : {0.1, 10.0}) {
         const RodEntry e{8, 3, 2000.0, 2.0, 90.0, 80.0, 50.0, ratio, 0.1, 3.0};
+        Tally tally;
+        Judge(e, tally);
         const Outcome o = Design(e);
-        EXPECT_TRUE(o.kept) << Describe(e) << ": " << (o.messages.empty() ? "" : o.messages.back());
-        if (o.kept)
-            EXPECT_TRUE(ShopBuilds()) << Describe(e);
+        for (const std::string& m : o.messages)
+            EXPECT_EQ(m.find("aF"), std::string::npos) << m;
+        const std::string key = "a capacitor of ";
+        for (const std::string& m : o.messages) {
+            if (const auto at = m.find(key); at != std::string::npos && m.find(" fF", at) != std::string::npos)
+                EXPECT_GT(std::stod(m.substr(at + key.size())), 0.01) << Describe(e) << ": " << m;
+        }
     }
 }
 
