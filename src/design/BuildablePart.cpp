@@ -197,11 +197,11 @@ std::string UnbuildablePartText(const UnbuildablePart& p)
     const double zf = units ? Factor(d.ImpedanceFactor, 1.0) : 1.0;
     const std::string where = Where(p);
     const auto part = [&] {
-        return p.capacitor ? FormatText("a capacitor of %s %s", SignificantText(p.value * cf, 4).c_str(), cu.c_str())
-                           : FormatText("an inductor of %s %s", SignificantText(p.value * lf, 4).c_str(), lu.c_str());
+        return p.capacitor ? FormatText("a capacitor of %s %s", SignificantText(p.value * cf, 6).c_str(), cu.c_str())
+                           : FormatText("an inductor of %s %s", SignificantText(p.value * lf, 6).c_str(), lu.c_str());
     };
     const auto line = [&] {
-        return FormatText("a line of %s %s", SignificantText(p.value / zf, 4).c_str(), zu.c_str());
+        return FormatText("a line of %s %s", SignificantText(p.value / zf, 6).c_str(), zu.c_str());
     };
     switch (p.fault) {
     case PartFault::SmallCapacitor:

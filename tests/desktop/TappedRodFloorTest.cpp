@@ -230,7 +230,8 @@ protected:
             EXPECT_FALSE(past.kept) << Describe(e) << ": 1 % beyond " << *limit << " kept";
             tally.beyondRefused += past.kept ? 0 : 1;
             const Outcome other = Design(e, FormatText("%.10g", std::stod(*limit) * 1.5));
-            EXPECT_EQ(NamedImpedance(other), limit) << Describe(e) << ": beyond it by half names another limit";
+            EXPECT_EQ(NamedImpedance(other), limit) << Describe(e) << ": beyond it by half names another limit: "
+                                                    << (other.messages.empty() ? "" : other.messages.back());
             tally.sameLimit += NamedImpedance(other) == limit ? 1 : 0;
         }
         const bool meets = NetworkMeets(e);

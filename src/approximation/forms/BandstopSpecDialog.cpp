@@ -542,8 +542,13 @@ void TBandStop::CalcClick()
     const auto before = std::make_unique<DesignSnapshot>();
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
-    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); },
-                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
+    // The notches name their own limits (band, ratio, length) from their own trial
+    // designs; until those trials judge parts by the buildable-part rule the rule stays
+    // off them, so that a named limit still builds typed back.
+    const auto fields = [this](const UnbuildablePart& part) { return FieldsMoving(part); };
+    if (SpecBlock->DesignType == CeramicBandpass
+            ? !CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); }, fields)
+            : Design() != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;
