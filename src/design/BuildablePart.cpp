@@ -9,6 +9,10 @@ namespace corvane {
 
 namespace {
 
+// A value within a hundred-thousandth of a limit (a construction that builds up to
+// it, a tuner that stops at it) is at the limit, not beyond.
+constexpr double Rounding = 1e-5;
+
 class Judge {
 public:
     Judge(const CIRCUIT& c, double zsys, LineModel lines) : c_(c), zsys_(zsys), lines_(lines) {}
@@ -75,9 +79,9 @@ public:
         rod_ = rod;
         if (!(std::isfinite(ohms) && ohms > 0.0)) {
             Add(PartFault::NotFinite, false, ohms);
-        } else if (ohms < LeastLineOhms) {
+        } else if (ohms < LeastLineOhms * (1.0 - Rounding)) {
             Add(PartFault::LowLine, false, ohms);
-        } else if (ohms > MostLineOhms) {
+        } else if (ohms > MostLineOhms * (1.0 + Rounding)) {
             Add(PartFault::HighLine, false, ohms);
         }
     }
@@ -128,11 +132,11 @@ private:
         const double atF0 = degrees * degScale_;
         if (!(std::isfinite(ohms) && ohms > 0.0 && std::isfinite(atF0) && atF0 > 0.0)) {
             Add(PartFault::NotFinite, false, std::isfinite(ohms) ? atF0 : ohms);
-        } else if (!equivalent && ohms < LeastLineOhms) {
+        } else if (!equivalent && ohms < LeastLineOhms * (1.0 - Rounding)) {
             Add(PartFault::LowLine, false, ohms);
-        } else if (!equivalent && ohms > MostLineOhms) {
+        } else if (!equivalent && ohms > MostLineOhms * (1.0 + Rounding)) {
             Add(PartFault::HighLine, false, ohms);
-        } else if (atF0 > LongestLineDeg) {
+        } else if (atF0 > LongestLineDeg * (1.0 + Rounding)) {
             Add(PartFault::LongLine, false, atF0);
         }
     }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -18,12 +19,15 @@ namespace corvane {
 namespace {
 
 // The bracket doubles (or halves) the typed value; the bisection narrows it to a
-// millionth, well inside the six digits named.
+// fifth of the last of the five digits named, or until the search has had its share of
+// processor time (each trial is a whole Calc): the value named then is the nearest found
+// that builds.
 constexpr int BracketSteps = 24;
 constexpr int BisectionSteps = 40;
-constexpr double Resolution = 1e-6;
-constexpr int NamedDigits = 6;
+constexpr double Resolution = 2e-5;
+constexpr int NamedDigits = 5;
 constexpr int InwardTries = 4;
+constexpr double SearchSeconds = 8.0;
 
 // Every digit of a trial value: the bisection steps below the named digits.
 QString TrialText(double value) { return QString::fromStdString(FormatText("%.17g", value)); }
@@ -192,7 +196,9 @@ std::optional<QString> BuildingValueText(const MovingField& field, const TrialCa
     if (built == 0.0) {
         return std::nullopt;
     }
-    for (int k = 0; k < BisectionSteps && std::fabs(built / refused - 1.0) > Resolution; ++k) {
+    const std::clock_t start = std::clock();
+    const auto timeLeft = [start] { return double(std::clock() - start) / CLOCKS_PER_SEC < SearchSeconds; };
+    for (int k = 0; k < BisectionSteps && std::fabs(built / refused - 1.0) > Resolution && timeLeft(); ++k) {
         const double mid = std::sqrt(built * refused);
         (at.Builds(mid) ? built : refused) = mid;
     }
