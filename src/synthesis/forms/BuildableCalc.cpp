@@ -19,13 +19,13 @@ namespace corvane {
 namespace {
 
 // The bracket doubles (or halves) the typed value; the bisection narrows it to a
-// fifth of the last of the five digits named, or until the search has had its share of
+// tenth of the last of the four digits named, or until the search has had its share of
 // processor time (each trial is a whole Calc): the value named then is the nearest found
 // that builds.
 constexpr int BracketSteps = 24;
 constexpr int BisectionSteps = 40;
-constexpr double Resolution = 2e-5;
-constexpr int NamedDigits = 5;
+constexpr double Resolution = 1e-5;
+constexpr int NamedDigits = 4;
 constexpr int InwardTries = 4;
 constexpr double SearchSeconds = 8.0;
 
