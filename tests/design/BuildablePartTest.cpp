@@ -85,8 +85,16 @@ TEST(BuildableRods, AreJudgedByTheirRodsNotTheirCouplingLines)
     auto c = std::make_unique<CIRCUIT>();
     c->RefFrequency = F0;
     c->BranchCount = 2;
-    c->Branch[1] = {BranchKind::ShortStub, 0, 0, 0, 0, 0, 60, 45};
-    c->Branch[2] = {BranchKind::TLine, 0, 0, 0, 0, 1, 5000, 45};
+    const auto line = [](int32_t kind, int32_t series, double ohms) {
+        BranchRecord r;
+        r.Kind = kind;
+        r.Series = series;
+        r.Value1 = ohms;
+        r.Value2 = 45;
+        return r;
+    };
+    c->Branch[1] = line(BranchKind::ShortStub, 0, 60);
+    c->Branch[2] = line(BranchKind::TLine, 1, 5000);
     auto rods = std::make_unique<TEMDAT>();
     rods->rodCount = 2;
     rods->rodSelfZ[1] = 60;
