@@ -66,15 +66,32 @@ private:
 } // namespace
 
 PromptRecord::PromptRecord() : outer_(CurrentUi()) { SetCurrentUi(this); }
-PromptRecord::~PromptRecord() { SetCurrentUi(&outer_); }
+PromptRecord::~PromptRecord() { Stop(); }
+
+void PromptRecord::Stop()
+{
+    if (recording_) {
+        SetCurrentUi(&outer_);
+        recording_ = false;
+    }
+}
 
 int PromptRecord::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
 {
-    const int answer = outer_.MessageBox(caption, text, buttons);
-    if (buttons != MessageButtons::Ok) {
-        answers_.questions.push_back(answer);
+    if (buttons == MessageButtons::Ok) {
+        notices_.push_back({std::string(caption), std::string(text)});
+        return IdOk;
     }
+    const int answer = outer_.MessageBox(caption, text, buttons);
+    answers_.questions.push_back(answer);
     return answer;
+}
+
+void PromptRecord::Tell() const
+{
+    for (const Notice& notice : notices_) {
+        outer_.MessageBox(notice.caption, notice.text, MessageButtons::Ok);
+    }
 }
 
 std::optional<std::string> PromptRecord::InputBox(std::string_view caption, std::string_view prompt,
@@ -169,11 +186,15 @@ bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::func
                                const FieldsMovingPart& fieldsOf)
 {
     const auto start = std::make_shared<const BlockSnapshot>();
-    auto record = std::make_unique<PromptRecord>();
+    const auto record = std::make_unique<PromptRecord>();
     const bool kept = calc() == 0;
-    const PromptRecord::Answers answers = record->Given();
-    record.reset();
-    return kept && KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, answers, start));
+    record->Stop();
+    // The notices of a refused Calc, or of a design whose parts build, are its own.
+    if (!kept || KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start))) {
+        record->Tell();
+        return kept;
+    }
+    return false;
 }
 
 std::optional<QString> BuildingValueText(const MovingField& field, const TrialCalc& trial)

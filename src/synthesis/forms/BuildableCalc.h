@@ -34,7 +34,9 @@ struct MovingField {
 using TrialCalc = std::function<bool()>;
 
 // What the user answered while a Calc ran (the match and forced-value dialogs, the
-// questions and value boxes), recorded while this lives, every prompt still shown.
+// questions and value boxes), recorded while this lives, every prompt still shown. The
+// Calc's notices (a box with Ok alone) are held for Tell: a design the rule then
+// refuses says only why.
 class PromptRecord final : public Ui {
 public:
     PromptRecord();
@@ -61,10 +63,19 @@ public:
         std::vector<std::optional<std::string>> values;
     };
     const Answers& Given() const { return answers_; }
+    // Gives the Ui back to the one this was made over (the destructor does so too).
+    void Stop();
+    // Shows the notices held, in order, through the Ui this was made over.
+    void Tell() const;
 
 private:
+    struct Notice {
+        std::string caption, text;
+    };
     Ui& outer_;
     Answers answers_;
+    std::vector<Notice> notices_;
+    bool recording_ = true;
 };
 
 // The trial of a dialog whose Calc is `design` (true when it keeps a circuit): run
