@@ -78,12 +78,14 @@ void PromptRecord::Stop()
 
 int PromptRecord::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
 {
-    if (buttons == MessageButtons::Ok) {
+    if (buttons == MessageButtons::Ok && openDialogs_ == 0) {
         notices_.push_back({std::string(caption), std::string(text)});
         return IdOk;
     }
     const int answer = outer_.MessageBox(caption, text, buttons);
-    answers_.questions.push_back(answer);
+    if (buttons != MessageButtons::Ok) {
+        answers_.questions.push_back(answer);
+    }
     return answer;
 }
 
@@ -103,7 +105,9 @@ std::optional<std::string> PromptRecord::InputBox(std::string_view caption, std:
 
 int PromptRecord::RunModal(QDialog& dialog)
 {
+    ++openDialogs_;
     answers_.dialogs.push_back(outer_.RunModal(dialog));
+    --openDialogs_;
     return answers_.dialogs.back();
 }
 

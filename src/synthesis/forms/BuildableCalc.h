@@ -35,8 +35,8 @@ using TrialCalc = std::function<bool()>;
 
 // What the user answered while a Calc ran (the match and forced-value dialogs, the
 // questions and value boxes), recorded while this lives, every prompt still shown. The
-// Calc's notices (a box with Ok alone) are held for Tell: a design the rule then
-// refuses says only why.
+// Calc's own notices (a box with Ok alone, outside a dialog it opened) are held for
+// Tell: a design the rule then refuses says only why.
 class PromptRecord final : public Ui {
 public:
     PromptRecord();
@@ -76,6 +76,7 @@ private:
     Answers answers_;
     std::vector<Notice> notices_;
     bool recording_ = true;
+    int openDialogs_ = 0; // a dialog the Calc opened says its own notices at once
 };
 
 // The trial of a dialog whose Calc is `design` (true when it keeps a circuit): run
