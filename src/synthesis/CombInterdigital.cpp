@@ -4,16 +4,20 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/LimitText.h"
 #include "design/RodLoading.h"
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "synthesis/CoupledLineNetwork.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/TemNetworkParts.h"
 
 namespace corvane {
@@ -24,6 +28,8 @@ constexpr int WorkSlots = 32;
 constexpr int ClearedSlots = 25;
 constexpr double ScaleTolerance = 1e-6;
 using Work = std::array<double, WorkSlots>;
+
+constexpr int32_t ComblineDesignType = 7;
 
 double Sq(double x) { return x * x; }
 double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap); }
@@ -394,6 +400,58 @@ double ShortestRodForTaps(const TapsAt& taps, double typedDeg, double longestDeg
     return NearestPassingEdge(typedDeg, true, longestDeg, RodGridHalvings, onRods);
 }
 
+// A trial of another rod length names no length of its own.
+bool lengthTrial = false;
+
+// Whether the design builds with rods of `deg` degrees, everything else as it stands:
+// its builder keeps a network whose every part builds. Quiet; every block put back.
+bool BuildsWithRodsOf(double deg, RodFinish finish)
+{
+    const auto before = std::make_unique<BlockSnapshot>();
+    bool builds = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const bool outer = lengthTrial;
+        lengthTrial = true;
+        SpecBlock->ResonatorLengthDeg = deg;
+        const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
+                                                                         : BuildInterdigitalLines(finish);
+        builds = refused == 0 && !LeaveOutIdleParts(*SpecBlock);
+        lengthTrial = outer;
+    }
+    before->Restore();
+    return builds;
+}
+
+// The shortest rods, in hundredths of a degree from `fits` (where the taps first lie on
+// them) up to `longestDeg`, whose design builds; NaN when none does.
+double ShortestBuildingRod(double fits, double longestDeg, RodFinish finish)
+{
+    if (BuildsWithRodsOf(fits, finish)) {
+        return fits;
+    }
+    double refused = fits;
+    double built = std::nan("");
+    if (BuildsWithRodsOf(longestDeg, finish)) {
+        built = longestDeg;
+    } else {
+        // Not the longest: a degree at a time for the first that builds.
+        for (double deg = fits + 1.0; deg < longestDeg && !std::isfinite(built); deg += 1.0) {
+            (BuildsWithRodsOf(deg, finish) ? built : refused) = deg;
+        }
+    }
+    if (!std::isfinite(built)) {
+        return built;
+    }
+    for (;;) {
+        const double mid = std::ceil(50.0 * (refused + built) - 1e-6) / 100.0;
+        if (!(mid < built && mid > refused)) {
+            return built;
+        }
+        (BuildsWithRodsOf(mid, finish) ? built : refused) = mid;
+    }
+}
+
 // Tap angles must exist, and lie on the rods, where the taps are used; elsewhere a
 // missing one is kept as 0. 0 stored, else the refusal after its message.
 int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
@@ -405,8 +463,15 @@ int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
         return 1;
     }
     if (tapped && !(in < d.theta && out < d.theta)) {
-        // The tap line past the tap would have a negative length.
-        const double fits = ShortestRodForTaps(taps, d.s.ResonatorLengthDeg, longestDeg);
+        if (lengthTrial || d.Classic()) {
+            return RefusedAtLength;
+        }
+        // The tap line past the tap would have a negative length; the length named is
+        // one the whole design builds at.
+        double fits = ShortestRodForTaps(taps, d.s.ResonatorLengthDeg, longestDeg);
+        if (std::isfinite(fits)) {
+            fits = ShortestBuildingRod(fits, longestDeg, d.finish);
+        }
         if (!std::isfinite(fits)) {
             d.Say(TapOutOfRangeMessage);
             return 1;

@@ -101,7 +101,13 @@ private:
     bool Short() const { return l_ < 90.0; }
     void Stub(double z, double deg) { AppendBranch(c_, BranchKind::ShortStub, 0, z, deg, 0, fq_); }
     void Line(double z, double deg) { AppendBranch(c_, BranchKind::TLine, 1, z, deg, 0, fq_); }
-    void Cap(double value) { AppendBranch(c_, BranchKind::C, 0, value, 0, 0, fq_); }
+    void Cap(double value)
+    {
+        // A capacitor the design left out (an open where it stood) is 0 in the table.
+        if (value != 0.0) {
+            AppendBranch(c_, BranchKind::C, 0, value, 0, 0, fq_);
+        }
+    }
     void CapIfShort(double value)
     {
         if (Short()) {

@@ -4,23 +4,18 @@
 // millionth of the reciprocal. Beyond that an element is no element but a short or an
 // open, which the drawing, the dimensions and the analysis would still treat as one.
 
+#include "design/BuildablePart.h"
 #include "design/Netlist.h"
 
 namespace corvane {
 
-inline constexpr double ElementFloorFraction = 1e-6;
+// The buildable-part rule's reactance bound: the floor every construction builds within.
+inline constexpr double ElementFloorFraction = LeastReactanceRatio;
 
 // Shown when a construction would write an element value below the floor or one that
 // is not finite; nothing is then kept.
 inline constexpr const char* ElementFloorMessage =
     "Element values out of range: a value below a millionth of the system impedance or not finite!";
-// The same where every element is finite and the farthest lies on one side of the floor:
-// the element, the side, and the internal impedance (to which every element of a rod or
-// cavity network is proportional) that brings it within.
-inline constexpr const char* ElementOutOfRangeFormat =
-    "Element values out of range: an element of %s %s is %s the system impedance; Internal Impedance (%s) must "
-    "be %s %s";
-
 // An impedance (ohms, or a reactance's size) within the floor about zsys: neither it
 // nor its reciprocal below a millionth of zsys or of 1 / zsys.
 bool ImpedanceAboveFloor(double ohms, double zsys);

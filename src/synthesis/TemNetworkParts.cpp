@@ -12,6 +12,7 @@
 #include "synthesis/ElementFloor.h"
 #include "synthesis/EndMatch.h"
 #include "synthesis/KeepTheBetter.h"
+#include "synthesis/KeptBuildable.h"
 
 namespace corvane {
 
@@ -260,36 +261,16 @@ TuneResult TuneBandpassKnobs(const SPECDAT& s, std::span<const NetworkKnob> knob
 
 namespace {
 
-// Every element of a rod or cavity network is of the resonators' impedance: its
-// impedance (a capacitor's reactance) scales with the internal impedance. The field is
-// named with the limit that brings the farthest element within the floor, rounded
-// inwards so that the limit typed back builds.
-std::string InternalImpedanceLimit(const SPECDAT& s, const ElementSpan& span)
-{
-    const double most = s.SystemImpedance / ElementFloorFraction;
-    const double least = s.SystemImpedance * ElementFloorFraction;
-    const bool tooLarge = span.largest > most;
-    const double limit = s.InternalImpedance * (tooLarge ? most / span.largest : least / span.smallest);
-    const double factor = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
-    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
-    return FormatText(ElementOutOfRangeFormat,
-                      SignificantText((tooLarge ? span.largest : span.smallest) / factor, 6).c_str(), unit.c_str(),
-                      tooLarge ? "above a million times" : "below a millionth of", unit.c_str(),
-                      tooLarge ? "at most" : "at least",
-                      SignificantText(limit / factor * (tooLarge ? 1.0 - 1e-5 : 1.0 + 1e-5), 6).c_str(),
-                      unit.c_str());
-}
-
-// A rod network with an element that is a short or an open in disguise is no design.
+// A rod network with an element that is not a finite positive value is no network.
+// Beyond that, the parts that are opens where they stand and change nothing are left
+// out; what else the buildable-part rule refuses, the dialog names at its own field.
 bool RefusedBelowFloor(const SPECDAT& s)
 {
-    if (CircuitAboveFloor(*CircuitBlock, s.SystemImpedance)) {
+    if (ElementSpanOf(*CircuitBlock).realisable) {
+        LeaveOutIdleParts(s);
         return false;
     }
-    const ElementSpan span = ElementSpanOf(*CircuitBlock);
-    const bool oneSided = span.largest <= s.SystemImpedance / ElementFloorFraction ||
-                          span.smallest >= s.SystemImpedance * ElementFloorFraction;
-    ShowSystemMessage(span.realisable && oneSided ? InternalImpedanceLimit(s, span) : ElementFloorMessage);
+    ShowSystemMessage(ElementFloorMessage);
     return true;
 }
 
@@ -355,7 +336,7 @@ int KeepAndTell(const SPECDAT& s, const char* construction, const MissLimits& li
     const std::optional<ResponseMiss> kept = KeepTheBetter<ResponseMiss>(
         start, {[&asked, &judged] { return MeasureResponseMiss(asked, judged); },
                 [&judged](const ResponseMiss& miss) { return Misfit(miss, judged); }, tuning ? tune : std::function<void()>([] {}),
-                [&s] { return CircuitAboveFloor(*CircuitBlock, s.SystemImpedance); }, restore, classic});
+                [&s] { return !FirstUnbuildableKept(s, false); }, restore, classic});
     return TellWhatIsKept(s, asked, kept, judged, construction, tuning ? TunedUnmeasuredMessage : FormulasUnmeasuredMessage,
                           tuning ? TunedMissMessage : FormulasMissMessage);
 }

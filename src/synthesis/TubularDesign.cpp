@@ -685,6 +685,27 @@ int BuildTubularElements(int couplingType, Target& target)
 
 } // namespace
 
+TubeFrame TubeFrameOf(const SPECDAT& s)
+{
+    TubeFrame frame;
+    frame.loZ = s.LoZ;
+    frame.hiZ = s.HiZ;
+    std::copy(std::begin(s.TubularDim), std::end(s.TubularDim), frame.dims);
+    std::copy(std::begin(s.SteppedLineValues), std::end(s.SteppedLineValues), frame.rods);
+    frame.letter = s.RealisationLetter;
+    return frame;
+}
+
+void SetTubeFrame(const TubeFrame& frame, SPECDAT& s)
+{
+    s.LoZ = frame.loZ;
+    s.HiZ = frame.hiZ;
+    std::copy(std::begin(frame.dims), std::end(frame.dims), s.TubularDim);
+    std::copy(std::begin(frame.rods), std::end(frame.rods), s.SteppedLineValues);
+    s.RealisationLetter = frame.letter;
+    s.InternalImpedance = TubeStartShare * s.SystemImpedance;
+}
+
 void SetResonatorImpedances()
 {
     SPECDAT& spec = *SpecBlock;

@@ -13,6 +13,9 @@
 
 #include <string>
 
+#include "design/Blocks.h"
+#include "design/BuildablePart.h"
+
 namespace corvane {
 
 namespace TubeDim {
@@ -67,16 +70,28 @@ inline constexpr const char* NarrowGapMessage =
     "Gap %d is %.3f %s, less than the %.3f %s a shop can hold: its coupling needs that capacitance between the "
     "slug faces; narrow the bandwidth or use a larger slug diameter";
 
-// The least capacitance an LC tubular design may ask (F): two conductors a bond wire
-// thick (25 um) hold about 2 pi e0 r = 0.7 fF between them at their own spacing, so a
-// capacitor set below half a femtofarad is lost in the strays of its own connections.
-inline constexpr double LeastCapacitance = 0.5e-15;
+// The least capacitance an LC tubular design may ask is the buildable-part rule's
+// (LeastCapacitance): two conductors a bond wire thick (25 um) hold about
+// 2 pi e0 r = 0.7 fF between them at their own spacing.
 inline constexpr const char* TinyCapacitorMessage =
     "Capacitor %d of %s %s is below the %s %s any capacitor can be made to (the stray capacitance of its own "
     "connections): %s";
 inline constexpr const char* TinyCapacitorImpedanceAdvice = "Internal Impedance (%s) must be at most %s %s";
 inline constexpr const char* TinyCapacitorBandAdvice = "widen the Bandwidth or lower the Center Frequency";
 inline constexpr const char* TinyCapacitorForcedAdvice = "force a larger capacitance or a lower impedance";
+
+// The frame the tubular dimensions dialog leaves in SPECDAT: tube, slugs, coils or rods.
+struct TubeFrame {
+    double loZ = 0.0, hiZ = 0.0;
+    double dims[8] = {};
+    double rods[25] = {};
+    char letter = 'I';
+};
+TubeFrame TubeFrameOf(const SPECDAT& s);
+// The frame into `s`, with the internal impedance the dialog starts its solve from
+// (TubeStartShare of the system impedance).
+void SetTubeFrame(const TubeFrame& frame, SPECDAT& s);
+inline constexpr double TubeStartShare = 0.1;
 
 // Characteristic impedance (ohms) of a coaxial section, diameters in any one unit.
 double CoaxImpedance(double outer, double inner, double er);

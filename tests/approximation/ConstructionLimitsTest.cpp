@@ -186,8 +186,8 @@ TEST_F(ConstructionLimitsTest, AnLcTubularCapacitorBelowTheFloorNamesTheInternal
 }
 
 // A combline with rods of 1e6 ohm: couplings of 4.8e8 ohm were refused as "below a
-// millionth". Now the element is named too large with the internal impedance that
-// brings it within; typed back it builds, 1 % above it is refused.
+// millionth". Now the part no shop builds is named with the internal impedance that
+// builds it; typed back it builds, 1 % above it is refused.
 TEST_F(ConstructionLimitsTest, ARodElementBeyondTheFloorNamesTheInternalImpedance)
 {
     const auto calc = [&](const char* zi) {
@@ -207,7 +207,7 @@ TEST_F(ConstructionLimitsTest, ARodElementBeyondTheFloorNamesTheInternalImpedanc
     EXPECT_EQ(calc("1000000"), IdCancel);
     ASSERT_FALSE(ui.Messages().empty());
     const std::string said = ui.Messages().back().text;
-    EXPECT_NE(said.find("is above a million times the system impedance"), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("Element values out of range: ", 0), 0u) << said;
     const double limit = NumberAfter(said, "Internal Impedance (Ohm) must be at most ");
     ASSERT_GT(limit, 0.0) << said;
     EXPECT_EQ(calc(FormatText("%.9g", limit).c_str()), IdOk) << ui.LastMessage();

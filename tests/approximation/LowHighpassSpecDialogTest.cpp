@@ -319,12 +319,13 @@ TEST_F(LCLHSpecTest, StubsOfAQuarterWaveOrMoreAreRefused)
             EXPECT_EQ(Bytes(*CircuitBlock), circuit);
         }
     }
-    // Just short of a quarter wave every stub is built, each of a positive finite impedance.
+    // Short of a quarter wave every stub is built, each of a positive finite impedance
+    // (at 89.9 degrees the shunt stubs fall below the ohm a shop builds a line to).
     SpecBlock->DesignType = 25;
     ui.ClearMessages();
     EXPECT_EQ(Run([](QDialog& d) {
                   TypeChebyshev5(d);
-                  Edit(d, "HIZ")->setText("89.9");
+                  Edit(d, "HIZ")->setText("80");
               }),
               IdOk);
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();

@@ -96,8 +96,11 @@ TEST_F(StubAndCouplingFields, StubsWithInvertersRefuseASingleTermination)
     EXPECT_FALSE(r.closed);
     EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
-    // Any ratio above 0 is the field's.
-    EXPECT_TRUE(CalcWith("LCLH_Spec", [] { return RunLCLHSpec(nullptr); }, "T", "1e-3").closed) << ui.LastMessage();
+    // Any ratio above 0 is the field's: the design is kept, or refused for a part no
+    // shop builds (its inverter lines reach 1000 ohm), never for the single termination.
+    const Refusal above = CalcWith("LCLH_Spec", [] { return RunLCLHSpec(nullptr); }, "T", "1e-3");
+    EXPECT_TRUE(above.closed || above.message.rfind("Element values out of range: ", 0) == 0) << above.message;
+    EXPECT_NE(above.message, TwoEndsRatioMessage);
 }
 
 // The lumped ladders and plain stubs of the same dialog are still offered a single

@@ -254,9 +254,16 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
         {5, 1000, 3, 0.01, 'P', 50, 2, 45},   {4, 1000, 3, 0.5, 'S', 50, 2.5, 60},
         {5, 1000, 0.1, 0.1, 'S', 50, 2, 45},  {5, 1000, 0.1, 0.1, 'P', 50, 2, 45},
     };
+    int built = 0;
     for (const StubDesign& d : rows) {
         SCOPED_TRACE(Describe(d));
-        ASSERT_TRUE(Design(d)) << ui.LastMessage();
+        // A row whose stubs reach beyond the 1000 ohm a shop builds a line to is refused
+        // naming that line.
+        if (!Design(d)) {
+            EXPECT_EQ(ui.LastMessage().rfind("Element values out of range: ", 0), 0u) << ui.LastMessage();
+            continue;
+        }
+        ++built;
         EXPECT_EQ(ElementBeyondFloor(d.ohms), "");
         const HighpassReached r = MeasureHighpass(d);
         ASSERT_TRUE(r.analysed);
@@ -271,6 +278,7 @@ TEST_F(InverterStubRange, RowsMeetTheAskedLevelAtTheCutoff)
                 << "pass band " << r.overDb << " dB over, " << r.underFlatDb << " dB under the flat loss, untold";
         }
     }
+    EXPECT_GE(built, 10);
 }
 
 // Just over a limit: N 2 of 1.6-deg stubs between equal ends, 0.104 dB over the asked

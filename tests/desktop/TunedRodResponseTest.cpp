@@ -184,19 +184,22 @@ protected:
         BuildFormulas(e.type);
     }
 
-    // Every element of CircuitBlock one can build: finite, a positive length, and no
-    // impedance or reactance at the centre beyond a million times, or below a
-    // millionth of, the system impedance.
+    // Every part of CircuitBlock a shop can build: finite, a positive length within a
+    // wave, capacitors from half a femtofarad, no reactance at the centre beyond a
+    // million times, or below a millionth of, the system impedance; lines (the rods of
+    // the tables for coupled rods, whose circuit lines stand for gaps) from 1 to 1000 ohm.
     static bool EveryElementBuildable(const RodEntry& e)
     {
         const double zs = e.ze, w = 2.0 * M_PI * e.f0 * 1e6;
         const auto within = [zs](double ohms) { return ohms >= 1e-6 * zs && ohms <= 1e6 * zs; };
+        const auto lineOhms = [](double ohms) { return ohms >= 1.0 && ohms <= 1000.0; };
+        const bool rods = e.type != TemCavityType;
         const CIRCUIT& c = *CircuitBlock;
         for (int b = 1; b <= c.BranchCount; ++b) {
             const BranchRecord& r = c.Branch[b];
             switch (r.Kind) {
             case BranchKind::C:
-                if (!within(1.0 / (w * r.Value1))) return false;
+                if (!(r.Value1 >= 0.5e-15) || !within(1.0 / (w * r.Value1))) return false;
                 break;
             case BranchKind::L:
                 if (!within(w * r.Value1)) return false;
@@ -204,13 +207,15 @@ protected:
             case BranchKind::TLine:
             case BranchKind::ShortStub:
             case BranchKind::OpenStub:
-                if (!within(r.Value1) || !(r.Value2 > 0.0) || !std::isfinite(r.Value2)) return false;
+                if ((!rods && !lineOhms(r.Value1)) || !(r.Value2 > 0.0 && r.Value2 <= 360.0)) return false;
                 break;
             default:
                 if (!std::isfinite(r.Value1) || !std::isfinite(r.Value2)) return false;
                 break;
             }
         }
+        for (int k = 1; rods && k <= TemBlock->rodCount; ++k)
+            if (!lineOhms(TemBlock->rodSelfZ[k])) return false;
         return true;
     }
 

@@ -154,10 +154,14 @@ TEST_F(CavityTest, NarrowGapsAreInvertersAndWideOnesPlainCouplings)
     Build(2);
     EXPECT_EQ(SpecBlock->GapCoupling[1], 'L');
     EXPECT_EQ(Kinds()[3], -BranchKind::L);
-    // Three resonators: every gap becomes capacitive.
+    // Three resonators: every gap becomes capacitive (a loading capacitor no shop
+    // builds, an open where it stands, is left out, so the places may move).
     SpecBlock->ResonatorLengthDeg = 30.0;
     Build(3);
-    EXPECT_EQ(Kinds()[3], SerC);
+    const std::vector<int> kinds = Kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), -BranchKind::InverterPi), 0);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), -BranchKind::L), 0);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), SerC), 4);
     EXPECT_EQ(SpecBlock->GapCoupling[2], 'C');
 }
 

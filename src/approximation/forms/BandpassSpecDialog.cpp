@@ -24,6 +24,9 @@
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandpassSpecDialog.h"
 
+#include "design/BlockSnapshot.h"
+#include "design/forms/EditNumbers.h"
+
 namespace corvane {
 
 namespace {
@@ -52,17 +55,6 @@ QString FieldText(const char (&field)[N])
 {
     return QString::fromLatin1(field, static_cast<int>(strnlen(field, N)));
 }
-
-// Saved copies of the blocks a failed calculation puts back.
-struct DesignSnapshot {
-    SPECDAT spec = *SpecBlock;
-    CIRCUIT circuit = *CircuitBlock;
-    void Restore() const
-    {
-        *SpecBlock = spec;
-        *CircuitBlock = circuit;
-    }
-};
 
 // The synthesis of the design type; 0 built (or nothing to build), 1 failed, or the
 // field its message names (design/RefusalField.h).
@@ -240,16 +232,48 @@ int TLCB_Spec::ReadSpec()
     return 0;
 }
 
+// A narrow band asks small series capacitors and large inductors of a ladder, and lines
+// of a coupled pair too alike to couple; the lumped ladder's parts scale with the
+// internal impedance as well.
+std::vector<MovingField> TLCB_Spec::FieldsMoving(const UnbuildablePart& part) const
+{
+    const DIMSET& dim = *DimBlock;
+    const double widest = FieldRanges::Frequency.high / dim.FrequencyFactor;
+    const MovingField wider{ui_->BW, LabelName(ui_->Bandwidth), +1, 0.0, widest};
+    const MovingField narrower{ui_->BW, LabelName(ui_->Bandwidth), -1, 0.0, widest};
+    const bool lumped = !Distributed(SpecBlock->DesignType);
+    const MovingField impedance{ui_->ZI, LabelName(ui_->ZIL), part.fault == PartFault::SmallReactance ? +1 : -1, 0.0,
+                                FieldRanges::Impedance.high / dim.ImpedanceFactor};
+    switch (part.fault) {
+    case PartFault::SmallCapacitor:
+    case PartFault::LargeReactance:
+        return lumped ? std::vector<MovingField>{wider, impedance} : std::vector<MovingField>{wider};
+    case PartFault::SmallReactance:
+        return lumped ? std::vector<MovingField>{narrower, impedance} : std::vector<MovingField>{narrower};
+    case PartFault::LowLine:
+    case PartFault::HighLine: return {wider, narrower};
+    default: return {};
+    }
+}
+
+int TLCB_Spec::Design()
+{
+    if (ReadSpec() != 0) {
+        return 1;
+    }
+    return MakeLowpassPrototype() != 0 ||
+                   FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW}}) != 0
+               ? 2
+               : 0;
+}
+
 void TLCB_Spec::CalcClick()
 {
-    const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadSpec() != 0) {
-        return;
-    }
-    if (MakeLowpassPrototype() != 0 ||
-        FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW}}) != 0) {
-        // The dialog stays open with the user's entries; the design stays as it was.
-        before->Restore();
+    // The dialog stays open with the user's entries; the design stays as it was.
+    const BlockSnapshot before;
+    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); },
+                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
+        before.Restore();
         return;
     }
     accept();

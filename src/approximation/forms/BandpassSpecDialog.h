@@ -5,6 +5,9 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TLCB_Spec;
@@ -31,6 +34,8 @@ public slots:
     void CallHelpClick();
 
 private:
+    int Design();
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     void Setup();
     void ShowTransferType(int code);
     int CheckedTransferType() const;

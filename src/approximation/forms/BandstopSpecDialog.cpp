@@ -509,21 +509,51 @@ int TBandStop::ReadBandStopInputs()
     return 0;
 }
 
+// The design as Calc makes it from the fields: 0 kept, 1 refused at an entry, 2 refused later.
+int TBandStop::Design()
+{
+    if (ReadBandStopInputs() != 0) {
+        return 1;
+    }
+    return CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !EndsTappable() || !LineLengthTappable() ||
+                   !NotchBandHeld(ui_->BW) || RealiseDesign(SpecBlock->DesignType) != 0
+               ? 2
+               : 0;
+}
+
+// Every construction of this dialog scales its couplings with the width of its band:
+// the bandwidth moves a part the rule refuses.
+std::vector<MovingField> TBandStop::FieldsMoving(const UnbuildablePart& part) const
+{
+    const double widest = FieldRanges::Frequency.high / DimBlock->FrequencyFactor;
+    const QString name = LabelName(ui_->Bandwidth);
+    switch (part.fault) {
+    case PartFault::SmallCapacitor:
+    case PartFault::LargeReactance: return {{ui_->BW, name, +1, 0.0, widest}};
+    case PartFault::SmallReactance: return {{ui_->BW, name, -1, 0.0, widest}};
+    case PartFault::LowLine:
+    case PartFault::HighLine: return {{ui_->BW, name, +1, 0.0, widest}, {ui_->BW, name, -1, 0.0, widest}};
+    default: return {};
+    }
+}
+
 void TBandStop::CalcClick()
 {
     const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadBandStopInputs() != 0) {
-        return;
-    }
-    const int type = SpecBlock->DesignType;
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
-    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !EndsTappable() || !LineLengthTappable() ||
-        !NotchBandHeld(ui_->BW) || RealiseDesign(type) != 0) {
+    // The notches name their own limits (band, ratio, length) from their own trial
+    // designs; until those trials judge parts by the buildable-part rule the rule stays
+    // off them, so that a named limit still builds typed back.
+    const auto fields = [this](const UnbuildablePart& part) { return FieldsMoving(part); };
+    if (SpecBlock->DesignType == CeramicBandpass
+            ? !CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); }, fields)
+            : Design() != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;
     }
+    const int type = SpecBlock->DesignType;
     const SPECDAT& spec = *SpecBlock;
     if (Ceramic(type) && EstimateUnloadedQ()) {
         // The resonators carry the ceramic's Q; the coupling capacitors their own.

@@ -7,6 +7,9 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TBandStop;
@@ -49,6 +52,8 @@ private:
     // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
+    int Design();
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     bool LineLengthTappable();
 
     std::unique_ptr<::Ui::TBandStop> ui_;

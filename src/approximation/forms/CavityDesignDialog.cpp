@@ -23,6 +23,7 @@
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "synthesis/ElementFloor.h"
+#include "synthesis/forms/BuildableCalc.h"
 #include "ui_CavityDesignDialog.h"
 
 namespace corvane {
@@ -245,20 +246,50 @@ int TCavDes::Realise()
     return 0;
 }
 
+int TCavDes::Design()
+{
+    if (SetSpec() != 0 || MakeLowpassPrototype() != 0) {
+        return 1;
+    }
+    TemBlock->dielectricConstant = 1.0;
+    if (Realise() != 0) {
+        return 1;
+    }
+    TemBlock->spacingsApplied = 0;
+    return 0;
+}
+
+// Every element of the rods and the cavity scales with the resonators' impedance: the
+// internal impedance moves a part the rule refuses, or failing that the center
+// frequency (the cavity's loading capacitors at a frequency too high for any).
+std::vector<MovingField> TCavDes::FieldsMoving(const UnbuildablePart& part) const
+{
+    const DIMSET& dim = *DimBlock;
+    const bool shrinks = part.fault == PartFault::SmallCapacitor || part.fault == PartFault::LargeReactance ||
+                         part.fault == PartFault::HighLine;
+    const bool grows = part.fault == PartFault::SmallReactance || part.fault == PartFault::LowLine;
+    if (!shrinks && !grows) {
+        return {};
+    }
+    const FieldRange rods = ResonatorImpedance(*SpecBlock);
+    std::vector<MovingField> fields{{ui_->ZI, LabelName(ui_->ZIL), shrinks ? -1 : +1, rods.low / dim.ImpedanceFactor,
+                                     rods.high / dim.ImpedanceFactor}};
+    if (part.fault == PartFault::SmallCapacitor || part.fault == PartFault::LargeReactance) {
+        fields.push_back({ui_->FO, LabelName(ui_->CenterFreq), -1, 0.0,
+                          FieldRanges::Frequency.high / dim.FrequencyFactor});
+    }
+    return fields;
+}
+
 void TCavDes::CalcClick()
 {
     // A refused entry, prototype or network leaves the blocks as they were.
     const auto before = std::make_unique<DesignSnapshot>();
-    if (SetSpec() != 0 || MakeLowpassPrototype() != 0) {
+    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); },
+                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         before->Restore();
         return;
     }
-    TemBlock->dielectricConstant = 1.0;
-    if (Realise() != 0) {
-        before->Restore();
-        return;
-    }
-    TemBlock->spacingsApplied = 0;
     accept();
 }
 

@@ -5,6 +5,9 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TCavDes;
@@ -42,6 +45,8 @@ private:
     int CheckedTransfer() const;
     int Realise();
     int FocusNamedField(int refused);
+    int Design();
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TCavDes> ui_;
     QButtonGroup* loading_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -15,6 +16,7 @@
 #include "approximation/forms/SpecFields.h"
 #include "platform/Ui.h"
 #include "synthesis/EndMatch.h"
+#include "synthesis/forms/BuildableCalc.h"
 #include "ui_DirectSynthesisSpecDialog.h"
 
 namespace corvane {
@@ -88,6 +90,7 @@ void TDSB_Spec::CalcClick()
 {
     SPECDAT& spec = *SpecBlock;
     const SPECDAT before = spec;
+    const BlockSnapshot designBefore;
     if (ReadSpec() != 0) {
         spec = before;
         return;
@@ -103,6 +106,12 @@ void TDSB_Spec::CalcClick()
     }
     if (ReconcileEndValues(spec, *CircuitBlock))
         MatchTerminations(CircuitBlock, &spec);
+    // The placed zeros and the mask fix every value: a part the rule refuses is named,
+    // and the design stays as it was for another placement.
+    if (!KeptPartsBuild([](const UnbuildablePart&) { return std::vector<MovingField>{}; }, {})) {
+        designBefore.Restore();
+        return;
+    }
     accept();
 }
 

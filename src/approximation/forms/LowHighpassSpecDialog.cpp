@@ -12,7 +12,8 @@
 #include <string>
 
 #include "design/Blocks.h"
-#include "approximation/forms/DesignSnapshot.h"
+#include "design/BlockSnapshot.h"
+#include "synthesis/TubularDesign.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -278,12 +279,67 @@ int TLCLH_Spec::Realise(int designType)
     }
 }
 
+// The field that moves a part the rule refuses: the stub length or the line impedances
+// of the line designs, else the cut-off level (a level far down the skirt asks a ladder
+// whose edge lies far below the cut-off frequency) and the cut-off frequency.
+std::vector<MovingField> TLCLH_Spec::FieldsMoving(const UnbuildablePart& part) const
+{
+    const DIMSET& dims = *DimBlock;
+    const int type = SpecBlock->DesignType;
+    const double highest = FieldRanges::Frequency.high / dims.FrequencyFactor;
+    const MovingField lowerLevel{ui_->BWC, LabelName(ui_->BWCO), -1, 0.0, FieldRanges::Level.high};
+    const MovingField lowerCutoff{ui_->FC, LabelName(ui_->CutoffFreq), -1, 0.0, highest};
+    const MovingField higherCutoff{ui_->FC, LabelName(ui_->CutoffFreq), +1, 0.0, highest};
+    const bool stubs = type == StubHighpass || type == InverterHighpass;
+    const bool line = part.fault == PartFault::LowLine || part.fault == PartFault::HighLine;
+    if (stubs && line) {
+        const int towards = part.fault == PartFault::HighLine ? -1 : +1;
+        return {{ui_->HIZ, LabelName(ui_->HIZL), towards, StubDegrees.low, StubDegrees.high},
+                {ui_->HIZ, LabelName(ui_->HIZL), -towards, StubDegrees.low, StubDegrees.high}};
+    }
+    if (type == SteppedLowpass && line) {
+        const double most = FieldRanges::Impedance.high / dims.ImpedanceFactor;
+        return {part.fault == PartFault::HighLine ? MovingField{ui_->HIZ, LabelName(ui_->HIZL), -1, 0.0, most}
+                                                  : MovingField{ui_->LOZ, LabelName(ui_->LOZL), +1, 0.0, most}};
+    }
+    switch (part.fault) {
+    case PartFault::LongLine: return {lowerLevel, lowerCutoff};
+    case PartFault::SmallCapacitor:
+    case PartFault::LargeReactance: return {lowerLevel, lowerCutoff};
+    case PartFault::SmallReactance: return {higherCutoff};
+    case PartFault::LowLine:
+    case PartFault::HighLine: return {lowerLevel};
+    default: return {};
+    }
+}
+
+// The design as Calc makes it; with `quietFrame` a tubular frame is solved as it stands
+// rather than asked again in its own dialog (a trial of the fields here).
+int TLCLH_Spec::Design(bool quietFrame)
+{
+    if (ReadSpec() != 0 || MakeLowpassPrototype() != 0) {
+        return 1;
+    }
+    if (quietFrame && SpecBlock->DesignType == TubularLowpass) {
+        SetTubeFrame(frame_, *SpecBlock);
+        TemBlock->spacingsApplied = 0;
+        return SolveTubeDimensions(SpecBlock->FinishOrCoupling);
+    }
+    return Realise(SpecBlock->DesignType);
+}
+
 void TLCLH_Spec::CalcClick()
 {
     // A refusal or a failed design leaves the blocks as they were and the dialog open.
-    const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadSpec() != 0 || MakeLowpassPrototype() != 0 || Realise(SpecBlock->DesignType) != 0) {
-        before->Restore();
+    const BlockSnapshot before;
+    const auto calc = [this] {
+        const int designed = Design(false);
+        frame_ = TubeFrameOf(*SpecBlock); // the trials solve the frame the Calc left
+        return designed;
+    };
+    if (!CalcKeepingBuildableParts(calc, [this] { return Design(true); },
+                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
+        before.Restore();
         return;
     }
     accept();

@@ -8,6 +8,10 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/TubularDesign.h"
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TLCLH_Spec;
@@ -39,6 +43,9 @@ private:
     void CheckTransferType(int transferType);
     // 0 designed, 1 refused or failed after its message.
     int Realise(int designType);
+    int Design(bool quietFrame);
+    TubeFrame frame_;
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TLCLH_Spec> ui_;
     QButtonGroup* transfer_ = nullptr;

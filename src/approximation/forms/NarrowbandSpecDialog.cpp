@@ -12,7 +12,7 @@
 #include <string>
 
 #include "design/Blocks.h"
-#include "approximation/forms/DesignSnapshot.h"
+#include "design/BlockSnapshot.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -239,14 +239,56 @@ int TNBB_Spec::Realise(int type)
     }
 }
 
+// The design as Calc makes it; with `quietFrame` a coaxial tubular frame is solved as it
+// stands rather than asked again in its own dialog (a trial of the fields here).
+int TNBB_Spec::Build(bool quietFrame)
+{
+    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0) {
+        return 1;
+    }
+    if (quietFrame && SpecBlock->DesignType == CoaxialTubular) {
+        SetTubeFrame(frame_, *SpecBlock);
+        TemBlock->spacingsApplied = 0;
+        SpecBlock->FinishOrCoupling = coupling_;
+        return SolveTubeDimensions(coupling_);
+    }
+    return FocusRefusedField(Realise(SpecBlock->DesignType),
+                             {{RefusedAtBandwidth, ui_->BW}, {RefusedAtInternalImpedance, ui_->ZI}});
+}
+
+// A narrow band asks the small coupling capacitors and the large inductors: the
+// bandwidth moves them, and the resonators' internal impedance.
+std::vector<MovingField> TNBB_Spec::FieldsMoving(const UnbuildablePart& part) const
+{
+    const DIMSET& dim = *DimBlock;
+    const double widest = FieldRanges::Frequency.high / dim.FrequencyFactor;
+    const double zs = SpecBlock->SystemImpedance / dim.ImpedanceFactor;
+    switch (part.fault) {
+    case PartFault::SmallCapacitor:
+    case PartFault::LargeReactance:
+        return {{ui_->BW, LabelName(ui_->Bandwidth), +1, 0.0, widest}, {ui_->ZI, LabelName(ui_->ZIL), -1, 0.0, zs}};
+    case PartFault::SmallReactance:
+        return {{ui_->BW, LabelName(ui_->Bandwidth), -1, 0.0, widest}, {ui_->ZI, LabelName(ui_->ZIL), +1, 0.0, zs}};
+    case PartFault::LowLine:
+    case PartFault::HighLine:
+        return {{ui_->BW, LabelName(ui_->Bandwidth), +1, 0.0, widest},
+                {ui_->BW, LabelName(ui_->Bandwidth), -1, 0.0, widest}};
+    default: return {};
+    }
+}
+
 int TNBB_Spec::Design()
 {
-    const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0 ||
-        FocusRefusedField(Realise(SpecBlock->DesignType),
-                          {{RefusedAtBandwidth, ui_->BW}, {RefusedAtInternalImpedance, ui_->ZI}}) != 0) {
-        // The dialog stays open with the user's entries; the design stays as it was.
-        before->Restore();
+    // The dialog stays open with the user's entries; the design stays as it was.
+    const BlockSnapshot before;
+    const auto calc = [this] {
+        const int designed = Build(false);
+        frame_ = TubeFrameOf(*SpecBlock); // the trials solve the frame the Calc left
+        return designed;
+    };
+    if (!CalcKeepingBuildableParts(calc, [this] { return Build(true); },
+                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
+        before.Restore();
         return 1;
     }
     return 0;

@@ -6,6 +6,10 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
+
+#include "synthesis/TubularDesign.h"
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TNBB_Spec;
@@ -40,6 +44,9 @@ private:
     int Realise(int type);
     // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
     int Design();
+    int Build(bool quietFrame);
+    TubeFrame frame_;
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TNBB_Spec> ui_;
     QButtonGroup* transfer_ = nullptr;

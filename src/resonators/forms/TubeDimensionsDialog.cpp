@@ -120,7 +120,7 @@ TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_u
     if (!(Dim(TubeDim::SlugLength) > 0.0)) {
         Dim(TubeDim::SlugLength) = std::max(0.01 * halfWave_, MinTubularPart);
     }
-    spec.InternalImpedance = 0.1 * spec.SystemImpedance;
+    spec.InternalImpedance = TubeStartShare * spec.SystemImpedance;
     RecomputeSlugImpedance();
     ui_->Dimen->setText(Text(FormatText("Dimensions are expressed in %s's and %s's",
                                         FieldText(DimBlock->FrequencyUnit).c_str(),

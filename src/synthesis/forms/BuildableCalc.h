@@ -1,0 +1,111 @@
+#pragma once
+// Where a design dialog keeps the circuit its Calc built: the buildable-part rule, with
+// a part the rule refuses named and refused at the field that moves it, the limit named
+// found on the dialog's own Calc with everything else as typed.
+
+#include <QString>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/BlockSnapshot.h"
+#include "design/BuildablePart.h"
+#include "platform/Ui.h"
+
+class QLineEdit;
+
+namespace corvane {
+
+// The field whose value moves a refused part, and the way it builds.
+struct MovingField {
+    QLineEdit* edit = nullptr; // none: the construction needs the part at any value
+    QString name;              // as the dialog names it ("Bandwidth (MHz)")
+    int towards = +1;          // +1: a larger value builds; -1: a smaller one
+    double low = 0.0;          // the field's own range, display units
+    double high = HUGE_VAL;
+};
+
+// The dialog's own Calc with its fields as they now read, quiet, every block put back:
+// true when it keeps a circuit whose every part builds.
+using TrialCalc = std::function<bool()>;
+
+// What the user answered while a Calc ran (the match and forced-value dialogs, the
+// questions and value boxes), recorded while this lives, every prompt still shown. The
+// Calc's own notices (a box with Ok alone, outside a dialog it opened) are held for
+// Tell: a design the rule then refuses says only why.
+class PromptRecord final : public Ui {
+public:
+    PromptRecord();
+    ~PromptRecord() override;
+    PromptRecord(const PromptRecord&) = delete;
+    PromptRecord& operator=(const PromptRecord&) = delete;
+
+    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override;
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override;
+    int RunModal(QDialog& dialog) override;
+    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override;
+    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override;
+    void PumpMessages() override;
+    void ShowProgress(std::string_view text) override;
+    void SetBusy(bool busy) override;
+    bool OpenUrl(std::string_view url) override;
+
+    // The answers in the order given: each dialog's result, each question's button,
+    // each value box's text.
+    struct Answers {
+        std::vector<int> dialogs;
+        std::vector<int> questions;
+        std::vector<std::optional<std::string>> values;
+    };
+    const Answers& Given() const { return answers_; }
+    // Gives the Ui back to the one this was made over (the destructor does so too).
+    void Stop();
+    // Shows the notices held, in order, through the Ui this was made over.
+    void Tell() const;
+
+private:
+    struct Notice {
+        std::string caption, text;
+    };
+    Ui& outer_;
+    Answers answers_;
+    std::vector<Notice> notices_;
+    bool recording_ = true;
+    int openDialogs_ = 0; // a dialog the Calc opened says its own notices at once
+};
+
+// The trial of a dialog whose Calc is `design` (true when it keeps a circuit): run
+// quietly, no dialog opened, the user's answers to the Calc replayed in order, from the
+// blocks as the Calc found them (`start`; as they stand without one), every block put
+// back.
+TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& answers = {},
+                     std::shared_ptr<const BlockSnapshot> start = nullptr);
+
+// The fields that move a part, the likeliest first; none where the construction needs
+// the part whatever is typed.
+using FieldsMovingPart = std::function<std::vector<MovingField>(const UnbuildablePart&)>;
+
+// After a Calc kept CircuitBlock: the idle parts left out; true when every part builds.
+// Otherwise false after one message naming the part and the first field the trial
+// builds at with everything else as typed, with the nearest value beyond the typed one
+// that builds (rounded inward, so that it builds when typed back), the field selected;
+// the first field alone where none builds. The caller puts the blocks back.
+bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial);
+
+// A dialog's Calc: `calc` (0 when it keeps a circuit) with the user's answers recorded,
+// then KeptPartsBuild with `trial` (the same design, no dialog of its own opened) run on
+// those answers. True when the design stands; the caller puts the blocks back else.
+bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::function<int()>& trial,
+                               const FieldsMovingPart& fieldsOf);
+
+// The search alone: the value of `field` nearest the typed one, on the side `towards`,
+// at which `trial` builds, as the text to type; nothing when none does within the
+// field's range. The field's text is put back.
+std::optional<QString> BuildingValueText(const MovingField& field, const TrialCalc& trial);
+
+} // namespace corvane

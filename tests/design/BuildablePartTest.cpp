@@ -1,0 +1,112 @@
+// The buildable-part rule at its limits: each kind of part just inside and just beyond,
+// at a reference frequency of 1 GHz between 50-ohm ends.
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "design/Blocks.h"
+#include "design/BuildablePart.h"
+#include "support/DesignState.h"
+
+namespace corvane {
+namespace {
+
+constexpr double F0 = 1e9;
+constexpr double Zs = 50.0;
+
+struct Row {
+    const char* what;
+    int32_t kind;
+    int32_t series;
+    double v1, v2, v3;
+    bool builds;
+    PartFault fault; // when it does not
+    bool open;
+};
+
+// An inductor whose reactance at 1 GHz is `ohms`.
+constexpr double InductorOf(double ohms) { return ohms / (2.0 * M_PI * F0); }
+
+const Row Rows[] = {
+    {"a 0.51 fF capacitor", BranchKind::C, 1, 0.51e-15, 0, 0, true, PartFault::NotFinite, false},
+    {"a 0.49 fF series capacitor", BranchKind::C, 1, 0.49e-15, 0, 0, false, PartFault::SmallCapacitor, false},
+    {"a 0.49 fF shunt capacitor, an open", BranchKind::C, 0, 0.49e-15, 0, 0, false, PartFault::SmallCapacitor, true},
+    {"an inductor of 0.99e6 Zs", BranchKind::L, 1, InductorOf(0.99e6 * Zs), 0, 0, true, PartFault::NotFinite, false},
+    {"an inductor of 1.01e6 Zs", BranchKind::L, 1, InductorOf(1.01e6 * Zs), 0, 0, false, PartFault::LargeReactance,
+     false},
+    {"an inductor of 0.99e-6 Zs, a short", BranchKind::L, 0, InductorOf(0.99e-6 * Zs), 0, 0, false,
+     PartFault::SmallReactance, false},
+    {"a 1.01-ohm line", BranchKind::TLine, 1, 1.01, 90, 0, true, PartFault::NotFinite, false},
+    {"a 0.99-ohm line", BranchKind::TLine, 1, 0.99, 90, 0, false, PartFault::LowLine, false},
+    {"a 999-ohm stub", BranchKind::ShortStub, 0, 999, 30, 0, true, PartFault::NotFinite, false},
+    {"a 1001-ohm stub", BranchKind::OpenStub, 0, 1001, 30, 0, false, PartFault::HighLine, false},
+    {"a 359-degree line", BranchKind::TLine, 1, 50, 359, 0, true, PartFault::NotFinite, false},
+    {"a 361-degree line", BranchKind::TLine, 1, 50, 361, 0, false, PartFault::LongLine, false},
+    {"a line of no length", BranchKind::TLine, 1, 50, 0, 0, false, PartFault::NotFinite, false},
+    {"a not-a-number capacitor", BranchKind::C, 0, NAN, 0, 0, false, PartFault::NotFinite, false},
+    {"a loaded line's 0.4 fF capacitor", BranchKind::TLineC, 1, 50, 0.4e-15, 40, false, PartFault::SmallCapacitor,
+     false},
+};
+
+class BuildablePart : public testing::DesignStateTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(BuildablePart, JudgesEachPartAtItsLimit)
+{
+    const Row& row = GetParam();
+    auto c = std::make_unique<CIRCUIT>();
+    c->RefFrequency = F0;
+    c->BranchCount = 1;
+    c->Branch[1].Kind = row.kind;
+    c->Branch[1].Series = row.series;
+    c->Branch[1].Value1 = row.v1;
+    c->Branch[1].Value2 = row.v2;
+    c->Branch[1].Value3 = row.v3;
+    const std::optional<UnbuildablePart> part = FirstUnbuildablePart(*c, Zs);
+    EXPECT_EQ(!part, row.builds) << row.what;
+    if (part) {
+        EXPECT_EQ(part->fault, row.fault) << row.what;
+        EXPECT_EQ(part->open, row.open) << row.what;
+        EXPECT_EQ(part->branch, 1);
+        const std::string text = UnbuildablePartText(*part);
+        EXPECT_EQ(text.rfind("branch 1", 0), 0u) << text;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BuildablePart, ::testing::ValuesIn(Rows));
+
+// A coupled-rod network's lines stand for its gaps: a weak coupling's 5000-ohm line
+// builds, as its rods do; a rod of half an ohm does not.
+TEST(BuildableRods, AreJudgedByTheirRodsNotTheirCouplingLines)
+{
+    auto c = std::make_unique<CIRCUIT>();
+    c->RefFrequency = F0;
+    c->BranchCount = 2;
+    const auto line = [](int32_t kind, int32_t series, double ohms) {
+        BranchRecord r;
+        r.Kind = kind;
+        r.Series = series;
+        r.Value1 = ohms;
+        r.Value2 = 45;
+        return r;
+    };
+    c->Branch[1] = line(BranchKind::ShortStub, 0, 60);
+    c->Branch[2] = line(BranchKind::TLine, 1, 5000);
+    auto rods = std::make_unique<TEMDAT>();
+    rods->rodCount = 2;
+    rods->rodSelfZ[1] = 60;
+    rods->rodSelfZ[2] = 70;
+    EXPECT_FALSE(FirstUnbuildablePart(*c, Zs, LineModel::RodEquivalents, rods.get()));
+    EXPECT_TRUE(FirstUnbuildablePart(*c, Zs, LineModel::Physical));
+    rods->rodSelfZ[2] = 0.5;
+    const std::optional<UnbuildablePart> part = FirstUnbuildablePart(*c, Zs, LineModel::RodEquivalents, rods.get());
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->rod, 2);
+    EXPECT_EQ(part->fault, PartFault::LowLine);
+}
+
+} // namespace
+} // namespace corvane
