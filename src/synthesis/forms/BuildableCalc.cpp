@@ -3,12 +3,13 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "platform/Ui.h"
@@ -23,23 +24,12 @@ namespace {
 // processor time (each trial is a whole Calc): the value named then is the nearest found
 // that builds.
 constexpr int BracketSteps = 24;
-constexpr int BisectionSteps = 40;
 constexpr double Resolution = 1e-5;
 constexpr int NamedDigits = 4;
-constexpr int InwardTries = 4;
 constexpr double SearchSeconds = 8.0;
 
 // Every digit of a trial value: the bisection steps below the named digits.
 QString TrialText(double value) { return QString::fromStdString(FormatText("%.17g", value)); }
-
-// The value rounded to the named digits on the side that builds, and the next one inward.
-double RoundedInward(double value, int towards, int extraUnits)
-{
-    const double exponent = std::floor(std::log10(std::fabs(value))) - (NamedDigits - 1);
-    const double unit = std::pow(10.0, exponent);
-    const double steps = towards > 0 ? std::ceil(value / unit - 1e-9) : std::floor(value / unit + 1e-9);
-    return (steps + towards * extraUnits) * unit;
-}
 
 class FieldTrial {
 public:
@@ -51,16 +41,21 @@ public:
     FieldTrial(const FieldTrial&) = delete;
     FieldTrial& operator=(const FieldTrial&) = delete;
 
+    // Each value is tried once: the bisection and the printed limit meet the same ones.
     bool Builds(double value)
     {
+        if (const auto known = tried_.find(value); known != tried_.end()) {
+            return known->second;
+        }
         field_.edit->setText(TrialText(value));
-        return trial_();
+        return tried_[value] = trial_();
     }
 
 private:
     const MovingField& field_;
     const TrialCalc& trial_;
     QString typed_;
+    std::map<double, bool> tried_;
 };
 
 } // namespace
@@ -221,21 +216,17 @@ std::optional<QString> BuildingValueText(const MovingField& field, const TrialCa
     if (built == 0.0) {
         return std::nullopt;
     }
-    const std::clock_t start = std::clock();
-    const auto timeLeft = [start] { return double(std::clock() - start) / CLOCKS_PER_SEC < SearchSeconds; };
-    for (int k = 0; k < BisectionSteps && std::fabs(built / refused - 1.0) > Resolution && timeLeft(); ++k) {
-        const double mid = std::sqrt(built * refused);
-        (at.Builds(mid) ? built : refused) = mid;
+    const auto builds = [&at, &field](double value) {
+        return value >= field.low && value <= field.high && at.Builds(value);
+    };
+    const double edge = PassingEdge(built, refused, builds, Resolution, SearchSeconds);
+    // The named value itself must build typed back: printed rounded inward.
+    const std::string text =
+        LimitText(edge, field.towards > 0 ? Allowed::AtLeast : Allowed::AtMost, builds, NamedDigits);
+    if (!builds(std::stod(text))) {
+        return std::nullopt;
     }
-    // The named value itself must build typed back: the digits rounded inward.
-    for (int extra = 0; extra < InwardTries; ++extra) {
-        const double named = RoundedInward(built, field.towards, extra);
-        const std::string text = SignificantText(named, NamedDigits);
-        if (named >= field.low && named <= field.high && at.Builds(std::stod(text))) {
-            return QString::fromStdString(text);
-        }
-    }
-    return std::nullopt;
+    return QString::fromStdString(text);
 }
 
 bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial)
