@@ -1015,24 +1015,26 @@ void PrintLadderElement(ApproxState& state, TextPage& page, double val1, double 
 {
     const char letter = val1 == 0.0 ? 'C' : 'L';
     const double value = val1 == 0.0 ? val2 : val1;
+    // Element values with three digits in fixed notation: a far zero's trap is tiny.
+    const auto shown = [](double v) { return SignificantText(v, 3, ReadTextSmallest); };
     switch (kind) {
     case 1:
-        WriteAt(page, line, " |--- R --|   %6.3g", val1);
+        WriteAt(page, line, " |--- R --|   %6s", shown(val1).c_str());
         break;
     case 2:
-        WriteAt(page, line, " |--- %c --|    %6.3g", letter, value);
+        WriteAt(page, line, " |--- %c --|    %6s", letter, shown(value).c_str());
         break;
     case 3:
         if (state.LadderDrawConnector != 0)
             WriteAt(page, line, " |         |");
-        WriteAt(page, line, " |         %c    %6.3g", letter, value);
+        WriteAt(page, line, " |         %c    %6s", letter, shown(value).c_str());
         break;
     case 4:
-        WriteAt(page, line, " |- L-C -|   %6.3g %6.3g f=%6.3f", val1, val2, val3);
+        WriteAt(page, line, " |- L-C -|   %6s %6s f=%6.3f", shown(val1).c_str(), shown(val2).c_str(), val3);
         break;
     case 5:
         WriteAt(page, line, " |       ,-'-,");
-        WriteAt(page, line, " |      L   C %6.3g %6.3g f=%6.3f", val1, val2, val3);
+        WriteAt(page, line, " |      L   C %6s %6s f=%6.3f", shown(val1).c_str(), shown(val2).c_str(), val3);
         WriteAt(page, line, " |       `-,-'");
         break;
     default:

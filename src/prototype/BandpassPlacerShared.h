@@ -1,6 +1,6 @@
 #pragma once
 // What the band-pass placer's files share (placement, search, report, ladder): the
-// display unit, the console's line writer, the mask count and the zero order text.
+// display unit and frequencies named in it, the console's line writer, the mask count and the zero order text.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +19,11 @@ inline std::string& ZeroOrderText()
 
 inline std::string Unit() { return FieldText(DimBlock->FrequencyUnit); }
 inline double Shown(double hertz) { return hertz / DimBlock->FrequencyFactor; }
+// A frequency as a message names it: six digits in the display unit, no exponent.
+inline std::string NamedFrequency(double hertz)
+{
+    return SignificantText(Shown(hertz), 6, ReadTextSmallest) + " " + Unit();
+}
 
 template <typename... Args>
 void Put(TextPage& page, int32_t& cursor, const char* format, Args... args)

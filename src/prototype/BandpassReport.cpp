@@ -45,33 +45,32 @@ std::string BandpassPlacerRun::UnequalMarginsReason() const
     // Below the pass band z falls from DC towards the edge; above it rises from the edge.
     const bool outwards = below ? heldTarget_ <= low : heldTarget_ >= high;
     if (heldTarget_ > low && heldTarget_ < high)
-        return FormatText("zero %d at %.6g %s would have to meet another zero. Type one of them elsewhere or"
+        return FormatText("zero %d at %s would have to meet another zero. Type one of them elsewhere or"
                           " remove it.",
-                          heldZero_, Shown(f), Unit().c_str());
+                          heldZero_, NamedFrequency(f).c_str());
     // Inwards, a zero in the stop band meets its edge; one between the edge and the pass
     // band only goes on towards the pass band, and levels nothing until it crosses the edge.
     const bool between = below ? p.MaskPointsBelow > 0 && f > fA : f < fB;
     if (!outwards && between)
-        return FormatText("zero %d at %.6g %s would have to move on towards the pass band at %.6g %s. Type it %s the"
-                          " %s stop-band edge at %.6g %s, add a zero or change the mask.",
-                          heldZero_, Shown(f), Unit().c_str(), Shown(below ? p.PassbandLow : p.PassbandHigh),
-                          Unit().c_str(), below ? "below" : "above", below ? "lower" : "upper", Shown(below ? fA : fB),
-                          Unit().c_str());
+        return FormatText("zero %d at %s would have to move on towards the pass band at %s. Type it %s the"
+                          " %s stop-band edge at %s, add a zero or change the mask.",
+                          heldZero_, NamedFrequency(f).c_str(),
+                          NamedFrequency(below ? p.PassbandLow : p.PassbandHigh).c_str(), below ? "below" : "above",
+                          below ? "lower" : "upper", NamedFrequency(below ? fA : fB).c_str());
     if (!below && outwards && f >= far)
-        return FormatText("zero %d at %s %s stands beyond %s %s, ten times the highest mask point, and would have to"
+        return FormatText("zero %d at %s stands beyond %s, ten times the highest mask point, and would have to"
                           " move on to infinity. Add a zero at infinity, type it elsewhere or change the mask.",
-                          heldZero_, SignificantText(Shown(f), 6).c_str(), Unit().c_str(),
-                          SignificantText(Shown(far), 6).c_str(), Unit().c_str());
+                          heldZero_, NamedFrequency(f).c_str(), NamedFrequency(far).c_str());
     std::string where;
     if (below)
         where = outwards ? std::string("to DC")
-                         : FormatText("past the lower stop-band edge at %.6g %s", Shown(fA), Unit().c_str());
+                         : "past the lower stop-band edge at " + NamedFrequency(fA);
     else if (outwards)
-        where = FormatText("beyond %.6g %s, ten times the highest mask point", Shown(far), Unit().c_str());
+        where = "beyond " + NamedFrequency(far) + ", ten times the highest mask point";
     else
-        where = FormatText("past the upper stop-band edge at %.6g %s", Shown(fB), Unit().c_str());
-    return FormatText("zero %d at %.6g %s would have to move %s. Type it elsewhere, add a zero or change the mask.",
-                      heldZero_, Shown(f), Unit().c_str(), where.c_str());
+        where = "past the upper stop-band edge at " + NamedFrequency(fB);
+    return FormatText("zero %d at %s would have to move %s. Type it elsewhere, add a zero or change the mask.",
+                      heldZero_, NamedFrequency(f).c_str(), where.c_str());
 }
 
 void BandpassPlacerRun::ShowPage(const TextPage& page, int last)

@@ -491,9 +491,9 @@ bool BandpassPlacerRun::Iterate()
     int later = 0, earlier = 0;
     if (CoincidingZeros(p.FiniteZeros, later, earlier)) {
         // Their gap has no width and the step no direction that parts them.
-        stepRefused_ = FormatText("zeros %d and %d both stand at %.6g %s, and no step can part them. Type one of"
+        stepRefused_ = FormatText("zeros %d and %d both stand at %s, and no step can part them. Type one of"
                                   " them elsewhere or remove it.",
-                                  earlier, later, Shown(p.FiniteZeros[later]), Unit().c_str());
+                                  earlier, later, NamedFrequency(p.FiniteZeros[later]).c_str());
         flaggedZero_ = later;
         heldZero_ = 0;
         return false;

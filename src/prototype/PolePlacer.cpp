@@ -38,6 +38,8 @@ constexpr int ElementSlots = ApproxPolySize + 2;
 bool BandClass(const SPECDAT& spec) { return spec.FilterClass == 'B' || spec.FilterClass == 'N'; }
 bool InverseClass(const SPECDAT& spec) { return spec.FilterClass == 'H' || spec.FilterClass == 'N'; }
 double ReferenceFrequency(const SPECDAT& spec) { return BandClass(spec) ? spec.Bandwidth : spec.CenterFrequency; }
+// A zero or the ripple as the report lists it: three digits, fixed notation.
+std::string ReportNumber(double value) { return SignificantText(value, 3, ReadTextSmallest); }
 
 double TransformedZero(double w) { return std::sqrt(1.0 - 1.0 / (w * w)); }
 
@@ -631,9 +633,9 @@ std::optional<char> PolePlacerRun::SolverBegin()
     page_ = NewTextPage();
     engine_.ApproxLineCursor = 0;
     WriteLine("%s", PlacerSolving != 0 ? " --- SOLVING ---  " : " - EVALUATION -  ");
-    WriteLine("Zeros at Inf. = %d   Ripple = %4.3g", place_.ZerosAtInfinity, spec_.RippleDb);
+    WriteLine("Zeros at Inf. = %d   Ripple = %4s", place_.ZerosAtInfinity, ReportNumber(spec_.RippleDb).c_str());
     for (int k = 1; k <= n; ++k)
-        WriteLine("Fx[%d] = %4.3g%s", k, place_.FiniteZeros[k], k == SuspectZero ? " <-- ?" : "");
+        WriteLine("Fx[%d] = %4s%s", k, ReportNumber(place_.FiniteZeros[k]).c_str(), k == SuspectZero ? " <-- ?" : "");
     SuspectZero = 0;
     return SolverSteps();
 }
@@ -818,7 +820,7 @@ char PolePlacerRun::NewtonStep()
     engine_.ApproxLineCursor = 0;
     WriteLine("ITERATION No.= %d ", stepTotal_ - stepsLeft_);
     WriteLine(" ");
-    WriteLine("Zeros at Inf. = %d   Ripple = %4.3g", place_.ZerosAtInfinity, spec_.RippleDb);
+    WriteLine("Zeros at Inf. = %d   Ripple = %4s", place_.ZerosAtInfinity, ReportNumber(spec_.RippleDb).c_str());
     if (misfit != 0) {
         SuspectZero = misfit;
         return 'D';
@@ -827,7 +829,7 @@ char PolePlacerRun::NewtonStep()
         const double z = engine_.ApproxZeroZ[i] + t * step[i];
         engine_.ApproxZeroZ[i] = z;
         place_.FiniteZeros[i] = std::sqrt(1.0 / (1.0 - z * z));
-        WriteLine("Fx[%d] = %4.3g", i, place_.FiniteZeros[i]);
+        WriteLine("Fx[%d] = %4s", i, ReportNumber(place_.FiniteZeros[i]).c_str());
     }
     return 0;
 }

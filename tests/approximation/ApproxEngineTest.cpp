@@ -575,6 +575,11 @@ TEST_F(ApproxEngineTest, LadderElementDrawing)
     EXPECT_EQ(Line(4), " |       ,-'-,");
     EXPECT_EQ(Line(5), " |      L   C  0.873  0.286 f= 2.000");
     EXPECT_EQ(Line(6), " |       `-,-'");
+    // A far zero's trap and a large element, in fixed notation.
+    PrintLadderElement(state, *page, 0.0, 25000.0, 0.0, 2, line);
+    PrintLadderElement(state, *page, 0.8731, 7.4e-8, 3670.0, 5, line);
+    EXPECT_EQ(Line(7), " |--- C --|     25000");
+    EXPECT_EQ(Line(9), " |      L   C  0.873 0.000000074 f=3670.000");
 }
 
 TEST_F(ApproxEngineTest, PairSortKeepsCompanionsAndEqualOrder)

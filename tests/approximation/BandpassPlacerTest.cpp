@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -945,30 +946,46 @@ TEST_F(BandpassPlacerTest, AutoSolveKeepsZerosInsideTheMask)
         EXPECT_LE(run.Approx().MinimaFreq[g], 10.0 * 1960e6) << g;
 }
 
-// Two zeros typed on one frequency: Optimize in the window says which two, and the
-// console flags the later one.
+// Two zeros typed on one frequency: Optimize in the window says which two, in fixed
+// notation whatever the display unit, and the console flags the later one.
 TEST_F(BandpassPlacerTest, WindowNamesCoincidingZeros)
 {
-    ui.OnDialog("BPPlacer", [this](QDialog& d) {
-        auto* run = d.findChild<QPushButton*>("Run");
-        for (const char* zero : {"850", "1150", "1150", ""})
-            ui.TypeNext(std::string(zero));
-        run->click();
-        ui.ClearMessages();
-        d.findChild<QRadioButton*>("Optimiz")->setChecked(true);
-        run->click();
-        EXPECT_NE(ui.LastMessage().find("zeros 2 and 3 both stand at 1150 MHz"), std::string::npos)
-            << ui.LastMessage();
-        auto* console = d.findChild<QListWidget*>("Edit5");
-        bool flagged = false;
-        for (int i = 0; i < console->count(); ++i) {
-            const std::string line = console->item(i)->text().toStdString();
-            flagged = flagged || (line.rfind("Fx[3]", 0) == 0 && line.find("<-- ?") != std::string::npos);
-        }
-        EXPECT_TRUE(flagged);
-        return 0;
-    });
-    RunBPPlacer(nullptr);
+    struct Case {
+        const char* unit;
+        double factor;
+        std::vector<std::string> typed;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"MHz", 1e6, {"850", "1150", "1150", ""}, "zeros 2 and 3 both stand at 1150 MHz"},
+        {"Hz", 1.0, {"850000000", "1150000000", "1150000000", ""}, "zeros 2 and 3 both stand at 1150000000 Hz"},
+    };
+    const PLACEDAT start = *PlaceBlock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        *PlaceBlock = start;
+        DimBlock->FrequencyFactor = c.factor;
+        CopyText(DimBlock->FrequencyUnit, c.unit);
+        ui.OnDialog("BPPlacer", [this, &c](QDialog& d) {
+            auto* run = d.findChild<QPushButton*>("Run");
+            for (const std::string& zero : c.typed)
+                ui.TypeNext(zero);
+            run->click();
+            ui.ClearMessages();
+            d.findChild<QRadioButton*>("Optimiz")->setChecked(true);
+            run->click();
+            EXPECT_NE(ui.LastMessage().find(c.named), std::string::npos) << ui.LastMessage();
+            auto* console = d.findChild<QListWidget*>("Edit5");
+            bool flagged = false;
+            for (int i = 0; i < console->count(); ++i) {
+                const std::string line = console->item(i)->text().toStdString();
+                flagged = flagged || (line.rfind("Fx[3]", 0) == 0 && line.find("<-- ?") != std::string::npos);
+            }
+            EXPECT_TRUE(flagged);
+            return 0;
+        });
+        RunBPPlacer(nullptr);
+    }
 }
 
 } // namespace

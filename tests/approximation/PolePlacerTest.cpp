@@ -4,6 +4,7 @@
 // ladder it produces.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -365,6 +366,25 @@ TEST_F(PolePlacerTest, NoFiniteZerosOptimizeOnlyRepeatsTheReport)
     const double margin = ChebyshevClosedForm(5, 2.0, 0.1) - 40.0;
     EXPECT_TRUE(console->Listed(FormatText("Fmin[1]=2.0000 Amin=%6.4f Margin=%6.4f", margin + 40.0, margin)));
     EXPECT_EQ(PlaceBlock->FiniteZeroCount, 0);
+}
+
+// Far zeros and a small ripple are listed in fixed notation, as every report line.
+TEST_F(PolePlacerTest, EvaluationListsZerosAndRippleWithoutAnExponent)
+{
+    SpecBlock->RippleDb = 0.00005;
+    TypeMask({"1) 2.0, 40"}, 5);
+    ui.TypeNext("3670");
+    ui.TypeNext("25000");
+    ui.TypeNext("0.0");
+    ASSERT_EQ(run->Start(), PlacerWait::Command);
+    EXPECT_TRUE(console->Listed("Zeros at Inf. = 5   Ripple = 0.00005"));
+    EXPECT_TRUE(console->Listed("Fx[1] = 3670"));
+    EXPECT_TRUE(console->Listed("Fx[2] = 25000"));
+    for (const std::string& line : console->lines)
+        for (size_t at = line.find_first_of("eE"); at != std::string::npos; at = line.find_first_of("eE", at + 1))
+            EXPECT_FALSE(at > 0 && std::isdigit(static_cast<unsigned char>(line[at - 1])) && at + 1 < line.size() &&
+                         (line[at + 1] == '+' || line[at + 1] == '-'))
+                << line;
 }
 
 TEST_F(PolePlacerTest, AnalyzePressedTwiceIsIgnoredTheSecondTime)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "design/ColorSet.h"
 #include "circuit/Solver.h"
@@ -124,6 +125,24 @@ TEST_F(OutlineWindow, SetScaleTakesOnlyScalesAboveZeroUpTo100)
         window.SetScale1Click();
         EXPECT_DOUBLE_EQ(window.Sheet().Scale, c.scale) << c.answer.value_or("(cancel)");
         EXPECT_EQ(ui.Showed(ScaleOutOfRangeText), c.message) << c.answer.value_or("(cancel)");
+    }
+}
+
+// The value box offers the scale as it stands, in fixed notation, so that taken as it
+// is it keeps the scale.
+TEST_F(OutlineWindow, SetScaleOffersTheScaleWithoutAnExponent)
+{
+    TMechOutline& window = Open(36);
+    for (const double scale : {5e-5, 1.0 / 3.0, 0.125, 2.5, 100.0, 1e-9}) {
+        window.Sheet().Scale = scale;
+        ui.TypeNext(std::nullopt);
+        window.SetScale1Click();
+        ASSERT_FALSE(ui.OfferedTexts().empty());
+        const std::string offered = ui.OfferedTexts().back();
+        EXPECT_EQ(offered.find_first_of("eE"), std::string::npos) << offered;
+        ASSERT_GE(offered.size(), 2u);
+        EXPECT_EQ(offered.substr(offered.size() - 2), ":1") << offered;
+        EXPECT_NEAR(std::stod(offered), scale, 1e-5 * scale) << offered; // six digits
     }
 }
 

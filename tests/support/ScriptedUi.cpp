@@ -35,6 +35,7 @@ std::optional<std::string> ScriptedUi::InputBox(std::string_view caption, std::s
                                                 std::string_view defaultText)
 {
     messages_.push_back({std::string(caption), std::string(prompt), MessageButtons::Ok});
+    offered_.emplace_back(defaultText);
     if (inputs_.empty() && wander_)
         return std::string(defaultText);
     if (inputs_.empty()) {

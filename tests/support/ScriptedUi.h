@@ -46,6 +46,8 @@ public:
     const std::vector<std::string>& OpenedUrls() const { return urls_; }
     const std::vector<std::string>& Progress() const { return progress_; }
     const std::vector<std::string>& ShownDialogs() const { return shownDialogs_; }
+    // The text each value box offered before an answer, in order.
+    const std::vector<std::string>& OfferedTexts() const { return offered_; }
     int PumpCount() const { return pumps_; }
     bool Busy() const { return busyDepth_ > 0; }
     // How often the hourglass came on.
@@ -80,6 +82,7 @@ private:
     std::vector<std::string> urls_;
     std::vector<std::string> progress_;
     std::vector<std::string> shownDialogs_;
+    std::vector<std::string> offered_;
     DialogScript wander_;
     bool openUrlResult_ = true;
     int pumps_ = 0;

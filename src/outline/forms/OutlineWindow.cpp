@@ -137,8 +137,9 @@ void TMechOutline::RedrawAnew()
 
 void TMechOutline::SetScale1Click()
 {
-    const std::optional<std::string> answer =
-        CurrentUi().InputBox("Set new scale", " ", FormatText("%2g:1", sheet_->Scale));
+    // Offered as the number it reads back as, in fixed notation like the scale box.
+    const std::optional<std::string> answer = CurrentUi().InputBox(
+        "Set new scale", " ", SignificantText(sheet_->Scale, 6, ReadTextSmallest) + ":1");
     if (answer) {
         // A scale outside this range would push the drawing's coordinates past int.
         // "2:1" reads as 2; an answer without a number is refused like one out of range.
