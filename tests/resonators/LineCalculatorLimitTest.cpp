@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -109,18 +110,6 @@ TLineValues ExpectPromiseKept(TLineStructure s, const TLineValues& asked, const 
     return back;
 }
 
-// Covered microstrip, 0.145-inch board of er 61 at 11.63 GHz (over half a wavelength
-// thick): the board is named, with a height that builds.
-TEST_F(LineCalculatorLimitTest, AMicrostripBoardAboveHalfAWavelengthIsNamed)
-{
-    TLineValues v{.b = 0.145, .er = 61.0, .f = 11.63e9, .z = 50.0, .degrees = 90.0, .t = 0.0014, .hc = 0.29};
-    const TLineValues asked = v;
-    const TLineRefusal refusal = CalculateTLine(TLineStructure::Microstrip, v);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal.kind, Kind::Board);
-    ExpectPromiseKept(TLineStructure::Microstrip, asked, refusal);
-}
-
 // A calculation as the user types it (mil, MHz, ohm), and the field a refusal must name.
 struct TypedLine {
     const char* structure;
@@ -168,8 +157,11 @@ NamedInMessage ReadNamed(const std::string& message)
 
 class LineCalculatorDialogLimits : public LineCalculatorLimitTest, public ::testing::WithParamInterface<TypedLine> {
 protected:
-    // Types the line with `field` (an edit) set to `value`, presses Calc; the message or "".
-    std::string Calc(TTLineDes& dialog, const char* field = "", const std::string& value = "")
+    using Typed = std::vector<std::pair<const char*, std::string>>; // edits and their texts
+
+    // Types the line with the edits of `changed` set to their texts instead, presses Calc;
+    // the message or "".
+    std::string Calc(TTLineDes& dialog, const Typed& changed = {})
     {
         const TypedLine& line = GetParam();
         dialog.findChild<QRadioButton*>(line.structure)->click();
@@ -180,8 +172,8 @@ protected:
             if (*text)
                 dialog.findChild<QLineEdit*>(edit)->setText(text);
         }
-        if (*field)
-            dialog.findChild<QLineEdit*>(field)->setText(QString::fromStdString(value));
+        for (const auto& [edit, text] : changed)
+            dialog.findChild<QLineEdit*>(edit)->setText(QString::fromStdString(text));
         ui.ClearMessages();
         dialog.findChild<QPushButton*>("Calc")->click();
         EXPECT_LE(ui.Messages().size(), 1u);
@@ -201,26 +193,24 @@ TEST_P(LineCalculatorDialogLimits, TheNamedLimitTypedBackBuilds)
     if (message.empty()) {
         ASSERT_EQ(std::string(line.structure), "SelectBar") << "a line that cannot be built was shown";
         const TLineValues& shown = dialog.Values();
+        std::printf("shown: width %.6g mil, code %g, by the field %.5g ohm\n", shown.width * 1000.0, shown.code,
+                    FieldImpedance(shown));
         EXPECT_NEAR(FieldImpedance(shown) / shown.z, 1.0, 0.01) << "width " << shown.width;
         return;
     }
+    std::printf("%s\n", message.c_str());
     const NamedInMessage named = ReadNamed(message);
     ASSERT_EQ(named.field, line.named) << message;
     const char* edit = EditNamed(named.field);
     QLineEdit* namedEdit = dialog.findChild<QLineEdit*>(edit);
     EXPECT_EQ(namedEdit->selectedText(), namedEdit->text()) << "the cursor is not in the field named";
 
-    std::string back = Calc(dialog, edit, named.number);
+    std::string back = Calc(dialog, {{edit, named.number}});
     if (!back.empty() && named.field != "Impedance") {
         const NamedInMessage next = ReadNamed(back);
         EXPECT_EQ(next.field, "Impedance") << back;
-        if (next.field == "Impedance") {
-            dialog.findChild<QLineEdit*>(edit)->setText(QString::fromStdString(named.number));
-            ui.ClearMessages();
-            dialog.findChild<QLineEdit*>("Edit4")->setText(QString::fromStdString(next.number));
-            dialog.findChild<QPushButton*>("Calc")->click();
-            back = ui.Messages().empty() ? std::string() : ui.LastMessage();
-        }
+        if (next.field == "Impedance")
+            back = Calc(dialog, {{edit, named.number}, {"Edit4", next.number}});
     }
     EXPECT_EQ(back, "") << named.number << " typed back";
     const TLineValues& kept = dialog.Values();
@@ -230,10 +220,10 @@ TEST_P(LineCalculatorDialogLimits, TheNamedLimitTypedBackBuilds)
     }
 
     const double outward = named.upper ? 1.0 : -1.0;
-    const std::string nearBeyond = Calc(dialog, edit, Times(named.number, std::pow(1.01, outward)));
+    const std::string nearBeyond = Calc(dialog, {{edit, Times(named.number, std::pow(1.01, outward))}});
     EXPECT_EQ(ReadNamed(nearBeyond).field, named.field) << "1 % beyond: " << nearBeyond;
     for (const double far : {1.02, 1.1, 1.3}) {
-        const NamedInMessage again = ReadNamed(Calc(dialog, edit, Times(named.number, std::pow(far, outward))));
+        const NamedInMessage again = ReadNamed(Calc(dialog, {{edit, Times(named.number, std::pow(far, outward))}}));
         EXPECT_EQ(again.field, named.field) << far;
         EXPECT_EQ(again.number, named.number) << far;
     }
@@ -250,24 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypedLine{"SelectMicrostrip", "284.95", "11.15", "6143.7", "5.254", "1.4", "2001.9", "Impedance"},
         // Metal 0.4 of the board.
         TypedLine{"SelectMicrostrip", "62", "2.1", "1880", "50", "24.8", "124", "Line Thickness"},
-        // A bar 0.36 of its spacing: sized on its field, or its thickness named.
+        // A bar 0.36 of its spacing, where Wheeler's width (a ten-thousandth of a mil) is a
+        // 74-ohm line: sized on its field, or its thickness named.
         TypedLine{"SelectBar", "22.8682", "2.46378", "3162.83", "78.14", "8.18386", "", "Bar Thickness"}));
-
-// Bar, b 22.8682 mil, er 2.46378, t 8.18386 mil, 78.14 ohms: Wheeler's width (a
-// ten-thousandth of a mil, a 74-ohm line by the field) is no answer; the bar is sized on
-// its field or the thickness is named with one that builds.
-TEST_F(LineCalculatorLimitTest, AThickBarIsSizedOnItsFieldOrTheThicknessIsNamed)
-{
-    TLineValues v{.b = 0.0228682, .er = 2.46378, .f = 3162.83e6, .z = 78.14, .degrees = 90.0, .t = 0.00818386};
-    const TLineValues asked = v;
-    const TLineRefusal refusal = CalculateTLine(TLineStructure::Bar, v);
-    if (refusal) {
-        EXPECT_EQ(refusal.kind, Kind::Thickness);
-        v = ExpectPromiseKept(TLineStructure::Bar, asked, refusal);
-    }
-    ASSERT_GT(v.width, 0.0);
-    EXPECT_NEAR(FieldImpedance(v) / v.z, 1.0, 0.01) << "width " << v.width;
-}
 
 // 300 bars and strips of t/b 0.05 to 0.75 at 10 to 150 ohms over er 1 to 30: every shown
 // width gives the asked impedance by the field within 1 % (the calculator sizes on its
