@@ -10,15 +10,19 @@
 #include <QRadioButton>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "resonators/CrossSectionSolver.h"
-#include "resonators/forms/LineCalculatorForm.h"
+#include "design/TextFormat.h"
 #include "resonators/forms/TransmissionLineCalculator.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
+
+#include "BarFiniteDifference.h"
 
 namespace corvane::testing {
 namespace {
@@ -51,8 +55,7 @@ double Printed(const TLineRefusal& refusal)
 {
     const bool length = FieldOf(refusal.kind) != &TLineValues::z;
     const double factor = length ? 1000.0 : 1.0;
-    const std::string text = linecalc::LimitText(refusal.limit * factor, Upper(refusal.kind));
-    return std::strtod(text.c_str(), nullptr) / factor;
+    return std::strtod(refusal.shown.c_str(), nullptr) / factor;
 }
 
 std::string Describe(TLineStructure s, const TLineValues& v)
@@ -63,15 +66,9 @@ std::string Describe(TLineStructure s, const TLineValues& v)
     return text;
 }
 
-// The impedance of a bar or strip the calculator shows, solved again on a finer mesh
-// than the calculator's (every panel count raised by half).
-double FieldImpedance(const TLineValues& v)
-{
-    FieldCrossSection x;
-    x.planeSpacing = v.b;
-    x.conductors = {FieldConductor::Bar(0.0, v.b / 2.0, v.width, v.t)};
-    return LineImpedance(SolveCrossSection(x, 1.5), 0, v.er);
-}
+// The impedance of a bar or strip the calculator shows, by a field solution of another
+// method than the calculator's (finite differences against its boundary elements).
+double FieldImpedance(const TLineValues& v) { return FiniteDifferenceBarImpedance(v.width, v.b, v.t, v.er); }
 
 // The refusal's promise: the printed limit typed back builds, or (a board or thickness
 // that promised some impedance) is refused naming an impedance whose limit builds; 1 %
@@ -81,8 +78,8 @@ TLineValues ExpectPromiseKept(TLineStructure s, const TLineValues& asked, const 
 {
     SCOPED_TRACE(Describe(s, asked) + " refused, kind " + std::to_string(static_cast<int>(refusal.kind)) +
                  " limit " + std::to_string(refusal.limit));
-    EXPECT_GT(refusal.limit, 0.0) << "a refusal that names no field or limit";
-    if (!(refusal.limit > 0.0))
+    EXPECT_FALSE(refusal.shown.empty()) << "a refusal that names no field or limit";
+    if (refusal.shown.empty())
         return {};
     double TLineValues::*field = FieldOf(refusal.kind);
     const bool upper = Upper(refusal.kind);
@@ -113,60 +110,150 @@ TLineValues ExpectPromiseKept(TLineStructure s, const TLineValues& asked, const 
     return back;
 }
 
-// Covered microstrip, 0.145-inch board of er 61 at 11.63 GHz (over half a wavelength
-// thick): the board is named, with a height that builds.
-TEST_F(LineCalculatorLimitTest, AMicrostripBoardAboveHalfAWavelengthIsNamed)
+// A calculation as the user types it (mil, MHz, ohm), and the field a refusal must name.
+struct TypedLine {
+    const char* structure;
+    const char* b;
+    const char* er;
+    const char* f;
+    const char* z;
+    const char* t;
+    const char* hc; // microstrip only
+    const char* named;
+};
+
+// The edits of the fields a refusal may name, by caption.
+const char* EditNamed(const std::string& caption)
 {
-    TLineValues v{.b = 0.145, .er = 61.0, .f = 11.63e9, .z = 50.0, .degrees = 90.0, .t = 0.0014, .hc = 0.29};
-    const TLineValues asked = v;
-    const TLineRefusal refusal = CalculateTLine(TLineStructure::Microstrip, v);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal.kind, Kind::Board);
-    ExpectPromiseKept(TLineStructure::Microstrip, asked, refusal);
+    if (caption == "Substrate Height" || caption == "Ground Plane Spacing")
+        return "Edit1";
+    if (caption == "Impedance")
+        return "Edit4";
+    if (caption == "Line Thickness" || caption == "Bar Thickness")
+        return "Edit6";
+    return caption == "Cover Height" ? "Edit7" : "";
 }
 
-// The dialog names the field and its limit, and puts the cursor there.
-TEST_F(LineCalculatorLimitTest, TheDialogNamesTheBoard)
+// A named limit read off a message "<field> must be at most|least <number> ...".
+struct NamedInMessage {
+    std::string field;
+    bool upper = true;
+    std::string number; // as printed
+};
+
+NamedInMessage ReadNamed(const std::string& message)
 {
-    TTLineDes dialog;
-    dialog.findChild<QRadioButton*>("SelectMicrostrip")->click();
-    dialog.findChild<QLineEdit*>("Edit1")->setText("145");
-    dialog.findChild<QLineEdit*>("Edit2")->setText("61");
-    dialog.findChild<QLineEdit*>("Edit3")->setText("11630");
-    dialog.findChild<QLineEdit*>("Edit4")->setText("50");
-    dialog.findChild<QLineEdit*>("Edit5")->setText("90");
-    dialog.findChild<QLineEdit*>("Edit6")->setText("1.4");
-    dialog.findChild<QLineEdit*>("Edit7")->setText("290");
-    dialog.findChild<QPushButton*>("Calc")->click();
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.LastMessage().rfind("Substrate Height must be at most ", 0), 0u) << ui.LastMessage();
+    NamedInMessage named;
+    const size_t at = message.find(" must be at ");
+    if (at == std::string::npos)
+        return named;
+    named.field = message.substr(0, at);
+    const size_t side = at + std::strlen(" must be at ");
+    named.upper = message.compare(side, 4, "most") == 0;
+    const size_t number = message.find(' ', side) + 1;
+    named.number = message.substr(number, message.find(' ', number) - number);
+    return named;
 }
 
-// Bar, b 22.8682 mil, er 2.46378, t 8.18386 mil, 78.14 ohms: Wheeler's width (a
-// ten-thousandth of a mil, a 74-ohm line by the field) is no answer; the bar is sized on
-// its field or the thickness is named with one that builds.
-TEST_F(LineCalculatorLimitTest, AThickBarIsSizedOnItsFieldOrTheThicknessIsNamed)
-{
-    TLineValues v{.b = 0.0228682, .er = 2.46378, .f = 3162.83e6, .z = 78.14, .degrees = 90.0, .t = 0.00818386};
-    const TLineValues asked = v;
-    const TLineRefusal refusal = CalculateTLine(TLineStructure::Bar, v);
-    if (refusal) {
-        EXPECT_EQ(refusal.kind, Kind::Thickness);
-        v = ExpectPromiseKept(TLineStructure::Bar, asked, refusal);
+class LineCalculatorDialogLimits : public LineCalculatorLimitTest, public ::testing::WithParamInterface<TypedLine> {
+protected:
+    using Typed = std::vector<std::pair<const char*, std::string>>; // edits and their texts
+
+    // Types the line with the edits of `changed` set to their texts instead, presses Calc;
+    // the message or "".
+    std::string Calc(TTLineDes& dialog, const Typed& changed = {})
+    {
+        const TypedLine& line = GetParam();
+        dialog.findChild<QRadioButton*>(line.structure)->click();
+        const std::pair<const char*, const char*> typed[] = {{"Edit1", line.b}, {"Edit2", line.er}, {"Edit3", line.f},
+                                                             {"Edit4", line.z}, {"Edit5", "90"},   {"Edit6", line.t},
+                                                             {"Edit7", line.hc}};
+        for (const auto& [edit, text] : typed) {
+            if (*text)
+                dialog.findChild<QLineEdit*>(edit)->setText(text);
+        }
+        for (const auto& [edit, text] : changed)
+            dialog.findChild<QLineEdit*>(edit)->setText(QString::fromStdString(text));
+        ui.ClearMessages();
+        dialog.findChild<QPushButton*>("Calc")->click();
+        EXPECT_LE(ui.Messages().size(), 1u);
+        return ui.Messages().empty() ? std::string() : ui.LastMessage();
     }
-    ASSERT_GT(v.width, 0.0);
-    EXPECT_NEAR(FieldImpedance(v) / v.z, 1.0, 0.01) << "width " << v.width;
+    static std::string Times(const std::string& number, double factor) { return SignificantText(std::stod(number) * factor, 12); }
+};
+
+// The named field and limit: typed back it builds (or names the impedance, whose limit
+// then builds), 1 % beyond it is refused naming the same field, and values further beyond
+// name the same limit; a line that is shown gives its impedance by the field.
+TEST_P(LineCalculatorDialogLimits, TheNamedLimitTypedBackBuilds)
+{
+    const TypedLine& line = GetParam();
+    TTLineDes dialog;
+    const std::string message = Calc(dialog);
+    if (message.empty()) {
+        ASSERT_EQ(std::string(line.structure), "SelectBar") << "a line that cannot be built was shown";
+        const TLineValues& shown = dialog.Values();
+        std::printf("shown: width %.6g mil, code %g, by the field %.5g ohm\n", shown.width * 1000.0, shown.code,
+                    FieldImpedance(shown));
+        EXPECT_NEAR(FieldImpedance(shown) / shown.z, 1.0, 0.01) << "width " << shown.width;
+        return;
+    }
+    std::printf("%s\n", message.c_str());
+    const NamedInMessage named = ReadNamed(message);
+    ASSERT_EQ(named.field, line.named) << message;
+    const char* edit = EditNamed(named.field);
+    QLineEdit* namedEdit = dialog.findChild<QLineEdit*>(edit);
+    EXPECT_EQ(namedEdit->selectedText(), namedEdit->text()) << "the cursor is not in the field named";
+
+    std::string back = Calc(dialog, {{edit, named.number}});
+    if (!back.empty() && named.field != "Impedance") {
+        const NamedInMessage next = ReadNamed(back);
+        EXPECT_EQ(next.field, "Impedance") << back;
+        if (next.field == "Impedance")
+            back = Calc(dialog, {{edit, named.number}, {"Edit4", next.number}});
+    }
+    EXPECT_EQ(back, "") << named.number << " typed back";
+    const TLineValues& kept = dialog.Values();
+    EXPECT_GT(kept.width, 0.0);
+    if (back.empty() && std::string(line.structure) == "SelectBar") {
+        EXPECT_NEAR(FieldImpedance(kept) / kept.z, 1.0, 0.01) << "width " << kept.width;
+    }
+
+    const double outward = named.upper ? 1.0 : -1.0;
+    const std::string nearBeyond = Calc(dialog, {{edit, Times(named.number, std::pow(1.01, outward))}});
+    EXPECT_EQ(ReadNamed(nearBeyond).field, named.field) << "1 % beyond: " << nearBeyond;
+    for (const double far : {1.02, 1.1, 1.3}) {
+        const NamedInMessage again = ReadNamed(Calc(dialog, {{edit, Times(named.number, std::pow(far, outward))}}));
+        EXPECT_EQ(again.field, named.field) << far;
+        EXPECT_EQ(again.number, named.number) << far;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineCalculatorDialogLimits,
+    ::testing::Values(
+        // A board of er 61 at 11.63 GHz, above half a wavelength.
+        TypedLine{"SelectMicrostrip", "145", "61", "11630", "50", "1.4", "290", "Substrate Height"},
+        // A cover below the board and its metal.
+        TypedLine{"SelectMicrostrip", "67.87", "2.691", "1784.7", "88.56", "0.146", "46.92", "Cover Height"},
+        // An impedance below the widest strip's.
+        TypedLine{"SelectMicrostrip", "284.95", "11.15", "6143.7", "5.254", "1.4", "2001.9", "Impedance"},
+        // Metal 0.4 of the board.
+        TypedLine{"SelectMicrostrip", "62", "2.1", "1880", "50", "24.8", "124", "Line Thickness"},
+        // A bar 0.36 of its spacing, where Wheeler's width (a ten-thousandth of a mil) is a
+        // 74-ohm line: sized on its field, or its thickness named.
+        TypedLine{"SelectBar", "22.8682", "2.46378", "3162.83", "78.14", "8.18386", "", "Bar Thickness"}));
 
 // 300 bars and strips of t/b 0.05 to 0.75 at 10 to 150 ohms over er 1 to 30: every shown
-// width gives the asked impedance by the field within 1 % (the calculator sizes on the
-// field within 0.01 %, the finer mesh moves it under 0.3 %; Wheeler's formula where it
-// serves is within 0.7 %); every refusal names the thickness, and keeps its promise.
+// width gives the asked impedance by the field within 1 % (the calculator sizes on its
+// field within 0.01 %, whose panels and the judge's mesh each miss by under 0.3 %;
+// Wheeler's formula where it serves is within 0.7 %); every refusal of metal thicker
+// than the formula serves names the thickness, and keeps its promise.
 TEST_F(LineCalculatorLimitTest, EveryBarOfAnyThicknessGivesItsImpedanceByTheField)
 {
     SeededDraw draw(73);
     const int designs = std::getenv("CORVANE_BIG_SAMPLES") ? 3000 : 300;
-    int shown = 0, refused = 0;
+    int shown = 0, refused = 0, namingThickness = 0;
     for (int i = 0; i < designs; ++i) {
         const TLineStructure s = draw.Chance(0.5) ? TLineStructure::Bar : TLineStructure::Stripline;
         TLineValues v;
@@ -181,6 +268,7 @@ TEST_F(LineCalculatorLimitTest, EveryBarOfAnyThicknessGivesItsImpedanceByTheFiel
         const TLineRefusal refusal = CalculateTLine(s, v);
         if (refusal) {
             ++refused;
+            namingThickness += refusal.kind == Kind::Thickness ? 1 : 0;
             // Metal the formula serves names the impedance it reaches, as thin strips do.
             if (asked.t > 0.15 * asked.b) {
                 EXPECT_EQ(refusal.kind, Kind::Thickness);
@@ -192,7 +280,7 @@ TEST_F(LineCalculatorLimitTest, EveryBarOfAnyThicknessGivesItsImpedanceByTheFiel
         ++shown;
         EXPECT_NEAR(FieldImpedance(v) / asked.z, 1.0, 0.01) << "w/b " << v.width / v.b << " code " << v.code;
     }
-    std::printf("%d shown, %d refused naming the thickness\n", shown, refused);
+    std::printf("%d shown, %d refused (%d naming the thickness)\n", shown, refused, namingThickness);
 }
 
 // Covered microstrip over boards up to and beyond half a wavelength, thin and thick

@@ -542,10 +542,10 @@ void ExpectLimitTypedBack(TLineStructure structure, const TLineValues& asked, co
     switch (refusal.kind) {
     case Kind::ImpedanceAbove:
     case Kind::ImpedanceBelow: {
-        if (!(refusal.limit > 0.0))
+        if (refusal.shown.empty())
             return; // nothing reached; the cause was not one field
         const bool above = refusal.kind == Kind::ImpedanceAbove;
-        v.z = refusal.limit;
+        v.z = std::stod(refusal.shown) * DimBlock->ImpedanceFactor;
         EXPECT_FALSE(CalculateTLine(structure, v)) << "the limit named is built";
         v = asked;
         v.z = refusal.limit * (above ? 1.01 : 1.0 / 1.01);
@@ -554,7 +554,7 @@ void ExpectLimitTypedBack(TLineStructure structure, const TLineValues& asked, co
         v.z = refusal.limit * (above ? draw.LogUniform(1.02, 1e3) : 1.0 / draw.LogUniform(1.02, 1e3));
         const TLineRefusal other = CalculateTLine(structure, v);
         EXPECT_EQ(other.kind, refusal.kind) << "Z " << v.z;
-        EXPECT_EQ(other.limit, refusal.limit) << "Z " << v.z << ": the limit is the same whatever Z";
+        EXPECT_EQ(other.shown, refusal.shown) << "Z " << v.z << ": the limit is the same whatever Z";
         return;
     }
     case Kind::Thickness:
@@ -566,29 +566,26 @@ void ExpectLimitTypedBack(TLineStructure structure, const TLineValues& asked, co
                                      : refusal.kind == Kind::Board   ? &TLineValues::b
                                                                      : &TLineValues::hc;
         const bool upper = refusal.kind != Kind::Cover;
-        // As the message prints them: lengths in the display unit, impedances in ohms.
-        const auto printed = [](double value, bool top, double factor) {
-            return std::stod(linecalc::LimitText(value * factor, top)) / factor;
-        };
-        v.*field = printed(refusal.limit, upper, DimBlock->LengthFactor);
+        // As the message prints them, in display units.
+        const auto printed = [](const TLineRefusal& named, double toBase) { return std::stod(named.shown) * toBase; };
+        v.*field = printed(refusal, 1.0 / DimBlock->LengthFactor);
         TLineRefusal next = CalculateTLine(structure, v);
         // Fields that bound each other: each named limit typed back in turn; over the
         // whole range (boards of many wavelengths) the chain takes up to three steps.
-        for (int step = 0; step < 3 && next && next.limit > 0.0; ++step) {
+        for (int step = 0; step < 3 && next && !next.shown.empty(); ++step) {
             const bool impedance = next.kind == Kind::ImpedanceAbove || next.kind == Kind::ImpedanceBelow;
             double TLineValues::*named = impedance                      ? &TLineValues::z
                                          : next.kind == Kind::Thickness ? &TLineValues::t
                                          : next.kind == Kind::Board     ? &TLineValues::b
                                                                         : &TLineValues::hc;
-            const bool top = next.kind != Kind::Cover && next.kind != Kind::ImpedanceBelow;
-            v.*named = printed(next.limit, top, impedance ? 1.0 : DimBlock->LengthFactor);
+            v.*named = printed(next, impedance ? DimBlock->ImpedanceFactor : 1.0 / DimBlock->LengthFactor);
             next = CalculateTLine(structure, v);
         }
         // Known residual: on covered microstrip boards of more than ten wavelengths the
         // dispersion model's reach is broken into pieces, and the chain may end at the
         // impedance field with no limit it can print.
         const double wavelengths = v.b * std::sqrt(v.er) * v.f / (299792458.0 * 39.37007874015748);
-        if (structure == TLineStructure::Microstrip && wavelengths > 10.0 && next.limit == 0.0 &&
+        if (structure == TLineStructure::Microstrip && wavelengths > 10.0 && next.shown.empty() &&
             next.kind == Kind::ImpedanceAbove) {
             std::printf("residual: a board of %.0f wavelengths ends its chain naming the impedance\n", wavelengths);
             return;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "resonators/forms/LineCalculatorForm.h"
 #include "design/forms/EditNumbers.h"
@@ -210,10 +211,13 @@ bool TCapIndDes::RefuseUnbuildable()
     const auto [capacitance, size, third, er] = values_;
     const std::string length = " " + FieldText(dim.LengthUnit);
     const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
-    // Limits rounded inwards to four figures, as typed back they build.
+    // Limits rounded inwards with the digits needed for the number typed back to pass.
     const auto below = [&](QLineEdit* edit, const QLabel* caption, double inches, const std::string& what) {
-        FieldReader(true).Refuse(edit, name(caption) + " must be below " + linecalc::LimitText(inches * dim.LengthFactor, true) +
-                                           length + ", " + what);
+        const double toBase = 1.0 / dim.LengthFactor;
+        const auto passes = [&](double shown) { return shown * toBase < inches; };
+        FieldReader(true).Refuse(edit, name(caption) + " must be below " +
+                                           LimitText(inches / toBase, Allowed::Below, passes, linecalc::LimitFigures) + length +
+                                           ", " + what);
         return true;
     };
     if (!SecondConstruction()) {
@@ -230,8 +234,10 @@ bool TCapIndDes::RefuseUnbuildable()
         return false;
     }
     if (capacitance <= CoaxialCapSmallest) {
+        const double toBase = 1.0 / dim.CapacitanceFactor;
+        const auto passes = [toBase](double shown) { return shown * toBase > CoaxialCapSmallest; };
         FieldReader(true).Refuse(ui_->Edit1, name(ui_->Panel1) + " must be above " +
-                                                 linecalc::LimitText(CoaxialCapSmallest * dim.CapacitanceFactor, false) +
+                                                 LimitText(CoaxialCapSmallest / toBase, Allowed::Above, passes, linecalc::LimitFigures) +
                                                  " " + FieldText(dim.CapacitanceUnit) + ", the end fringe of a bare wire");
         return true;
     }

@@ -32,18 +32,6 @@ QString Fixed(double v)
     return QString::fromStdString(SignificantText(v, 4));
 }
 
-std::string LimitText(double shown, bool upper)
-{
-    if (!(shown > 0.0) || !std::isfinite(shown))
-        return SignificantText(shown, 4);
-    const double unit = std::pow(10.0, std::floor(std::log10(shown)) - 3.0);
-    double inward = (upper ? std::floor(shown / unit) : std::ceil(shown / unit)) * unit;
-    // A limit that rounds onto itself is stepped inside: the bound it names may be strict.
-    if (upper ? inward >= shown : inward <= shown)
-        inward += upper ? -unit : unit;
-    return SignificantText(inward, 4);
-}
-
 QString DimensionsCaption(const DIMSET& dim)
 {
     return Format("Dimensions are expressed as %ss, %s, and %ss", UnitName(dim.ImpedanceUnit).c_str(),

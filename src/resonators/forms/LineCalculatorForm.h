@@ -33,9 +33,9 @@ QString Format(const char* pattern, Args... args)
 // would read 0.000 for a value that is not 0.
 QString Fixed(double v);
 
-// A limit a message or the limits box names, to four figures rounded inwards (down for
-// an upper limit, up for a lower one), so that the number shown is one that builds.
-std::string LimitText(double shown, bool upper);
+// The figures a limit a message or the limits box names has at least (design/LimitText.h
+// adds those the number needs to pass typed back).
+inline constexpr int LimitFigures = 4;
 
 // "Dimensions are expressed as ..." for the display units.
 QString DimensionsCaption(const DIMSET& dim);

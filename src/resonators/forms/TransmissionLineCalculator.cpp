@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -38,6 +40,7 @@ constexpr double SpeedOfLight = 299792458.0;      // m/s
 constexpr double InchesPerMetre = 39.37007874015748;
 
 using linecalc::Fixed;
+using linecalc::LimitFigures;
 
 // A frequency in the smaller units runs to more digits than the field's width holds:
 // the field widens to its number and shows it from the first digit.
@@ -268,27 +271,30 @@ bool Accepts(TLineStructure structure, const TLineValues& asked, TLineValues* ke
     return true;
 }
 
-// A limit as the message prints it (rounded inward to four figures, in the display
-// unit: shown = base x `toShown`), moved further in until the printed value itself is
-// kept by `keeps`; the value of the edge whose printing that is, 0 when none near it is.
-template <typename Keeps>
-double PrintableLimit(double edge, bool upper, double toShown, const Keeps& keeps)
+// What Calc keeps (CalculateTLine): an impedance inside the reach of the other fields
+// that Accepts. The test a named limit typed back is held to.
+bool Kept(TLineStructure structure, const TLineValues& v)
 {
-    constexpr int UnitSteps = 8;      // a unit of the fourth figure each, then ...
-    constexpr int GrowingSteps = 10;  // ... steps doubling from a part in 1e3 (a broken reach)
-    constexpr double Inside = 1e-12;  // a printed value read back lies on a unit: step past it
-    for (int k = 0; k < UnitSteps + GrowingSteps; ++k) {
-        const double printed = std::strtod(linecalc::LimitText(edge * toShown, upper).c_str(), nullptr) / toShown;
-        if (keeps(printed))
-            return edge;
-        const double step = k < UnitSteps ? Inside : 1e-3 * std::exp2(k - UnitSteps);
-        edge = printed * (upper ? 1.0 - step : 1.0 + step);
-    }
-    return 0.0;
+    const TLineReach reach = ReachOfTLine(structure, v);
+    return reach.any && v.z >= reach.low && v.z <= reach.high && Accepts(structure, v);
 }
 
-double LengthToShown() { return DimBlock ? DimBlock->LengthFactor : 1.0; }
-double ImpedanceToShown() { return DimBlock && DimBlock->ImpedanceFactor != 0.0 ? 1.0 / DimBlock->ImpedanceFactor : 1.0; }
+double LengthToBase() { return DimBlock && DimBlock->LengthFactor != 0.0 ? 1.0 / DimBlock->LengthFactor : 1.0; }
+double ImpedanceToBase() { return DimBlock ? DimBlock->ImpedanceFactor : 1.0; }
+
+// A limit of a field as its message names it: `edge` (base units) in display units
+// (shown x `toBase` is base, as the field reads it), rounded inward with the digits
+// needed for the number typed back to be kept by `keeps`; no limit where none is.
+template <typename Keeps>
+TLineRefusal NamedLimit(TLineRefusal::Kind kind, double edge, Allowed side, double toBase, const Keeps& keeps)
+{
+    const auto keepsShown = [&](double shown) { return keeps(shown * toBase); };
+    std::string shown = LimitText(edge / toBase, side, keepsShown, LimitFigures);
+    double typedBack = 0.0;
+    if (!ParseNumber(shown, typedBack) || !keepsShown(typedBack))
+        return {kind, 0.0, {}};
+    return {kind, edge, std::move(shown)};
+}
 
 // The edge of the values of a length field that `keeps` accepts, from the typed (refused)
 // value towards smaller (`direction` -1) or larger (+1) ones within the field's range:
@@ -327,40 +333,44 @@ double LengthEdge(double typed, int direction, const Keeps& keeps)
     }
 }
 
-// The thickness, board or cover limit: the edge of the field's values at which the line
-// is kept with everything else as typed, printed so that it builds; 0 when none is.
-template <typename Keeps>
-double NamedLength(const TLineValues& v, double TLineValues::*field, int direction, const Keeps& keeps)
+// The thickness, board or cover limit: the edge of the field's values at which `finds`
+// holds with everything else as typed, named so that `keeps` holds for the number typed
+// back (`finds` the cheaper test of the same edge); no limit when none is.
+template <typename Finds, typename Keeps>
+TLineRefusal NamedLength(TLineRefusal::Kind kind, const TLineValues& v, double TLineValues::*field, int direction,
+                         const Finds& finds, const Keeps& keeps)
 {
     TLineValues trial = v;
-    const auto keepsAt = [&](double length) {
+    const auto at = [&](double length, const auto& test) {
         trial.*field = length;
-        return keeps(trial);
+        return FieldRanges::Length.Contains(length) && test(trial);
     };
-    const double edge = LengthEdge(v.*field, direction, keepsAt);
+    const double edge = LengthEdge(v.*field, direction, [&](double length) { return at(length, finds); });
     if (!(edge > 0.0))
-        return 0.0;
-    return PrintableLimit(edge, direction < 0, LengthToShown(), keepsAt);
+        return {kind, 0.0, {}};
+    return NamedLimit(kind, edge, direction < 0 ? Allowed::AtMost : Allowed::AtLeast, LengthToBase(),
+                      [&](double length) { return at(length, keeps); });
 }
 
 // The thickest bar that still reaches the typed impedance: the field's narrowest bar
 // sets the highest impedance, which falls as the bar thickens. Where no bar the field
 // sizes reaches it, the formula's thickest metal, which reaches further (its impedance
-// limit follows when it is typed back). 0: not even that builds.
-double ThickestBarFor(TLineStructure structure, const TLineValues& v)
+// limit follows when it is typed back). No limit: not even that builds.
+TLineRefusal ThickestBarFor(TLineStructure structure, const TLineValues& v)
 {
+    using Kind = TLineRefusal::Kind;
     const double formula = FormulaThicknessRatio * v.b;
     TLineValues check = v;
     const double edge = ThickestBarReaching(v.z, v.b, v.er, formula * (1.0 + 1e-9), v.t);
     if (std::isfinite(edge)) {
-        return PrintableLimit(edge, true, LengthToShown(), [&](double t) {
+        return NamedLimit(Kind::Thickness, edge, Allowed::AtMost, LengthToBase(), [&](double t) {
             check.t = t;
-            return Accepts(structure, check);
+            return Kept(structure, check);
         });
     }
-    return PrintableLimit(formula, true, LengthToShown(), [&](double t) {
+    return NamedLimit(Kind::Thickness, formula, Allowed::AtMost, LengthToBase(), [&](double t) {
         check.t = t;
-        return ReachesAny(structure, check);
+        return !FieldSized(structure, check) && ReachesAny(structure, check);
     });
 }
 
@@ -372,32 +382,32 @@ TLineRefusal LengthRefusal(TLineStructure structure, const TLineValues& v)
     using Kind = TLineRefusal::Kind;
     const auto reaches = [structure](const TLineValues& trial) { return ReachesAny(structure, trial); };
     if (!CoverClears(structure, v)) {
-        if (const double hc = NamedLength(v, &TLineValues::hc, +1, reaches); hc > 0.0)
-            return {Kind::Cover, hc};
+        if (TLineRefusal cover = NamedLength(Kind::Cover, v, &TLineValues::hc, +1, reaches, reaches); !cover.shown.empty())
+            return cover;
     }
     if (SectionOf(structure) != linecalc::Section::Round) {
-        if (const double t = NamedLength(v, &TLineValues::t, -1, reaches); t > 0.0)
-            return {Kind::Thickness, t};
+        if (TLineRefusal t = NamedLength(Kind::Thickness, v, &TLineValues::t, -1, reaches, reaches); !t.shown.empty())
+            return t;
     }
     if (structure == TLineStructure::Microstrip) {
-        if (const double b = NamedLength(v, &TLineValues::b, -1, reaches); b > 0.0)
-            return {Kind::Board, b};
+        if (TLineRefusal b = NamedLength(Kind::Board, v, &TLineValues::b, -1, reaches, reaches); !b.shown.empty())
+            return b;
     }
     return {};
 }
 
-// The impedance limit of the reach, printed so that it builds.
+// The impedance limit of the reach, named so that it builds.
 TLineRefusal ImpedanceRefusal(TLineStructure structure, const TLineValues& v, const TLineReach& reach)
 {
     using Kind = TLineRefusal::Kind;
     const bool below = v.z < reach.low;
-    const double edge = below ? reach.low : reach.high;
     TLineValues check = v;
-    const double limit = PrintableLimit(edge, !below, ImpedanceToShown(), [&](double z) {
-        check.z = z;
-        return Accepts(structure, check);
-    });
-    return {below ? Kind::ImpedanceBelow : Kind::ImpedanceAbove, limit};
+    return NamedLimit(below ? Kind::ImpedanceBelow : Kind::ImpedanceAbove, below ? reach.low : reach.high,
+                      below ? Allowed::AtLeast : Allowed::AtMost, ImpedanceToBase(), [&](double z) {
+                          check.z = z;
+                          return FieldRanges::Impedance.Contains(z) && z >= reach.low && z <= reach.high &&
+                                 Accepts(structure, check);
+                      });
 }
 
 // Why the typed values are not kept, naming the field that is the cause and its limit.
@@ -406,25 +416,29 @@ TLineRefusal WhyRefused(TLineStructure structure, const TLineValues& v, const TL
     using Kind = TLineRefusal::Kind;
     // A bar the field sizes that reaches no such impedance, or none at all: its thickness.
     if (FieldSized(structure, v) && (!reach.any || v.z > reach.high)) {
-        if (const double t = ThickestBarFor(structure, v); t > 0.0)
-            return {Kind::Thickness, t};
+        if (TLineRefusal t = ThickestBarFor(structure, v); !t.shown.empty())
+            return t;
     }
     if (!reach.any) {
         TLineRefusal cause = LengthRefusal(structure, v);
-        if (!cause && !CoverClears(structure, v))
-            cause = {Kind::Cover, v.b + v.t};
+        if (!cause && !CoverClears(structure, v)) {
+            const double board = v.b + v.t;
+            cause = NamedLimit(Kind::Cover, board, Allowed::Above, LengthToBase(),
+                               [board](double hc) { return hc > board; });
+        }
         if (!cause)
             cause.kind = Kind::ImpedanceAbove;
         return cause;
     }
     const TLineRefusal impedance = ImpedanceRefusal(structure, v, reach);
-    if (impedance.limit > 0.0 || structure != TLineStructure::Microstrip)
+    if (!impedance.shown.empty() || structure != TLineStructure::Microstrip)
         return impedance;
     // A reach broken into pieces (a board of many wavelengths) names no impedance that
     // builds: a lower board that builds this one.
     const auto builds = [structure](const TLineValues& trial) { return Accepts(structure, trial); };
-    const double board = NamedLength(v, &TLineValues::b, -1, builds);
-    return board > 0.0 ? TLineRefusal{Kind::Board, board} : impedance;
+    const auto kept = [structure](const TLineValues& trial) { return Kept(structure, trial); };
+    const TLineRefusal board = NamedLength(Kind::Board, v, &TLineValues::b, -1, builds, kept);
+    return !board.shown.empty() ? board : impedance;
 }
 
 } // namespace
@@ -687,9 +701,10 @@ void TTLineDes::ShowTLineLimits()
 {
     const TLineReach reach = ReachOfTLine(Selected(), values_);
     const double zf = DimBlock->ImpedanceFactor;
-    const QString zLine = reach.any ? QString::fromStdString(" " + linecalc::LimitText(reach.low / zf, false) +
-                                                             " <  Z  < " + linecalc::LimitText(reach.high / zf, true))
-                                    : QString(" No Z reached");
+    const QString zLine =
+        reach.any ? QString::fromStdString(" " + LimitText(reach.low / zf, Allowed::AtLeast, LimitFigures) + " <  Z  < " +
+                                           LimitText(reach.high / zf, Allowed::AtMost, LimitFigures))
+                  : QString(" No Z reached");
     const auto texts = linecalc::LimitTexts(SectionOf(Selected()), values_.b, values_.er, values_.f, values_.width,
                                             *DimBlock, zLine);
     QLabel* rows[] = {ui_->Para1, ui_->Para2, ui_->Para3, ui_->Para4, ui_->Para5};
@@ -723,27 +738,26 @@ std::string TTLineDes::RefusalText(const TLineRefusal& refusal) const
     const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
     switch (refusal.kind) {
     case Kind::Thickness:
-        return name(ui_->Panel6) + " must be at most " + linecalc::LimitText(refusal.limit * dim.LengthFactor, true) +
-               length + ", the thickest metal this line is built with";
+        return name(ui_->Panel6) + " must be at most " + refusal.shown + length +
+               ", the thickest metal this line is built with";
     case Kind::Board:
-        return name(ui_->Panel1) + " must be at most " + linecalc::LimitText(refusal.limit * dim.LengthFactor, true) +
-               length + ", the highest board this line is built on at this frequency";
+        return name(ui_->Panel1) + " must be at most " + refusal.shown + length +
+               ", the highest board this line is built on at this frequency";
     case Kind::Cover:
-        return name(ui_->Panel7) + " must be at least " + linecalc::LimitText(refusal.limit * dim.LengthFactor, false) +
-               length + ", the lowest cover this line is built under";
+        return name(ui_->Panel7) + " must be at least " + refusal.shown + length +
+               ", the lowest cover this line is built under";
     case Kind::None:
     case Kind::ImpedanceAbove:
     case Kind::ImpedanceBelow:
         break;
     }
     const std::string impedance = name(ui_->Panel4);
-    if (!(refusal.limit > 0.0)) {
+    if (refusal.shown.empty()) {
         return impedance + " is beyond what this line reaches";
     }
     const bool above = refusal.kind == Kind::ImpedanceAbove;
-    return impedance + (above ? " must be at most " : " must be at least ") +
-           linecalc::LimitText(refusal.limit / dim.ImpedanceFactor, above) + " " + FieldText(dim.ImpedanceUnit) +
-           (above ? ", the highest this line reaches" : ", the lowest this line reaches");
+    return impedance + (above ? " must be at most " : " must be at least ") + refusal.shown + " " +
+           FieldText(dim.ImpedanceUnit) + (above ? ", the highest this line reaches" : ", the lowest this line reaches");
 }
 
 void TTLineDes::CallHelpClick()

@@ -49,10 +49,13 @@ TLineReach ReachOfTLine(TLineStructure structure, const TLineValues& v);
 // What a calculation could not build: an impedance beyond the structure's reach
 // (`limit` the nearest it reaches, ohms), or a metal thickness, board height or cover
 // height for which no impedance is built (`limit` the nearest one that is, inches).
+// `shown` is the limit as the message names it, in display units, a number that typed
+// back is kept; empty where no field or limit is named.
 struct TLineRefusal {
     enum class Kind { None, ImpedanceAbove, ImpedanceBelow, Thickness, Board, Cover };
     Kind kind = Kind::None;
     double limit = 0.0;
+    std::string shown;
     explicit operator bool() const { return kind != Kind::None; }
 };
 
