@@ -757,10 +757,6 @@ const Row TunedRodAtlas[] = {
     Tuned("interdigital, cap loaded, 60 deg, N 4, ratio 2", 8, 4, 50e6, 2.0, TunedRod, CavityRoad<InterCapLoaded4>),
     Tuned("interdigital, open stub, 90 deg, ratio 2", 8, 5, 200e6, 2.0, TunedWideStub, CavityRoad<InterStub5Wide>),
     Tuned("interdigital, open stub, 90 deg, ratio 0.5", 8, 5, 200e6, 0.5, TunedWideStub, CavityRoad<InterStub5Wide>),
-    Tuned("interdigital, open stub, 90 deg, N 4, ratio 2", 8, 4, 200e6, 2.0, TunedWideStub,
-          CavityRoad<InterStub4Wide>),
-    Tuned("interdigital, open stub, 90 deg, N 4, ratio 0.5", 8, 4, 200e6, 0.5, TunedWideStub,
-          CavityRoad<InterStub4Wide>),
 };
 
 // Every design type the Design menu leads to is a row, bar the automatic selections,
@@ -1166,7 +1162,18 @@ void QuarterWaveStubs(RoadAtlas& a, const Row&)
     });
 }
 
+// The even order of the wide open-stub interdigital between unequal ends needs an end
+// rod above 1000 ohm whatever the internal impedance (1077 to 1986 ohm from Zi 50 to 130
+// and bands of 10 to 20 %): no shop builds it, so it is refused naming the rod.
+constexpr const char* EndRodAbove1000 =
+    "Element values out of range: rod 1, a line of 1136.41 Ohm, is above the 1000 Ohm a line can be made to; no "
+    "smaller Internal Impedance (Ohm) builds it at these values, change the design!";
+
 const LimitRow Limits[] = {
+    {"interdigital, open stub, 90 deg, N 4, ratio 2", 8, EndRodAbove1000,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub4Wide, 2.0); }},
+    {"interdigital, open stub, 90 deg, N 4, ratio 0.5", 8, EndRodAbove1000,
+     +[](RoadAtlas& a, const Row&) { Cavity(a, InterStub4Wide, 0.5); }},
     {"stubs of 90 deg", 25, "Line Length in degs must be a number above 0 and below 90", QuarterWaveStubs},
     {"stubs with inverters of 90 deg", 26, "Line Length in degs must be a number above 0 and below 90",
      QuarterWaveStubs},
