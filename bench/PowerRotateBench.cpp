@@ -1,0 +1,141 @@
+// One Rotate press of the power analysis dialog, as a user makes it after a design far
+// below the sweep it inherits (1.78 to 1.98 GHz in 1-MHz steps, the built-in one): the
+// mismatch turned in 15-degree steps, 25 phases of 201 walks. The lines are a thousand
+// times longer in wavelengths there than at their centre, where the largest voltage
+// along each is looked for. Edge-coupled half-wave, TEM cavity and stub high-pass, each
+// of a high order over a wide band. Processor seconds per press, and the walks made.
+#include <benchmark/benchmark.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <ctime>
+
+#include "QuietUi.h"
+#include "design/Blocks.h"
+#include "power/forms/PowerAnalysisDialog.h"
+#include "prototype/ProtoChoice.h"
+#include "synthesis/CavityNetwork.h"
+#include "synthesis/EdgeCoupledNetwork.h"
+#include "synthesis/LadderToLines.h"
+
+namespace {
+
+using namespace corvane;
+
+void AskBand(int type, char filterClass, int order, double centre, double band)
+{
+    SPECDAT& s = *SpecBlock;
+    s.DesignType = type;
+    s.FilterClass = filterClass;
+    s.Order = order;
+    s.CenterFrequency = centre;
+    s.Bandwidth = band;
+    s.RippleDb = 0.1;
+    s.BandwidthLevelDb = 0.1;
+    s.TerminationRatio = 1.0;
+    s.SystemImpedance = 50.0;
+    s.InternalImpedance = 50.0;
+    s.TransferType = TransferChebyshev;
+    s.HairpinCouplingDb = 15.0;
+    s.ResonatorLengthDeg = type == 25 ? 45.0 : 60.0;
+    s.LoadingType = LoadingTapped;
+    WriteTwoPortHeader(*CircuitBlock);
+}
+
+// The built-in sweep and line Q, the power set-up not yet made; MHz and ohms shown.
+void InheritBuiltInSweep()
+{
+    DIMSET& d = *DimBlock;
+    d.FrequencyFactor = 1e6;
+    CopyText(d.FrequencyUnit, "MHz");
+    d.ImpedanceFactor = 1.0;
+    CopyText(d.ImpedanceUnit, "Ohm");
+    ANAPARAM& a = *AnaBlock;
+    a.StartFreq = 1.78e9;
+    a.StopFreq = 1.98e9;
+    a.StepFreq = 1e6;
+    a.CapQ = 2500;
+    a.IndQ = 650;
+    a.TLineQ = 650;
+    PWRDAT& p = *PowerBlock;
+    p.StartFreq = p.StopFreq = p.StepFreq = 0;
+    p.PowerValid = 0;
+}
+
+double ProcessorSeconds(std::clock_t since) { return double(std::clock() - since) / CLOCKS_PER_SEC; }
+
+// Presses Rotate (phase step `step` degrees) on the design in the blocks.
+void PressRotate(benchmark::State& state, bench::QuietRun& run, const char* step)
+{
+    for (auto _ : state) {
+        InheritBuiltInSweep();
+        TPower_Ana dialog;
+        dialog.findChild<QLineEdit*>("Phase")->setText(step);
+        const std::clock_t start = std::clock();
+        dialog.findChild<QPushButton*>("Rotate")->click();
+        state.counters["cpu_s"] = ProcessorSeconds(start);
+        state.counters["accepted"] = dialog.result() == QDialog::Accepted ? 1 : 0;
+        state.counters["messages"] = run.ui.messages;
+        if (!run.ui.last.empty())
+            state.SetLabel(run.ui.last.substr(0, 160));
+    }
+}
+
+template <int Order>
+void PowerRotateEdgeCoupled(benchmark::State& state)
+{
+    bench::QuietRun run;
+    AllocateDesignBlocks();
+    AskBand(9, 'B', Order, 2.4e6, 0.6e6);
+    if (MakeLowpassPrototype() != 0 || BuildEdgeCoupledNetwork() != 0) {
+        state.SkipWithError("edge-coupled design refused");
+        return;
+    }
+    PressRotate(state, run, "15");
+}
+BENCHMARK(PowerRotateEdgeCoupled<8>)->Unit(benchmark::kSecond)->Iterations(1);
+
+template <int Order>
+void PowerRotateTemCavity(benchmark::State& state)
+{
+    bench::QuietRun run;
+    AllocateDesignBlocks();
+    AskBand(6, 'B', Order, 1.9e6, 0.5e6);
+    if (MakeLowpassPrototype() != 0 || !BuildCavityNetwork(RodFinish::FormulasOnly)) {
+        state.SkipWithError("cavity design refused");
+        return;
+    }
+    PressRotate(state, run, "15");
+}
+BENCHMARK(PowerRotateTemCavity<9>)->Unit(benchmark::kSecond)->Iterations(1);
+
+template <int Order>
+void PowerRotateStubHighpass(benchmark::State& state)
+{
+    bench::QuietRun run;
+    AllocateDesignBlocks();
+    AskBand(25, 'H', Order, 1.5e6, 0.0);
+    if (MakeLowpassPrototype() != 0 || LadderToStubs() != 0) {
+        state.SkipWithError("stub high-pass refused");
+        return;
+    }
+    PressRotate(state, run, "15");
+}
+BENCHMARK(PowerRotateStubHighpass<11>)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The finest phase step the dialog takes on the edge-coupled design: two million
+// phases, ended by the press's budget of processor time.
+void PowerRotateFinestStep(benchmark::State& state)
+{
+    bench::QuietRun run;
+    AllocateDesignBlocks();
+    AskBand(9, 'B', 5, 2.4e9, 0.1e9);
+    if (MakeLowpassPrototype() != 0 || BuildEdgeCoupledNetwork() != 0) {
+        state.SkipWithError("edge-coupled design refused");
+        return;
+    }
+    PressRotate(state, run, "0.0002");
+}
+BENCHMARK(PowerRotateFinestStep)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
