@@ -27,35 +27,60 @@ double LargestOf(Complex a, Complex b, Complex gl)
     const Complex p = (a - b) / 2.0, m = (a + b) / 2.0;
     const double rising = std::norm(p), falling = std::norm(m);
     const Complex cross = p * std::conj(m);
-    const auto squared = [&](double t) {
-        const double grown = std::exp(2 * al * t);
-        return rising * grown + falling / grown + 2 * (cross * std::polar(1.0, 2 * be * t)).real();
+    // The square at t from e^(2 al t) and e^(2j be t).
+    const auto squaredOf = [&](double grown, Complex turn) {
+        return rising * grown + falling / grown + 2 * (cross * turn).real();
     };
+    const auto squared = [&](double t) { return squaredOf(std::exp(2 * al * t), std::polar(1.0, 2 * be * t)); };
     const double phase = std::fabs(be);
     const double intervals = std::max(8.0, std::ceil(phase / SampleStep));
     // Samples spanning one period of the ripple, and one more to hold its crest.
     const double period = phase > 0 ? std::ceil(Pi / phase * intervals) + 1 : intervals;
     const bool whole = 2 * period >= intervals;
     const int span = static_cast<int>(whole ? intervals : period);
+    const double growStep = std::exp(2 * al / intervals);
+    const Complex turnStep = std::polar(1.0, 2 * be / intervals);
     double largest = -1;
+    // A crest between lo and hi: Newton's steps on the slope while they stay inside
+    // and the curve bends down, else the bracket narrowed.
+    const auto crest = [&](double lo, double hi, double t) {
+        for (int step = 0; step < 8; ++step) {
+            const double grown = std::exp(2 * al * t);
+            const Complex turn = cross * std::polar(1.0, 2 * be * t);
+            largest = std::max(largest, rising * grown + falling / grown + 2 * turn.real());
+            const double slope = 2 * al * (rising * grown - falling / grown) - 4 * be * turn.imag();
+            const double bend = 4 * al * al * (rising * grown + falling / grown) - 8 * be * be * turn.real();
+            const double next = t - slope / bend;
+            // At an end of the line falling inwards the end itself is the crest.
+            if ((t == 0 && !(slope > 0)) || (t == 1 && !(slope < 0)))
+                return;
+            if (!(bend < 0) || !(next >= lo && next <= hi)) {
+                const auto bracket = NarrowToLargest(lo, hi, 24, squared);
+                largest = std::max(largest, squared((bracket.first + bracket.second) / 2));
+                return;
+            }
+            t = next;
+        }
+        largest = std::max(largest, squared(t));
+    };
     // False at a sample that gives no number to look along: the row shows what the
     // walk carried.
     const auto look = [&](double first) {
-        double before = -1, here = squared(first / intervals);
+        double grown = std::exp(2 * al * first / intervals);
+        Complex turn = std::polar(1.0, 2 * be * first / intervals);
+        double before = -1, here = squaredOf(grown, turn);
         for (int j = 0; j <= span; ++j) {
             const double k = first + j;
-            const double after = j < span ? squared((k + 1) / intervals) : -1;
+            grown *= growStep;
+            turn *= turnStep;
+            const double after = k < intervals ? squaredOf(grown, turn) : -1;
             if (std::isnan(here) || std::isnan(after)) {
                 largest = std::numeric_limits<double>::quiet_NaN();
                 return false;
             }
             largest = std::max(largest, here);
-            if (here >= before && here >= after) {
-                const double lo = std::max(k - 1, 0.0) / intervals;
-                const double hi = std::min(k + 1, intervals) / intervals;
-                const auto bracket = NarrowToLargest(lo, hi, 24, squared);
-                largest = std::max(largest, squared((bracket.first + bracket.second) / 2));
-            }
+            if (here >= before && here >= after)
+                crest(std::max(k - 1, 0.0) / intervals, std::min(k + 1, intervals) / intervals, k / intervals);
             before = here;
             here = after;
         }
