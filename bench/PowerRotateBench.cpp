@@ -3,7 +3,8 @@
 // mismatch turned in 15-degree steps, 25 phases of 201 walks. The lines are a thousand
 // times longer in wavelengths there than at their centre, where the largest voltage
 // along each is looked for. Edge-coupled half-wave, TEM cavity and stub high-pass, each
-// of a high order over a wide band. Processor seconds per press, and the walks made.
+// of a high order over a wide band. Argument 0 presses Load (201 walks), 1 Rotate.
+// Processor seconds per press.
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
@@ -64,15 +65,15 @@ void InheritBuiltInSweep()
 
 double ProcessorSeconds(std::clock_t since) { return double(std::clock() - since) / CLOCKS_PER_SEC; }
 
-// Presses Rotate (phase step `step` degrees) on the design in the blocks.
-void PressRotate(benchmark::State& state, bench::QuietRun& run, const char* step)
+// Presses `button` (phase step `step` degrees) on the design in the blocks.
+void PressButton(benchmark::State& state, bench::QuietRun& run, const char* button, const char* step)
 {
     for (auto _ : state) {
         InheritBuiltInSweep();
         TPower_Ana dialog;
         dialog.findChild<QLineEdit*>("Phase")->setText(step);
         const std::clock_t start = std::clock();
-        dialog.findChild<QPushButton*>("Rotate")->click();
+        dialog.findChild<QPushButton*>(button)->click();
         state.counters["cpu_s"] = ProcessorSeconds(start);
         state.counters["accepted"] = dialog.result() == QDialog::Accepted ? 1 : 0;
         state.counters["messages"] = run.ui.messages;
@@ -91,9 +92,9 @@ void PowerRotateEdgeCoupled(benchmark::State& state)
         state.SkipWithError("edge-coupled design refused");
         return;
     }
-    PressRotate(state, run, "15");
+    PressButton(state, run, state.range(0) == 0 ? "Load" : "Rotate", "15");
 }
-BENCHMARK(PowerRotateEdgeCoupled<8>)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PowerRotateEdgeCoupled<8>)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 template <int Order>
 void PowerRotateTemCavity(benchmark::State& state)
@@ -105,9 +106,9 @@ void PowerRotateTemCavity(benchmark::State& state)
         state.SkipWithError("cavity design refused");
         return;
     }
-    PressRotate(state, run, "15");
+    PressButton(state, run, state.range(0) == 0 ? "Load" : "Rotate", "15");
 }
-BENCHMARK(PowerRotateTemCavity<9>)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PowerRotateTemCavity<9>)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 template <int Order>
 void PowerRotateStubHighpass(benchmark::State& state)
@@ -119,9 +120,9 @@ void PowerRotateStubHighpass(benchmark::State& state)
         state.SkipWithError("stub high-pass refused");
         return;
     }
-    PressRotate(state, run, "15");
+    PressButton(state, run, state.range(0) == 0 ? "Load" : "Rotate", "15");
 }
-BENCHMARK(PowerRotateStubHighpass<11>)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PowerRotateStubHighpass<11>)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The finest phase step the dialog takes on the edge-coupled design: two million
 // phases, ended by the press's budget of processor time.
@@ -134,7 +135,7 @@ void PowerRotateFinestStep(benchmark::State& state)
         state.SkipWithError("edge-coupled design refused");
         return;
     }
-    PressRotate(state, run, "0.0002");
+    PressButton(state, run, "Rotate", "0.0002");
 }
 BENCHMARK(PowerRotateFinestStep)->Unit(benchmark::kSecond)->Iterations(1);
 

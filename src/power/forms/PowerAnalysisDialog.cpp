@@ -364,8 +364,9 @@ std::string TPower_Ana::OutOfTimeMessage(int phases, int points, long walksDone,
     const std::string head = FormatText("The analysis stopped after %s s of processor time, %ld of %ld walks made",
                                         SignificantText(PowerPressSeconds, 3).c_str(), walksDone,
                                         static_cast<long>(phases) * points);
-    // The walks the time allows, at the rate so far.
-    const double fitting = walksDone / std::max(seconds, 1e-9) * PowerPressSeconds;
+    // The walks three quarters of the time allows at the rate so far, so that the step
+    // named ends with time to spare.
+    const double fitting = walksDone / std::max(seconds, 1e-9) * PowerPressSeconds * 0.75;
     const double phasesFitting = std::floor(fitting / std::max(points, 1));
     if (phases == 1 || phasesFitting < 2)
         return head + FormatText(". A larger %s, for fewer points, ends sooner.", stepLabel.c_str());
