@@ -15,8 +15,8 @@ namespace {
 // is a convex part and a ripple of period pi / |be|. A point moved one period towards
 // the end where the convex part is larger is never lower, so a largest value lies
 // within one period of an end, and only there is the line sampled: an eighth of a
-// radian of phase apart, a crest in every few samples, each crest among the samples
-// then narrowed.
+// radian of phase apart (25 samples to a period of the ripple), each crest among the
+// samples then narrowed.
 double LargestOf(Complex a, Complex b, Complex gl)
 {
     constexpr double SampleStep = 1.0 / 8.0;
