@@ -82,60 +82,45 @@ void PressButton(benchmark::State& state, bench::QuietRun& run, const char* butt
     }
 }
 
-template <int Order>
-void PowerRotateEdgeCoupled(benchmark::State& state)
+bool Built(int type)
+{
+    if (MakeLowpassPrototype() != 0)
+        return false;
+    switch (type) {
+    case 9: return BuildEdgeCoupledNetwork() == 0;
+    case 6: return BuildCavityNetwork(RodFinish::FormulasOnly);
+    default: return LadderToStubs() == 0;
+    }
+}
+
+// Designs the band and presses `button`, or Load (argument 0) or Rotate (1) when null.
+void PressOnDesign(benchmark::State& state, int type, int order, double centre, double band, const char* button,
+                   const char* step)
 {
     bench::QuietRun run;
     AllocateDesignBlocks();
-    AskBand(9, 'B', Order, 2.4e6, 0.6e6);
-    if (MakeLowpassPrototype() != 0 || BuildEdgeCoupledNetwork() != 0) {
-        state.SkipWithError("edge-coupled design refused");
+    AskBand(type, type == 25 ? 'H' : 'B', order, centre, band);
+    if (!Built(type)) {
+        state.SkipWithError("design refused");
         return;
     }
-    PressButton(state, run, state.range(0) == 0 ? "Load" : "Rotate", "15");
+    PressButton(state, run, button != nullptr ? button : state.range(0) == 0 ? "Load" : "Rotate", step);
 }
-BENCHMARK(PowerRotateEdgeCoupled<8>)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
-template <int Order>
-void PowerRotateTemCavity(benchmark::State& state)
-{
-    bench::QuietRun run;
-    AllocateDesignBlocks();
-    AskBand(6, 'B', Order, 1.9e6, 0.5e6);
-    if (MakeLowpassPrototype() != 0 || !BuildCavityNetwork(RodFinish::FormulasOnly)) {
-        state.SkipWithError("cavity design refused");
-        return;
-    }
-    PressButton(state, run, state.range(0) == 0 ? "Load" : "Rotate", "15");
-}
-BENCHMARK(PowerRotateTemCavity<9>)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+void PowerRotateEdgeCoupledN8(benchmark::State& state) { PressOnDesign(state, 9, 8, 2.4e6, 0.6e6, nullptr, "15"); }
+BENCHMARK(PowerRotateEdgeCoupledN8)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
-template <int Order>
-void PowerRotateStubHighpass(benchmark::State& state)
-{
-    bench::QuietRun run;
-    AllocateDesignBlocks();
-    AskBand(25, 'H', Order, 1.5e6, 0.0);
-    if (MakeLowpassPrototype() != 0 || LadderToStubs() != 0) {
-        state.SkipWithError("stub high-pass refused");
-        return;
-    }
-    PressButton(state, run, state.range(0) == 0 ? "Load" : "Rotate", "15");
-}
-BENCHMARK(PowerRotateStubHighpass<11>)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+void PowerRotateTemCavityN9(benchmark::State& state) { PressOnDesign(state, 6, 9, 1.9e6, 0.5e6, nullptr, "15"); }
+BENCHMARK(PowerRotateTemCavityN9)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The finest phase step the dialog takes on the edge-coupled design: two million
-// phases, ended by the press's budget of processor time.
+void PowerRotateStubHighpassN11(benchmark::State& state) { PressOnDesign(state, 25, 11, 1.5e6, 0.0, nullptr, "15"); }
+BENCHMARK(PowerRotateStubHighpassN11)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The finest phase step the dialog takes on an edge-coupled design at 2.4 GHz: two
+// million phases, ended by the press's budget of processor time.
 void PowerRotateFinestStep(benchmark::State& state)
 {
-    bench::QuietRun run;
-    AllocateDesignBlocks();
-    AskBand(9, 'B', 5, 2.4e9, 0.1e9);
-    if (MakeLowpassPrototype() != 0 || BuildEdgeCoupledNetwork() != 0) {
-        state.SkipWithError("edge-coupled design refused");
-        return;
-    }
-    PressButton(state, run, "Rotate", "0.0002");
+    PressOnDesign(state, 9, 5, 2.4e9, 0.1e9, "Rotate", "0.0002");
 }
 BENCHMARK(PowerRotateFinestStep)->Unit(benchmark::kSecond)->Iterations(1);
 
