@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -292,13 +295,14 @@ void TPower_Ana::LoadClick()
     if (!ReadFrequencyRange(read, setup) || !ReadImpedances(read, editsPolar_, source, load))
         return;
     polar_ = !ui_->ZModeRect->isChecked();
+    const auto before = std::make_unique<PWRDAT>(*PowerBlock);
     StoreFrequencyRange(setup);
     PWRDAT& p = *PowerBlock;
     p.SourceImpedance = source;
     p.LoadImpedance = load;
     StoreOutputKind();
     p.SpinSide = 'N';
-    RunWalks(1, [&](float, int k, int n) {
+    RunWalks(*before, 1, [&](float, int k, int n) {
         ShowStatus(Format("%d/%d", k, n).toLatin1().constData());
         return std::pair(p.SourceImpedance, p.LoadImpedance);
     });
@@ -320,6 +324,7 @@ void TPower_Ana::RotateClick()
         read.Refuse(ui_->Phase, RangeMessage(LabelName(ui_->PhaseL), PhaseStep));
         return;
     }
+    const auto before = std::make_unique<PWRDAT>(*PowerBlock);
     StoreFrequencyRange(setup);
     PWRDAT& p = *PowerBlock;
     p.MismatchVswr = vswr;
@@ -334,7 +339,7 @@ void TPower_Ana::RotateClick()
     int phases = 0;
     for (float phase = 0; phase <= 360; phase = static_cast<float>(phase + p.PhaseStep))
         ++phases;
-    RunWalks(phases, [&](float phase, int k, int n) {
+    RunWalks(*before, phases, [&](float phase, int k, int n) {
         ShowStatus(Format("Phase = %d/360  %d/%d", static_cast<int>(phase), k, n).toLatin1().constData());
         Complex zs = p.SourceImpedance, zl = p.LoadImpedance;
         SpinAt(circuit, zs, zl, phase, PointFrequency(k));
@@ -342,10 +347,44 @@ void TPower_Ana::RotateClick()
     });
 }
 
-void TPower_Ana::RunWalks(int phases, const WalkTerminations& terminations)
+namespace {
+
+// Up to two significant figures, rounded away from zero.
+double RoundedUp(double value)
+{
+    const double unit = std::pow(10.0, std::floor(std::log10(value)) - 1);
+    return std::ceil(value / unit) * unit;
+}
+
+} // namespace
+
+std::string TPower_Ana::OutOfTimeMessage(int phases, int points, long walksDone, double seconds) const
+{
+    const std::string stepLabel = LabelName(ui_->StepLabel).toStdString();
+    const std::string head = FormatText("The analysis stopped after %s s of processor time, %ld of %ld walks made",
+                                        SignificantText(PowerPressSeconds, 3).c_str(), walksDone,
+                                        static_cast<long>(phases) * points);
+    // The walks three quarters of the time allows at the rate so far, so that the step
+    // named ends with time to spare.
+    const double fitting = walksDone / std::max(seconds, 1e-9) * PowerPressSeconds * 0.75;
+    const double phasesFitting = std::floor(fitting / std::max(points, 1));
+    if (phases == 1 || phasesFitting < 2)
+        return head + FormatText(". A larger %s, for fewer points, ends sooner.", stepLabel.c_str());
+    const std::string phaseLabel = LabelName(ui_->PhaseL).toStdString();
+    return head + FormatText(" (%d phases of %d points). A %s of %s or more, or a larger %s for fewer points, "
+                             "ends within the time.",
+                             phases, points, phaseLabel.c_str(),
+                             SignificantText(RoundedUp(360.0 / (phasesFitting - 1)), 3).c_str(), stepLabel.c_str());
+}
+
+void TPower_Ana::RunWalks(const PWRDAT& before, int phases, const WalkTerminations& terminations)
 {
     PWRDAT& p = *PowerBlock;
     bool complete = true;
+    bool outOfTime = false;
+    long walks = 0;
+    double seconds = 0;
+    const int points = p.PointCount;
     {
         BusyCursor busy;
         ClearPowerMaxima();
@@ -353,15 +392,30 @@ void TPower_Ana::RunWalks(int phases, const WalkTerminations& terminations)
         const int n = p.PointCount;
         float phase = 0;
         ProgressPacer pacer; // the window repaints about every 16 ms, not at every walk
+        const std::clock_t start = std::clock();
         for (int pass = 0; pass < phases && complete; ++pass, phase = static_cast<float>(phase + p.PhaseStep)) {
             for (int k = 1; k <= n && complete; ++k) {
+                seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+                if (seconds >= PowerPressSeconds) {
+                    outOfTime = true;
+                    complete = false;
+                    break;
+                }
                 const auto [zs, zl] = terminations(phase, k, n);
                 if (pacer.Due())
                     PumpMessages();
                 p.MismatchPhase = phase;
                 complete = PowerLadderWalk(*CircuitBlock, *page, zs, zl, PointFrequency(k), PowerModeMaxima);
+                ++walks;
             }
         }
+    }
+    if (outOfTime) {
+        *PowerBlock = before;
+        ShowStatus("Stopped: out of time");
+        FieldReader read;
+        read.Refuse(phases > 1 ? ui_->Phase : ui_->StepF, OutOfTimeMessage(phases, points, walks, seconds));
+        return;
     }
     if (!complete) {
         // The analysis has said why, once; what was found so far is no analysis.
