@@ -216,8 +216,9 @@ protected:
             (window_.get()->*menu.command)();
             for (const testing::ShownMessage& m : ui.Messages())
                 result.messages.push_back(m.text);
-            if (!result.kept)
+            if (!result.kept) {
                 EXPECT_EQ(Bytes(*CircuitBlock), before) << c.name << ": refused, yet the circuit changed";
+            }
             return result;
         }
         ADD_FAILURE() << "not on the Design menu: " << c.type;

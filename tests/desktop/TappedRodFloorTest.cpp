@@ -224,8 +224,9 @@ protected:
             EXPECT_TRUE(back.kept) << Describe(e) << ": " << *limit << " typed back: "
                                    << (back.messages.empty() ? "" : back.messages.back());
             tally.limitBuilds += back.kept ? 1 : 0;
-            if (back.kept)
+            if (back.kept) {
                 EXPECT_TRUE(ShopBuilds()) << Describe(e) << ": " << *limit << " typed back kept a part no shop builds";
+            }
             const Outcome past = Design(e, FormatText("%.10g", std::stod(*limit) * 1.01));
             EXPECT_FALSE(past.kept) << Describe(e) << ": 1 % beyond " << *limit << " kept";
             tally.beyondRefused += past.kept ? 0 : 1;
@@ -260,8 +261,9 @@ TEST_F(TappedRodFloor, AnOpenThatChangesNothingIsLeftOut)
             EXPECT_EQ(m.find("aF"), std::string::npos) << m;
         const std::string key = "a capacitor of ";
         for (const std::string& m : o.messages) {
-            if (const auto at = m.find(key); at != std::string::npos && m.find(" fF", at) != std::string::npos)
+            if (const auto at = m.find(key); at != std::string::npos && m.find(" fF", at) != std::string::npos) {
                 EXPECT_GT(std::stod(m.substr(at + key.size())), 0.01) << Describe(e) << ": " << m;
+            }
         }
     }
 }
