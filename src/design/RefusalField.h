@@ -10,6 +10,7 @@ enum RefusalField : int {
     RefusedAtBandwidth = 3,         // Bandwidth
     RefusedAtInternalImpedance = 4, // Internal Impedance
     RefusedAtExternalImpedance = 5, // External Impedance
+    RefusedAtRatio = 6,             // Term. Ratio
 };
 
 } // namespace corvane

@@ -246,8 +246,9 @@ void TLCB_Spec::CalcClick()
     if (ReadSpec() != 0) {
         return;
     }
-    if (MakeLowpassPrototype() != 0 ||
-        FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW}}) != 0) {
+    if (FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+        FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType),
+                          {{RefusedAtBandwidth, ui_->BW}, {RefusedAtRatio, ui_->T}}) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -66,6 +67,8 @@ constexpr double MaxCeramicFractionalBandwidth = 0.3251;
 constexpr int MinCeramicOrder = 2;
 constexpr int MaxCeramicOrder = 10;
 enum CeramicMessageNumber : int { MinOrderRefused = 402, MaxOrderRefused = 403, BandwidthRefused = 438 };
+// CheckCoaxFrequencyLimits' refusal of the centre frequency.
+constexpr int CoaxFrequencyRefused = -1;
 
 // The dielectric items show rounded names; these are the materials' own constants.
 constexpr std::array<double, 6> DielectricItemValues = {5.6, 9.93, 20.0, 38.0, 79.0, 92.0};
@@ -109,6 +112,16 @@ QString RatioLabel(int type)
         return QStringLiteral("Term. Ratio (above 0)");
     }
     return QStringLiteral("Term. Ratio (0 for Single)");
+}
+
+// The refusal of a ratio beyond what the field takes, naming that range.
+std::string RatioRangeMessage(int type, const QString& label)
+{
+    if (IsNotch(type)) {
+        return FormatText(NotchEndsRatioMessage, label.toStdString().c_str());
+    }
+    constexpr FieldRange TwoEnds{0.0, FieldRanges::Ratio.high, false, true};
+    return RangeMessage(label, type == CeramicBandpass ? TwoEnds : FieldRanges::Ratio);
 }
 
 std::string WithLabel(const char* pattern, const QString& label)
@@ -305,7 +318,7 @@ void TBandStop::Setup()
     ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
     ui_->RP->setText(Fixed10_5(spec.RippleDb));
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
-    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     ui_->TL->setText(RatioLabel(spec.DesignType));
     ui_->ZEL->setText(WithUnit("External Impedance (%s):", dim.ImpedanceUnit));
     switch (spec.DesignType) {
@@ -427,7 +440,8 @@ int TBandStop::ReadBandStopInputs()
                    spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     const QString ratioLabel = LabelName(ui_->TL);
-    read.Ratio(ui_->T, ratioLabel, false, spec.TerminationRatio);
+    read.Number(ui_->T, ratioLabel, FieldRanges::Ratio, spec.TerminationRatio,
+                RatioRangeMessage(spec.DesignType, ratioLabel));
     if (!read.Ok()) {
         return 1;
     }
@@ -518,7 +532,8 @@ void TBandStop::CalcClick()
     const int type = SpecBlock->DesignType;
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
-    if (CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !EndsTappable() || !LineLengthTappable() ||
+    if (!CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+        !EndsTappable() || !LineLengthTappable() ||
         !NotchBandHeld(ui_->BW) || RealiseDesign(type) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
@@ -537,6 +552,14 @@ void TBandStop::CalcClick()
         ShowSystemMessage(notice);
     }
     accept();
+}
+
+bool TBandStop::CeramicSpecAccepted()
+{
+    return FocusRefusedField(CheckCeramicCoaxSpec(), {{BandwidthRefused, ui_->BW},
+                                                      {MinOrderRefused, ui_->N},
+                                                      {MaxOrderRefused, ui_->N},
+                                                      {CoaxFrequencyRefused, ui_->FO}}) == 0;
 }
 
 bool TBandStop::EndsTappable()

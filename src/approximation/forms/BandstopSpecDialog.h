@@ -50,6 +50,8 @@ private:
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
     bool LineLengthTappable();
+    // The ceramic package's limits; false after the refusal at the field it names.
+    bool CeramicSpecAccepted();
 
     std::unique_ptr<::Ui::TBandStop> ui_;
     QButtonGroup* transfer_ = nullptr;

@@ -249,7 +249,7 @@ void TCavDes::CalcClick()
 {
     // A refused entry, prototype or network leaves the blocks as they were.
     const auto before = std::make_unique<DesignSnapshot>();
-    if (SetSpec() != 0 || MakeLowpassPrototype() != 0) {
+    if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         before->Restore();
         return;
     }

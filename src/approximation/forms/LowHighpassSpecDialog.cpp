@@ -14,6 +14,7 @@
 #include "design/Blocks.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "design/forms/EditNumbers.h"
+#include "design/RefusalField.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "prototype/ProtoChoice.h"
@@ -282,7 +283,8 @@ void TLCLH_Spec::CalcClick()
 {
     // A refusal or a failed design leaves the blocks as they were and the dialog open.
     const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadSpec() != 0 || MakeLowpassPrototype() != 0 || Realise(SpecBlock->DesignType) != 0) {
+    if (ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+        Realise(SpecBlock->DesignType) != 0) {
         before->Restore();
         return;
     }

@@ -242,7 +242,7 @@ int TNBB_Spec::Realise(int type)
 int TNBB_Spec::Design()
 {
     const auto before = std::make_unique<DesignSnapshot>();
-    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0 ||
+    if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
         FocusRefusedField(Realise(SpecBlock->DesignType),
                           {{RefusedAtBandwidth, ui_->BW}, {RefusedAtInternalImpedance, ui_->ZI}}) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
