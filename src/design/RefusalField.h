@@ -11,6 +11,7 @@ enum RefusalField : int {
     RefusedAtInternalImpedance = 4, // Internal Impedance
     RefusedAtExternalImpedance = 5, // External Impedance
     RefusedAtRatio = 6,             // Term. Ratio
+    RefusedAtDielectric = 7,        // Dielectric Constant
 };
 
 } // namespace corvane

@@ -99,6 +99,9 @@ protected:
             d.findChild<QPushButton*>("Calc")->setFocus();
             d.findChild<QPushButton*>("Calc")->click();
             const QWidget* focus = QApplication::focusWidget();
+            // A combo box's edit stands for the combo box.
+            if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr)
+                focus = focus->parentWidget();
             seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
             seen.after = EditTexts(d);
             seen.built = d.result() == QDialog::Accepted;
@@ -148,6 +151,7 @@ TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
         const char* button;
         const char* message;
         const char* field;
+        double ceramicEr = 38.0;
     };
     const Fields notch{{"N", "5"}, {"FO", "1880"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}};
     const Fields ceramic{{"N", "5"}, {"FO", "1880"}, {"BW", "60"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}};
@@ -171,6 +175,11 @@ TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
         {16, with(ceramic, {{"N", "1"}}), "CHEBBUT", "Minimum filter order is 2 poles!", "N"},
         {16, with(ceramic, {{"N", "11"}}), "CHEBBUT", "Filter order too high!", "N"},
         {16, with(ceramic, {{"FO", "60000"}, {"BW", "600"}}), "CHEBBUT", "Freq. limits with this size and material", "FO"},
+        // The ends of a ceramic band-pass or a TEM cavity too low or too high to match.
+        {16, with(ceramic, {{"FO", "1000"}, {"BW", "300"}}), "CHEBBUT",
+         "Impedance too low for matching, decrease dielectric constant!", "DK", 92.0},
+        {6, with(band, {{"N", "5"}, {"BW", "60"}, {"ZI", "30"}, {"DEG", "85"}, {"T", "1"}}), "CHEBBUT",
+         "Impedance too high for matching, decrease resonator length!", "DEG"},
         // The prototype's ratio refusals, in every dialog that makes one.
         {12, with(band, {{"T", "0.9"}, {"ZI", "50"}}), "CHEBBUT", "For an even order the termination ratio must be 1",
          "T"},
@@ -187,6 +196,7 @@ TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
     for (const Row& row : rows) {
         SCOPED_TRACE(FormatText("type %d: %s", row.type, row.message));
         SetUp();
+        SpecBlock->CeramicEr = row.ceramicEr;
         const Outcome seen = Calc(row.type, row.fields, row.button);
         EXPECT_FALSE(seen.built);
         EXPECT_TRUE(seen.Says(row.message)) << seen.messages;

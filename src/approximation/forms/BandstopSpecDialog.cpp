@@ -196,8 +196,9 @@ const char* HelpPageOf(int designType)
 }
 
 // The ceramic band-pass: resonators of the material's line impedance, each a line
-// that resonates with 0.05 pF at f0, no coaxial tab.
-bool BuildCeramicBandpass()
+// that resonates with 0.05 pF at f0, no coaxial tab. 0 built, else refused naming the
+// field in the result (design/RefusalField.h) or 1.
+int BuildCeramicBandpass()
 {
     constexpr double LoadingCap = 5e-14;
     SPECDAT& spec = *SpecBlock;
@@ -208,7 +209,8 @@ bool BuildCeramicBandpass()
         57.29577950560105;
     spec.CoaxTab = 0;
     spec.OutlineResonators = spec.Order; // the outline draws one resonator per pole
-    return BuildCavityNetwork();
+    int refused = 1;
+    return BuildCavityNetwork(RodFinish::Tuned, &refused) ? 0 : refused;
 }
 
 // Geometric centre of the stop band f0 +- B/2.
@@ -219,13 +221,13 @@ double GeometricCentre(const SPECDAT& spec)
 }
 
 // The realisation of the design type, each with its own terminations; 0 built, 1
-// refused after the engine's message.
+// refused after the engine's message, or the field it names.
 int RealiseDesign(int type)
 {
     const double fg = GeometricCentre(*SpecBlock);
     switch (type) {
     case LumpedBandstop: return SynthesizeLC();
-    case CeramicBandpass: return BuildCeramicBandpass() ? 0 : 1;
+    case CeramicBandpass: return BuildCeramicBandpass();
     case EmbeddedNotch: return DesignHiLoEmbedded(fg);
     case HybridNotch: return DesignLcDistributedHybrid(fg);
     case CeramicNotch: return DesignCeramicCoaxBandStop(fg);
@@ -534,7 +536,8 @@ void TBandStop::CalcClick()
     const BusyCursor busy;
     if (!CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
         !EndsTappable() || !LineLengthTappable() ||
-        !NotchBandHeld(ui_->BW) || RealiseDesign(type) != 0) {
+        !NotchBandHeld(ui_->BW) ||
+        FocusRefusedField(RealiseDesign(type), {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;

@@ -227,8 +227,8 @@ int TCavDes::Realise()
     SPECDAT& spec = *SpecBlock;
     switch (spec.DesignType) {
     case TemCavity:
-        if (!BuildCavityNetwork()) {
-            return 1;
+        if (int refused = 1; !BuildCavityNetwork(RodFinish::Tuned, &refused)) {
+            return FocusNamedField(refused);
         }
         break;
     case Combline:
