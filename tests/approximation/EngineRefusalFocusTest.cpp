@@ -180,6 +180,9 @@ TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
          "Impedance too low for matching, decrease dielectric constant!", "DK", 92.0},
         {6, with(band, {{"N", "5"}, {"BW", "60"}, {"ZI", "30"}, {"DEG", "85"}, {"T", "1"}}), "CHEBBUT",
          "Impedance too high for matching, decrease resonator length!", "DEG"},
+        // The cavity dialog's own rules on the band and the rods' length.
+        {6, with(band, {{"T", "1"}}), "CHEBBUT", "Bandwidth too wide for this design, use Combline!", "BW"},
+        {7, with(band, {{"T", "1"}, {"DEG", "89"}}), "CHEBBUT", "Combline resonators must be < 88 degrees long!", "DEG"},
         // The prototype's ratio refusals, in every dialog that makes one.
         {12, with(band, {{"T", "0.9"}, {"ZI", "50"}}), "CHEBBUT", "For an even order the termination ratio must be 1",
          "T"},
