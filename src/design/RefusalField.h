@@ -10,6 +10,8 @@ enum RefusalField : int {
     RefusedAtBandwidth = 3,         // Bandwidth
     RefusedAtInternalImpedance = 4, // Internal Impedance
     RefusedAtExternalImpedance = 5, // External Impedance
+    RefusedAtRatio = 6,             // Term. Ratio
+    RefusedAtDielectric = 7,        // Dielectric Constant
 };
 
 } // namespace corvane

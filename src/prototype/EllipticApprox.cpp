@@ -450,35 +450,45 @@ int EllipticDesign()
 {
     SPECDAT& spec = *SpecBlock;
     PLACEDAT& place = *PlaceBlock;
-    const std::string shown = FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb);
-    std::optional<std::string> typed = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown);
-    // Cancel keeps the shown values; when they cannot be designed with it is a plain cancel.
-    if (!typed && !UsableSpecification(spec))
-        return EllipticCancelled;
-    place.Mode = 0;
-    place.Resume = 0;
-    place.FiniteZeroCount = 0;
-    place.ModeFactorCount = 0;
-    if (!typed) {
-        ApproxState state;
-        return EllipticDesign(state, spec, place);
-    }
-    std::string answer = std::move(*typed);
-    answer.resize(std::min(answer.size(), AnswerLimit));
-    // "shape factor, attenuation"; the attenuation may be left off and stays as it was.
-    const size_t comma = answer.find(',');
-    double shape = spec.ShapeFactor;
-    double stopband = spec.StopbandDb;
-    const std::string_view text(answer);
-    if (!ParseNumber(text.substr(0, comma), shape) ||
-        (comma != std::string::npos && !ParseNumber(text.substr(comma + 1), stopband))) {
+    std::string shown = FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb);
+    // A refused answer is asked for again in the box it was typed in, shown there for the
+    // correction; Cancel, or the same answer again, ends the design.
+    std::optional<std::string> refused;
+    for (;;) {
+        std::optional<std::string> typed = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown);
+        if (!typed && refused)
+            return EllipticCancelled;
+        // Cancel keeps the shown values; when they cannot be designed with it is a plain cancel.
+        if (!typed && !UsableSpecification(spec))
+            return EllipticCancelled;
+        place.Mode = 0;
+        place.Resume = 0;
+        place.FiniteZeroCount = 0;
+        place.ModeFactorCount = 0;
+        if (!typed) {
+            ApproxState state;
+            return EllipticDesign(state, spec, place);
+        }
+        std::string answer = std::move(*typed);
+        answer.resize(std::min(answer.size(), AnswerLimit));
+        // "shape factor, attenuation"; the attenuation may be left off and stays as it was.
+        const size_t comma = answer.find(',');
+        SPECDAT asked = spec;
+        const std::string_view text(answer);
+        const bool read = ParseNumber(text.substr(0, comma), asked.ShapeFactor) &&
+                          (comma == std::string::npos || ParseNumber(text.substr(comma + 1), asked.StopbandDb));
+        if (read && UsableSpecification(asked)) {
+            spec.ShapeFactor = asked.ShapeFactor;
+            spec.StopbandDb = asked.StopbandDb;
+            ApproxState state;
+            return EllipticDesign(state, spec, place);
+        }
+        if (refused == answer)
+            return 1; // already said
         ShowSystemMessage(EllipticInputMessage);
-        return 1;
+        refused = answer;
+        shown = answer;
     }
-    spec.ShapeFactor = shape;
-    spec.StopbandDb = stopband;
-    ApproxState state;
-    return EllipticDesign(state, spec, place);
 }
 
 } // namespace corvane

@@ -28,8 +28,10 @@ inline constexpr int EllipticFailed = 99;
 
 enum class EllipticOutcome { Converged, Restart, OverSpecified, RippleTooLarge, TooManyZeros, NoConvergence };
 
-// Asks for the shape factor and the stop-band attenuation (the answer lands in
-// SpecBlock even when the design fails), then designs into SpecBlock/PlaceBlock.
+// Asks for the shape factor and the stop-band attenuation (a usable answer lands in
+// SpecBlock even when the design fails), then designs into SpecBlock/PlaceBlock. An
+// answer that is no usable pair is refused with EllipticInputMessage and asked for
+// again, shown in the box; the same answer again returns 1, Cancel EllipticCancelled.
 // Returns 0 when the prototype was written, 1 when the design failed: the prototype
 // fields of SpecBlock are then as they were before the call. Cancel designs with the
 // shown values; where they cannot be designed with it returns EllipticCancelled,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/FileWrite.h"
+#include "design/RefusalField.h"
 #include "design/forms/Helpers.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
@@ -152,7 +153,7 @@ int ReadGValFile()
     }
     if (std::isinf(key)) {
         ShowSystemMessage(GValEvenSingleMessage);
-        return 1;
+        return RefusedAtRatio;
     }
 
     const std::filesystem::path path = std::filesystem::path(HomeDir) / GValFileName;

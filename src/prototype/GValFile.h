@@ -28,8 +28,9 @@ double GValKey(double ratio, int order);
 
 // Looks up order, termination ratio and TransferType of SpecBlock and stores
 // g0 .. g(N+1) and the K and Q values (second values cleared). Returns 0, or 1 after
-// a message when the order, the file or the entry is missing, and 1 without one when
-// an inner K value is not positive.
+// a message when the order, the file or the entry is missing, RefusedAtRatio
+// (design/RefusalField.h) after GValEvenSingleMessage, and 1 without one when an inner
+// K value is not positive.
 int ReadGValFile();
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "design/LimitText.h"
+#include "design/RefusalField.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -120,7 +121,7 @@ int ChebyshevGValues()
         const auto holds = [limit](double typed) { return (typed > 1.0 ? 1.0 / typed : typed) <= limit; };
         ShowSystemMessage(FormatText(EvenOrderRatioMessage, LimitText(limit, Allowed::AtMost, holds).c_str(),
                                      LimitText(1.0 / limit, Allowed::AtLeast, holds).c_str()));
-        return 1;
+        return RefusedAtRatio;
     }
 
     ClearPrototype(spec);

@@ -32,8 +32,8 @@ inline constexpr const char* EvenOrderRatioMessage =
 // then holds the ripple edge, 1.
 // A ratio r other than 0 and 1 makes the terminations exactly r apart; an even-order
 // Chebyshev prototype can have that only for r up to EvenChebyshevRatioLimit (or its
-// reciprocal and above), else it returns 1 after EvenOrderRatioMessage, nothing
-// written. A ratio of 1 gives the prototype of full pass-band transmission, whose
+// reciprocal and above), else it returns RefusedAtRatio (design/RefusalField.h) after
+// EvenOrderRatioMessage, nothing written. A ratio of 1 gives the prototype of full pass-band transmission, whose
 // even-order load is coth^2(beta/4).
 int ChebyshevGValues();
 int ButterworthGValues();

@@ -9,6 +9,7 @@
 
 #include "design/Blocks.h"
 #include "design/GoldenSection.h"
+#include "design/RefusalField.h"
 #include "design/SingleTermination.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
@@ -158,7 +159,7 @@ double ThreeDbBandFraction(const SPECDAT& s)
     return s.CenterFrequency * (f2 - f1) / (f1 * f2);
 }
 
-bool Build(RodFinish finish);
+bool Build(RodFinish finish, int& refusedField);
 
 // The classic network in place of the start; a refused build leaves the blocks alone.
 void BuildClassicCavity()
@@ -166,7 +167,8 @@ void BuildClassicCavity()
     const auto circuit = std::make_unique<CIRCUIT>(*CircuitBlock);
     const auto tables = std::make_unique<TEMDAT>(*TemBlock);
     const auto spec = std::make_unique<SPECDAT>(*SpecBlock);
-    if (!Build(RodFinish::ClassicFormulas)) {
+    int refused = 1;
+    if (!Build(RodFinish::ClassicFormulas, refused)) {
         *CircuitBlock = *circuit;
         *TemBlock = *tables;
         *SpecBlock = *spec;
@@ -206,21 +208,29 @@ double LoadedLinePhase(double a, double b, double c0, double z, double f)
     return std::atan(1.0 / (omega * cl * z)) * RadToDeg;
 }
 
-bool BuildCavityNetwork(RodFinish finish)
+bool BuildCavityNetwork(RodFinish finish, int* refusedField)
 {
+    int refused = 1;
+    const auto named = [&refused, refusedField](bool built) {
+        if (refusedField != nullptr) {
+            *refusedField = built ? 0 : refused;
+        }
+        return built;
+    };
     if (IsSingleTermination(SpecBlock->TerminationRatio)) {
         // Its end couplings match resistive ports only: there is no ideal end to build.
         if (finish != RodFinish::ClassicFormulas) {
             ShowSystemMessage(TwoTerminationsMessage);
         }
-        return false;
+        refused = RefusedAtRatio;
+        return named(false);
     }
-    return Build(finish);
+    return named(Build(finish, refused));
 }
 
 namespace {
 
-bool Build(RodFinish finish)
+bool Build(RodFinish finish, int& refusedField)
 {
     SPECDAT& s = *SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -280,6 +290,7 @@ bool Build(RodFinish finish)
         if (!quiet) {
             ShowSystemMessage(CavityTooLowMessage);
         }
+        refusedField = RefusedAtDielectric;
         return false;
     }
     const double c1 = c->Branch[1].Value1;
@@ -291,6 +302,7 @@ bool Build(RodFinish finish)
             }
             ShowSystemMessage(CavityTooHighMessage);
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
+            refusedField = RefusedAtLength;
             return false;
         }
     } else {

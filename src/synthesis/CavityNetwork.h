@@ -16,8 +16,10 @@ inline constexpr const char* CavityTooHighMessage = "Impedance too high for matc
 // out too large is refused by storing the resonator length negated. Tuned, both are
 // finished on their sweep and judged beside their formulas' and the classic network
 // (the band taken at 3 dB): the user reads what the kept one misses, and one whose
-// sweep shows no pass band is refused after its message. False after a refusal.
-bool BuildCavityNetwork(RodFinish finish = RodFinish::Tuned);
+// sweep shows no pass band is refused after its message. False after a refusal, with
+// `refusedField` (where given) set to the field the message names (design/RefusalField.h:
+// the resonator length, the ceramic's dielectric constant) or 1.
+bool BuildCavityNetwork(RodFinish finish = RodFinish::Tuned, int* refusedField = nullptr);
 
 // Electrical length (degrees, 0..180) of a shorted line of impedance z that resonates
 // at f with the capacitance c0 and the loads a and b across its open end; a load is an

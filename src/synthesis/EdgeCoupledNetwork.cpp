@@ -5,9 +5,13 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
+#include "design/TextFormat.h"
+#include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
 #include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
@@ -174,6 +178,51 @@ bool TriplesPositive(const std::vector<CoupledSection>& chain)
     return true;
 }
 
+// The ratio grid the nearest realisable ratio is searched from: powers of two from a
+// millionth to a million, so that every ratio beyond the same edge names the same one.
+constexpr double RatioGridTop = 1048576.0;
+constexpr int RatioGridHalvings = 40;
+
+// Where the hair-pin's end stubs are not real at the typed ratio but are between equal
+// ends, the refusal of the ratio naming the nearest one at which they are (its prototype
+// made again for each, everything else as typed); nothing where the ratio is not the
+// cause or the prototype is not the ratio's to make. SpecBlock is left as it was.
+std::optional<std::string> EndsRatioRefusal()
+{
+    SPECDAT& s = *SpecBlock;
+    const int transfer = s.TransferType;
+    if (transfer != TransferChebyshev && transfer != TransferBessel && transfer != TransferGauss6 &&
+        transfer != TransferGauss12) {
+        return std::nullopt;
+    }
+    const SPECDAT kept = s;
+    std::optional<std::string> refusal;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const auto realisable = [&s, &kept](double ratio) {
+            s = kept;
+            s.TerminationRatio = ratio;
+            int refused = 0;
+            if (!(ratio > 0.0) || MakeLowpassPrototype() != 0) {
+                return false;
+            }
+            const auto chain = DesignSections(s, s.Bandwidth, refused);
+            return chain && TriplesPositive(*chain);
+        };
+        const double typed = kept.TerminationRatio;
+        const bool larger = typed < 1.0; // towards equal ends
+        if (typed != 1.0 && realisable(1.0)) {
+            const double edge = NearestPassingEdge(typed, larger, RatioGridTop, RatioGridHalvings, realisable);
+            if (std::isfinite(edge)) {
+                refusal = FormatText(HairpinEndsRatioMessage, larger ? "least" : "most",
+                                     LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, realisable).c_str());
+            }
+        }
+    }
+    s = kept;
+    return refusal;
+}
+
 double ArmCoupling(double couplingDb) { return std::pow(10.0, -0.05 * couplingDb); }
 double ArmRatio(double k) { return std::sqrt((1.0 + k) / (1.0 - k)); }
 
@@ -284,6 +333,10 @@ int BuildHairpinNetwork()
         return refusal;
     }
     if (!TriplesPositive(*chain)) {
+        if (const std::optional<std::string> ratio = EndsRatioRefusal()) {
+            ShowSystemMessage(*ratio);
+            return RefusedAtRatio;
+        }
         ShowSystemMessage(CoupledImpedanceMessage);
         return RefusedAtBandwidth;
     }

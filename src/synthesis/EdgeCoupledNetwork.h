@@ -13,6 +13,10 @@ inline constexpr const char* CoupledPrototypeMessage =
     "Coupled lines need positive prototype K and Q values and a positive last g value!";
 inline constexpr const char* CoupledImpedanceMessage =
     "Bandwidth too wide for coupled lines: a line impedance comes out zero or negative!";
+// Filled with "most" or "least" and the ratio nearest the typed one whose end stubs are real.
+inline constexpr const char* HairpinEndsRatioMessage =
+    "Term. Ratio (above 0) must be at %s %s for a hair-pin at this band: ends further apart leave an end stub of "
+    "zero or negative impedance!";
 inline constexpr const char* HairpinCouplingMessage = "Inter-Rod Coupling must be above 0 dB!";
 inline constexpr const char* HairpinFoldMessage =
     "Hair-Pin arms too closely coupled to fold: raise the Inter-Rod Coupling in dB or fold fewer lines!";
@@ -26,7 +30,8 @@ int BuildEdgeCoupledNetwork();
 // hair-pin element at every folded resonator (the fold flags are asked for first); a
 // folded resonator's arm stubs make up for the coupling between its arms. 0 built; 1
 // refused after its message, with the circuit and TEMDAT untouched (RefusedAtBandwidth
-// where the message names the bandwidth).
+// where the message names the bandwidth, RefusedAtRatio where ends nearer equal would
+// give real end stubs).
 int BuildHairpinNetwork();
 
 } // namespace corvane

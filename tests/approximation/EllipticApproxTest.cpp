@@ -177,8 +177,11 @@ TEST_F(EllipticTest, TheShapeQuestionTakesNumbersOnly)
         const auto before = Bytes(*SpecBlock);
         ui.ClearMessages();
         ui.TypeNext(std::string(answer));
+        // Asked again with the answer shown: the same answer again ends the design.
+        ui.TypeNext(std::string(answer));
         EXPECT_EQ(EllipticDesign(), 1);
-        EXPECT_EQ(ui.LastMessage(), EllipticInputMessage);
+        EXPECT_TRUE(ui.Showed(EllipticInputMessage));
+        EXPECT_TRUE(ui.ScriptUsedUp());
         EXPECT_EQ(Bytes(*SpecBlock), before);
     }
     // A shape factor alone keeps the attenuation.

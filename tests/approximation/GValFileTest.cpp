@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/RefusalField.h"
 #include "prototype/GValFile.h"
 #include "prototype/Prototype.h"
 #include "support/DesignState.h"
@@ -163,7 +164,7 @@ TEST_F(GValFileTest, RefusalsAndTheirMessages)
     EXPECT_EQ(Read(TransferBessel, 0, 1.0), 1);
     EXPECT_EQ(ui.LastMessage(), PrototypeOrderMessage);
     WriteTable("BESSEL\n4\n" + Row(1.0, 4));
-    EXPECT_EQ(Read(TransferBessel, 4, 0.0), 1); // single termination of an even order
+    EXPECT_EQ(Read(TransferBessel, 4, 0.0), RefusedAtRatio); // single termination of an even order
     EXPECT_EQ(ui.LastMessage(), GValEvenSingleMessage);
     EXPECT_EQ(Read(TransferBessel, 4, 1.0), 0);
     EXPECT_EQ(ui.Messages().size(), 4u);

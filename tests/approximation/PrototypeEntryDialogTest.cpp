@@ -82,6 +82,8 @@ TEST_F(InProtoTest, ARefusedLineNamesItselfKeepsEveryValueAndTheDialogOpen)
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_EQ(Bytes(*SpecBlock), before);
         EXPECT_EQ(d.findChild<QPlainTextEdit*>("Memo1")->textCursor().selectedText(), c.selected);
+        // The cursor is in the memo, the dialog's one field, at the line named.
+        EXPECT_EQ(d.focusWidget(), d.findChild<QPlainTextEdit*>("Memo1"));
     }
 }
 

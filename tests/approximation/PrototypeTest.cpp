@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/RefusalField.h"
 #include "prototype/Prototype.h"
 #include "support/DesignState.h"
 
@@ -322,7 +323,7 @@ TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
     for (double ratio : {0.8, 0.99, 1.2}) {
         ui.ClearMessages();
         Specify(4, 0.1, 0.1, ratio);
-        EXPECT_EQ(ChebyshevGValues(), 1) << ratio;
+        EXPECT_EQ(ChebyshevGValues(), RefusedAtRatio) << ratio; // the cursor goes to the ratio
         // Rounded inwards: 0.737811 lies above the limit and 1.35536 below its reciprocal.
         EXPECT_EQ(ui.LastMessage(), "For an even order the termination ratio must be 1, at most 0.73781 or at least 1.35537!");
         EXPECT_EQ(G(0, 24), before);
@@ -339,7 +340,7 @@ TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
         const double low = (2.0 - m - 2.0 * std::sqrt(1.0 - m)) / m;
         ui.ClearMessages();
         Specify(4, rippleDb, rippleDb, 2.0);
-        EXPECT_EQ(ChebyshevGValues(), 1);
+        EXPECT_EQ(ChebyshevGValues(), RefusedAtRatio);
         double told[2] = {0.0, 0.0};
         ASSERT_EQ(std::sscanf(ui.LastMessage().c_str(),
                               "For an even order the termination ratio must be 1, at most %lf or at least %lf!", &told[0],

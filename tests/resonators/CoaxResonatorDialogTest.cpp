@@ -123,9 +123,20 @@ TEST_F(CoaxTest, ComputedFrequencyIsCheckedAgainstTheWindow)
     TCoax d;
     Mode(d, 0);
     Edit(d, "Length")->setText("150");
+    d.findChild<QPushButton*>("Calc")->setFocus();
     Calc(d);
     EXPECT_NE(ui.LastMessage().find("Freq. limits with this size and material are"), std::string::npos);
     EXPECT_EQ(SpecBlock->CenterFrequency, 1e9);
+    // The cursor is left where the frequency came from: the length it was computed from.
+    EXPECT_EQ(d.focusWidget(), Edit(d, "Length"));
+    // A typed frequency beyond the window keeps the cursor there.
+    Mode(d, 1);
+    Edit(d, "Freq")->setText("5000");
+    d.findChild<QPushButton*>("Calc")->setFocus();
+    Calc(d);
+    EXPECT_NE(ui.LastMessage().find("Freq. limits with this size and material are"), std::string::npos);
+    EXPECT_EQ(d.focusWidget(), Edit(d, "Freq"));
+    Mode(d, 0);
     Edit(d, "Length")->setText("600");
     ui.ClearMessages();
     Calc(d);

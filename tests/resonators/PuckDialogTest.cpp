@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "design/DefaultDesign.h"
@@ -263,6 +264,35 @@ TEST_F(PuckDialogTest, DielectricConstantEntries)
     dk->setEditText("-38");
     Click(dialog, "Calc");
     EXPECT_EQ(SpecBlock->CeramicEr, 38.0);
+}
+
+// The material Q of a dielectric outside the table is typed into a value box: a refused
+// answer is asked for again in that box, and the corrected one is the design's.
+TEST_F(PuckDialogTest, ARefusedMaterialQIsAskedAgainInItsBox)
+{
+    TPuck dialog;
+    EnterStandardCase(dialog);
+    dialog.findChild<QComboBox*>("DK")->setEditText("37");
+    ui.ClearMessages();
+    ui.TypeNext(std::string("-5"));
+    ui.TypeNext(std::string("6000"));
+    Click(dialog, "Calc");
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    EXPECT_TRUE(ui.Showed("Qd must be a number above 0 up to 1000000000"));
+    EXPECT_EQ(SpecBlock->Qd, 6000.0);
+    // Cancel, or the same refused answer again, ends the asking after the one message.
+    for (const std::optional<std::string>& second : {std::optional<std::string>(), std::optional<std::string>("x")}) {
+        dialog.findChild<QComboBox*>("DK")->setEditText(second ? "36" : "35");
+        ui.ClearMessages();
+        ui.TypeNext(std::string("x"));
+        ui.TypeNext(second);
+        Click(dialog, "Calc");
+        EXPECT_TRUE(ui.ScriptUsedUp());
+        int refusals = 0;
+        for (const auto& m : ui.Messages())
+            refusals += m.text == "Qd must be a number above 0 up to 1000000000" ? 1 : 0;
+        EXPECT_EQ(refusals, 1);
+    }
 }
 
 // The quantity solved for is not read: whatever its field holds, the search starts.

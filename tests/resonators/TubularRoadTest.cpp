@@ -27,6 +27,7 @@
 #include "support/CaptionFit.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/DialogFocus.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -195,6 +196,48 @@ TEST_F(TubularRoadTest, CoaxialTubularBandpassSweepsToItsPrototype)
         EXPECT_NE(listing_.find(row.heading), std::string::npos) << listing_;
         EXPECT_EQ(TemBlock->width[1], 0.9);
         EXPECT_GT(TemBlock->gap[1], 0.0);
+    }
+}
+
+// A slug diameter the window refuses leaves the cursor in the Slug Diameter with every
+// field as typed.
+TEST_F(TubularRoadTest, ARefusedSlugDiameterKeepsTheCursorThere)
+{
+    struct Row {
+        const char* sd;
+        const char* message;
+    };
+    const Row rows[] = {{"abc", "Slug Diameter (in) must be a number"},
+                        {"1.5", "Slug Diameter must be above 0 and below the Inner Diameter!"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sd);
+        ui.ClearMessages();
+        std::string focused;
+        bool unchanged = false;
+        ui.OnDialog("TubeDimens", [&](QDialog& d) {
+            testing::ShowWithFocus(d);
+            Edit(d, "IDT")->setText("1");
+            Edit(d, "SDT")->setText(row.sd);
+            std::vector<QString> typed;
+            for (const QLineEdit* e : d.findChildren<QLineEdit*>())
+                typed.push_back(e->text());
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : std::string();
+            std::vector<QString> after;
+            for (const QLineEdit* e : d.findChildren<QLineEdit*>())
+                after.push_back(e->text());
+            unchanged = after == typed;
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+        EXPECT_NE(DesignBandpass(18, "200", "10"), IdOk);
+        bool said = false;
+        for (const auto& m : ui.Messages())
+            said = said || m.text.rfind(row.message, 0) == 0;
+        EXPECT_TRUE(said) << ui.LastMessage();
+        EXPECT_EQ(focused, "SDT");
+        EXPECT_TRUE(unchanged);
     }
 }
 

@@ -261,8 +261,9 @@ int TLCB_Spec::Design()
     if (ReadSpec() != 0) {
         return 1;
     }
-    return MakeLowpassPrototype() != 0 ||
-                   FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW}}) != 0
+    return FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+                   FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType),
+                                     {{RefusedAtBandwidth, ui_->BW}, {RefusedAtRatio, ui_->T}}) != 0
                ? 2
                : 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -66,6 +67,8 @@ constexpr double MaxCeramicFractionalBandwidth = 0.3251;
 constexpr int MinCeramicOrder = 2;
 constexpr int MaxCeramicOrder = 10;
 enum CeramicMessageNumber : int { MinOrderRefused = 402, MaxOrderRefused = 403, BandwidthRefused = 438 };
+// CheckCoaxFrequencyLimits' refusal of the centre frequency.
+constexpr int CoaxFrequencyRefused = -1;
 
 // The dielectric items show rounded names; these are the materials' own constants.
 constexpr std::array<double, 6> DielectricItemValues = {5.6, 9.93, 20.0, 38.0, 79.0, 92.0};
@@ -109,6 +112,16 @@ QString RatioLabel(int type)
         return QStringLiteral("Term. Ratio (above 0)");
     }
     return QStringLiteral("Term. Ratio (0 for Single)");
+}
+
+// The refusal of a ratio beyond what the field takes, naming that range.
+std::string RatioRangeMessage(int type, const QString& label)
+{
+    if (IsNotch(type)) {
+        return FormatText(NotchEndsRatioMessage, label.toStdString().c_str());
+    }
+    constexpr FieldRange TwoEnds{0.0, FieldRanges::Ratio.high, false, true};
+    return RangeMessage(label, type == CeramicBandpass ? TwoEnds : FieldRanges::Ratio);
 }
 
 std::string WithLabel(const char* pattern, const QString& label)
@@ -183,8 +196,9 @@ const char* HelpPageOf(int designType)
 }
 
 // The ceramic band-pass: resonators of the material's line impedance, each a line
-// that resonates with 0.05 pF at f0, no coaxial tab.
-bool BuildCeramicBandpass()
+// that resonates with 0.05 pF at f0, no coaxial tab. 0 built, else refused naming the
+// field in the result (design/RefusalField.h) or 1.
+int BuildCeramicBandpass()
 {
     constexpr double LoadingCap = 5e-14;
     SPECDAT& spec = *SpecBlock;
@@ -195,7 +209,8 @@ bool BuildCeramicBandpass()
         57.29577950560105;
     spec.CoaxTab = 0;
     spec.OutlineResonators = spec.Order; // the outline draws one resonator per pole
-    return BuildCavityNetwork();
+    int refused = 1;
+    return BuildCavityNetwork(RodFinish::Tuned, &refused) ? 0 : refused;
 }
 
 // Geometric centre of the stop band f0 +- B/2.
@@ -206,13 +221,13 @@ double GeometricCentre(const SPECDAT& spec)
 }
 
 // The realisation of the design type, each with its own terminations; 0 built, 1
-// refused after the engine's message.
+// refused after the engine's message, or the field it names.
 int RealiseDesign(int type)
 {
     const double fg = GeometricCentre(*SpecBlock);
     switch (type) {
     case LumpedBandstop: return SynthesizeLC();
-    case CeramicBandpass: return BuildCeramicBandpass() ? 0 : 1;
+    case CeramicBandpass: return BuildCeramicBandpass();
     case EmbeddedNotch: return DesignHiLoEmbedded(fg);
     case HybridNotch: return DesignLcDistributedHybrid(fg);
     case CeramicNotch: return DesignCeramicCoaxBandStop(fg);
@@ -305,7 +320,7 @@ void TBandStop::Setup()
     ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
     ui_->RP->setText(Fixed10_5(spec.RippleDb));
     ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
-    ui_->T->setText(Fixed10_5(spec.TerminationRatio));
+    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     ui_->TL->setText(RatioLabel(spec.DesignType));
     ui_->ZEL->setText(WithUnit("External Impedance (%s):", dim.ImpedanceUnit));
     switch (spec.DesignType) {
@@ -427,7 +442,8 @@ int TBandStop::ReadBandStopInputs()
                    spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     const QString ratioLabel = LabelName(ui_->TL);
-    read.Ratio(ui_->T, ratioLabel, false, spec.TerminationRatio);
+    read.Number(ui_->T, ratioLabel, FieldRanges::Ratio, spec.TerminationRatio,
+                RatioRangeMessage(spec.DesignType, ratioLabel));
     if (!read.Ok()) {
         return 1;
     }
@@ -515,8 +531,10 @@ int TBandStop::Design()
     if (ReadBandStopInputs() != 0) {
         return 1;
     }
-    return CheckCeramicCoaxSpec() != 0 || MakeLowpassPrototype() != 0 || !EndsTappable() || !LineLengthTappable() ||
-                   !NotchBandHeld(ui_->BW) || RealiseDesign(SpecBlock->DesignType) != 0
+    return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+                   !EndsTappable() || !LineLengthTappable() || !NotchBandHeld(ui_->BW) ||
+                   FocusRefusedField(RealiseDesign(SpecBlock->DesignType),
+                                     {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
 }
@@ -567,6 +585,14 @@ void TBandStop::CalcClick()
         ShowSystemMessage(notice);
     }
     accept();
+}
+
+bool TBandStop::CeramicSpecAccepted()
+{
+    return FocusRefusedField(CheckCeramicCoaxSpec(), {{BandwidthRefused, ui_->BW},
+                                                      {MinOrderRefused, ui_->N},
+                                                      {MaxOrderRefused, ui_->N},
+                                                      {CoaxFrequencyRefused, ui_->FO}}) == 0;
 }
 
 bool TBandStop::EndsTappable()

@@ -55,6 +55,8 @@ private:
     int Design();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     bool LineLengthTappable();
+    // The ceramic package's limits; false after the refusal at the field it names.
+    bool CeramicSpecAccepted();
 
     std::unique_ptr<::Ui::TBandStop> ui_;
     QButtonGroup* transfer_ = nullptr;

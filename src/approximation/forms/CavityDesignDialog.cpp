@@ -188,29 +188,37 @@ int TCavDes::SetSpec()
     const int type = spec.DesignType;
     const double ratio = spec.Bandwidth / spec.CenterFrequency;
     const double length = spec.ResonatorLengthDeg;
-    // Every rule broken shows its own message, one after the other.
+    // Every rule broken shows its own message, one after the other; the cursor is left in
+    // the field of the first.
     const struct {
         bool broken;
         const char* message;
+        QLineEdit* field;
     } rules[] = {
-        {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage},
-        {type == Combline && length >= 88.0, ComblineTooLongMessage},
+        {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage, ui_->RP},
+        {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
-        {type == Interdigital && length > 90.0, InterdigitalTooLongMessage},
-        {type == TemCavity && ratio > 0.075, CavityTooWideMessage},
-        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage},
-        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage},
+        {type == Interdigital && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
+        {type == TemCavity && ratio > 0.075, CavityTooWideMessage, ui_->BW},
+        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage, ui_->BW},
+        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage,
+         ui_->BW},
         // Below a quarter wave the end resonators carry the capacitor the match adjusts.
-        {type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage},
+        {type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage, ui_->DEG},
     };
-    int refused = 0;
+    QLineEdit* first = nullptr;
     for (const auto& rule : rules) {
         if (rule.broken) {
             Refuse(rule.message);
-            refused = 1;
+            first = first != nullptr ? first : rule.field;
         }
     }
-    return refused;
+    if (first == nullptr) {
+        return 0;
+    }
+    first->setFocus();
+    first->selectAll();
+    return 1;
 }
 
 // A refusal that names a field leaves the user at that field.
@@ -228,8 +236,8 @@ int TCavDes::Realise()
     SPECDAT& spec = *SpecBlock;
     switch (spec.DesignType) {
     case TemCavity:
-        if (!BuildCavityNetwork()) {
-            return 1;
+        if (int refused = 1; !BuildCavityNetwork(RodFinish::Tuned, &refused)) {
+            return FocusNamedField(refused);
         }
         break;
     case Combline:
@@ -248,7 +256,7 @@ int TCavDes::Realise()
 
 int TCavDes::Design()
 {
-    if (SetSpec() != 0 || MakeLowpassPrototype() != 0) {
+    if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }
     TemBlock->dielectricConstant = 1.0;

@@ -15,6 +15,7 @@
 #include "design/BlockSnapshot.h"
 #include "synthesis/TubularDesign.h"
 #include "design/forms/EditNumbers.h"
+#include "design/RefusalField.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "prototype/ProtoChoice.h"
@@ -317,7 +318,7 @@ std::vector<MovingField> TLCLH_Spec::FieldsMoving(const UnbuildablePart& part) c
 // rather than asked again in its own dialog (a trial of the fields here).
 int TLCLH_Spec::Design(bool quietFrame)
 {
-    if (ReadSpec() != 0 || MakeLowpassPrototype() != 0) {
+    if (ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }
     if (quietFrame && SpecBlock->DesignType == TubularLowpass) {

@@ -243,7 +243,7 @@ int TNBB_Spec::Realise(int type)
 // stands rather than asked again in its own dialog (a trial of the fields here).
 int TNBB_Spec::Build(bool quietFrame)
 {
-    if (ReadNbbInputs(*this) != 0 || MakeLowpassPrototype() != 0) {
+    if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }
     if (quietFrame && SpecBlock->DesignType == CoaxialTubular) {

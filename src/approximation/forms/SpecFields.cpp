@@ -42,7 +42,10 @@ void ReadRatioField(FieldReader& read, QLineEdit* edit, const QLabel* label, boo
 {
     double typed = ratio;
     const QString name = NameOf(label);
-    if (!read.Ratio(edit, name, false, typed).Ok())
+    // Beyond its range the field names the ratios it takes: 0 only where one end builds.
+    constexpr FieldRange TwoEnds{0.0, FieldRanges::Ratio.high, false, true};
+    if (!read.Number(edit, name, FieldRanges::Ratio, typed, RangeMessage(name, needsTwoEnds ? TwoEnds : FieldRanges::Ratio))
+             .Ok())
         return;
     if (needsTwoEnds && typed == 0.0) {
         read.Refuse(edit, FormatText("This construction needs two terminations: %s must be above 0!",

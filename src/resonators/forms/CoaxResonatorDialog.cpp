@@ -216,9 +216,14 @@ void TCoax::CalcClick()
     SPECDAT& spec = *SpecBlock;
     const SPECDAT entered = spec;
     ComputeSelected();
-    // The window is checked on the frequency the resonator will have, computed or entered.
+    // The window is checked on the frequency the resonator will have, computed or entered;
+    // the cursor goes where it came from, the frequency typed or the length it was
+    // computed from.
     if (CheckCoaxFrequencyLimits() != 0) {
         spec = entered;
+        QLineEdit* cause = calculated_ == 0 ? ui_->Length : ui_->Freq;
+        cause->setFocus();
+        cause->selectAll();
         return;
     }
     ui_->UnQLabel->setText("Approx. Q");

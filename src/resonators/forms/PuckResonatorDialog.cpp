@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "design/BlockSnapshot.h"
@@ -437,14 +438,25 @@ double TPuck::MaterialQ(double er)
 }
 
 // The material Q of a dielectric not in the table; 0 when the answer is none, after
-// saying so.
+// saying so. A refused answer is asked for again, shown in its box for the correction;
+// Cancel, or the same answer again, ends the asking.
 double TPuck::AskMaterialQ()
 {
-    double qd = 0.0;
-    if (ParseNumber(AskValue("Unknown Material, enter Qd at:", "1 GHz"), qd) && FieldRanges::Quality.Contains(qd))
-        return qd;
-    PlainMessage(RangeMessage("Qd", FieldRanges::Quality));
-    return 0.0;
+    std::string shown = " ";
+    std::optional<std::string> refused;
+    for (;;) {
+        const std::optional<std::string> typed = CurrentUi().InputBox("Unknown Material, enter Qd at:", "1 GHz", shown);
+        double qd = 0.0;
+        if (typed && ParseNumber(*typed, qd) && FieldRanges::Quality.Contains(qd))
+            return qd;
+        if (refused && (!typed || *typed == *refused))
+            return 0.0; // already said
+        PlainMessage(RangeMessage("Qd", FieldRanges::Quality));
+        if (!typed)
+            return 0.0;
+        refused = *typed;
+        shown = *typed;
+    }
 }
 
 void TPuck::NextModeClick()

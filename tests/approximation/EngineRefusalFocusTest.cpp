@@ -1,0 +1,329 @@
+// A refusal that names a field, whether the dialog's own range or an engine behind Calc
+// refused, leaves the cursor in that field and every field as the user typed it; a
+// range or limit it names is one the field takes when typed back, and 1 % beyond it is
+// refused again; a termination ratio of 0 left by a design with one end opens as 1 in a
+// dialog that needs two.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "approximation/forms/BandpassSpecDialog.h"
+#include "approximation/forms/BandstopSpecDialog.h"
+#include "approximation/forms/CavityDesignDialog.h"
+#include "approximation/forms/LowHighpassSpecDialog.h"
+#include "approximation/forms/NarrowbandSpecDialog.h"
+#include "design/Blocks.h"
+#include "design/DefaultDesign.h"
+#include "design/TextFormat.h"
+#include "prototype/ProtoChoice.h"
+#include "support/DesignSetup.h"
+#include "support/DesignState.h"
+#include "support/DialogFocus.h"
+
+namespace corvane {
+namespace {
+
+using testing::DesignStateTest;
+
+// The dialog that specifies a design type, by its form name.
+std::string FormOf(int type)
+{
+    if (type == 9 || type == 10 || type == 12)
+        return "LCB_Spec";
+    if (type == 16 || (type >= 27 && type <= 31))
+        return "BandStop";
+    if (type >= 20 && type <= 26)
+        return "LCLH_Spec";
+    if (type >= 13 && type <= 18)
+        return "NBB_Spec";
+    return "CavDes";
+}
+
+// What one Calc left: the messages, the field holding the cursor, whether it closed, and
+// every edit's text before and after the press.
+struct Outcome {
+    std::string messages; // every message, one a line
+    std::string focused;
+    bool built = false;
+    std::map<std::string, std::string> typed, after;
+    bool Says(const std::string& part) const { return messages.find(part) != std::string::npos; }
+};
+
+std::map<std::string, std::string> EditTexts(const QDialog& d)
+{
+    std::map<std::string, std::string> texts;
+    for (const QLineEdit* edit : d.findChildren<QLineEdit*>())
+        if (!edit->objectName().isEmpty())
+            texts[edit->objectName().toStdString()] = edit->text().toStdString();
+    return texts;
+}
+
+class EngineRefusalFocus : public DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign(); // MHz, Ohm
+        CopyText(HomeDir, std::string(CORVANE_SOURCE_DIR) + "/data");
+        testing::SetLosslessElements();
+        // No value forced, no end match chosen, no hair-pin line folded.
+        for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "ProtoInput"})
+            ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
+    }
+
+    // Opens the dialog of `type` over the design, types `fields` (edit name, text),
+    // checks `button` (a transfer function), presses Calc once and cancels a refusal.
+    Outcome Calc(int type, const std::map<std::string, std::string>& fields, const char* button = "CHEBBUT")
+    {
+        SpecBlock->DesignType = type;
+        const std::string form = FormOf(type);
+        Outcome seen;
+        ui.ClearMessages();
+        ui.OnDialog(form, [&](QDialog& d) {
+            testing::ShowWithFocus(d);
+            for (const auto& [field, text] : fields)
+                d.findChild<QLineEdit*>(QString::fromStdString(field))->setText(QString::fromStdString(text));
+            d.findChild<QRadioButton*>(button)->setChecked(true);
+            seen.typed = EditTexts(d);
+            // Clicked as the user clicks it, taking the focus.
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            const QWidget* focus = QApplication::focusWidget();
+            // A combo box's edit stands for the combo box.
+            if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr)
+                focus = focus->parentWidget();
+            seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
+            seen.after = EditTexts(d);
+            seen.built = d.result() == QDialog::Accepted;
+            if (!seen.built)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return seen.built ? IdOk : IdCancel;
+        });
+        if (form == "LCB_Spec")
+            RunLCBSpec(nullptr);
+        else if (form == "BandStop")
+            RunBandStopSpec(nullptr);
+        else if (form == "LCLH_Spec")
+            RunLCLHSpec(nullptr);
+        else if (form == "NBB_Spec")
+            RunNBBSpec(nullptr);
+        else
+            RunCavDes(nullptr);
+        for (const auto& m : ui.Messages())
+            seen.messages += m.text + "\n";
+        return seen;
+    }
+
+    // The ratio field as the dialog of `type` opens over the design.
+    std::string ShownRatio(int type)
+    {
+        SpecBlock->DesignType = type;
+        std::string shown;
+        ui.OnDialog(FormOf(type), [&](QDialog& d) {
+            shown = d.findChild<QLineEdit*>("T")->text().trimmed().toStdString();
+            return IdCancel;
+        });
+        if (FormOf(type) == "BandStop")
+            RunBandStopSpec(nullptr);
+        else
+            RunLCBSpec(nullptr);
+        return shown;
+    }
+};
+
+// Each refusal names a field; the cursor is left there and nothing typed is changed.
+TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
+{
+    using Fields = std::map<std::string, std::string>;
+    struct Row {
+        int type;
+        Fields fields;
+        const char* button;
+        const char* message;
+        const char* field;
+        double ceramicEr = 38.0;
+    };
+    const Fields notch{{"N", "5"}, {"FO", "1880"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}};
+    const Fields ceramic{{"N", "5"}, {"FO", "1880"}, {"BW", "60"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}};
+    const auto with = [](Fields f, const Fields& more) {
+        for (const auto& [k, v] : more)
+            f[k] = v;
+        return f;
+    };
+    const Fields band{{"N", "4"}, {"FO", "1000"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}};
+    const Row rows[] = {
+        // The ceramic notch and band-pass: the ratio's own range.
+        {30, with(notch, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (0.001 to 1000) must be from 0.001 to 1000", "T"},
+        {16, with(ceramic, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (above 0) must be a number above 0 up to 1000000",
+         "T"},
+        {9, with(band, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (above 0) must be a number above 0 up to 1000000", "T"},
+        {6, with(band, {{"BW", "20"}, {"T", "2000000"}}), "CHEBBUT",
+         "Term. Ratio (above 0) must be a number above 0 up to 1000000", "T"},
+        // The ceramic package's limits.
+        {16, with(ceramic, {{"BW", "700"}}), "CHEBBUT", "Max Bandwidth for this package is 32%!", "BW"},
+        {30, with(notch, {{"BW", "700"}, {"T", "1"}}), "CHEBBUT", "Max Bandwidth for this package is 32%!", "BW"},
+        {16, with(ceramic, {{"N", "1"}}), "CHEBBUT", "Minimum filter order is 2 poles!", "N"},
+        {16, with(ceramic, {{"N", "11"}}), "CHEBBUT", "Filter order too high!", "N"},
+        {16, with(ceramic, {{"FO", "60000"}, {"BW", "600"}}), "CHEBBUT", "Freq. limits with this size and material", "FO"},
+        // The ends of a ceramic band-pass or a TEM cavity too low or too high to match.
+        {16, with(ceramic, {{"FO", "1000"}, {"BW", "300"}}), "CHEBBUT",
+         "Impedance too low for matching, decrease dielectric constant!", "DK", 92.0},
+        {6, with(band, {{"N", "5"}, {"BW", "60"}, {"ZI", "30"}, {"DEG", "85"}, {"T", "1"}}), "CHEBBUT",
+         "Impedance too high for matching, decrease resonator length!", "DEG"},
+        // The cavity dialog's own rules on the band and the rods' length.
+        {6, with(band, {{"T", "1"}}), "CHEBBUT", "Bandwidth too wide for this design, use Combline!", "BW"},
+        {7, with(band, {{"T", "1"}, {"DEG", "89"}}), "CHEBBUT", "Combline resonators must be < 88 degrees long!", "DEG"},
+        // The prototype's ratio refusals, in every dialog that makes one.
+        {12, with(band, {{"T", "0.9"}, {"ZI", "50"}}), "CHEBBUT", "For an even order the termination ratio must be 1",
+         "T"},
+        {6, with(band, {{"BW", "20"}, {"T", "0.9"}}), "CHEBBUT", "For an even order the termination ratio must be 1", "T"},
+        {30, with(notch, {{"N", "4"}, {"T", "0.9"}}), "CHEBBUT", "For an even order the termination ratio must be 1",
+         "T"},
+        {20, {{"N", "4"}, {"FC", "1000"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "0.05"}}, "BESS",
+         "Even orders need a termination ratio from 0.1 to 10!", "T"},
+        {27, with(band, {{"T", "0.05"}}), "BESS", "Even orders need a termination ratio from 0.1 to 10!", "T"},
+        // The hair-pin's end lines between ends too far apart.
+        {10, with(band, {{"N", "5"}, {"ZI", "15"}, {"T", "1000"}}), "CHEBBUT", "Term. Ratio (above 0) must be", "T"},
+        {10, with(band, {{"N", "5"}, {"ZI", "15"}, {"T", "0.001"}}), "CHEBBUT", "Term. Ratio (above 0) must be", "T"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(FormatText("type %d: %s", row.type, row.message));
+        SetUp();
+        SpecBlock->CeramicEr = row.ceramicEr;
+        const Outcome seen = Calc(row.type, row.fields, row.button);
+        EXPECT_FALSE(seen.built);
+        EXPECT_TRUE(seen.Says(row.message)) << seen.messages;
+        EXPECT_EQ(seen.focused, row.field) << seen.messages;
+        EXPECT_EQ(seen.after, seen.typed);
+    }
+}
+
+// The first number the pattern's group captures in `text`; empty when it does not match.
+std::string Captured(const std::string& text, const std::regex& pattern, int group = 1)
+{
+    std::smatch match;
+    return std::regex_search(text, match, pattern) ? match[group].str() : std::string();
+}
+
+std::string Times(const std::string& number, double factor) { return FormatText("%.15g", std::stod(number) * factor); }
+
+// The ratio range the ceramic dialogs name is the one they take: its ends typed back
+// pass the range (the notch may then name a nearer ratio its taps take, a limit of its
+// own), 1 % beyond them does not.
+TEST_F(EngineRefusalFocus, TheCeramicRatioRangeNamedIsTheOneTaken)
+{
+    struct Row {
+        int type;
+        const char* beyond;
+    };
+    const Row rows[] = {{30, "2000000"}, {30, "0.0001"}, {16, "2000000"}};
+    const std::regex range("must be (?:a number )?(from|above) ([0-9.]+) (?:to|up to) ([0-9.]+)");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(FormatText("type %d, ratio %s", row.type, row.beyond));
+        SetUp();
+        const auto calc = [&](const std::string& ratio) {
+            return Calc(row.type, {{"N", "5"}, {"FO", "1880"}, {"BW", "60"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"},
+                                   {"T", ratio}});
+        };
+        const Outcome refused = calc(row.beyond);
+        const std::string low = Captured(refused.messages, range, 2);
+        const std::string high = Captured(refused.messages, range, 3);
+        ASSERT_FALSE(high.empty()) << refused.messages;
+        EXPECT_EQ(refused.focused, "T");
+        // An open end ("above 0") is typed back as the least ratio the dialogs show.
+        const bool openLow = Captured(refused.messages, range, 1) == "above";
+        for (const std::string& end : {openLow ? std::string("0.00001") : low, high}) {
+            const Outcome back = calc(end);
+            EXPECT_EQ(Captured(back.messages, range, 3), "") << end << ": " << back.messages;
+        }
+        std::vector<std::string> beyond{Times(high, 1.01)};
+        if (!openLow)
+            beyond.push_back(Times(low, 0.99));
+        for (const std::string& out : beyond) {
+            const Outcome again = calc(out);
+            EXPECT_EQ(Captured(again.messages, range, 3), high) << out << ": " << again.messages;
+            EXPECT_EQ(again.focused, "T");
+        }
+    }
+}
+
+// The hair-pin's end lines between ends too far apart: the ratio named builds when typed
+// back, 1 % beyond it is refused naming the same ratio, and so is every ratio beyond.
+TEST_F(EngineRefusalFocus, TheHairpinNamesTheRatioItsEndLinesTake)
+{
+    const std::regex named("Term\\. Ratio \\(above 0\\) must be at (most|least) ([0-9.]+)");
+    for (const char* typed : {"1000", "0.001"}) {
+        SCOPED_TRACE(typed);
+        SetUp();
+        const auto calc = [&](const std::string& ratio) {
+            return Calc(10, {{"N", "5"}, {"FO", "1000"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"},
+                             {"ZI", "15"}, {"T", ratio}});
+        };
+        const Outcome refused = calc(typed);
+        const std::string limit = Captured(refused.messages, named, 2);
+        ASSERT_FALSE(limit.empty()) << refused.messages;
+        EXPECT_FALSE(refused.Says("Bandwidth too wide")) << refused.messages;
+        const bool most = Captured(refused.messages, named, 1) == "most";
+        const Outcome back = calc(limit);
+        EXPECT_TRUE(back.built) << limit << ": " << back.messages;
+        for (double factor : {1.01, 3.0}) {
+            const Outcome beyond = calc(Times(limit, most ? factor : 1.0 / factor));
+            EXPECT_FALSE(beyond.built);
+            EXPECT_EQ(Captured(beyond.messages, named, 2), limit) << beyond.messages;
+            EXPECT_EQ(beyond.focused, "T");
+        }
+    }
+}
+
+// A ratio of 0 (one end) left by another design opens as 1 where the dialog refuses 0.
+TEST_F(EngineRefusalFocus, ACarriedSingleTerminationOpensAsEqualEnds)
+{
+    for (int type : {16, 29, 30, 31, 9, 10}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        SpecBlock->TerminationRatio = 0.0;
+        EXPECT_EQ(ShownRatio(type), "1.00000");
+    }
+    // Where 0 builds a single termination it stays 0.
+    SetUp();
+    SpecBlock->TerminationRatio = 0.0;
+    EXPECT_EQ(ShownRatio(27), "0.00000");
+}
+
+// The elliptic shape factor and attenuation are typed into a value box: a refused answer
+// asks again with the answer in the box, to be corrected there; Cancel ends the Calc.
+TEST_F(EngineRefusalFocus, ARefusedShapeFactorIsAskedAgain)
+{
+    ui.AnswerNext(IdYes); // a new reference low-pass
+    ui.TypeNext(std::string("0.8, 40"));
+    ui.TypeNext(std::nullopt);
+    const Outcome seen = Calc(20, {{"N", "5"}, {"FC", "1000"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}},
+                              "ELLIP");
+    EXPECT_FALSE(seen.built);
+    EXPECT_TRUE(seen.Says("Shape factor must be above 1 and attenuation above 0 dB!")) << seen.messages;
+    EXPECT_TRUE(ui.ScriptUsedUp()) << seen.messages;
+    EXPECT_EQ(seen.after, seen.typed);
+
+    // Corrected in the box, the design goes on.
+    SetUp();
+    ui.AnswerNext(IdYes);
+    ui.TypeNext(std::string("0.8, 40"));
+    ui.TypeNext(std::string("2, 40"));
+    const Outcome corrected = Calc(20, {{"N", "5"}, {"FC", "1000"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}},
+                                   "ELLIP");
+    EXPECT_TRUE(ui.ScriptUsedUp()) << corrected.messages;
+    EXPECT_TRUE(corrected.Says("Passband Ripple")) << corrected.messages;
+}
+
+} // namespace
+} // namespace corvane
