@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/Blocks.h"
+#include "design/BuildablePart.h"
 #include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
@@ -178,13 +179,25 @@ bool TriplesPositive(const std::vector<CoupledSection>& chain)
     return true;
 }
 
+// Every stub of the triples a line a shop can make: the end stubs thin out as the ends
+// move apart, and below the least line impedance the buildable-part rule refuses them.
+bool TripleStubsBuildable(const std::vector<CoupledSection>& chain)
+{
+    for (const CoupledSection& x : chain) {
+        if (!(x.self1 - x.mutual >= LeastLineOhms) || !(x.self2 - x.mutual >= LeastLineOhms)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The ratio grid the nearest realisable ratio is searched from: powers of two from a
 // millionth to a million, so that every ratio beyond the same edge names the same one.
 constexpr double RatioGridTop = 1048576.0;
 constexpr int RatioGridHalvings = 40;
 
-// Where the hair-pin's end stubs are not real at the typed ratio but are between equal
-// ends, the refusal of the ratio naming the nearest one at which they are (its prototype
+// Where the hair-pin's end stubs do not build at the typed ratio but do between equal
+// ends, the refusal of the ratio naming the nearest one at which they do (its prototype
 // made again for each, everything else as typed); nothing where the ratio is not the
 // cause or the prototype is not the ratio's to make. SpecBlock is left as it was.
 std::optional<std::string> EndsRatioRefusal()
@@ -207,7 +220,7 @@ std::optional<std::string> EndsRatioRefusal()
                 return false;
             }
             const auto chain = DesignSections(s, s.Bandwidth, refused);
-            return chain && TriplesPositive(*chain);
+            return chain && TripleStubsBuildable(*chain);
         };
         const double typed = kept.TerminationRatio;
         const bool larger = typed < 1.0; // towards equal ends
@@ -332,13 +345,15 @@ int BuildHairpinNetwork()
     if (!chain) {
         return refusal;
     }
-    if (!TriplesPositive(*chain)) {
+    if (!TripleStubsBuildable(*chain)) {
         if (const std::optional<std::string> ratio = EndsRatioRefusal()) {
             ShowSystemMessage(*ratio);
             return RefusedAtRatio;
         }
-        ShowSystemMessage(CoupledImpedanceMessage);
-        return RefusedAtBandwidth;
+        if (!TriplesPositive(*chain)) {
+            ShowSystemMessage(CoupledImpedanceMessage);
+            return RefusedAtBandwidth;
+        }
     }
     AskFoldFlags(s);
     auto work = std::make_unique<CIRCUIT>(*CircuitBlock);

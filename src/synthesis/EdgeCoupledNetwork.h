@@ -13,10 +13,10 @@ inline constexpr const char* CoupledPrototypeMessage =
     "Coupled lines need positive prototype K and Q values and a positive last g value!";
 inline constexpr const char* CoupledImpedanceMessage =
     "Bandwidth too wide for coupled lines: a line impedance comes out zero or negative!";
-// Filled with "most" or "least" and the ratio nearest the typed one whose end stubs are real.
+// Filled with "most" or "least" and the ratio nearest the typed one whose end stubs build.
 inline constexpr const char* HairpinEndsRatioMessage =
-    "Term. Ratio (above 0) must be at %s %s for a hair-pin at this band: ends further apart leave an end stub of "
-    "zero or negative impedance!";
+    "Term. Ratio (above 0) must be at %s %s for a hair-pin at this band: ends further apart leave an end stub "
+    "below the 1 Ohm a line can be made to!";
 inline constexpr const char* HairpinCouplingMessage = "Inter-Rod Coupling must be above 0 dB!";
 inline constexpr const char* HairpinFoldMessage =
     "Hair-Pin arms too closely coupled to fold: raise the Inter-Rod Coupling in dB or fold fewer lines!";
