@@ -124,7 +124,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 struct Case {
     const char* name;
     int type;
-    const char* form;          // the specification dialog
+    const char* form;          // the design dialog
     Fields typed;              // everything else as built in
     int inputIndex = -1;       // first element combo (0 series, 1 shunt); -1 leaves it
     const char* movingEdit;    // the field a refusal must name
