@@ -25,6 +25,11 @@ enum : int { InnerDiameter = 0, SlugDiameter, FormDiameter, GaugeOrRod, SlugLeng
 // Per-branch dimension slots run 1..30.
 inline constexpr int MaxTubularBranches = 30;
 inline constexpr const char* TooManyTubularBranchesMessage = "Tubular designs hold at most 30 branches!";
+// A coaxial tubular of order N is 4N - 1 branches (N resonators, N + 1 couplings, their
+// end matches folded in).
+inline constexpr int MaxCoaxialTubularOrder = (MaxTubularBranches + 1) / 4;
+inline constexpr const char* CoaxialTubularOrderMessage = "Order of a coaxial tubular must be from 1 to 7!";
+static_assert(MaxCoaxialTubularOrder == 7);
 inline constexpr const char* SlugGeometryMessage = "Slug Diameter must be above 0 and below the Inner Diameter!";
 inline constexpr const char* OutOfRangeMessage = "Out of Range, Use different slug diameter";
 inline constexpr const char* RodOutOfRangeMessage = "Out of Range, Use different rod diameter";

@@ -241,6 +241,50 @@ TEST_F(TubularRoadTest, ARefusedSlugDiameterKeepsTheCursorThere)
     }
 }
 
+// The tube's frame holds 4N - 1 branches in 30 slots: an order beyond 7 is refused at
+// the order, before a frame is proposed that no Calc of the tube window can solve.
+TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
+{
+    struct Row {
+        const char* order;
+        bool kept;
+    };
+    const Row rows[] = {{"7", true}, {"8", false}, {"9", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.order);
+        ui.ClearMessages();
+        std::string messages;
+        CalcOnProposal(messages);
+        std::string focused;
+        SpecBlock->DesignType = 18;
+        ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+            testing::ShowWithFocus(d);
+            Edit(d, "N")->setText(row.order);
+            Edit(d, "FO")->setText("1880");
+            Edit(d, "BW")->setText("50");
+            Edit(d, "ZI")->setText("5");
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : std::string();
+            if (d.result() != QDialog::Accepted)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return Outcome(d);
+        });
+        const int result = RunNBBSpec(nullptr);
+        for (const auto& m : ui.Messages())
+            messages += m.text + "\n";
+        EXPECT_EQ(messages.find(TooManyTubularBranchesMessage), std::string::npos) << messages;
+        if (row.kept) {
+            EXPECT_EQ(result, IdOk) << messages;
+            EXPECT_EQ(CircuitBlock->BranchCount, 4 * 7 - 1);
+        } else {
+            EXPECT_NE(result, IdOk);
+            EXPECT_EQ(ui.LastMessage(), "Order of a coaxial tubular must be from 1 to 7!") << messages;
+            EXPECT_EQ(focused, "N");
+        }
+    }
+}
+
 // An ordinary design, 5 poles at 1880 MHz and 60 MHz wide, Calc on the frame the
 // dialog proposes. With rods every slug, gap and rod is dimensioned, each coupling gap
 // giving its capacitor (face capacitance less the fringe it leaves, twice the

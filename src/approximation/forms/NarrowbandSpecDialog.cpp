@@ -176,6 +176,11 @@ int ReadNbbInputs(TNBB_Spec& dialog)
         fields.lowestOrder = 2;
         fields.orderMessage = CoupledOrderMessage;
     }
+    // Beyond this the tube window's frame has no slots for the branches.
+    if (spec.DesignType == CoaxialTubular) {
+        fields.highestOrder = MaxCoaxialTubularOrder;
+        fields.orderMessage = CoaxialTubularOrderMessage;
+    }
     ReadBandFields(read, fields, spec);
     spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui.ZI, LabelName(ui.ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
