@@ -153,7 +153,8 @@ void TuneCavityNetwork(const SPECDAT& s)
 // The fractional bandwidth the classic formulas take: the 3-dB band, f0 (f2 - f1) / (f1 f2).
 double ThreeDbBandFraction(const SPECDAT& s)
 {
-    const double b3 = s.Bandwidth * (s.NormEdge3dB / s.NormRippleEdge);
+    // NormRippleEdge holds the 3-dB point and NormEdge3dB the cut-off level's.
+    const double b3 = s.Bandwidth * (s.NormRippleEdge / s.NormEdge3dB);
     const double f1 = s.CenterFrequency - b3 / 2.0;
     const double f2 = s.CenterFrequency + b3 / 2.0;
     return s.CenterFrequency * (f2 - f1) / (f1 * f2);

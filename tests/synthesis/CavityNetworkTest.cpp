@@ -165,6 +165,28 @@ TEST_F(CavityTest, NarrowGapsAreInvertersAndWideOnesPlainCouplings)
     EXPECT_EQ(SpecBlock->GapCoupling[2], 'C');
 }
 
+// The classic network takes the band at 3 dB: the prototype's 3-dB edge over its cut-off
+// edge times the band asked at the cut-off level, about 1.2 times the asked band at a
+// 0.1-dB cut-off on a 0.01-dB ripple, N 5. Its prototype is scaled to the cut-off level,
+// so that band is where the network crosses the cut-off level; the classic formulas
+// (inverters and slopes taken at f0) reach it within a few percent on a 3 % band.
+TEST_F(CavityTest, TheClassicNetworkTakesTheBandAtThreeDb)
+{
+    SPECDAT& s = *SpecBlock;
+    s.RippleDb = 0.01;
+    s.BandwidthLevelDb = 0.1;
+    s.Order = 5;
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    // The prototype's own edges, from the equal-ripple closed form.
+    const double eps = std::sqrt(std::pow(10.0, 0.1 * s.RippleDb) - 1.0);
+    const auto edge = [eps](double db) { return std::cosh(std::acosh(std::sqrt(std::pow(10.0, 0.1 * db) - 1.0) / eps) / 5.0); };
+    const double b3 = s.Bandwidth * edge(3.0) / edge(0.1);
+    ASSERT_GT(b3, 1.15 * s.Bandwidth);
+    ASSERT_TRUE(BuildCavityNetwork(RodFinish::ClassicFormulas));
+    const auto band = MeasureBand(1e9 - 3 * b3, 1e9 + 3 * b3, 12001, 0.1 * 1.0001);
+    EXPECT_NEAR(band.upperEdge - band.lowerEdge, b3, 0.05 * b3);
+}
+
 TEST_F(CavityTest, NearQuarterWaveIsRefusedByNegatingTheLength)
 {
     SpecBlock->ResonatorLengthDeg = 89.9;
