@@ -285,6 +285,37 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
     }
 }
 
+// A band too wide for the couplings is refused at the band in the dialog that has it,
+// before the tube window opens: that window has no band to put the cursor in.
+TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
+{
+    bool tubeOpened = false;
+    ui.OnDialog("TubeDimens", [&tubeOpened](QDialog& d) {
+        tubeOpened = true;
+        d.findChild<QPushButton*>("Close")->click();
+        return Outcome(d);
+    });
+    std::string focused;
+    SpecBlock->DesignType = 18;
+    ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+        testing::ShowWithFocus(d);
+        Edit(d, "N")->setText("5");
+        Edit(d, "FO")->setText("1880");
+        Edit(d, "BW")->setText("3000");
+        Edit(d, "ZI")->setText("5");
+        d.findChild<QPushButton*>("Calc")->setFocus();
+        d.findChild<QPushButton*>("Calc")->click();
+        focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : std::string();
+        if (d.result() != QDialog::Accepted)
+            d.findChild<QPushButton*>("Cancel")->click();
+        return Outcome(d);
+    });
+    EXPECT_NE(RunNBBSpec(nullptr), IdOk);
+    EXPECT_FALSE(tubeOpened);
+    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth must be ", 0), 0u) << ui.LastMessage();
+    EXPECT_EQ(focused, "BW");
+}
+
 // An ordinary design, 5 poles at 1880 MHz and 60 MHz wide, Calc on the frame the
 // dialog proposes. With rods every slug, gap and rod is dimensioned, each coupling gap
 // giving its capacitor (face capacitance less the fringe it leaves, twice the

@@ -205,6 +205,21 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     return 0;
 }
 
+namespace {
+
+// The tubular couplings on the prototype as typed, every block put back: 0 when they
+// build, else as NarrowbandCouplingTransform refuses.
+int CouplingsTakeTheBand(int coupling)
+{
+    const BlockSnapshot typed;
+    SpecBlock->FirstElement = 'T';
+    const int coupled = NarrowbandCouplingTransform(coupling);
+    typed.Restore();
+    return coupled;
+}
+
+} // namespace
+
 // The engine of the design type; 0 designed, 1 failed after a message, or the field
 // its message names (design/RefusalField.h).
 int TNBB_Spec::Realise(int type)
@@ -231,6 +246,11 @@ int TNBB_Spec::Realise(int type)
     case LcTubular:
         return DesignTubularElements(coupling_);
     case CoaxialTubular: {
+        // A band the couplings cannot take is refused here, at the band: the tube
+        // window, which designs them again on its frame, has no band field.
+        if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
+            return coupled;
+        }
         TemBlock->spacingsApplied = 0;
         spec->FinishOrCoupling = coupling_;
         if (RunTubeDimens() != 0) {
