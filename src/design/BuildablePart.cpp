@@ -63,7 +63,12 @@ public:
             Line(b.Value1, b.Value4, false);
             Line(b.Value2, b.Value4, false);
             break;
-        case BranchKind::StubLineStub: Line(b.Value2, b.Value4, true); break;
+        case BranchKind::StubLineStub:
+            // A coupled pair: its conductors are built, by their self impedances at the
+            // ends; the mutual impedance between is their gap.
+            Line(b.Value1, b.Value4, false);
+            Line(b.Value3, b.Value4, false);
+            break;
         case BranchKind::StubTriple: Line(b.Value3, b.Value4, true); break;
         case BranchKind::InverterPi:
         case BranchKind::InverterTee:

@@ -78,6 +78,42 @@ TEST_P(BuildablePart, JudgesEachPartAtItsLimit)
 
 INSTANTIATE_TEST_SUITE_P(Rows, BuildablePart, ::testing::ValuesIn(Rows));
 
+// An edge-coupled section is a pair of conductors; its stub-line-stub equivalent holds
+// their self impedances at the ends and their mutual impedance (the gap) between.
+TEST(BuildableCoupledPair, IsJudgedByItsConductors)
+{
+    struct Pair {
+        const char* what;
+        double self1, mutual, self2;
+        bool builds;
+        PartFault fault;
+    };
+    const Pair pairs[] = {
+        {"a pair of 60-ohm conductors", 60.0, 8.0, 60.0, true, PartFault::NotFinite},
+        {"a weak coupling's gap", 60.0, 0.5, 60.0, true, PartFault::NotFinite},
+        {"a 0.054-ohm conductor", 0.054, 0.02, 60.0, false, PartFault::LowLine},
+        {"a 102899-ohm conductor", 60.0, 8.0, 102899.0, false, PartFault::HighLine},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        auto c = std::make_unique<CIRCUIT>();
+        c->RefFrequency = F0;
+        c->BranchCount = 1;
+        BranchRecord& b = c->Branch[1];
+        b.Kind = BranchKind::StubLineStub;
+        b.Series = 1;
+        b.Value1 = pair.self1;
+        b.Value2 = pair.mutual;
+        b.Value3 = pair.self2;
+        b.Value4 = 90.0;
+        const std::optional<UnbuildablePart> part = FirstUnbuildablePart(*c, Zs);
+        EXPECT_EQ(!part, pair.builds);
+        if (part) {
+            EXPECT_EQ(part->fault, pair.fault);
+        }
+    }
+}
+
 // A coupled-rod network's lines stand for its gaps: a weak coupling's 5000-ohm line
 // builds, as its rods do; a rod of half an ohm does not.
 TEST(BuildableRods, AreJudgedByTheirRodsNotTheirCouplingLines)
