@@ -137,9 +137,11 @@ std::optional<PromisedLimit> PromiseOf(const std::string& text, double typed)
     static const Word words[] = {
         {QRegularExpression("(?:at most|up to|must be <=|no more than|not above)\\s+" + number), +1, false},
         {QRegularExpression("(?:below|less than)\\s+" + number), +1, true},
+        {QRegularExpression("must be <\\s+" + number), +1, true},
         {QRegularExpression(number + "(?:\\s*[A-Za-z]+)? or less"), +1, false},
         {QRegularExpression("(?:at least|must be >=|no less than|not below)\\s+" + number), -1, false},
         {QRegularExpression("(?<!not )(?:above|more than|greater than)\\s+" + number), -1, true},
+        {QRegularExpression("must be >\\s+" + number), -1, true},
         {QRegularExpression(number + "(?:\\s*[A-Za-z]+)? or more"), -1, false},
         {QRegularExpression("from\\s+" + number + "\\s+to"), -1, false},
         {QRegularExpression("from\\s+[-+]?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?\\s+to\\s+" + number), +1, false},
@@ -379,6 +381,16 @@ protected:
         // A message after another window or a value box the press opened may be theirs.
         if (ui.Messages().size() != messagesBefore && lastPressAlone_ &&
             HoldsPromise(d, *act, ui.Messages().back().text, 0)) {
+            return IdOk;
+        }
+        // The searches a window offers beside its Calc, each pressed once on what it shows.
+        for (const char* search : {"NextMode", "AutoSolve", "Optimiz"}) {
+            if (QAbstractButton* b = ButtonOf(d, {search}); b != nullptr && d.result() != QDialog::Accepted) {
+                Press(*b, name);
+                CheckNewMessages();
+            }
+        }
+        if (d.result() == QDialog::Accepted) {
             return IdOk;
         }
         if (QAbstractButton* done = ButtonOf(d, {"Done", "Finished"}); done != nullptr) {
