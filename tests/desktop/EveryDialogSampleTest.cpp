@@ -321,6 +321,18 @@ protected:
         }
     }
 
+    // What the fields of the button's window held, for a finding.
+    static std::string FieldTexts(const QWidget& button)
+    {
+        std::string texts;
+        for (const QLineEdit* e : button.window()->findChildren<QLineEdit*>()) {
+            if (e->isVisible() && !e->text().isEmpty()) {
+                texts += (e->objectName() + "=" + e->text() + " ").toStdString();
+            }
+        }
+        return texts;
+    }
+
     // Presses the button; a press that runs past the bound is noted. Processor time,
     // so that other work on the machine does not count.
     void Press(QAbstractButton& button, const QString& dialogName)
@@ -336,8 +348,8 @@ protected:
         ++counts.presses;
         counts.slowest = std::max(counts.slowest, seconds);
         if (seconds > CalcBoundSeconds) {
-            Note(FormatText("%s %s ran %.1f s", dialogName.toStdString().c_str(),
-                            button.objectName().toStdString().c_str(), seconds));
+            Note(FormatText("%s %s ran %.1f s on %s", dialogName.toStdString().c_str(),
+                            button.objectName().toStdString().c_str(), seconds, FieldTexts(button).c_str()));
         }
     }
 
@@ -533,6 +545,12 @@ protected:
         if (t.focused != nullptr && t.focused != field && again) {
             ++counts.typedBackKept; // the other field binds first; its own limit is held in turn
             return HoldsPromise(d, act, t.refusal, depth + 1);
+        }
+        // Another rule, at another field or none, refuses what this one took: the promise
+        // of this one is kept. At the same field it is not: the limit named was no edge.
+        if (!sameRule && t.focused != field && !PromisesResponse(refusal)) {
+            ++counts.typedBackKept;
+            return false;
         }
         ++counts.typedBackFailed;
         Note(says("at its named limit", at, t));

@@ -44,15 +44,6 @@ public:
         if (atCentre > LongestLineDegrees)
             Add(k, "line", SignificantText(atCentre, 6) + " degrees");
     }
-    // An impedance inverter of three equal reactances: henries when positive, farads
-    // (stored negative) otherwise.
-    void Inverter(int k, double value)
-    {
-        if (value > 0.0)
-            Inductor(k, value);
-        else
-            Capacitor(k, -value);
-    }
     void Rod(int rod, double ohms)
     {
         rod_ = rod;
@@ -133,8 +124,8 @@ std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, doubl
         case BranchKind::StubTriple: // a hair-pin's fold: its length, at the frequency it holds at
             walk.Length(k, b.Value4, b.Value5 > 0.0 ? b.Value5 : fRef);
             break;
-        case BranchKind::InverterPi:
-        case BranchKind::InverterTee: walk.Inverter(k, b.Value1); break;
+        // An impedance inverter is the equivalent of a coupling (an iris, a loop), three
+        // reactances of which two are negative: no part of it is built as it stands.
         default: break;
         }
     }
