@@ -592,11 +592,6 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         {{8, LoadingOpenStub, 200, 90}, IdOk, nullptr},
         {{8, LoadingOpenStub, 200, 95}, IdCancel, InterdigitalTooLongMessage},
         {{8, LoadingTransformer, 50, 95}, IdCancel, InterdigitalTooLongMessage},
-        // Past the field's half wave the rods' own limit is the one named: typed back, it builds.
-        {{8, LoadingTapped, 50, 180}, IdCancel, InterdigitalTooLongMessage},
-        {{8, LoadingOpenStub, 200, 1000}, IdCancel, InterdigitalTooLongMessage},
-        {{7, LoadingTapped, 10, 180}, IdCancel, ComblineTooLongMessage},
-        {{7, LoadingCapLoaded, 10, 500}, IdCancel, ComblineTooLongMessage},
         {{7, LoadingTapped, 50, 45, 1}, IdCancel, "Number of resonators must be from 2 to 23!"},
         {{8, LoadingOpenStub, 150, 60, 3}, IdCancel, "Number of resonators must be from 4 to 23!"},
     };

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "design/Blocks.h"
@@ -40,9 +39,6 @@ constexpr double DefaultInternalZ = 80.32;
 constexpr double ComblineDefaultLength = 45.0;
 constexpr int MaxResonators = 23;
 constexpr FieldRange ResonatorDegrees{0.0, 180.0, false, false};
-// Rods are held to their own, shorter lengths by the rules of SetSpec: a longer rod is
-// told that limit, not the half wave no rod reaches.
-constexpr FieldRange RodDegrees{0.0, std::numeric_limits<double>::max(), false, true};
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
 
@@ -176,8 +172,7 @@ int TCavDes::SetSpec()
                     ui_->R},
                    spec);
     // Lines of no length or of half a wave have no resonance to design with.
-    read.Number(ui_->DEG, LabelName(ui_->Label2), spec.DesignType == TemCavity ? ResonatorDegrees : RodDegrees,
-                spec.ResonatorLengthDeg, LengthRangeMessage);
+    read.Number(ui_->DEG, LabelName(ui_->Label2), ResonatorDegrees, spec.ResonatorLengthDeg, LengthRangeMessage);
     read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     // The rods and the cavity match resistive ports at both ends: no single termination.
