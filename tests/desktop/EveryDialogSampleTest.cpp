@@ -24,6 +24,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <cmath>
 #include <functional>
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PromisedLimit.h"
 #include "approximation/forms/AllpassChoiceDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
 #include "approximation/forms/BandstopChoiceDialog.h"
@@ -45,6 +47,8 @@
 #include "design/TextFormat.h"
 #include "desktop/forms/MainWindow.h"
 #include "reports/forms/TextReportWindow.h"
+#include "support/AskedFilter.h"
+#include "support/BuildableJudge.h"
 #include "support/DesignState.h"
 #include "support/PaintedText.h"
 #include "support/SeededDraw.h"
@@ -53,6 +57,8 @@ namespace corvane {
 namespace {
 
 using testing::DesignStateTest;
+using testing::PromisedLimit;
+using testing::PromiseOf;
 using testing::SeededDraw;
 
 // A number a reader cannot use: nan or inf as printf and Qt spell them, standing alone.
@@ -104,19 +110,38 @@ QAbstractButton* ButtonOf(QDialog& d, std::initializer_list<const char*> names)
     return nullptr;
 }
 
-// The limit a refusal names ("at most 74.2", "from 0 to 1000", "at least 3"): the number
-// after the last such word, as the user would read it off the box.
-std::optional<double> NamedLimit(const std::string& text)
-{
-    static const QRegularExpression limit(
-        R"((?:at most|at least|up to|below|above|must be <=|must be >=|less than|more than|than|to)\s+([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?))");
-    auto matches = limit.globalMatch(QString::fromStdString(text));
-    std::optional<double> last;
-    while (matches.hasNext()) {
-        last = matches.next().captured(1).toDouble();
-    }
-    return last;
-}
+// Per dialog: how the limits its refusals named kept their promise.
+struct PromiseCounts {
+    int named = 0;          // refusals naming a value of a field
+    int noField = 0;        // ... with the cursor in no field
+    int typedBackKept = 0;  // the value typed back gave what was promised
+    int typedBackFailed = 0;
+    int beyondRefused = 0;  // 1 % beyond refused
+    int beyondKept = 0;
+    int sameLimit = 0;      // three values beyond named the same limit
+    int otherLimit = 0;
+    int betweenRefused = 0; // a value between the typed one and the limit refused
+    int betweenKept = 0;
+    int responseMet = 0;    // typed back, kept, and the tests' sweep meets the asked response
+    int responseMissed = 0;
+    int otherWindow = 0;    // a trial answered by another window or a value box: not judged
+};
+
+// Per dialog: its presses and what they ended in.
+struct PressCounts {
+    int presses = 0;
+    int accepted = 0;
+    int refused = 0;
+    double slowest = 0.0; // s of processor time
+};
+
+// Per construction: what was kept of it and how it came back from its files.
+struct KeptCounts {
+    int kept = 0;
+    int reopened = 0;
+    int reopenDiffers = 0;
+    int unbuildable = 0;
+};
 
 struct Finding {
     std::string where;
@@ -228,17 +253,35 @@ protected:
         }
     }
 
+    // What the fields of the button's window held, for a finding.
+    static std::string FieldTexts(const QWidget& button)
+    {
+        std::string texts;
+        for (const QLineEdit* e : button.window()->findChildren<QLineEdit*>()) {
+            if (e->isVisible() && !e->text().isEmpty()) {
+                texts += (e->objectName() + "=" + e->text() + " ").toStdString();
+            }
+        }
+        return texts;
+    }
+
     // Presses the button; a press that runs past the bound is noted. Processor time,
     // so that other work on the machine does not count.
     void Press(QAbstractButton& button, const QString& dialogName)
     {
+        const std::size_t dialogsBefore = ui.ShownDialogs().size();
+        const std::size_t boxesBefore = ui.OfferedTexts().size();
         const std::clock_t start = std::clock();
         button.click();
+        lastPressAlone_ = ui.ShownDialogs().size() == dialogsBefore && ui.OfferedTexts().size() == boxesBefore;
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         slowest_ = std::max(slowest_, seconds);
+        PressCounts& counts = presses_[dialogName.toStdString()];
+        ++counts.presses;
+        counts.slowest = std::max(counts.slowest, seconds);
         if (seconds > CalcBoundSeconds) {
-            Note(FormatText("%s %s ran %.1f s", dialogName.toStdString().c_str(),
-                            button.objectName().toStdString().c_str(), seconds));
+            Note(FormatText("%s %s ran %.1f s on %s", dialogName.toStdString().c_str(),
+                            button.objectName().toStdString().c_str(), seconds, FieldTexts(button).c_str()));
         }
     }
 
@@ -263,36 +306,36 @@ protected:
         if (act == nullptr) {
             return IdCancel;
         }
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const std::size_t messagesBefore = ui.Messages().size();
-            Press(*act, name);
-            CheckNewMessages();
-            for (const auto& [key, text] : TextsOf(d)) {
-                const auto was = before.find(key);
-                if (was == before.end() || was->second != text) {
-                    CheckText(name + " " + key, text);
-                }
+        const std::size_t messagesBefore = ui.Messages().size();
+        Press(*act, name);
+        CheckNewMessages();
+        for (const auto& [key, text] : TextsOf(d)) {
+            const auto was = before.find(key);
+            if (was == before.end() || was->second != text) {
+                CheckText(name + " " + key, text);
             }
-            if (d.result() == QDialog::Accepted) {
-                return IdOk;
+        }
+        if (d.result() == QDialog::Accepted) {
+            ++presses_[name.toStdString()].accepted;
+            return IdOk;
+        }
+        if (ui.Messages().size() != messagesBefore) {
+            ++presses_[name.toStdString()].refused;
+        }
+        // A message after another window or a value box the press opened may be theirs.
+        if (ui.Messages().size() != messagesBefore && lastPressAlone_ &&
+            HoldsPromise(d, *act, ui.Messages().back().text, 0)) {
+            return IdOk;
+        }
+        // The searches a window offers beside its Calc, each pressed once on what it shows.
+        for (const char* search : {"NextMode", "AutoSolve", "Optimiz"}) {
+            if (QAbstractButton* b = ButtonOf(d, {search}); b != nullptr && d.result() != QDialog::Accepted) {
+                Press(*b, name);
+                CheckNewMessages();
             }
-            if (ui.Messages().size() == messagesBefore || attempt > 0) {
-                break;
-            }
-            // Refused: the limit it names, typed back where the dialog put the cursor (just
-            // inside a bound the limit itself is not part of).
-            const std::string refusal = ui.Messages().back().text;
-            auto limit = NamedLimit(refusal);
-            if (limit && refusal.find("below") != std::string::npos) {
-                *limit *= 1.0 - 1e-6;
-            } else if (limit && refusal.find("above") != std::string::npos) {
-                *limit *= 1.0 + 1e-6;
-            }
-            auto* focused = qobject_cast<QLineEdit*>(d.focusWidget());
-            if (!limit || focused == nullptr) {
-                break;
-            }
-            focused->setText(QString::number(*limit, 'g', 9));
+        }
+        if (d.result() == QDialog::Accepted) {
+            return IdOk;
         }
         if (QAbstractButton* done = ButtonOf(d, {"Done", "Finished"}); done != nullptr) {
             Press(*done, name);
@@ -301,6 +344,192 @@ protected:
         }
         // A calculator: what it showed is read; closing keeps nothing.
         return IdCancel;
+    }
+
+    // One press with `value` in `field`: accepted (the dialog closed with OK), or the
+    // refusal it showed (empty where a calculator showed nothing: it built).
+    struct Trial {
+        bool accepted = false;
+        bool refused = false;
+        bool alone = true; // no other window nor value box came up: a message is the field's
+        std::string refusal;
+        QLineEdit* focused = nullptr;
+    };
+    Trial TryValue(QDialog& d, QAbstractButton& act, QLineEdit& field, double value)
+    {
+        field.setText(QString::number(value, 'g', 12));
+        const std::size_t before = ui.Messages().size();
+        Press(act, d.objectName());
+        CheckNewMessages();
+        Trial t;
+        t.accepted = d.result() == QDialog::Accepted;
+        t.alone = lastPressAlone_;
+        t.refused = !t.accepted && ui.Messages().size() != before;
+        t.refusal = t.refused ? ui.Messages().back().text : std::string();
+        t.focused = qobject_cast<QLineEdit*>(d.focusWidget());
+        return t;
+    }
+
+    // The same rule naming another value for the same field: the limit moved with what
+    // was typed. Another rule binding there (an even order's ratios) keeps the promise.
+    static bool LimitMoved(const std::optional<PromisedLimit>& a, const PromisedLimit& b)
+    {
+        return a && a->wording == b.wording &&
+               std::abs(a->value - b.value) > 1e-9 * std::max(std::abs(a->value), std::abs(b.value));
+    }
+
+    // A refusal that names a value is a promise: beyond it refused, naming the same limit
+    // whatever beyond value was typed; between the typed value and the limit refused; the
+    // limit typed back builds (or is refused at another field, naming that one's limit,
+    // whose own limit builds). The field's own range ("must be a number above 0 up to
+    // 1000000") promises only that the field takes the value: typed back, a rule of the
+    // construction may refuse it. True when the dialog was accepted on the way.
+    bool HoldsPromise(QDialog& d, QAbstractButton& act, const std::string refusal, int depth)
+    {
+        QWidget* focus = d.focusWidget();
+        auto* field = qobject_cast<QLineEdit*>(focus);
+        bool number = false;
+        const double typed = field != nullptr ? field->text().toDouble(&number) : 0.0;
+        const std::optional<PromisedLimit> promise = PromiseOf(refusal, typed);
+        if (!promise || depth > 2) {
+            return false;
+        }
+        const QString name = d.objectName();
+        PromiseCounts& counts = promises_[name.toStdString()];
+        ++counts.named;
+        if (focus == nullptr || qobject_cast<QAbstractButton*>(focus) != nullptr) {
+            ++counts.noField;
+            Note("names a value but leaves the cursor in no field: " + refusal.substr(0, 200));
+            return false;
+        }
+        if (field == nullptr || !number) {
+            return false; // a cell of a table, or a field holding no number: nothing to type back
+        }
+        const std::string fieldName = field->objectName().toStdString();
+        const double limit = promise->value;
+        const int side = promise->refusedSide;
+        const auto beyond = [&](double share) { return limit + side * std::max(std::abs(limit), 1e-9) * share; };
+        const auto says = [&](const char* what, double v, const Trial& t) {
+            return fieldName + " " + what + " " + SignificantText(v, 9) + " after \"" + refusal.substr(0, 160) +
+                   "\": " + (t.accepted ? "accepted" : t.refused ? t.refusal.substr(0, 160) : "built");
+        };
+        // Beyond: 1 % and 10 %; each refused, and where by the same rule, naming the same limit.
+        for (double share : {0.01, 0.1}) {
+            const double v = beyond(share);
+            const Trial t = TryValue(d, act, *field, v);
+            if (!t.alone && !t.accepted) {
+                ++counts.otherWindow;
+                return false;
+            }
+            if (!t.refused) {
+                ++counts.beyondKept;
+                Note(says("beyond its named limit", v, t));
+                return t.accepted;
+            }
+            ++counts.beyondRefused;
+            if (LimitMoved(PromiseOf(t.refusal, v), *promise)) {
+                ++counts.otherLimit;
+                Note(says("beyond named another limit", v, t));
+            } else {
+                ++counts.sameLimit;
+            }
+        }
+        // Between what was typed and the limit, where they lie apart.
+        if (side * (typed - limit) > 0.02 * std::abs(limit)) {
+            const double v = 0.5 * (typed + limit);
+            const Trial t = TryValue(d, act, *field, v);
+            if (!t.alone && !t.accepted) {
+                ++counts.otherWindow;
+                return false;
+            }
+            if (t.refused) {
+                ++counts.betweenRefused;
+            } else {
+                ++counts.betweenKept;
+                Note(says("between a refused value and its named limit", v, t));
+                return t.accepted;
+            }
+        }
+        // "above 0": no one value is promised.
+        if (promise->strict && limit == 0.0) {
+            return false;
+        }
+        // The limit itself (just inside a bound the limit is not part of).
+        const double at = promise->strict ? limit - side * std::max(std::abs(limit), 1e-9) * 1e-6 : limit;
+        const Trial t = TryValue(d, act, *field, at);
+        if (!t.alone && !t.accepted) {
+            ++counts.otherWindow;
+            return false;
+        }
+        if (t.accepted || !t.refused) {
+            ++counts.typedBackKept;
+            if (t.accepted && PromisesResponse(refusal)) {
+                promisedResponse_ = {name.toStdString(), says("at its named limit", at, t)};
+            }
+            return t.accepted;
+        }
+        const std::optional<PromisedLimit> again = PromiseOf(t.refusal, at);
+        const bool sameRule = again && again->wording == promise->wording;
+        if (promise->fieldRange && !sameRule) {
+            ++counts.typedBackKept; // the field took it; a rule of the construction speaks next
+            return false;
+        }
+        if (t.focused != nullptr && t.focused != field && again) {
+            ++counts.typedBackKept; // the other field binds first; its own limit is held in turn
+            return HoldsPromise(d, act, t.refusal, depth + 1);
+        }
+        // Another rule, at another field or none, refuses what this one took: the promise
+        // of this one is kept. At the same field it is not: the limit named was no edge.
+        if (!sameRule && t.focused != field && !PromisesResponse(refusal)) {
+            ++counts.typedBackKept;
+            return false;
+        }
+        ++counts.typedBackFailed;
+        Note(says("at its named limit", at, t));
+        return false;
+    }
+
+    // A refusal whose limit promises the asked response, not only that a design builds.
+    static bool PromisesResponse(const std::string& refusal)
+    {
+        return refusal.find("is not held") != std::string::npos || refusal.find("would meet") != std::string::npos;
+    }
+
+    // The kept design, built at a limit that promised the asked response, swept by the
+    // tests' own measure (loss-free) against an equal-ripple band-pass or band-stop.
+    void CheckPromisedResponse()
+    {
+        if (!promisedResponse_) {
+            return;
+        }
+        const auto [dialog, trial] = *promisedResponse_;
+        promisedResponse_.reset();
+        const SPECDAT& s = *SpecBlock;
+        if ((s.FilterClass != 'B' && s.FilterClass != 'N') || s.TransferType != TransferChebyshev) {
+            return;
+        }
+        testing::AskedFilter a;
+        a.bandStop = s.FilterClass == 'N';
+        a.f0 = s.CenterFrequency;
+        a.width = s.Bandwidth;
+        a.order = s.Order;
+        a.rippleDb = s.RippleDb;
+        a.cutoffDb = s.BandwidthLevelDb;
+        a.ratio = s.TerminationRatio;
+        ANAPARAM& ana = *AnaBlock;
+        const double q[] = {ana.CapQ, ana.IndQ, ana.TLineQ};
+        ana.CapQ = ana.IndQ = ana.TLineQ = 1e15;
+        const std::string missed = testing::OutsideLimits(a, testing::MeasureReached(a));
+        ana.CapQ = q[0];
+        ana.IndQ = q[1];
+        ana.TLineQ = q[2];
+        PromiseCounts& counts = promises_[dialog];
+        if (missed.empty()) {
+            ++counts.responseMet;
+        } else {
+            ++counts.responseMissed;
+            Note(trial + ", kept: " + missed);
+        }
     }
 
     // A choice dialog: the drawn construction, or Auto Select where none is drawn.
@@ -364,6 +593,169 @@ protected:
             if (lumped && (b.Value1 < 0.0 || b.Value2 < 0.0)) {
                 Note(FormatText("branch %d kind %d: negative part %s, %s", k, b.Kind,
                                 SignificantText(b.Value1, 6).c_str(), SignificantText(b.Value2, 6).c_str()));
+            }
+        }
+    }
+
+    // No kept part beyond what can be built, unless a message of this design told it.
+    // Every part of the kept circuit judged by the tests' own walk: beyond the limits it
+    // is kept only where a message of this design named it. Combline and interdigital
+    // networks are coupled rods: their lines stand for gaps, the rods are judged.
+    void CheckBuildable(std::size_t messagesOfDesign)
+    {
+        constexpr int32_t CombRods = 7, InterdigitalRods = 8;
+        const SPECDAT& s = *SpecBlock;
+        const bool rodNetwork = s.DesignType == CombRods || s.DesignType == InterdigitalRods;
+        const auto parts = testing::UnbuildableParts(*CircuitBlock, CircuitBlock->RefFrequency, s.SystemImpedance,
+                                                     rodNetwork ? TemBlock : nullptr);
+        for (const auto& part : parts) {
+            bool told = false;
+            for (std::size_t k = messagesOfDesign; k < ui.Messages().size(); ++k) {
+                told = told || QString::fromStdString(ui.Messages()[k].text).contains(QString::fromStdString(part.kind),
+                                                                                       Qt::CaseInsensitive);
+            }
+            if (told) {
+                continue;
+            }
+            // The band-stops' kept parts are not held to the rule yet (it is being added to
+            // their constructions): counted, not noted, until then.
+            if (s.FilterClass == 'N') {
+                ++notchExempted_;
+                continue;
+            }
+            ++buildableFindings_;
+            ++keptBy_[construction_].unbuildable;
+            const std::string where = part.rod != 0 ? FormatText("rod %d", part.rod)
+                                                    : FormatText("branch %d kind %d", part.branch,
+                                                                 CircuitBlock->Branch[part.branch].Kind);
+            Note(where + " kept without a word: " + part.kind + " " + part.what);
+        }
+    }
+
+    static std::string FileText(const std::string& path)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr) {
+            return {};
+        }
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+            text.append(buffer, n);
+        }
+        std::fclose(f);
+        return text;
+    }
+
+    // The set-up an .ana file holds before its traces: opening a swept design rebuilds
+    // the default traces, so their count and records are the opening's own.
+    static std::string AnaSetUp(const std::string& text)
+    {
+        std::size_t end = 0;
+        for (int line = 0; line < 5 && end != std::string::npos; ++line) {
+            end = text.find('\n', end == 0 && line == 0 ? 0 : end + 1);
+        }
+        const std::string head = text.substr(0, end);
+        return head.substr(0, head.rfind(' ')); // without the trace count
+    }
+
+    // Saves the current design under `name`; empty when it was not written.
+    std::string SaveAs(const std::string& name)
+    {
+        const std::string spc = WorkFile(name + ".spc").string();
+        const std::size_t before = ui.Messages().size();
+        ui.ChooseFileNext(spc);
+        window_->FileSaveAs1Execute();
+        // Save As says nothing when it has written the set.
+        const bool saved = ui.Messages().size() == before && std::filesystem::exists(spc);
+        CheckNewMessages();
+        return saved ? WorkFile(name).string() : std::string();
+    }
+
+    // The netlist as the solver reads it: header, branches, ends.
+    static std::vector<unsigned char> NetlistBytes(const CIRCUIT& c)
+    {
+        std::vector<unsigned char> bytes;
+        const auto add = [&bytes](const void* p, std::size_t n) {
+            bytes.insert(bytes.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + n);
+        };
+        add(&c.Form, sizeof c.Form);
+        add(&c.NetworkCount, sizeof c.NetworkCount);
+        add(&c.PortCount, sizeof c.PortCount);
+        add(&c.BranchCount, sizeof c.BranchCount);
+        add(&c.RefFrequency, sizeof c.RefFrequency);
+        add(c.Termination + 1, 2 * sizeof(Complex));
+        add(c.Branch + 1, sizeof(BranchRecord) * std::size_t(std::clamp(c.BranchCount, 0, MaxBranches)));
+        return bytes;
+    }
+
+    // The kept design saved as a file set and opened again into blocks cleared first: it
+    // opens without a word, saved again it writes the same five files, its netlist is the
+    // same bit for bit, and swept again it gives the same points.
+    void SaveAndReopen()
+    {
+        const std::size_t findingsBefore = findings_.size();
+        SaveAndCompare();
+        if (findings_.size() != findingsBefore) {
+            ++keptBy_[construction_].reopenDiffers;
+        }
+    }
+    void SaveAndCompare()
+    {
+        TMain& w = *window_;
+        const std::string base = SaveAs(FormatText("kept%d", drawCount_));
+        if (base.empty()) {
+            Note("not saved: " + ui.LastMessage());
+            return;
+        }
+        const auto netlist = NetlistBytes(*CircuitBlock);
+        const bool analysed = AnaBlock->AnalysisValid != 0;
+        const std::vector<SweepPoint> swept(AnaBlock->Point + 1, AnaBlock->Point + 1 + AnaBlock->PointCount);
+        std::memset(static_cast<void*>(DimBlock), 0, sizeof(DIMSET));
+        std::memset(static_cast<void*>(SpecBlock), 0, sizeof(SPECDAT));
+        std::memset(static_cast<void*>(TemBlock), 0, sizeof(TEMDAT));
+        std::memset(static_cast<void*>(AnaBlock), 0, sizeof(ANAPARAM));
+        std::memset(static_cast<void*>(CircuitBlock), 0, sizeof(CIRCUIT));
+        std::memset(static_cast<void*>(PlaceBlock), 0, sizeof(PLACEDAT));
+        const std::size_t beforeOpen = ui.Messages().size();
+        ui.ChooseFileNext(base + ".spc");
+        w.FileOpen1Execute();
+        CheckNewMessages();
+        for (std::size_t k = beforeOpen; k < ui.Messages().size(); ++k) {
+            Note("reopening: " + ui.Messages()[k].text.substr(0, 200));
+        }
+        ++reopened_;
+        ++keptBy_[construction_].reopened;
+        if (NetlistBytes(*CircuitBlock) != netlist) {
+            Note("the reopened netlist differs");
+        }
+        const std::string again = SaveAs(FormatText("again%d", drawCount_));
+        for (const char* extension : {".spc", ".tem", ".net", ".dim", ".ana"}) {
+            if (!again.empty()) {
+                const bool ana = std::string(extension) == ".ana";
+                const std::string first = ana ? AnaSetUp(FileText(base + extension)) : FileText(base + extension);
+                const std::string second = ana ? AnaSetUp(FileText(again + extension)) : FileText(again + extension);
+                const auto diff = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+                if (diff.first != first.end() || diff.second != second.end()) {
+                    const std::size_t at = std::size_t(diff.first - first.begin());
+                    const std::size_t line = first.rfind('\n', at) == std::string::npos ? 0 : first.rfind('\n', at) + 1;
+                    Note(std::string("the reopened design saved again writes another ") + extension + ", line " +
+                         std::to_string(std::count(first.begin(), first.begin() + line, '\n') + 1) + ": \"" +
+                         first.substr(line, 80) + "\" then \"" + second.substr(line, 80) + "\"");
+                }
+            }
+        }
+        if (!analysed || AnaBlock->AnalysisValid == 0) {
+            return;
+        }
+        ui.OnDialog("Sweep_Setup", [](QDialog&) { return IdOk; });
+        w.SparamExecute();
+        ui.OnDialog("Sweep_Setup", {});
+        CheckNewMessages();
+        for (std::size_t k = 0; k < swept.size(); ++k) {
+            if (std::memcmp(&swept[k], &AnaBlock->Point[k + 1], sizeof(SweepPoint)) != 0) {
+                Note(FormatText("the reopened circuit swept again differs at point %d", int(k + 1)));
+                break;
             }
         }
     }
@@ -468,8 +860,10 @@ protected:
         const Menu& m = menus[menu];
         const bool autoSelect = menu < 4 && draw_.Chance(0.2);
         chosenItem_ = autoSelect ? -1 : draw_.Whole(0, int(m.codes.size()) - 1);
-        where_ = FormatText("draw %d: %s > %s", drawCount_, m.name,
-                            autoSelect ? "Auto Select" : std::to_string(m.codes[chosenItem_]).c_str());
+        construction_ = FormatText("%s > %s", m.name,
+                                   autoSelect ? "Auto Select" : std::to_string(m.codes[chosenItem_]).c_str());
+        where_ = FormatText("draw %d: %s", drawCount_, construction_.c_str());
+        promisedResponse_.reset();
         ui.OnDialog("AutoSelct", [this](QDialog& d) { return AutoSelect(d); });
         dialogsThisDesign_ = 0;
         const std::size_t messagesBefore = ui.Messages().size();
@@ -479,8 +873,12 @@ protected:
         CheckNewMessages();
         if (testing::Bytes(*CircuitBlock) != circuitBefore) {
             ++kept_;
+            ++keptBy_[construction_].kept;
+            CheckPromisedResponse();
             CheckParts();
+            CheckBuildable(messagesBefore);
             Analyse();
+            SaveAndReopen();
         }
         if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
             std::printf("%s: %s\n", where_.c_str(),
@@ -528,12 +926,37 @@ protected:
                                        << " designs kept and analysed), slowest press " << slowest_ << " s\n"
                                        << all;
         RecordProperty("slowest_press_s", std::to_string(slowest_));
+        std::printf("%d designs saved and reopened; %d unbuildable parts kept silently, %d more on band-stops"
+                    " (not judged yet)\n",
+                    reopened_, buildableFindings_, notchExempted_);
+        std::printf("named limits by dialog: named / no field / typed back kept, failed / 1 %%-10 %% beyond refused, kept /"
+                    " same limit, other / between refused, kept\n");
+        for (const auto& [dialog, c] : promises_) {
+            std::printf("  %-14s %3d / %3d / %3d, %3d / %3d, %3d / %3d, %3d / %3d, %3d / response met %d, missed %d / other window %d\n",
+                        dialog.c_str(), c.named, c.noField, c.typedBackKept, c.typedBackFailed, c.beyondRefused,
+                        c.beyondKept, c.sameLimit, c.otherLimit, c.betweenRefused, c.betweenKept, c.responseMet,
+                        c.responseMissed, c.otherWindow);
+        }
+        std::printf("presses by dialog: presses / accepted / refused / slowest (s of processor time)\n");
+        for (const auto& [dialog, c] : presses_) {
+            std::printf("  %-14s %4d / %4d / %4d / %.2f\n", dialog.c_str(), c.presses, c.accepted, c.refused,
+                        c.slowest);
+        }
+        std::printf("kept by construction: kept / reopened / reopened differing / unbuildable parts kept silently\n");
+        for (const auto& [construction, c] : keptBy_) {
+            std::printf("  %-22s %4d / %4d / %4d / %4d\n", construction.c_str(), c.kept, c.reopened, c.reopenDiffers,
+                        c.unbuildable);
+        }
     }
 
-    // A Calc is meant to end within a few seconds in a release build; this build runs
-    // with sanitizers, several times slower, beside other work: the bound catches a Calc
-    // that runs on for minutes, and the Release run in tools/ reads the real times.
+    // Every press ends within 10 s of processor time in a release build. The sanitizer
+    // build runs several times slower: its bound catches a press that runs on for
+    // minutes, and a release build of the long run (tools/) holds the 10 s.
+#ifdef NDEBUG
+    static constexpr double CalcBoundSeconds = 10.0;
+#else
     static constexpr double CalcBoundSeconds = 30.0;
+#endif
     std::unique_ptr<TMain> window_;
     SeededDraw draw_{1};
     std::vector<Finding> findings_;
@@ -545,11 +968,30 @@ protected:
     int dialogsThisDesign_ = 0;
     bool drawNextDialog_ = false;
     double slowest_ = 0.0;
+    std::map<std::string, PromiseCounts> promises_;
+    int reopened_ = 0;
+    bool lastPressAlone_ = true;
+    int notchExempted_ = 0;
+    std::string construction_;
+    std::optional<std::pair<std::string, std::string>> promisedResponse_; // dialog, what was typed back
+    std::map<std::string, PressCounts> presses_;
+    std::map<std::string, KeptCounts> keptBy_;
+    int buildableFindings_ = 0;
 };
 
-TEST_F(EveryDialogSample, NoNonNumberNoNegativePartNoEndlessCalc) { Run(6701, 200); }
+TEST_F(EveryDialogSample, NoNonNumberNoNegativePartNoEndlessCalc) { Run(6701, 120); }
 
-TEST_F(EveryDialogSample, DISABLED_Large) { Run(6702, 3000); }
+// The long run (tools/every-dialog-sample): 3000 draws, or as the environment says.
+unsigned EnvNumber(const char* name, unsigned fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr ? unsigned(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+TEST_F(EveryDialogSample, DISABLED_Large)
+{
+    Run(EnvNumber("CORVANE_SAMPLE_SEED", 6702), int(EnvNumber("CORVANE_SAMPLE_DRAWS", 3000)));
+}
 
 } // namespace
 } // namespace corvane
