@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "design/TextFormat.h"
 
@@ -75,6 +76,25 @@ double HundredthBeyond(double value, double inner)
 
 bool Beyond(double value, double edge, double inner) { return value >= inner ? value > edge : value < edge; }
 
+// The first of a few values beyond `value` (a fixed share further out each: a
+// hundredth up to a half) that keeps the promise; nothing when none does.
+std::optional<double> KeptBeyond(const KeepsPromise& keeps, const LimitSearch& search, double value)
+{
+    constexpr double Shares[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5};
+    const int checks = std::min(search.beyondChecks, static_cast<int>(std::size(Shares)));
+    for (int k = 0; k < checks; ++k) {
+        const double step = Shares[k] * std::fabs(value);
+        const double at = value >= search.inner ? value + step : value - step;
+        if (Beyond(at, search.outer, search.inner) || at == search.outer) {
+            break;
+        }
+        if (keeps(at)) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string InwardText(double value, int digits, double inner)
@@ -104,13 +124,17 @@ std::optional<FoundLimit> FindNamedLimit(const KeepsPromise& keeps, const LimitS
         return std::nullopt;
     }
     constexpr int MostDigits = 12;
-    // A printed value that fails inside the edge is a pocket the search missed: the edge
-    // is looked for again inside it, a few times at most.
-    constexpr int MostPockets = 3;
-    for (int pocket = 0; pocket <= MostPockets; ++pocket) {
+    // A printed value that fails inside the edge is a pocket the search missed, and a
+    // value beyond it that keeps the promise one past it: the edge is looked for again,
+    // a few times at most.
+    constexpr int MostRounds = 8;
+    std::optional<FoundLimit> found;
+    std::optional<double> keptPast;
+    for (int round = 0; round < MostRounds; ++round) {
         Narrow(*edge, keeps, scale, search.precision);
-        std::optional<FoundLimit> found;
-        for (int digits = std::max(1, search.leastDigits); digits <= MostDigits && !found; ++digits) {
+        found.reset();
+        bool pocket = false;
+        for (int digits = std::max(1, search.leastDigits); digits <= MostDigits && !found && !pocket; ++digits) {
             // An edge on the printed grid (45 degrees, a ratio of 1) is named as it is.
             const std::string onGrid = SignificantText(edge->kept, digits);
             const double gridValue = std::strtod(onGrid.c_str(), nullptr);
@@ -124,26 +148,31 @@ std::optional<FoundLimit> FindNamedLimit(const KeepsPromise& keeps, const LimitS
                 continue;
             }
             if (!useGrid && !keeps(value)) {
-                found.reset();
+                pocket = true;
                 edge = Edge{edge->fallback, value, edge->fallback};
-                break;
+            } else {
+                found = FoundLimit{value, text, keptPast};
             }
-            found = FoundLimit{value, text, std::nullopt};
         }
         if (!found) {
-            continue;
-        }
-        for (int k = 1; k <= search.beyondChecks; ++k) {
-            const double first = HundredthBeyond(found->value, search.inner);
-            const double at = scale.At(first, search.outer, double(k - 1) / search.beyondChecks);
-            if (keeps(at)) {
-                found->alsoKeptAt = at;
-                break;
+            if (pocket) {
+                continue;
             }
+            return std::nullopt;
         }
-        return found;
+        const std::optional<double> past = KeptBeyond(keeps, search, found->value);
+        if (!past) {
+            return found;
+        }
+        found->alsoKeptAt = keptPast = past;
+        LimitSearch rest = search;
+        rest.inner = *past;
+        edge = Bracket(keeps, rest, scale);
+        if (!edge) {
+            return found;
+        }
     }
-    return std::nullopt;
+    return found;
 }
 
 } // namespace corvane

@@ -28,16 +28,18 @@ struct LimitSearch {
     int steps = 0;
     double precision = 1e-4;
     int leastDigits = 3;
-    // Values beyond the limit, out to the outer end, tried after it is found (evenly in
-    // the logarithm): any that keeps the promise makes the outcome non-monotonic.
+    // Values beyond the limit found (a hundredth, 2, 5, 10, 20 and 50 % further out, the
+    // first `beyondChecks` of them short of the outer end) tried before it is named:
+    // where one keeps the promise, the outcome is not monotonic and the search goes on
+    // outward from it, a few times at most.
     int beyondChecks = 0;
 };
 
 struct FoundLimit {
     double value = 0.0;  // as printed
     std::string text;    // rounded inward
-    // The first value tried beyond the limit that keeps the promise all the same: the
-    // message then names the range that builds.
+    // A value beyond an edge found that kept the promise all the same (the limit named
+    // is the edge past it, or, where the search gave up, this one's).
     std::optional<double> alsoKeptAt;
 };
 

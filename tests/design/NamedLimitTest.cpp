@@ -49,17 +49,26 @@ TEST(NamedLimit, NothingWhereTheInnerEndFailsOrTheOuterEndKeeps)
     EXPECT_FALSE(FindNamedLimit([](double v) { return v < 50.0; }, {1.0, 10.0, 8}).has_value());
 }
 
-TEST(NamedLimit, AScanFromTheInnerEndNamesTheFirstEdgeAndSaysWhereItBuildsAgain)
+TEST(NamedLimit, AnOutcomeThatKeepsAgainJustBeyondAnEdgeIsSearchedPastIt)
 {
-    // Builds to 30, not from 30 to 60, again from 60 to 80.
-    const KeepsPromise keeps = [](double v) { return v <= 30.0 || (v >= 60.0 && v <= 80.0); };
-    LimitSearch search{1.0, 100.0, 20};
-    search.beyondChecks = 6;
-    const auto found = FindNamedLimit(keeps, search);
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->text, "30");
-    ASSERT_TRUE(found->alsoKeptAt.has_value());
-    EXPECT_TRUE(keeps(*found->alsoKeptAt));
+    // Builds to 20, not from 20 to 21, again from 21 to 22.
+    const KeepsPromise keeps = [](double v) { return v <= 20.0 || (v >= 21.0 && v <= 22.0); };
+    for (const int steps : {0, 20}) {
+        LimitSearch search{1.0, 100.0, steps};
+        search.beyondChecks = 6;
+        const auto found = FindNamedLimit(keeps, search);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->text, "22");
+        // Bisected from the ends, the edge at 20 was found first and searched past.
+        if (steps == 0) {
+            ASSERT_TRUE(found->alsoKeptAt.has_value());
+            EXPECT_TRUE(keeps(*found->alsoKeptAt));
+        }
+    }
+    // Without the checks beyond, the first edge.
+    const auto first = FindNamedLimit(keeps, {1.0, 100.0});
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text, "20");
 }
 
 TEST(NamedLimit, APrintedValueThatFailsInsideTheEdgeIsLookedPast)
