@@ -9,6 +9,7 @@
 #include <string>
 
 #include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
 
 namespace corvane {
 namespace {
@@ -70,7 +71,8 @@ protected:
     }
 
     // Refused at the bandwidth naming a narrower one; at that one the notch builds (within,
-    // or told what the sweep confirms), and a percent beyond it is refused the same way.
+    // or told what the sweep confirms) holding the asked stop band, and a percent beyond
+    // it is refused the same way.
     void ExpectRefusedAtABandwidthThatBuilds(const NotchTyped& c)
     {
         SCOPED_TRACE(Describe(c));
@@ -84,6 +86,8 @@ protected:
         const NotchJudgement j = DesignAndJudge(at, &atLimit);
         EXPECT_TRUE(atLimit.accepted) << (atLimit.notices.empty() ? "" : atLimit.notices.front());
         EXPECT_EQ(j.faults, "");
+        // The band named is held by the notch kept there (0.1 dB for the sweeps' sampling).
+        EXPECT_GE(StopBandMarginDb(at), -0.1) << "at " << named;
         NotchTyped beyond = c;
         beyond.width = 1.01 * named;
         EXPECT_GT(NamedBandwidth(Design(beyond)), 0.0) << "1 % beyond " << named;
