@@ -1,0 +1,37 @@
+#pragma once
+// The text of a limit a refusal names: rounded toward the side the values may take, with
+// the digits needed for the printed number itself to pass, so that a user who types back
+// what the message says gets a value that is accepted.
+
+#include <functional>
+#include <string>
+
+namespace corvane {
+
+// Which values a message allows beside its limit: "at most L" (value <= L), "below L"
+// (value < L), "at least L" (value >= L), "above L" (value > L).
+enum class Allowed { AtMost, Below, AtLeast, Above };
+
+// The shortest fixed-notation text (no exponent, trailing zeros dropped, the whole part
+// never rounded away) of `limit` with `leastDigits` significant digits or more, rounded
+// toward the allowed side, whose value read back by ParseNumber lies on the allowed side
+// of `limit`. A strict bound never prints the limit itself: "below 3000" becomes "below
+// 2999", a number that is below 3000.
+std::string LimitText(double limit, Allowed side, int leastDigits = 6);
+
+// The same where the test of a typed value is `passes` (units converted, a product
+// compared) and `limit` is its edge as found: the shortest text rounded from `limit`
+// toward the allowed side, or up to three units of its last digit further in, whose value
+// read back passes (a limit a little beyond the true edge is so mended), else the longest
+// such text with fewer digits. When no text passes, `limit` rounded inward with 17 digits.
+std::string LimitText(double limit, Allowed side, const std::function<bool(double)>& passes,
+                      int leastDigits = 6);
+
+// The edge of the values that pass between `inside` (passes) and `outside` (does not),
+// bisected to a relative `tolerance` of the bracket's larger end: the last value found to
+// pass. The bracket is the caller's fixed one, so the edge found does not depend on the
+// value the user typed.
+double PassingEdge(double inside, double outside, const std::function<bool(double)>& passes,
+                   double tolerance = 1e-9);
+
+} // namespace corvane
