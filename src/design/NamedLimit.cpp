@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "design/LimitText.h"
 #include "design/TextFormat.h"
 
 namespace corvane {
@@ -99,18 +100,7 @@ std::optional<double> KeptBeyond(const KeepsPromise& keeps, const LimitSearch& s
 
 std::string InwardText(double value, int digits, double inner)
 {
-    if (value == 0.0 || !std::isfinite(value)) {
-        return SignificantText(value, digits);
-    }
-    // As SignificantText, a whole part longer than the digits is kept whole.
-    const double unit = std::min(1.0, std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (digits - 1)));
-    const double scaled = value / unit;
-    const double nearest = std::round(scaled);
-    // A value on the grid to the last bits of its double stays where it is.
-    const double steps = std::fabs(scaled - nearest) <= 1e-9 * std::fabs(scaled) ? nearest
-                         : inner < value                                       ? std::floor(scaled)
-                                                                               : std::ceil(scaled);
-    return SignificantText(steps * unit, digits + 1);
+    return LimitText(value, inner < value ? Allowed::AtMost : Allowed::AtLeast, digits);
 }
 
 std::optional<FoundLimit> FindNamedLimit(const KeepsPromise& keeps, const LimitSearch& search)
