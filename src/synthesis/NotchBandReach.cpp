@@ -306,6 +306,50 @@ std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, co
     return FindNamedLimit(keeps, search);
 }
 
+// The widest band below `belowHz` the kept notch holds near `startHz`: a band it holds
+// and a wider one it does not, at fixed shares of the start, bisected until a hundredth
+// apart; the bands tried are printed as the field shows them. In the display unit.
+std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz, double belowHz)
+{
+    const double factor = FrequencyFactor();
+    const auto shown = [&](double hz) { return std::strtod(InwardText(hz / factor, 4, 0.0).c_str(), nullptr) * factor; };
+    const auto holds = [&](double hz) { return hz < belowHz && KeptHoldsAt(kept, hz); };
+    std::optional<double> held;
+    std::optional<double> lost;
+    if (holds(shown(startHz))) {
+        held = shown(startHz);
+        for (const double share : {1.05, 1.15, 1.4, 2.0}) {
+            const double hz = shown(share * startHz);
+            if (!holds(hz)) {
+                lost = hz;
+                break;
+            }
+            held = hz;
+        }
+    } else {
+        lost = shown(startHz);
+        for (const double share : {0.95, 0.85, 0.7, 0.5, 0.3}) {
+            const double hz = shown(share * startHz);
+            if (holds(hz)) {
+                held = hz;
+                break;
+            }
+            lost = hz;
+        }
+    }
+    while (held && lost && *lost > 1.01 * *held) {
+        const double middle = shown(std::sqrt(*held * *lost));
+        if (middle <= *held || middle >= *lost) {
+            break;
+        }
+        (holds(middle) ? held : lost) = middle;
+    }
+    if (!held) {
+        return std::nullopt;
+    }
+    return InwardText(*held / factor, 4, 0.0);
+}
+
 } // namespace
 
 bool HoldsAskedStopBand(const AskedResponse& asked)
@@ -331,47 +375,15 @@ std::optional<std::string> WidestHeldNotchBandwidth()
     }
 
     // Each kept notch is a whole design, tuned: the untuned construction's widest band is
-    // found first (a few sweeps a band), then a band the kept notch holds and a wider
-    // one it does not, at fixed shares of that band, and the two are bisected until a
-    // hundredth apart. Near its widest band the kept notch can hold and lose it by turns.
+    // found first (a few sweeps a band), then the kept notch's near it. Only where the
+    // kept notch holds a band as wide as the one typed (it holds and loses its band by
+    // turns) is the search kept below the band typed.
     std::optional<std::string> widest;
     if (const std::optional<FoundLimit> start = WidestWhere(kept, typed, StartHoldsAt, 0)) {
-        const double factor = FrequencyFactor();
-        // Printed as the field will show it, and tried so.
-        const auto shown = [&](double hz) { return std::strtod(InwardText(hz / factor, 4, 0.0).c_str(), nullptr) * factor; };
-        const auto holds = [&](double hz) { return hz < typed && KeptHoldsAt(kept, hz); };
-        std::optional<double> held;
-        std::optional<double> lost;
-        if (holds(shown(start->value * factor))) {
-            held = shown(start->value * factor);
-            for (const double share : {1.05, 1.15, 1.4, 2.0}) {
-                const double hz = shown(share * start->value * factor);
-                if (!holds(hz)) {
-                    lost = hz;
-                    break;
-                }
-                held = hz;
-            }
-        } else {
-            lost = shown(start->value * factor);
-            for (const double share : {0.95, 0.85, 0.7, 0.5, 0.3}) {
-                const double hz = shown(share * start->value * factor);
-                if (holds(hz)) {
-                    held = hz;
-                    break;
-                }
-                lost = hz;
-            }
-        }
-        while (held && lost && *lost > 1.01 * *held) {
-            const double middle = shown(std::sqrt(*held * *lost));
-            if (middle <= *held || middle >= *lost) {
-                break;
-            }
-            (holds(middle) ? held : lost) = middle;
-        }
-        if (held) {
-            widest = InwardText(*held / factor, 4, 0.0);
+        const double startHz = start->value * FrequencyFactor();
+        widest = KeptWidestNear(kept, startHz, HUGE_VAL);
+        if (widest && !(std::strtod(widest->c_str(), nullptr) * FrequencyFactor() < typed)) {
+            widest = KeptWidestNear(kept, startHz, typed);
         }
     }
     kept.Restore();
