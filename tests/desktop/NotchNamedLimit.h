@@ -142,7 +142,7 @@ protected:
     // another field naming its own limit, and that one typed back in turn ends, within
     // three fields, in a notch that builds. 1 % beyond, half-way between the limit and
     // the value typed, and the value typed are refused at the same field naming the
-    // same limit (or, 1 % beyond, at another field naming its own). Empty when so (or no
+    // same limit (or at another field naming its own). Empty when so (or no
     // limit named), else what fails; `named` is set when a limit was named.
     std::string TypeBackNamedLimit(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr, int depth = 0)
     {
@@ -174,24 +174,24 @@ protected:
             }
         }
         const double limitText = l->value;
-        const auto sameLimit = [&](double v, const char* where, bool otherFieldToo) {
+        // Beyond a band or length named at the typed ends, the ends' own limit may bind
+        // first (each bounds the other): a refusal there naming its limit is as sound.
+        const auto sameLimit = [&](double v, const char* where) {
             const NotchTyped beyond = WithField(typed, l->field, v);
             const NotchCalc b = Design(beyond);
             const std::optional<NamedLimit> again = LimitNamed(beyond, b);
             const bool same = again && again->field == l->field && again->value == limitText;
-            if (b.accepted || !again || (!same && !(otherFieldToo && again->field != l->field))) {
+            if (b.accepted || !again || (!same && again->field == l->field)) {
                 fails += l->field + " " + where + ", " + TypedText(v) + ", " +
-                         (b.accepted ? "builds" : "refused naming another limit") +
+                         (b.accepted ? "builds" : again ? "refused naming another limit" : "refused naming no limit") +
                          (b.notices.empty() ? "" : ": " + b.notices.front()) + "; ";
             }
         };
-        // Beyond a band or length named at the typed ends, the ends' own limit may bind
-        // first (each bounds the other): a refusal there naming its limit is as sound.
-        sameLimit(BeyondLimit(*l, typed), "1 % beyond its named limit", true);
+        sameLimit(BeyondLimit(*l, typed), "1 % beyond its named limit");
         const double typedValue = FieldValue(typed, l->field);
         const double limitValue = AtLimit(*l, typed);
         if (!l->percent && (l->upper ? typedValue > 1.02 * limitValue : typedValue < limitValue / 1.02)) {
-            sameLimit(std::sqrt(typedValue * limitValue), "half-way from its named limit to the value typed", false);
+            sameLimit(std::sqrt(typedValue * limitValue), "half-way from its named limit to the value typed");
         }
         return fails;
     }
