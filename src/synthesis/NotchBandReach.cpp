@@ -269,13 +269,31 @@ bool StartHoldsAt(const KeptBlocks& kept, double hz)
     return holds;
 }
 
+// Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
+// (a loaded line) at some length: the dialog's ratio and length checks then pass or name
+// what to type.
+bool TapsAtSomeRatioOrLength(const KeptBlocks& kept, double hz)
+{
+    kept.Restore();
+    SPECDAT& s = *SpecBlock;
+    if (!(hz > 0.0) || !(hz < 2.0 * s.CenterFrequency)) {
+        return false;
+    }
+    s.Bandwidth = hz;
+    const double fg = GeometricCentre(s);
+    const bool taps = TappedAtTypedOrEqualEnds(fg) ||
+                      (s.DesignType == LoadedLineNotchType && (LoadedLineTapped(fg) || TappedLineLengthBound(fg)));
+    kept.Restore();
+    return taps;
+}
+
 // The widest of a few fixed shares of the centre, below the band typed, at which
 // `holds`: where a search for the widest band starts. Fixed, so that every band beyond
 // the widest starts from the same one.
 template <class Holds>
 std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Holds& holds)
 {
-    constexpr double SharesOfCentre[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001};
+    constexpr double SharesOfCentre[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 1e-4, 1e-5, 1e-6};
     for (const double share : SharesOfCentre) {
         const double hz = share * kept.Spec().CenterFrequency;
         if (hz < typedHz && holds(kept, hz)) {
@@ -384,6 +402,14 @@ std::optional<std::string> WidestHeldNotchBandwidth()
         widest = KeptWidestNear(kept, startHz, HUGE_VAL);
         if (widest && !(std::strtod(widest->c_str(), nullptr) * FrequencyFactor() < typed)) {
             widest = KeptWidestNear(kept, startHz, typed);
+        }
+    }
+    if (!widest && !TapsAtSomeRatioOrLength(kept, typed)) {
+        // Tapped at no ratio the dialog could name, nor (a loaded line) at any length: the
+        // band is the cause where a narrower one taps, at least between equal ends; there
+        // the ratio or the length is named in turn.
+        if (const std::optional<FoundLimit> taps = WidestWhere(kept, typed, TapsAtSomeRatioOrLength, 0)) {
+            widest = taps->text;
         }
     }
     kept.Restore();

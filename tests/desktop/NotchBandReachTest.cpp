@@ -93,12 +93,17 @@ protected:
         EXPECT_GT(NamedBandwidth(Design(beyond)), 0.0) << "1 % beyond " << named;
     }
 
-    // Told a miss with the way to meet it; that value typed into its field builds without
-    // a word, within the asked response by the tests' own sweep.
+    // Told a miss with the way to meet it, that value typed into its field building
+    // without a word, within the asked response by the tests' own sweep; or, where the
+    // kept notch does not hold the asked stop band, refused at a bandwidth it holds.
     void ExpectToldTheWayThatMeets(const NotchTyped& c)
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
+        if (NamedBandwidth(r) > 0.0) {
+            ExpectRefusedAtABandwidthThatBuilds(c);
+            return;
+        }
         ASSERT_TRUE(r.accepted && r.Told()) << (r.notices.empty() ? "within" : r.notices.front());
         const Way way = WayNamed(r);
         ASSERT_FALSE(way.field.empty()) << r.notices.front();
@@ -123,6 +128,7 @@ TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandw
 // The loaded line after the built-in design at 80 deg was told 39.7 % of the width off
 // where 70 deg builds within, at the longest line that taps (named at 89 deg) 47 % off;
 // the 33 % band at 30 deg and at the longest line that taps it told without which way.
+// Where the kept notch lets a pass band into the asked stop band, the band is refused.
 TEST_F(NotchBandReach, LoadedLineToldMissNamesTheWayThatMeets)
 {
     for (const NotchTyped& c : {Loaded(5, 1880, 50, 0.01, 3, 50, 80), Loaded(5, 900, 300, 0.1, 3, 60, 30)}) {
