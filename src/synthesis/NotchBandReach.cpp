@@ -355,12 +355,31 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
             lost = hz;
         }
     }
-    while (held && lost && *lost > 1.01 * *held) {
-        const double middle = shown(std::sqrt(*held * *lost));
-        if (middle <= *held || middle >= *lost) {
+    // A band a hundredth wider than the one named that holds all the same is searched
+    // past, a few times at most.
+    constexpr int MostPasses = 3;
+    for (int pass = 0; held && pass <= MostPasses; ++pass) {
+        while (lost && *lost > 1.01 * *held) {
+            const double middle = shown(std::sqrt(*held * *lost));
+            if (middle <= *held || middle >= *lost) {
+                break;
+            }
+            (holds(middle) ? held : lost) = middle;
+        }
+        // A hundredth beyond as a user types it; what is named is printed.
+        if (pass == MostPasses || !holds(1.01 * *held) || !holds(shown(1.01 * *held))) {
             break;
         }
-        (holds(middle) ? held : lost) = middle;
+        held = shown(1.01 * *held);
+        lost.reset();
+        for (const double share : {1.05, 1.15, 1.4}) {
+            const double hz = shown(share * *held);
+            if (!holds(hz)) {
+                lost = hz;
+                break;
+            }
+            held = hz;
+        }
     }
     if (!held) {
         return std::nullopt;
