@@ -25,9 +25,13 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // Chebyshev or maximally flat response: nothing where the notch its Calc keeps at the
 // band typed holds the asked stop band, or where no band does; else the widest
 // bandwidth at which the kept notch holds it (the dialog's checks of the ends and the
-// line passing there), in the display frequency unit, rounded down with the digits it
-// needs (fixed notation). Found on the kept notch alone from ends fixed by the centre
-// frequency, so every band beyond names the same one. The blocks are left as they were.
+// line passing there), in the display frequency unit, rounded down to four digits
+// (fixed notation): looked for near the widest band the untuned construction holds,
+// which is bisected from ends fixed by the centre frequency, so that every band beyond
+// names the same one; a band a hundredth wider than the one named that still holds is
+// searched past. A line notch tapped at no ratio the ratio's field could name nor at
+// any length has the widest band named at which one is. The blocks are left as they
+// were.
 std::optional<std::string> WidestHeldNotchBandwidth();
 
 // Whether CircuitBlock, as SpecBlock's notch kept it, holds SpecBlock's asked stop band;
