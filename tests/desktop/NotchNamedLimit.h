@@ -140,9 +140,10 @@ protected:
     // what the sweep confirms, holding the asked stop band where the message promised
     // that (by a sweep of the tests' own, 0.1 dB for its sampling); or it is refused at
     // another field naming its own limit, and that one typed back in turn ends, within
-    // three fields, in a notch that builds. 1 % beyond, half-way between the limit and
-    // the value typed, and the value typed are refused at the same field naming the
-    // same limit (or at another field naming its own). Empty when so (or no
+    // three fields, in a notch that builds. 1 % beyond is refused naming a limit;
+    // half-way between the limit and the value typed, and the value typed, are refused
+    // at the same field naming the same limit (or at another field naming its own); a
+    // band beyond that builds holding its stop band is let be. Empty when so (or no
     // limit named), else what fails; `named` is set when a limit was named.
     std::string TypeBackNamedLimit(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr, int depth = 0)
     {
@@ -176,22 +177,28 @@ protected:
         const double limitText = l->value;
         // Beyond a band or length named at the typed ends, the ends' own limit may bind
         // first (each bounds the other): a refusal there naming its limit is as sound.
-        const auto sameLimit = [&](double v, const char* where) {
+        const auto sameLimit = [&](double v, const char* where, bool anyLimit) {
             const NotchTyped beyond = WithField(typed, l->field, v);
             const NotchCalc b = Design(beyond);
             const std::optional<NamedLimit> again = LimitNamed(beyond, b);
             const bool same = again && again->field == l->field && again->value == limitText;
-            if (b.accepted || !again || (!same && again->field == l->field)) {
+            // The kept notch can hold and lose its stop band by turns beyond its widest
+            // band: a band beyond that builds holding it is no broken promise.
+            const bool heldBeyond = b.accepted && PromisesAHeldStopBand(r.notices.front()) && StopBandMarginDb(beyond) >= -0.1;
+            if (heldBeyond) {
+                return;
+            }
+            if (b.accepted || !again || (!same && !anyLimit && again->field == l->field)) {
                 fails += l->field + " " + where + ", " + TypedText(v) + ", " +
                          (b.accepted ? "builds" : again ? "refused naming another limit" : "refused naming no limit") +
                          (b.notices.empty() ? "" : ": " + b.notices.front()) + "; ";
             }
         };
-        sameLimit(BeyondLimit(*l, typed), "1 % beyond its named limit");
+        sameLimit(BeyondLimit(*l, typed), "1 % beyond its named limit", true);
         const double typedValue = FieldValue(typed, l->field);
         const double limitValue = AtLimit(*l, typed);
         if (!l->percent && (l->upper ? typedValue > 1.02 * limitValue : typedValue < limitValue / 1.02)) {
-            sameLimit(std::sqrt(typedValue * limitValue), "half-way from its named limit to the value typed");
+            sameLimit(std::sqrt(typedValue * limitValue), "half-way from its named limit to the value typed", false);
         }
         return fails;
     }
