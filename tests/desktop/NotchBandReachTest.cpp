@@ -9,6 +9,7 @@
 #include <string>
 
 #include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
 
 namespace corvane {
 namespace {
@@ -70,7 +71,8 @@ protected:
     }
 
     // Refused at the bandwidth naming a narrower one; at that one the notch builds (within,
-    // or told what the sweep confirms), and a percent beyond it is refused the same way.
+    // or told what the sweep confirms) holding the asked stop band, and a percent beyond
+    // it is refused the same way.
     void ExpectRefusedAtABandwidthThatBuilds(const NotchTyped& c)
     {
         SCOPED_TRACE(Describe(c));
@@ -84,17 +86,24 @@ protected:
         const NotchJudgement j = DesignAndJudge(at, &atLimit);
         EXPECT_TRUE(atLimit.accepted) << (atLimit.notices.empty() ? "" : atLimit.notices.front());
         EXPECT_EQ(j.faults, "");
+        // The band named is held by the notch kept there (0.1 dB for the sweeps' sampling).
+        EXPECT_GE(StopBandMarginDb(at), -0.1) << "at " << named;
         NotchTyped beyond = c;
         beyond.width = 1.01 * named;
         EXPECT_GT(NamedBandwidth(Design(beyond)), 0.0) << "1 % beyond " << named;
     }
 
-    // Told a miss with the way to meet it; that value typed into its field builds without
-    // a word, within the asked response by the tests' own sweep.
+    // Told a miss with the way to meet it, that value typed into its field building
+    // without a word, within the asked response by the tests' own sweep; or, where the
+    // kept notch does not hold the asked stop band, refused at a bandwidth it holds.
     void ExpectToldTheWayThatMeets(const NotchTyped& c)
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
+        if (NamedBandwidth(r) > 0.0) {
+            ExpectRefusedAtABandwidthThatBuilds(c);
+            return;
+        }
         ASSERT_TRUE(r.accepted && r.Told()) << (r.notices.empty() ? "within" : r.notices.front());
         const Way way = WayNamed(r);
         ASSERT_FALSE(way.field.empty()) << r.notices.front();
@@ -119,6 +128,7 @@ TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandw
 // The loaded line after the built-in design at 80 deg was told 39.7 % of the width off
 // where 70 deg builds within, at the longest line that taps (named at 89 deg) 47 % off;
 // the 33 % band at 30 deg and at the longest line that taps it told without which way.
+// Where the kept notch lets a pass band into the asked stop band, the band is refused.
 TEST_F(NotchBandReach, LoadedLineToldMissNamesTheWayThatMeets)
 {
     for (const NotchTyped& c : {Loaded(5, 1880, 50, 0.01, 3, 50, 80), Loaded(5, 900, 300, 0.1, 3, 60, 30)}) {
