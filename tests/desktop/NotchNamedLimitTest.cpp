@@ -5,6 +5,7 @@
 // turn, to a notch that builds (NotchLimitRoad::TypeBackNamedLimit).
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -64,8 +65,13 @@ protected:
 // band with every resonator at 1521.7 MHz; at 5712 MHz the bands beyond 6612 were
 // refused and built by turns (6657.69 refused "at most 6612", 6678.12 and 6700 built,
 // 7000 "at most 6657"); at N 6, 2240, 2254 and 2300 named 2231, 2212 and 2217.
+// Each hybrid refused at its band tries up to a dozen whole designs, some minutes under
+// the sanitizers: run with CORVANE_LONG_NOTCH_LIMITS set.
 TEST_F(NotchNamedLimitPromise, TheHybridsWidestBandIsOneBandHeldByTheNotchItKeeps)
 {
+    if (std::getenv("CORVANE_LONG_NOTCH_LIMITS") == nullptr) {
+        GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
+    }
     const double named = ExpectOneLimitKept(Hybrid(5, 1880, 3700, 0.01, 3, 50), "BW", {3700, 2600});
     EXPECT_GT(named, 0.0);
     ExpectOneLimitKept(Hybrid(5, 5712.311573, 3700, 0.0280492, 3, 50), "BW", {6657.691485, 6700, 7000});
@@ -74,12 +80,30 @@ TEST_F(NotchNamedLimitPromise, TheHybridsWidestBandIsOneBandHeldByTheNotchItKeep
 
 // On main 79.8 degrees was named and, typed back, kept 40 % of the width off and 41 dB
 // short half-way into the stop band; a 1-degree line was refused "must be at most 85.7".
+// Each named value is typed back in turn (the length, then the band it leaves); the notch
+// the chain ends in is kept holding the asked stop band by the tests' own sweep.
 TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
 {
-    for (const NotchTyped& c : {Loaded(5, 900, 45, 0.1, 3, 80.32, 80), Loaded(5, 900, 300, 0.1, 3, 80.32, 80)}) {
-        SCOPED_TRACE(Describe(c));
-        const NotchCalc r = Design(c);
-        EXPECT_EQ(TypeBackNamedLimit(c, r), "") << (r.notices.empty() ? "built" : r.notices.front());
+    for (const NotchTyped& typed : {Loaded(5, 900, 45, 0.1, 3, 80.32, 80), Loaded(5, 900, 300, 0.1, 3, 80.32, 80)}) {
+        SCOPED_TRACE(Describe(typed));
+        const NotchCalc r = Design(typed);
+        EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << (r.notices.empty() ? "built" : r.notices.front());
+        NotchTyped c = typed;
+        std::string chain;
+        constexpr int MostSteps = 3;
+        for (int step = 0; step < MostSteps; ++step) {
+            const NotchCalc at = Design(c);
+            if (at.accepted) {
+                break;
+            }
+            const std::optional<NamedLimit> l = LimitNamed(c, at);
+            ASSERT_TRUE(l.has_value()) << chain << (at.notices.empty() ? "" : at.notices.front());
+            chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
+            c = WithField(c, l->field, AtLimit(*l, c));
+        }
+        const NotchCalc last = Design(c);
+        ASSERT_TRUE(last.accepted) << chain;
+        EXPECT_GE(StopBandMarginDb(c), -0.1) << chain << (last.notices.empty() ? "" : last.notices.front());
     }
     NotchTyped one = Loaded(5, 900, 45, 0.1, 3, 80.32, 1);
     const NotchCalc r = Design(one);

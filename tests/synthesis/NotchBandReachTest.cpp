@@ -213,7 +213,7 @@ TEST_F(NotchBandReachTest, NoBandRefusedWouldHaveBeenDesignedWithin)
 
 // Line notches tapped at no ratio between theirs and 1 (ends 90 to 900 apart at the
 // bandwidth field's 199 %, a ceramic at its lowest frequency) are refused at the band,
-// and the band named is the widest at which the ratio or the length has a limit to name,
+// and the band named is the widest at which the kept notch taps and holds its stop band,
 // whatever band was typed beyond it: a search that started from where its own trials
 // left the band named a thousandth of whatever was typed.
 TEST_F(NotchBandReachTest, ABandTappedAtNoRatioNamesTheSameWidestBandWhateverWasTyped)
@@ -239,12 +239,11 @@ TEST_F(NotchBandReachTest, ABandTappedAtNoRatioNamesTheSameWidestBandWhateverWas
             EXPECT_LT(std::stod(*widest) * 1e6, s.Bandwidth);
             first = first.value_or(*widest);
             EXPECT_EQ(*widest, *first) << "typed " << share;
-            // There the ratio, or the length, has a limit to name; a percent wider, neither.
+            // Typed back, the band named is held; a percent wider names it again.
             for (const double beyond : {1.0, 1.01}) {
                 s.Bandwidth = beyond * std::stod(*widest) * 1e6;
-                const double fg = std::sqrt((s.CenterFrequency - s.Bandwidth / 2) * (s.CenterFrequency + s.Bandwidth / 2));
-                const bool named = NearestTappedRatio(fg) != 0.0 || (r.type == 31 && LongestTappedLineDeg(fg) > 0.0);
-                EXPECT_EQ(named, beyond == 1.0) << *widest << " times " << beyond;
+                const std::optional<std::string> again = WidestHeldNotchBandwidth();
+                EXPECT_EQ(again.value_or("held"), beyond == 1.0 ? "held" : *widest) << *widest << " times " << beyond;
             }
         }
     }
