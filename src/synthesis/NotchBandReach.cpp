@@ -232,26 +232,33 @@ KeptVerdicts& Verdicts()
     return verdicts;
 }
 
+// `judge` of SpecBlock's notch with its band at hz, every block put back after; false
+// below direct current and from twice the centre up, where there is no stop band.
+template <class Judge>
+bool AtBand(const KeptBlocks& kept, double hz, const Judge& judge)
+{
+    kept.Restore();
+    if (!(hz > 0.0) || !(hz < 2.0 * SpecBlock->CenterFrequency)) {
+        return false;
+    }
+    SpecBlock->Bandwidth = hz;
+    const bool verdict = judge();
+    kept.Restore();
+    return verdict;
+}
+
 // Whether SpecBlock's notch with its band at hz gets past the dialog's checks of its ends
-// and its line, and the notch its Calc keeps there holds the asked stop band. Below
-// direct current there is no stop band to hold.
+// and its line, and the notch its Calc keeps there holds the asked stop band.
 bool KeptHoldsAt(const KeptBlocks& kept, double hz)
 {
     kept.Restore();
-    SPECDAT& s = *SpecBlock;
-    if (!(hz > 0.0) || !(hz < 2.0 * s.CenterFrequency)) {
-        return false;
-    }
     if (const std::optional<bool> known = Verdicts().Find(hz)) {
         return *known;
     }
-    s.Bandwidth = hz;
-    bool holds = Tapped();
-    if (holds) {
+    const bool holds = AtBand(kept, hz, [] {
         TrialDesign trial;
-        holds = trial.Builds() && KeptNotchHoldsItsBand();
-    }
-    kept.Restore();
+        return Tapped() && trial.Builds() && KeptNotchHoldsItsBand();
+    });
     Verdicts().Keep(hz, holds);
     return holds;
 }
@@ -260,15 +267,7 @@ bool KeptHoldsAt(const KeptBlocks& kept, double hz)
 // its ends and line tapped there: a few sweeps where the kept notch is a whole design.
 bool StartHoldsAt(const KeptBlocks& kept, double hz)
 {
-    kept.Restore();
-    SPECDAT& s = *SpecBlock;
-    if (!(hz > 0.0) || !(hz < 2.0 * s.CenterFrequency)) {
-        return false;
-    }
-    s.Bandwidth = hz;
-    const bool holds = Tapped() && ConstructionHolds();
-    kept.Restore();
-    return holds;
+    return AtBand(kept, hz, [] { return Tapped() && ConstructionHolds(); });
 }
 
 // Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
@@ -276,17 +275,12 @@ bool StartHoldsAt(const KeptBlocks& kept, double hz)
 // what to type.
 bool TapsAtSomeRatioOrLength(const KeptBlocks& kept, double hz)
 {
-    kept.Restore();
-    SPECDAT& s = *SpecBlock;
-    if (!(hz > 0.0) || !(hz < 2.0 * s.CenterFrequency)) {
-        return false;
-    }
-    s.Bandwidth = hz;
-    const double fg = GeometricCentre(s);
-    const bool taps = TappedAtTypedOrEqualEnds(fg) ||
-                      (s.DesignType == LoadedLineNotchType && (LoadedLineTapped(fg) || TappedLineLengthBound(fg)));
-    kept.Restore();
-    return taps;
+    return AtBand(kept, hz, [] {
+        const SPECDAT& s = *SpecBlock;
+        const double fg = GeometricCentre(s);
+        return TappedAtTypedOrEqualEnds(fg) ||
+               (s.DesignType == LoadedLineNotchType && (LoadedLineTapped(fg) || TappedLineLengthBound(fg)));
+    });
 }
 
 // The widest of a few fixed shares of the centre, below the band typed, at which

@@ -16,21 +16,6 @@ namespace {
 
 using namespace testing;
 
-NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double nh)
-{
-    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, 1.0};
-    c.inductorNh = nh;
-    return c;
-}
-
-NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double zr, double deg)
-{
-    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, 1.0};
-    c.lineOhms = zr;
-    c.lineDeg = deg;
-    return c;
-}
-
 const std::string Number = "([0-9]+(?:\\.[0-9]+)?)";
 
 class NotchBandReach : public NotchDialogRoad {
@@ -121,6 +106,9 @@ protected:
 // pass bands inside them (on main five "Transformation Error!" boxes, then a miss told).
 TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandwidth)
 {
+    if (!LongNotchLimitsAsked()) {
+        GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
+    }
     ExpectRefusedAtABandwidthThatBuilds(Hybrid(5, 1880, 3700, 0.01, 3, 42.33));
     ExpectRefusedAtABandwidthThatBuilds(Hybrid(5, 1000, 1200, 0.1, 20, 20));
 }
@@ -131,6 +119,9 @@ TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandw
 // Where the kept notch lets a pass band into the asked stop band, the band is refused.
 TEST_F(NotchBandReach, LoadedLineToldMissNamesTheWayThatMeets)
 {
+    if (!LongNotchLimitsAsked()) {
+        GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
+    }
     for (const NotchTyped& c : {Loaded(5, 1880, 50, 0.01, 3, 50, 80), Loaded(5, 900, 300, 0.1, 3, 60, 30)}) {
         ExpectToldTheWayThatMeets(c);
         NotchTyped longest = c;

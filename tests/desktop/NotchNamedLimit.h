@@ -5,6 +5,7 @@
 // naming its own limit).
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -105,6 +106,28 @@ inline NotchTyped WithField(const NotchTyped& typed, const std::string& field, d
     if (field == "FO" && typed.f0 > 0.0) {
         c.width = typed.width * v / typed.f0;
     }
+    return c;
+}
+
+// A notch refused at its band tries up to a dozen whole designs of the kept notch, a
+// minute or more under the sanitizers: the cases that do so run with
+// CORVANE_LONG_NOTCH_LIMITS set.
+inline bool LongNotchLimitsAsked() { return std::getenv("CORVANE_LONG_NOTCH_LIMITS") != nullptr; }
+
+// A hybrid notch (inductor in nH) and a loaded-line notch (line in ohms and degrees)
+// between equal ends.
+inline NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double nh)
+{
+    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, 1.0};
+    c.inductorNh = nh;
+    return c;
+}
+
+inline NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double zr, double deg)
+{
+    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, 1.0};
+    c.lineOhms = zr;
+    c.lineDeg = deg;
     return c;
 }
 

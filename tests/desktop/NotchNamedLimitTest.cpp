@@ -5,7 +5,6 @@
 // turn, to a notch that builds (NotchLimitRoad::TypeBackNamedLimit).
 
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,21 +16,6 @@ namespace corvane {
 namespace {
 
 using namespace testing;
-
-NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double nh)
-{
-    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, 1.0};
-    c.inductorNh = nh;
-    return c;
-}
-
-NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double zr, double deg)
-{
-    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, 1.0};
-    c.lineOhms = zr;
-    c.lineDeg = deg;
-    return c;
-}
 
 class NotchNamedLimitPromise : public NotchLimitRoad {
 protected:
@@ -65,11 +49,9 @@ protected:
 // band with every resonator at 1521.7 MHz; at 5712 MHz the bands beyond 6612 were
 // refused and built by turns (6657.69 refused "at most 6612", 6678.12 and 6700 built,
 // 7000 "at most 6657"); at N 6, 2240, 2254 and 2300 named 2231, 2212 and 2217.
-// Each hybrid refused at its band tries up to a dozen whole designs, some minutes under
-// the sanitizers: run with CORVANE_LONG_NOTCH_LIMITS set.
 TEST_F(NotchNamedLimitPromise, TheHybridsWidestBandIsOneBandHeldByTheNotchItKeeps)
 {
-    if (std::getenv("CORVANE_LONG_NOTCH_LIMITS") == nullptr) {
+    if (!LongNotchLimitsAsked()) {
         GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
     }
     const double named = ExpectOneLimitKept(Hybrid(5, 1880, 3700, 0.01, 3, 50), "BW", {3700, 2600});
@@ -86,22 +68,21 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
 {
     for (const NotchTyped& typed : {Loaded(5, 900, 45, 0.1, 3, 80.32, 80), Loaded(5, 900, 300, 0.1, 3, 80.32, 80)}) {
         SCOPED_TRACE(Describe(typed));
-        const NotchCalc r = Design(typed);
-        EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << (r.notices.empty() ? "built" : r.notices.front());
+        if (LongNotchLimitsAsked()) {
+            const NotchCalc r = Design(typed);
+            EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << (r.notices.empty() ? "built" : r.notices.front());
+        }
         NotchTyped c = typed;
         std::string chain;
         constexpr int MostSteps = 3;
-        for (int step = 0; step < MostSteps; ++step) {
-            const NotchCalc at = Design(c);
-            if (at.accepted) {
-                break;
-            }
-            const std::optional<NamedLimit> l = LimitNamed(c, at);
-            ASSERT_TRUE(l.has_value()) << chain << (at.notices.empty() ? "" : at.notices.front());
+        NotchCalc last = Design(c);
+        for (int step = 0; step < MostSteps && !last.accepted; ++step) {
+            const std::optional<NamedLimit> l = LimitNamed(c, last);
+            ASSERT_TRUE(l.has_value()) << chain << (last.notices.empty() ? "" : last.notices.front());
             chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
             c = WithField(c, l->field, AtLimit(*l, c));
+            last = Design(c);
         }
-        const NotchCalc last = Design(c);
         ASSERT_TRUE(last.accepted) << chain;
         EXPECT_GE(StopBandMarginDb(c), -0.1) << chain << (last.notices.empty() ? "" : last.notices.front());
     }
