@@ -343,7 +343,7 @@ public:
     bool Spent() const { return spent_; }
 
 private:
-    static constexpr int MostBands = 12;
+    static constexpr int MostBands = 8;
     // A build with the address sanitizer runs some ten times slower: its time is counted as
     // a Release build would spend it, so that its searches end as a user's would.
 #if defined(__SANITIZE_ADDRESS__)

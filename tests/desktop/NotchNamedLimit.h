@@ -109,7 +109,7 @@ inline NotchTyped WithField(const NotchTyped& typed, const std::string& field, d
     return c;
 }
 
-// A notch refused at its band tries up to a dozen whole designs of the kept notch, a
+// A notch refused at its band tries up to eight whole designs of the kept notch, a
 // minute or more under the sanitizers: the cases that do so run with
 // CORVANE_LONG_NOTCH_LIMITS set.
 inline bool LongNotchLimitsAsked() { return std::getenv("CORVANE_LONG_NOTCH_LIMITS") != nullptr; }
