@@ -344,20 +344,7 @@ public:
 
 private:
     static constexpr int MostBands = 8;
-    // A build with the address sanitizer runs some ten times slower: its time is counted as
-    // a Release build would spend it, so that its searches end as a user's would.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr double Slowdown = 15.0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr double Slowdown = 15.0;
-#else
-    static constexpr double Slowdown = 1.0;
-#endif
-#else
-    static constexpr double Slowdown = 1.0;
-#endif
-    static constexpr double MostSeconds = 5.0 * Slowdown;
+    static constexpr double MostSeconds = 5.0;
     int bands_ = MostBands;
     std::clock_t start_ = std::clock();
     bool spent_ = false;

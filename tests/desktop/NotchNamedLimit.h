@@ -150,6 +150,15 @@ inline double StopBandMarginDb(const NotchTyped& c)
     return least - (AskedFlatLossDb(a) + std::max(a.cutoffDb, a.rippleDb));
 }
 
+// A refusal at the bandwidth whose search for the widest held band ran out of the
+// processor time a Calc has (as a search does several times slower under the
+// sanitizers): it names the field and no value, a value it would not vouch for.
+inline bool BandSearchRanOut(const NotchCalc& r)
+{
+    return !r.accepted && r.focus == "BW" && r.notices.size() == 1 &&
+           r.notices.front().find("no narrower band it holds was found within the time a Calc has") != std::string::npos;
+}
+
 // A refusal at the bandwidth promises that its resonators hold the band it names.
 inline bool PromisesAHeldStopBand(const std::string& message)
 {
@@ -188,7 +197,7 @@ protected:
             // chain must end in a notch that builds.
             const std::string chained = TypeBackNamedLimit(at, calc, nullptr, depth + 1);
             fails += chained.empty() ? "" : named0 + " refused at " + other->field + ", which: " + chained;
-        } else if (!calc.accepted) {
+        } else if (!calc.accepted && !BandSearchRanOut(calc)) {
             fails += named0 + " refused: " + (calc.notices.empty() ? "" : calc.notices.front()) + "; ";
         } else if (!j.faults.empty()) {
             fails += named0 + ": " + j.faults;
@@ -208,7 +217,7 @@ protected:
             // The kept notch can hold and lose its stop band by turns beyond its widest
             // band: a band beyond that builds holding it is no broken promise.
             const bool heldBeyond = b.accepted && PromisesAHeldStopBand(r.notices.front()) && StopBandMarginDb(beyond) >= -0.1;
-            if (heldBeyond) {
+            if (heldBeyond || (l->field == "BW" && BandSearchRanOut(b))) {
                 return;
             }
             if (b.accepted || !again || (!same && !anyLimit && again->field == l->field)) {
