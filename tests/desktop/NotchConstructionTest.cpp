@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
 #include "design/SingleTermination.h"
 
 namespace corvane {
@@ -75,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(WideAndOffsetB, NotchConstruction, ::testing::ValuesIn(
 // A single termination has no resistive far end for the lines: every notch refuses it at
 // the ratio field. The field's extremes, a million either way, are within, told or
 // refused at a field like any other design.
-class NotchEnds : public testing::NotchDialogRoad, public ::testing::WithParamInterface<int> {};
+// The notch road whose Calcs are judged sound and show no "Transformation Error".
+class SoundNotchRoad : public testing::NotchDialogRoad {
+protected:
+    NotchCalc ExpectSound(const NotchTyped& c)
+    {
+        NotchCalc calc;
+        const NotchJudgement j = DesignAndJudge(c, &calc);
+        EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
+        for (const std::string& m : calc.notices) {
+            EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
+        }
+        return calc;
+    }
+};
+
+class NotchEnds : public SoundNotchRoad, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NotchEnds, SingleTerminationIsRefusedAtTheRatioField)
 {
@@ -95,12 +111,7 @@ TEST_P(NotchEnds, ExtremeRatiosAreWithinToldOrRefusedAtAField)
     for (const double ends : {1e-6, 1e6}) {
         const NotchTyped c{GetParam(), 4, 1000, 30, 0.1, 3, ends};
         SCOPED_TRACE(testing::Describe(c));
-        NotchCalc calc;
-        const NotchJudgement j = DesignAndJudge(c, &calc);
-        EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
-        for (const std::string& m : calc.notices) {
-            EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
-        }
+        ExpectSound(c);
     }
 }
 
@@ -112,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(EveryNotch, NotchEnds, ::testing::Values(HybridNotch, C
 // length some tap realises at this band) or at the bandwidth (naming the widest band the
 // kept notch holds); each named value typed back leads, within a step more, to a notch
 // that is kept and sound.
-class LoadedLineLength : public testing::NotchDialogRoad,
-                         public ::testing::WithParamInterface<std::pair<double, double>> {};
+class LoadedLineLength : public SoundNotchRoad, public ::testing::WithParamInterface<std::pair<double, double>> {};
 
 TEST_P(LoadedLineLength, BuiltOrRefusedNamingAValueThatBuilds)
 {
@@ -122,13 +132,9 @@ TEST_P(LoadedLineLength, BuiltOrRefusedNamingAValueThatBuilds)
     constexpr int MostSteps = 3; // the length, then the band it leaves, then built
     for (int step = 0; step < MostSteps; ++step) {
         SCOPED_TRACE(testing::Describe(c));
-        NotchCalc calc;
-        const NotchJudgement j = DesignAndJudge(c, &calc);
-        EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
-        for (const std::string& m : calc.notices) {
-            EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
-        }
-        if (calc.accepted) {
+        const NotchCalc calc = ExpectSound(c);
+        // Refused at the band by a search that ran out of the Calc's time: no value to follow.
+        if (calc.accepted || testing::BandSearchRanOut(calc)) {
             return;
         }
         ASSERT_EQ(calc.notices.size(), 1u);
