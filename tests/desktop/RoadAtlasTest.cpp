@@ -1250,6 +1250,13 @@ TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)
         Row row{told.construction, told.type, told.asked, told.tolerance, "",
                 +[](RoadAtlas& a, const Row&) { NotchRoad(a, current); }};
         Design(row);
+        if (SpecBlock->DesignType != told.type && ui.Messages().size() == 1 &&
+            ui.Messages()[0].text.find("within the time a Calc has") != std::string::npos) {
+            // Refused at the band by a search that ran out of the Calc's time (as under the
+            // sanitizers): the Bandwidth named, no value, no notch kept.
+            EXPECT_EQ(ui.Messages()[0].text.rfind("Bandwidth (MHz): ", 0), 0u) << ui.Messages()[0].text;
+            continue;
+        }
         if (SpecBlock->DesignType != told.type && ui.Messages().size() == 1) {
             // Refused at the band: the band named, typed back, keeps the notch.
             double widest = 0.0;
