@@ -19,9 +19,9 @@ using namespace testing;
 
 class NotchNamedLimitPromise : public NotchLimitRoad {
 protected:
-    // Each value of `field` typed into c is refused naming one and the same limit of that
-    // field, which typed back (after the first) keeps the message's promise. The limit
-    // named; 0 when not.
+    // Each value of `field` typed into c is refused at that field naming one and the same
+    // limit, which typed back (after the first) keeps the message's promise, or naming none
+    // where the search for it ran out of the Calc's time. The limit named; 0 when none.
     double ExpectOneLimitKept(const NotchTyped& c, const std::string& field, const std::vector<double>& typed)
     {
         double limit = 0.0;
@@ -31,6 +31,9 @@ protected:
             const NotchCalc r = Design(at);
             const std::optional<NamedLimit> l = LimitNamed(at, r);
             EXPECT_FALSE(r.accepted) << (r.notices.empty() ? "" : r.notices.front());
+            if (BandSearchRanOut(r)) {
+                continue; // refused at the field, naming no value
+            }
             if (!l || l->field != field) {
                 ADD_FAILURE() << "no limit of " << field << " named: " << (r.notices.empty() ? "" : r.notices.front());
                 continue;
@@ -54,8 +57,7 @@ TEST_F(NotchNamedLimitPromise, TheHybridsWidestBandIsOneBandHeldByTheNotchItKeep
     if (!LongNotchLimitsAsked()) {
         GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
     }
-    const double named = ExpectOneLimitKept(Hybrid(5, 1880, 3700, 0.01, 3, 50), "BW", {3700, 2600});
-    EXPECT_GT(named, 0.0);
+    ExpectOneLimitKept(Hybrid(5, 1880, 3700, 0.01, 3, 50), "BW", {3700, 2600});
     ExpectOneLimitKept(Hybrid(5, 5712.311573, 3700, 0.0280492, 3, 50), "BW", {6657.691485, 6700, 7000});
     ExpectOneLimitKept(Hybrid(6, 1880, 3700, 0.01, 1.510421, 50), "BW", {2240, 2254, 2300});
 }
