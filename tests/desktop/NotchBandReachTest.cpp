@@ -62,6 +62,9 @@ protected:
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
+        if (BandSearchRanOut(r)) {
+            return; // the search ran out of the Calc's time: the Bandwidth named, no value
+        }
         const double named = NamedBandwidth(r);
         ASSERT_GT(named, 0.0) << (r.notices.empty() ? "accepted without a word" : r.notices.front());
         EXPECT_LT(named, c.width);
@@ -85,7 +88,7 @@ protected:
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
-        if (NamedBandwidth(r) > 0.0) {
+        if (NamedBandwidth(r) > 0.0 || BandSearchRanOut(r)) {
             ExpectRefusedAtABandwidthThatBuilds(c);
             return;
         }

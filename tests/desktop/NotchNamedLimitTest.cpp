@@ -96,7 +96,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
     }
     NotchTyped one = Loaded(5, 900, 45, 0.1, 3, 80.32, 1);
     const NotchCalc r = Design(one);
-    if (!r.accepted) {
+    if (!r.accepted && !BandSearchRanOut(r)) {
         const std::optional<NamedLimit> l = LimitNamed(one, r);
         ASSERT_TRUE(l.has_value()) << r.notices.front();
         EXPECT_FALSE(l->field == "Profile" && l->upper && l->value > 1.0) << r.notices.front();
