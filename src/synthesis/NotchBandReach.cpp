@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "design/AnalysisBlock.h"
 #include "design/Blocks.h"
+#include "design/LimitText.h"
+#include "design/NamedLimit.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
@@ -76,7 +82,7 @@ bool Tapped()
 {
     const SPECDAT& s = *SpecBlock;
     const double fg = GeometricCentre(s);
-    return s.DesignType == LoadedLineNotchType ? LoadedLineTapped(fg) : NearestTappedRatio(fg) == s.TerminationRatio;
+    return NearestTappedRatio(fg) == s.TerminationRatio && (s.DesignType != LoadedLineNotchType || LoadedLineTapped(fg));
 }
 
 // Whether SpecBlock's notch at the band hz taps and its construction holds the band.
@@ -188,59 +194,229 @@ struct WayToMeet {
     }
 };
 
-// Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
-// (a loaded line) with a shorter line: the dialog's ratio and length checks then pass or
-// name what to type.
-bool TapsAtSomeRatioOrLength(double hz)
+// The verdicts of kept notches, by the values they were designed from and the band: the
+// search for the widest band tries the same bands from the same ends for every band typed
+// beyond it, and each trial is a whole design.
+class KeptVerdicts {
+public:
+    std::optional<bool> Find(double hz) const
+    {
+        const auto at = verdicts_.find({Key(), hz});
+        return at == verdicts_.end() ? std::nullopt : std::optional<bool>(at->second);
+    }
+    void Keep(double hz, bool holds)
+    {
+        constexpr std::size_t MostKept = 4096;
+        if (verdicts_.size() >= MostKept) {
+            verdicts_.clear();
+        }
+        verdicts_[{Key(), hz}] = holds;
+    }
+
+private:
+    // SpecBlock but its band, and TemBlock, as bytes.
+    static std::string Key()
+    {
+        SPECDAT s = *SpecBlock;
+        s.Bandwidth = 0.0;
+        std::string key(reinterpret_cast<const char*>(&s), sizeof s);
+        key.append(reinterpret_cast<const char*>(TemBlock), sizeof(TEMDAT));
+        return key;
+    }
+    std::map<std::pair<std::string, double>, bool> verdicts_;
+};
+
+KeptVerdicts& Verdicts()
 {
-    SPECDAT& s = *SpecBlock;
-    const double typed = s.Bandwidth;
-    s.Bandwidth = hz;
-    const double fg = GeometricCentre(s);
-    const bool taps = TappedAtTypedOrEqualEnds(fg) || (s.DesignType == LoadedLineNotchType && LongestTappedLineDeg(fg) > 0.0);
-    s.Bandwidth = typed;
-    return taps;
+    static KeptVerdicts verdicts;
+    return verdicts;
 }
 
-// The widest band below SpecBlock's (which `holds` refuses) at which `holds`, in the display
-// frequency unit rounded down to four significant digits: found by halving down to `least`
-// of the typed band, then bisection; the value named holds as typed and one a percent
-// beyond it does not. Nothing where no band holds.
-template <class Holds>
-std::optional<std::string> WidestBandWhere(const Holds& holds, double least)
+// `judge` of SpecBlock's notch with its band at hz, every block put back after; false
+// below direct current and from twice the centre up, where there is no stop band.
+template <class Judge>
+bool AtBand(const KeptBlocks& kept, double hz, const Judge& judge)
 {
-    const double typed = SpecBlock->Bandwidth;
-    double held = typed;
-    do {
-        held = std::max(held / 2.0, least * typed);
-    } while (held > least * typed && !holds(held));
-    if (!holds(held)) {
-        return std::nullopt;
+    kept.Restore();
+    if (!(hz > 0.0) || !(hz < 2.0 * SpecBlock->CenterFrequency)) {
+        return false;
     }
-    double beyond = std::min(2.0 * held, typed);
-    const double factor = FrequencyFactor();
-    constexpr int Digits = 4;
-    constexpr int Rounds = 4;
-    for (int round = 0; round < Rounds; ++round) {
-        while (beyond - held > 1e-5 * held) {
-            const double mid = 0.5 * (held + beyond);
-            (holds(mid) ? held : beyond) = mid;
-        }
-        std::string text = RoundedDownText(held / factor, Digits);
-        constexpr int Steps = 10;
-        for (int step = 0; step < Steps && !holds(TypedValue(text, factor)); ++step) {
-            const double shown = TypedValue(text, factor) / factor;
-            const double unit = std::pow(10.0, std::floor(std::log10(shown)) - (Digits - 1));
-            text = RoundedDownText(shown - unit, Digits);
-        }
-        const double beyondNamed = 1.01 * TypedValue(text, factor);
-        if (beyondNamed < typed && holds(beyondNamed)) {
-            held = beyondNamed;
-        } else if (holds(TypedValue(text, factor))) {
-            return text;
+    SpecBlock->Bandwidth = hz;
+    const bool verdict = judge();
+    kept.Restore();
+    return verdict;
+}
+
+// Whether SpecBlock's notch with its band at hz gets past the dialog's checks of its ends
+// and its line, and the notch its Calc keeps there holds the asked stop band.
+bool KeptHoldsAt(const KeptBlocks& kept, double hz)
+{
+    kept.Restore();
+    if (const std::optional<bool> known = Verdicts().Find(hz)) {
+        return *known;
+    }
+    const bool holds = AtBand(kept, hz, [] {
+        TrialDesign trial;
+        return Tapped() && trial.Builds() && KeptNotchHoldsItsBand();
+    });
+    Verdicts().Keep(hz, holds);
+    return holds;
+}
+
+// Whether the construction's untuned networks hold SpecBlock's asked stop band at hz,
+// its ends and line tapped there: a few sweeps where the kept notch is a whole design.
+bool StartHoldsAt(const KeptBlocks& kept, double hz)
+{
+    return AtBand(kept, hz, [] { return Tapped() && ConstructionHolds(); });
+}
+
+// Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
+// (a loaded line) at some length: the dialog's ratio and length checks then pass or name
+// what to type.
+bool TapsAtSomeRatioOrLength(const KeptBlocks& kept, double hz)
+{
+    return AtBand(kept, hz, [] {
+        const SPECDAT& s = *SpecBlock;
+        const double fg = GeometricCentre(s);
+        return TappedAtTypedOrEqualEnds(fg) ||
+               (s.DesignType == LoadedLineNotchType && (LoadedLineTapped(fg) || TappedLineLengthBound(fg)));
+    });
+}
+
+// The widest of a few fixed shares of the centre, below the band typed, at which
+// `holds`: where a search for the widest band starts. Fixed, so that every band beyond
+// the widest starts from the same one.
+template <class Holds>
+std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Holds& holds)
+{
+    constexpr double SharesOfCentre[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 1e-4, 1e-5, 1e-6};
+    for (const double share : SharesOfCentre) {
+        const double hz = share * kept.Spec().CenterFrequency;
+        if (hz < typedHz && holds(kept, hz)) {
+            return hz;
         }
     }
     return std::nullopt;
+}
+
+// The widest band (display unit, four digits or more, rounded down) at which `holds`,
+// bisected from the start below the band typed out to twice the centre (it may lie
+// beyond the band typed).
+template <class Holds>
+std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, const Holds& holds, int beyondChecks)
+{
+    const std::optional<double> start = HeldStart(kept, typedHz, holds);
+    if (!start) {
+        return std::nullopt;
+    }
+    const double factor = FrequencyFactor();
+    LimitSearch search;
+    search.inner = *start / factor;
+    search.outer = 2.0 * kept.Spec().CenterFrequency / factor;
+    // Where the kept notch's search starts, not a band named: a few tenths of a percent.
+    search.precision = 3e-3;
+    search.leastDigits = 4;
+    search.beyondChecks = beyondChecks;
+    const KeepsPromise keeps = [&](double shown) { return holds(kept, shown * factor); };
+    return FindNamedLimit(keeps, search);
+}
+
+// What the search for the widest band a kept notch holds may spend: each kept notch is a
+// whole design, tuned. A count of bands tried bounds it (a band tried before counts
+// again), so that the band named is the same on every machine and after every earlier
+// Calc; processor time bounds it too, and a search that runs out names no band at all
+// rather than another one.
+class KeptSearchBudget {
+public:
+    // False, and spent from then on, once the bands or the time are used up.
+    bool Spend()
+    {
+        if (!spent_ && (bands_ == 0 || double(std::clock() - start_) / CLOCKS_PER_SEC > MostSeconds)) {
+            spent_ = true;
+        }
+        if (spent_) {
+            return false;
+        }
+        --bands_;
+        return true;
+    }
+    bool Spent() const { return spent_; }
+
+private:
+    static constexpr int MostBands = 8;
+    static constexpr double MostSeconds = 5.0;
+    int bands_ = MostBands;
+    std::clock_t start_ = std::clock();
+    bool spent_ = false;
+};
+
+// The widest band below `belowHz` the kept notch holds near `startHz`: a band it holds
+// and a wider one it does not, at fixed shares of the start, bisected until a hundredth
+// apart; the bands tried are printed as the field shows them. In the display unit;
+// nothing where none is held, or the budget ran out first.
+std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz, double belowHz,
+                                          KeptSearchBudget& budget)
+{
+    const double factor = FrequencyFactor();
+    const auto shown = [&](double hz) {
+        return std::strtod(LimitText(hz / factor, Allowed::AtMost, 4).c_str(), nullptr) * factor;
+    };
+    const auto holds = [&](double hz) { return hz < belowHz && budget.Spend() && KeptHoldsAt(kept, hz); };
+    // The kept notch, tuned, has held up to about three quarters of the untuned start's
+    // band: tried there first, then out or in at fixed shares of the start.
+    std::optional<double> held;
+    std::optional<double> lost;
+    if (holds(shown(0.75 * startHz))) {
+        held = shown(0.75 * startHz);
+        for (const double share : {0.85, 1.0, 1.2, 1.5, 2.0}) {
+            const double hz = shown(share * startHz);
+            if (!holds(hz)) {
+                lost = hz;
+                break;
+            }
+            held = hz;
+        }
+    } else {
+        lost = shown(0.75 * startHz);
+        for (const double share : {0.6, 0.45, 0.3, 0.15}) {
+            const double hz = shown(share * startHz);
+            if (holds(hz)) {
+                held = hz;
+                break;
+            }
+            lost = hz;
+        }
+    }
+    // A band a hundredth wider than the one named that holds all the same is searched
+    // past, a few times at most.
+    constexpr int MostPasses = 3;
+    for (int pass = 0; held && pass <= MostPasses; ++pass) {
+        while (lost && *lost > 1.01 * *held) {
+            const double middle = shown(std::sqrt(*held * *lost));
+            if (middle <= *held || middle >= *lost) {
+                break;
+            }
+            (holds(middle) ? held : lost) = middle;
+        }
+        // A hundredth beyond as a user types it; what is named is printed.
+        if (pass == MostPasses || !holds(1.01 * *held) || !holds(shown(1.01 * *held))) {
+            break;
+        }
+        held = shown(1.01 * *held);
+        lost.reset();
+        for (const double share : {1.05, 1.15, 1.4}) {
+            const double hz = shown(share * *held);
+            if (!holds(hz)) {
+                lost = hz;
+                break;
+            }
+            held = hz;
+        }
+    }
+    if (!held || budget.Spent()) {
+        return std::nullopt;
+    }
+    return LimitText(*held / factor, Allowed::AtMost, 4);
 }
 
 } // namespace
@@ -253,43 +429,81 @@ bool HoldsAskedStopBand(const AskedResponse& asked)
     return LeastLossBetweenDb(asked.lowerEdge + inset, asked.upperEdge - inset, Points) >= asked.CutoffLevelDb();
 }
 
-std::optional<std::string> WidestHeldNotchBandwidth()
+std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
 {
+    if (outOfBudget != nullptr) {
+        *outOfBudget = false;
+    }
     const SPECDAT& s = *SpecBlock;
-    if (!TappedNotch(s.DesignType) || !(s.Bandwidth > 0.0) || !(s.Bandwidth < 2.0 * s.CenterFrequency)) {
+    if (!TappedNotch(s.DesignType) || s.TransferType != TransferChebyshev || !(s.Bandwidth > 0.0)) {
         return std::nullopt;
     }
     const KeptBlocks kept;
     // The prototype a ratio tried is refused at says so, for the dialog's own field.
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const double typed = s.Bandwidth;
+    if (KeptHoldsAt(kept, typed)) {
+        return std::nullopt;
+    }
+
+    // Each kept notch is a whole design, tuned: the untuned construction's widest band is
+    // found first (a few sweeps a band), then the kept notch's near it. Only where the
+    // kept notch holds a band as wide as the one typed (it holds and loses its band by
+    // turns) is the search kept below the band typed.
     std::optional<std::string> widest;
-    if (s.TransferType == TransferChebyshev && !HoldsAtBandwidth(s.Bandwidth)) {
-        // Halved down to a thousandth of the asked band.
-        widest = WidestBandWhere(HoldsAtBandwidth, 1e-3);
-        // A band named builds when typed: where the design refuses it too, the notch goes
-        // on to say what fails.
-        if (widest) {
-            SpecBlock->Bandwidth = TypedValue(*widest, FrequencyFactor());
-            if (!TrialDesign().Builds()) {
-                widest.reset();
+    if (const std::optional<FoundLimit> start = WidestWhere(kept, typed, StartHoldsAt, 0)) {
+        const double startHz = start->value * FrequencyFactor();
+        KeptSearchBudget budget;
+        widest = KeptWidestNear(kept, startHz, HUGE_VAL, budget);
+        if (widest && !(std::strtod(widest->c_str(), nullptr) * FrequencyFactor() < typed)) {
+            widest = KeptWidestNear(kept, startHz, typed, budget);
+        }
+        if (budget.Spent()) {
+            if (outOfBudget != nullptr) {
+                *outOfBudget = true;
             }
             kept.Restore();
+            return std::nullopt;
         }
     }
-    if (!widest && !Tapped() && !TapsAtSomeRatioOrLength(s.Bandwidth)) {
+    if (!widest && !TapsAtSomeRatioOrLength(kept, typed)) {
         // Tapped at no ratio the dialog could name, nor (a loaded line) at any length: the
         // band is the cause where a narrower one taps, at least between equal ends; there
         // the ratio or the length is named in turn.
-        widest = WidestBandWhere(TapsAtSomeRatioOrLength, 1e-5);
+        if (const std::optional<FoundLimit> taps = WidestWhere(kept, typed, TapsAtSomeRatioOrLength, 0)) {
+            widest = taps->text;
+        }
     }
     kept.Restore();
     return widest;
+}
+
+void RememberKeptNotchVerdict(bool holds)
+{
+    if (TappedNotch(SpecBlock->DesignType)) {
+        Verdicts().Keep(SpecBlock->Bandwidth, holds);
+    }
+}
+
+bool KeptNotchHoldsItsBand()
+{
+    const SPECDAT& s = *SpecBlock;
+    if (!TappedNotch(s.DesignType) || s.TransferType != TransferChebyshev) {
+        return true;
+    }
+    return HoldsAskedStopBand(AskedResponseOf(s, true));
 }
 
 std::string WhichWayWouldMeet()
 {
     const SPECDAT& s = *SpecBlock;
     if (trying || !TappedNotch(s.DesignType) || s.TransferType != TransferChebyshev) {
+        return {};
+    }
+    // A hybrid or ceramic notch that lets a pass band into its stop band is refused at the
+    // band where a narrower one holds, which its dialog looks for anyway; only where none
+    // does is the miss told, and then no narrower band would meet it either.
+    if (s.DesignType != LoadedLineNotchType && !KeptNotchHoldsItsBand()) {
         return {};
     }
     const KeptBlocks kept;

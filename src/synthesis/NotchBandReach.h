@@ -14,6 +14,11 @@ namespace corvane {
 inline constexpr const char* NotchBandTooWideMessage =
     "Bandwidth (%s) must be at most %s for this notch at these values: a wider stop band is not held by its "
     "resonators!";
+// Filled with the display frequency unit: the kept notch does not hold the band typed,
+// and the search for the widest band it holds ran out before it found one.
+inline constexpr const char* NotchBandNotPromisedMessage =
+    "Bandwidth (%s): a stop band this wide is not held by this notch's resonators at these values, and no "
+    "narrower band it holds was found within the time a Calc has: type a narrower band!";
 inline constexpr const char* NarrowerBandWouldMeet = " A narrower band would meet it: Bandwidth (%s) %s.";
 inline constexpr const char* ShorterLineWouldMeet = " A shorter line would meet it: Resonator Length (degs) %s.";
 
@@ -21,14 +26,27 @@ inline constexpr const char* ShorterLineWouldMeet = " A shorter line would meet 
 // between the asked edges, each moved inward by 2 % of the width.
 bool HoldsAskedStopBand(const AskedResponse& asked);
 
-// SpecBlock's hybrid, ceramic or loaded-line notch (its prototype made): nothing where
-// the construction's untuned start or its own network holds the asked stop band, or
-// where neither holds even a thousandth of it; else the widest bandwidth at which one
-// does, in the display frequency unit, rounded down to four significant digits (fixed
-// notation). A line notch tapped at no ratio the ratio's field could name nor at any
-// shorter line has the widest band named at which one is. The blocks are left as they
-// were.
-std::optional<std::string> WidestHeldNotchBandwidth();
+// SpecBlock's hybrid, ceramic or loaded-line notch (its prototype made), asking a
+// Chebyshev or maximally flat response: nothing where the notch its Calc keeps at the
+// band typed holds the asked stop band, or where no band does; else the widest
+// bandwidth at which the kept notch holds it (the dialog's checks of the ends and the
+// line passing there), in the display frequency unit, rounded down to four digits
+// (fixed notation): looked for near the widest band the untuned construction holds,
+// which is bisected from ends fixed by the centre frequency, so that every band beyond
+// names the same one; a band a hundredth wider than the one named that still holds is
+// searched past. The kept notches tried are bounded in count and processor time; where
+// the search runs out before it finds the band, nothing, with `outOfBudget` set. A line
+// notch tapped at no ratio the ratio's field could name nor at any length has the
+// widest band named at which one is. The blocks are left as they were.
+std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);
+
+// Records, for the search above, whether the notch a Calc kept from SpecBlock's values
+// (as typed) holds its asked stop band: that band is not designed again.
+void RememberKeptNotchVerdict(bool holds);
+
+// Whether CircuitBlock, as SpecBlock's notch kept it, holds SpecBlock's asked stop band;
+// true for other designs and transfers, whose response is not the asked one.
+bool KeptNotchHoldsItsBand();
 
 // After a tuned notch of SpecBlock's fields was kept outside the limits: the sentence
 // saying which one field, changed to the value it names, designs a notch within them

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "circuit/BranchEdit.h"
+#include "design/NamedLimit.h"
 #include "design/TemBlock.h"
 #include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
@@ -168,6 +169,50 @@ Answer WithRatioTaps(double fg, Answer other, const Ask& ask)
     return answer;
 }
 
+// The lengths a field may name are tried on a grid of whole degrees (and half a degree,
+// and a tenth short of the quarter wave); which lengths tap can change more than once
+// along it, so each bound is bisected against the nearest grid length that taps.
+constexpr double LengthGridDeg = 1.0;
+
+double GridLength(int k) { return k == 0 ? 0.5 : std::min(k * LengthGridDeg, MaxLoadedLineDeg - 0.1); }
+
+// Where the lengths that tap end nearest `typed` (which does not): the longest below it
+// that taps, bisected against the grid length after it; else the shortest above it.
+// Nothing where no length taps.
+template <class Taps>
+std::optional<LineLengthBound> LengthBoundAround(double typed, const Taps& taps)
+{
+    if (taps(typed)) {
+        return std::nullopt;
+    }
+    const int last = static_cast<int>(MaxLoadedLineDeg / LengthGridDeg);
+    const auto bound = [&](double inner, double lost, bool atLeast) -> std::optional<LineLengthBound> {
+        LimitSearch search;
+        search.inner = inner;
+        search.outer = lost;
+        search.beyondChecks = 6;
+        const std::optional<FoundLimit> found = FindNamedLimit(taps, search);
+        if (!found) {
+            return std::nullopt;
+        }
+        return LineLengthBound{atLeast, found->value, found->text};
+    };
+    for (int k = last; k >= 0; --k) {
+        const double at = GridLength(k);
+        if (at < typed && taps(at)) {
+            const double next = GridLength(k + 1);
+            return bound(at, k < last && next < typed ? next : typed, false);
+        }
+    }
+    for (int k = 0; k <= last; ++k) {
+        const double at = GridLength(k);
+        if (at > typed && taps(at)) {
+            return bound(at, k > 0 && GridLength(k - 1) > typed ? GridLength(k - 1) : typed, true);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 double NearestTappedRatio(double fg)
@@ -192,33 +237,15 @@ bool LoadedLineTapped(double fg)
     });
 }
 
-double LongestTappedLineDeg(double fg)
+std::optional<LineLengthBound> TappedLineLengthBound(double fg)
 {
-    return OnLoadedLineLadder(fg, MaxLoadedLineDeg, [](const SPECDAT& s, const CIRCUIT& ladder, ResonatorPlan plan) {
+    return OnLoadedLineLadder(fg, std::optional<LineLengthBound>(),
+                              [](const SPECDAT& s, const CIRCUIT& ladder, ResonatorPlan plan) {
         const auto taps = [&](double degrees) {
             plan.degrees = degrees;
             return SomeRuleTaps(s, ladder, plan);
         };
-        // A shorter line is a smaller inductance at resonance, which a tap always realises.
-        double low = 0.0;
-        double high = MaxLoadedLineDeg;
-        if (taps(high - 1e-9)) {
-            low = high;
-        }
-        while (high - low > 1e-4 * high && high > 1e-9) {
-            const double mid = 0.5 * (low + high);
-            (taps(mid) ? low : high) = mid;
-        }
-        if (low >= MaxLoadedLineDeg) {
-            return MaxLoadedLineDeg;
-        }
-        // Three digits, rounded down: a line 1 % longer than the one named does not tap,
-        // however short the lines that do.
-        if (!(low > 0.0)) {
-            return 0.0;
-        }
-        const double step = std::pow(10.0, std::floor(std::log10(low)) - 2.0);
-        return std::floor(low / step) * step;
+        return LengthBoundAround(s.ResonatorLengthDeg, taps);
     });
 }
 

@@ -6,6 +6,9 @@
 // rebuilt as a tapped inductor (hybrid notch), a capacitor-loaded TEM line or a
 // ceramic coaxial resonator.
 
+#include <optional>
+#include <string>
+
 #include "design/Blocks.h"
 
 namespace corvane {
@@ -54,12 +57,21 @@ int DesignCeramicCoaxBandStop(double fg);
 // A shorted line is inductive, and so can be tapped, only below a quarter wave.
 inline constexpr double MaxLoadedLineDeg = 90.0;
 inline constexpr const char* LoadedLineTooLongMessage =
-    "Resonator Length (degs) must be at most %g at this stop band: a longer line is more inductance than "
+    "Resonator Length (degs) must be at most %s at this stop band: a longer line is more inductance than "
     "its taps can resonate with the notch's reactance slope!";
-// The longest loaded line (degrees at f0) whose notch of SpecBlock's prototype and fields
-// some tap realises at fg, rounded down to three significant digits; MaxLoadedLineDeg
-// when every length below it is. CircuitBlock is left as it was.
-double LongestTappedLineDeg(double fg);
+inline constexpr const char* LoadedLineTooShortMessage =
+    "Resonator Length (degs) must be at least %s at this stop band: a shorter line leaves a resonator no tap can "
+    "realise!";
+// Where the loaded line's lengths that some tap realises end, nearest SpecBlock's length
+// where that one is tapped by no way of building: the longest below it, else the
+// shortest above it (NamedLimit: typed back it taps, a hundredth beyond does not).
+// Nothing where the typed length taps, or none does. CircuitBlock is left as it was.
+struct LineLengthBound {
+    bool atLeast = false;
+    double degrees = 0.0;
+    std::string text;
+};
+std::optional<LineLengthBound> TappedLineLengthBound(double fg);
 // Whether some tap realises SpecBlock's loaded line at its own length (shorter lines
 // need not all: the taps' limit is not monotonic in the length everywhere).
 bool LoadedLineTapped(double fg);

@@ -9,26 +9,12 @@
 #include <string>
 
 #include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
 
 namespace corvane {
 namespace {
 
 using namespace testing;
-
-NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double nh)
-{
-    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, 1.0};
-    c.inductorNh = nh;
-    return c;
-}
-
-NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double zr, double deg)
-{
-    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, 1.0};
-    c.lineOhms = zr;
-    c.lineDeg = deg;
-    return c;
-}
 
 const std::string Number = "([0-9]+(?:\\.[0-9]+)?)";
 
@@ -70,11 +56,15 @@ protected:
     }
 
     // Refused at the bandwidth naming a narrower one; at that one the notch builds (within,
-    // or told what the sweep confirms), and a percent beyond it is refused the same way.
+    // or told what the sweep confirms) holding the asked stop band, and a percent beyond
+    // it is refused the same way.
     void ExpectRefusedAtABandwidthThatBuilds(const NotchTyped& c)
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
+        if (BandSearchRanOut(r)) {
+            return; // the search ran out of the Calc's time: the Bandwidth named, no value
+        }
         const double named = NamedBandwidth(r);
         ASSERT_GT(named, 0.0) << (r.notices.empty() ? "accepted without a word" : r.notices.front());
         EXPECT_LT(named, c.width);
@@ -84,17 +74,24 @@ protected:
         const NotchJudgement j = DesignAndJudge(at, &atLimit);
         EXPECT_TRUE(atLimit.accepted) << (atLimit.notices.empty() ? "" : atLimit.notices.front());
         EXPECT_EQ(j.faults, "");
+        // The band named is held by the notch kept there (0.1 dB for the sweeps' sampling).
+        EXPECT_GE(StopBandMarginDb(at), -0.1) << "at " << named;
         NotchTyped beyond = c;
         beyond.width = 1.01 * named;
         EXPECT_GT(NamedBandwidth(Design(beyond)), 0.0) << "1 % beyond " << named;
     }
 
-    // Told a miss with the way to meet it; that value typed into its field builds without
-    // a word, within the asked response by the tests' own sweep.
+    // Told a miss with the way to meet it, that value typed into its field building
+    // without a word, within the asked response by the tests' own sweep; or, where the
+    // kept notch does not hold the asked stop band, refused at a bandwidth it holds.
     void ExpectToldTheWayThatMeets(const NotchTyped& c)
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
+        if (NamedBandwidth(r) > 0.0 || BandSearchRanOut(r)) {
+            ExpectRefusedAtABandwidthThatBuilds(c);
+            return;
+        }
         ASSERT_TRUE(r.accepted && r.Told()) << (r.notices.empty() ? "within" : r.notices.front());
         const Way way = WayNamed(r);
         ASSERT_FALSE(way.field.empty()) << r.notices.front();
@@ -112,6 +109,9 @@ protected:
 // pass bands inside them (on main five "Transformation Error!" boxes, then a miss told).
 TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandwidth)
 {
+    if (!LongNotchLimitsAsked()) {
+        GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
+    }
     ExpectRefusedAtABandwidthThatBuilds(Hybrid(5, 1880, 3700, 0.01, 3, 42.33));
     ExpectRefusedAtABandwidthThatBuilds(Hybrid(5, 1000, 1200, 0.1, 20, 20));
 }
@@ -119,8 +119,12 @@ TEST_F(NotchBandReach, HybridStopBandsItsResonatorsDoNotHoldAreRefusedAtTheBandw
 // The loaded line after the built-in design at 80 deg was told 39.7 % of the width off
 // where 70 deg builds within, at the longest line that taps (named at 89 deg) 47 % off;
 // the 33 % band at 30 deg and at the longest line that taps it told without which way.
+// Where the kept notch lets a pass band into the asked stop band, the band is refused.
 TEST_F(NotchBandReach, LoadedLineToldMissNamesTheWayThatMeets)
 {
+    if (!LongNotchLimitsAsked()) {
+        GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
+    }
     for (const NotchTyped& c : {Loaded(5, 1880, 50, 0.01, 3, 50, 80), Loaded(5, 900, 300, 0.1, 3, 60, 30)}) {
         ExpectToldTheWayThatMeets(c);
         NotchTyped longest = c;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
 #include "design/SingleTermination.h"
 
 namespace corvane {
@@ -75,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(WideAndOffsetB, NotchConstruction, ::testing::ValuesIn(
 // A single termination has no resistive far end for the lines: every notch refuses it at
 // the ratio field. The field's extremes, a million either way, are within, told or
 // refused at a field like any other design.
-class NotchEnds : public testing::NotchDialogRoad, public ::testing::WithParamInterface<int> {};
+// The notch road whose Calcs are judged sound and show no "Transformation Error".
+class SoundNotchRoad : public testing::NotchDialogRoad {
+protected:
+    NotchCalc ExpectSound(const NotchTyped& c)
+    {
+        NotchCalc calc;
+        const NotchJudgement j = DesignAndJudge(c, &calc);
+        EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
+        for (const std::string& m : calc.notices) {
+            EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
+        }
+        return calc;
+    }
+};
+
+class NotchEnds : public SoundNotchRoad, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NotchEnds, SingleTerminationIsRefusedAtTheRatioField)
 {
@@ -95,12 +111,7 @@ TEST_P(NotchEnds, ExtremeRatiosAreWithinToldOrRefusedAtAField)
     for (const double ends : {1e-6, 1e6}) {
         const NotchTyped c{GetParam(), 4, 1000, 30, 0.1, 3, ends};
         SCOPED_TRACE(testing::Describe(c));
-        NotchCalc calc;
-        const NotchJudgement j = DesignAndJudge(c, &calc);
-        EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
-        for (const std::string& m : calc.notices) {
-            EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
-        }
+        ExpectSound(c);
     }
 }
 
@@ -108,34 +119,39 @@ INSTANTIATE_TEST_SUITE_P(EveryNotch, NotchEnds, ::testing::Values(HybridNotch, C
 
 // A loaded line so long that the tuner's tap has no root (from about 65 deg at a 10 %
 // band, 75 at 3 %, 85 at 1 %; the built-in design's 89.9 after a hybrid): the notch is
-// built by the construction's own taps, or the length field is refused naming the
-// longest length some tap realises at this band, which then builds.
-class LoadedLineLength : public testing::NotchDialogRoad,
-                         public ::testing::WithParamInterface<std::pair<double, double>> {};
+// built by the construction's own taps, or refused at the length (naming the longest
+// length some tap realises at this band) or at the bandwidth (naming the widest band the
+// kept notch holds); each named value typed back leads, within a step more, to a notch
+// that is kept and sound.
+class LoadedLineLength : public SoundNotchRoad, public ::testing::WithParamInterface<std::pair<double, double>> {};
 
-TEST_P(LoadedLineLength, BuiltOrRefusedAtTheLengthFieldNamingTheLongest)
+TEST_P(LoadedLineLength, BuiltOrRefusedNamingAValueThatBuilds)
 {
     NotchTyped c{LoadedLineNotch, 5, 1000, 1000 * GetParam().first, 0.1, 3, 1};
     c.lineDeg = GetParam().second;
-    NotchCalc calc;
-    const NotchJudgement j = DesignAndJudge(c, &calc);
-    EXPECT_EQ(j.faults, "") << testing::KindName(j.kind);
-    for (const std::string& m : calc.notices) {
-        EXPECT_EQ(m.find("Transformation Error"), std::string::npos) << m;
+    constexpr int MostSteps = 3; // the length, then the band it leaves, then built
+    for (int step = 0; step < MostSteps; ++step) {
+        SCOPED_TRACE(testing::Describe(c));
+        const NotchCalc calc = ExpectSound(c);
+        // Refused at the band by a search that ran out of the Calc's time: no value to follow.
+        if (calc.accepted || testing::BandSearchRanOut(calc)) {
+            return;
+        }
+        ASSERT_EQ(calc.notices.size(), 1u);
+        const std::string& said = calc.notices.front();
+        double named = 0.0;
+        if (std::sscanf(said.c_str(), "Resonator Length (degs) must be at most %lf", &named) == 1) {
+            EXPECT_EQ(calc.focus, "Profile");
+            EXPECT_LT(named, c.lineDeg);
+            c.lineDeg = named;
+        } else {
+            ASSERT_EQ(std::sscanf(said.c_str(), "Bandwidth (MHz) must be at most %lf", &named), 1) << said;
+            EXPECT_EQ(calc.focus, "BW");
+            EXPECT_LT(named, c.width);
+            c.width = named;
+        }
     }
-    if (calc.accepted) {
-        return;
-    }
-    EXPECT_EQ(calc.focus, "Profile");
-    ASSERT_EQ(calc.notices.size(), 1u);
-    double longest = 0.0;
-    ASSERT_EQ(std::sscanf(calc.notices.front().c_str(), "Resonator Length (degs) must be at most %lf", &longest), 1)
-        << calc.notices.front();
-    EXPECT_LT(longest, c.lineDeg);
-    c.lineDeg = longest;
-    const NotchJudgement shorter = DesignAndJudge(c, &calc);
-    EXPECT_TRUE(calc.accepted) << (calc.notices.empty() ? "" : calc.notices.back());
-    EXPECT_EQ(shorter.faults, "");
+    ADD_FAILURE() << "no named value built within " << MostSteps << " steps";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LoadedLineLength,

@@ -5,6 +5,7 @@
 // naming its own limit).
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -108,13 +109,74 @@ inline NotchTyped WithField(const NotchTyped& typed, const std::string& field, d
     return c;
 }
 
+// A notch refused at its band tries up to eight whole designs of the kept notch, a
+// minute or more under the sanitizers: the cases that do so run with
+// CORVANE_LONG_NOTCH_LIMITS set.
+inline bool LongNotchLimitsAsked() { return std::getenv("CORVANE_LONG_NOTCH_LIMITS") != nullptr; }
+
+// A hybrid notch (inductor in nH) and a loaded-line notch (line in ohms and degrees)
+// between equal ends.
+inline NotchTyped Hybrid(int n, double f0, double bw, double ripple, double cutoff, double nh)
+{
+    NotchTyped c{HybridNotch, n, f0, bw, ripple, cutoff, 1.0};
+    c.inductorNh = nh;
+    return c;
+}
+
+inline NotchTyped Loaded(int n, double f0, double bw, double ripple, double cutoff, double zr, double deg)
+{
+    NotchTyped c{LoadedLineNotch, n, f0, bw, ripple, cutoff, 1.0};
+    c.lineOhms = zr;
+    c.lineDeg = deg;
+    return c;
+}
+
+// The least lossless loss (dB) of CircuitBlock between the asked edges, each moved in
+// by 2 % of the width, less the asked cut-off level over the flat loss of the ends:
+// negative where the kept notch lets a pass band into the asked stop band. A dense
+// plain sweep of its own.
+inline double StopBandMarginDb(const NotchTyped& c)
+{
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    const AskedFilter a = AskedOf(c);
+    const double inset = 0.02 * a.width;
+    const double lower = a.f0 - a.width / 2 + inset, upper = a.f0 + a.width / 2 - inset;
+    constexpr int Points = 2000;
+    double least = HUGE_VAL;
+    for (int k = 0; k <= Points; ++k) {
+        const double loss = SweptLossDb(lower + (upper - lower) * k / Points);
+        least = std::isnan(loss) ? least : std::min(least, loss);
+    }
+    return least - (AskedFlatLossDb(a) + std::max(a.cutoffDb, a.rippleDb));
+}
+
+// A refusal at the bandwidth whose search for the widest held band ran out of the
+// processor time a Calc has (as a search does several times slower under the
+// sanitizers): it names the field and no value, a value it would not vouch for.
+inline bool BandSearchRanOut(const NotchCalc& r)
+{
+    return !r.accepted && r.focus == "BW" && r.notices.size() == 1 &&
+           r.notices.front().find("no narrower band it holds was found within the time a Calc has") != std::string::npos;
+}
+
+// A refusal at the bandwidth promises that its resonators hold the band it names.
+inline bool PromisesAHeldStopBand(const std::string& message)
+{
+    return message.find("a wider stop band is not held by its resonators") != std::string::npos;
+}
+
 // The notch road with the named limits typed back.
 class NotchLimitRoad : public NotchDialogRoad {
 protected:
-    // Types back the limit r names for `typed`: at it the notch builds within or told
-    // (or is refused at another field naming its own limit), and 1 % beyond it is refused
-    // (there, or at another field naming its own limit). Empty when so (or no limit named), else what fails; `named` is
-    // set when a limit was named.
+    // Types back the limit r names for `typed`. At it the notch builds within or told
+    // what the sweep confirms, holding the asked stop band where the message promised
+    // that (by a sweep of the tests' own, 0.1 dB for its sampling); or it is refused at
+    // another field naming its own limit, and that one typed back in turn ends, within
+    // three fields, in a notch that builds. 1 % beyond is refused naming a limit;
+    // half-way between the limit and the value typed, and the value typed, are refused
+    // at the same field naming the same limit (or at another field naming its own); a
+    // band beyond that builds holding its stop band is let be. Empty when so (or no
+    // limit named), else what fails; `named` is set when a limit was named.
     std::string TypeBackNamedLimit(const NotchTyped& typed, const NotchCalc& r, bool* named = nullptr, int depth = 0)
     {
         const std::optional<NamedLimit> l = LimitNamed(typed, r);
@@ -129,28 +191,46 @@ protected:
         NotchCalc calc;
         const NotchJudgement j = DesignAndJudge(at, &calc);
         const std::optional<NamedLimit> other = LimitNamed(at, calc);
-        // The bandwidth field's range holds for every band-stop of the dialog and the
-        // ceramic's package check comes after it ("Max Bandwidth for this package is
-        // 32%!"): at the field's limit the ceramic names its package's, a tighter limit of
-        // the same field, which is typed back in turn.
-        const bool tighter = other && other->field == l->field && other->upper == l->upper &&
-                             (l->upper ? AtLimit(*other, at) < AtLimit(*l, typed) : AtLimit(*other, at) > AtLimit(*l, typed));
-        if (!calc.accepted && tighter && depth < 3) {
-            fails += TypeBackNamedLimit(at, calc, nullptr, depth + 1);
-        } else if (!calc.accepted && !(other && other->field != l->field)) {
-            fails += l->field + " at its named limit " + TypedText(AtLimit(*l, typed)) + " refused: " +
-                     (calc.notices.empty() ? "" : calc.notices.front()) + "; ";
+        const std::string named0 = l->field + " at its named limit " + TypedText(AtLimit(*l, typed));
+        if (!calc.accepted && other && depth < 3) {
+            // Another field (or the same field's tighter check) names its own limit: the
+            // chain must end in a notch that builds.
+            const std::string chained = TypeBackNamedLimit(at, calc, nullptr, depth + 1);
+            fails += chained.empty() ? "" : named0 + " refused at " + other->field + ", which: " + chained;
+        } else if (!calc.accepted && !BandSearchRanOut(calc)) {
+            fails += named0 + " refused: " + (calc.notices.empty() ? "" : calc.notices.front()) + "; ";
         } else if (!j.faults.empty()) {
-            fails += l->field + " at its named limit " + TypedText(AtLimit(*l, typed)) + ": " + j.faults;
+            fails += named0 + ": " + j.faults;
+        } else if (PromisesAHeldStopBand(r.notices.front())) {
+            if (const double margin = StopBandMarginDb(at); !(margin >= -0.1)) {
+                fails += named0 + ": the stop band not held, " + TypedText(-margin) + " dB under the cut-off level; ";
+            }
         }
-        const NotchTyped beyond = WithField(typed, l->field, BeyondLimit(*l, typed));
-        const NotchCalc b = Design(beyond);
-        const std::optional<NamedLimit> again = LimitNamed(beyond, b);
+        const double limitText = l->value;
         // Beyond a band or length named at the typed ends, the ends' own limit may bind
         // first (each bounds the other): a refusal there naming its limit is as sound.
-        if (b.accepted || !again) {
-            fails += l->field + " 1 % beyond its named limit, " + TypedText(BeyondLimit(*l, typed)) +
-                     ", not refused there" + (b.notices.empty() ? "" : ": " + b.notices.front()) + "; ";
+        const auto sameLimit = [&](double v, const char* where, bool anyLimit) {
+            const NotchTyped beyond = WithField(typed, l->field, v);
+            const NotchCalc b = Design(beyond);
+            const std::optional<NamedLimit> again = LimitNamed(beyond, b);
+            const bool same = again && again->field == l->field && again->value == limitText;
+            // The kept notch can hold and lose its stop band by turns beyond its widest
+            // band: a band beyond that builds holding it is no broken promise.
+            const bool heldBeyond = b.accepted && PromisesAHeldStopBand(r.notices.front()) && StopBandMarginDb(beyond) >= -0.1;
+            if (heldBeyond || (l->field == "BW" && BandSearchRanOut(b))) {
+                return;
+            }
+            if (b.accepted || !again || (!same && !anyLimit && again->field == l->field)) {
+                fails += l->field + " " + where + ", " + TypedText(v) + ", " +
+                         (b.accepted ? "builds" : again ? "refused naming another limit" : "refused naming no limit") +
+                         (b.notices.empty() ? "" : ": " + b.notices.front()) + "; ";
+            }
+        };
+        sameLimit(BeyondLimit(*l, typed), "1 % beyond its named limit", true);
+        const double typedValue = FieldValue(typed, l->field);
+        const double limitValue = AtLimit(*l, typed);
+        if (!l->percent && (l->upper ? typedValue > 1.02 * limitValue : typedValue < limitValue / 1.02)) {
+            sameLimit(std::sqrt(typedValue * limitValue), "half-way from its named limit to the value typed", false);
         }
         return fails;
     }

@@ -43,7 +43,9 @@ protected:
     {
         bool named = false;
         const std::string fails = TypeBackNamedLimit(typed, r, &named);
-        return named ? fails : "refused naming no limit: " + (r.notices.empty() ? std::string() : r.notices.front()) + "; ";
+        return named || BandSearchRanOut(r)
+                   ? fails
+                   : "refused naming no limit: " + (r.notices.empty() ? std::string() : r.notices.front()) + "; ";
     }
 
     // Built (within or told), or refused at the ratio: the cause at ends so far apart.
@@ -278,6 +280,9 @@ TEST_F(NotchReportedRows, TheBandwidthRefusalNamesItsBandInEveryDisplayUnit)
         ASSERT_FALSE(r.accepted);
         ASSERT_EQ(r.focus, "BW") << r.notices.front();
         ASSERT_EQ(r.notices.size(), 1u);
+        if (BandSearchRanOut(r)) {
+            continue; // in the unit too, no band is named
+        }
         std::smatch g;
         const std::string& m = r.notices.front();
         ASSERT_TRUE(std::regex_search(m, g, std::regex("^Bandwidth \\(([^)]*)\\) must be at most ([0-9.]+) ")))

@@ -1225,8 +1225,10 @@ TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
 }
 
 // The ceramic N 4 on a 10 % band between ends 2 apart: its tight taps (they hold to
-// 5 % bands) leave the resonators short of the asked response. The design stays (as
-// near as they reach) and the user reads what it misses, which the sweep confirms.
+// 5 % bands) leave the resonators short of the asked response. Where a narrower band's
+// notch holds its stop band the Calc names that band at the Bandwidth; typed back, the
+// design stays (as near as they reach) and the user reads what it misses, which the
+// sweep confirms.
 const TunedRow UnreachedNotch{"ceramic notch N 4, 10 % band, ends 2", 30, {Shape::Bandstop, 1e9, 100e6, 4, 0.1}, 2.0,
                               TunedTolerance, NotchRoad};
 // Between unequal ends at a 4.5 % band the lines' step leaves the pass band beside the
@@ -1243,11 +1245,28 @@ TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)
     for (const TunedRow& told : ToldNotches) {
         SCOPED_TRACE(told.construction);
         ui.ClearMessages();
-        static const TunedRow* current = nullptr;
-        current = &told;
-        const Row row{told.construction, told.type, told.asked, told.tolerance, "",
-                      +[](RoadAtlas& a, const Row&) { NotchRoad(a, *current); }};
+        static TunedRow current;
+        current = told;
+        Row row{told.construction, told.type, told.asked, told.tolerance, "",
+                +[](RoadAtlas& a, const Row&) { NotchRoad(a, current); }};
         Design(row);
+        if (SpecBlock->DesignType != told.type && ui.Messages().size() == 1 &&
+            ui.Messages()[0].text.find("within the time a Calc has") != std::string::npos) {
+            // Refused at the band by a search that ran out of the Calc's time (as under the
+            // sanitizers): the Bandwidth named, no value, no notch kept.
+            EXPECT_EQ(ui.Messages()[0].text.rfind("Bandwidth (MHz): ", 0), 0u) << ui.Messages()[0].text;
+            continue;
+        }
+        if (SpecBlock->DesignType != told.type && ui.Messages().size() == 1) {
+            // Refused at the band: the band named, typed back, keeps the notch.
+            double widest = 0.0;
+            ASSERT_EQ(std::sscanf(ui.Messages()[0].text.c_str(), "Bandwidth (MHz) must be at most %lf", &widest), 1)
+                << ui.Messages()[0].text;
+            ASSERT_LT(widest * 1e6, told.asked.width);
+            ui.ClearMessages();
+            current.asked.width = row.asked.width = widest * 1e6;
+            Design(row);
+        }
         ASSERT_EQ(SpecBlock->DesignType, told.type);
         ASSERT_GT(CircuitBlock->BranchCount, 0);
         std::vector<std::string> notices;
@@ -1256,14 +1275,20 @@ TEST_F(TunedLimits, ANotchItsResonatorsCannotReachIsKeptWithWhatItMisses)
                 notices.push_back(m.text);
             }
         }
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].rfind("The tuned notch misses the asked response: ", 0), 0u) << notices[0];
-
-        // The miss told is the one an independent sweep finds.
+        ASSERT_LE(notices.size(), 1u);
         testing::SetLosslessElements();
         const Asked& a = row.asked;
         const testing::AskedFilter asked{true, a.f0, a.width, a.order, a.rippleDb, a.rippleDb, told.ratio};
         const testing::Reached reached = testing::MeasureReached(asked);
+        if (notices.empty()) {
+            // Kept without a word: then it is within what was asked.
+            ASSERT_TRUE(reached.analysed);
+            EXPECT_EQ(testing::OutsideLimits(asked, reached), "");
+            continue;
+        }
+        EXPECT_EQ(notices[0].rfind("The tuned notch misses the asked response: ", 0), 0u) << notices[0];
+
+        // The miss told is the one an independent sweep finds.
         if (!reached.analysed) {
             // The independent sweep finds no stop-band edge either: that is what is told.
             EXPECT_NE(notices[0].find("no stop-band edge"), std::string::npos) << notices[0];

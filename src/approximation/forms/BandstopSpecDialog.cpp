@@ -26,6 +26,7 @@
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "prototype/Prototype.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "design/SingleTermination.h"
 #include "design/TemBlock.h"
@@ -238,20 +239,49 @@ int RealiseDesign(int type)
     }
 }
 
-// A notch whose construction holds no stop band as wide as asked is refused at the
-// bandwidth, naming the widest it holds.
-bool NotchBandHeld(QLineEdit* bandwidth)
+// The design of the type; a notch is judged on what it keeps, its one message held
+// until then: one that does not hold its asked stop band, where a narrower band's would,
+// is refused at the bandwidth naming the widest such band, or naming none where the
+// search for it ran out (the blocks put back by the dialog); 0 built, 1 refused after
+// its message.
+int RealiseHeldDesign(int type, QLineEdit* bandwidth)
 {
-    if (!IsNotch(SpecBlock->DesignType)) {
-        return true;
+    if (!IsNotch(type)) {
+        return RealiseDesign(type);
     }
-    const std::optional<std::string> widest = WidestHeldNotchBandwidth();
-    if (!widest) {
-        return true;
+    int built = 1;
+    bool holds = false;
+    std::string said;
+    const SPECDAT typed = *SpecBlock;
+    const TEMDAT typedTem = *TemBlock;
+    {
+        const HeldMessages held;
+        built = RealiseDesign(type);
+        holds = built == 0 && KeptNotchHoldsItsBand();
+        said = held.First();
     }
-    FieldReader read;
-    read.Refuse(bandwidth, FormatText(NotchBandTooWideMessage, FieldText(DimBlock->FrequencyUnit).c_str(), widest->c_str()));
-    return false;
+    if (!holds) {
+        const SPECDAT designed = *SpecBlock;
+        const TEMDAT designedTem = *TemBlock;
+        *SpecBlock = typed;
+        *TemBlock = typedTem;
+        RememberKeptNotchVerdict(false);
+        bool outOfBudget = false;
+        const std::optional<std::string> widest = WidestHeldNotchBandwidth(&outOfBudget);
+        const std::string unit = FieldText(DimBlock->FrequencyUnit);
+        if (widest || outOfBudget) {
+            FieldReader read;
+            read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
+                                          : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
+            return 1;
+        }
+        *SpecBlock = designed;
+        *TemBlock = designedTem;
+    }
+    if (!said.empty()) {
+        ShowSystemMessage(said);
+    }
+    return built;
 }
 
 } // namespace
@@ -532,8 +562,8 @@ int TBandStop::Design()
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
-                   !EndsTappable() || !LineLengthTappable() || !NotchBandHeld(ui_->BW) ||
-                   FocusRefusedField(RealiseDesign(SpecBlock->DesignType),
+                   !EndsTappable() || !LineLengthTappable() ||
+                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, ui_->BW),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
@@ -620,19 +650,14 @@ bool TBandStop::LineLengthTappable()
     if (spec.DesignType != CapLoadedNotch) {
         return true;
     }
-    const double fg = GeometricCentre(spec);
-    if (LoadedLineTapped(fg)) {
+    // No length at all taps: not the length's fault; the notch says what fails.
+    const std::optional<LineLengthBound> bound = TappedLineLengthBound(GeometricCentre(spec));
+    if (!bound) {
         return true;
     }
-    const double longest = LongestTappedLineDeg(fg);
-    // No length at all: not the length's fault; the notch says what fails.
-    if (!(longest > 0.0)) {
-        return true;
-    }
-    char message[256];
-    std::snprintf(message, sizeof message, LoadedLineTooLongMessage, longest);
     FieldReader read;
-    read.Refuse(ui_->Profile->lineEdit(), message);
+    read.Refuse(ui_->Profile->lineEdit(),
+                FormatText(bound->atLeast ? LoadedLineTooShortMessage : LoadedLineTooLongMessage, bound->text.c_str()));
     return false;
 }
 

@@ -1,0 +1,108 @@
+// A limit a notch's dialog names is a promise: typed back, the notch builds and keeps
+// what the message said (a band "held by its resonators" is held by the notch then
+// kept, by a sweep of the tests' own); every value beyond names the same limit and is
+// refused; a limit at one field that another field then refuses leads, typed back in
+// turn, to a notch that builds (NotchLimitRoad::TypeBackNamedLimit).
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing;
+
+class NotchNamedLimitPromise : public NotchLimitRoad {
+protected:
+    // Each value of `field` typed into c is refused at that field naming one and the same
+    // limit, which typed back (after the first) keeps the message's promise, or naming none
+    // where the search for it ran out of the Calc's time. The limit named; 0 when none.
+    double ExpectOneLimitKept(const NotchTyped& c, const std::string& field, const std::vector<double>& typed)
+    {
+        double limit = 0.0;
+        for (const double v : typed) {
+            SCOPED_TRACE(field + " typed " + TypedText(v));
+            const NotchTyped at = WithField(c, field, v);
+            const NotchCalc r = Design(at);
+            const std::optional<NamedLimit> l = LimitNamed(at, r);
+            EXPECT_FALSE(r.accepted) << (r.notices.empty() ? "" : r.notices.front());
+            if (BandSearchRanOut(r)) {
+                continue; // refused at the field, naming no value
+            }
+            if (!l || l->field != field) {
+                ADD_FAILURE() << "no limit of " << field << " named: " << (r.notices.empty() ? "" : r.notices.front());
+                continue;
+            }
+            EXPECT_TRUE(limit == 0.0 || l->value == limit) << r.notices.front() << " after " << limit;
+            if (limit == 0.0) {
+                EXPECT_EQ(TypeBackNamedLimit(at, r), "") << r.notices.front();
+            }
+            limit = l->value;
+        }
+        return limit;
+    }
+};
+
+// On main 2208 MHz was named and, typed back, kept 37 dB short half-way into the stop
+// band with every resonator at 1521.7 MHz; at 5712 MHz the bands beyond 6612 were
+// refused and built by turns (6657.69 refused "at most 6612", 6678.12 and 6700 built,
+// 7000 "at most 6657"); at N 6, 2240, 2254 and 2300 named 2231, 2212 and 2217.
+TEST_F(NotchNamedLimitPromise, TheHybridsWidestBandIsOneBandHeldByTheNotchItKeeps)
+{
+    if (!LongNotchLimitsAsked()) {
+        GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
+    }
+    ExpectOneLimitKept(Hybrid(5, 1880, 3700, 0.01, 3, 50), "BW", {3700, 2600});
+    ExpectOneLimitKept(Hybrid(5, 5712.311573, 3700, 0.0280492, 3, 50), "BW", {6657.691485, 6700, 7000});
+    ExpectOneLimitKept(Hybrid(6, 1880, 3700, 0.01, 1.510421, 50), "BW", {2240, 2254, 2300});
+}
+
+// On main 79.8 degrees was named and, typed back, kept 40 % of the width off and 41 dB
+// short half-way into the stop band; a 1-degree line was refused "must be at most 85.7".
+// Each named value is typed back in turn (the length, then the band it leaves); the notch
+// the chain ends in is kept holding the asked stop band by the tests' own sweep, or the
+// band's search ran out of the Calc's time and the Bandwidth is refused naming no value.
+TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
+{
+    for (const NotchTyped& typed : {Loaded(5, 900, 45, 0.1, 3, 80.32, 80), Loaded(5, 900, 300, 0.1, 3, 80.32, 80)}) {
+        SCOPED_TRACE(Describe(typed));
+        if (LongNotchLimitsAsked()) {
+            const NotchCalc r = Design(typed);
+            EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << (r.notices.empty() ? "built" : r.notices.front());
+        }
+        NotchTyped c = typed;
+        std::string chain;
+        constexpr int MostSteps = 3;
+        NotchCalc last = Design(c);
+        for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+            const std::optional<NamedLimit> l = LimitNamed(c, last);
+            ASSERT_TRUE(l.has_value()) << chain << (last.notices.empty() ? "" : last.notices.front());
+            chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
+            c = WithField(c, l->field, AtLimit(*l, c));
+            last = Design(c);
+        }
+        // A search for the band that ran out of the Calc's time names no value and keeps
+        // nothing; a notch kept holds its stop band.
+        if (BandSearchRanOut(last)) {
+            continue;
+        }
+        ASSERT_TRUE(last.accepted) << chain;
+        EXPECT_GE(StopBandMarginDb(c), -0.1) << chain << (last.notices.empty() ? "" : last.notices.front());
+    }
+    NotchTyped one = Loaded(5, 900, 45, 0.1, 3, 80.32, 1);
+    const NotchCalc r = Design(one);
+    if (!r.accepted && !BandSearchRanOut(r)) {
+        const std::optional<NamedLimit> l = LimitNamed(one, r);
+        ASSERT_TRUE(l.has_value()) << r.notices.front();
+        EXPECT_FALSE(l->field == "Profile" && l->upper && l->value > 1.0) << r.notices.front();
+        EXPECT_EQ(TypeBackNamedLimit(one, r), "") << r.notices.front();
+    }
+}
+
+} // namespace
+} // namespace corvane
