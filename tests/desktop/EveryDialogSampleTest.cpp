@@ -600,14 +600,19 @@ protected:
     // No kept part beyond what can be built, unless a message of this design told it.
     // Every part of the kept circuit judged by the tests' own walk: beyond the limits it
     // is kept only where a message of this design named it. Combline and interdigital
-    // networks are coupled rods: their lines stand for gaps, the rods are judged.
+    // networks are coupled rods: their lines stand for gaps, the rods are judged; a
+    // tubular filter's slugs are judged by their sleeve.
     void CheckBuildable(std::size_t messagesOfDesign)
     {
         constexpr int32_t CombRods = 7, InterdigitalRods = 8;
         const SPECDAT& s = *SpecBlock;
         const bool rodNetwork = s.DesignType == CombRods || s.DesignType == InterdigitalRods;
+        constexpr int32_t CoaxialTubular = 18, CoaxialLowpass = 21;
+        const bool tubular = s.DesignType == CoaxialTubular || s.DesignType == CoaxialLowpass;
+        // The frame as the tube window keeps it: slug impedance and diameters in inches.
+        const testing::TubeFrame frame{s.LoZ, 0.5 * (s.TubularDim[0] - s.TubularDim[1])};
         const auto parts = testing::UnbuildableParts(*CircuitBlock, CircuitBlock->RefFrequency, s.SystemImpedance,
-                                                     rodNetwork ? TemBlock : nullptr);
+                                                     rodNetwork ? TemBlock : nullptr, tubular ? &frame : nullptr);
         for (const auto& part : parts) {
             bool told = false;
             for (std::size_t k = messagesOfDesign; k < ui.Messages().size(); ++k) {

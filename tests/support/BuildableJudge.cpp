@@ -44,6 +44,7 @@ public:
         if (atCentre > LongestLineDegrees)
             Add(k, "line", SignificantText(atCentre, 6) + " degrees");
     }
+    void Wall(int k, double inches) { Add(k, "sleeve", SignificantText(inches * 1000.0, 4) + " mil wall"); }
     void Rod(int rod, double ohms)
     {
         rod_ = rod;
@@ -63,13 +64,20 @@ private:
 
 } // namespace
 
-std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, double zSystem, const TEMDAT* rods)
+std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, double zSystem, const TEMDAT* rods,
+                                              const TubeFrame* tube)
 {
     Walk walk(f0, zSystem > 0.0 ? zSystem : 50.0);
-    // A line of a coupled-rod network stands for the gap between two rods.
-    const auto lineImpedance = [&walk, rods](int k, double ohms) {
-        if (rods == nullptr)
+    constexpr double ThinnestWallInches = 0.010;
+    // A line of a coupled-rod network stands for the gap between two rods; a slug is
+    // built where its sleeve is.
+    const auto lineImpedance = [&walk, rods, tube](int k, double ohms) {
+        if (tube != nullptr && std::abs(ohms - tube->slugOhms) <= 1e-9 * tube->slugOhms) {
+            if (tube->wallInches < ThinnestWallInches * (1.0 - 1e-6))
+                walk.Wall(k, tube->wallInches);
+        } else if (rods == nullptr) {
             walk.Impedance(k, ohms);
+        }
     };
     for (int k = 1; k <= std::min(c.BranchCount, MaxBranches); ++k) {
         const BranchRecord& b = c.Branch[k];

@@ -20,10 +20,18 @@ struct UnbuildablePart {
     std::string what;   // the part and its value, for a finding
 };
 
+// A tubular filter's frame: its slugs are coaxial lines inside a dielectric sleeve in
+// the tube, a fraction of an ohm by construction, built where the sleeve's wall is.
+struct TubeFrame {
+    double slugOhms = 0.0;     // the slug line's impedance
+    double wallInches = 0.0;   // (tube inner diameter - slug diameter) / 2
+};
+
 // Every part of `c` beyond the limits; f0 the centre (Hz), zSystem the system impedance.
 // `rods`, where the circuit is a coupled-rod network's equivalent: its lines' impedances
-// stand for gaps and are not judged; the rods' own impedances are.
+// stand for gaps and are not judged; the rods' own impedances are. `tube`, where it is a
+// tubular frame: its slug lines are judged by the sleeve's wall (10 mil or more).
 std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, double zSystem,
-                                              const TEMDAT* rods = nullptr);
+                                              const TEMDAT* rods = nullptr, const TubeFrame* tube = nullptr);
 
 } // namespace corvane::testing
