@@ -100,7 +100,7 @@ TEST_P(NotchMeetsAsked, WithinTheLimitsOrSaysWhatItMisses)
     // band instead, naming a band it holds or, where the search ran out of the Calc's
     // time, none.
     if (!c.meets && (BandSearchRanOut(r) || (!r.accepted && r.focus == "BW" && r.notices.size() == 1 &&
-                                             PromisesAHeldStopBand(r.notices.front())))) {
+                                             testing::PromisesAHeldStopBand(r.notices.front())))) {
         return;
     }
     ASSERT_TRUE(r.accepted) << (r.notices.empty() ? "" : r.notices.back());
