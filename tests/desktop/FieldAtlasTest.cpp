@@ -238,7 +238,7 @@ std::vector<DialogCase> Atlas()
           bandwidth,
           cutoff,
           ripple,
-          {"DEG", "Resonator length must be above 0 and below 180 degrees!"},
+          {"DEG", "Resonator length must be above 0 and below 88 degrees!"},
           internal,
           external,
           twoEndRatio}},

@@ -603,8 +603,14 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         {{8, LoadingTransformer, 100, 60}, IdOk, nullptr},
         {{8, LoadingOpenStub, 99, 60}, IdCancel, StubTooNarrowMessage},
         {{8, LoadingTransformer, 101, 60}, IdCancel, TransformerTooWideMessage},
-        {{7, LoadingTapped, 50, 0}, IdCancel, LengthRangeMessage},
+        {{7, LoadingTapped, 50, 0}, IdCancel, "Resonator length must be above 0 and below 88 degrees!"},
         {{6, LoadingTapped, 50, 180}, IdCancel, LengthRangeMessage},
+        // Past the half wave the rods' own limit is named, one that typed back passes.
+        {{7, LoadingTapped, 10, 180}, IdCancel, "Resonator length must be above 0 and below 88 degrees!"},
+        {{7, LoadingCapLoaded, 10, 500}, IdCancel, "Resonator length must be above 0 and below 88 degrees!"},
+        {{8, LoadingTapped, 50, 180}, IdCancel, "Resonator length must be above 0 and at most 90 degrees!"},
+        {{8, LoadingOpenStub, 200, 1000}, IdCancel, "Resonator length must be above 0 and at most 90 degrees!"},
+        {{8, LoadingCapLoaded, 50, 180}, IdCancel, "Resonator length must be above 0 and below 90 degrees!"},
         {{8, LoadingCapLoaded, 50, 90}, IdCancel, CapLoadedLengthMessage},
         // Interdigital rods past a quarter wave: tapped and open stub at their edge and past it.
         {{8, LoadingTapped, 50, 90}, IdOk, nullptr},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
@@ -41,6 +42,19 @@ constexpr int MaxResonators = 23;
 constexpr FieldRange ResonatorDegrees{0.0, 180.0, false, false};
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
+
+// What a length outside the field's range is told: the end the construction itself
+// keeps, so that the end named passes the rods' own rules typed back.
+std::string LengthRangeText(const SPECDAT& spec)
+{
+    if (spec.DesignType == TemCavity) {
+        return LengthRangeMessage;
+    }
+    if (spec.DesignType == Combline) {
+        return FormatText(RodLengthRangeMessage, "below 88");
+    }
+    return FormatText(RodLengthRangeMessage, spec.LoadingType == LoadingCapLoaded ? "below 90" : "at most 90");
+}
 
 void CheckAll(QButtonGroup* group, int code, int fallback)
 {
@@ -172,7 +186,8 @@ int TCavDes::SetSpec()
                     ui_->R},
                    spec);
     // Lines of no length or of half a wave have no resonance to design with.
-    read.Number(ui_->DEG, LabelName(ui_->Label2), ResonatorDegrees, spec.ResonatorLengthDeg, LengthRangeMessage);
+    read.Number(ui_->DEG, LabelName(ui_->Label2), ResonatorDegrees, spec.ResonatorLengthDeg,
+                LengthRangeText(spec));
     read.Number(ui_->ZI, LabelName(ui_->ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     // The rods and the cavity match resistive ports at both ends: no single termination.

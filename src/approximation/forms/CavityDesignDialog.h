@@ -22,6 +22,9 @@ inline constexpr const char* CavityTooWideMessage = "Bandwidth too wide for this
 inline constexpr const char* StubTooNarrowMessage = "Bandwidth too narrow for this matching technique!";
 inline constexpr const char* TransformerTooWideMessage = "Bandwidth too wide for this matching technique!";
 inline constexpr const char* LengthRangeMessage = "Resonator length must be above 0 and below 180 degrees!";
+// The same range where rods stop short of the half wave, filled with their own end
+// ("below 88", "at most 90").
+inline constexpr const char* RodLengthRangeMessage = "Resonator length must be above 0 and %s degrees!";
 inline constexpr const char* CapLoadedLengthMessage = "Cap Loaded resonators must be < 90 degrees long!";
 inline constexpr const char* InterdigitalTooLongMessage = "Interdigital resonators must be <= 90 degrees long!";
 inline constexpr const char* ResonatorCountMessage = "Number of resonators must be from %d to %d!";
