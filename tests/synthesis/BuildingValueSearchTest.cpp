@@ -73,8 +73,7 @@ TEST(BuildingValueSearch, EveryFieldOfAPressSharesItsProcessorTime)
 }
 
 // Every typed value on the refused side of an edge names the same value, which builds
-// typed back and is within a ten-thousandth of the edge; a field that builds nowhere is
-// given up after a trial a decade.
+// typed back; a field that builds nowhere is given up after a trial a decade.
 TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
 {
     testing::EnsureQApplication();
@@ -105,13 +104,20 @@ TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
             EXPECT_LE(f.trials, 40);
         }
     }
+    // A band that builds nearer the typed value than the values that build beyond it.
+    TrialField banded;
+    banded.builds = [](double value) { return (value >= 40.0 && value <= 65.0) || value <= 8.4; };
+    banded.edit.setText("89.79");
+    const std::vector<MovingField> shorter{banded.Field("Stub", -1)};
+    EXPECT_EQ(ChangeThatBuilds(shorter, banded.Trial()).text, "Stub must be at most 65");
     TrialField nowhere;
     nowhere.builds = [](double) { return false; };
     nowhere.edit.setText("0.05");
     const std::vector<MovingField> fields{nowhere.Field("Bandwidth", +1), nowhere.Field("Bandwidth", -1)};
     const FieldChange change = ChangeThatBuilds(fields, nowhere.Trial());
     EXPECT_EQ(change.text, "no larger Bandwidth builds it at these values, change the design");
-    EXPECT_LE(nowhere.trials, 2 * 13) << "a trial a decade of the field's range each way";
+    EXPECT_LE(nowhere.trials, 2 * (13 + 3)) << "a trial a decade of the field's range each way, and the halvings of "
+                                               "the decade typed in";
 }
 
 } // namespace

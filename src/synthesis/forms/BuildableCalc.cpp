@@ -24,10 +24,12 @@ namespace corvane {
 namespace {
 
 // The bracket is a fixed grid of decades down from the field's top (twelve decades deep
-// where the field runs down to zero); the bisection narrows it to a tenth of the last of
-// the four digits named. Each trial is a whole Calc: the grid costs a trial a decade
-// where no value builds, the bisection some twenty.
+// where the field runs down to zero), each split by three halvings; the bisection
+// narrows it to a tenth of the last of the four digits named. Each trial is a whole
+// Calc: the grid costs a trial a decade where no value builds (and the halvings of the
+// decade typed in), the bisection some eighteen.
 constexpr int GridDecades = 12;
+constexpr int DecadeSplits = 4; // a decade and its three halvings
 constexpr double Resolution = 1e-5;
 constexpr int NamedDigits = 4;
 
@@ -77,47 +79,91 @@ private:
     bool outOfTime_ = false;
 };
 
-// The grid the bracket walks: the decades down from the field's top, inside its ends
-// (an end the field does not take is never tried), the largest first.
-std::vector<double> FieldGrid(const MovingField& field)
+// The grid the bracket walks: the decades down from the field's top, each split by
+// halvings (top, top/2, top/4, top/8, top/10, ...), inside the field's ends (an end the
+// field does not take is never tried), the largest first.
+struct FieldGrid {
+    std::vector<double> points;
+    bool Decade(int k) const { return k % DecadeSplits == 0; }
+};
+
+FieldGrid GridOf(const MovingField& field)
 {
     const double top = std::nextafter(std::isfinite(field.high) ? field.high : 1e15, 0.0);
-    std::vector<double> grid;
+    FieldGrid grid;
     for (int decade = 0; decade <= GridDecades; ++decade) {
-        const double point = top * std::pow(10.0, -decade);
-        if (!(point > field.low)) {
-            grid.push_back(std::nextafter(field.low, HUGE_VAL));
-            break;
+        for (int halving = 0; halving < DecadeSplits; ++halving) {
+            const double point = std::ldexp(top * std::pow(10.0, -decade), -halving);
+            if (!(point > field.low)) {
+                // The field's own low end closes the grid, as a decade.
+                const double lowest = std::nextafter(field.low, HUGE_VAL);
+                while (grid.points.size() % DecadeSplits != 0) {
+                    grid.points.push_back(lowest);
+                }
+                grid.points.push_back(lowest);
+                return grid;
+            }
+            grid.points.push_back(point);
         }
-        grid.push_back(point);
     }
     return grid;
 }
 
 // The edge nearest `typed` on the field's building side, bracketed on the field's grid:
-// the grid points beyond typed are tried from it outwards, and the first that builds is
-// bisected against its grid neighbour nearer typed (or typed itself, where that
-// neighbour builds too), so that every typed value between the same grid points names
-// the same edge. Nothing where no grid point beyond typed builds.
+// the points beyond typed up to the first decade are tried from it outwards, then the
+// decades beyond, then the halvings before the first decade that builds, nearest typed
+// first. The first point that builds is bisected against its grid neighbour nearer
+// typed (or typed itself, where that neighbour builds too), so that every typed value
+// between the same grid points names the same edge. A band of values that builds
+// between two further decades that do not is passed over, for a trial a decade where
+// none builds. Nothing where no decade beyond typed builds.
 std::optional<double> NearestBuildingEdge(const MovingField& field, double typed, FieldTrial& at)
 {
-    const std::vector<double> grid = FieldGrid(field);
+    const FieldGrid grid = GridOf(field);
+    const std::vector<double>& points = grid.points;
+    const int count = static_cast<int>(points.size());
     const auto beyond = [&field, typed](double point) { return field.towards > 0 ? point > typed : point < typed; };
-    const int count = static_cast<int>(grid.size());
-    // The grid runs from the largest point down: larger values are walked upwards.
+    // The points run from the largest down: larger values are walked upwards.
     const int step = field.towards > 0 ? -1 : +1;
+    std::vector<int> outwards;
     for (int k = field.towards > 0 ? count - 1 : 0; k >= 0 && k < count; k += step) {
-        if (!beyond(grid[k]) || !at.Builds(grid[k])) {
-            continue;
+        if (beyond(points[k])) {
+            outwards.push_back(k);
         }
-        const int nearer = k - step;
-        double outside = typed;
-        if (nearer >= 0 && nearer < count && (beyond(grid[nearer]) || !at.Builds(grid[nearer]))) {
-            outside = grid[nearer];
-        }
-        return PassingEdge(grid[k], outside, [&at](double value) { return at.Builds(value); }, Resolution);
     }
-    return std::nullopt;
+    int found = -1;
+    std::size_t next = 0;
+    for (; next < outwards.size() && found < 0; ++next) {
+        const int k = outwards[next];
+        if (at.Builds(points[k])) {
+            found = k;
+        } else if (grid.Decade(k)) {
+            ++next;
+            break;
+        }
+    }
+    for (; next < outwards.size() && found < 0; ++next) {
+        const int k = outwards[next];
+        if (grid.Decade(k) && at.Builds(points[k])) {
+            found = k;
+            // The halvings between the decade before it and it, nearest typed first.
+            for (int h = found + step * (1 - DecadeSplits); h != found; h += step) {
+                if (at.Builds(points[h])) {
+                    found = h;
+                    break;
+                }
+            }
+        }
+    }
+    if (found < 0) {
+        return std::nullopt;
+    }
+    const int nearer = found - step;
+    double outside = typed;
+    if (nearer >= 0 && nearer < count && (beyond(points[nearer]) || !at.Builds(points[nearer]))) {
+        outside = points[nearer];
+    }
+    return PassingEdge(points[found], outside, [&at](double value) { return at.Builds(value); }, Resolution);
 }
 
 } // namespace
