@@ -37,8 +37,12 @@ constexpr int NamedDigits = 4;
 QString TrialText(double value) { return QString::fromStdString(FormatText("%.17g", value)); }
 
 // The verdicts of a press's trials, by field and value: fields that share an edit (a
-// value searched both ways) and the printed limit meet the same ones.
-using TrialVerdicts = std::map<std::pair<const QLineEdit*, double>, bool>;
+// value searched both ways) and the printed limit meet the same ones. A trial is begun
+// only where the longest so far would still end within the press's time.
+struct TrialVerdicts {
+    std::map<std::pair<const QLineEdit*, double>, bool> known;
+    double longestSeconds = 0.0;
+};
 
 class FieldTrial {
 public:
@@ -58,15 +62,18 @@ public:
             return false;
         }
         const auto key = std::make_pair(static_cast<const QLineEdit*>(field_.edit), value);
-        if (const auto known = verdicts_.find(key); known != verdicts_.end()) {
+        if (const auto known = verdicts_.known.find(key); known != verdicts_.known.end()) {
             return known->second;
         }
-        if (!clock_.TimeLeft()) {
+        if (!clock_.TimeLeft(verdicts_.longestSeconds)) {
             outOfTime_ = true;
             return false;
         }
         field_.edit->setText(TrialText(value));
-        return verdicts_[key] = trial_();
+        const std::clock_t start = std::clock();
+        const bool builds = trial_();
+        verdicts_.longestSeconds = std::max(verdicts_.longestSeconds, double(std::clock() - start) / CLOCKS_PER_SEC);
+        return verdicts_.known[key] = builds;
     }
     bool OutOfTime() const { return outOfTime_; }
 
@@ -294,7 +301,10 @@ PressClock::PressClock(double seconds)
 {
 }
 
-bool PressClock::TimeLeft() const { return std::clock() < deadline_; }
+bool PressClock::TimeLeft(double needed) const
+{
+    return std::clock() + static_cast<std::clock_t>(needed * CLOCKS_PER_SEC) < deadline_;
+}
 
 bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::function<int()>& trial,
                                const FieldsMovingPart& fieldsOf)

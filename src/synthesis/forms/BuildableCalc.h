@@ -97,7 +97,8 @@ class PressClock {
 public:
     static constexpr double PressSeconds = 9.0; // a press ends within 10 s
     explicit PressClock(double seconds = PressSeconds);
-    bool TimeLeft() const;
+    // True while `needed` seconds more would end within the press's time.
+    bool TimeLeft(double needed = 0.0) const;
 
 private:
     std::clock_t deadline_;
