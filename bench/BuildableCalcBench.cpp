@@ -1,8 +1,8 @@
 // Calc of the stubs-with-inverters dialog on designs whose kept lines no shop builds:
 // the refusal searches the stub length both ways for a value that builds, each trial a
-// whole Calc with the stubs tuned. Lines of a fraction of an ohm that no stub length
-// moves (N 9 and N 23), one above a thousand ohms that a shorter stub mends, a high
-// order. Processor seconds per press, and the message it ends with.
+// whole Calc with the stubs tuned. Lines no stub length mends (N 9 below an ohm, N 23
+// above a thousand), one above a thousand ohms that a shorter stub mends, and an N 17
+// line below an ohm. Processor seconds per press, and the message it ends with.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>

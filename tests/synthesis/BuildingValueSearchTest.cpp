@@ -44,10 +44,10 @@ struct TrialField {
 };
 
 // Two fields searched in turn with trials of half a second, each typed a thousandth: no
-// value of the first builds, the second builds from 7.3 up. Each field searched on its
-// own budget ran beyond 16 s; the press stops within its time and, its search
-// unfinished, names no value (one that would depend on the machine's speed) but the
-// field to change.
+// value of the first builds, the second builds from 7.3 up. Searched each on a budget
+// of its own, the two took 15 s of processor time with trials of 0.3 s. The press stops
+// within its time and, its search unfinished, names no value (one that would depend on
+// the machine's speed) but the field to change.
 TEST(BuildingValueSearch, EveryFieldOfAPressSharesItsProcessorTime)
 {
     testing::EnsureQApplication();
