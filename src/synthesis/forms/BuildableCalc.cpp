@@ -3,9 +3,13 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
@@ -19,44 +23,155 @@ namespace corvane {
 
 namespace {
 
-// The bracket doubles (or halves) the typed value; the bisection narrows it to a
-// tenth of the last of the four digits named, or until the search has had its share of
-// processor time (each trial is a whole Calc): the value named then is the nearest found
-// that builds.
-constexpr int BracketSteps = 24;
+// The bracket is a fixed grid of decades down from the field's top (twelve decades deep
+// where the field runs down to zero), each split by three halvings; the bisection
+// narrows it to a tenth of the last of the four digits named. Each trial is a whole
+// Calc: the grid costs a trial a decade where no value builds (and the halvings of the
+// decade typed in), the bisection some eighteen.
+constexpr int GridDecades = 12;
+constexpr int DecadeSplits = 4; // a decade and its three halvings
 constexpr double Resolution = 1e-5;
 constexpr int NamedDigits = 4;
-constexpr double SearchSeconds = 8.0;
 
 // Every digit of a trial value: the bisection steps below the named digits.
 QString TrialText(double value) { return QString::fromStdString(FormatText("%.17g", value)); }
 
+// The verdicts of a press's trials, by field and value: fields that share an edit (a
+// value searched both ways) and the printed limit meet the same ones. A trial is begun
+// only where the longest so far would still end within the press's time.
+struct TrialVerdicts {
+    std::map<std::pair<const QLineEdit*, double>, bool> known;
+    double longestSeconds = 0.0;
+};
+
 class FieldTrial {
 public:
-    FieldTrial(const MovingField& field, const TrialCalc& trial)
-        : field_(field), trial_(trial), typed_(field.edit->text())
+    FieldTrial(const MovingField& field, const TrialCalc& trial, const PressClock& clock, TrialVerdicts& verdicts)
+        : field_(field), trial_(trial), clock_(clock), verdicts_(verdicts), typed_(field.edit->text())
     {
     }
     ~FieldTrial() { field_.edit->setText(typed_); }
     FieldTrial(const FieldTrial&) = delete;
     FieldTrial& operator=(const FieldTrial&) = delete;
 
-    // Each value is tried once: the bisection and the printed limit meet the same ones.
+    // Each value is tried once; none once the press is out of time (the search then
+    // names nothing, so a refusal is false only for a search that is thrown away).
     bool Builds(double value)
     {
-        if (const auto known = tried_.find(value); known != tried_.end()) {
+        if (!(value >= field_.low && value <= field_.high)) {
+            return false;
+        }
+        const auto key = std::make_pair(static_cast<const QLineEdit*>(field_.edit), value);
+        if (const auto known = verdicts_.known.find(key); known != verdicts_.known.end()) {
             return known->second;
         }
+        if (!clock_.TimeLeft(verdicts_.longestSeconds)) {
+            outOfTime_ = true;
+            return false;
+        }
         field_.edit->setText(TrialText(value));
-        return tried_[value] = trial_();
+        const std::clock_t start = std::clock();
+        const bool builds = trial_();
+        verdicts_.longestSeconds = std::max(verdicts_.longestSeconds, double(std::clock() - start) / CLOCKS_PER_SEC);
+        return verdicts_.known[key] = builds;
     }
+    bool OutOfTime() const { return outOfTime_; }
 
 private:
     const MovingField& field_;
     const TrialCalc& trial_;
+    const PressClock& clock_;
+    TrialVerdicts& verdicts_;
     QString typed_;
-    std::map<double, bool> tried_;
+    bool outOfTime_ = false;
 };
+
+// The grid the bracket walks: the decades down from the field's top, each split by
+// halvings (top, top/2, top/4, top/8, top/10, ...), inside the field's ends (an end the
+// field does not take is never tried), the largest first.
+struct FieldGrid {
+    std::vector<double> points;
+    bool Decade(int k) const { return k % DecadeSplits == 0; }
+};
+
+FieldGrid GridOf(const MovingField& field)
+{
+    const double top = std::nextafter(std::isfinite(field.high) ? field.high : 1e15, 0.0);
+    FieldGrid grid;
+    for (int decade = 0; decade <= GridDecades; ++decade) {
+        for (int halving = 0; halving < DecadeSplits; ++halving) {
+            const double point = std::ldexp(top * std::pow(10.0, -decade), -halving);
+            if (!(point > field.low)) {
+                // The field's own low end closes the grid, as a decade.
+                const double lowest = std::nextafter(field.low, HUGE_VAL);
+                while (grid.points.size() % DecadeSplits != 0) {
+                    grid.points.push_back(lowest);
+                }
+                grid.points.push_back(lowest);
+                return grid;
+            }
+            grid.points.push_back(point);
+        }
+    }
+    return grid;
+}
+
+// The edge nearest `typed` on the field's building side, bracketed on the field's grid:
+// the points beyond typed up to the first decade are tried from it outwards, then the
+// decades beyond, then the halvings before the first decade that builds, nearest typed
+// first. The first point that builds is bisected against its grid neighbour nearer
+// typed (or typed itself, where that neighbour builds too), so that every typed value
+// between the same grid points names the same edge. A band of values that builds
+// between two further decades that do not is passed over, for a trial a decade where
+// none builds. Nothing where no decade beyond typed builds.
+std::optional<double> NearestBuildingEdge(const MovingField& field, double typed, FieldTrial& at)
+{
+    const FieldGrid grid = GridOf(field);
+    const std::vector<double>& points = grid.points;
+    const int count = static_cast<int>(points.size());
+    const auto beyond = [&field, typed](double point) { return field.towards > 0 ? point > typed : point < typed; };
+    // The points run from the largest down: larger values are walked upwards.
+    const int step = field.towards > 0 ? -1 : +1;
+    std::vector<int> outwards;
+    for (int k = field.towards > 0 ? count - 1 : 0; k >= 0 && k < count; k += step) {
+        if (beyond(points[k])) {
+            outwards.push_back(k);
+        }
+    }
+    int found = -1;
+    std::size_t next = 0;
+    for (; next < outwards.size() && found < 0; ++next) {
+        const int k = outwards[next];
+        if (at.Builds(points[k])) {
+            found = k;
+        } else if (grid.Decade(k)) {
+            ++next;
+            break;
+        }
+    }
+    for (; next < outwards.size() && found < 0; ++next) {
+        const int k = outwards[next];
+        if (grid.Decade(k) && at.Builds(points[k])) {
+            found = k;
+            // The halvings between the decade before it and it, nearest typed first.
+            for (int h = found + step * (1 - DecadeSplits); h != found; h += step) {
+                if (at.Builds(points[h])) {
+                    found = h;
+                    break;
+                }
+            }
+        }
+    }
+    if (found < 0) {
+        return std::nullopt;
+    }
+    const int nearer = found - step;
+    double outside = typed;
+    if (nearer >= 0 && nearer < count && (beyond(points[nearer]) || !at.Builds(points[nearer]))) {
+        outside = points[nearer];
+    }
+    return PassingEdge(points[found], outside, [&at](double value) { return at.Builds(value); }, Resolution);
+}
 
 } // namespace
 
@@ -181,55 +296,92 @@ TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& 
     };
 }
 
+PressClock::PressClock(double seconds)
+    : deadline_(std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC))
+{
+}
+
+bool PressClock::TimeLeft(double needed) const
+{
+    return std::clock() + static_cast<std::clock_t>(needed * CLOCKS_PER_SEC) < deadline_;
+}
+
 bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::function<int()>& trial,
                                const FieldsMovingPart& fieldsOf)
 {
+    const PressClock clock;
     const auto start = std::make_shared<const BlockSnapshot>();
     const auto record = std::make_unique<PromptRecord>();
     const bool kept = calc() == 0;
     record->Stop();
     // The notices of a refused Calc, or of a design whose parts build, are its own.
-    if (!kept || KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start))) {
+    if (!kept ||
+        KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start), clock)) {
         record->Tell();
         return kept;
     }
     return false;
 }
 
-std::optional<QString> BuildingValueText(const MovingField& field, const TrialCalc& trial)
+namespace {
+
+// What the search of one field found: a value to type, none that builds, or no answer
+// within the press's time.
+struct FieldSearch {
+    enum class Found { Value, None, OutOfTime } found = Found::None;
+    std::string text;
+};
+
+FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, const PressClock& clock,
+                        TrialVerdicts& verdicts)
 {
+    using Found = FieldSearch::Found;
     double typed = 0.0;
     if (field.edit == nullptr || !ReadEditNumber(*field.edit, typed) || !(typed > 0.0)) {
-        return std::nullopt;
+        return {};
     }
-    FieldTrial at(field, trial);
-    const double step = field.towards > 0 ? 2.0 : 0.5;
-    double refused = typed;
-    double built = 0.0;
-    for (int k = 0; k < BracketSteps && built == 0.0; ++k) {
-        const double next = std::clamp(refused * step, field.low, field.high);
-        if (next == refused) {
-            break;
-        }
-        (at.Builds(next) ? built : refused) = next;
-    }
-    if (built == 0.0) {
-        return std::nullopt;
-    }
-    const auto builds = [&at, &field](double value) {
-        return value >= field.low && value <= field.high && at.Builds(value);
-    };
-    const double edge = PassingEdge(built, refused, builds, Resolution, SearchSeconds);
+    FieldTrial at(field, trial, clock, verdicts);
+    const std::optional<double> edge = NearestBuildingEdge(field, typed, at);
+    const auto builds = [&at](double value) { return at.Builds(value); };
     // The named value itself must build typed back: printed rounded inward.
-    const std::string text =
-        LimitText(edge, field.towards > 0 ? Allowed::AtLeast : Allowed::AtMost, builds, NamedDigits);
-    if (!builds(std::stod(text))) {
-        return std::nullopt;
+    std::string text;
+    if (edge) {
+        text = LimitText(*edge, field.towards > 0 ? Allowed::AtLeast : Allowed::AtMost, builds, NamedDigits);
     }
-    return QString::fromStdString(text);
+    const bool named = edge && builds(std::stod(text));
+    if (at.OutOfTime()) {
+        return {Found::OutOfTime, {}};
+    }
+    return named ? FieldSearch{Found::Value, text} : FieldSearch{};
 }
 
-bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial)
+} // namespace
+
+FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, const PressClock& clock)
+{
+    using Found = FieldSearch::Found;
+    const auto side = [](const MovingField& field) { return field.towards > 0 ? "larger" : "smaller"; };
+    TrialVerdicts verdicts;
+    for (const MovingField& field : fields) {
+        const std::string name = field.name.toStdString();
+        const FieldSearch found = SearchField(field, trial, clock, verdicts);
+        if (found.found == Found::Value) {
+            return {&field, FormatText("%s must be %s %s", name.c_str(), field.towards > 0 ? "at least" : "at most",
+                                       found.text.c_str())};
+        }
+        if (found.found == Found::OutOfTime) {
+            return {&field, FormatText("a %s %s may build it, change the design", side(field), name.c_str())};
+        }
+    }
+    if (fields.empty()) {
+        return {};
+    }
+    const MovingField& first = fields.front();
+    return {&first, FormatText("no %s %s builds it at these values, change the design", side(first),
+                               first.name.toStdString().c_str())};
+}
+
+bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial, const PressClock& clock)
 {
     const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock);
     if (!part) {
@@ -241,26 +393,12 @@ bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial)
         ShowSystemMessage(FormatText(UnbuildableByConstructionMessage, what.c_str()));
         return false;
     }
-    for (const MovingField& field : fields) {
-        if (const std::optional<QString> limit = BuildingValueText(field, trial)) {
-            ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(),
-                                         FormatText("%s must be %s %s", field.name.toStdString().c_str(),
-                                                    field.towards > 0 ? "at least" : "at most",
-                                                    limit->toStdString().c_str())
-                                             .c_str()));
-            field.edit->setFocus();
-            field.edit->selectAll();
-            return false;
-        }
+    const FieldChange change = ChangeThatBuilds(fields, trial, clock);
+    ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(), change.text.c_str()));
+    if (QLineEdit* edit = change.field->edit) {
+        edit->setFocus();
+        edit->selectAll();
     }
-    const MovingField& first = fields.front();
-    ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(),
-                                 FormatText("no %s %s builds it at these values, change the design",
-                                            first.towards > 0 ? "larger" : "smaller",
-                                            first.name.toStdString().c_str())
-                                     .c_str()));
-    first.edit->setFocus();
-    first.edit->selectAll();
     return false;
 }
 

@@ -1,0 +1,124 @@
+// The search behind a refusal that names the value of a field at which a kept part
+// builds: each trial is a whole Calc, so the search of every field a press tries shares
+// the press's processor time, and the value named depends on where the design builds,
+// never on the value typed or the machine's speed.
+
+#include <QLineEdit>
+#include <QString>
+#include <ctime>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "support/DesignState.h"
+#include "synthesis/forms/BuildableCalc.h"
+
+namespace corvane {
+namespace {
+
+// A trial that costs `seconds` of processor time, as a whole Calc does.
+void Spend(double seconds)
+{
+    const std::clock_t until = std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
+    while (std::clock() < until) {
+    }
+}
+
+double SecondsSince(std::clock_t start) { return double(std::clock() - start) / CLOCKS_PER_SEC; }
+
+// A field of (0, 1000] whose trial builds at the values `builds` passes, the trials counted.
+struct TrialField {
+    QLineEdit edit;
+    int trials = 0;
+    std::function<bool(double)> builds;
+
+    MovingField Field(const char* name, int towards) { return {&edit, name, towards, 0.0, 1000.0}; }
+    TrialCalc Trial()
+    {
+        return [this] {
+            ++trials;
+            return builds(edit.text().toDouble());
+        };
+    }
+};
+
+// Two fields searched in turn with trials of half a second, each typed a thousandth: no
+// value of the first builds, the second builds from 7.3 up. Searched each on a budget
+// of its own, the two took 15 s of processor time with trials of 0.3 s. The press stops
+// within its time and, its search unfinished, names no value (one that would depend on
+// the machine's speed) but the field to change.
+TEST(BuildingValueSearch, EveryFieldOfAPressSharesItsProcessorTime)
+{
+    testing::EnsureQApplication();
+    TrialField never, above;
+    never.edit.setText("0.001");
+    above.edit.setText("0.001");
+    int trials = 0;
+    const TrialCalc trial = [&above, &trials] {
+        ++trials;
+        Spend(0.5);
+        return above.edit.text().toDouble() >= 7.3;
+    };
+    const std::vector<MovingField> fields{never.Field("Never", +1), above.Field("Above", +1)};
+    const std::clock_t start = std::clock();
+    const FieldChange change = ChangeThatBuilds(fields, trial);
+    const double seconds = SecondsSince(start);
+    EXPECT_LE(seconds, 10.0);
+    EXPECT_EQ(change.field, &fields[1]);
+    EXPECT_EQ(change.text, "a larger Above may build it, change the design");
+    EXPECT_EQ(never.edit.text(), "0.001");
+    EXPECT_EQ(above.edit.text(), "0.001");
+    std::printf("%.2f s, %d trials: %s\n", seconds, trials, change.text.c_str());
+}
+
+// Every typed value on the refused side of an edge names the same value, which builds
+// typed back; a field that builds nowhere is given up after a trial a decade.
+TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
+{
+    testing::EnsureQApplication();
+    struct Edge {
+        int towards;
+        double edge;
+        std::vector<const char*> typed;
+        const char* named;
+    };
+    const Edge edges[] = {
+        {+1, 7.3, {"0.001", "0.5", "3", "7.2999"}, "7.3"},
+        {+1, 123.456789, {"0.02", "99", "123.4"}, "123.5"},
+        {-1, 0.0421, {"999", "5", "0.5", "0.0422"}, "0.0421"},
+        {-1, 0.00123456, {"2", "0.002"}, "0.001234"},
+    };
+    for (const Edge& e : edges) {
+        for (const char* typed : e.typed) {
+            SCOPED_TRACE(std::string(typed) + " towards " + std::to_string(e.towards));
+            TrialField f;
+            f.builds = [&e](double value) { return e.towards > 0 ? value >= e.edge : value <= e.edge; };
+            f.edit.setText(typed);
+            const std::vector<MovingField> fields{f.Field("Field", e.towards)};
+            const FieldChange change = ChangeThatBuilds(fields, f.Trial());
+            const std::string expected =
+                std::string("Field must be ") + (e.towards > 0 ? "at least " : "at most ") + e.named;
+            EXPECT_EQ(change.text, expected);
+            EXPECT_EQ(f.edit.text(), typed);
+            EXPECT_LE(f.trials, 40);
+        }
+    }
+    // A band that builds nearer the typed value than the values that build beyond it.
+    TrialField banded;
+    banded.builds = [](double value) { return (value >= 40.0 && value <= 65.0) || value <= 8.4; };
+    banded.edit.setText("89.79");
+    const std::vector<MovingField> shorter{banded.Field("Stub", -1)};
+    EXPECT_EQ(ChangeThatBuilds(shorter, banded.Trial()).text, "Stub must be at most 65");
+    TrialField nowhere;
+    nowhere.builds = [](double) { return false; };
+    nowhere.edit.setText("0.05");
+    const std::vector<MovingField> fields{nowhere.Field("Bandwidth", +1), nowhere.Field("Bandwidth", -1)};
+    const FieldChange change = ChangeThatBuilds(fields, nowhere.Trial());
+    EXPECT_EQ(change.text, "no larger Bandwidth builds it at these values, change the design");
+    EXPECT_LE(nowhere.trials, 2 * (13 + 3)) << "a trial a decade of the field's range each way, and the halvings of "
+                                               "the decade typed in";
+}
+
+} // namespace
+} // namespace corvane
