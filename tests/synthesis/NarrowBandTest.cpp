@@ -556,6 +556,27 @@ TEST_F(NarrowbandDialogTest, RefusalsKeepTheDesignAndTheDialogOpen)
     }
 }
 
+// In the dialog too the refusal of a zero frequency is said before its box asks again,
+// so that the user reads why; the corrected zero is the design's.
+TEST_F(NarrowbandDialogTest, ARefusedZeroIsExplainedBeforeItsBoxAsksAgain)
+{
+    const std::string tooNear = "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!";
+    ui.TypeNext("c,z");
+    ui.TypeNext("103");
+    ui.TypeNext("120");
+    ASSERT_EQ(Design(13, 3, "CoupTypeItem2", "Series"), IdOk) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    const auto& shown = ui.Messages();
+    const auto refusal = std::find_if(shown.begin(), shown.end(),
+                                      [&](const testing::ShownMessage& m) { return m.text == tooNear; });
+    ASSERT_NE(refusal, shown.end());
+    ASSERT_NE(refusal + 1, shown.end());
+    EXPECT_EQ((refusal + 1)->caption, ZeroFreqCaption); // the box asked again after it
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const testing::ShownMessage& m) { return m.text == tooNear; }),
+              1);
+}
+
 TEST_F(NarrowbandDialogTest, ClickingThePolesLabelDesignsWithoutClosing)
 {
     int shown = 0;

@@ -590,6 +590,8 @@ bool TTEMDimens::RebuiltPartsBuild(std::shared_ptr<const BlockSnapshot> opened)
         const std::string field = LabelName(ui_->EqualL).toStdString() + " must be No";
         ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(), field.c_str()));
         ui_->EqualT->setFocus();
+        if (ui_->EqualT->lineEdit() != nullptr)
+            ui_->EqualT->lineEdit()->selectAll();
         return false;
     }
     ShowSystemMessage(FormatText(UnbuildableByConstructionMessage, what.c_str()));
