@@ -2,6 +2,7 @@
 #include "platform/MessageCount.h"
 
 #include <cstring>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -75,6 +76,25 @@ const char* AskValue(std::string_view caption, std::string_view prompt)
     std::memcpy(valueBuffer, answer.data(), n);
     valueBuffer[n] = '\0';
     return valueBuffer;
+}
+
+BoxAnswer AskUntilTaken(std::string_view caption, std::string_view prompt, std::string shown,
+                        const std::function<bool(const std::optional<std::string>&)>& refuses)
+{
+    std::optional<std::string> refused;
+    for (;;) {
+        std::optional<std::string> typed = CurrentUi().InputBox(caption, prompt, shown);
+        if (refused && !typed)
+            return {BoxAnswer::End::Cancelled, std::nullopt};
+        if (refused && *typed == *refused)
+            return {BoxAnswer::End::Repeated, std::nullopt}; // already said
+        if (!refuses(typed))
+            return {BoxAnswer::End::Taken, std::move(typed)};
+        if (!typed)
+            return {BoxAnswer::End::Cancelled, std::nullopt};
+        refused = typed;
+        shown = std::move(*typed);
+    }
 }
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 // program and a scripted one serves the tests.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,5 +100,17 @@ int AskYesNoCancel(std::string_view text);         // 6 Yes, 7 No, 2 Cancel
 // Input box with " " as default text. The answer (" " when cancelled, at most 255
 // characters) lands in one shared buffer that the next call overwrites.
 const char* AskValue(std::string_view caption, std::string_view prompt);
+
+// A value box asked until its answer is taken. `refuses` judges each answer (nothing for
+// Cancel) and says why it refuses one, returning true. A refused answer is asked for
+// again in the box, shown there for the correction; Cancel, or the same refused answer
+// again, ends the asking with the one message said.
+struct BoxAnswer {
+    enum class End { Taken, Cancelled, Repeated };
+    End end = End::Cancelled;
+    std::optional<std::string> text; // the answer taken; nothing for a Cancel taken
+};
+BoxAnswer AskUntilTaken(std::string_view caption, std::string_view prompt, std::string shown,
+                        const std::function<bool(const std::optional<std::string>&)>& refuses);
 
 } // namespace corvane

@@ -450,45 +450,38 @@ int EllipticDesign()
 {
     SPECDAT& spec = *SpecBlock;
     PLACEDAT& place = *PlaceBlock;
-    std::string shown = FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb);
-    // A refused answer is asked for again in the box it was typed in, shown there for the
-    // correction; Cancel, or the same answer again, ends the design.
-    std::optional<std::string> refused;
-    for (;;) {
-        std::optional<std::string> typed = CurrentUi().InputBox(EllipticShapeCaption, EllipticShapePrompt, shown);
-        if (!typed && refused)
-            return EllipticCancelled;
-        // Cancel keeps the shown values; when they cannot be designed with it is a plain cancel.
-        if (!typed && !UsableSpecification(spec))
-            return EllipticCancelled;
-        place.Mode = 0;
-        place.Resume = 0;
-        place.FiniteZeroCount = 0;
-        place.ModeFactorCount = 0;
-        if (!typed) {
-            ApproxState state;
-            return EllipticDesign(state, spec, place);
-        }
-        std::string answer = std::move(*typed);
-        answer.resize(std::min(answer.size(), AnswerLimit));
-        // "shape factor, attenuation"; the attenuation may be left off and stays as it was.
-        const size_t comma = answer.find(',');
-        SPECDAT asked = spec;
-        const std::string_view text(answer);
+    // "shape factor, attenuation"; the attenuation may be left off and stays as it was.
+    // Cancel keeps the shown values; when they cannot be designed with it is a plain cancel.
+    SPECDAT asked = spec;
+    const auto refuses = [&](const std::optional<std::string>& typed) {
+        if (!typed)
+            return !UsableSpecification(spec);
+        const std::string_view text = std::string_view(*typed).substr(0, AnswerLimit);
+        const size_t comma = text.find(',');
+        asked = spec;
         const bool read = ParseNumber(text.substr(0, comma), asked.ShapeFactor) &&
                           (comma == std::string::npos || ParseNumber(text.substr(comma + 1), asked.StopbandDb));
-        if (read && UsableSpecification(asked)) {
-            spec.ShapeFactor = asked.ShapeFactor;
-            spec.StopbandDb = asked.StopbandDb;
-            ApproxState state;
-            return EllipticDesign(state, spec, place);
-        }
-        if (refused == answer)
-            return 1; // already said
+        if (read && UsableSpecification(asked))
+            return false;
         ShowSystemMessage(EllipticInputMessage);
-        refused = answer;
-        shown = answer;
+        return true;
+    };
+    const BoxAnswer answer = AskUntilTaken(EllipticShapeCaption, EllipticShapePrompt,
+                                           FormatText("%lf, %lf", spec.ShapeFactor, spec.StopbandDb), refuses);
+    if (answer.end == BoxAnswer::End::Cancelled)
+        return EllipticCancelled;
+    if (answer.end == BoxAnswer::End::Repeated)
+        return 1; // already said
+    place.Mode = 0;
+    place.Resume = 0;
+    place.FiniteZeroCount = 0;
+    place.ModeFactorCount = 0;
+    if (answer.text) {
+        spec.ShapeFactor = asked.ShapeFactor;
+        spec.StopbandDb = asked.StopbandDb;
     }
+    ApproxState state;
+    return EllipticDesign(state, spec, place);
 }
 
 } // namespace corvane

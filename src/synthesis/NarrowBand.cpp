@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "design/Blocks.h"
 #include "design/LimitText.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"
@@ -142,18 +143,26 @@ bool AskZeros(const CouplingList& list, int m, ZeroList& zeros)
         if (list[static_cast<size_t>(k)] != 'Z') {
             continue;
         }
-        const char* answer = AskValue(ZeroFreqCaption, FormatText("Zero Freq (%s) %d:", unit.c_str(), k));
-        double typed = 0.0;
-        if (std::sscanf(answer, "%lf", &typed) != 1 || !(typed * dims.FrequencyFactor > 0.0)) {
-            ShowSystemMessage(NoZeroFreqMessage);
+        double fz = 0.0;
+        const auto refuses = [&](const std::optional<std::string>& answer) {
+            double typed = 0.0;
+            const bool frequency = answer && ParseNumber(*answer, typed) && typed * dims.FrequencyFactor > 0.0 &&
+                                   std::isfinite(typed * dims.FrequencyFactor);
+            if (!frequency) {
+                ShowSystemMessage(NoZeroFreqMessage);
+                return true;
+            }
+            fz = typed * dims.FrequencyFactor;
+            if (!ZeroFarEnough(*SpecBlock, fz)) {
+                const double limit = NearestZeroWidths * SpecBlock->Bandwidth / dims.FrequencyFactor;
+                ShowSystemMessage(FormatText(ZeroTooNearMessage, limit, unit.c_str()));
+                return true;
+            }
             return false;
-        }
-        const double fz = typed * dims.FrequencyFactor;
-        if (!ZeroFarEnough(*SpecBlock, fz)) {
-            const double limit = NearestZeroWidths * SpecBlock->Bandwidth / dims.FrequencyFactor;
-            ShowSystemMessage(FormatText(ZeroTooNearMessage, limit, unit.c_str()));
+        };
+        const std::string prompt = FormatText("Zero Freq (%s) %d:", unit.c_str(), k);
+        if (AskUntilTaken(ZeroFreqCaption, prompt, " ", refuses).end != BoxAnswer::End::Taken)
             return false;
-        }
         zeros[static_cast<size_t>(k)] = fz;
     }
     return true;

@@ -1193,6 +1193,7 @@ const LimitRow Limits[] = {
      +[](RoadAtlas& a, const Row&) {
          a.Script().TypeNext("C,Z,C,C");
          a.Script().TypeNext("1010");
+         a.Script().TypeNext(std::nullopt); // asked again, the refused answer shown: Cancel
          a.Script().OnDialog("NBB_Spec", [](QDialog& d) {
              Type(d, {{"N", "5"}, {"FO", "1000"}, {"BW", "10"}, {"BWC", "0.1"}, {"RP", "0.1"}, {"T", "1"}, {"ZE", "50"},
                       {"ZI", "50"}});

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -133,6 +134,13 @@ protected:
             ui.TypeNext(list);
             for (double z : d.zerosMHz) {
                 ui.TypeNext(Number(z));
+                // A zero nearer the band than two widths, as its refusal says, is asked
+                // for again: Cancel, and no further zero is asked.
+                const double reach = 2.0 * d.bwMHz;
+                if (z > d.f0MHz - d.bwMHz / 2.0 - reach && z < d.f0MHz + d.bwMHz / 2.0 + reach) {
+                    ui.TypeNext(std::nullopt);
+                    break;
+                }
             }
             Click(dialog, "Calc");
             accepted = dialog.result() == QDialog::Accepted;

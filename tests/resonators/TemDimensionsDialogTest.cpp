@@ -2,11 +2,13 @@
 // and limit lines, the one-change-per-reading rule with its dead band, the dielectric
 // clamp, the range checks, and what Calc, Close and Cancel leave in the design.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -20,7 +22,9 @@
 #include "resonators/forms/TransmissionLineCalculator.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/DialogFocus.h"
 #include "prototype/ProtoChoice.h"
+#include "synthesis/CombInterdigital.h"
 #include "synthesis/EdgeCoupledNetwork.h"
 #include "TemFieldCheck.h"
 
@@ -79,6 +83,43 @@ protected:
         s.TerminationRatio = 1.0;
         ASSERT_EQ(MakeLowpassPrototype(), 0);
         ASSERT_EQ(BuildEdgeCoupledNetwork(), 0);
+    }
+
+    // Interdigital, tapped, 3 poles, 4150/8.4 MHz, 0.03 dB, 29 ohm rods of 89.97 degrees:
+    // loading capacitors of about 0.74 fF, which build.
+    static void InterdigitalNearAQuarterWave()
+    {
+        SPECDAT& s = *SpecBlock;
+        s.DesignType = 8;
+        s.FilterClass = 'B';
+        s.LoadingType = LoadingTapped;
+        s.TransferType = TransferChebyshev;
+        s.Order = 3;
+        s.CenterFrequency = 4150e6;
+        s.Bandwidth = 8.4e6;
+        s.RippleDb = 0.03;
+        s.BandwidthLevelDb = 0.03;
+        s.TerminationRatio = 1.0;
+        s.SystemImpedance = 50.0;
+        s.InternalImpedance = 29.0;
+        s.ResonatorLengthDeg = 89.97;
+        CircuitBlock->RefFrequency = s.CenterFrequency;
+        TemBlock->dielectricConstant = 1.0;
+        ASSERT_EQ(MakeLowpassPrototype(), 0);
+        ASSERT_EQ(BuildInterdigitalLines(), 0);
+        TemBlock->spacingsApplied = 0;
+    }
+
+    // The least capacitor of the circuit, in farads.
+    static double LeastCapacitor()
+    {
+        double least = HUGE_VAL;
+        const CIRCUIT& c = *CircuitBlock;
+        for (int k = 1; k <= c.BranchCount; ++k) {
+            if (c.Branch[k].Kind == BranchKind::C)
+                least = std::min(least, c.Branch[k].Value1);
+        }
+        return least;
     }
 
     // The middle one of the lines the window solved, alone in its medium.
@@ -296,6 +337,65 @@ TEST_F(TemDialogTest, OnlyCloseAfterASolvedCalcApplies)
             EXPECT_EQ(SpecBlock->Qd, spec.Qd) << c.button << c.calc;
             EXPECT_EQ(Bytes(*AnaBlock), anaBefore) << c.button << c.calc;
         }
+    }
+}
+
+// Equal rods move every rod to one width, and the loading and taps with them: the
+// interdigital design above, whose capacitors build, rebuilds with equal bars or strips
+// at 0.35 and 0.22 fF, below the half femtofarad any capacitor can be made to. Close
+// refuses it at Equal Rods, naming the part, the design as it was before Close and the
+// window open; unequal rods, as the message says, build every part and Close applies
+// them. Equal round rods keep their capacitors and are applied at once.
+TEST_F(TemDialogTest, CloseRefusesARebuiltPartBeyondTheRuleAtTheFieldThatMovesIt)
+{
+    struct Case {
+        int medium;
+        bool refused;
+    };
+    for (const Case& c : {Case{TemMedium::RectBar, true}, Case{TemMedium::Stripline, true},
+                          Case{TemMedium::RoundRod, false}}) {
+        SCOPED_TRACE(c.medium);
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(InterdigitalNearAQuarterWave());
+        ASSERT_GE(LeastCapacitor(), 0.5e-15);
+        TemBlock->medium = c.medium;
+        TTEMDimens d;
+        testing::ShowWithFocus(d);
+        C<QComboBox>(d, "EqualT")->setCurrentIndex(0); // Yes
+        C<QPushButton>(d, "Calc")->click();
+        ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+        const auto tem = Bytes(*TemBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        const auto spec = Bytes(*SpecBlock);
+        ui.ClearMessages();
+        C<QPushButton>(d, "Close")->setFocus();
+        C<QPushButton>(d, "Close")->click();
+        if (c.refused) {
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(TemBlock->spacingsApplied, 0);
+            EXPECT_TRUE(Bytes(*TemBlock) == tem);
+            EXPECT_TRUE(Bytes(*CircuitBlock) == circuit);
+            EXPECT_TRUE(Bytes(*SpecBlock) == spec);
+            ASSERT_EQ(ui.Messages().size(), 1u);
+            const std::string message = ui.LastMessage();
+            EXPECT_NE(message.find("a capacitor of"), std::string::npos) << message;
+            EXPECT_NE(message.find("Equal Rods (Y/N) must be No!"), std::string::npos) << message;
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr)
+                focus = focus->parentWidget();
+            EXPECT_EQ(focus, C<QComboBox>(d, "EqualT"));
+            // As the message says.
+            C<QComboBox>(d, "EqualT")->setCurrentIndex(1); // No
+            C<QPushButton>(d, "Calc")->click();
+            ASSERT_TRUE(d.Solved()) << ui.LastMessage();
+            ui.ClearMessages();
+            C<QPushButton>(d, "Close")->click();
+        }
+        EXPECT_EQ(d.result(), QDialog::Accepted) << ui.LastMessage();
+        EXPECT_EQ(TemBlock->spacingsApplied, 1);
+        EXPECT_GE(LeastCapacitor(), 0.5e-15);
+        for (const auto& m : ui.Messages())
+            EXPECT_EQ(m.text.find("out of range"), std::string::npos) << m.text;
     }
 }
 

@@ -3,6 +3,7 @@
 // through the narrow-band dialog and swept through the solver.
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -69,17 +70,25 @@ protected:
         return s;
     }
 
-    // "c,z" with ANSWER for the zero's frequency: refused with MESSAGE, the circuit as it was.
+    // "c,z" with ANSWER for the zero's frequency: refused with MESSAGE and asked for again
+    // in its box, the answer shown there; Cancel then leaves the circuit as it was.
     void ExpectZeroAnswerRefused(const char* answer, const std::string& message)
     {
         SCOPED_TRACE(answer);
         ui.ClearMessages();
         ASSERT_EQ(MakeLowpassPrototype(), 0);
         const auto circuit = Bytes(*CircuitBlock);
+        const size_t offeredBefore = ui.OfferedTexts().size();
         ui.TypeNext("c,z");
         ui.TypeNext(answer);
+        ui.TypeNext(std::nullopt);
         EXPECT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 1);
-        EXPECT_EQ(ui.LastMessage(), message);
+        EXPECT_TRUE(ui.ScriptUsedUp());
+        EXPECT_EQ(std::count_if(ui.Messages().begin(), ui.Messages().end(),
+                                [&](const testing::ShownMessage& m) { return m.text == message; }),
+                  1);
+        ASSERT_EQ(ui.OfferedTexts().size(), offeredBefore + 3);
+        EXPECT_EQ(ui.OfferedTexts().back(), answer);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }
 
@@ -221,7 +230,7 @@ TEST_F(NarrowBandTest, EachZeroCouplingKeepsTheFrequencyEnteredForIt)
 
 TEST_F(NarrowBandTest, AZeroFrequencyThatIsNoFrequencyStopsTheTransform)
 {
-    for (const char* answer : {"abc", "0", " "})
+    for (const char* answer : {"abc", "0", " ", "inf", "1e999"})
         ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(answer, NoZeroFreqMessage));
 }
 
@@ -233,6 +242,40 @@ TEST_F(NarrowBandTest, AZeroNearerThanTwoBandwidthsIsRefused)
     const std::string tooNear = "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!";
     for (const char* answer : {"97", "103", "109.9"})
         ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(answer, tooNear));
+}
+
+// A refused zero frequency is asked for again in its box, the refused answer shown for
+// the correction: the corrected one is the zero built; the same refused answer typed
+// again ends the asking after the one message, the circuit as it was.
+TEST_F(NarrowBandTest, ARefusedZeroFrequencyIsAskedAgainInItsBox)
+{
+    const std::string tooNear = "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!";
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    ui.ClearMessages();
+    ui.TypeNext("c,z");
+    ui.TypeNext("103");
+    ui.TypeNext("120");
+    ASSERT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 0) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    EXPECT_TRUE(ui.Showed(tooNear));
+    ASSERT_GE(ui.OfferedTexts().size(), 2u);
+    EXPECT_EQ(ui.OfferedTexts().back(), "103");
+    const std::vector<double> zeros = ZeroBranches();
+    ASSERT_EQ(zeros.size(), 1u);
+    EXPECT_NEAR(zeros[0], 120e6, 1.0);
+
+    ASSERT_EQ(MakeLowpassPrototype(), 0);
+    const auto circuit = Bytes(*CircuitBlock);
+    ui.ClearMessages();
+    ui.TypeNext("c,z");
+    ui.TypeNext("abc");
+    ui.TypeNext("abc");
+    EXPECT_EQ(NarrowbandCouplingTransform(CouplingChoice::Mixed), 1);
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    EXPECT_EQ(std::count_if(ui.Messages().begin(), ui.Messages().end(),
+                            [](const testing::ShownMessage& m) { return m.text == NoZeroFreqMessage; }),
+              1);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }
 
 // Swept against the asked band: N 5 at a 1 % band with the second coupling's zero 2.5
@@ -511,6 +554,27 @@ TEST_F(NarrowbandDialogTest, RefusalsKeepTheDesignAndTheDialogOpen)
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }
+}
+
+// In the dialog too the refusal of a zero frequency is said before its box asks again,
+// so that the user reads why; the corrected zero is the design's.
+TEST_F(NarrowbandDialogTest, ARefusedZeroIsExplainedBeforeItsBoxAsksAgain)
+{
+    const std::string tooNear = "Zero Freq must lie 2 bandwidths (8 MHz) or more outside the band!";
+    ui.TypeNext("c,z");
+    ui.TypeNext("103");
+    ui.TypeNext("120");
+    ASSERT_EQ(Design(13, 3, "CoupTypeItem2", "Series"), IdOk) << ui.LastMessage();
+    EXPECT_TRUE(ui.ScriptUsedUp());
+    const auto& shown = ui.Messages();
+    const auto refusal = std::find_if(shown.begin(), shown.end(),
+                                      [&](const testing::ShownMessage& m) { return m.text == tooNear; });
+    ASSERT_NE(refusal, shown.end());
+    ASSERT_NE(refusal + 1, shown.end());
+    EXPECT_EQ((refusal + 1)->caption, ZeroFreqCaption); // the box asked again after it
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const testing::ShownMessage& m) { return m.text == tooNear; }),
+              1);
 }
 
 TEST_F(NarrowbandDialogTest, ClickingThePolesLabelDesignsWithoutClosing)

@@ -442,21 +442,14 @@ double TPuck::MaterialQ(double er)
 // Cancel, or the same answer again, ends the asking.
 double TPuck::AskMaterialQ()
 {
-    std::string shown = " ";
-    std::optional<std::string> refused;
-    for (;;) {
-        const std::optional<std::string> typed = CurrentUi().InputBox("Unknown Material, enter Qd at:", "1 GHz", shown);
-        double qd = 0.0;
+    double qd = 0.0;
+    const auto refuses = [&qd](const std::optional<std::string>& typed) {
         if (typed && ParseNumber(*typed, qd) && FieldRanges::Quality.Contains(qd))
-            return qd;
-        if (refused && (!typed || *typed == *refused))
-            return 0.0; // already said
+            return false;
         PlainMessage(RangeMessage("Qd", FieldRanges::Quality));
-        if (!typed)
-            return 0.0;
-        refused = *typed;
-        shown = *typed;
-    }
+        return true;
+    };
+    return AskUntilTaken("Unknown Material, enter Qd at:", "1 GHz", " ", refuses).end == BoxAnswer::End::Taken ? qd : 0.0;
 }
 
 void TPuck::NextModeClick()

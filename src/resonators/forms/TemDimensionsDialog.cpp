@@ -12,9 +12,11 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "design/BlockSnapshot.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -28,6 +30,8 @@
 #include "resonators/forms/LineCalculatorForm.h"
 #include "synthesis/AskedResponse.h"
 #include "synthesis/CoupledLineNetwork.h"
+#include "synthesis/KeptBuildable.h"
+#include "synthesis/forms/BuildableCalc.h"
 #include "circuit/HairpinSections.h"
 #include "ui_TemDimensionsDialog.h"
 
@@ -497,13 +501,23 @@ void TTEMDimens::UpdateData()
     }
 }
 
-int TTEMDimens::RunSolver()
+// The cross-section of the design from TemBlock's dimensions, slots cleared first;
+// a rod array leaves its final capacitances in S and M. 0 when solved.
+int TTEMDimens::RunSolver(RodCaps& S, RodCaps& M)
 {
+    TEMDAT& tem = Tem();
+    for (int i = 0; i < ClearedSlots; ++i) {
+        tem.width[i] = 0.0;
+        tem.gap[i] = 0.0;
+        tem.errorCode[i] = 0;
+    }
+    std::fill(std::begin(tem.sectionDielectric), std::end(tem.sectionDielectric), 0.0);
+    std::fill(std::begin(tem.sectionLength), std::end(tem.sectionLength), 0.0);
     switch (Spec().DesignType) {
     case EdgeCoupledType: return EdgeCoupledSpacingSolve();
     case HairPinType: return HairpinSpacingSolve();
     case TemCavityType: return TemCavityRods();
-    default: return TemSpacingSolve(selfCaps_, mutualCaps_);
+    default: return TemSpacingSolve(S, M);
     }
 }
 
@@ -517,14 +531,7 @@ void TTEMDimens::CalcClick()
     ShowDimensionLimits();
     ShowDimensionLabels();
     TEMDAT& tem = Tem();
-    for (int i = 0; i < ClearedSlots; ++i) {
-        tem.width[i] = 0.0;
-        tem.gap[i] = 0.0;
-        tem.errorCode[i] = 0;
-    }
-    std::fill(std::begin(tem.sectionDielectric), std::end(tem.sectionDielectric), 0.0);
-    std::fill(std::begin(tem.sectionLength), std::end(tem.sectionLength), 0.0);
-    solved_ = RunSolver() == 0;
+    solved_ = RunSolver(selfCaps_, mutualCaps_) == 0;
     if (solved_ && tem.medium == TemMedium::Microstrip) {
         // Coupled microstrip: the length follows the solved lines' own even and odd modes.
         tem.resonatorLength = ResonatorLength(tem.effectiveDielectric);
@@ -549,10 +556,46 @@ void TTEMDimens::ApplyResult()
         Tem().spacingsApplied = 1;
         return;
     }
+    const auto opened = std::make_shared<const BlockSnapshot>();
     if (ApplySolvedCapacitances(selfCaps_, mutualCaps_) != 0)
         return;
     BuildCoupledLineNetwork();
+    if (!RebuiltPartsBuild(opened)) {
+        opened->Restore(); // the spacings stay unapplied and the window open
+        return;
+    }
     TellWhatTheRodsMiss();
+}
+
+// The rebuilt circuit's parts under the one buildable-part rule. The solved rods carry
+// the design's own impedances whatever the dimensions are, but equal rods move every
+// rod's impedance to the one width, and the loading and taps with them: a part beyond
+// the rule is refused at Equal Rods where unequal rods build it, else named, the design
+// being what moves it. `opened`: the blocks before this Close applied anything.
+bool TTEMDimens::RebuiltPartsBuild(std::shared_ptr<const BlockSnapshot> opened)
+{
+    const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock);
+    if (!part)
+        return true;
+    const std::string what = UnbuildablePartText(*part);
+    const auto unequalRods = [this] {
+        Tem().equalRods = 0;
+        RodCaps S{}, M{};
+        if (RunSolver(S, M) != 0 || ApplySolvedCapacitances(S, M) != 0)
+            return false;
+        BuildCoupledLineNetwork();
+        return true;
+    };
+    if (Tem().equalRods != 0 && QuietTrial(unequalRods, {}, std::move(opened))()) {
+        const std::string field = LabelName(ui_->EqualL).toStdString() + " must be No";
+        ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(), field.c_str()));
+        ui_->EqualT->setFocus();
+        if (ui_->EqualT->lineEdit() != nullptr)
+            ui_->EqualT->lineEdit()->selectAll();
+        return false;
+    }
+    ShowSystemMessage(FormatText(UnbuildableByConstructionMessage, what.c_str()));
+    return false;
 }
 
 // The rebuilt circuit is the dimensioned one: judged against the asked response as the

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
@@ -56,9 +57,10 @@ public slots:
 private:
     std::array<std::string, 6> LimitLines() const;
     void ShowMediumDefaults();
-    int RunSolver();
+    int RunSolver(RodCaps& S, RodCaps& M);
     void ApplyResult();
     void TellWhatTheRodsMiss();
+    bool RebuiltPartsBuild(std::shared_ptr<const BlockSnapshot> opened);
     void RestoreOpening();
 
     std::unique_ptr<::Ui::TTEMDimens> ui_;

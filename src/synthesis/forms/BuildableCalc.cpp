@@ -209,6 +209,10 @@ void PromptRecord::Tell() const
 std::optional<std::string> PromptRecord::InputBox(std::string_view caption, std::string_view prompt,
                                                   std::string_view defaultText)
 {
+    // A notice before a value box is what the user answers in it (a refused answer
+    // asked for again): said first.
+    Tell();
+    notices_.clear();
     answers_.values.push_back(outer_.InputBox(caption, prompt, defaultText));
     return answers_.values.back();
 }

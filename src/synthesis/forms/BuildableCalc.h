@@ -37,7 +37,7 @@ using TrialCalc = std::function<bool()>;
 // What the user answered while a Calc ran (the match and forced-value dialogs, the
 // questions and value boxes), recorded while this lives, every prompt still shown. The
 // Calc's own notices (a box with Ok alone, outside a dialog it opened) are held for
-// Tell: a design the rule then refuses says only why.
+// Tell, or until a value box asks: a design the rule then refuses says only why.
 class PromptRecord final : public Ui {
 public:
     PromptRecord();
