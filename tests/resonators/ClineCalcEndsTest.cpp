@@ -33,6 +33,7 @@ struct Press {
     const char* input2;
     const char* degrees;
     const char* thickness;
+    const char* cover = "0";
 };
 
 class ClineCalcEndsTest : public DesignStateTest {
@@ -63,6 +64,7 @@ protected:
         Type(dialog, "Edit6", p.input2);
         Type(dialog, "Edit7", p.degrees);
         Type(dialog, "Edit8", p.thickness);
+        Type(dialog, "Edit9", p.cover);
         const std::clock_t begin = std::clock();
         dialog.findChild<QPushButton*>("Calc")->click();
         return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
@@ -98,6 +100,26 @@ TEST_F(ClineCalcEndsTest, SubOhmBarsAreRefusedNamingTheFields)
     }
 }
 
+// Thick strips on a thin, high-contrast substrate under a near cover: the field's slowest
+// fit the sweep found. Whether it ends with the pair or a refusal on time depends on the
+// machine; either way the press ends, and a refusal names the fields.
+TEST_F(ClineCalcEndsTest, SlowMicrostripFitEndsWithThePairOrARefusal)
+{
+    const Press p{"SelectMicrostrip", "C", "0.00181693", "5.50417", "0.559092", "0.633524", "2.56102", "55.1835",
+                  "0.0014", "0.0261336"};
+    TClineDes dialog;
+    ui.ClearMessages();
+    EXPECT_LT(Calc(dialog, p), PressSeconds);
+    if (ui.Messages().empty()) {
+        EXPECT_GT(dialog.Values().width, 0.0);
+        EXPECT_GT(dialog.Values().gap, 0.0);
+    } else {
+        EXPECT_NE(ui.LastMessage().find("Coupling (dB) and Impedance build no pair of lines on this Substrate Height"),
+                  std::string::npos)
+            << ui.LastMessage();
+    }
+}
+
 // Ordinary pairs of every structure still give a width and a gap, with no message.
 TEST_F(ClineCalcEndsTest, OrdinaryPairsStillGetTheirDimensions)
 {
@@ -105,7 +127,7 @@ TEST_F(ClineCalcEndsTest, OrdinaryPairsStillGetTheirDimensions)
         {"SelectRod", "Z", "1", "1", "1", "36.038", "69.371", "90", "0"},
         {"SelectBar", "C", "0.5", "1", "2", "50", "20", "90", "0.05"},
         {"SelectStripline", "Z", "0.125", "2.2", "3", "40", "62.5", "90", "0.0014"},
-        {"SelectMicrostrip", "C", "0.0625", "4.4", "1", "50", "13", "90", "0.0014"},
+        {"SelectMicrostrip", "C", "0.0625", "4.4", "1", "50", "13", "90", "0.0014", "0.125"},
     };
     for (const Press& p : ordinary) {
         SCOPED_TRACE(p.structure);

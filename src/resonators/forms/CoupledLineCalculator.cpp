@@ -39,8 +39,9 @@ constexpr double WaveImpedance = 376.65;           // ohms, as the coupling char
 
 constexpr const char* BadLength = "Coupling can not be realised at this electrical length!";
 
-// Processor time the field fit of one Calc may spend: the press ends within ten seconds.
-constexpr double CalcFitSeconds = 8.0;
+// Processor time the field fit of one Calc may spend: with the solve under way when it
+// runs out and the rest of the Calc, the press ends within ten seconds.
+constexpr double CalcFitSeconds = 6.0;
 
 // A coupled section longer than a half wave repeats a shorter one.
 constexpr FieldRange SectionDegrees{0.0, 180.0, false, false};
