@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "design/Blocks.h"
 #include "design/TemBlock.h"
@@ -282,9 +283,23 @@ public:
     // The mesh the field is solved on (1 the working one).
     void SetFineness(double fineness) { fineness_ = fineness; }
 
-    // ln(field / target) per row; false when the field has no solution.
+    // Processor time after which no further field is solved.
+    void SetBudget(double processorSeconds)
+    {
+        if (std::isfinite(processorSeconds)) {
+            deadline_ = std::clock() + static_cast<std::clock_t>(processorSeconds * CLOCKS_PER_SEC);
+            budgeted_ = true;
+        }
+    }
+    bool TimedOut() const { return timedOut_; }
+
+    // ln(field / target) per row; false when the field has no solution or the time is spent.
     bool Residual(Eigen::VectorXd& r, RowCaps& caps) const
     {
+        if (budgeted_ && std::clock() > deadline_) {
+            timedOut_ = true;
+            return false;
+        }
         caps = SolveRowCaps(layout_, fineness_);
         if (!caps.ok) {
             return false;
@@ -429,6 +444,9 @@ private:
     const RowTargets& t_;
     int n_;
     double fineness_ = 1.0;
+    std::clock_t deadline_ = 0;
+    bool budgeted_ = false;
+    mutable bool timedOut_ = false;
     bool walls_ = false;
     bool both_ = false;
     std::vector<Var> vars_;
@@ -526,15 +544,18 @@ FitPlan& DefaultFitPlan()
     return plan;
 }
 
-RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan)
+namespace {
+
+RowFit Fit(RowProblem& problem, double tolerance, FitPlan plan)
 {
     RowFit fit;
-    RowProblem problem(layout, targets);
-    if (!problem.Square()) {
-        fit.limit = RowFit::Limit::NoField;
-        return fit;
-    }
     Eigen::VectorXd x = problem.Get();
+    // A start outside the buildable range only costs: its field is solved on a mesh
+    // as wide as the start, and the steps would bring it back in anyway.
+    RowFit held;
+    if (problem.Clamp(x, held)) {
+        problem.Set(x);
+    }
     Eigen::MatrixXd j;
     const bool approached = plan == FitPlan::CoarseFirst && CoarseApproach(problem, x, j, tolerance);
     Eigen::VectorXd r;
@@ -578,6 +599,25 @@ RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, Fi
     return fit;
 }
 
+} // namespace
+
+RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan, double processorSeconds)
+{
+    RowProblem problem(layout, targets);
+    if (!problem.Square()) {
+        RowFit fit;
+        fit.limit = RowFit::Limit::NoField;
+        return fit;
+    }
+    problem.SetBudget(processorSeconds);
+    RowFit fit = Fit(problem, tolerance, plan);
+    if (problem.TimedOut()) {
+        fit.reached = false;
+        fit.limit = RowFit::Limit::Time;
+    }
+    return fit;
+}
+
 std::string FitRangeText(const RowFit& fit, double b, int firstConductor, int firstGap, bool rods)
 {
     const double L = DimBlock->LengthFactor;
@@ -593,6 +633,8 @@ std::string FitRangeText(const RowFit& fit, double b, int firstConductor, int fi
                     : FormatText("Width %d: the impedance needs a width outside %.4f to %.4f %s.",
                                  firstConductor + fit.limitIndex, MinFitWidthRatio * b * L, MaxStripRatio * b * L,
                                  unit.c_str());
+    case RowFit::Limit::Time:
+        return "The field solution found no cross-section within the time a Calc has.";
     default: return "The field solution finds no cross-section for these impedances.";
     }
 }

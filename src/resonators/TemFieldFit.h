@@ -74,7 +74,7 @@ struct RowTargets {
 };
 
 struct RowFit {
-    enum class Limit { None, Gap, Width, NoField };
+    enum class Limit { None, Gap, Width, NoField, Time };
     bool reached = false;
     Limit limit = Limit::None; // when not reached: what would leave its range ...
     int limitIndex = 0;        // ... (0-based conductor, or gap after that conductor)
@@ -93,8 +93,11 @@ enum class FitPlan { CoarseFirst, WorkingMeshOnly };
 FitPlan& DefaultFitPlan();
 
 // Moves layout.widths and layout.gaps until the field meets the targets within
-// `tolerance` (relative), or until a gap or width would leave the buildable range.
-RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan);
+// `tolerance` (relative), or until a gap or width would leave the buildable range, or
+// (Limit::Time) the fit has spent `processorSeconds`. The start is first brought into
+// that range: a width far outside it has a field too large to solve.
+RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan,
+              double processorSeconds = std::numeric_limits<double>::infinity());
 inline RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance = FieldFitTolerance)
 {
     return FitRow(layout, targets, tolerance, DefaultFitPlan());

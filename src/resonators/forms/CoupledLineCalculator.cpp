@@ -39,6 +39,10 @@ constexpr double WaveImpedance = 376.65;           // ohms, as the coupling char
 
 constexpr const char* BadLength = "Coupling can not be realised at this electrical length!";
 
+// Processor time the field fit of one Calc may spend: with the solve under way when it
+// runs out and the rest of the Calc, the press ends within ten seconds.
+constexpr double CalcFitSeconds = 6.0;
+
 // A coupled section longer than a half wave repeats a shorter one.
 constexpr FieldRange SectionDegrees{0.0, 180.0, false, false};
 
@@ -131,7 +135,7 @@ int FitCoupledPair(int medium, ClineValues& v, double zoe, double zoo, int code)
     targets.self = {self, self};
     targets.mutual = {0.0, (NormCapOfImpedance(zoo) - self) / 2.0, 0.0};
     targets.mirroredPair = true;
-    const RowFit fit = FitRow(layout, targets);
+    const RowFit fit = FitRow(layout, targets, FieldFitTolerance, DefaultFitPlan(), CalcFitSeconds);
     if (!fit.reached) {
         ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + FitRangeText(fit, v.b, 1, 1, false));
         return LineRange::Failed;
