@@ -26,9 +26,9 @@ enum : int { InnerDiameter = 0, SlugDiameter, FormDiameter, GaugeOrRod, SlugLeng
 inline constexpr int MaxTubularBranches = 30;
 inline constexpr const char* TooManyTubularBranchesMessage = "Tubular designs hold at most 30 branches!";
 // A coaxial tubular of order N is 4N - 1 branches (N resonators, N + 1 couplings, their
-// end matches folded in).
+// end matches folded in); its couplings are a narrow band's, which takes 2 poles or more.
 inline constexpr int MaxCoaxialTubularOrder = (MaxTubularBranches + 1) / 4;
-inline constexpr const char* CoaxialTubularOrderMessage = "Order of a coaxial tubular must be from 1 to 7!";
+inline constexpr const char* CoaxialTubularOrderMessage = "Order of a coaxial tubular must be from 2 to 7!";
 static_assert(MaxCoaxialTubularOrder == 7);
 inline constexpr const char* SlugGeometryMessage = "Slug Diameter must be above 0 and below the Inner Diameter!";
 inline constexpr const char* OutOfRangeMessage = "Out of Range, Use different slug diameter";

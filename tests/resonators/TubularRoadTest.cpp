@@ -242,14 +242,15 @@ TEST_F(TubularRoadTest, ARefusedSlugDiameterKeepsTheCursorThere)
 }
 
 // The tube's frame holds 4N - 1 branches in 30 slots: an order beyond 7 is refused at
-// the order, before a frame is proposed that no Calc of the tube window can solve.
+// the order, before a frame is proposed that no Calc of the tube window can solve; so is
+// one resonator, which the narrow band's couplings cannot take.
 TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
 {
     struct Row {
         const char* order;
         bool kept;
     };
-    const Row rows[] = {{"7", true}, {"8", false}, {"9", false}};
+    const Row rows[] = {{"7", true}, {"8", false}, {"9", false}, {"1", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.order);
         ui.ClearMessages();
@@ -279,7 +280,7 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
             EXPECT_EQ(CircuitBlock->BranchCount, 4 * 7 - 1);
         } else {
             EXPECT_NE(result, IdOk);
-            EXPECT_EQ(ui.LastMessage(), "Order of a coaxial tubular must be from 1 to 7!") << messages;
+            EXPECT_EQ(ui.LastMessage(), "Order of a coaxial tubular must be from 2 to 7!") << messages;
             EXPECT_EQ(focused, "N");
         }
     }

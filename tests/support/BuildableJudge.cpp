@@ -68,7 +68,7 @@ std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, doubl
                                               const TubeFrame* tube)
 {
     Walk walk(f0, zSystem > 0.0 ? zSystem : 50.0);
-    constexpr double ThinnestWallInches = 0.010;
+    constexpr double ThinnestWallInches = 0.25 / 25.4; // a quarter millimetre, as a shop holds it
     // A line of a coupled-rod network stands for the gap between two rods; a slug is
     // built where its sleeve is.
     const auto lineImpedance = [&walk, rods, tube](int k, double ohms) {

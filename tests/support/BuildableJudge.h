@@ -30,7 +30,7 @@ struct TubeFrame {
 // Every part of `c` beyond the limits; f0 the centre (Hz), zSystem the system impedance.
 // `rods`, where the circuit is a coupled-rod network's equivalent: its lines' impedances
 // stand for gaps and are not judged; the rods' own impedances are. `tube`, where it is a
-// tubular frame: its slug lines are judged by the sleeve's wall (10 mil or more).
+// tubular frame: its slug lines are judged by the sleeve's wall (0.25 mm or more).
 std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, double zSystem,
                                               const TEMDAT* rods = nullptr, const TubeFrame* tube = nullptr);
 

@@ -178,6 +178,7 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     }
     // Beyond this the tube window's frame has no slots for the branches.
     if (spec.DesignType == CoaxialTubular) {
+        fields.lowestOrder = 2;
         fields.highestOrder = MaxCoaxialTubularOrder;
         fields.orderMessage = CoaxialTubularOrderMessage;
     }
