@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <numbers>
@@ -177,15 +178,15 @@ TEST_F(ClineDialogTest, EighthWaveSectionCouplesLessThanQuarterWave)
     // k = 10^-0.5 at 45 degrees: k' = k / (1 + sqrt(1 - k^2)) = 0.162278 -> 15.795 dB (by hand).
     TClineDes dialog;
     Mode(dialog, "C");
-    Type(dialog, "Edit5", "50");
-    Type(dialog, "Edit6", "10");
-    Type(dialog, "Edit7", "45");
+    Edit(dialog, "Edit5")->setText("50");
+    Edit(dialog, "Edit6")->setText("10");
+    Edit(dialog, "Edit7")->setText("45");
     Calc(dialog);
     const double k = 0.162278;
     EXPECT_NEAR(dialog.Values().result2, 50.0 * std::sqrt((1.0 + k) / (1.0 - k)), 1e-3);
     Mode(dialog, "Z");
-    Type(dialog, "Edit5", "36.038");
-    Type(dialog, "Edit6", "69.371");
+    Edit(dialog, "Edit5")->setText("36.038");
+    Edit(dialog, "Edit6")->setText("69.371");
     Calc(dialog);
     EXPECT_NEAR(dialog.Values().result2, 15.795, 2e-3);
 }
@@ -229,12 +230,12 @@ TEST_F(ClineDialogTest, RodAndBarPairsHaveTheTypedModesInTheField)
         SCOPED_TRACE(std::string(c.structure) + " t " + c.thickness + " er " + c.er + " " + c.zoe + "/" + c.zoo);
         TClineDes dialog;
         Choose(dialog, c.structure);
-        Type(dialog, "Edit1", "1");
-        Type(dialog, "Edit2", c.er);
-        Type(dialog, "Edit5", c.zoo);
-        Type(dialog, "Edit6", c.zoe);
+        Edit(dialog, "Edit1")->setText("1");
+        Edit(dialog, "Edit2")->setText(c.er);
+        Edit(dialog, "Edit5")->setText(c.zoo);
+        Edit(dialog, "Edit6")->setText(c.zoe);
         if (c.medium == TemMedium::RectBar) {
-            Type(dialog, "Edit8", c.thickness);
+            Edit(dialog, "Edit8")->setText(c.thickness);
         }
         Calc(dialog);
         const ClineValues& v = dialog.Values();
@@ -249,8 +250,8 @@ TEST_F(ClineDialogTest, RodAndBarPairsHaveTheTypedModesInTheField)
 TEST_F(ClineDialogTest, RodWiderThanGroundPlaneSpacingAddsOne)
 {
     TClineDes dialog;
-    Type(dialog, "Edit5", "5");
-    Type(dialog, "Edit6", "10");
+    Edit(dialog, "Edit5")->setText("5");
+    Edit(dialog, "Edit6")->setText("10");
     Calc(dialog);
     const ClineValues& v = dialog.Values();
     ASSERT_GT(v.width, 1.0);
@@ -269,9 +270,9 @@ TEST_F(ClineDialogTest, ThinStriplinePairHasCohnsExactModes)
 {
     TClineDes dialog;
     Choose(dialog, "SelectStripline");
-    Type(dialog, "Edit1", "0.25");
-    Type(dialog, "Edit2", "2.2");
-    Type(dialog, "Edit8", "0.00001");
+    Edit(dialog, "Edit1")->setText("0.25");
+    Edit(dialog, "Edit2")->setText("2.2");
+    Edit(dialog, "Edit8")->setText("0.00001");
     Calc(dialog);
     const ClineValues& v = dialog.Values();
     ASSERT_EQ(v.code, 0.0) << ui.LastMessage();
@@ -290,11 +291,11 @@ TEST_F(ClineDialogTest, StriplinePairHasTheAskedModesInTheField)
 {
     TClineDes dialog;
     Choose(dialog, "SelectStripline");
-    Type(dialog, "Edit1", "0.125");
-    Type(dialog, "Edit2", "2.2");
-    Type(dialog, "Edit5", "40");
-    Type(dialog, "Edit6", "62.5");
-    Type(dialog, "Edit8", "0.0014");
+    Edit(dialog, "Edit1")->setText("0.125");
+    Edit(dialog, "Edit2")->setText("2.2");
+    Edit(dialog, "Edit5")->setText("40");
+    Edit(dialog, "Edit6")->setText("62.5");
+    Edit(dialog, "Edit8")->setText("0.0014");
     Calc(dialog);
     const ClineValues& v = dialog.Values();
     ASSERT_LT(v.code, 100.0) << ui.LastMessage();
@@ -307,8 +308,8 @@ TEST_F(ClineDialogTest, StriplinePairHasTheAskedModesInTheField)
 TEST_F(ClineDialogTest, SwitchingTheComboKeepsTheNumbersUnderNewCaptions)
 {
     TClineDes dialog;
-    Type(dialog, "Edit5", "40");
-    Type(dialog, "Edit6", "60");
+    Edit(dialog, "Edit5")->setText("40");
+    Edit(dialog, "Edit6")->setText("60");
     LeaveEdit(dialog, "Edit6");
     Mode(dialog, "C");
     EXPECT_FALSE(dialog.InputModeZ());
@@ -353,8 +354,8 @@ TEST_F(ClineDialogTest, KiloOhmInputsGiveOhmResults)
     CopyText(DimBlock->ImpedanceUnit, "KOhm");
     TClineDes dialog;
     EXPECT_EQ(Text(dialog, "Edit5"), "0.036 ");
-    Type(dialog, "Edit5", "0.036038");
-    Type(dialog, "Edit6", "0.069371");
+    Edit(dialog, "Edit5")->setText("0.036038");
+    Edit(dialog, "Edit6")->setText("0.069371");
     Calc(dialog);
     EXPECT_NEAR(dialog.Values().result1, 50.0, 0.01);
     EXPECT_EQ(Text(dialog, "Edit12"), "50.000");
@@ -366,8 +367,8 @@ TEST_F(ClineDialogTest, CoveredMicrostripGivesAWidthAndAGap)
     TemBlock->dielectricConstant = 10.0;
     TClineDes dialog;
     Choose(dialog, "SelectMicrostrip");
-    Type(dialog, "Edit5", "45.23");  // a 20 dB coupler
-    Type(dialog, "Edit6", "55.28");
+    Edit(dialog, "Edit5")->setText("45.23");  // a 20 dB coupler
+    Edit(dialog, "Edit6")->setText("55.28");
     Calc(dialog);
     const ClineValues& v = dialog.Values();
     EXPECT_LT(v.code, 100.0) << ui.LastMessage();
@@ -388,12 +389,12 @@ TEST_F(ClineDialogTest, OpenMicrostripCouplerMeetsPublishedModel)
     TClineDes dialog;
     Choose(dialog, "SelectMicrostrip");
     Mode(dialog, "C");
-    Type(dialog, "Edit1", "0.0625");
-    Type(dialog, "Edit2", "4.4");
-    Type(dialog, "Edit5", "50");
-    Type(dialog, "Edit6", "13");
-    Type(dialog, "Edit8", "0.00001");
-    Type(dialog, "Edit9", "62.5");
+    Edit(dialog, "Edit1")->setText("0.0625");
+    Edit(dialog, "Edit2")->setText("4.4");
+    Edit(dialog, "Edit5")->setText("50");
+    Edit(dialog, "Edit6")->setText("13");
+    Edit(dialog, "Edit8")->setText("0.00001");
+    Edit(dialog, "Edit9")->setText("62.5");
     Calc(dialog);
     const ClineValues& v = dialog.Values();
     ASSERT_EQ(v.code, 0.0) << ui.LastMessage();
@@ -420,9 +421,9 @@ TEST_F(ClineDialogTest, CoveredMicrostripCouplersSpreadTheirGaps)
             TClineDes dialog;
             Choose(dialog, "SelectMicrostrip");
             Mode(dialog, "C");
-            Type(dialog, "Edit5", "50");
-            Type(dialog, "Edit6", coupling);
-            Type(dialog, "Edit9", cover);
+            Edit(dialog, "Edit5")->setText("50");
+            Edit(dialog, "Edit6")->setText(coupling);
+            Edit(dialog, "Edit9")->setText(cover);
             Calc(dialog);
             const ClineValues& v = dialog.Values();
             ASSERT_EQ(v.code, 0.0) << cover << " " << coupling << " " << ui.LastMessage();
@@ -484,8 +485,8 @@ TEST_F(ClineDialogTest, ModeCRefusesZeroDecibels)
 {
     TClineDes dialog;
     Mode(dialog, "C");
-    Type(dialog, "Edit5", "50");
-    Type(dialog, "Edit6", "0");
+    Edit(dialog, "Edit5")->setText("50");
+    Edit(dialog, "Edit6")->setText("0");
     Calc(dialog);
     EXPECT_EQ(ui.LastMessage(), "Coupling (dB) must be a number above 0 up to 300");
     EXPECT_EQ(dialog.Values().result2, 0.0);
@@ -496,7 +497,7 @@ TEST_F(ClineDialogTest, ZeroThicknessAtCalcIsTheDefault)
 {
     TClineDes dialog;
     Choose(dialog, "SelectBar");
-    Type(dialog, "Edit8", "0");
+    Edit(dialog, "Edit8")->setText("0");
     Calc(dialog);
     EXPECT_DOUBLE_EQ(dialog.Values().t, 0.1);
     EXPECT_GT(dialog.Values().width, 0.0);
@@ -507,7 +508,7 @@ TEST_F(ClineDialogTest, ZeroThicknessAtCalcIsTheDefault)
 TEST_F(ClineDialogTest, TextThatIsNoNumberIsNamedAtCalc)
 {
     TClineDes dialog;
-    Type(dialog, "Edit2", "abc");
+    Edit(dialog, "Edit2")->setText("abc");
     LeaveEdit(dialog, "Edit2");
     EXPECT_DOUBLE_EQ(dialog.Values().er, 1.0);
     EXPECT_EQ(Text(dialog, "Edit2"), "abc");
@@ -586,6 +587,122 @@ TEST_F(ClineDialogTest, EveryPairShownIsPositiveAndEveryOtherIsRefused)
     RecordProperty("shown", shown);
     RecordProperty("refused", refused);
     std::printf("pairs shown %d, refused %d\n", shown, refused);
+}
+
+
+// The coupled-line calculator's Calc ends: bars of a small fraction of an ohm want
+// strips hundreds of spacings wide, whose field the working mesh cannot hold; such a
+// press is refused naming the impedance fields and the spacing, and leaves the shown
+// results as they were, while ordinary pairs still get their width and gap.
+
+// A press must end within 10 s of processor time in a Release build; the sanitizers
+// run about five times slower.
+constexpr double PressSeconds = 50.0;
+
+struct Press {
+    const char* structure;
+    const char* mode;
+    const char* spacing;
+    const char* er;
+    const char* ghz;
+    const char* input1;
+    const char* input2;
+    const char* degrees;
+    const char* thickness;
+    const char* cover = "0";
+};
+
+// The calculator as ClineDialogTest opens it; Calc timed in processor seconds.
+class ClineCalcEndsTest : public ClineDialogTest {
+protected:
+    // Types the inputs and presses Calc; the press's processor seconds.
+    static double Calc(TClineDes& dialog, const Press& p)
+    {
+        dialog.findChild<QRadioButton*>(p.structure)->click();
+        dialog.findChild<QComboBox*>("Edit4")->setCurrentText(p.mode);
+        Edit(dialog, "Edit1")->setText(p.spacing);
+        Edit(dialog, "Edit2")->setText(p.er);
+        Edit(dialog, "Edit3")->setText(p.ghz);
+        Edit(dialog, "Edit5")->setText(p.input1);
+        Edit(dialog, "Edit6")->setText(p.input2);
+        Edit(dialog, "Edit7")->setText(p.degrees);
+        Edit(dialog, "Edit8")->setText(p.thickness);
+        Edit(dialog, "Edit9")->setText(p.cover);
+        const std::clock_t begin = std::clock();
+        dialog.findChild<QPushButton*>("Calc")->click();
+        return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+    }
+};
+
+// Drawn by the calculator's seeded sweep (bench/ClineSweepBench.cpp): each ran for
+// minutes in a Release build.
+TEST_F(ClineCalcEndsTest, SubOhmBarsAreRefusedNamingTheFields)
+{
+    const Press slow[] = {
+        {"SelectBar", "C", "729.673", "2.00387", "0.00759724", "0.0537081", "267.289", "113.876", "72.9673"},
+        {"SelectBar", "Z", "0.000212656", "1.11736", "0.0000917218", "0.0478599", "0.0478601", "126.882",
+         "0.0000180259"},
+        {"SelectBar", "C", "0.000283864", "1.16448", "0.0000492375", "0.0570003", "90.5542", "120.487",
+         "0.000000179442"},
+    };
+    for (const Press& p : slow) {
+        SCOPED_TRACE(p.spacing);
+        TClineDes dialog;
+        const ClineValues before = dialog.Values();
+        ui.ClearMessages();
+        EXPECT_LT(Calc(dialog, p), PressSeconds);
+        const std::string said = ui.LastMessage();
+        EXPECT_NE(said.find(" and "), std::string::npos) << said;
+        EXPECT_NE(said.find("Ground Plane Spacing"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string(p.mode) == "Z" ? "Even Impedance" : "Coupling (dB)"), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("nan"), std::string::npos) << said;
+        EXPECT_EQ(said.find("inf"), std::string::npos) << said;
+        EXPECT_EQ(dialog.Values().width, before.width);
+        EXPECT_EQ(dialog.Values().gap, before.gap);
+    }
+}
+
+// Thick strips on a thin, high-contrast substrate under a near cover: the field's slowest
+// fit the sweep found. Whether it ends with the pair or a refusal on time depends on the
+// machine; either way the press ends, and a refusal names the fields.
+TEST_F(ClineCalcEndsTest, SlowMicrostripFitEndsWithThePairOrARefusal)
+{
+    const Press p{"SelectMicrostrip", "C", "0.00181693", "5.50417", "0.559092", "0.633524", "2.56102", "55.1835",
+                  "0.0014", "0.0261336"};
+    TClineDes dialog;
+    ui.ClearMessages();
+    EXPECT_LT(Calc(dialog, p), PressSeconds);
+    if (ui.Messages().empty()) {
+        EXPECT_GT(dialog.Values().width, 0.0);
+        EXPECT_GT(dialog.Values().gap, 0.0);
+    } else {
+        EXPECT_NE(ui.LastMessage().find("Coupling (dB) and Impedance build no pair of lines on this Substrate Height"),
+                  std::string::npos)
+            << ui.LastMessage();
+    }
+}
+
+// Ordinary pairs of every structure still give a width and a gap, with no message.
+TEST_F(ClineCalcEndsTest, OrdinaryPairsStillGetTheirDimensions)
+{
+    const Press ordinary[] = {
+        {"SelectRod", "Z", "1", "1", "1", "36.038", "69.371", "90", "0"},
+        {"SelectBar", "C", "0.5", "1", "2", "50", "20", "90", "0.05"},
+        {"SelectStripline", "Z", "0.125", "2.2", "3", "40", "62.5", "90", "0.0014"},
+        {"SelectMicrostrip", "C", "0.0625", "4.4", "1", "50", "13", "90", "0.0014", "0.125"},
+    };
+    for (const Press& p : ordinary) {
+        SCOPED_TRACE(p.structure);
+        TClineDes dialog;
+        ui.ClearMessages();
+        EXPECT_LT(Calc(dialog, p), PressSeconds);
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        const ClineValues& v = dialog.Values();
+        EXPECT_LT(v.code, 100.0);
+        EXPECT_GT(v.width, 0.0);
+        EXPECT_GT(v.gap, 0.0);
+    }
 }
 
 } // namespace

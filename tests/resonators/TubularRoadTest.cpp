@@ -108,6 +108,28 @@ protected:
         return RunNBBSpec(nullptr);
     }
 
+    // The coaxial tubular's dialog at 1880 MHz, Zi 5, with ORDER and the band BW typed,
+    // Calc pressed from the Calc button; FOCUSED is where the cursor is left. A refused
+    // Calc is cancelled as the user would.
+    int CalcCoaxialTubular(const char* order, const char* bw, std::string& focused)
+    {
+        SpecBlock->DesignType = 18;
+        ui.OnDialog("NBB_Spec", [&focused, order, bw](QDialog& d) {
+            testing::ShowWithFocus(d);
+            Edit(d, "N")->setText(order);
+            Edit(d, "FO")->setText("1880");
+            Edit(d, "BW")->setText(bw);
+            Edit(d, "ZI")->setText("5");
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : std::string();
+            if (d.result() != QDialog::Accepted)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return Outcome(d);
+        });
+        return RunNBBSpec(nullptr);
+    }
+
     // Every slug and coupling gap, and the sleeve wall, at least what a shop holds (the
     // wall to the three decimals its diameters are shown with).
     // The tube window's Calc on the frame it proposes, then Close: the messages shown go
@@ -257,21 +279,7 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
         std::string messages;
         CalcOnProposal(messages);
         std::string focused;
-        SpecBlock->DesignType = 18;
-        ui.OnDialog("NBB_Spec", [&](QDialog& d) {
-            testing::ShowWithFocus(d);
-            Edit(d, "N")->setText(row.order);
-            Edit(d, "FO")->setText("1880");
-            Edit(d, "BW")->setText("50");
-            Edit(d, "ZI")->setText("5");
-            d.findChild<QPushButton*>("Calc")->setFocus();
-            d.findChild<QPushButton*>("Calc")->click();
-            focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : std::string();
-            if (d.result() != QDialog::Accepted)
-                d.findChild<QPushButton*>("Cancel")->click();
-            return Outcome(d);
-        });
-        const int result = RunNBBSpec(nullptr);
+        const int result = CalcCoaxialTubular(row.order, "50", focused);
         for (const auto& m : ui.Messages())
             messages += m.text + "\n";
         EXPECT_EQ(messages.find(TooManyTubularBranchesMessage), std::string::npos) << messages;
@@ -297,21 +305,7 @@ TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
         return Outcome(d);
     });
     std::string focused;
-    SpecBlock->DesignType = 18;
-    ui.OnDialog("NBB_Spec", [&](QDialog& d) {
-        testing::ShowWithFocus(d);
-        Edit(d, "N")->setText("5");
-        Edit(d, "FO")->setText("1880");
-        Edit(d, "BW")->setText("3000");
-        Edit(d, "ZI")->setText("5");
-        d.findChild<QPushButton*>("Calc")->setFocus();
-        d.findChild<QPushButton*>("Calc")->click();
-        focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : std::string();
-        if (d.result() != QDialog::Accepted)
-            d.findChild<QPushButton*>("Cancel")->click();
-        return Outcome(d);
-    });
-    EXPECT_NE(RunNBBSpec(nullptr), IdOk);
+    EXPECT_NE(CalcCoaxialTubular("5", "3000", focused), IdOk);
     EXPECT_FALSE(tubeOpened);
     EXPECT_EQ(ui.LastMessage().rfind("Bandwidth must be ", 0), 0u) << ui.LastMessage();
     EXPECT_EQ(focused, "BW");
