@@ -12,6 +12,7 @@ enum RefusalField : int {
     RefusedAtExternalImpedance = 5, // External Impedance
     RefusedAtRatio = 6,             // Term. Ratio
     RefusedAtDielectric = 7,        // Dielectric Constant
+    RefusedAtSlugDiameter = 8,      // Slug Diameter
 };
 
 } // namespace corvane

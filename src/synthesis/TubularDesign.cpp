@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "synthesis/EndMatch.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/NarrowBand.h"
 #include "synthesis/SynthesizeLC.h"
 
@@ -377,31 +378,16 @@ double ShortestRod(const CIRCUIT& c, double za, const SharedEnds& ends, int* whi
     return shortest;
 }
 
-// The least external impedance (ohms) at which every rod of a coaxial low-pass is as
-// long as a shop holds (`leastDeg`): the rods' inductance grows with it and the slugs
-// beside them shorten; infinite when none does.
-double LeastLowpassImpedance(const CIRCUIT& c, double za, double leastDeg)
-{
-    const auto fits = [&](double scale) {
-        const SharedEnds ends = ShareLineEnds(c, za, true, scale);
-        return ends.usedSlug == 0 && ShortestRod(c, za, ends) >= leastDeg;
-    };
-    double lo = 1.0, hi = 2.0;
-    while (!fits(hi) && hi < 1e9)
-        hi *= 2.0;
-    if (!fits(hi))
-        return HUGE_VAL;
-    for (int step = 0; step < 100 && hi - lo > 1e-9 * hi; ++step) {
-        const double mid = 0.5 * (lo + hi);
-        (fits(mid) ? hi : lo) = mid;
-    }
-    return hi * SpecBlock->SystemImpedance;
-}
+// A rod that came out shorter than a shop holds: which, and how long (inches).
+struct ShortRod {
+    int rod = 0;
+    double inches = 0.0;
+};
 
 // Writes the shared ends into the lines and their dimensions. False after a message when
-// the rods' ends take more than a slug's whole capacitance, or a rod comes out shorter
-// than a shop holds (then the external impedance that makes it long enough is named).
-bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches + 1>& slugC)
+// the rods' ends take more than a slug's whole capacitance; false, saying nothing, with
+// `shortRod` filled when a rod comes out shorter than a shop holds.
+bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches + 1>& slugC, ShortRod& shortRod)
 {
     CIRCUIT* c = CircuitBlock;
     const SPECDAT& spec = *SpecBlock;
@@ -416,21 +402,8 @@ bool CorrectRodLines(double fringe, const std::array<double, MaxTubularBranches 
         return false;
     }
     int rod = 0;
-    const double leastDeg = MinTubularPart / k;
-    if (const double shortest = ShortestRod(*c, za, ends, &rod); !(shortest >= leastDeg)) {
-        const DIMSET& dims = *DimBlock;
-        const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
-        const std::string unit = FieldText(dims.ImpedanceUnit);
-        const std::string lu = FieldText(dims.LengthUnit);
-        const double least = lowpass ? LeastLowpassImpedance(*c, za, leastDeg) : HUGE_VAL;
-        const std::string cause =
-            std::isfinite(least)
-                ? FormatText(RodTooShortLowpassAdvice, unit.c_str(),
-                             LimitText(least / zf * (1.0 + 1e-5), Allowed::AtLeast).c_str(), unit.c_str())
-                : std::string(RodTooShortAdvice);
-        ShowSystemMessage(FormatText(RodTooShortMessage, rod, SignificantText(k * shortest * dims.LengthFactor, 4).c_str(),
-                                     lu.c_str(), SignificantText(MinTubularPart * dims.LengthFactor, 4).c_str(), lu.c_str(),
-                                     cause.c_str()));
+    if (const double shortest = ShortestRod(*c, za, ends, &rod); !(shortest >= MinTubularPart / k)) {
+        shortRod = {rod, k * shortest};
         return false;
     }
     for (int i = 1; i <= n; ++i) {
@@ -789,7 +762,11 @@ double TubeCurveInterpolate(double x, double y)
     return p + (p - q) * std::log(y / lo.at) / std::log(lo.at / hi.at);
 }
 
-int SolveTubeDimensions(int couplingType)
+namespace {
+
+// The dimensions of every branch; 0 done, 1 after a message, ShortRodsRefused with
+// `shortRod` filled and nothing said.
+int SolveFrame(int couplingType, ShortRod& shortRod)
 {
     SPECDAT& spec = *SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -863,10 +840,86 @@ int SolveTubeDimensions(int couplingType)
             }
         }
     }
-    if (rods && !CorrectRodLines(fringe, slugC)) {
-        return 1;
+    if (rods && !CorrectRodLines(fringe, slugC, shortRod)) {
+        return shortRod.rod != 0 ? ShortRodsRefused : 1;
     }
     return 0;
+}
+
+// Whether the frame in the blocks, its slug diameter leaving `wall` inches to the tube
+// on either side, dimensions the design with every part a shop can make and the
+// buildable-part rule takes; the blocks are put back.
+bool MakeableAtWall(int couplingType, double wall)
+{
+    const BlockSnapshot before;
+    bool makeable = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        SPECDAT& spec = *SpecBlock;
+        spec.TubularDim[TubeDim::SlugDiameter] = Dim(TubeDim::InnerDiameter) - 2.0 * wall;
+        spec.LoZ = CoaxImpedance(Dim(TubeDim::InnerDiameter), Dim(TubeDim::SlugDiameter), Dim(TubeDim::SleeveEr));
+        ShortRod ignored;
+        makeable = SolveFrame(couplingType, ignored) == 0 && TubularPartsBelowShopLimit().empty() &&
+                   !LeaveOutIdleParts(*SpecBlock);
+    }
+    before.Restore();
+    return makeable;
+}
+
+// Halvings of the inner diameter the search for the sleeve wall tries.
+constexpr int WallGridHalvings = 40;
+
+// The least slug diameter, above the one typed, at which a coaxial low-pass's rods are as
+// long as a shop holds (a larger slug has a lower impedance and its line less
+// inductance), with every part still one a shop can make: in display units, printed so
+// that it builds; empty when none. Found on the walls the slugs leave, from a grid fixed
+// by the inner diameter, so that every refused slug names the same one.
+std::string LeastSlugDiameterFor(int couplingType)
+{
+    const double id = Dim(TubeDim::InnerDiameter);
+    const double lf = DimBlock->LengthFactor;
+    const double typedWall = 0.5 * (id - Dim(TubeDim::SlugDiameter));
+    const auto builds = [couplingType](double wall) { return MakeableAtWall(couplingType, wall); };
+    const double wall = NearestPassingEdge(typedWall, false, 0.5 * id, WallGridHalvings, builds);
+    if (!std::isfinite(wall))
+        return {};
+    const auto buildsShown = [&builds, id, lf](double shown) { return builds(0.5 * (id - shown / lf)); };
+    return LimitText((id - 2.0 * wall) * lf, Allowed::AtLeast, buildsShown);
+}
+
+} // namespace
+
+int SolveTubeDimensions(int couplingType, bool nameSlugDiameter)
+{
+    ShortRod shortRod;
+    const BlockSnapshot start;
+    const int outcome = SolveFrame(couplingType, shortRod);
+    if (outcome != ShortRodsRefused)
+        return outcome;
+    const DIMSET& dims = *DimBlock;
+    const std::string lu = FieldText(dims.LengthUnit);
+    std::string advice = RodTooShortAdvice;
+    int refusal = 1;
+    if (SpecBlock->DesignType == CoaxialLowpass) {
+        refusal = ShortRodsRefused;
+        advice = RodTooShortImpedanceAdvice;
+        if (nameSlugDiameter) {
+            // The search solves the frame again from where this solve started.
+            const BlockSnapshot solved;
+            start.Restore();
+            const std::string least = LeastSlugDiameterFor(couplingType);
+            solved.Restore();
+            if (!least.empty()) {
+                advice = FormatText(RodTooShortSlugAdvice, lu.c_str(), least.c_str());
+                refusal = RefusedAtSlugDiameter;
+            }
+        }
+    }
+    ShowSystemMessage(FormatText(RodTooShortMessage, shortRod.rod,
+                                 SignificantText(shortRod.inches * dims.LengthFactor, 4).c_str(), lu.c_str(),
+                                 SignificantText(MinTubularPart * dims.LengthFactor, 4).c_str(), lu.c_str(),
+                                 advice.c_str()));
+    return refusal;
 }
 
 } // namespace corvane

@@ -15,6 +15,7 @@
 
 #include "design/Blocks.h"
 #include "design/BuildablePart.h"
+#include "design/RefusalField.h"
 
 namespace corvane {
 
@@ -56,8 +57,17 @@ inline constexpr const char* SlugsTooSmallMessage =
 inline constexpr const char* RodTooShortMessage =
     "Rod %d would be %s %s long, less than the %s %s a shop can hold: the slugs beside it hold more inductance "
     "than its inductor needs; %s <* Any Key *>";
-inline constexpr const char* RodTooShortLowpassAdvice =
-    "External Impedance (%s) must be at least %s %s for these slugs, or use a larger slug diameter";
+inline constexpr const char* RodTooShortSlugAdvice =
+    "Slug Diameter (%s) must be at least %s in this tube (a lower slug impedance), or raise the External "
+    "Impedance of the design";
+inline constexpr const char* RodTooShortImpedanceAdvice =
+    "no slug diameter a shop can make in this tube holds little enough: raise the External Impedance of the design";
+// Said by the low-pass dialog, before the dimensions window opens on a frame whose rods
+// come out too short at the typed impedance.
+inline constexpr const char* ShortRodsImpedanceMessage =
+    "External Impedance (%s) must be at least %s %s for the tube the dimensions window opens with: below it the "
+    "slugs hold more inductance than the rods beside them need, and a rod comes out shorter than the %s %s a "
+    "shop can hold";
 inline constexpr const char* RodTooShortAdvice = "use a larger slug diameter against the inner diameter";
 inline constexpr const char* CoilBelowOneTurnMessage =
     "Coil %d needs less than one turn at %.3f %s: the frequency is too high for coils, use Rod <* Any Key *>";
@@ -116,8 +126,11 @@ int DesignTubularElements(int couplingType);
 // 0 done, 1 after OutOfRangeMessage.
 int CheckSlugRange();
 // The dimensions of every branch of a tubular design (types 18 and 21); 0 done, 1
-// after a failure message.
-int SolveTubeDimensions(int couplingType);
+// after a failure message. A coaxial low-pass whose rods come out shorter than a shop
+// holds is refused with ShortRodsRefused, or, with `nameSlugDiameter` and a larger slug
+// diameter that mends it, with RefusedAtSlugDiameter naming that diameter.
+inline constexpr int ShortRodsRefused = -1;
+int SolveTubeDimensions(int couplingType, bool nameSlugDiameter = false);
 // After SolveTubeDimensions: empty when every slug, gap and sleeve wall is at least
 // MinTubularPart, else which one is less and what forces it (lengths in display units).
 std::string TubularPartsBelowShopLimit();

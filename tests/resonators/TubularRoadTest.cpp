@@ -585,46 +585,80 @@ namespace corvane {
 namespace {
 
 // A coaxial low-pass whose slug lines hold more inductance than the rods beside them
-// need: rods of -7.347 degrees (-128 mil) were kept at an external impedance of 0.05
-// ohm, and of -0.611 and -0.346 degrees at 8819.6 MHz between 23.9 ohm. Now refused
-// with the external impedance that makes every rod as long as a shop holds; that
-// impedance typed back builds with every kept line and dimension positive, 1 % below
-// it is refused.
+// need (rods of -7.347 degrees were once kept at an external impedance of 0.05 ohm). The
+// share of the slugs falls as the external impedance rises and as the slug impedance
+// falls (a larger slug in the same tube). On the frame the tube window opens with, the
+// low-pass dialog refuses the impedance before that window opens, naming the least that
+// builds; on a frame typed in the window, the window names the least slug diameter.
+// Each named value typed back builds, 1 % and 10 % beyond are refused naming the same.
 class CoaxialLowpassRodsTest : public TubularRoadTest {
 protected:
     struct Spec {
         const char* fc;
         const char* bwc;
         const char* ratio;
-        Frame frame;
     };
 
-    // The low-pass dialog at ZE, then Calc on the window's proposed frame; the outcome.
-    int Design(const Spec& spec, const std::string& ze, std::string& messages)
+    // The low-pass dialog at ZE; its Calc, then, where the tube window opens, Calc there on
+    // what it shows with the slug diameter SD typed unless empty. What was said goes to
+    // messages_, where the cursor was left to focused_ (the window's field where the
+    // window refused); the outcome.
+    int Design(const Spec& spec, const std::string& ze, const std::string& sd = "")
     {
-        messages.clear();
+        messages_.clear();
+        focused_.clear();
+        tubeOpened_ = false;
         ui.ClearMessages();
         listing_.clear();
-        // A typed frame: the window's proposal follows the design, the limit holds for one frame.
-        ScriptTube(spec.frame);
+        // The window's proposal follows the design: each trial starts from none.
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+        SpecBlock->RealisationLetter = 'R';
+        ui.OnDialog("TubeDimens", [this, sd](QDialog& d) {
+            tubeOpened_ = true;
+            testing::ShowWithFocus(d);
+            d.findChild<QComboBox*>("RL")->setCurrentText("Rod");
+            if (!sd.empty())
+                Edit(d, "SDT")->setText(QString::fromStdString(sd));
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            QWidget* focus = d.focusWidget();
+            if (focus != nullptr && qobject_cast<QLineEdit*>(focus) != nullptr)
+                focused_ = focus->objectName().toStdString();
+            listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
         SpecBlock->DesignType = 21;
-        ui.OnDialog("LCLH_Spec", [spec, ze](QDialog& d) {
+        ui.OnDialog("LCLH_Spec", [this, spec, ze](QDialog& d) {
+            testing::ShowWithFocus(d);
             Edit(d, "N")->setText("5");
             Edit(d, "FC")->setText(spec.fc);
             Edit(d, "BWC")->setText(spec.bwc);
             Edit(d, "RP")->setText("0.01");
             Edit(d, "T")->setText(spec.ratio);
             Edit(d, "ZE")->setText(QString::fromStdString(ze));
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(0);
+            d.findChild<QPushButton*>("Calc")->setFocus();
             d.findChild<QPushButton*>("Calc")->click();
+            if (!tubeOpened_ && d.focusWidget() != nullptr)
+                focused_ = d.focusWidget()->objectName().toStdString();
             if (d.result() != QDialog::Accepted)
                 d.findChild<QPushButton*>("Cancel")->click();
             return Outcome(d);
         });
         const int outcome = RunLCLHSpec(nullptr);
         for (const auto& m : ui.Messages())
-            if (messages.find(m.text) == std::string::npos)
-                messages += m.text + "\n";
+            if (messages_.find(m.text) == std::string::npos)
+                messages_ += m.text + "\n";
         return outcome;
+    }
+
+    // The value the message names after PREFIX; NaN where it names none.
+    double Named(const std::string& prefix) const
+    {
+        const auto at = messages_.find(prefix);
+        return at == std::string::npos ? std::nan("") : std::stod(messages_.substr(at + prefix.size()));
     }
 
     void ExpectNothingNegative() const
@@ -640,35 +674,67 @@ protected:
         EXPECT_EQ(listing_.find("-"), std::string::npos) << listing_;
         EXPECT_EQ(listing_.find("nan"), std::string::npos) << listing_;
     }
+
+    std::string messages_, focused_;
+    bool tubeOpened_ = false;
 };
 
-TEST_F(CoaxialLowpassRodsTest, ARodShorterThanAShopHoldsNamesTheExternalImpedance)
+TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTubeWindow)
 {
-    // Quarter-wave tubes with a shop's sleeve wall, rods of a tenth of the slug.
-    const Spec specs[] = {{"1880", "3", "1", {"Rod", "1.08", "1.06", "0", "0.106"}},
-                          {"8819.626155", "12.435123", "7.452933", {"Rod", "0.23", "0.21", "0", "0.021"}}};
-    const char* typed[] = {"0.05", "23.879395"};
-    {
-        // At 8819.6 MHz this frame's rods cannot give the largest inductor's reactance:
-        // refused for that, nothing negative kept.
-        std::string messages;
-        EXPECT_EQ(Design(specs[1], typed[1], messages), IdCancel) << messages;
-        EXPECT_NE(messages.find("Out of Range"), std::string::npos) << messages;
-    }
-    for (int k = 0; k < 1; ++k) {
-        SCOPED_TRACE(typed[k]);
-        std::string messages;
-        EXPECT_EQ(Design(specs[k], typed[k], messages), IdCancel) << messages;
-        const std::string prefix = "External Impedance (Ohm) must be at least ";
-        const auto at = messages.find(prefix);
-        ASSERT_NE(at, std::string::npos) << messages;
-        EXPECT_NE(messages.find("a shop can hold"), std::string::npos) << messages;
-        const double limit = std::stod(messages.substr(at + prefix.size()));
-        EXPECT_EQ(Design(specs[k], FormatText("%.9g", limit), messages), IdOk) << messages;
-        EXPECT_EQ(messages.find("Rod "), std::string::npos) << messages;
+    struct Row {
+        Spec spec;
+        const char* ze;
+    };
+    const Row rows[] = {{{"1880", "3", "1"}, "0.05"},
+                        {{"1880", "3", "1"}, "0.5"},
+                        {{"500", "0.1", "1"}, "0.1"},
+                        {{"8819.626155", "12.435123", "7.452933"}, "0.2"}};
+    const std::string prefix = "External Impedance (Ohm) must be at least ";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm");
+        EXPECT_EQ(Design(row.spec, row.ze), IdCancel) << messages_;
+        EXPECT_FALSE(tubeOpened_) << messages_;
+        EXPECT_EQ(focused_, "ZE") << messages_;
+        const double limit = Named(prefix);
+        ASSERT_TRUE(std::isfinite(limit)) << messages_;
+        // Beyond it refused: where at the impedance, naming the same; just below the edge
+        // the window may solve and the kept rods then be refused by the buildable-part rule.
+        for (const double beyond : {1.01, 1.1}) {
+            EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit / beyond)), IdCancel) << messages_;
+            if (!tubeOpened_) {
+                EXPECT_EQ(focused_, "ZE");
+                EXPECT_EQ(Named(prefix), limit) << messages_;
+            }
+        }
+        EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit)), IdOk) << messages_;
+        EXPECT_EQ(messages_, "");
         ExpectNothingNegative();
-        EXPECT_EQ(Design(specs[k], FormatText("%.9g", limit / 1.01), messages), IdCancel) << messages;
-        EXPECT_NE(messages.find(prefix), std::string::npos) << messages;
+    }
+}
+
+TEST_F(CoaxialLowpassRodsTest, ASlugTooThinForTheRodsNamesTheSlugDiameterInTheTubeWindow)
+{
+    struct Row {
+        Spec spec;
+        const char* sd; // typed in the window: a tenth or less of the proposed tube
+    };
+    const Row rows[] = {{{"1880", "0.1", "1"}, "0.1"}, {{"1000", "0.1", "1"}, "0.2"}, {{"500", "0.1", "1"}, "0.3"}};
+    const std::string prefix = "Slug Diameter (in) must be at least ";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.spec.fc) + " MHz, slugs " + row.sd);
+        EXPECT_EQ(Design(row.spec, "50", row.sd), IdCancel) << messages_;
+        EXPECT_TRUE(tubeOpened_);
+        EXPECT_EQ(focused_, "SDT") << messages_;
+        const double limit = Named(prefix);
+        ASSERT_TRUE(std::isfinite(limit)) << messages_;
+        for (const double beyond : {1.01, 1.1}) {
+            EXPECT_EQ(Design(row.spec, "50", FormatText("%.9g", limit / beyond)), IdCancel) << messages_;
+            EXPECT_EQ(focused_, "SDT");
+            EXPECT_EQ(Named(prefix), limit) << messages_;
+        }
+        EXPECT_EQ(Design(row.spec, "50", FormatText("%.9g", limit)), IdOk) << messages_;
+        EXPECT_EQ(messages_, "");
+        ExpectNothingNegative();
     }
 }
 

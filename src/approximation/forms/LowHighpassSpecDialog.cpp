@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "design/RefusalField.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
+#include "design/LimitText.h"
+#include "design/TextFormat.h"
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "prototype/Prototype.h"
@@ -69,6 +72,41 @@ constexpr FieldRange StubDegrees{0.0, 90.0, false, false};
 // Stubs with inverters are built between two resistive ends only: from a single
 // termination's open or shorted end they miss the asked high-pass by tens of dB.
 bool NeedsTwoEnds(int designType) { return designType == InverterHighpass; }
+
+// Halvings of the highest impedance the search for the least external impedance tries.
+constexpr int ImpedanceGridHalvings = 60;
+
+// A coaxial low-pass whose rods, on the frame the tube window opens with, come out
+// shorter than a shop holds at the typed impedance (the slug lines beside them hold
+// more inductance than they need, and that share falls as the impedance rises): refused
+// here, naming the least external impedance at which that window's Calc dimensions the
+// design with every part buildable, before a window opens that has no such field. 0
+// when the window may open.
+int RodsTakeTheImpedance()
+{
+    if (OpeningCalcOutcome() != ShortRodsRefused)
+        return 0;
+    const DIMSET& dims = *DimBlock;
+    const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
+    const BlockSnapshot typed;
+    const auto opens = [](double ohms) {
+        SpecBlock->SystemImpedance = ohms;
+        return OpeningCalcOutcome(true) == 0;
+    };
+    const double least =
+        NearestPassingEdge(SpecBlock->SystemImpedance, true, FieldRanges::Impedance.high, ImpedanceGridHalvings, opens);
+    std::string named;
+    if (std::isfinite(least))
+        named = LimitText(least / zf, Allowed::AtLeast, [&opens, zf](double shown) { return opens(shown * zf); });
+    typed.Restore();
+    if (named.empty())
+        return 0; // the window says what limits its frame
+    const std::string zu = UnitName(dims.ImpedanceUnit);
+    const std::string lu = FieldText(dims.LengthUnit);
+    ShowSystemMessage(FormatText(ShortRodsImpedanceMessage, zu.c_str(), named.c_str(), zu.c_str(),
+                                 SignificantText(MinTubularPart * dims.LengthFactor, 4).c_str(), lu.c_str()));
+    return RefusedAtExternalImpedance;
+}
 
 const char* HelpPageOf(int designType)
 {
@@ -263,6 +301,9 @@ int TLCLH_Spec::Realise(int designType)
     case LumpedHighpass:
         return SynthesizeLC();
     case TubularLowpass:
+        if (const int refused = RodsTakeTheImpedance(); refused != 0) {
+            return refused;
+        }
         TemBlock->spacingsApplied = 0;
         if (RunTubeDimens() != 0) {
             return 1;
@@ -326,7 +367,7 @@ int TLCLH_Spec::Design(bool quietFrame)
         TemBlock->spacingsApplied = 0;
         return SolveTubeDimensions(SpecBlock->FinishOrCoupling);
     }
-    return Realise(SpecBlock->DesignType);
+    return FocusRefusedField(Realise(SpecBlock->DesignType), {{RefusedAtExternalImpedance, ui_->ZE}});
 }
 
 void TLCLH_Spec::CalcClick()

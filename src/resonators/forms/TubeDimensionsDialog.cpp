@@ -26,6 +26,7 @@
 #include "reports/DimensionReport.h"
 #include "reports/TextPage.h"
 #include "design/TemBlock.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/TubularDesign.h"
 #include "ui_TubeDimensionsDialog.h"
 
@@ -93,12 +94,6 @@ void RecomputeSlugImpedance()
 TTubeDimens::TTubeDimens(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTubeDimens>())
 {
     ui_->setupUi(this);
-    // The spacing listing would show dimensions this dialog is about to replace.
-    if (QWidget* listing = TemSpacingListing) {
-        TemSpacingListing = nullptr;
-        auto* frame = qobject_cast<QMdiSubWindow*>(listing->parentWidget());
-        frame != nullptr ? frame->close() : listing->close();
-    }
     SPECDAT& spec = *SpecBlock;
     ui_->RL->setCurrentIndex(spec.RealisationLetter == 'R' ? 1 : 0);
     if (Dim(TubeDim::SleeveEr) == 0.0) {
@@ -327,11 +322,18 @@ void TTubeDimens::ProposeMakeableSlug()
 void TTubeDimens::CalcClick()
 {
     BusyCursor hourglass;
+    Calc(true);
+}
+
+int TTubeDimens::Calc(bool nameSlugDiameter)
+{
     calculated_ = true;
     if (!UpdateData(true))
-        return; // the field's message is the answer; the blocks hold the last Calc's
+        return 1; // the field's message is the answer; the blocks hold the last Calc's
     ClearTemDimensions();
-    solved_ = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
+    const int outcome = SolveTubeDimensions(SpecBlock->FinishOrCoupling, nameSlugDiameter);
+    solved_ = outcome == 0;
+    FocusRefusedField(outcome, {{RefusedAtSlugDiameter, ui_->SDT}});
     TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
     if (solved_) {
         // Solved, but a part below what a shop can make is said, with its cause.
@@ -344,12 +346,34 @@ void TTubeDimens::CalcClick()
     for (int line = 0; line <= page->LastLine && line < TextPageLines; ++line) {
         ui_->Memo1->appendPlainText(QString::fromLatin1(page->Line[line]));
     }
+    return outcome;
 }
 
 void TTubeDimens::CallHelpClick() { OpenHelpPage("\\corv6jzm.htm"); }
 
+int OpeningCalcOutcome(bool judgeKept)
+{
+    const BlockSnapshot before;
+    int outcome = 1;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        TTubeDimens window;
+        outcome = window.Calc(false);
+        if (outcome == 0 && judgeKept && LeaveOutIdleParts(*SpecBlock))
+            outcome = 1;
+    }
+    before.Restore();
+    return outcome;
+}
+
 int RunTubeDimens()
 {
+    // The spacing listing would show dimensions this dialog is about to replace.
+    if (QWidget* listing = TemSpacingListing) {
+        TemSpacingListing = nullptr;
+        auto* frame = qobject_cast<QMdiSubWindow*>(listing->parentWidget());
+        frame != nullptr ? frame->close() : listing->close();
+    }
     TTubeDimens dialog;
     CurrentUi().RunModal(dialog);
     if (dialog.Solved()) {

@@ -25,6 +25,11 @@ public:
     // True once Calc has been pressed.
     bool Calculated() const { return calculated_; }
 
+    // Calc: 0 when every branch is dimensioned, else SolveTubeDimensions' refusal (a
+    // short rod names the slug diameter that mends it with `nameSlugDiameter`), or 1 for
+    // a field holding no number.
+    int Calc(bool nameSlugDiameter);
+
 public slots:
     void CalcClick();
     void CallHelpClick();
@@ -52,5 +57,10 @@ private:
 // failed solve has shown its message; closing without Calc shows
 // TubeNotCalculatedMessage).
 int RunTubeDimens();
+
+// What the window's Calc would give on the frame it opens with for the design in the
+// blocks (the one they hold, or its proposal), nothing said and every block put back;
+// with `judgeKept` a solve whose circuit keeps a part the buildable-part rule refuses is 1.
+int OpeningCalcOutcome(bool judgeKept = false);
 
 } // namespace corvane
