@@ -311,6 +311,45 @@ TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
     EXPECT_EQ(focused, "BW");
 }
 
+// The tube window opens every design at an internal impedance of a tenth of the system
+// impedance, whatever the dialog held, and fits it to its slugs: the couplings are
+// judged before it opens at that impedance, not at a typed one it replaces. An internal
+// impedance a millionth of the system one was refused "no band" at every order,
+// naming no field; such a design opens the window and its Calc on the proposal builds.
+TEST_F(TubularRoadTest, TheCouplingsAreJudgedAtTheImpedanceTheTubeWindowDesignsAt)
+{
+    struct Row {
+        const char* order;
+        const char* zi;
+        const char* ze;
+    };
+    const Row rows[] = {{"7", "0.00005", "50"}, {"5", "0.000001", "5"}, {"2", "0.00002", "75"}, {"7", "40000", "50"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("N ") + row.order + ", Zi " + row.zi + ", Ze " + row.ze);
+        ui.ClearMessages();
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->RealisationLetter = 'I';
+        std::string messages;
+        CalcOnProposal(messages);
+        SpecBlock->DesignType = 18;
+        ui.OnDialog("NBB_Spec", [row](QDialog& d) {
+            Edit(d, "N")->setText(row.order);
+            Edit(d, "FO")->setText("1880");
+            Edit(d, "BW")->setText("60");
+            Edit(d, "ZI")->setText(row.zi);
+            Edit(d, "ZE")->setText(row.ze);
+            d.findChild<QPushButton*>("Calc")->click();
+            if (d.result() != QDialog::Accepted)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return Outcome(d);
+        });
+        EXPECT_EQ(RunNBBSpec(nullptr), IdOk) << ui.LastMessage();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        EXPECT_EQ(SpecBlock->Order, std::stoi(row.order));
+        ExpectMakeable();
+    }
+}
+
 // An ordinary design, 5 poles at 1880 MHz and 60 MHz wide, Calc on the frame the
 // dialog proposes. With rods every slug, gap and rod is dimensioned, each coupling gap
 // giving its capacitor (face capacitance less the fringe it leaves, twice the

@@ -208,11 +208,13 @@ int ReadNbbInputs(TNBB_Spec& dialog)
 
 namespace {
 
-// The tubular couplings on the prototype as typed, every block put back: 0 when they
-// build, else as NarrowbandCouplingTransform refuses.
+// The tubular couplings on the prototype as typed, at the internal impedance the tube
+// window starts its design from (it replaces the dialog's), every block put back: 0
+// when they build, else as NarrowbandCouplingTransform refuses.
 int CouplingsTakeTheBand(int coupling)
 {
     const BlockSnapshot typed;
+    SpecBlock->InternalImpedance = TubeStartShare * SpecBlock->SystemImpedance;
     SpecBlock->FirstElement = 'T';
     const int coupled = NarrowbandCouplingTransform(coupling);
     typed.Restore();
