@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "design/BlockSnapshot.h"
@@ -892,7 +893,9 @@ std::string LeastSlugDiameterFor(int couplingType)
 int SolveTubeDimensions(int couplingType, bool nameSlugDiameter)
 {
     ShortRod shortRod;
-    const BlockSnapshot start;
+    // Only a search for the slug diameter solves again from where this solve starts.
+    const bool searched = nameSlugDiameter && SpecBlock->DesignType == CoaxialLowpass;
+    const std::unique_ptr<BlockSnapshot> start = searched ? std::make_unique<BlockSnapshot>() : nullptr;
     const int outcome = SolveFrame(couplingType, shortRod);
     if (outcome != ShortRodsRefused)
         return outcome;
@@ -903,10 +906,9 @@ int SolveTubeDimensions(int couplingType, bool nameSlugDiameter)
     if (SpecBlock->DesignType == CoaxialLowpass) {
         refusal = ShortRodsRefused;
         advice = RodTooShortImpedanceAdvice;
-        if (nameSlugDiameter) {
-            // The search solves the frame again from where this solve started.
+        if (start != nullptr) {
             const BlockSnapshot solved;
-            start.Restore();
+            start->Restore();
             const std::string least = LeastSlugDiameterFor(couplingType);
             solved.Restore();
             if (!least.empty()) {
