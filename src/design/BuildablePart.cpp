@@ -22,7 +22,11 @@ public:
         const BranchRecord& b = c_.Branch[i];
         branch_ = i;
         shunt_ = b.Series == 0;
-        const double fq = b.RefFrequency > 0.0 ? b.RefFrequency : c_.RefFrequency;
+        // An equaliser section's own frequency is only its loss reference, which its
+        // model does not read: its parts stand at the circuit's f0.
+        const bool section = b.Kind >= BranchKind::AllPass1 && b.Kind <= BranchKind::AmpCombo;
+        const double fq = b.RefFrequency > 0.0 && !(section && c_.RefFrequency > 0.0) ? b.RefFrequency
+                                                                                     : c_.RefFrequency;
         w_ = 2.0 * M_PI * fq;
         degScale_ = c_.RefFrequency > 0.0 && fq > 0.0 ? c_.RefFrequency / fq : 1.0;
         const bool equivalent = lines_ != LineModel::Physical;
@@ -70,6 +74,28 @@ public:
             Line(b.Value3, b.Value4, false);
             break;
         case BranchKind::StubTriple: Line(b.Value3, b.Value4, true); break;
+        // The equaliser sections by the parts their models are made of: the coupled
+        // coil of an all-pass counts once, at its whole inductance (the negative
+        // inductance of its T equivalent is the coupling); resistors are not judged.
+        case BranchKind::AllPass1:
+        case BranchKind::AmpSeries:
+        case BranchKind::AmpShunt:
+            Capacitor(b.Value1, false);
+            Inductor(b.Value2, false);
+            break;
+        case BranchKind::AllPass2Lo:
+        case BranchKind::AllPass2Hi:
+            Capacitor(b.Value1, false);
+            Inductor(b.Value2, false);
+            Capacitor(b.Value3, false);
+            Inductor(b.Value4, false);
+            break;
+        case BranchKind::AmpCombo:
+            Capacitor(b.Value1, false);
+            Inductor(b.Value2, false);
+            Capacitor(b.Value4, false);
+            Inductor(b.Value5, false);
+            break;
         case BranchKind::InverterPi:
         case BranchKind::InverterTee:
         case BranchKind::Xformer: Finite(b.Value1); break;
