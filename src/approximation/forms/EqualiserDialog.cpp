@@ -103,6 +103,14 @@ private:
     QList<QPushButton*> buttons_;
 };
 
+// True where the two designs differ in their impedance at most.
+bool SameButImpedance(const EqualiserDesign& a, const EqualiserDesign& b)
+{
+    const auto impedanceOfB = std::make_unique<EqualiserDesign>(a);
+    impedanceOfB->SystemImpedance = b.SystemImpedance;
+    return *impedanceOfB == b;
+}
+
 } // namespace
 
 int RunEqualiserDesigner(QWidget* owner)
@@ -517,12 +525,24 @@ int TEQ_DES::DesignSections(bool shown)
     design_.SectionCount = std::max(design_.SectionCount, activeSection_);
     if (!(delay && autoRun_))
         return Evaluate();
-    return shown ? AutoDesign() : corvane::AutoDesign(design_, {});
+    if (!shown && optimised_ && SameButImpedance(design_, optimised_->read)) {
+        const double impedance = design_.SystemImpedance;
+        design_ = optimised_->designed;
+        design_.SystemImpedance = impedance;
+        return 0;
+    }
+    const auto asRead = std::make_unique<const EqualiserDesign>(design_);
+    const int result = shown ? AutoDesign() : corvane::AutoDesign(design_, {});
+    if (shown && result == 0)
+        optimised_ = std::make_unique<const Optimised>(Optimised{*asRead, design_});
+    return result;
 }
 
 void TEQ_DES::CalcClick()
 {
-    if (SectionsBuild([this] { return DesignSections(true); })) {
+    const bool builds = SectionsBuild([this] { return DesignSections(true); });
+    optimised_.reset();
+    if (builds) {
         Plot();
         calculated_ = 1;
     }

@@ -75,6 +75,14 @@ private:
     int WriteSectionsToJudge();
     double KeptRefFrequency() const;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part, int shownSection) const;
+    // The delay optimiser's sections in the Calc under way, and the fields as it read
+    // them: they do not depend on the impedance, so a trial that differs from the Calc
+    // there alone takes them rather than optimising again.
+    struct Optimised {
+        EqualiserDesign read;
+        EqualiserDesign designed;
+    };
+    std::unique_ptr<const Optimised> optimised_;
 
     std::unique_ptr<::Ui::TEQ_DES> ui_;
     EqualiserDesign design_;
