@@ -607,7 +607,39 @@ TEST_F(EqualiserDialogTest, SectionsWithPartsBeyondTheRuleAreRefusedAtTheFieldTh
         const CIRCUIT& kept = *CircuitBlock;
         EXPECT_TRUE(SectionPartsNoShopBuilds(kept, SpecBlock->SystemImpedance).empty());
         EXPECT_GE(kept.BranchCount, 1);
+        // 1 % beyond the limit is refused again.
+        const double beyond = std::stod(limit) * (rest.rfind("least", 0) == 0 ? 0.99 : 1.01);
+        *CircuitBlock = *std::make_unique<CIRCUIT>();
+        ui.ClearMessages();
+        EXPECT_EQ(design(c, c.edit, FormatText("%.6g", beyond)), IdCancel);
+        EXPECT_EQ(ui.LastMessage().rfind("Element values out of range: branch 1, a", 0), 0u) << ui.LastMessage();
     }
+}
+
+// The sections Finished keeps are judged as they then stand: a section changed after a
+// Calc whose sections built is refused at Finished, naming the part and its field.
+TEST_F(EqualiserDialogTest, FinishedRefusesSectionsChangedBeyondTheRuleAfterCalc)
+{
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                  LoadFlat(eq);
+                  Type(eq, "Edit6", "150");
+                  Type(eq, "Edit7", "0.5");
+                  Type(eq, "Edit8", "1");
+                  Click(eq, "Calc");
+                  ASSERT_TRUE(eq.IsCalculated());
+                  Type(eq, "Edit7", "0.00001"); // a 0.2 fF capacitor
+                  eq.UpdateData();
+                  ui.ClearMessages();
+                  Click(eq, "Finished");
+                  EXPECT_EQ(eq.result(), 0); // still open
+                  EXPECT_EQ(ui.LastMessage().rfind("Element values out of range: branch 1, a capacitor of 0.2 fF", 0),
+                            0u)
+                      << ui.LastMessage();
+                  EXPECT_NE(ui.LastMessage().find("Delay (nSec) must be at least"), std::string::npos);
+              }),
+              IdCancel);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }
 
 } // namespace
