@@ -22,17 +22,34 @@ public:
         const BranchRecord& b = c_.Branch[i];
         branch_ = i;
         shunt_ = b.Series == 0;
-        const double fq = b.RefFrequency > 0.0 ? b.RefFrequency : c_.RefFrequency;
+        // An equaliser section's own frequency is only its loss reference, which its
+        // model does not read: its parts stand at the circuit's f0.
+        const bool section = b.Kind >= BranchKind::AllPass1 && b.Kind <= BranchKind::AmpCombo;
+        const bool ownFrequency = b.RefFrequency > 0.0 && !(section && c_.RefFrequency > 0.0);
+        const double fq = ownFrequency ? b.RefFrequency : c_.RefFrequency;
         w_ = 2.0 * M_PI * fq;
         degScale_ = c_.RefFrequency > 0.0 && fq > 0.0 ? c_.RefFrequency / fq : 1.0;
         const bool equivalent = lines_ != LineModel::Physical;
         switch (b.Kind) {
         case BranchKind::C: Capacitor(b.Value1, true); break;
         case BranchKind::L: Inductor(b.Value1, true); break;
+        // LC pairs, and the equaliser sections by the parts their models are made of:
+        // the coupled coil of an all-pass counts once, at its whole inductance (the
+        // negative inductance of its T equivalent is the coupling); resistors are not
+        // judged.
         case BranchKind::PLC:
         case BranchKind::SLC:
-            Capacitor(b.Value1, false);
-            Inductor(b.Value2, false);
+        case BranchKind::AllPass1:
+        case BranchKind::AmpSeries:
+        case BranchKind::AmpShunt: Resonator(b.Value1, b.Value2); break;
+        case BranchKind::AllPass2Lo:
+        case BranchKind::AllPass2Hi:
+            Resonator(b.Value1, b.Value2);
+            Resonator(b.Value3, b.Value4);
+            break;
+        case BranchKind::AmpCombo:
+            Resonator(b.Value1, b.Value2);
+            Resonator(b.Value4, b.Value5);
             break;
         case BranchKind::CLC:
         case BranchKind::CCL:
@@ -121,6 +138,12 @@ private:
         } else {
             Reactance(1.0 / (w_ * farads), true, farads, alone);
         }
+    }
+    // A capacitor and an inductor together, neither alone where it stands.
+    void Resonator(double farads, double henries)
+    {
+        Capacitor(farads, false);
+        Inductor(henries, false);
     }
     void Inductor(double henries, bool alone)
     {

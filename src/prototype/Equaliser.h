@@ -49,6 +49,8 @@ struct EqualiserDesign {
     std::array<int32_t, EqMaxSections + 1> SectionKind{};     // 33: order 1 or 2; 34: EqAmpKind
     int32_t SectionCount = 1;            // M, 1..EqMaxSections
     int32_t DelayMode = EqMode::Auto;
+
+    bool operator==(const EqualiserDesign&) const = default;
 };
 
 // Mean, largest and smallest magnitude of x[1..n].

@@ -105,4 +105,30 @@ int BuildCircuit(const EqualiserDesign& design, CIRCUIT& target, double refFrequ
     return 0;
 }
 
+SectionMove MoveOfPart(const EqualiserDesign& design, int k, const UnbuildablePart& part)
+{
+    if (design.DesignType == DelayEqualizerType) {
+        const double tau = design.SectionValue[k];
+        if (design.SectionKind[k] == 2) {
+            // Near the least delay every part shrinks with the frequency scaling, which
+            // a longer delay mends; past Q = 1 a long delay's bridge coil and arm
+            // capacitors shrink and its bridge capacitor and shunt coil grow, which a
+            // shorter one mends.
+            return {SecondOrderQ(design.SectionFreq[k], tau) > 1.0 ? -1 : +1, 0};
+        }
+        // Both parts of a first-order section grow with its delay.
+        const bool smaller = part.fault == PartFault::LargeReactance && !part.capacitor;
+        return {smaller ? -1 : +1, 0};
+    }
+    // The series resonator's reactance at its resonance over Z0 (the shunt arm's is its
+    // inverse), which grows with the level and falls with the bandwidth: beyond 1 the
+    // parts refused are the series arm's large ones and the shunt arm's small ones,
+    // which a smaller ratio mends; below 1 the duals.
+    const AmplitudeElements e = AmplitudeParameters(design, k);
+    const double level = (e.a - 1.0) / std::sqrt(e.a);
+    const double width = (e.w0 / e.we) / (e.r * e.r - 1.0);
+    const bool bandwidthFirst = std::fabs(std::log(width)) > std::fabs(std::log(level));
+    return level * width > 1.0 ? SectionMove{-1, +1, bandwidthFirst} : SectionMove{+1, -1, bandwidthFirst};
+}
+
 } // namespace corvane

@@ -8,13 +8,17 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "approximation/forms/EqualiserDialog.h"
+#include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "support/DesignSetup.h"
 #include "support/SeededDraw.h"
 #include "support/DesignState.h"
@@ -477,6 +481,165 @@ TEST_F(EqualiserDialogTest, ReadoutsAreFixedAndTheScaleSpansTheCurve)
                 EXPECT_NEAR(10.0 * scale / spread, 1.0, 6e-3) << "scale " << scale << ", spread " << spread;
         });
     }
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The parts of the kept sections as the circuit model reads them (the capacitor and
+// inductor slots of each section kind), judged at the circuit's own reference frequency:
+// a capacitor under half a femtofarad, an inductor whose reactance is above a million
+// times the system impedance, or either one a short (a millionth of it).
+std::vector<std::string> SectionPartsNoShopBuilds(const CIRCUIT& c, double zs)
+{
+    struct Slots {
+        int32_t kind;
+        std::vector<int> capacitors, inductors;
+    };
+    const Slots sections[] = {
+        {BranchKind::AllPass1, {1}, {2}},         {BranchKind::AllPass2Lo, {1, 3}, {2, 4}},
+        {BranchKind::AllPass2Hi, {1, 3}, {2, 4}}, {BranchKind::AmpSeries, {1}, {2}},
+        {BranchKind::AmpShunt, {1}, {2}},         {BranchKind::AmpCombo, {1, 4}, {2, 5}},
+    };
+    const auto slot = [](const BranchRecord& b, int i) {
+        const double values[] = {b.Value1, b.Value2, b.Value3, b.Value4, b.Value5, b.Value6, b.Value7};
+        return values[i - 1];
+    };
+    const double w = 2.0 * M_PI * c.RefFrequency;
+    std::vector<std::string> found;
+    for (int k = 1; k <= c.BranchCount; ++k) {
+        const BranchRecord& b = c.Branch[k];
+        for (const Slots& s : sections) {
+            if (s.kind != b.Kind)
+                continue;
+            for (const int i : s.capacitors) {
+                const double farads = slot(b, i);
+                if (!(farads >= 0.5e-15) || 1.0 / (w * farads) < 1e-6 * zs)
+                    found.push_back(FormatText("branch %d value %d: capacitor %g F", k, i, farads));
+            }
+            for (const int i : s.inductors) {
+                const double x = w * slot(b, i);
+                if (!(x > 1e-6 * zs && x <= 1e6 * zs))
+                    found.push_back(FormatText("branch %d value %d: inductor of %g ohm", k, i, x));
+            }
+        }
+    }
+    return found;
+}
+
+// Sections the dialog accepts whose parts no shop can make: Calc refuses them, naming
+// the part and the field that moves it, and keeps nothing; the value it names, typed
+// back, builds a circuit every part of which the walk above passes.
+TEST_F(EqualiserDialogTest, SectionsWithPartsBeyondTheRuleAreRefusedAtTheFieldThatMovesThem)
+{
+    struct Case {
+        const char* what;
+        int32_t type;
+        int combo;                     // delay: mode; amplitude: section kind
+        const char* band;              // start,stop (MHz)
+        const char* zs;                // ohms
+        const char* edit5;             // section count (Auto) or active section
+        const char *f, *value, *third; // MHz; nSec or dB; order or MHz
+        const char* edit;              // the field named
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a first-order section of 1e-5 nSec: a 0.2 fF capacitor", DelayEqualizerType, EqMode::Manual, "100,200",
+         "50", "1", "150", "0.00001", "1", "Edit7", "Delay (nSec)"},
+        {"a second-order section of 10 ms: a 9e-3 aF capacitor, inductors of 6e7 and 4e-5 ohm", DelayEqualizerType,
+         EqMode::Manual, "100,200", "50", "1", "150", "10000000", "2", "Edit7", "Delay (nSec)"},
+        {"a second-order section at its least delay, 20 GHz, 1000 ohm: a 0.034 fF capacitor", DelayEqualizerType,
+         EqMode::Manual, "10000,30000", "1000", "1", "20000", "0.018379", "2", "Edit7", "Delay (nSec)"},
+        {"Auto, one section, 1 Mohm: a 0.005 fF capacitor", DelayEqualizerType, EqMode::Auto, "100,200", "1000000",
+         "1", "0", "0", "0", "Edit3", "Impedance (Ohm)"},
+        {"a series section of 6 dB over 1 kHz: a 0.2 fF capacitor", AmplitudeEqualizerType, EqAmpKind::Series,
+         "100,200", "50", "1", "150", "6", "0.001", "Edit8", "Equalizer BW(MHz)"},
+        {"a shunt section of 1e-6 dB over 100 MHz: a 0.0016 fF capacitor", AmplitudeEqualizerType, EqAmpKind::Shunt,
+         "100,200", "50", "1", "150", "0.000001", "100", "Edit7", "Equalizer dB"},
+        {"a constant-resistance section of 300 dB over 10 MHz: a 1e-4 fF capacitor", AmplitudeEqualizerType,
+         EqAmpKind::Constant, "100,200", "50", "1", "150", "300", "10", "Edit7", "Equalizer dB"},
+    };
+    const auto design = [this](const Case& c, const char* edit, const std::string& typed) {
+        return Run([&](TEQ_DES& eq) {
+            Source(eq, 2);
+            ui.TypeNext(c.band);
+            Click(eq, "Load");
+            // The flat data stays; the mode or section kind is kept.
+            Source(eq, 0);
+            eq.findChild<QComboBox*>("Edit4")->setCurrentIndex(c.combo);
+            Type(eq, "Edit3", c.zs);
+            Type(eq, "Edit5", c.edit5);
+            Type(eq, "Edit6", c.f);
+            Type(eq, "Edit7", c.value);
+            Type(eq, "Edit8", c.third);
+            if (edit != nullptr)
+                Type(eq, edit, typed.c_str());
+            Click(eq, "Calc");
+            eq.findChild<QRadioButton*>("OutPutItem1")->setChecked(true);
+            Click(eq, "Finished");
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpecBlock->DesignType = c.type;
+        const auto circuit = Bytes(*CircuitBlock);
+        ui.ClearMessages();
+        if (design(c, nullptr, {}) == IdOk) {
+            const std::vector<std::string> parts = SectionPartsNoShopBuilds(*CircuitBlock, SpecBlock->SystemImpedance);
+            for (const std::string& part : parts)
+                ADD_FAILURE() << "kept without a word: " << part;
+            continue;
+        }
+        EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+        const std::string message = ui.LastMessage();
+        EXPECT_EQ(message.rfind("Element values out of range: branch 1, a", 0), 0u) << message;
+        const std::string asked = std::string(c.name) + " must be at ";
+        const std::size_t at = message.find(asked);
+        ASSERT_NE(at, std::string::npos) << message;
+        const std::string rest = message.substr(at + asked.size());
+        const std::string limit = rest.substr(rest.find(' ') + 1, rest.find('!') - rest.find(' ') - 1);
+        SCOPED_TRACE(message);
+        ui.ClearMessages();
+        ASSERT_EQ(design(c, c.edit, limit), IdOk) << ui.LastMessage();
+        const CIRCUIT& kept = *CircuitBlock;
+        EXPECT_TRUE(SectionPartsNoShopBuilds(kept, SpecBlock->SystemImpedance).empty());
+        EXPECT_GE(kept.BranchCount, 1);
+        // 1 % beyond the limit is refused again.
+        const double beyond = std::stod(limit) * (rest.rfind("least", 0) == 0 ? 0.99 : 1.01);
+        *CircuitBlock = *std::make_unique<CIRCUIT>();
+        ui.ClearMessages();
+        EXPECT_EQ(design(c, c.edit, FormatText("%.6g", beyond)), IdCancel);
+        EXPECT_EQ(ui.LastMessage().rfind("Element values out of range: branch 1, a", 0), 0u) << ui.LastMessage();
+    }
+}
+
+// The sections Finished keeps are judged as they then stand: a section changed after a
+// Calc whose sections built is refused at Finished, naming the part and its field.
+TEST_F(EqualiserDialogTest, FinishedRefusesSectionsChangedBeyondTheRuleAfterCalc)
+{
+    const auto circuit = Bytes(*CircuitBlock);
+    EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                  LoadFlat(eq);
+                  Type(eq, "Edit6", "150");
+                  Type(eq, "Edit7", "0.5");
+                  Type(eq, "Edit8", "1");
+                  Click(eq, "Calc");
+                  ASSERT_TRUE(eq.IsCalculated());
+                  Type(eq, "Edit7", "0.00001"); // a 0.2 fF capacitor
+                  eq.UpdateData();
+                  ui.ClearMessages();
+                  Click(eq, "Finished");
+                  EXPECT_EQ(eq.result(), 0); // still open
+                  EXPECT_EQ(ui.LastMessage().rfind("Element values out of range: branch 1, a capacitor of 0.2 fF", 0),
+                            0u)
+                      << ui.LastMessage();
+                  EXPECT_NE(ui.LastMessage().find("Delay (nSec) must be at least"), std::string::npos);
+              }),
+              IdCancel);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }
 
 } // namespace

@@ -144,5 +144,81 @@ TEST(BuildableRods, AreJudgedByTheirRodsNotTheirCouplingLines)
     EXPECT_EQ(part->fault, PartFault::LowLine);
 }
 
+
+// An equaliser section is judged by the capacitors and inductors its model is made of,
+// at the circuit's f0 (the branch's own frequency is the loss reference of its Q, which
+// the section's model does not read); its resistors are no such part.
+TEST(BuildableEqualiserSection, IsJudgedByItsCapacitorsAndInductorsAtTheCircuitsFrequency)
+{
+    constexpr double GoodC = 1e-12, GoodL = 10e-9, AnyR = 1e12;
+    constexpr double ShortC = 1.0 / (2.0 * M_PI * F0 * 0.99e-6 * Zs);
+    struct Section {
+        const char* what;
+        int32_t kind;
+        int slot;     // the value made bad, from 1; 0 for none
+        double value; // there
+        bool builds;
+        PartFault fault;
+        bool capacitor;
+    };
+    const Section sections[] = {
+        {"a first-order all-pass of good parts", BranchKind::AllPass1, 0, 0, true, PartFault::NotFinite, false},
+        {"a first-order all-pass's 0.49 fF capacitor", BranchKind::AllPass1, 1, 0.49e-15, false,
+         PartFault::SmallCapacitor, true},
+        {"a first-order all-pass's coil of 1.01e6 Zs", BranchKind::AllPass1, 2, InductorOf(1.01e6 * Zs), false,
+         PartFault::LargeReactance, false},
+        {"a low-Q all-pass's 0.49 fF shunt capacitor", BranchKind::AllPass2Lo, 3, 0.49e-15, false,
+         PartFault::SmallCapacitor, true},
+        {"a low-Q all-pass's shunt inductor of 0.99e-6 Zs", BranchKind::AllPass2Lo, 4, InductorOf(0.99e-6 * Zs), false,
+         PartFault::SmallReactance, false},
+        {"a high-Q all-pass's bridge capacitor of 0.99e-6 Zs", BranchKind::AllPass2Hi, 1, ShortC, false,
+         PartFault::SmallReactance, true},
+        {"a high-Q all-pass's bridge inductor of 1.01e6 Zs", BranchKind::AllPass2Hi, 2, InductorOf(1.01e6 * Zs), false,
+         PartFault::LargeReactance, false},
+        {"a high-Q all-pass's shunt inductor of 0.99e6 Zs", BranchKind::AllPass2Hi, 4, InductorOf(0.99e6 * Zs), true,
+         PartFault::NotFinite, false},
+        {"a series loss section's 1e12-ohm resistor", BranchKind::AmpSeries, 3, AnyR, true, PartFault::NotFinite,
+         false},
+        {"a series loss section's 0.49 fF capacitor", BranchKind::AmpSeries, 1, 0.49e-15, false,
+         PartFault::SmallCapacitor, true},
+        {"a shunt loss section's inductor of 1.01e6 Zs", BranchKind::AmpShunt, 2, InductorOf(1.01e6 * Zs), false,
+         PartFault::LargeReactance, false},
+        {"a constant-resistance section's 0.49 fF shunt-arm capacitor", BranchKind::AmpCombo, 4, 0.49e-15, false,
+         PartFault::SmallCapacitor, true},
+        {"a constant-resistance section's shunt-arm inductor of 1.01e6 Zs", BranchKind::AmpCombo, 5,
+         InductorOf(1.01e6 * Zs), false, PartFault::LargeReactance, false},
+        {"a constant-resistance section's resistors", BranchKind::AmpCombo, 6, AnyR, true, PartFault::NotFinite, false},
+    };
+    for (const Section& row : sections) {
+        SCOPED_TRACE(row.what);
+        auto c = std::make_unique<CIRCUIT>();
+        c->RefFrequency = F0;
+        c->BranchCount = 1;
+        BranchRecord& b = c->Branch[1];
+        b.Kind = row.kind;
+        b.Series = 1;
+        b.RefFrequency = F0 / 1000.0;
+        // Good parts in every slot, resistors where the kind has them.
+        const bool allPass2 = row.kind == BranchKind::AllPass2Lo || row.kind == BranchKind::AllPass2Hi;
+        b.Value1 = GoodC;
+        b.Value2 = GoodL;
+        b.Value3 = allPass2 ? GoodC : AnyR;
+        b.Value4 = allPass2 ? GoodL : GoodC;
+        b.Value5 = GoodL;
+        b.Value6 = b.Value7 = AnyR;
+        double* values[] = {&b.Value1, &b.Value2, &b.Value3, &b.Value4, &b.Value5, &b.Value6, &b.Value7};
+        if (row.slot != 0) {
+            *values[row.slot - 1] = row.value;
+        }
+        const std::optional<UnbuildablePart> part = FirstUnbuildablePart(*c, Zs);
+        EXPECT_EQ(!part, row.builds);
+        if (part) {
+            EXPECT_EQ(part->fault, row.fault);
+            EXPECT_EQ(part->capacitor, row.capacitor);
+            EXPECT_EQ(part->value, row.value);
+        }
+    }
+}
+
 } // namespace
 } // namespace corvane

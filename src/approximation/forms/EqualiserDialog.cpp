@@ -7,11 +7,13 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/NumberText.h"
 #include "design/forms/EditNumbers.h"
@@ -100,6 +102,14 @@ public:
 private:
     QList<QPushButton*> buttons_;
 };
+
+// True where the two designs differ in their impedance at most.
+bool SameButImpedance(const EqualiserDesign& a, const EqualiserDesign& b)
+{
+    const auto impedanceOfB = std::make_unique<EqualiserDesign>(a);
+    impedanceOfB->SystemImpedance = b.SystemImpedance;
+    return *impedanceOfB == b;
+}
 
 } // namespace
 
@@ -503,21 +513,126 @@ int TEQ_DES::AutoDesign()
     });
 }
 
-void TEQ_DES::CalcClick()
+int TEQ_DES::DesignSections(bool shown)
 {
     reading_ = true;
-    const bool read = ReadFields(true);
+    const bool read = ReadFields(shown);
     reading_ = false;
     if (!read)
-        return;
+        return 1;
     const bool delay = design_.DesignType == DelayEqualizerType;
     autoRun_ = delay && (design_.DelayMode == EqMode::Auto || design_.DelayMode == EqMode::Optimise) ? 1 : 0;
     design_.SectionCount = std::max(design_.SectionCount, activeSection_);
-    const int result = delay && autoRun_ ? AutoDesign() : Evaluate();
-    if (result == 0) {
+    if (!(delay && autoRun_))
+        return Evaluate();
+    if (!shown && optimised_ && SameButImpedance(design_, optimised_->read)) {
+        const double impedance = design_.SystemImpedance;
+        design_ = optimised_->designed;
+        design_.SystemImpedance = impedance;
+        return 0;
+    }
+    const auto asRead = std::make_unique<const EqualiserDesign>(design_);
+    const int result = shown ? AutoDesign() : corvane::AutoDesign(design_, {});
+    if (shown && result == 0)
+        optimised_ = std::make_unique<const Optimised>(Optimised{*asRead, design_});
+    return result;
+}
+
+void TEQ_DES::CalcClick()
+{
+    const bool builds = SectionsBuild([this] { return DesignSections(true); });
+    optimised_.reset();
+    if (builds) {
         Plot();
         calculated_ = 1;
     }
+}
+
+bool TEQ_DES::SectionsBuild(const std::function<int()>& design)
+{
+    const auto heldOpened = std::make_unique<const Sections>(Sections{design_, activeSection_});
+    const Sections& opened = *heldOpened;
+    // A trial is this Calc from the sections as they were, its own sections put back.
+    const auto trial = [this, &opened] {
+        const auto now = std::make_unique<Sections>(Sections{design_, activeSection_});
+        design_ = opened.design;
+        activeSection_ = opened.active;
+        const int result = DesignSections(false) == 0 ? WriteSectionsToJudge() : 1;
+        design_ = now->design;
+        activeSection_ = now->active;
+        return result;
+    };
+    bool designed = false;
+    const auto judged = [this, &design, &designed] {
+        designed = design() == 0;
+        return designed ? WriteSectionsToJudge() : 1;
+    };
+    // Nothing reaches the design blocks before Finished keeps the sections.
+    const BlockSnapshot blocks;
+    const bool builds = CalcKeepingBuildableParts(judged, trial, [this, &opened](const UnbuildablePart& part) {
+        return FieldsMoving(part, opened.active);
+    });
+    blocks.Restore();
+    if (designed && !builds) {
+        design_ = opened.design;
+        activeSection_ = opened.active;
+        Plot(); // the optimiser drew the sections it was refused
+    }
+    return builds;
+}
+
+double TEQ_DES::KeptRefFrequency() const
+{
+    const bool join = CheckedIndex(*ui_->OutPut, "OutPut", 2) == 0;
+    return join ? CircuitBlock->RefFrequency : (design_.BandStart + design_.BandStop) / 2.0;
+}
+
+int TEQ_DES::WriteSectionsToJudge()
+{
+    auto sections = std::make_unique<CIRCUIT>();
+    if (BuildCircuit(design_, *sections, KeptRefFrequency(), SpecBlock->CenterFrequency) != 0)
+        return 1;
+    *CircuitBlock = *sections;
+    SpecBlock->SystemImpedance = design_.SystemImpedance;
+    return 0;
+}
+
+// The shown section's own fields move its parts, the likelier way first; every
+// capacitor scales inversely with the impedance. The optimiser's sections, and any
+// other section, move with the design alone.
+std::vector<MovingField> TEQ_DES::FieldsMoving(const UnbuildablePart& part, int shownSection) const
+{
+    const DIMSET& dim = *DimBlock;
+    const bool delay = design_.DesignType == DelayEqualizerType;
+    std::vector<MovingField> fields;
+    const int k = part.branch;
+    if (k == shownSection && !(delay && design_.DelayMode == EqMode::Auto)) {
+        const SectionMove move = MoveOfPart(design_, k, part);
+        const MovingField value = delay ? MovingField{ui_->Edit7, LabelName(ui_->Panel7), move.value, Delay.low,
+                                                      Delay.high * dim.TimeFactor}
+                                        : MovingField{ui_->Edit7, LabelName(ui_->Panel7), move.value,
+                                                      FieldRanges::Level.low, FieldRanges::Level.high};
+        const MovingField bandwidth{ui_->Edit8, LabelName(ui_->Panel8), move.bandwidth, 0.0,
+                                    FieldRanges::Frequency.high / dim.FrequencyFactor};
+        const std::array<MovingField, 2> order = move.bandwidthFirst ? std::array{bandwidth, value}
+                                                                     : std::array{value, bandwidth};
+        for (const MovingField& field : order) {
+            if (field.towards != 0) {
+                fields.push_back(field);
+            }
+        }
+        // Then each the other way, where the likelier way builds nothing.
+        for (std::size_t i = 0, n = fields.size(); i < n; ++i) {
+            MovingField other = fields[i];
+            other.towards = -other.towards;
+            fields.push_back(other);
+        }
+    }
+    if (part.fault == PartFault::SmallCapacitor) {
+        fields.push_back({ui_->Edit3, LabelName(ui_->Panel3), -1, FieldRanges::Impedance.low,
+                          FieldRanges::Impedance.high / dim.ImpedanceFactor});
+    }
+    return fields;
 }
 
 void TEQ_DES::DeleteClick()
@@ -558,6 +673,9 @@ void TEQ_DES::FinishedClick()
         reject();
         return;
     }
+    // The sections may have changed since Calc: they are kept only where they build.
+    if (!SectionsBuild([] { return 0; }))
+        return;
     finalCircuit_ = CheckedIndex(*ui_->OutPut, "OutPut", 2);
     CIRCUIT& circuit = *CircuitBlock;
     auto sections = std::make_unique<CIRCUIT>();

@@ -7,8 +7,10 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <vector>
 
 #include "prototype/Equaliser.h"
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
 class TEQ_DES;
@@ -55,6 +57,32 @@ private:
     void CutFileToBand();
     int LoadFlat(bool prompt);
     void SetDataPoint(int j, double f, double value);
+
+    // The sections and the section shown, as a Calc finds them.
+    struct Sections {
+        EqualiserDesign design;
+        int active;
+    };
+    // The sections from the fields as they read (`shown`: refusals said and the
+    // optimiser's passes drawn): 0 when designed.
+    int DesignSections(bool shown);
+    // `design` (0 when it leaves sections) under the buildable-part rule, the sections
+    // judged as Finished keeps them: true when every part builds; else the part and the
+    // field that moves it named, the sections as `design` found them.
+    bool SectionsBuild(const std::function<int()>& design);
+    // The sections alone in CircuitBlock, at the reference frequency Finished gives
+    // them, with their impedance: 0 done.
+    int WriteSectionsToJudge();
+    double KeptRefFrequency() const;
+    std::vector<MovingField> FieldsMoving(const UnbuildablePart& part, int shownSection) const;
+    // The delay optimiser's sections in the Calc under way, and the fields as it read
+    // them: they do not depend on the impedance, so a trial that differs from the Calc
+    // there alone takes them rather than optimising again.
+    struct Optimised {
+        EqualiserDesign read;
+        EqualiserDesign designed;
+    };
+    std::unique_ptr<const Optimised> optimised_;
 
     std::unique_ptr<::Ui::TEQ_DES> ui_;
     EqualiserDesign design_;
