@@ -677,9 +677,12 @@ TEST_F(ClineCalcEndsTest, SlowMicrostripFitEndsWithThePairOrARefusal)
         EXPECT_GT(dialog.Values().width, 0.0);
         EXPECT_GT(dialog.Values().gap, 0.0);
     } else {
-        EXPECT_NE(ui.LastMessage().find("Coupling (dB) and Impedance build no pair of lines on this Substrate Height"),
-                  std::string::npos)
-            << ui.LastMessage();
+        // Where the field fit left time to look, the coupling that builds is named.
+        const std::string said = ui.LastMessage();
+        EXPECT_TRUE(said.find("Coupling (dB) and Impedance build no pair of lines on this Substrate Height") !=
+                        std::string::npos ||
+                    said.rfind("Coupling (dB) must be at ", 0) == 0)
+            << said;
     }
 }
 

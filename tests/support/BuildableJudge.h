@@ -3,7 +3,8 @@
 // its own walk over the branch records, with the limits a user would name (a capacitor
 // under half a femtofarad, an inductor whose reactance at the centre is a million times
 // the system impedance, a line under 1 or over 1000 ohm or longer than a turn at the
-// centre). Lines that model the gaps of a coupled-rod network are judged by the rods.
+// centre). Lines that model the gaps of a coupled-rod network are judged by the rods;
+// an equaliser section by the capacitors and inductors it holds.
 
 #include <string>
 #include <vector>

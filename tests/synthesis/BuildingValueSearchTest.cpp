@@ -120,5 +120,26 @@ TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
                                                "the decade typed in";
 }
 
+// Where the outcome changes more than once inside the grid's bracket (a stub whose tuning
+// lands on a buildable network again a little longer), the limit named is past the band
+// that builds beyond the first edge: typed back it builds, and a hundredth beyond it, a
+// tenth beyond it and every value up to the typed one are refused, whatever was typed.
+TEST(BuildingValueSearch, ABandThatBuildsJustPastTheEdgeIsNotRefusedByTheLimit)
+{
+    testing::EnsureQApplication();
+    const auto builds = [](double value) { return value <= 40.6 || (value >= 43.0 && value <= 44.0); };
+    for (const char* typed : {"44.5", "46", "60", "89.9"}) {
+        SCOPED_TRACE(typed);
+        TrialField stub;
+        stub.builds = builds;
+        stub.edit.setText(typed);
+        const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
+        const FieldChange change = ChangeThatBuilds(fields, stub.Trial());
+        EXPECT_EQ(change.text, "Stub must be at most 44");
+        EXPECT_EQ(stub.edit.text(), typed);
+        EXPECT_LE(stub.trials, 60);
+    }
+}
+
 } // namespace
 } // namespace corvane

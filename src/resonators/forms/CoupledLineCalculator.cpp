@@ -10,9 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -531,6 +535,83 @@ std::string ClineFailure(const ClineValues& v)
     return {};
 }
 
+namespace {
+
+// Processor time a press may take, its Calc and the search for the coupling that
+// builds: it ends within ten seconds.
+constexpr double PressSeconds = 9.0;
+// The search's grid: the Coupling (dB) field's top halved down to below a ten-thousandth
+// of a dB; its bisection stops at a ten-thousandth of the limit.
+constexpr double CouplingGridTop = 300.0;
+constexpr int CouplingGridHalvings = 22;
+constexpr double CouplingPrecision = 1e-4;
+
+// Whether the pair typed builds at a coupling of `db`, quietly; each coupling tried once,
+// none begun once the longest trial so far would outrun the search's time.
+class CouplingTrials {
+public:
+    // The Calc's own time counts: it is the first trial, and the press's.
+    CouplingTrials(ClineStructure structure, const ClineValues& typed, double calcSeconds)
+        : structure_(structure), typed_(typed),
+          deadline_(std::clock() + static_cast<std::clock_t>((PressSeconds - calcSeconds) * CLOCKS_PER_SEC)),
+          longest_(calcSeconds)
+    {
+    }
+    bool Builds(double db)
+    {
+        if (const auto known = verdicts_.find(db); known != verdicts_.end())
+            return known->second;
+        if (std::clock() + static_cast<std::clock_t>(longest_ * CLOCKS_PER_SEC) >= deadline_) {
+            outOfTime_ = true;
+            return false;
+        }
+        const std::clock_t start = std::clock();
+        ClineValues v = typed_;
+        v.input2 = db;
+        bool builds = CheckClineInputs(structure_, false, v) == ClineRefusal::None;
+        if (builds) {
+            HeldMessages held(HeldMessages::Prompts::Hold);
+            CalculateCline(structure_, false, v);
+            builds = ClineFailure(v).empty();
+        }
+        longest_ = std::max(longest_, double(std::clock() - start) / CLOCKS_PER_SEC);
+        return verdicts_[db] = builds;
+    }
+    bool OutOfTime() const { return outOfTime_; }
+
+private:
+    ClineStructure structure_;
+    ClineValues typed_;
+    std::clock_t deadline_;
+    double longest_;
+    bool outOfTime_ = false;
+    std::map<double, bool> verdicts_;
+};
+
+} // namespace
+
+std::optional<CouplingLimit> CouplingThatBuilds(ClineStructure structure, const ClineValues& typed,
+                                                double calcSeconds)
+{
+    CouplingTrials trials(structure, typed, calcSeconds);
+    const auto builds = [&trials](double db) { return trials.Builds(db); };
+    // A looser coupling first (the tight end is where a pair runs out), then a tighter.
+    for (const bool looser : {true, false}) {
+        const double edge =
+            NearestPassingEdge(typed.input2, looser, CouplingGridTop, CouplingGridHalvings, builds, CouplingPrecision);
+        if (trials.OutOfTime())
+            return std::nullopt;
+        if (std::isnan(edge))
+            continue;
+        const Allowed side = looser ? Allowed::AtLeast : Allowed::AtMost;
+        const std::string text = LimitText(edge, side, builds, linecalc::LimitFigures);
+        if (trials.OutOfTime() || !builds(std::strtod(text.c_str(), nullptr)))
+            return std::nullopt;
+        return CouplingLimit{looser, text};
+    }
+    return std::nullopt;
+}
+
 void TClineDes::CalcClick()
 {
     if (!ReadClineEdits(true) || RefuseUncalculable()) {
@@ -538,6 +619,7 @@ void TClineDes::CalcClick()
     }
     ClineValues trial = values_;
     std::string cause;
+    const std::clock_t start = std::clock();
     {
         HeldMessages held;
         CalculateCline(Selected(), inputModeZ_, trial);
@@ -549,6 +631,15 @@ void TClineDes::CalcClick()
     if (!cause.empty()) {
         // The pair asked is no pair of lines: the results and fields stay as they were.
         const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
+        const double calcSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        if (const auto limit = inputModeZ_ ? std::nullopt : CouplingThatBuilds(Selected(), values_, calcSeconds)) {
+            FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " must be " +
+                                                     (limit->atLeast ? "at least " : "at most ") + limit->text +
+                                                     " for this " + name(ui_->Panel5) + " and " + name(ui_->Panel1) +
+                                                     ": a " + (limit->atLeast ? "tighter" : "looser") +
+                                                     " coupling builds no pair of lines");
+            return;
+        }
         FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " and " + name(ui_->Panel5) +
                                                  " build no pair of lines on this " + name(ui_->Panel1) + ": " +
                                                  cause);

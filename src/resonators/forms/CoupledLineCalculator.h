@@ -5,6 +5,7 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui {
@@ -44,6 +45,18 @@ void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v);
 // Why a calculated pair is no pair of lines (a failed search, a width or gap not a
 // positive number, a result not a number); empty for a pair that is built.
 std::string ClineFailure(const ClineValues& v);
+
+// The coupling (mode C, in dB) nearest the one typed at which the pair typed builds: a
+// looser one first, else a tighter one, found on the calculation itself from a fixed grid
+// (every coupling typed on the same side of an edge names the same one) and printed
+// rounded inward. Nothing where none builds, or where the search would outrun the
+// press's processor time (`calcSeconds` already spent on the Calc it follows).
+struct CouplingLimit {
+    bool atLeast = true; // a looser coupling (more dB) builds
+    std::string text;
+};
+std::optional<CouplingLimit> CouplingThatBuilds(ClineStructure structure, const ClineValues& typed,
+                                                double calcSeconds);
 
 class TClineDes : public HatchedDialog {
     Q_OBJECT

@@ -116,14 +116,37 @@ FieldGrid GridOf(const MovingField& field)
     return grid;
 }
 
+// The checks past an edge found, each a share of it further towards typed, out to the
+// tenth beyond it that a user may type next.
+constexpr double PastShares[] = {0.005, 0.01, 0.02, 0.03, 0.04, 0.06, 0.08, 0.1};
+constexpr int MostRebrackets = 6;
+
+// The first of the checks past `edge` (on the refused side, short of `typed`) that
+// builds; nothing when none does.
+std::optional<double> BuildsJustPast(double edge, double typed, int towards, FieldTrial& at)
+{
+    for (const double share : PastShares) {
+        const double value = edge - towards * share * std::abs(edge);
+        const bool shortOfTyped = towards > 0 ? value > typed : value < typed;
+        if (!shortOfTyped) {
+            break;
+        }
+        if (at.Builds(value)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 // The edge nearest `typed` on the field's building side, bracketed on the field's grid:
 // the points beyond typed up to the first decade are tried from it outwards, then the
 // decades beyond, then the halvings before the first decade that builds, nearest typed
 // first. The first point that builds is bisected against its grid neighbour nearer
 // typed (or typed itself, where that neighbour builds too), so that every typed value
-// between the same grid points names the same edge. A band of values that builds
-// between two further decades that do not is passed over, for a trial a decade where
-// none builds. Nothing where no decade beyond typed builds.
+// between the same grid points names the same edge. A value a little past that edge
+// (up to a tenth, short of typed) that builds all the same moves the edge past it. A
+// band of values that builds between two further decades that do not is passed over,
+// for a trial a decade where none builds. Nothing where no decade beyond typed builds.
 std::optional<double> NearestBuildingEdge(const MovingField& field, double typed, FieldTrial& at)
 {
     const FieldGrid grid = GridOf(field);
@@ -170,7 +193,23 @@ std::optional<double> NearestBuildingEdge(const MovingField& field, double typed
     if (nearer >= 0 && nearer < count && (beyond(points[nearer]) || !at.Builds(points[nearer]))) {
         outside = points[nearer];
     }
-    return PassingEdge(points[found], outside, [&at](double value) { return at.Builds(value); }, Resolution);
+    const auto builds = [&at](double value) { return at.Builds(value); };
+    double edge = PassingEdge(points[found], outside, builds, Resolution);
+    // The outcome may change more than once inside the bracket: a value a little past
+    // the edge found that builds all the same is one the limit must not refuse, so the
+    // edge is looked for again past it, short of typed (which is refused).
+    for (int round = 0; round < MostRebrackets; ++round) {
+        const std::optional<double> past = BuildsJustPast(edge, typed, field.towards, at);
+        if (!past) {
+            break;
+        }
+        // Bisected against the nearest value past it known not to build: the grid
+        // neighbour where that lies between it and typed, else typed.
+        const bool neighbourBetween = field.towards > 0 ? (outside < *past && outside > typed)
+                                                        : (outside > *past && outside < typed);
+        edge = PassingEdge(*past, neighbourBetween ? outside : typed, builds, Resolution);
+    }
+    return edge;
 }
 
 } // namespace
