@@ -273,6 +273,21 @@ bool StartHoldsAt(const KeptBlocks& kept, double hz)
     return AtBand(kept, hz, [] { return Tapped() && ConstructionHolds(); });
 }
 
+// Whether SpecBlock's notch at the band hz taps with everything else as typed: the
+// dialog's ratio and length checks both pass there.
+bool TapsAsTyped(const KeptBlocks& kept, double hz)
+{
+    return AtBand(kept, hz, [] { return Tapped(); });
+}
+
+// Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, at
+// its own length: the dialog's ratio check then passes or names the ratio to type, and
+// its length check passes.
+bool TapsAtItsLength(const KeptBlocks& kept, double hz)
+{
+    return AtBand(kept, hz, [] { return TappedAtTypedOrEqualEnds(GeometricCentre(*SpecBlock)); });
+}
+
 // Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
 // (a loaded line) at some length: the dialog's ratio and length checks then pass or name
 // what to type.
@@ -480,10 +495,15 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
     }
     if (!widest && !TapsAtSomeRatioOrLength(kept, typed)) {
         // Tapped at no ratio the dialog could name, nor (a loaded line) at any length: the
-        // band is the cause where a narrower one taps, at least between equal ends; there
-        // the ratio or the length is named in turn.
-        if (const std::optional<FoundLimit> taps = WidestWhere(kept, typed, TapsAtSomeRatioOrLength, 0)) {
-            widest = taps->text;
+        // band is the cause where a narrower one taps, at least between equal ends. The
+        // band named is the widest where it taps as typed; where none does, where it taps
+        // at its own length between equal ends, then at some length: the ratio's or the
+        // length's check names its own limit there in turn.
+        for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
+            if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, taps, 0)) {
+                widest = found->text;
+                break;
+            }
         }
     }
     if (!NotchTimeLeft()) {
