@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <map>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
+#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
 
 namespace corvane {
@@ -259,7 +259,10 @@ bool KeptHoldsAt(const KeptBlocks& kept, double hz)
         TrialDesign trial;
         return Tapped() && trial.Builds() && KeptNotchHoldsItsBand();
     });
-    Verdicts().Keep(hz, holds);
+    // A design the press's time cut short is no verdict on its band.
+    if (NotchTimeLeft()) {
+        Verdicts().Keep(hz, holds);
+    }
     return holds;
 }
 
@@ -268,6 +271,21 @@ bool KeptHoldsAt(const KeptBlocks& kept, double hz)
 bool StartHoldsAt(const KeptBlocks& kept, double hz)
 {
     return AtBand(kept, hz, [] { return Tapped() && ConstructionHolds(); });
+}
+
+// Whether SpecBlock's notch at the band hz taps with everything else as typed: the
+// dialog's ratio and length checks both pass there.
+bool TapsAsTyped(const KeptBlocks& kept, double hz)
+{
+    return AtBand(kept, hz, [] { return Tapped(); });
+}
+
+// Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, at
+// its own length: the dialog's ratio check then passes or names the ratio to type, and
+// its length check passes.
+bool TapsAtItsLength(const KeptBlocks& kept, double hz)
+{
+    return AtBand(kept, hz, [] { return TappedAtTypedOrEqualEnds(GeometricCentre(*SpecBlock)); });
 }
 
 // Whether SpecBlock's notch at the band hz taps at its ratio, or between equal ends, or
@@ -317,21 +335,22 @@ std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, co
     search.precision = 3e-3;
     search.leastDigits = 4;
     search.beyondChecks = beyondChecks;
-    const KeepsPromise keeps = [&](double shown) { return holds(kept, shown * factor); };
+    // Once the press's time is gone every band is refused: the caller names none.
+    const KeepsPromise keeps = [&](double shown) { return NotchTimeLeft() && holds(kept, shown * factor); };
     return FindNamedLimit(keeps, search);
 }
 
 // What the search for the widest band a kept notch holds may spend: each kept notch is a
 // whole design, tuned. A count of bands tried bounds it (a band tried before counts
 // again), so that the band named is the same on every machine and after every earlier
-// Calc; processor time bounds it too, and a search that runs out names no band at all
-// rather than another one.
+// Calc; the press's processor time bounds it too, and a search that runs out names no
+// band at all rather than another one.
 class KeptSearchBudget {
 public:
     // False, and spent from then on, once the bands or the time are used up.
     bool Spend()
     {
-        if (!spent_ && (bands_ == 0 || double(std::clock() - start_) / CLOCKS_PER_SEC > MostSeconds)) {
+        if (!spent_ && (bands_ == 0 || !NotchTimeLeft())) {
             spent_ = true;
         }
         if (spent_) {
@@ -340,13 +359,12 @@ public:
         --bands_;
         return true;
     }
-    bool Spent() const { return spent_; }
+    // Spent, or the last band tried was cut short by the press's time.
+    bool Spent() const { return spent_ || !NotchTimeLeft(); }
 
 private:
     static constexpr int MostBands = 8;
-    static constexpr double MostSeconds = 5.0;
     int bands_ = MostBands;
-    std::clock_t start_ = std::clock();
     bool spent_ = false;
 };
 
@@ -419,6 +437,16 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
     return LimitText(*held / factor, Allowed::AtMost, 4);
 }
 
+// The search for the widest band ran out of the press's time: no band named.
+std::optional<std::string> RanOut(const KeptBlocks& kept, bool* outOfBudget)
+{
+    if (outOfBudget != nullptr) {
+        *outOfBudget = true;
+    }
+    kept.Restore();
+    return std::nullopt;
+}
+
 } // namespace
 
 bool HoldsAskedStopBand(const AskedResponse& asked)
@@ -439,6 +467,9 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
         return std::nullopt;
     }
     const KeptBlocks kept;
+    if (!NotchTimeLeft()) {
+        return RanOut(kept, outOfBudget);
+    }
     // The prototype a ratio tried is refused at says so, for the dialog's own field.
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
     const double typed = s.Bandwidth;
@@ -459,20 +490,24 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
             widest = KeptWidestNear(kept, startHz, typed, budget);
         }
         if (budget.Spent()) {
-            if (outOfBudget != nullptr) {
-                *outOfBudget = true;
-            }
-            kept.Restore();
-            return std::nullopt;
+            return RanOut(kept, outOfBudget);
         }
     }
     if (!widest && !TapsAtSomeRatioOrLength(kept, typed)) {
         // Tapped at no ratio the dialog could name, nor (a loaded line) at any length: the
-        // band is the cause where a narrower one taps, at least between equal ends; there
-        // the ratio or the length is named in turn.
-        if (const std::optional<FoundLimit> taps = WidestWhere(kept, typed, TapsAtSomeRatioOrLength, 0)) {
-            widest = taps->text;
+        // band is the cause where a narrower one taps, at least between equal ends. The
+        // band named is the widest where it taps as typed; where none does, where it taps
+        // at its own length between equal ends, then at some length: the ratio's or the
+        // length's check names its own limit there in turn.
+        for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
+            if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, taps, 0)) {
+                widest = found->text;
+                break;
+            }
         }
+    }
+    if (!NotchTimeLeft()) {
+        return RanOut(kept, outOfBudget);
     }
     kept.Restore();
     return widest;
@@ -480,7 +515,7 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
 
 void RememberKeptNotchVerdict(bool holds)
 {
-    if (TappedNotch(SpecBlock->DesignType)) {
+    if (TappedNotch(SpecBlock->DesignType) && NotchTimeLeft()) {
         Verdicts().Keep(SpecBlock->Bandwidth, holds);
     }
 }
@@ -522,7 +557,7 @@ std::string WhichWayWouldMeet()
     std::string sentence;
     for (const WayToMeet& way : ways) {
         for (const double share : Shares) {
-            if (!sentence.empty() || designs == MostDesigns) {
+            if (!sentence.empty() || designs == MostDesigns || !NotchTimeLeft()) {
                 break;
             }
             const std::string text = RoundedDownText(share * (kept.Spec().*way.field) / way.factor, way.digits);
@@ -532,7 +567,7 @@ std::string WhichWayWouldMeet()
                 continue;
             }
             ++designs;
-            if (TrialDesign().Within()) {
+            if (TrialDesign().Within() && NotchTimeLeft()) {
                 sentence = way.Sentence(text);
             }
         }

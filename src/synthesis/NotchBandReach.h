@@ -34,8 +34,9 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // (fixed notation): looked for near the widest band the untuned construction holds,
 // which is bisected from ends fixed by the centre frequency, so that every band beyond
 // names the same one; a band a hundredth wider than the one named that still holds is
-// searched past. The kept notches tried are bounded in count and processor time; where
-// the search runs out before it finds the band, nothing, with `outOfBudget` set. A line
+// searched past. The kept notches tried are bounded in count, and by the press's
+// processor time (NotchPressTime); where the search runs out before it finds the band,
+// nothing, with `outOfBudget` set. A line
 // notch tapped at no ratio the ratio's field could name nor at any length has the
 // widest band named at which one is. The blocks are left as they were.
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
@@ -19,6 +21,7 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/KeepTheBetter.h"
 #include "synthesis/NotchBandReach.h"
+#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/ResponseTuner.h"
 
@@ -204,6 +207,31 @@ struct NotchAim {
     bool EqualRipple() const { return judged && asked.rippleDb > 0.0; }
 };
 
+// The slowest measure of a notch against the asked response in the design under way (s
+// of processor time; a wide band's, at a high order, takes a second). A tuning step is
+// begun only while the press has time left for the measures that still follow it: the
+// tuned notch's, the kept one's and its verdict's.
+double slowestMeasure = 0.0;
+
+bool TimeToTune()
+{
+    constexpr double MeasuresAfterTuning = 4.0;
+    return NotchTimeLeft(MeasuresAfterTuning * slowestMeasure);
+}
+
+// The slowest measure counted afresh for one design (a design may run inside another's
+// verdict), the outer one's put back after.
+class MeasureCosts {
+public:
+    MeasureCosts() : outer_(std::exchange(slowestMeasure, 0.0)) {}
+    ~MeasureCosts() { slowestMeasure = outer_; }
+    MeasureCosts(const MeasureCosts&) = delete;
+    MeasureCosts& operator=(const MeasureCosts&) = delete;
+
+private:
+    double outer_;
+};
+
 // The resonators match the LC ladder's only at their resonance, and the spacing lines
 // are quarter waves only at fg: across a stop band of a few per cent the edges move by
 // up to a fifth of its width. One common move of every resonator's resonance and slope
@@ -215,7 +243,7 @@ LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const
     std::vector<double> x{0.0, 0.0};
     const Residuals edges = [&](std::span<const double> v, std::span<double> r) {
         const LcMove common{v[0], v[1]};
-        if (!RebuildResonators(spaced, plan, std::span(&common, 1))) {
+        if (!TimeToTune() || !RebuildResonators(spaced, plan, std::span(&common, 1))) {
             return false;
         }
         const double lower = StopBandEdge(aim.Fg(), -1.0, 3.0 * width, aim.edgeLevelDb);
@@ -440,7 +468,8 @@ std::vector<LcMove> TuneStopBandRipple(const CIRCUIT& spaced, const ResonatorPla
     const bool measured = reading == RippleReading::Measured;
     NotchRebuilds notch(spaced, plan);
     const Residuals ripple = [&](std::span<const double> v, std::span<double> r) {
-        if (!notch.Build(unknowns.MovesOf(v))) {
+        // Once the press's time has run out no step measures: the tuner stops where it is.
+        if (!TimeToTune() || !notch.Build(unknowns.MovesOf(v))) {
             return false;
         }
         std::size_t i = 0;
@@ -544,7 +573,7 @@ std::vector<LcMove> TuneJudgedPassBand(const CIRCUIT& spaced, const ResonatorPla
     LcUnknowns unknowns(static_cast<std::size_t>(n), start, SlopeBound{});
     NotchRebuilds notch(spaced, plan);
     const Residuals judged = [&](std::span<const double> v, std::span<double> r) {
-        if (!notch.Build(unknowns.MovesOf(v))) {
+        if (!TimeToTune() || !notch.Build(unknowns.MovesOf(v))) {
             return false;
         }
         std::size_t i = 0;
@@ -597,7 +626,9 @@ bool Judge(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim
         attempt.misfit = Unmeasured;
         return false;
     }
+    const std::clock_t start = std::clock();
     attempt.misfit = NotchMisfit(aim);
+    slowestMeasure = std::max(slowestMeasure, double(std::clock() - start) / CLOCKS_PER_SEC);
     return true;
 }
 
@@ -640,7 +671,7 @@ SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, cons
 void WithInsetEdges(SpacedNotch& notch, const ResonatorPlan& plan, const NotchAim& aim)
 {
     constexpr double Inset = 0.25 * MissLimits{}.edge;
-    if (!std::isfinite(notch.edges.misfit)) {
+    if (!std::isfinite(notch.edges.misfit) || !TimeToTune()) {
         return;
     }
     notch.inset.moves = {TuneStopBandEdges(*notch.spaced, plan, aim, Inset)};
@@ -666,7 +697,7 @@ void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& p
     // The others rarely overtake the two closest, and each costs seconds.
     constexpr std::size_t TunedSteps = 2;
     std::vector<LcMove> from = best.rule == ResonatorPlan::Rule::Secant ? best.moves : starts[bestStep].edges.moves;
-    for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()); ++k) {
+    for (std::size_t k = 0; k < std::min(TunedSteps, starts.size()) && TimeToTune(); ++k) {
         const NotchTry tried =
             TuneRipple(starts[k], plan, aim, RippleReading::Sampled, zeros, starts[k].edges.moves, bound);
         if (tried.misfit < best.misfit) {
@@ -674,6 +705,9 @@ void TuneOnRipple(const std::vector<SpacedNotch>& starts, const ResonatorPlan& p
             bestStep = k;
             from = tried.moves;
         }
+    }
+    if (!TimeToTune()) {
+        return;
     }
     const NotchTry tried = TuneRipple(starts[bestStep], plan, aim, RippleReading::Measured, zeros, from, bound);
     if (tried.misfit < best.misfit) {
@@ -697,13 +731,9 @@ void TuneOnJudged(const std::vector<SpacedNotch>& starts, const ResonatorPlan& p
 }
 
 // What the user reads of a kept notch outside the limits, or of one that cannot be
-// measured; empty when within them.
-std::string MissMessage(const NotchAim& aim)
+// measured, by its measure against the asked response; empty when within them.
+std::string MissMessage(const ResponseMiss& miss)
 {
-    if (!aim.judged) {
-        return {};
-    }
-    const ResponseMiss miss = MeasureResponseMiss(aim.asked);
     if (!miss.Measured()) {
         const char* what = std::isfinite(miss.edge) ? "a sweep that cannot be analysed"
                                                     : "no stop-band edge at the cut-off level within three widths";
@@ -802,13 +832,16 @@ std::string UntappedText(const ResonatorPlan& plan)
 // notch misses and which resonators stay untapped.
 bool Verdict(const NotchAim& aim, const ResonatorPlan& plan)
 {
-    const std::string miss = MissMessage(aim);
+    // One measure of the kept notch serves its message and its verdict.
+    const std::optional<ResponseMiss> measured =
+        aim.judged ? std::optional<ResponseMiss>(MeasureResponseMiss(aim.asked)) : std::nullopt;
+    const std::string miss = measured ? MissMessage(*measured) : std::string();
     const std::string way = miss.empty() ? std::string() : WhichWayWouldMeet();
     const std::string untapped = UntappedText(plan);
     if (!miss.empty() || !untapped.empty()) {
         ShowSystemMessage(miss + way + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
     }
-    return !aim.judged || std::isfinite(NotchMisfit(aim)) || HoldsCentre(aim);
+    return !measured || std::isfinite(Misfit(*measured)) || HoldsCentre(aim);
 }
 
 // The asked band-stop is infinitely deep at its centre; a kept notch holds the floor
@@ -829,6 +862,7 @@ void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
 
 bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
 {
+    const MeasureCosts costs;
     plan = WithBand(plan, s);
     CIRCUIT* c = CircuitBlock;
     BuildBandstopLadder(s, c, fg);
@@ -856,8 +890,13 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     const std::vector<int> steps = arms.empty()       ? std::vector<int>{ladder->BranchCount + 1}
                                    : EqualEnds(*ladder) ? std::vector<int>{arms.front()}
                                                         : arms;
+    // Each step's start is tuned onto the edges, seconds at a high order: the first is
+    // always tried, the others while the press has time.
     std::vector<SpacedNotch> starts;
     for (const int arm : steps) {
+        if (!starts.empty() && !TimeToTune()) {
+            break;
+        }
         starts.push_back(SpaceAndStart(*ladder, plan, aim, spacingTag, arm));
     }
     std::stable_sort(starts.begin(), starts.end(), [](const SpacedNotch& a, const SpacedNotch& b) {
@@ -884,20 +923,22 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         constexpr double WellWithin = 0.1;
         // A first order has no ripple extreme beside its stop band to tune.
         const bool ripples = aim.EqualRipple() && !RippleExtremes(aim.asked).empty();
-        if (ripples && best.misfit > WellWithin && (std::isfinite(best.misfit) || built)) {
+        if (ripples && best.misfit > WellWithin && (std::isfinite(best.misfit) || built) && TimeToTune()) {
             TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, {}, best, bestStep);
-            if (best.misfit > 1.0) {
+            // Each round costs seconds at a high order: none begins once the press's time
+            // has run out.
+            if (best.misfit > 1.0 && TimeToTune()) {
                 TuneOnRipple(starts, plan, aim, ZeroRule::AtOrUnder, {}, best, bestStep);
             }
             // Measured but still outside: tuned once more with every slope within a
             // tenfold of its LC's, kept only where it comes closer.
             constexpr SlopeBound Bounded{10.0};
-            if (best.misfit > 1.0) {
+            if (best.misfit > 1.0 && TimeToTune()) {
                 TuneOnRipple(starts, plan, aim, ZeroRule::AtFlat, Bounded, best, bestStep);
             }
             // Still outside: tuned on the pass band as it is judged, kept only where it
             // comes closer.
-            if (best.misfit > 1.0) {
+            if (best.misfit > 1.0 && TimeToTune()) {
                 TuneOnJudged(starts, plan, aim, best, bestStep);
             }
         }

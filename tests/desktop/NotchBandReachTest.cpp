@@ -5,8 +5,11 @@
 // asked response by the tests' own sweep.
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <ctime>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
@@ -104,6 +107,38 @@ protected:
         EXPECT_EQ(OutsideAsked(met), "") << way.field << " " << way.value;
     }
 };
+
+// A hybrid whose stop band reaches nearly down to direct current: its tuning and the
+// designs around its band search ran 22 s and 42 s of processor time in a release build
+// where the search alone was bounded. The press ends within its time (several times
+// that under the sanitizers, whose code between two looks at the clock runs slower),
+// with the notch kept or refused at a field that says what to change.
+TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
+{
+#ifdef NDEBUG
+    constexpr double BoundSeconds = 10.0;
+#else
+    constexpr double BoundSeconds = 30.0;
+#endif
+    NotchTyped c{HybridNotch, 8, 294.04, 588.07941192, 0.37928, 27.18178, 0.1};
+    c.inductorNh = 270.635;
+    c.systemOhms = 0.44006;
+    std::vector<NotchTyped> cases{c};
+    if (LongNotchLimitsAsked()) {
+        cases.push_back(Hybrid(5, 30.2671698, 60.5343395, 0.01, 3, 50));
+        cases.push_back(Hybrid(5, 1880, 3759, 0.01, 3, 20));
+    }
+    for (const NotchTyped& typed : cases) {
+        SCOPED_TRACE(Describe(typed));
+        const std::clock_t start = std::clock();
+        const NotchCalc r = Design(typed);
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        std::printf("%.2f s: %s\n", seconds, r.notices.empty() ? "kept" : r.notices.front().c_str());
+        EXPECT_LE(seconds, BoundSeconds);
+        EXPECT_TRUE(r.accepted || (r.notices.size() == 1 && !r.focus.empty()))
+            << r.notices.size() << " notices, focus '" << r.focus << "'";
+    }
+}
 
 // A 197 % and a 120 % stop band: the resonators the hybrid's construction builds leave
 // pass bands inside them (on main five "Transformation Error!" boxes, then a miss told).

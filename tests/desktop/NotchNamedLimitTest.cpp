@@ -5,6 +5,7 @@
 // turn, to a notch that builds (NotchLimitRoad::TypeBackNamedLimit).
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -101,6 +102,26 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
         ASSERT_TRUE(l.has_value()) << r.notices.front();
         EXPECT_FALSE(l->field == "Profile" && l->upper && l->value > 1.0) << r.notices.front();
         EXPECT_EQ(TypeBackNamedLimit(one, r), "") << r.notices.front();
+    }
+}
+
+// A loaded line at 1 THz that taps at no length at its band: the band was named where
+// some length taps, 146 MHz, and typed back the length was refused in turn ("must be at
+// most 0.5"). The band named is one where the line taps at its own length, so that typed
+// back the length's check passes.
+TEST_F(NotchNamedLimitPromise, ALoadedLinesNamedBandTapsAtItsOwnLength)
+{
+    NotchTyped typed = Loaded(9, 1e6, 273715.001, 0.00001, 0.03447, 153.173322, 60);
+    typed.ends = 0.09831;
+    typed.systemOhms = 0.00267;
+    const NotchCalc r = Design(typed);
+    const std::optional<NamedLimit> l = LimitNamed(typed, r);
+    ASSERT_TRUE(l && l->field == "BW") << (r.notices.empty() ? "built" : r.notices.front());
+    const NotchCalc back = Design(WithField(typed, "BW", AtLimit(*l, typed)));
+    EXPECT_NE(back.focus, "Profile") << r.notices.front() << " then " << back.notices.front();
+    std::printf("%s then %s\n", r.notices.front().c_str(), back.notices.empty() ? "kept" : back.notices.front().c_str());
+    if (LongNotchLimitsAsked()) {
+        EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << r.notices.front();
     }
 }
 

@@ -22,12 +22,22 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/NotchBandReach.h"
+#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
+#include "synthesis/forms/BuildableCalc.h"
 
 namespace corvane {
 namespace {
 
 using testing::Bytes;
+
+// The widest band as the dialog's press looks for it: within one press's processor time.
+std::optional<std::string> WidestInAPress(bool* outOfBudget = nullptr)
+{
+    const PressClock clock;
+    const NotchPressTime press([&clock](double needed) { return clock.TimeLeft(needed); });
+    return WidestHeldNotchBandwidth(outOfBudget);
+}
 using testing::DesignStateTest;
 
 class NotchBandReachTest : public DesignStateTest {
@@ -109,7 +119,7 @@ TEST_F(NotchBandReachTest, TheWidestBandSearchLeavesEveryBlockAsItWas)
     const auto tem = Bytes(*TemBlock);
     const auto ana = Bytes(*AnaBlock);
     bool outOfBudget = false;
-    const std::optional<std::string> widest = WidestHeldNotchBandwidth(&outOfBudget);
+    const std::optional<std::string> widest = WidestInAPress(&outOfBudget);
     EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     EXPECT_EQ(Bytes(*TemBlock), tem);
@@ -123,9 +133,9 @@ TEST_F(NotchBandReachTest, TheWidestBandSearchLeavesEveryBlockAsItWas)
     const double named = std::stod(*widest) * 1e6;
     EXPECT_LT(named, 3700e6);
     SpecBlock->Bandwidth = named;
-    EXPECT_FALSE(WidestHeldNotchBandwidth().has_value()) << *widest;
+    EXPECT_FALSE(WidestInAPress().has_value()) << *widest;
     SpecBlock->Bandwidth = 1.01 * named;
-    EXPECT_TRUE(WidestHeldNotchBandwidth(&outOfBudget).has_value() || outOfBudget) << *widest;
+    EXPECT_TRUE(WidestInAPress(&outOfBudget).has_value() || outOfBudget) << *widest;
 }
 
 // The way to meet is designed again at trial values: the design kept stays as it was.
@@ -188,7 +198,7 @@ TEST_F(NotchBandReachTest, NoBandRefusedWouldHaveBeenDesignedWithin)
         if (type == 31 ? !LoadedLineTapped(fg) : NearestTappedRatio(fg) != ratio) {
             continue;
         }
-        const std::optional<std::string> widest = WidestHeldNotchBandwidth();
+        const std::optional<std::string> widest = WidestInAPress();
         std::printf("draw %d type %d N %d %.6g/%.6g MHz ratio %.4g: %s\n", k, type, s.Order, f0, share * f0, ratio,
                     widest ? ("at most " + *widest).c_str() : "held");
         if (!widest) {
@@ -240,7 +250,7 @@ TEST_F(NotchBandReachTest, ABandTappedAtNoRatioNamesTheSameWidestBandWhateverWas
             s.ResonatorLengthDeg = r.degrees;
             s.CeramicEr = 9.93;
             bool outOfBudget = false;
-            const std::optional<std::string> widest = WidestHeldNotchBandwidth(&outOfBudget);
+            const std::optional<std::string> widest = WidestInAPress(&outOfBudget);
             if (outOfBudget) {
                 continue; // ran out of its processor time (as under the sanitizers): named nothing
             }
@@ -251,7 +261,7 @@ TEST_F(NotchBandReachTest, ABandTappedAtNoRatioNamesTheSameWidestBandWhateverWas
             // Typed back, the band named is held; a percent wider names it again.
             for (const double beyond : {1.0, 1.01}) {
                 s.Bandwidth = beyond * std::stod(*widest) * 1e6;
-                const std::optional<std::string> again = WidestHeldNotchBandwidth(&outOfBudget);
+                const std::optional<std::string> again = WidestInAPress(&outOfBudget);
                 if (!outOfBudget) {
                     EXPECT_EQ(again.value_or("held"), beyond == 1.0 ? "held" : *widest) << *widest << " times " << beyond;
                 }

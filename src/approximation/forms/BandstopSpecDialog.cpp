@@ -36,6 +36,7 @@
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EmbeddedNotch.h"
 #include "synthesis/NotchBandReach.h"
+#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandstopSpecDialog.h"
@@ -587,6 +588,10 @@ std::vector<MovingField> TBandStop::FieldsMoving(const UnbuildablePart& part) co
 
 void TBandStop::CalcClick()
 {
+    // One press's processor time, from here: the notches' tuning and their searches for
+    // a band stop where it runs out.
+    const PressClock clock;
+    const NotchPressTime pressTime([&clock](double needed) { return clock.TimeLeft(needed); });
     const auto before = std::make_unique<DesignSnapshot>();
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
