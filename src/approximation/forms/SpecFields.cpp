@@ -1,6 +1,7 @@
 #include "approximation/forms/SpecFields.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 #include <utility>
