@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,9 +39,11 @@ double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap
 void TuneRodNetwork();
 void TuneOpenStubNetwork();
 
-// A trial of another rod length or band names no length or band of its own.
+// A trial of another rod length or band names no length or band of its own; a trial of
+// the rods' soundness stops at their tables, before the network is built and tuned.
 bool lengthTrial = false;
 bool bandTrial = false;
+bool soundnessTrial = false;
 
 // The widest band, at most the one asked, that the rods build at, as the Bandwidth field
 // shows it; empty when none does.
@@ -181,6 +184,9 @@ struct RodDesign {
             if (!(tem.rodSelfZ[i] > 0.0)) {
                 return RefuseAtNarrowerBand(ImpedanceOutOfRangeMessage);
             }
+        }
+        if (soundnessTrial) {
+            return 0;
         }
         *TemBlock = tem;
         TemBlock->spacingsApplied = 0;
@@ -443,21 +449,25 @@ bool BuildsWithRodsOf(double deg, RodFinish finish)
     return builds;
 }
 
-// Whether the design builds at `bandwidth` (Hz), everything else as it stands. Quiet;
-// every block put back.
-bool BuildsWithBandOf(double bandwidth, RodFinish finish)
+// Whether the design builds at `bandwidth` (Hz), everything else as it stands, or with
+// `tablesOnly` whether its rod tables are sound there (every tap on its rod, every rod
+// of positive impedance: the formulas alone, no tuning). Quiet; every block put back.
+bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
 {
     const auto before = std::make_unique<BlockSnapshot>();
     bool builds = false;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
         const bool outer = bandTrial;
+        const bool outerSoundness = soundnessTrial;
         bandTrial = true;
+        soundnessTrial = tablesOnly;
         SpecBlock->Bandwidth = bandwidth;
         const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
                                                                          : BuildInterdigitalLines(finish);
-        builds = refused == 0 && !LeaveOutIdleParts(*SpecBlock);
+        builds = refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
         bandTrial = outer;
+        soundnessTrial = outerSoundness;
     }
     before->Restore();
     return builds;
@@ -466,19 +476,22 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish)
 // Halvings of the widest band below twice the centre the search for a narrower one tries.
 constexpr int BandGridHalvings = 40;
 
+// The edge is searched on the rods' tables (a tuned build per trial would take minutes);
+// the band named is then built once, whole, and named only where it builds.
 std::string NarrowerBuildingBand(RodFinish finish)
 {
     const double factor = DimBlock->FrequencyFactor;
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
-    const auto builds = [finish](double bandwidth) { return BuildsWithBandOf(bandwidth, finish); };
-    const double edge = NearestPassingEdge(std::min(SpecBlock->Bandwidth, widest), false, widest, BandGridHalvings,
-                                           builds, 1e-7);
+    const auto sound = [finish](double bandwidth) { return BuildsWithBandOf(bandwidth, finish, true); };
+    const double edge =
+        NearestPassingEdge(std::min(SpecBlock->Bandwidth, widest), false, widest, BandGridHalvings, sound, 1e-7);
     if (!std::isfinite(edge)) {
         return {};
     }
-    const auto buildsShown = [&builds, factor](double shown) { return builds(shown * factor); };
+    const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
     constexpr int Figures = 3;
-    return LimitText(edge / factor, Allowed::AtMost, buildsShown, Figures);
+    const std::string text = LimitText(edge / factor, Allowed::AtMost, soundShown, Figures);
+    return BuildsWithBandOf(std::strtod(text.c_str(), nullptr) * factor, finish, false) ? text : std::string();
 }
 
 // The shortest rods, in hundredths of a degree from `fits` (where the taps first lie on
@@ -520,7 +533,7 @@ int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
         return d.RefuseAtNarrowerBand(TapOutOfRangeMessage);
     }
     if (tapped && !(in < d.theta && out < d.theta)) {
-        if (lengthTrial || d.Classic()) {
+        if (lengthTrial || soundnessTrial || d.Classic()) {
             return RefusedAtLength;
         }
         // The tap line past the tap would have a negative length; the length named is
