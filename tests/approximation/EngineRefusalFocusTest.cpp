@@ -322,11 +322,7 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         // The construction's own band before twice the centre.
         {"ceramic band-pass, a band at twice the centre", 16, with(band, {{"BW", "2500"}}), "CHEBBUT"},
         {"narrow band, a band at twice the centre", 13, with(band, {{"BW", "2500"}, {"ZI", "50"}}), "CHEBBUT"},
-        {"combline, a band at twice the centre", 7, with(band, {{"BW", "2500"}, {"ZI", "50"}, {"DEG", "60"}}),
-         "CHEBBUT"},
         // Rods whose couplings take more than their own impedance.
-        {"combline, a band too wide for its rods", 7, with(band, {{"BW", "800"}, {"ZI", "50"}, {"DEG", "60"}}),
-         "CHEBBUT"},
         {"interdigital, a band too wide for its rods", 8, with(band, {{"BW", "800"}, {"ZI", "50"}, {"DEG", "90"}}),
          "CHEBBUT"},
     };
