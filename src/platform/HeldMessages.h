@@ -1,7 +1,7 @@
 #pragma once
 // Holds back the message boxes of whatever runs while it lives and keeps the first text
 // (a paint must not open one; a trial run must not speak). Everything else reaches the
-// program's Ui, unless the prompts are held too: then no dialog opens, a value box is
+// program's Ui (the last text is kept too), unless the prompts are held too: then no dialog opens, a value box is
 // cancelled and a question answered No.
 
 #include <optional>
@@ -25,11 +25,13 @@ public:
     HeldMessages& operator=(const HeldMessages&) = delete;
 
     const std::string& First() const { return first_; }
+    const std::string& Last() const { return last_; }
 
     int MessageBox(std::string_view, std::string_view text, MessageButtons buttons) override
     {
         if (first_.empty())
             first_ = text;
+        last_ = text;
         return hold_ && buttons != MessageButtons::Ok ? IdNo : IdOk;
     }
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
@@ -57,6 +59,7 @@ private:
     Ui& outer_;
     bool hold_;
     std::string first_;
+    std::string last_;
 };
 
 } // namespace corvane

@@ -1,16 +1,21 @@
 #include "prototype/GValFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/FileWrite.h"
+#include "design/LimitText.h"
 #include "design/RefusalField.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "prototype/Prototype.h"
 #include "platform/Ui.h"
@@ -81,21 +86,28 @@ bool IsSectionHeading(const std::string& line)
     return false;
 }
 
-// Finds the row for the key in the block of the order in the section; the search
-// ends at the end of the section (order lines) or of the block (rows).
-std::optional<std::string> FindRow(std::istream& in, std::string_view section, int order, double key)
+// Reads up to the first line that is exactly `section`; false when there is none.
+bool SeekSection(std::istream& in, std::string_view section)
 {
     if (section.empty())
+        return false;
+    std::string line;
+    while (ReadLine(in, line))
+        if (line == section)
+            return true;
+    return false;
+}
+
+// The rows of the first block of `order` in the section: the search ends at the end of
+// the section (order lines) or of the block (rows). Nothing when the section holds no
+// such block.
+std::optional<std::vector<std::string>> OrderBlock(std::istream& in, std::string_view section, int order)
+{
+    if (!SeekSection(in, section))
         return std::nullopt;
+    const std::string orderLine = std::to_string(order);
     std::string line;
     bool found = false;
-    while (!found && ReadLine(in, line))
-        found = line == section;
-    if (!found)
-        return std::nullopt;
-
-    const std::string orderLine = std::to_string(order);
-    found = false;
     while (!found && ReadLine(in, line)) {
         if (line == orderLine)
             found = true;
@@ -104,18 +116,75 @@ std::optional<std::string> FindRow(std::istream& in, std::string_view section, i
     }
     if (!found)
         return std::nullopt;
+    std::vector<std::string> rows;
+    while (ReadLine(in, line) && IsRow(line))
+        rows.push_back(line);
+    return rows;
+}
 
-    while (ReadLine(in, line) && IsRow(line)) {
-        if (key == 0.0)
-            return line;
-        if (std::fabs(ParseField(RowFields(line).front()) - key) < KeyTolerance)
-            return line;
-    }
+// The row for the key among a block's rows; key 0 takes the first.
+std::optional<std::string> FindRow(const std::vector<std::string>& rows, double key)
+{
+    for (const std::string& row : rows)
+        if (key == 0.0 || std::fabs(ParseField(RowFields(row).front()) - key) < KeyTolerance)
+            return row;
     return std::nullopt;
+}
+
+bool HoldsKey(const std::vector<std::string>& rows, double key) { return FindRow(rows, key).has_value(); }
+
+// The termination ratio nearest `typed` (by their ratio) whose key has a row in the
+// block, printed so that the printed ratio itself finds it; empty when none does.
+std::string NearestHeldRatio(const std::vector<std::string>& rows, int order, double typed)
+{
+    const auto held = [&](double ratio) { return ratio > 0.0 && HoldsKey(rows, GValKey(ratio, order)); };
+    std::string nearest;
+    double nearestDistance = HUGE_VAL;
+    const double from = typed > 0.0 ? typed : 1.0;
+    for (const std::string& row : rows) {
+        const double key = ParseField(RowFields(row).front());
+        if (!(key > 0.0))
+            continue;
+        // A key is a ratio cut to tenths at most 1, or its reciprocal for even orders;
+        // either end of the ratio, r or 1/r, finds it.
+        const double r = order % 2 == 0 ? 1.0 / key : key;
+        for (const double ratio : {r, 1.0 / r}) {
+            const std::string text = LimitText(ratio, ratio <= 1.0 ? Allowed::AtLeast : Allowed::AtMost, held, 3);
+            const double shown = std::strtod(text.c_str(), nullptr);
+            const double distance = std::fabs(std::log(shown / from));
+            if (held(shown) && distance < nearestDistance) {
+                nearest = text;
+                nearestDistance = distance;
+            }
+        }
+    }
+    return nearest;
 }
 
 } // namespace
 
+std::optional<std::pair<int, int>> GValOrderSpan(int transferType)
+{
+    const std::filesystem::path path = std::filesystem::path(HomeDir) / GValFileName;
+    const std::optional<std::string> text = filetext::ReadWholeFile(path.string());
+    if (!text || filetext::OverFileLimit(*text))
+        return std::nullopt;
+    std::istringstream file(*text);
+    if (!SeekSection(file, GValSection(transferType)))
+        return std::nullopt;
+    std::optional<std::pair<int, int>> span;
+    std::string line;
+    int order = 0;
+    while (ReadLine(file, line) && !IsSectionHeading(line)) {
+        if (!line.empty() && !IsRow(line)) {
+            order = static_cast<int>(ParseField(line));
+        } else if (IsRow(line) && order >= MinPrototypeOrder && order <= MaxGValOrder) {
+            span = span ? std::pair{std::min(span->first, order), std::max(span->second, order)}
+                        : std::pair{order, order};
+        }
+    }
+    return span;
+}
 std::string_view GValSection(int transferType)
 {
     switch (transferType) {
@@ -168,8 +237,15 @@ int ReadGValFile()
         return 1;
     }
     std::istringstream file(*text);
-    const std::optional<std::string> row = FindRow(file, GValSection(spec.TransferType), n, key);
+    const std::optional<std::vector<std::string>> block = OrderBlock(file, GValSection(spec.TransferType), n);
+    const std::optional<std::string> row = block ? FindRow(*block, key) : std::nullopt;
     if (!row) {
+        // The order is held but not this termination: the ratio moves it.
+        if (const std::string nearest = block ? NearestHeldRatio(*block, n, spec.TerminationRatio) : std::string();
+            !nearest.empty()) {
+            ShowSystemMessage(FormatText(GValNearestRatioMessage, GValNoEntryMessage, nearest.c_str()));
+            return RefusedAtRatio;
+        }
         ShowSystemMessage(GValNoEntryMessage);
         return 1;
     }

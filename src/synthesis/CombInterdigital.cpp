@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,16 @@ double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap
 
 void TuneRodNetwork();
 void TuneOpenStubNetwork();
+
+// A trial of another rod length or band names no length or band of its own; a trial of
+// the rods' soundness stops at their tables, before the network is built and tuned.
+bool lengthTrial = false;
+bool bandTrial = false;
+bool soundnessTrial = false;
+
+// The widest band, at most the one asked, that the rods build at, as the Bandwidth field
+// shows it; empty when none does.
+std::string NarrowerBuildingBand(RodFinish finish);
 
 // What both builders share: the prototype's admittances, the working capacitances and a
 // copy of TEMDAT that reaches the block only when the whole design is sound.
@@ -139,6 +151,21 @@ struct RodDesign {
         tem.tapLineZ = ze;
     }
 
+    // A rod of no positive self impedance, or a tap with no point on its rod: the
+    // couplings take more than the rods have, as a band too wide for them does. Named at
+    // the bandwidth where a narrower band builds.
+    int RefuseAtNarrowerBand(const char* message) const
+    {
+        const std::string narrower = Classic() || lengthTrial || bandTrial ? std::string() : NarrowerBuildingBand(finish);
+        if (narrower.empty()) {
+            Say(message);
+            return 1;
+        }
+        Say(FormatText(NarrowerBandMessage, message, narrower.c_str(), FieldText(DimBlock->FrequencyUnit).c_str())
+                .c_str());
+        return RefusedAtBandwidth;
+    }
+
     // Everything the network reads must be a number; 0 sound, 1 refused after a message.
     int CheckAndCommit(double refFrequency, const char* construction, const std::function<void()>& classic) const
     {
@@ -155,9 +182,11 @@ struct RodDesign {
         }
         for (int i = 1; i <= rods; ++i) {
             if (!(tem.rodSelfZ[i] > 0.0)) {
-                Say(ImpedanceOutOfRangeMessage);
-                return 1;
+                return RefuseAtNarrowerBand(ImpedanceOutOfRangeMessage);
             }
+        }
+        if (soundnessTrial) {
+            return 0;
         }
         *TemBlock = tem;
         TemBlock->spacingsApplied = 0;
@@ -400,9 +429,6 @@ double ShortestRodForTaps(const TapsAt& taps, double typedDeg, double longestDeg
     return NearestPassingEdge(typedDeg, true, longestDeg, RodGridHalvings, onRods);
 }
 
-// A trial of another rod length names no length of its own.
-bool lengthTrial = false;
-
 // Whether the design builds with rods of `deg` degrees, everything else as it stands:
 // its builder keeps a network whose every part builds. Quiet; every block put back.
 bool BuildsWithRodsOf(double deg, RodFinish finish)
@@ -421,6 +447,51 @@ bool BuildsWithRodsOf(double deg, RodFinish finish)
     }
     before->Restore();
     return builds;
+}
+
+// Whether the design builds at `bandwidth` (Hz), everything else as it stands, or with
+// `tablesOnly` whether its rod tables are sound there (every tap on its rod, every rod
+// of positive impedance: the formulas alone, no tuning). Quiet; every block put back.
+bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
+{
+    const auto before = std::make_unique<BlockSnapshot>();
+    bool builds = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const bool outer = bandTrial;
+        const bool outerSoundness = soundnessTrial;
+        bandTrial = true;
+        soundnessTrial = tablesOnly;
+        SpecBlock->Bandwidth = bandwidth;
+        const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
+                                                                         : BuildInterdigitalLines(finish);
+        builds = refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
+        bandTrial = outer;
+        soundnessTrial = outerSoundness;
+    }
+    before->Restore();
+    return builds;
+}
+
+// Halvings of the widest band below twice the centre the search for a narrower one tries.
+constexpr int BandGridHalvings = 40;
+
+// The edge is searched on the rods' tables (a tuned build per trial would take minutes);
+// the band named is then built once, whole, and named only where it builds.
+std::string NarrowerBuildingBand(RodFinish finish)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
+    const auto sound = [finish](double bandwidth) { return BuildsWithBandOf(bandwidth, finish, true); };
+    const double edge =
+        NearestPassingEdge(std::min(SpecBlock->Bandwidth, widest), false, widest, BandGridHalvings, sound, 1e-7);
+    if (!std::isfinite(edge)) {
+        return {};
+    }
+    const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
+    constexpr int Figures = 3;
+    const std::string text = LimitText(edge / factor, Allowed::AtMost, soundShown, Figures);
+    return BuildsWithBandOf(std::strtod(text.c_str(), nullptr) * factor, finish, false) ? text : std::string();
 }
 
 // The shortest rods, in hundredths of a degree from `fits` (where the taps first lie on
@@ -459,11 +530,10 @@ int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
     const auto [in, out] = taps(d.s.ResonatorLengthDeg);
     const bool tapped = d.s.LoadingType == LoadingTapped;
     if (tapped && !(std::isfinite(in) && std::isfinite(out))) {
-        d.Say(TapOutOfRangeMessage);
-        return 1;
+        return d.RefuseAtNarrowerBand(TapOutOfRangeMessage);
     }
     if (tapped && !(in < d.theta && out < d.theta)) {
-        if (lengthTrial || d.Classic()) {
+        if (lengthTrial || soundnessTrial || d.Classic()) {
             return RefusedAtLength;
         }
         // The tap line past the tap would have a negative length; the length named is

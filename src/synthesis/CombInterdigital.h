@@ -12,6 +12,9 @@ namespace corvane {
 inline constexpr int MaxScaleIterations = 200;
 inline constexpr const char* ScaleNotFoundMessage = "Line impedances do not converge, change the design!";
 inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out of range, change the design!";
+// Either of these where a narrower band builds: filled with the message, the widest such
+// band and the unit.
+inline constexpr const char* NarrowerBandMessage = "%s Bandwidth must be %s %s or less for these rods!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
 // A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
 // them (degrees, printed so that the length named has its taps on the rods).
@@ -25,7 +28,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // Each writes the TEMDAT tables, the CIRCUIT reference frequency and the network.
 // 0 built; 1 refused after a message (a single termination, which its resistive end
 // couplings cannot build; a tap or a line impedance that does not exist, a network with
-// no pass band to measure); RefusedAtLength for taps beyond the rods' ends. A refused
+// no pass band to measure); RefusedAtLength for taps beyond the rods' ends;
+// RefusedAtBandwidth after NarrowerBandMessage. A refused
 // design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);

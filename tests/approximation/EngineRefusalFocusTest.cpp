@@ -25,6 +25,7 @@
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
 #include "design/TextFormat.h"
+#include "desktop/PromisedLimit.h"
 #include "prototype/ProtoChoice.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
@@ -282,6 +283,76 @@ TEST_F(EngineRefusalFocus, TheHairpinNamesTheRatioItsEndLinesTake)
             EXPECT_EQ(Captured(beyond.messages, named, 2), limit) << beyond.messages;
             EXPECT_EQ(beyond.focused, "T");
         }
+    }
+}
+
+// A limit a refusal names, typed back into the field holding the cursor, builds, or is
+// refused at another field that binds first, naming a limit of its own; the chain ends
+// in a design that builds within five steps, and every refusal on the way leaves the
+// cursor in a field.
+TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
+{
+    using Fields = std::map<std::string, std::string>;
+    struct Row {
+        const char* what;
+        int type;
+        Fields fields;
+        const char* button;
+    };
+    const Fields band{{"N", "5"}, {"FO", "1000"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}};
+    const auto with = [](Fields f, const Fields& more) {
+        for (const auto& [k, v] : more)
+            f[k] = v;
+        return f;
+    };
+    const Row rows[] = {
+        // Orders beyond the g-value table of the transfer type.
+        {"coupled resonators, Bessel, beyond the table", 13, with(band, {{"N", "23"}, {"ZI", "50"}}), "BESS"},
+        {"coupled resonators, Gaussian, below the table", 15, with(band, {{"N", "2"}, {"ZI", "50"}}), "G_6"},
+        {"hair-pin, Bessel, beyond the table", 10, with(band, {{"N", "13"}, {"BW", "20"}, {"ZI", "15"}}), "BESS"},
+        {"LC low-pass, Bessel, beyond the table", 20,
+         {{"N", "23"}, {"FC", "1000"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}}, "BESS"},
+        {"narrow band, Gaussian 12 dB, a band at twice the centre", 13,
+         with(band, {{"N", "15"}, {"BW", "2500"}, {"ZI", "50"}}), "G_12"},
+        // An even order's table rows before the notch's own wider range of ends.
+        {"ceramic notch, Bessel, ends beyond the table's", 30,
+         {{"N", "23"}, {"FO", "1880"}, {"BW", "60"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "0.0001"}}, "BESS"},
+        // A ratio the table holds no row for at this order.
+        {"LC band-pass, Gaussian 6 dB, equal ends", 9, with(band, {{"N", "8"}, {"ZI", "50"}}), "G_6"},
+        // The construction's own band before twice the centre.
+        {"ceramic band-pass, a band at twice the centre", 16, with(band, {{"BW", "2500"}}), "CHEBBUT"},
+        {"narrow band, a band at twice the centre", 13, with(band, {{"BW", "2500"}, {"ZI", "50"}}), "CHEBBUT"},
+        // Rods whose couplings take more than their own impedance.
+        {"interdigital, a band too wide for its rods", 8, with(band, {{"BW", "800"}, {"ZI", "50"}, {"DEG", "90"}}),
+         "CHEBBUT"},
+    };
+    // One chain; a broken step ends the row, not the table.
+    const auto follow = [this](const Row& row) {
+        SetUp();
+        Fields fields = row.fields;
+        Outcome seen = Calc(row.type, fields, row.button);
+        std::string previous;
+        for (int step = 0; step < 5 && !seen.built; ++step) {
+            ASSERT_EQ(seen.after.count(seen.focused), 1u) << "the cursor in no field: " << seen.messages;
+            ASSERT_NE(seen.focused, previous) << "the same field refused its own limit: " << seen.messages;
+            const std::string typed = fields.count(seen.focused) != 0 ? fields[seen.focused] : seen.after[seen.focused];
+            // A limit on one side, or the one value named ("... it holds ... is 0.9.").
+            const std::string said = ui.Messages().back().text;
+            const auto promise = testing::PromiseOf(said, std::stod(typed));
+            const std::string named = Captured(said, std::regex(" is ([0-9.]+)\\.$"));
+            ASSERT_TRUE(promise.has_value() || !named.empty()) << seen.messages;
+            const double at = !promise        ? std::stod(named)
+                              : promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6)
+                                                : promise->value;
+            previous = seen.focused;
+            fields[seen.focused] = FormatText("%.12g", at);
+            seen = Calc(row.type, fields, row.button);
+        }
+        EXPECT_TRUE(seen.built) << seen.messages;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(FormatText("type %d: %s", row.type, row.what));
+        follow(row);
     }
 }
 

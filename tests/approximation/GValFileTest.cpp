@@ -115,8 +115,10 @@ TEST_F(GValFileTest, MissingRowFailsInsteadOfReadingTheNextOrder)
 {
     WriteTable("BESSEL\n3\n" + Row(1.0, 3) + "5\n" + Row(0.5, 5) + Row(0.5, 3));
     SpecBlock->GValue[2] = 9.0;
-    EXPECT_EQ(Read(TransferBessel, 3, 0.5), 1);
-    EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage);
+    // The order is held, not the ratio: refused at the ratio, naming the one it holds.
+    EXPECT_EQ(Read(TransferBessel, 3, 0.5), RefusedAtRatio);
+    EXPECT_EQ(ui.LastMessage(), std::string(GValNoEntryMessage) +
+                                    " The nearest termination ratio it holds for this order is 1.");
     EXPECT_EQ(G(2), 0.0);
     EXPECT_EQ(G(0), 0.0);
 }
@@ -129,6 +131,21 @@ TEST_F(GValFileTest, MissingOrderFailsInsteadOfReadingTheNextSection)
     EXPECT_EQ(Read(TransferGauss12, 4, 1.0), 1); // no such section
     EXPECT_EQ(Read(TransferChebyshev, 3, 1.0), 1); // no table for this type
     EXPECT_EQ(ui.Messages().size(), 3u);
+}
+
+// The orders a section holds rows for, up to the most the lookup reads; nothing where the
+// file or the section is missing.
+TEST_F(GValFileTest, OrderSpanOfASection)
+{
+    WriteTable("BESSEL\n2\n" + Row(1.0, 2) + "3\n" + Row(1.0, 3) + "11\n" + Row(1.0, 11) + "Gauss_6\n4\n" +
+               Row(1.0, 4) + "5\n" + "Gauss_12\n");
+    EXPECT_EQ(GValOrderSpan(TransferBessel), (std::pair{2, 3}));
+    EXPECT_EQ(GValOrderSpan(TransferGauss6), (std::pair{4, 4})); // order 5 has no rows
+    EXPECT_FALSE(GValOrderSpan(TransferGauss12).has_value());
+    EXPECT_FALSE(GValOrderSpan(TransferChebyshev).has_value());
+    CopyText(HomeDir, std::string(CORVANE_SOURCE_DIR) + "/data");
+    EXPECT_EQ(GValOrderSpan(TransferBessel), (std::pair{2, 10}));
+    EXPECT_EQ(GValOrderSpan(TransferGauss6), (std::pair{3, 10}));
 }
 
 // A damaged row (a value missing, unreadable, zero, negative or beyond the doubles) is
@@ -285,8 +302,14 @@ TEST_F(GValFileTest, ShippedTableHasThePoleListResponses)
                 ui.ClearMessages();
                 const int result = Read(types.at(section), n, ratio);
                 if (ratio != 0.0 && Transmission(ratio) * peak > 1.0 + 1e-6) {
-                    EXPECT_EQ(result, 1);
-                    EXPECT_EQ(ui.LastMessage(), GValNoEntryMessage);
+                    // Refused at the ratio, naming one the order's rows hold: read back, it builds.
+                    EXPECT_EQ(result, RefusedAtRatio);
+                    const std::string said = ui.LastMessage();
+                    EXPECT_EQ(said.rfind(GValNoEntryMessage, 0), 0u) << said;
+                    const std::string::size_type is = said.rfind(" is ");
+                    ASSERT_NE(is, std::string::npos) << said;
+                    const double named = std::stod(said.substr(is + 4));
+                    EXPECT_EQ(Read(types.at(section), n, named), 0) << said;
                     ++rowsMissing;
                     continue;
                 }

@@ -252,7 +252,7 @@ protected:
                 EXPECT_EQ(n.rfind(tapPrefix, 0), std::string::npos) << n;
                 EXPECT_NE(n, TapOutOfRangeMessage);
             }
-        } else if (notice == TapOutOfRangeMessage) {
+        } else if (notice.rfind(TapOutOfRangeMessage, 0) == 0) { // with the narrower band that builds
             EXPECT_STREQ(e.loading, "TAP");
         } else if (notice == noBand || notice == formulasNoBand) {
             // The formulas' network the tuner started from shows no band at the edges either.
@@ -264,7 +264,7 @@ protected:
             EXPECT_FALSE(EveryElementBuildable(e)) << notice;
         } else if (notice == CavityTooHighMessage) {
             EXPECT_EQ(e.type, TemCavityType);
-        } else if (notice == ScaleNotFoundMessage || notice == ImpedanceOutOfRangeMessage) {
+        } else if (notice == ScaleNotFoundMessage || notice.rfind(ImpedanceOutOfRangeMessage, 0) == 0) {
             EXPECT_NE(e.type, TemCavityType) << notice;
         } else {
             ADD_FAILURE() << "refused for no cause the entry holds: " << notice;

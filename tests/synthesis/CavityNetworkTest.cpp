@@ -432,15 +432,21 @@ TEST_F(RodTablesTest, InterdigitalScaleThatNeverSettlesIsRefused)
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }
 
-// A tap point past the end of the rod has no arcsine: the tapped design is refused.
+// A tap point past the end of the rod has no arcsine: the tapped design is refused at
+// the bandwidth, naming the widest band whose taps lie on the rods; that band builds.
 TEST_F(RodTablesTest, TapBeyondTheRodIsRefused)
 {
     SpecBlock->SystemImpedance = 5000.0; // the taps would need more than the whole rod
     Prototype();
     const auto tem = Bytes(*TemBlock);
-    EXPECT_EQ(BuildComblineLines(), 1);
-    EXPECT_TRUE(ui.Showed(TapOutOfRangeMessage)) << ui.LastMessage();
+    EXPECT_EQ(BuildComblineLines(), RefusedAtBandwidth);
+    const std::string said = ui.LastMessage();
+    EXPECT_EQ(said.rfind(TapOutOfRangeMessage, 0), 0u) << said;
     EXPECT_EQ(Bytes(*TemBlock), tem);
+    const std::string::size_type at = said.find("must be ");
+    ASSERT_NE(at, std::string::npos) << said;
+    SpecBlock->Bandwidth = std::stod(said.substr(at + 8)) * DimBlock->FrequencyFactor;
+    EXPECT_EQ(BuildComblineLines(), 0) << ui.LastMessage();
 }
 
 // The open-stub interdigital swept against the asked Chebyshev (0.1 dB, edges at that
@@ -628,8 +634,15 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         ui.ClearMessages();
         SpecBlock->ResonatorLengthDeg = 45;
         EXPECT_EQ(Design(r.entry, true), r.result);
+        // A rule's message, followed by what would build where it names it.
+        const auto showed = [this](const char* message) {
+            for (const auto& m : ui.Messages())
+                if (m.text.rfind(message, 0) == 0)
+                    return true;
+            return false;
+        };
         if (r.message != nullptr) {
-            EXPECT_TRUE(ui.Showed(r.message)) << ui.LastMessage();
+            EXPECT_TRUE(showed(r.message)) << ui.LastMessage();
         } else {
             EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         }

@@ -198,6 +198,7 @@ int TLCB_Spec::ReadSpec()
     FieldReader read;
     BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
                       ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
     // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
     if (type == Hairpin) {
         fields.highestOrder = HairpinMaxOrder;

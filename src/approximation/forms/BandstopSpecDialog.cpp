@@ -23,6 +23,7 @@
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
+#include "prototype/GValFile.h"
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "prototype/Prototype.h"
@@ -467,10 +468,15 @@ int TBandStop::ReadBandStopInputs()
     double temDielectric = TemBlock->dielectricConstant;
 
     FieldReader read;
-    ReadBandFields(read,
-                   {ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW, ui_->Bandwidth, ui_->BWC, ui_->BWCO,
-                    ui_->RP, ui_->R},
-                   spec);
+    BandFields fields{ui_->N,  ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
+                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
+    // The package's band binds before twice the centre.
+    if (Ceramic(spec.DesignType)) {
+        fields.widestShare = MaxCeramicFractionalBandwidth;
+        fields.widestShareMessage = CeramicBandwidthMessage;
+    }
+    ReadBandFields(read, fields, spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     const QString ratioLabel = LabelName(ui_->TL);
     read.Number(ui_->T, ratioLabel, FieldRanges::Ratio, spec.TerminationRatio,
@@ -480,6 +486,13 @@ int TBandStop::ReadBandStopInputs()
     }
     if (NeedsTwoEnds(spec.DesignType) && IsSingleTermination(spec.TerminationRatio)) {
         read.Refuse(ui_->T, WithLabel(TwoEndsMessage, ratioLabel));
+        return 1;
+    }
+    // An even order from the g-value table has rows for these ratios only; the notch's
+    // wider range would name ends it then refuses.
+    if (!GValSection(fields.transferType).empty() && spec.Order % 2 == 0 &&
+        !(spec.TerminationRatio >= GValEvenLowestRatio && spec.TerminationRatio <= 1.0 / GValEvenLowestRatio)) {
+        read.Refuse(ui_->T, GValEvenSingleMessage);
         return 1;
     }
     if (IsNotch(spec.DesignType) && !NotchEndsRatio.Contains(spec.TerminationRatio)) {

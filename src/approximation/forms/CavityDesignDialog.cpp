@@ -178,8 +178,9 @@ int TCavDes::SetSpec()
     spec.LoadingType = CheckedLoading();
     spec.TransferType = CheckedTransfer();
     FieldReader read;
-    read.Whole(ui_->N, LabelName(ui_->Label1), FewestResonators(spec), MaxResonators, spec.Order,
-               FormatText(ResonatorCountMessage, FewestResonators(spec), MaxResonators));
+    const OrderRange resonators = OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators,
+                                                   FormatText(ResonatorCountMessage, FewestResonators(spec), MaxResonators));
+    read.Whole(ui_->N, LabelName(ui_->Label1), resonators.lowest, resonators.highest, spec.Order, resonators.message);
     // The count of resonators has its own limits, read above.
     ReadBandFields(read,
                    {nullptr, nullptr, ui_->FO, ui_->CenterFreq, ui_->BW, ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP,
@@ -271,6 +272,10 @@ int TCavDes::Realise()
 
 int TCavDes::Design()
 {
+    // The rods' own widest band binds before twice the centre.
+    if (ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+        return 1;
+    }
     if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }

@@ -248,15 +248,26 @@ void TLCLH_Spec::GVALClick()
     }
 }
 
+// None of the other codes checked means Chebyshev or Butterworth.
+int TLCLH_Spec::CheckedTransferType() const
+{
+    for (int code = TransferBessel; code <= TransferPolePlaced; ++code) {
+        if (transfer_->button(code)->isChecked()) {
+            return code;
+        }
+    }
+    return TransferChebyshev;
+}
+
 int TLCLH_Spec::ReadSpec()
 {
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dims = *DimBlock;
     FieldReader read;
-    ReadBandFields(read,
-                   {ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FC, ui_->CutoffFreq, nullptr,
-                    nullptr, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R},
-                   spec);
+    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FC, ui_->CutoffFreq, nullptr,
+                      nullptr, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
+    ReadBandFields(read, fields, spec);
     spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dims.ImpedanceFactor, spec.SystemImpedance);
     ReadRatioField(read, ui_->T, ui_->TL, NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
@@ -278,13 +289,7 @@ int TLCLH_Spec::ReadSpec()
     if (!read.Ok()) {
         return 1;
     }
-    spec.TransferType = TransferChebyshev;
-    for (int code = TransferBessel; code <= TransferPolePlaced; ++code) {
-        if (transfer_->button(code)->isChecked()) {
-            spec.TransferType = code;
-            break;
-        }
-    }
+    spec.TransferType = CheckedTransferType();
     if (spec.BandwidthLevelDb >= spec.RippleDb) {
         return 0;
     }

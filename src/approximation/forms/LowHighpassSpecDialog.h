@@ -32,6 +32,7 @@ public:
     void Setup();
     // 0 when the values were accepted, 1 after the refusal message.
     int ReadSpec();
+    int CheckedTransferType() const;
 
 public slots:
     void GVALClick();

@@ -172,6 +172,7 @@ int ReadNbbInputs(TNBB_Spec& dialog)
     FieldReader read;
     BandFields fields{ui.POLE->isChecked() ? nullptr : ui.N, ui.POLES, ui.FO, ui.CenterFreq, ui.BW, ui.Bandwidth,
                       ui.BWC, ui.BWCO, ui.RP, ui.R};
+    fields.transferType = dialog.CheckedTransferType();
     if (CoupledResonators(spec.DesignType)) {
         fields.lowestOrder = 2;
         fields.orderMessage = CoupledOrderMessage;
@@ -271,6 +272,10 @@ int TNBB_Spec::Realise(int type)
 // stands rather than asked again in its own dialog (a trial of the fields here).
 int TNBB_Spec::Build(bool quietFrame)
 {
+    // The couplings' own widest band binds before twice the centre.
+    if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Build(false); })) {
+        return 1;
+    }
     if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }

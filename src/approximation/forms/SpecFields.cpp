@@ -1,17 +1,37 @@
 #include "approximation/forms/SpecFields.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
+#include "design/BlockSnapshot.h"
 #include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "design/forms/FormFields.h"
+#include "prototype/GValFile.h"
 #include "prototype/Prototype.h"
+#include "platform/HeldMessages.h"
+#include "platform/Ui.h"
 
 namespace corvane {
 
 namespace {
 
 QString NameOf(const QLabel* label) { return label != nullptr ? LabelName(label) : QString(); }
+
+// The construction's own message for a band wider than its share of the centre, with
+// the widest band in the field's unit.
+std::string WidestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    const auto within = [factor, share, centre](double shown) { return shown * factor / centre <= share; };
+    return FormatText("%s %s must be at most %s %s", message, bandwidthName.toStdString().c_str(),
+                      LimitText(share * centre / factor, Allowed::AtMost, within).c_str(),
+                      FieldText(DimBlock->FrequencyUnit).c_str());
+}
 
 } // namespace
 
@@ -29,6 +49,71 @@ void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QS
                                       centreName.toStdString().c_str(),
                                       OpenLimitText(twiceCentre / factor, Allowed::Below, below).c_str(),
                                       FieldText(DimBlock->FrequencyUnit).c_str()));
+}
+
+OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::string message)
+{
+    if (GValSection(transferType).empty())
+        return {lowest, highest, std::move(message)};
+    // Without the file the lookup says so itself; its orders stop at MaxGValOrder still.
+    const std::pair<int, int> held = GValOrderSpan(transferType).value_or(std::pair{MinPrototypeOrder, MaxGValOrder});
+    const int low = std::max(lowest, held.first);
+    const int high = std::min(highest, held.second);
+    if (low > high || (low == lowest && high == highest))
+        return {lowest, highest, std::move(message)};
+    return {low, high, FormatText(TableOrderMessage, low, high)};
+}
+
+namespace {
+
+// The widest band below twice the centre, as the bandwidth field shows it, where the
+// fields hold a band at or beyond twice the centre; empty otherwise.
+QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& bandwidth)
+{
+    bool centreRead = false;
+    bool bandRead = false;
+    const double f0 = centre.text().trimmed().toDouble(&centreRead);
+    const double bw = bandwidth.text().trimmed().toDouble(&bandRead);
+    if (!centreRead || !bandRead || !(f0 > 0.0) || !(bw >= 2.0 * f0) || !std::isfinite(bw))
+        return {};
+    // The constructions search their own band limits below this same edge.
+    return QString::number(2.0 * f0 * (1.0 - 1e-6), 'g', 12);
+}
+
+} // namespace
+
+bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
+{
+    const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
+    if (widest.isEmpty())
+        return false;
+    // Every field as typed: a Calc may write some back.
+    std::vector<std::pair<QLineEdit*, QString>> typed;
+    for (QLineEdit* edit : bandwidth.window()->findChildren<QLineEdit*>())
+        typed.emplace_back(edit, edit->text());
+    std::string said;
+    bool atBand = false;
+    {
+        const BlockSnapshot blocks;
+        bandwidth.setText(widest);
+        bandwidth.clearFocus();
+        int refused = 0;
+        {
+            const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            refused = calc();
+            said = quiet.Last();
+        }
+        atBand = refused != 0 && bandwidth.window()->focusWidget() == &bandwidth &&
+                 said.find_first_of("0123456789") != std::string::npos;
+        blocks.Restore();
+        for (const auto& [edit, text] : typed)
+            edit->setText(text);
+    }
+    if (!atBand)
+        return false;
+    FieldReader read;
+    read.Refuse(&bandwidth, said);
+    return true;
 }
 
 void LabelRatioField(QLabel* label, bool needsTwoEnds)
@@ -58,13 +143,19 @@ void ReadRatioField(FieldReader& read, QLineEdit* edit, const QLabel* label, boo
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec)
 {
     const double frequencyFactor = DimBlock->FrequencyFactor;
-    if (fields.order != nullptr)
-        read.Whole(fields.order, NameOf(fields.orderLabel), fields.lowestOrder, fields.highestOrder, spec.Order,
-                   fields.orderMessage);
+    if (fields.order != nullptr) {
+        const OrderRange orders =
+            OrdersOfTransfer(fields.transferType, fields.lowestOrder, fields.highestOrder, fields.orderMessage);
+        read.Whole(fields.order, NameOf(fields.orderLabel), orders.lowest, orders.highest, spec.Order, orders.message);
+    }
     read.Number(fields.centre, NameOf(fields.centreLabel), FieldRanges::Frequency, frequencyFactor,
                 spec.CenterFrequency);
     read.Number(fields.bandwidth, NameOf(fields.bandwidthLabel), FieldRanges::Frequency, frequencyFactor,
                 spec.Bandwidth);
+    if (fields.widestShare > 0.0 && fields.centre != nullptr && read.Ok() &&
+        spec.Bandwidth / spec.CenterFrequency > fields.widestShare)
+        read.Refuse(fields.bandwidth, WidestShareRefusal(fields.widestShareMessage, NameOf(fields.bandwidthLabel),
+                                                         fields.widestShare, spec.CenterFrequency));
     if (fields.centre != nullptr && fields.bandwidth != nullptr)
         CheckBandBelowTwiceCentre(read, fields.bandwidth, NameOf(fields.bandwidthLabel), NameOf(fields.centreLabel),
                                   spec);

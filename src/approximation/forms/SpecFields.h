@@ -1,6 +1,9 @@
 #pragma once
 // The order and band fields that the filter design dialogs read alike.
 
+#include <functional>
+#include <string>
+
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
 #include "prototype/Prototype.h"
@@ -27,10 +30,28 @@ struct BandFields {
     // The orders the construction builds, and the message that names them.
     int lowestOrder = MinPrototypeOrder;
     int highestOrder = MaxPrototypeOrder;
-    const char* orderMessage = PrototypeOrderMessage;
+    std::string orderMessage = PrototypeOrderMessage;
+    // The transfer type checked: one read from the g-value table narrows the orders.
+    int transferType = TransferChebyshev;
+    // A construction's own widest band as a share of the centre, with its message (0:
+    // none); it binds before twice the centre.
+    double widestShare = 0.0;
+    const char* widestShareMessage = nullptr;
 };
 
-// Order (1 .. 23, with the prototype's own message, or the construction's own range), centre or cut-off frequency and
+// The orders a construction builds from `lowest` to `highest`, named by `message`; a
+// transfer type read from the g-value table builds only the orders its table holds.
+struct OrderRange {
+    int lowest = MinPrototypeOrder;
+    int highest = MaxPrototypeOrder;
+    std::string message;
+};
+inline constexpr const char* TableOrderMessage =
+    "Order must be from %d to %d for this transfer type: the G-Val data file holds no other!";
+OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::string message);
+
+// Order (1 .. 23, with the prototype's own message, or the construction's own range,
+// narrowed to the g-value table's orders), the construction's own widest band, centre or cut-off frequency and
 // bandwidth in display units, cut-off level and ripple in dB, into `spec`. A bandwidth
 // of twice the centre or more is refused: the lower band edge would be at or below DC.
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
@@ -39,6 +60,13 @@ void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
 // centre or wider; nothing when an earlier field was refused.
 void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
                                const QString& centreName, const SPECDAT& spec);
+
+// A band typed at or beyond twice the centre (fields of one unit), where the
+// construction's own band rule binds first: `calc` (the dialog's Calc up to the design it
+// keeps; 0 built) is run quietly with the bandwidth at the widest below twice the centre,
+// every block and field put back; where it refuses at the bandwidth naming a value, that
+// message is shown there and true returned. False where the Calc as typed is to speak.
+bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc);
 
 // The termination ratio field says what its construction takes: 0 for a single
 // termination, or above 0 where the construction needs two resistive ends.
