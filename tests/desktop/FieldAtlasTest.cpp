@@ -981,7 +981,8 @@ TEST_F(FieldAtlas, CrossFieldEntriesGetOneMessageNamingTheFieldAndChangeNothing)
         {"LCB_Spec", 12, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
         {"LCB_Spec", 12, {{"FO", "1880"}, {"BW", "3760"}}, wideBand},
         {"LCB_Spec", 9, {{"FO", "1880"}, {"BW", "3760"}}, wideBand},
-        {"NBB_Spec", 13, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
+        // The couplings' own widest band binds before twice the centre.
+        {"NBB_Spec", 13, {{"FO", "1880"}, {"BW", "4000"}}, {"Bandwidth", "MHz or less for these couplings"}},
         {"BandStop", 27, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
         {"CavDes", 7, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
         {"DSB_Spec", 19, {{"FO", "1880"}, {"BW", "4000"}}, {"Ripple Bandwidth", "below 3760 MHz"}},
