@@ -193,6 +193,12 @@ TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
         {20, {{"N", "4"}, {"FC", "1000"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "0.05"}}, "BESS",
          "Even orders need a termination ratio from 0.1 to 10!", "T"},
         {27, with(band, {{"T", "0.05"}}), "BESS", "Even orders need a termination ratio from 0.1 to 10!", "T"},
+        // A notch's ratio beyond its field's range at an even table order: the table's
+        // range binds first, so it is the one named.
+        {30, with(notch, {{"N", "4"}, {"T", "2000000"}}), "BESS", "Even orders need a termination ratio from 0.1 to 10!",
+         "T"},
+        {31, with(notch, {{"N", "4"}, {"T", "0.0001"}}), "G_6", "Even orders need a termination ratio from 0.1 to 10!",
+         "T"},
         // The hair-pin's end lines between ends too far apart.
         {10, with(band, {{"N", "5"}, {"ZI", "15"}, {"T", "1000"}}), "CHEBBUT", "Term. Ratio (above 0) must be", "T"},
         {10, with(band, {{"N", "5"}, {"ZI", "15"}, {"T", "0.001"}}), "CHEBBUT", "Term. Ratio (above 0) must be", "T"},

@@ -479,8 +479,11 @@ int TBandStop::ReadBandStopInputs()
     ReadBandFields(read, fields, spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     const QString ratioLabel = LabelName(ui_->TL);
+    // An even order from the g-value table has rows for these ratios only; the notch's
+    // wider range would name ends it then refuses.
+    const bool evenTableOrder = !GValSection(fields.transferType).empty() && spec.Order % 2 == 0;
     read.Number(ui_->T, ratioLabel, FieldRanges::Ratio, spec.TerminationRatio,
-                RatioRangeMessage(spec.DesignType, ratioLabel));
+                evenTableOrder ? std::string(GValEvenSingleMessage) : RatioRangeMessage(spec.DesignType, ratioLabel));
     if (!read.Ok()) {
         return 1;
     }
@@ -488,9 +491,7 @@ int TBandStop::ReadBandStopInputs()
         read.Refuse(ui_->T, WithLabel(TwoEndsMessage, ratioLabel));
         return 1;
     }
-    // An even order from the g-value table has rows for these ratios only; the notch's
-    // wider range would name ends it then refuses.
-    if (!GValSection(fields.transferType).empty() && spec.Order % 2 == 0 &&
+    if (evenTableOrder &&
         !(spec.TerminationRatio >= GValEvenLowestRatio && spec.TerminationRatio <= 1.0 / GValEvenLowestRatio)) {
         read.Refuse(ui_->T, GValEvenSingleMessage);
         return 1;
