@@ -133,25 +133,22 @@ std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, doubl
             walk.Length(k, b.Value4, b.Value5 > 0.0 ? b.Value5 : fRef);
             break;
         // Equaliser sections hold no line. An all-pass coil of L is built whole (its
-        // halves' coupling gives the arm's -L/4, which nothing builds); a second-order
-        // section holds two capacitors and two inductors, its shunt inductor being L2
-        // whatever the coil takes from it.
+        // halves' coupling gives the arm's -L/4, which nothing builds); an amplitude
+        // section is a resonator beside a resistor, a zero C or L being no part.
         case BranchKind::AllPass1:
+        case BranchKind::AmpSeries:
+        case BranchKind::AmpShunt:
             walk.Capacitor(k, b.Value1);
             walk.Inductor(k, b.Value2);
             break;
+        // A second-order section holds two capacitors and two inductors, its shunt
+        // inductor being L2 whatever the coil takes from it.
         case BranchKind::AllPass2Lo:
         case BranchKind::AllPass2Hi:
             walk.Capacitor(k, b.Value1);
             walk.Inductor(k, b.Value2);
             walk.Capacitor(k, b.Value3);
             walk.Inductor(k, b.Value4);
-            break;
-        // Amplitude sections: a resonator beside a resistor; a zero C or L is no part.
-        case BranchKind::AmpSeries:
-        case BranchKind::AmpShunt:
-            walk.Capacitor(k, b.Value1);
-            walk.Inductor(k, b.Value2);
             break;
         case BranchKind::AmpCombo:
             walk.Capacitor(k, b.Value1);
