@@ -103,13 +103,14 @@ BENCHMARK(PuckCalcTmHoleManyModes)->Unit(benchmark::kMillisecond)->Iterations(1)
 namespace {
 
 // One press of the designer as the dialog makes it: the state prepared from the inputs
-// (the height chain already made consistent), then RunPuckCalc, which stops on its own
-// budget of processor time (PuckPressSeconds); these ran for seconds to minutes before.
+// (the height chain already made consistent), then RunPuckCalc within the press's clock,
+// on which it stops; these ran for seconds to minutes before.
 void RunPress(benchmark::State& state, const PuckInputs& in, bool nextMode)
 {
     for (auto _ : state) {
         PuckSolverState s;
         PreparePuckState(in, s);
+        const PressClock press;
         const int status = RunPuckCalc(s, in, nextMode);
         benchmark::DoNotOptimize(status);
         state.counters["evaluations"] = s.evaluations;

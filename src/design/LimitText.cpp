@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
@@ -209,15 +208,10 @@ std::string OpenLimitText(double limit, Allowed side, const std::function<bool(d
     return LimitText(limit, side, passes, leastDigits);
 }
 
-double PassingEdge(double inside, double outside, const std::function<bool(double)>& passes, double tolerance,
-                   double budgetSeconds)
+double PassingEdge(double inside, double outside, const std::function<bool(double)>& passes, double tolerance)
 {
     constexpr int MostHalvings = 200; // a bracket about zero narrows to nothing relative
-    const std::clock_t start = std::clock();
-    const auto timeLeft = [start, budgetSeconds] {
-        return double(std::clock() - start) / CLOCKS_PER_SEC < budgetSeconds;
-    };
-    for (int halving = 0; halving < MostHalvings && timeLeft(); ++halving) {
+    for (int halving = 0; halving < MostHalvings; ++halving) {
         if (std::fabs(outside - inside) <= tolerance * std::max(std::fabs(inside), std::fabs(outside)))
             break;
         const double middle = inside + (outside - inside) / 2;

@@ -38,12 +38,11 @@ std::string OpenLimitText(double limit, Allowed side, const std::function<bool(d
                           int leastDigits = 6);
 
 // The edge of the values that pass between `inside` (passes) and `outside` (does not),
-// bisected to a relative `tolerance` of the bracket's larger end, or until the search has
-// had `budgetSeconds` of processor time (each test may be a whole design): the last value
-// found to pass. The bracket is the caller's fixed one, so the edge found does not depend
+// bisected to a relative `tolerance` of the bracket's larger end: the last value found to
+// pass (a `passes` that runs a whole design watches the press's clock itself). The bracket is the caller's fixed one, so the edge found does not depend
 // on the value the user typed.
 double PassingEdge(double inside, double outside, const std::function<bool(double)>& passes,
-                   double tolerance = 1e-9, double budgetSeconds = HUGE_VAL);
+                   double tolerance = 1e-9);
 
 // The edge of the passing values nearest a refused `typed`, beyond it towards larger
 // values (`larger`) or smaller ones, found from a fixed grid, so that every refused value

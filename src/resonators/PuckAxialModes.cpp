@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "design/PressClock.h"
 #include "resonators/PuckModes.h"
 #include "resonators/PuckQuadrature.h"
 
@@ -195,7 +196,7 @@ int SolveAxialModes(PuckSolverState& s, int region, bool tm)
     list.clear();
     double kz = 0.0;
     for (int p = 1; p <= s.ModeCount; ++p) {
-        if (PastDeadline(s)) return 1;
+        if (!PressTimeLeft()) return 1;
         double root = 0.0;
         const AxialSearch found = FindAxialRoot(tm, st, k0sq, height, tm ? p - 1 : p, kz, root);
         if (found == AxialSearch::NoSignChange) s.AxialSignChangeMissing = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "design/PressClock.h"
 #include "resonators/PuckModes.h"
 #include "resonators/PuckQuadrature.h"
 
@@ -299,7 +300,7 @@ void NamePuckMode(PuckSolverState& s, int& status)
     s.AxialIndex = turns.axial + 1;
     s.EnergyInPuck = s.CourtneyMode ? 1.0 : EnergyShareInPuck(s, field);
     // Integrals cut short by the press's clock name nothing.
-    if (PastDeadline(s)) {
+    if (!PressTimeLeft()) {
         status = PuckOutOfTime;
         return;
     }

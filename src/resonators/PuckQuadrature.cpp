@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "design/PressClock.h"
 #include "resonators/PuckQuadrature.h"
 
 namespace corvane::puck {
@@ -53,7 +54,7 @@ FieldIntegrals IntegrateField(const PuckSolverState& s, const PuckField& f)
     FieldIntegrals out;
     const double k0 = FreeSpaceWaveNumber(s.FreqGHz), k0sq = k0 * k0;
     const bool hole = s.Radius[1] > 0.0;
-    for (int region = hole ? 1 : 2; region <= 3 && !PastDeadline(s); ++region) {
+    for (int region = hole ? 1 : 2; region <= 3 && PressTimeLeft(); ++region) {
         const LayerStack st = StackOf(s, region);
         std::vector<double> rn, rw, zn, zw;
         RadialNodes(s, f, region, rn, rw);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "design/PressClock.h"
 #include "resonators/PuckModes.h"
 #include "resonators/PuckQuadrature.h"
 
@@ -197,7 +198,7 @@ void BuildModeMatrix(PuckSolverState& s)
     const double r1 = s.Radius[1], r2 = s.Radius[2], r3 = s.Radius[3];
     s.MatrixOrder = hole ? 2 * n : n;
     // A matrix left unfinished when the time runs out is not used (the caller asks).
-    for (int j = 0; j < n && !PastDeadline(s); ++j) {
+    for (int j = 0; j < n && PressTimeLeft(); ++j) {
         const Radial outer = WallKind(s.tm, s.modes[3][used[j] - 1].s2, r2, r2, r3);
         for (int i = 0; i < n; ++i) {
             const double s2 = s.modes[2][used[i] - 1].s2;
@@ -207,7 +208,7 @@ void BuildModeMatrix(PuckSolverState& s)
         }
     }
     if (!hole) return;
-    for (int j = 0; j < n && !PastDeadline(s); ++j) {
+    for (int j = 0; j < n && PressTimeLeft(); ++j) {
         const Radial inner = FirstKind(s.modes[1][used[j] - 1].s2, r1, r1);
         for (int i = 0; i < n; ++i) {
             const double s2 = s.modes[2][used[i] - 1].s2;

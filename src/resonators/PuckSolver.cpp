@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "design/PressClock.h"
 #include "resonators/PuckModes.h"
 #include "resonators/PuckQuadrature.h"
 
@@ -16,13 +17,6 @@ namespace {
 constexpr int EstimateCap = 50;
 
 } // namespace
-
-bool PastDeadline(const PuckSolverState& s) { return s.Deadline != 0 && std::clock() >= s.Deadline; }
-
-void StartPressClock(PuckSolverState& s, double seconds)
-{
-    s.Deadline = std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
-}
 
 PuckSpan LargestElectricalSpan(const PuckSolverState& s)
 {
@@ -135,7 +129,7 @@ bool Nested(const PuckSolverState& s)
 
 void EvaluatePuckResidual(PuckSolverState& s, int& status)
 {
-    if (PastDeadline(s)) {
+    if (!PressTimeLeft()) {
         status = PuckOutOfTime;
         return;
     }
@@ -156,16 +150,16 @@ void EvaluatePuckResidual(PuckSolverState& s, int& status)
     const auto search = s.tm ? SolveTmAxialModes : SolveTeAxialModes;
     // The axial searches and the matrix stop early once the time has run out.
     if (hole && search(s, 1) != 0) {
-        status = PastDeadline(s) ? PuckOutOfTime : PuckAxialSearchFailed;
+        status = PressTimeLeft() ? PuckAxialSearchFailed : PuckOutOfTime;
         return;
     }
     const int failed2 = search(s, 2), failed3 = search(s, 3);
     if (failed2 != 0 || failed3 != 0) {
-        status = PastDeadline(s) ? PuckOutOfTime : PuckAxialSearchFailed;
+        status = PressTimeLeft() ? PuckAxialSearchFailed : PuckOutOfTime;
         return;
     }
     BuildModeMatrix(s);
-    if (PastDeadline(s)) {
+    if (!PressTimeLeft()) {
         status = PuckOutOfTime;
         return;
     }
@@ -341,7 +335,7 @@ double PuckConductorQ(const PuckSolverState& found, double finishK)
     EvaluatePuckResidual(s, status);
     if (status != PuckContinue || !ModeNullVector(s.ModeMatrix, s.MatrixOrder, s.ModeVector)) return 0.0;
     const double qDelta = WallLossQTimesSkinDepth(s, SolvedField(s));
-    if (PastDeadline(s)) return 0.0;
+    if (!PressTimeLeft()) return 0.0;
     // Skin depth in mm for the resistivity 1/finishK ohm cm at FreqGHz.
     const double skin = 5.0 / (std::numbers::pi * std::sqrt(finishK * s.FreqGHz));
     return qDelta > 0.0 ? qDelta / skin : 0.0;
@@ -520,7 +514,6 @@ int SolvePuckNextMode(PuckSolverState& s)
 
 int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode)
 {
-    StartPressClock(s);
     const double d = s.Diameter[2], l = s.PuckHeight, er = s.LayerEr[2][2];
     const double f = in.freqHz * 1e-9;
     int status = PuckContinue;

@@ -6,7 +6,6 @@
 // symmetric TE and TM modes. Lengths in mm, frequency in GHz.
 
 #include <array>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +27,8 @@ enum PuckStatus : int {
     PuckUnphysicalMode = 422,
     PuckNotInCourtney = 423,
     PuckCoreTooLarge = 424,
-    // The press's processor time ran out before the search ended (PuckPressSeconds).
+    // The press's processor time ran out before the search ended (an evaluation costs
+    // more the more wavelengths the cavity spans, so a count of evaluations bounds no time).
     PuckOutOfTime = 425,
 };
 
@@ -43,10 +43,6 @@ enum PuckUnknown : int {
 };
 
 inline constexpr int PuckMaxModes = 16;
-// Processor time one press of the designer may spend (its search, the naming and the
-// Q): an evaluation costs more the more wavelengths the cavity spans, so a count of
-// evaluations alone bounds no time.
-inline constexpr double PuckPressSeconds = 8.0;
 // A puck mode holds at least this share of its energy inside the puck; a mode where
 // neither puck nor cavity holds PuckHybridShare is a hybrid of the two.
 inline constexpr double PuckModeShare = 0.5;
@@ -124,16 +120,9 @@ struct PuckSolverState {
     int evaluations = 0;
     // A scan stops (not converging) once `evaluations` reaches this.
     int EvaluationLimit = 0;
-    // The processor clock (std::clock) at which the press stops; 0: never.
-    std::clock_t Deadline = 0;
     // Share of the named mode's energy (TE electric, TM magnetic) inside the puck.
     double EnergyInPuck = 0.0;
 };
-
-// Whether the press's processor time has run out (never without a deadline).
-bool PastDeadline(const PuckSolverState& s);
-// Starts the press's budget of `seconds` of processor time.
-void StartPressClock(PuckSolverState& s, double seconds = PuckPressSeconds);
 
 // Fills the state from the inputs (lengths to mm); the mode count must be 1..16.
 void PreparePuckState(const PuckInputs& in, PuckSolverState& s);
@@ -188,8 +177,8 @@ double PuckStartFrequencyGHz(double diaMm, double heightMm, double er, bool cour
 
 // One Calc of the designer on a prepared state: the unknown of `in` from its closed-form
 // start, then its search; with `nextMode` the next resonance above in.freqHz. The mode
-// found is named; converged (or the naming's warning), else the failing status. Starts
-// the press's clock: past PuckPressSeconds of processor time it ends with PuckOutOfTime.
+// found is named; converged (or the naming's warning), else the failing status. Once the
+// running press (design/PressClock) has no time left it ends with PuckOutOfTime.
 int RunPuckCalc(PuckSolverState& s, const PuckInputs& in, bool nextMode);
 
 } // namespace corvane

@@ -3,9 +3,9 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "resonators/CrossSectionSolver.h"
@@ -283,20 +283,13 @@ public:
     // The mesh the field is solved on (1 the working one).
     void SetFineness(double fineness) { fineness_ = fineness; }
 
-    // Processor time after which no further field is solved.
-    void SetBudget(double processorSeconds)
-    {
-        if (std::isfinite(processorSeconds)) {
-            deadline_ = std::clock() + static_cast<std::clock_t>(processorSeconds * CLOCKS_PER_SEC);
-            budgeted_ = true;
-        }
-    }
     bool TimedOut() const { return timedOut_; }
 
-    // ln(field / target) per row; false when the field has no solution or the time is spent.
+    // ln(field / target) per row; false when the field has no solution or the press's
+    // time is spent.
     bool Residual(Eigen::VectorXd& r, RowCaps& caps) const
     {
-        if (budgeted_ && std::clock() > deadline_) {
+        if (!PressTimeLeft()) {
             timedOut_ = true;
             return false;
         }
@@ -444,8 +437,6 @@ private:
     const RowTargets& t_;
     int n_;
     double fineness_ = 1.0;
-    std::clock_t deadline_ = 0;
-    bool budgeted_ = false;
     mutable bool timedOut_ = false;
     bool walls_ = false;
     bool both_ = false;
@@ -601,7 +592,7 @@ RowFit Fit(RowProblem& problem, double tolerance, FitPlan plan)
 
 } // namespace
 
-RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan, double processorSeconds)
+RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan)
 {
     RowProblem problem(layout, targets);
     if (!problem.Square()) {
@@ -609,7 +600,6 @@ RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, Fi
         fit.limit = RowFit::Limit::NoField;
         return fit;
     }
-    problem.SetBudget(processorSeconds);
     RowFit fit = Fit(problem, tolerance, plan);
     if (problem.TimedOut()) {
         fit.reached = false;

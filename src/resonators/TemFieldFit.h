@@ -94,10 +94,9 @@ FitPlan& DefaultFitPlan();
 
 // Moves layout.widths and layout.gaps until the field meets the targets within
 // `tolerance` (relative), or until a gap or width would leave the buildable range, or
-// (Limit::Time) the fit has spent `processorSeconds`. The start is first brought into
-// that range: a width far outside it has a field too large to solve.
-RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan,
-              double processorSeconds = std::numeric_limits<double>::infinity());
+// (Limit::Time) the running press has no time left (design/PressClock). The start is
+// first brought into that range: a width far outside it has a field too large to solve.
+RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance, FitPlan plan);
 inline RowFit FitRow(RowLayout& layout, const RowTargets& targets, double tolerance = FieldFitTolerance)
 {
     return FitRow(layout, targets, tolerance, DefaultFitPlan());

@@ -14,11 +14,11 @@
 #include "design/Blocks.h"
 #include "design/LimitText.h"
 #include "design/NamedLimit.h"
+#include "design/PressClock.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
-#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
 
 namespace corvane {
@@ -260,7 +260,7 @@ bool KeptHoldsAt(const KeptBlocks& kept, double hz)
         return Tapped() && trial.Builds() && KeptNotchHoldsItsBand();
     });
     // A design the press's time cut short is no verdict on its band.
-    if (NotchTimeLeft()) {
+    if (PressTimeLeft()) {
         Verdicts().Keep(hz, holds);
     }
     return holds;
@@ -336,7 +336,7 @@ std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, co
     search.leastDigits = 4;
     search.beyondChecks = beyondChecks;
     // Once the press's time is gone every band is refused: the caller names none.
-    const KeepsPromise keeps = [&](double shown) { return NotchTimeLeft() && holds(kept, shown * factor); };
+    const KeepsPromise keeps = [&](double shown) { return PressTimeLeft() && holds(kept, shown * factor); };
     return FindNamedLimit(keeps, search);
 }
 
@@ -350,7 +350,7 @@ public:
     // False, and spent from then on, once the bands or the time are used up.
     bool Spend()
     {
-        if (!spent_ && (bands_ == 0 || !NotchTimeLeft())) {
+        if (!spent_ && (bands_ == 0 || !PressTimeLeft())) {
             spent_ = true;
         }
         if (spent_) {
@@ -360,7 +360,7 @@ public:
         return true;
     }
     // Spent, or the last band tried was cut short by the press's time.
-    bool Spent() const { return spent_ || !NotchTimeLeft(); }
+    bool Spent() const { return spent_ || !PressTimeLeft(); }
 
 private:
     static constexpr int MostBands = 8;
@@ -467,7 +467,7 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
         return std::nullopt;
     }
     const KeptBlocks kept;
-    if (!NotchTimeLeft()) {
+    if (!PressTimeLeft()) {
         return RanOut(kept, outOfBudget);
     }
     // The prototype a ratio tried is refused at says so, for the dialog's own field.
@@ -506,7 +506,7 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
             }
         }
     }
-    if (!NotchTimeLeft()) {
+    if (!PressTimeLeft()) {
         return RanOut(kept, outOfBudget);
     }
     kept.Restore();
@@ -515,7 +515,7 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
 
 void RememberKeptNotchVerdict(bool holds)
 {
-    if (TappedNotch(SpecBlock->DesignType) && NotchTimeLeft()) {
+    if (TappedNotch(SpecBlock->DesignType) && PressTimeLeft()) {
         Verdicts().Keep(SpecBlock->Bandwidth, holds);
     }
 }
@@ -557,7 +557,7 @@ std::string WhichWayWouldMeet()
     std::string sentence;
     for (const WayToMeet& way : ways) {
         for (const double share : Shares) {
-            if (!sentence.empty() || designs == MostDesigns || !NotchTimeLeft()) {
+            if (!sentence.empty() || designs == MostDesigns || !PressTimeLeft()) {
                 break;
             }
             const std::string text = RoundedDownText(share * (kept.Spec().*way.field) / way.factor, way.digits);
@@ -567,7 +567,7 @@ std::string WhichWayWouldMeet()
                 continue;
             }
             ++designs;
-            if (TrialDesign().Within() && NotchTimeLeft()) {
+            if (TrialDesign().Within() && PressTimeLeft()) {
                 sentence = way.Sentence(text);
             }
         }

@@ -35,7 +35,7 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // which is bisected from ends fixed by the centre frequency, so that every band beyond
 // names the same one; a band a hundredth wider than the one named that still holds is
 // searched past. The kept notches tried are bounded in count, and by the press's
-// processor time (NotchPressTime); where the search runs out before it finds the band,
+// processor time (design/PressClock); where the search runs out before it finds the band,
 // nothing, with `outOfBudget` set. A line
 // notch tapped at no ratio the ratio's field could name nor at any length has the
 // widest band named at which one is. The blocks are left as they were.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -16,12 +15,12 @@
 #include "circuit/BranchEdit.h"
 #include "circuit/ElementModels.h"
 #include "circuit/TwoPort.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "synthesis/AskedResponse.h"
 #include "synthesis/KeepTheBetter.h"
 #include "synthesis/NotchBandReach.h"
-#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/ResponseTuner.h"
 
@@ -216,7 +215,7 @@ double slowestMeasure = 0.0;
 bool TimeToTune()
 {
     constexpr double MeasuresAfterTuning = 4.0;
-    return NotchTimeLeft(MeasuresAfterTuning * slowestMeasure);
+    return PressTimeLeft(MeasuresAfterTuning * slowestMeasure);
 }
 
 // The slowest measure counted afresh for one design (a design may run inside another's
@@ -626,9 +625,9 @@ bool Judge(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim
         attempt.misfit = Unmeasured;
         return false;
     }
-    const std::clock_t start = std::clock();
+    const double start = ThreadProcessorSeconds();
     attempt.misfit = NotchMisfit(aim);
-    slowestMeasure = std::max(slowestMeasure, double(std::clock() - start) / CLOCKS_PER_SEC);
+    slowestMeasure = std::max(slowestMeasure, ThreadProcessorSeconds() - start);
     return true;
 }
 

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/PlacerPress.h"
+#include "support/PressTime.h"
 #include "support/SeededDraw.h"
 #include "support/SilentUi.h"
 
@@ -41,11 +41,8 @@ using testing::DesignStateTest;
 
 // The console prints margins to 4 decimals; the search in the test is good to far less.
 constexpr double PrintedMarginTolerance = 2e-4;
-// Every press ends within this much processor time (a Release build is faster than
-// this sanitized one).
-constexpr double PressSeconds = 10.0;
-
-double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+using testing::PressBoundSeconds;
+using testing::PressProcessorSeconds;
 
 struct Mask {
     std::vector<double> below, belowDb, above, aboveDb; // ascending frequency (Hz)
@@ -361,10 +358,9 @@ protected:
         lastConsole.clear();
         lastMeasured.clear();
         const auto press = [&](char command) {
-            const double start = ProcessorSeconds();
-            testing::PressPlacerCommand(run, command, last);
-            longestPress = std::max(longestPress, ProcessorSeconds() - start);
-            EXPECT_LT(ProcessorSeconds() - start, PressSeconds) << "command " << command;
+            const double seconds = PressProcessorSeconds([&] { testing::PressPlacerCommand(run, command, last); });
+            longestPress = std::max(longestPress, seconds);
+            EXPECT_LT(seconds, PressBoundSeconds) << "command " << command;
             judged += Judge(run, d, command);
             lastConsole = run.Console();
         };
@@ -618,10 +614,9 @@ protected:
                 FormatText("%zu) %.12g, %.12g", i + 1, d.mask.above[i], d.mask.aboveDb[i]));
         int judged = 0;
         const auto press = [&](int key) {
-            const double start = ProcessorSeconds();
-            run.Feed(TakePlacerKey(key));
-            longestPress = std::max(longestPress, ProcessorSeconds() - start);
-            EXPECT_LT(ProcessorSeconds() - start, PressSeconds) << "key " << key;
+            const double seconds = PressProcessorSeconds([&] { run.Feed(TakePlacerKey(key)); });
+            longestPress = std::max(longestPress, seconds);
+            EXPECT_LT(seconds, PressBoundSeconds) << "key " << key;
         };
         press(PlacerKeyAutoSolve);
         judged += Judge(console, d);

@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +50,15 @@
 #include "support/BuildableJudge.h"
 #include "support/DesignState.h"
 #include "support/PaintedText.h"
+#include "support/PressTime.h"
 #include "support/SeededDraw.h"
 
 namespace corvane {
 namespace {
 
 using testing::DesignStateTest;
+using testing::PressBoundSeconds;
+using testing::PressProcessorSeconds;
 using testing::PromisedLimit;
 using testing::PromiseOf;
 using testing::SeededDraw;
@@ -265,21 +267,19 @@ protected:
         return texts;
     }
 
-    // Presses the button; a press that runs past the bound is noted. Processor time,
-    // so that other work on the machine does not count.
+    // Presses the button; a press that runs past the bound is noted. The press's own
+    // processor time, so that other work on the machine does not count.
     void Press(QAbstractButton& button, const QString& dialogName)
     {
         const std::size_t dialogsBefore = ui.ShownDialogs().size();
         const std::size_t boxesBefore = ui.OfferedTexts().size();
-        const std::clock_t start = std::clock();
-        button.click();
+        const double seconds = PressProcessorSeconds([&button] { button.click(); });
         lastPressAlone_ = ui.ShownDialogs().size() == dialogsBefore && ui.OfferedTexts().size() == boxesBefore;
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         slowest_ = std::max(slowest_, seconds);
         PressCounts& counts = presses_[dialogName.toStdString()];
         ++counts.presses;
         counts.slowest = std::max(counts.slowest, seconds);
-        if (seconds > CalcBoundSeconds) {
+        if (seconds > PressBoundSeconds) {
             Note(FormatText("%s %s ran %.1f s on %s", dialogName.toStdString().c_str(),
                             button.objectName().toStdString().c_str(), seconds, FieldTexts(button).c_str()));
         }
@@ -954,14 +954,6 @@ protected:
         }
     }
 
-    // Every press ends within 10 s of processor time in a release build. The sanitizer
-    // build runs several times slower: its bound catches a press that runs on for
-    // minutes, and a release build of the long run (tools/) holds the 10 s.
-#ifdef NDEBUG
-    static constexpr double CalcBoundSeconds = 10.0;
-#else
-    static constexpr double CalcBoundSeconds = 30.0;
-#endif
     std::unique_ptr<TMain> window_;
     SeededDraw draw_{1};
     std::vector<Finding> findings_;

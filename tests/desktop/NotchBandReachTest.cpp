@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
-#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "support/PressTime.h"
 
 namespace corvane {
 namespace {
@@ -110,16 +110,10 @@ protected:
 
 // A hybrid whose stop band reaches nearly down to direct current: its tuning and the
 // designs around its band search ran 22 s and 42 s of processor time in a release build
-// where the search alone was bounded. The press ends within its time (several times
-// that under the sanitizers, whose code between two looks at the clock runs slower),
-// with the notch kept or refused at a field that says what to change.
+// where the search alone was bounded. The press ends within its time (PressBoundSeconds
+// in this build), with the notch kept or refused at a field that says what to change.
 TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
 {
-#ifdef NDEBUG
-    constexpr double BoundSeconds = 10.0;
-#else
-    constexpr double BoundSeconds = 30.0;
-#endif
     NotchTyped c{HybridNotch, 8, 294.04, 588.07941192, 0.37928, 27.18178, 0.1};
     c.inductorNh = 270.635;
     c.systemOhms = 0.44006;
@@ -130,11 +124,10 @@ TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
     }
     for (const NotchTyped& typed : cases) {
         SCOPED_TRACE(Describe(typed));
-        const std::clock_t start = std::clock();
-        const NotchCalc r = Design(typed);
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        NotchCalc r;
+        const double seconds = testing::PressProcessorSeconds([&] { r = Design(typed); });
         std::printf("%.2f s: %s\n", seconds, r.notices.empty() ? "kept" : r.notices.front().c_str());
-        EXPECT_LE(seconds, BoundSeconds);
+        EXPECT_LE(seconds, testing::PressBoundSeconds);
         EXPECT_TRUE(r.accepted || (r.notices.size() == 1 && !r.focus.empty()))
             << r.notices.size() << " notices, focus '" << r.focus << "'";
     }

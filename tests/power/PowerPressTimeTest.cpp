@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <ctime>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "prototype/Prototype.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PressTime.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EdgeCoupledNetwork.h"
 #include "synthesis/LadderToLines.h"
@@ -24,9 +24,7 @@
 namespace corvane {
 namespace {
 
-constexpr double PressBoundSeconds = 10.0;
-
-double ProcessorSecondsSince(std::clock_t start) { return double(std::clock() - start) / CLOCKS_PER_SEC; }
+using testing::PressBoundSeconds;
 
 class PowerPressTime : public testing::DesignStateTest {
 protected:
@@ -63,9 +61,7 @@ protected:
         double seconds = 0;
         ui.OnDialog("Power_Ana", [&](QDialog& d) {
             d.findChild<QLineEdit*>("Phase")->setText(phaseStep);
-            const std::clock_t start = std::clock();
-            d.findChild<QPushButton*>(button)->click();
-            seconds = ProcessorSecondsSince(start);
+            seconds = testing::PressProcessorSeconds([&d, button] { d.findChild<QPushButton*>(button)->click(); });
             result = d.result();
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });

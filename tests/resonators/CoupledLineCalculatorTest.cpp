@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <numbers>
@@ -28,6 +27,7 @@
 #include "resonators/forms/CoupledLineCalculator.h"
 #include "support/CaptionFit.h"
 #include "support/DesignSetup.h"
+#include "support/PressTime.h"
 #include "support/DesignState.h"
 #include "support/SeededDraw.h"
 
@@ -598,10 +598,6 @@ TEST_F(ClineDialogTest, EveryPairShownIsPositiveAndEveryOtherIsRefused)
 // press is refused naming the impedance fields and the spacing, and leaves the shown
 // results as they were, while ordinary pairs still get their width and gap.
 
-// A press must end within 10 s of processor time in a Release build; the sanitizers
-// run about five times slower.
-constexpr double PressSeconds = 50.0;
-
 struct Press {
     const char* structure;
     const char* mode;
@@ -631,9 +627,7 @@ protected:
         Edit(dialog, "Edit7")->setText(p.degrees);
         Edit(dialog, "Edit8")->setText(p.thickness);
         Edit(dialog, "Edit9")->setText(p.cover);
-        const std::clock_t begin = std::clock();
-        dialog.findChild<QPushButton*>("Calc")->click();
-        return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+        return testing::PressProcessorSeconds([&dialog] { dialog.findChild<QPushButton*>("Calc")->click(); });
     }
 };
 
@@ -653,7 +647,7 @@ TEST_F(ClineCalcEndsTest, SubOhmBarsAreRefusedNamingTheFields)
         TClineDes dialog;
         const ClineValues before = dialog.Values();
         ui.ClearMessages();
-        EXPECT_LT(Calc(dialog, p), PressSeconds);
+        EXPECT_LT(Calc(dialog, p), testing::PressBoundSeconds);
         const std::string said = ui.LastMessage();
         EXPECT_NE(said.find(" and "), std::string::npos) << said;
         EXPECT_NE(said.find("Ground Plane Spacing"), std::string::npos) << said;
@@ -675,7 +669,7 @@ TEST_F(ClineCalcEndsTest, SlowMicrostripFitEndsWithThePairOrARefusal)
                   "0.0014", "0.0261336"};
     TClineDes dialog;
     ui.ClearMessages();
-    EXPECT_LT(Calc(dialog, p), PressSeconds);
+    EXPECT_LT(Calc(dialog, p), testing::PressBoundSeconds);
     if (ui.Messages().empty()) {
         EXPECT_GT(dialog.Values().width, 0.0);
         EXPECT_GT(dialog.Values().gap, 0.0);
@@ -702,7 +696,7 @@ TEST_F(ClineCalcEndsTest, OrdinaryPairsStillGetTheirDimensions)
         SCOPED_TRACE(p.structure);
         TClineDes dialog;
         ui.ClearMessages();
-        EXPECT_LT(Calc(dialog, p), PressSeconds);
+        EXPECT_LT(Calc(dialog, p), testing::PressBoundSeconds);
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         const ClineValues& v = dialog.Values();
         EXPECT_LT(v.code, 100.0);

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -17,6 +16,7 @@
 #include "design/TextFormat.h"
 #include "resonators/forms/PuckResonatorDialog.h"
 #include "support/DesignState.h"
+#include "support/PressTime.h"
 #include "support/SeededDraw.h"
 
 namespace corvane::testing {
@@ -155,7 +155,7 @@ TEST_F(PuckCalcSampleTest, FailedCalcLeavesNothingToKeep)
     EXPECT_TRUE(Bytes(*SpecBlock) == before);
 }
 
-// Per draw: ends within the guard, and either keeps a checked resonance or says why not.
+// Per draw: ends within a press's time, and either keeps a checked resonance or says why not.
 TEST_F(PuckCalcSampleTest, EveryCalcEndsSoonWithACheckedResultOrAMessage)
 {
     SeededDraw draw(16782);
@@ -198,12 +198,8 @@ TEST_F(PuckCalcSampleTest, EveryCalcEndsSoonWithACheckedResultOrAMessage)
         ui.ClearMessages();
         ui.TypeNext("1000");  // the material Q of a dielectric the table lacks, when asked
         const SPECDAT before = *SpecBlock;
-        const auto start = std::chrono::steady_clock::now();
-        Click(dialog, "Calc");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Generous for the instrumented suite build (sanitizers and coverage make an
-        // evaluation some twenty times slower than in the release build).
-        EXPECT_LT(seconds, 30.0);
+        const double seconds = PressProcessorSeconds([&dialog] { Click(dialog, "Calc"); });
+        EXPECT_LT(seconds, PressBoundSeconds);
         const QString freq = dialog.findChild<QLineEdit*>("Freq")->text();
         for (const QString& text : {freq, Label(dialog, "DomMode"), Label(dialog, "ApproxQ"), Label(dialog, "Residue")})
             EXPECT_FALSE(text.toLower().contains("nan") || text.toLower().contains("inf")) << text.toStdString();

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,18 +14,10 @@
 #include "design/DefaultDesign.h"
 #include "resonators/forms/PuckResonatorDialog.h"
 #include "support/DesignState.h"
+#include "support/PressTime.h"
 
 namespace corvane::testing {
 namespace {
-
-// The designer promises a press within 10 s of processor time in the release build;
-// this build runs with the address and undefined-behaviour sanitizers, which make the
-// solver's arithmetic three to five times slower. The search stops on its own budget
-// of processor time, which the sanitizers do not stretch, and then only finishes the
-// evaluation under way; 30 s leaves room for that evaluation at five times its release
-// cost and for a loaded machine's cache misses, where a press that ran on for minutes
-// (as these did) still fails.
-constexpr double PressSecondsBound = 30.0;
 
 struct Field {
     const char* edit;
@@ -82,8 +73,6 @@ protected:
     }
 };
 
-double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
 TEST_F(PuckPressTimeTest, EveryPressEndsSoonWithAResonanceOrAFieldToChange)
 {
     const QRegularExpression exponent("[0-9][eE][-+]?[0-9]");
@@ -98,10 +87,8 @@ TEST_F(PuckPressTimeTest, EveryPressEndsSoonWithAResonanceOrAFieldToChange)
         for (const char* press : c.presses) {
             SCOPED_TRACE(press);
             ui.ClearMessages();
-            const double start = ProcessorSeconds();
-            Click(dialog, press);
-            const double spent = ProcessorSeconds() - start;
-            EXPECT_LT(spent, PressSecondsBound);
+            const double spent = PressProcessorSeconds([&] { Click(dialog, press); });
+            EXPECT_LT(spent, PressBoundSeconds);
             const bool named = Label(dialog, "DomMode").startsWith("Dom. Mode=T");
             std::string said;
             for (const auto& m : ui.Messages())

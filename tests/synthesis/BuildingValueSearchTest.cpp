@@ -5,27 +5,18 @@
 
 #include <QLineEdit>
 #include <QString>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "design/PressClock.h"
 #include "support/DesignState.h"
+#include "support/PressTime.h"
 #include "synthesis/forms/BuildableCalc.h"
 
 namespace corvane {
 namespace {
-
-// A trial that costs `seconds` of processor time, as a whole Calc does.
-void Spend(double seconds)
-{
-    const std::clock_t until = std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
-    while (std::clock() < until) {
-    }
-}
-
-double SecondsSince(std::clock_t start) { return double(std::clock() - start) / CLOCKS_PER_SEC; }
 
 // A field of (0, 1000] whose trial builds at the values `builds` passes, the trials counted.
 struct TrialField {
@@ -47,7 +38,8 @@ struct TrialField {
 // value of the first builds, the second builds from 7.3 up. Searched each on a budget
 // of its own, the two took 15 s of processor time with trials of 0.3 s. The press stops
 // within its time and, its search unfinished, names no value (one that would depend on
-// the machine's speed) but the field to change.
+// the machine's speed) but the field to change. Its trials spend processor time as such,
+// which no build stretches: the promise itself bounds it in every build.
 TEST(BuildingValueSearch, EveryFieldOfAPressSharesItsProcessorTime)
 {
     testing::EnsureQApplication();
@@ -57,14 +49,16 @@ TEST(BuildingValueSearch, EveryFieldOfAPressSharesItsProcessorTime)
     int trials = 0;
     const TrialCalc trial = [&above, &trials] {
         ++trials;
-        Spend(0.5);
+        testing::SpendProcessorSeconds(0.5);
         return above.edit.text().toDouble() >= 7.3;
     };
     const std::vector<MovingField> fields{never.Field("Never", +1), above.Field("Above", +1)};
-    const std::clock_t start = std::clock();
-    const FieldChange change = ChangeThatBuilds(fields, trial);
-    const double seconds = SecondsSince(start);
-    EXPECT_LE(seconds, 10.0);
+    FieldChange change;
+    const double seconds = testing::PressProcessorSeconds([&] {
+        const PressClock press;
+        change = ChangeThatBuilds(fields, trial);
+    });
+    EXPECT_LE(seconds, testing::PromisedPressSeconds);
     EXPECT_EQ(change.field, &fields[1]);
     EXPECT_EQ(change.text, "a larger Above may build it, change the design");
     EXPECT_EQ(never.edit.text(), "0.001");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "design/AnalysisBlock.h"
+#include "design/PressClock.h"
 #include "design/TemBlock.h"
 #include "prototype/ProtoChoice.h"
 #include "support/AskedFilter.h"
@@ -22,9 +23,7 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/NotchBandReach.h"
-#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
-#include "synthesis/forms/BuildableCalc.h"
 
 namespace corvane {
 namespace {
@@ -34,8 +33,7 @@ using testing::Bytes;
 // The widest band as the dialog's press looks for it: within one press's processor time.
 std::optional<std::string> WidestInAPress(bool* outOfBudget = nullptr)
 {
-    const PressClock clock;
-    const NotchPressTime press([&clock](double needed) { return clock.TimeLeft(needed); });
+    const PressClock press;
     return WidestHeldNotchBandwidth(outOfBudget);
 }
 using testing::DesignStateTest;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "design/forms/EditNumbers.h"
@@ -37,7 +38,6 @@
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EmbeddedNotch.h"
 #include "synthesis/NotchBandReach.h"
-#include "synthesis/NotchPressTime.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/SynthesizeLC.h"
 #include "ui_BandstopSpecDialog.h"
@@ -604,8 +604,7 @@ void TBandStop::CalcClick()
 {
     // One press's processor time, from here: the notches' tuning and their searches for
     // a band stop where it runs out.
-    const PressClock clock;
-    const NotchPressTime pressTime([&clock](double needed) { return clock.TimeLeft(needed); });
+    const PressClock press;
     const auto before = std::make_unique<DesignSnapshot>();
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "design/Blocks.h"
 #include "design/LimitText.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
@@ -362,11 +362,11 @@ std::string TPower_Ana::OutOfTimeMessage(int phases, int points, long walksDone,
 {
     const std::string stepLabel = LabelName(ui_->StepLabel).toStdString();
     const std::string head = FormatText("The analysis stopped after %s s of processor time, %ld of %ld walks made",
-                                        SignificantText(PowerPressSeconds, 3).c_str(), walksDone,
+                                        SignificantText(PressSeconds, 3).c_str(), walksDone,
                                         static_cast<long>(phases) * points);
     // The walks three quarters of the time allows at the rate so far, so that the step
     // named ends with time to spare.
-    const double fitting = walksDone / std::max(seconds, 1e-9) * PowerPressSeconds * 0.75;
+    const double fitting = walksDone / std::max(seconds, 1e-9) * PressSeconds * 0.75;
     const double phasesFitting = std::floor(fitting / std::max(points, 1));
     if (phases == 1 || phasesFitting < 2)
         return head + FormatText(". A larger %s, for fewer points, ends sooner.", stepLabel.c_str());
@@ -392,11 +392,11 @@ void TPower_Ana::RunWalks(const PWRDAT& before, int phases, const WalkTerminatio
         const int n = p.PointCount;
         float phase = 0;
         ProgressPacer pacer; // the window repaints about every 16 ms, not at every walk
-        const std::clock_t start = std::clock();
+        const PressClock press; // reading the fields before costs nothing to speak of
         for (int pass = 0; pass < phases && complete; ++pass, phase = static_cast<float>(phase + p.PhaseStep)) {
             for (int k = 1; k <= n && complete; ++k) {
-                seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-                if (seconds >= PowerPressSeconds) {
+                seconds = press.Spent();
+                if (!press.TimeLeft()) {
                     outOfTime = true;
                     complete = false;
                     break;

@@ -58,7 +58,7 @@ private:
     using WalkTerminations = std::function<std::pair<Complex, Complex>(float phase, int k, int n)>;
     // Runs every point for each of `phases` phases (0, PhaseStep, ...) and closes with
     // OK; at the first failed network analysis it stops, clears PowerValid and stays open.
-    // Past PowerPressSeconds of processor time it stops, puts back the power block as it
+    // Once the press's clock runs out it stops, puts back the power block as it
     // was before the press and names the field that asks for that many walks.
     void RunWalks(const PWRDAT& before, int phases, const WalkTerminations& terminations);
     std::string OutOfTimeMessage(int phases, int points, long walksDone, double seconds) const;
@@ -71,9 +71,6 @@ private:
 // Analyze > Power: runs the dialog; on its OK marks the power analysis valid and
 // returns true, so the caller opens the output of PWRDAT's OutputKind.
 bool RunPowerAnalysis(QWidget* owner = nullptr);
-
-// The processor time one Load or Rotate may take before it stops.
-inline constexpr double PowerPressSeconds = 8.0;
 
 // Hands the power reports (kinds 17, 18 and 19) to the text report window.
 void RegisterPowerReports();

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "design/Blocks.h"
 #include "design/LimitText.h"
+#include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -43,8 +43,8 @@ constexpr double WaveImpedance = 376.65;           // ohms, as the coupling char
 
 constexpr const char* BadLength = "Coupling can not be realised at this electrical length!";
 
-// Processor time the field fit of one Calc may spend: with the solve under way when it
-// runs out and the rest of the Calc, the press ends within ten seconds.
+// Processor time the field fit of one Calc may spend: the search for a coupling that
+// builds keeps the rest of the press.
 constexpr double CalcFitSeconds = 6.0;
 
 // A coupled section longer than a half wave repeats a shorter one.
@@ -139,7 +139,10 @@ int FitCoupledPair(int medium, ClineValues& v, double zoe, double zoo, int code)
     targets.self = {self, self};
     targets.mutual = {0.0, (NormCapOfImpedance(zoo) - self) / 2.0, 0.0};
     targets.mirroredPair = true;
-    const RowFit fit = FitRow(layout, targets, FieldFitTolerance, DefaultFitPlan(), CalcFitSeconds);
+    const RowFit fit = [&] {
+        const PressClock fitTime(CalcFitSeconds);
+        return FitRow(layout, targets);
+    }();
     if (!fit.reached) {
         ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + FitRangeText(fit, v.b, 1, 1, false));
         return LineRange::Failed;
@@ -537,9 +540,6 @@ std::string ClineFailure(const ClineValues& v)
 
 namespace {
 
-// Processor time a press may take, its Calc and the search for the coupling that
-// builds: it ends within ten seconds.
-constexpr double PressSeconds = 9.0;
 // The search's grid: the Coupling (dB) field's top halved down to below a ten-thousandth
 // of a dB; its bisection stops at a ten-thousandth of the limit.
 constexpr double CouplingGridTop = 300.0;
@@ -547,25 +547,23 @@ constexpr int CouplingGridHalvings = 22;
 constexpr double CouplingPrecision = 1e-4;
 
 // Whether the pair typed builds at a coupling of `db`, quietly; each coupling tried once,
-// none begun once the longest trial so far would outrun the search's time.
+// none begun once the longest trial so far would outrun the press's time.
 class CouplingTrials {
 public:
-    // The Calc's own time counts: it is the first trial, and the press's.
+    // The Calc is the first trial: its time is the longest so far.
     CouplingTrials(ClineStructure structure, const ClineValues& typed, double calcSeconds)
-        : structure_(structure), typed_(typed),
-          deadline_(std::clock() + static_cast<std::clock_t>((PressSeconds - calcSeconds) * CLOCKS_PER_SEC)),
-          longest_(calcSeconds)
+        : structure_(structure), typed_(typed), longest_(calcSeconds)
     {
     }
     bool Builds(double db)
     {
         if (const auto known = verdicts_.find(db); known != verdicts_.end())
             return known->second;
-        if (std::clock() + static_cast<std::clock_t>(longest_ * CLOCKS_PER_SEC) >= deadline_) {
+        if (!PressTimeLeft(longest_)) {
             outOfTime_ = true;
             return false;
         }
-        const std::clock_t start = std::clock();
+        const double start = ThreadProcessorSeconds();
         ClineValues v = typed_;
         v.input2 = db;
         bool builds = CheckClineInputs(structure_, false, v) == ClineRefusal::None;
@@ -574,7 +572,7 @@ public:
             CalculateCline(structure_, false, v);
             builds = ClineFailure(v).empty();
         }
-        longest_ = std::max(longest_, double(std::clock() - start) / CLOCKS_PER_SEC);
+        longest_ = std::max(longest_, ThreadProcessorSeconds() - start);
         return verdicts_[db] = builds;
     }
     bool OutOfTime() const { return outOfTime_; }
@@ -582,7 +580,6 @@ public:
 private:
     ClineStructure structure_;
     ClineValues typed_;
-    std::clock_t deadline_;
     double longest_;
     bool outOfTime_ = false;
     std::map<double, bool> verdicts_;
@@ -617,9 +614,9 @@ void TClineDes::CalcClick()
     if (!ReadClineEdits(true) || RefuseUncalculable()) {
         return;
     }
+    const PressClock press;
     ClineValues trial = values_;
     std::string cause;
-    const std::clock_t start = std::clock();
     {
         HeldMessages held;
         CalculateCline(Selected(), inputModeZ_, trial);
@@ -631,8 +628,7 @@ void TClineDes::CalcClick()
     if (!cause.empty()) {
         // The pair asked is no pair of lines: the results and fields stay as they were.
         const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
-        const double calcSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-        if (const auto limit = inputModeZ_ ? std::nullopt : CouplingThatBuilds(Selected(), values_, calcSeconds)) {
+        if (const auto limit = inputModeZ_ ? std::nullopt : CouplingThatBuilds(Selected(), values_, press.Spent())) {
             FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " must be " +
                                                      (limit->atLeast ? "at least " : "at most ") + limit->text +
                                                      " for this " + name(ui_->Panel5) + " and " + name(ui_->Panel1) +

@@ -50,7 +50,7 @@ std::string ClineFailure(const ClineValues& v);
 // looser one first, else a tighter one, found on the calculation itself from a fixed grid
 // (every coupling typed on the same side of an edge names the same one) and printed
 // rounded inward. Nothing where none builds, or where the search would outrun the
-// press's processor time (`calcSeconds` already spent on the Calc it follows).
+// running press's processor time (a trial as long as the Calc, `calcSeconds`, included).
 struct CouplingLimit {
     bool atLeast = true; // a looser coupling (more dB) builds
     std::string text;

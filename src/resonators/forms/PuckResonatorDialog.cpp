@@ -18,6 +18,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/LimitText.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
 #include "ui_PuckResonatorDialog.h"
@@ -352,6 +353,7 @@ int TPuck::RunSearch(bool nextMode)
 void TPuck::CalcClick()
 {
     if (searching_) return;
+    const PressClock press;
     ui_->ApproxQ->setText("Approx. Q = ****");
     ui_->Residue->setText("Residue = 0.0");
     ui_->DomMode->setText("Dom. Mode= ????");
@@ -455,6 +457,7 @@ double TPuck::AskMaterialQ()
 void TPuck::NextModeClick()
 {
     if (searching_) return;
+    const PressClock press;
     const SPECDAT before = *SpecBlock;
     const int status = RunSearch(true);
     if (status < 0) return;
@@ -506,7 +509,7 @@ std::string TPuck::FailureCause(int status)
         if (status == PuckOutOfTime)
             return FormatText("\nNo resonance within the %s s of processor time a search may spend: at %s the %s, and "
                               "every step of the search grows with it. A smaller %s, or fewer %s, ends sooner.",
-                              SignificantText(PuckPressSeconds, 3).c_str(), at.c_str(), spans.c_str(),
+                              SignificantText(PressSeconds, 3).c_str(), at.c_str(), spans.c_str(),
                               label.toStdString().c_str(), modes.c_str());
         return FormatText("\nThe search reached %s without a resonance of the puck: there the %s, and the cavity's own "
                           "resonances crowd the way. A smaller %s lets it reach the puck's.",

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/LimitText.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "platform/Ui.h"
@@ -46,8 +46,8 @@ struct TrialVerdicts {
 
 class FieldTrial {
 public:
-    FieldTrial(const MovingField& field, const TrialCalc& trial, const PressClock& clock, TrialVerdicts& verdicts)
-        : field_(field), trial_(trial), clock_(clock), verdicts_(verdicts), typed_(field.edit->text())
+    FieldTrial(const MovingField& field, const TrialCalc& trial, TrialVerdicts& verdicts)
+        : field_(field), trial_(trial), verdicts_(verdicts), typed_(field.edit->text())
     {
     }
     ~FieldTrial() { field_.edit->setText(typed_); }
@@ -65,14 +65,14 @@ public:
         if (const auto known = verdicts_.known.find(key); known != verdicts_.known.end()) {
             return known->second;
         }
-        if (!clock_.TimeLeft(verdicts_.longestSeconds)) {
+        if (!PressTimeLeft(verdicts_.longestSeconds)) {
             outOfTime_ = true;
             return false;
         }
         field_.edit->setText(TrialText(value));
-        const std::clock_t start = std::clock();
+        const double start = ThreadProcessorSeconds();
         const bool builds = trial_();
-        verdicts_.longestSeconds = std::max(verdicts_.longestSeconds, double(std::clock() - start) / CLOCKS_PER_SEC);
+        verdicts_.longestSeconds = std::max(verdicts_.longestSeconds, ThreadProcessorSeconds() - start);
         return verdicts_.known[key] = builds;
     }
     bool OutOfTime() const { return outOfTime_; }
@@ -80,7 +80,6 @@ public:
 private:
     const MovingField& field_;
     const TrialCalc& trial_;
-    const PressClock& clock_;
     TrialVerdicts& verdicts_;
     QString typed_;
     bool outOfTime_ = false;
@@ -339,27 +338,17 @@ TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& 
     };
 }
 
-PressClock::PressClock(double seconds)
-    : deadline_(std::clock() + static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC))
-{
-}
-
-bool PressClock::TimeLeft(double needed) const
-{
-    return std::clock() + static_cast<std::clock_t>(needed * CLOCKS_PER_SEC) < deadline_;
-}
-
 bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::function<int()>& trial,
                                const FieldsMovingPart& fieldsOf)
 {
-    const PressClock clock;
+    const PressClock press;
     const auto start = std::make_shared<const BlockSnapshot>();
     const auto record = std::make_unique<PromptRecord>();
     const bool kept = calc() == 0;
     record->Stop();
     // The notices of a refused Calc, or of a design whose parts build, are its own.
     if (!kept ||
-        KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start), clock)) {
+        KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start))) {
         record->Tell();
         return kept;
     }
@@ -375,15 +364,14 @@ struct FieldSearch {
     std::string text;
 };
 
-FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, const PressClock& clock,
-                        TrialVerdicts& verdicts)
+FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, TrialVerdicts& verdicts)
 {
     using Found = FieldSearch::Found;
     double typed = 0.0;
     if (field.edit == nullptr || !ReadEditNumber(*field.edit, typed) || !(typed > 0.0)) {
         return {};
     }
-    FieldTrial at(field, trial, clock, verdicts);
+    FieldTrial at(field, trial, verdicts);
     const std::optional<double> edge = NearestBuildingEdge(field, typed, at);
     const auto builds = [&at](double value) { return at.Builds(value); };
     // The named value itself must build typed back: printed rounded inward.
@@ -400,14 +388,14 @@ FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, const 
 
 } // namespace
 
-FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, const PressClock& clock)
+FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial)
 {
     using Found = FieldSearch::Found;
     const auto side = [](const MovingField& field) { return field.towards > 0 ? "larger" : "smaller"; };
     TrialVerdicts verdicts;
     for (const MovingField& field : fields) {
         const std::string name = field.name.toStdString();
-        const FieldSearch found = SearchField(field, trial, clock, verdicts);
+        const FieldSearch found = SearchField(field, trial, verdicts);
         if (found.found == Found::Value) {
             return {&field, FormatText("%s must be %s %s", name.c_str(), field.towards > 0 ? "at least" : "at most",
                                        found.text.c_str())};
@@ -424,7 +412,7 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
                                first.name.toStdString().c_str())};
 }
 
-bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial, const PressClock& clock)
+bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial)
 {
     const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock);
     if (!part) {
@@ -436,7 +424,7 @@ bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial, co
         ShowSystemMessage(FormatText(UnbuildableByConstructionMessage, what.c_str()));
         return false;
     }
-    const FieldChange change = ChangeThatBuilds(fields, trial, clock);
+    const FieldChange change = ChangeThatBuilds(fields, trial);
     ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(), change.text.c_str()));
     if (QLineEdit* edit = change.field->edit) {
         edit->setFocus();

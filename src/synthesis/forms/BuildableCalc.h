@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,28 +90,15 @@ TrialCalc QuietTrial(std::function<bool()> design, const PromptRecord::Answers& 
 // the part whatever is typed.
 using FieldsMovingPart = std::function<std::vector<MovingField>(const UnbuildablePart&)>;
 
-// The processor time a whole press may take, its Calc and every trial of the search
-// that follows, counted from when this is made.
-class PressClock {
-public:
-    static constexpr double PressSeconds = 9.0; // a press ends within 10 s
-    explicit PressClock(double seconds = PressSeconds);
-    // True while `needed` seconds more would end within the press's time.
-    bool TimeLeft(double needed = 0.0) const;
-
-private:
-    std::clock_t deadline_;
-};
-
 // After a Calc kept CircuitBlock: the idle parts left out; true when every part builds.
 // Otherwise false after one message naming the part and what to change (ChangeThatBuilds
 // with the fields that move it), that field selected. The caller puts the blocks back.
-bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial, const PressClock& clock = PressClock());
+bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial);
 
 // A dialog's Calc: `calc` (0 when it keeps a circuit) with the user's answers recorded,
 // then KeptPartsBuild with `trial` (the same design, no dialog of its own opened) run on
-// those answers, all within one press's processor time. True when the design stands;
-// the caller puts the blocks back else.
+// those answers, all within one press's processor time (the press's clock starts here).
+// True when the design stands; the caller puts the blocks back else.
 bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::function<int()>& trial,
                                const FieldsMovingPart& fieldsOf);
 
@@ -124,15 +110,14 @@ struct FieldChange {
 };
 
 // The search of `fields` in turn for the value nearest the typed one, on each one's side
-// `towards`, at which `trial` builds with everything else as typed, within the press's
-// processor time: the first field with such a value, the value named (rounded inward, so
-// that it builds typed back); where none builds, the first field told that none does;
-// where the press runs out of time, the field searched last, told to change without a
-// value (one found then would depend on the machine's speed). The bracket is a fixed
-// grid of decades down from each field's top, walked outwards from the typed value, so
-// that every typed value on the same side of an edge names the same value. The fields'
-// texts are put back.
-FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial,
-                             const PressClock& clock = PressClock());
+// `towards`, at which `trial` builds with everything else as typed, within the running
+// press's processor time (design/PressClock): the first field with such a value, the
+// value named (rounded inward, so that it builds typed back); where none builds, the
+// first field told that none does; where the press runs out of time, the field searched
+// last, told to change without a value (one found then would depend on the machine's
+// speed). The bracket is a fixed grid of decades down from each field's top, walked
+// outwards from the typed value, so that every typed value on the same side of an edge
+// names the same value. The fields' texts are put back.
+FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial);
 
 } // namespace corvane
