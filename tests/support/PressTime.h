@@ -17,9 +17,13 @@ void SpendProcessorSeconds(double seconds);
 // the promise itself: 10 s. A press's clock stops its searches on the same thread's
 // processor time in any build, so instrumentation stretches only what follows the
 // clock's last look (the step under way, the message, the repaint), which the promise
-// leaves 1 s; the test build (-O1 with assertions, address and undefined-behaviour
-// sanitizers, and libFuzzer's coverage hooks on every edge and comparison) runs our
-// numeric code up to InstrumentedSlowdown times slower than the optimised one.
+// leaves 1 s (a press that watches no clock must fit wholly in that second). The test
+// build runs our code up to InstrumentedSlowdown times slower than the optimised one:
+// -O1 with assertions on (Eigen's checks, no vectorised loops) against -O3, about 3;
+// AddressSanitizer's shadow check on every load and store, about 2; the undefined-
+// behaviour checks on arithmetic and casts, and libFuzzer's hooks on every edge and
+// comparison, about 1.5 each: 3 x 2 x 1.5 x 1.5 = 13.5, rounded up for code that is
+// all loads and branches. Qt's own code is not instrumented and runs at full speed.
 inline constexpr double PromisedPressSeconds = 10.0;
 inline constexpr double AfterLastLookSeconds = 1.0;
 inline constexpr double InstrumentedSlowdown = 20.0;
