@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdio>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ protected:
         ui.OnDialog("Power_Ana", [&](QDialog& d) {
             d.findChild<QLineEdit*>("Phase")->setText(phaseStep);
             seconds = testing::PressProcessorSeconds([&d, button] { d.findChild<QPushButton*>(button)->click(); });
+            std::printf("%s, phase step %s: %.2f s of processor time\n", button, phaseStep, seconds);
             result = d.result();
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });

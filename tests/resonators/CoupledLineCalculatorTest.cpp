@@ -627,7 +627,10 @@ protected:
         Edit(dialog, "Edit7")->setText(p.degrees);
         Edit(dialog, "Edit8")->setText(p.thickness);
         Edit(dialog, "Edit9")->setText(p.cover);
-        return testing::PressProcessorSeconds([&dialog] { dialog.findChild<QPushButton*>("Calc")->click(); });
+        const double seconds =
+            testing::PressProcessorSeconds([&dialog] { dialog.findChild<QPushButton*>("Calc")->click(); });
+        std::printf("%s %s: %.2f s of processor time\n", p.structure, p.spacing, seconds);
+        return seconds;
     }
 };
 
