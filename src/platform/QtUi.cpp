@@ -17,6 +17,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/WholeText.h"
+
 namespace corvane {
 namespace {
 QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -123,6 +125,7 @@ void AlignFieldPanels(QDialog& dialog)
 int QtUi::RunModal(QDialog& dialog)
 {
     AlignFieldPanels(dialog);
+    KeepTextsWhole(dialog);
     const ArrowWhileAnswering arrow(busyDepth_ > 0);
     // Dialogs with more than two outcomes end with done(n), n >= 3, which passes through.
     const int result = dialog.exec();
