@@ -16,9 +16,10 @@ constexpr const char* KeptProperty = "corvaneTextKeptWhole";
 void WidenToText(QLineEdit& edit)
 {
     constexpr int SideMargins = 4; // the edit keeps 2 pixels each side of its text
-    constexpr int Cursor = 1;
+    // A digit's room beyond the text: the cursor, and glyphs hinted wider on a scaled screen.
+    const int slack = edit.fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const QMargins margins = edit.textMargins();
-    const QSize text(edit.fontMetrics().horizontalAdvance(edit.text()) + Cursor + SideMargins + margins.left() +
+    const QSize text(edit.fontMetrics().horizontalAdvance(edit.text()) + slack + SideMargins + margins.left() +
                          margins.right(),
                      edit.fontMetrics().height());
     QStyleOptionFrame option;
