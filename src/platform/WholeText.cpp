@@ -1,8 +1,11 @@
 #include "platform/WholeText.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <algorithm>
 
 namespace corvane {
@@ -10,6 +13,28 @@ namespace corvane {
 namespace {
 
 constexpr const char* KeptProperty = "corvaneTextKeptWhole";
+constexpr const char* PendingProperty = "corvaneTextWideningPending";
+constexpr int BusyRetryMs = 50;
+
+// A busy window (the hourglass on) may write trial texts into its fields and take them
+// back; only what stands once it is idle again counts.
+bool Busy()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+void WidenWhenIdle(QLineEdit* edit, int delayMs)
+{
+    QTimer::singleShot(delayMs, edit, [edit] {
+        if (Busy()) {
+            WidenWhenIdle(edit, BusyRetryMs);
+            return;
+        }
+        edit->setProperty(PendingProperty, false);
+        WidenToText(*edit);
+    });
+}
 
 } // namespace
 
@@ -39,8 +64,10 @@ void KeepTextsWhole(QWidget& window)
         edit->setProperty(KeptProperty, true);
         // setText clears the modified flag, typing sets it: only the program's texts widen.
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-            if (!edit->isModified())
-                WidenToText(*edit);
+            if (edit->isModified() || edit->property(PendingProperty).toBool())
+                return;
+            edit->setProperty(PendingProperty, true);
+            WidenWhenIdle(edit, 0);
         });
     }
 }

@@ -12,7 +12,8 @@ namespace corvane {
 void WidenToText(QLineEdit& edit);
 
 // Every line edit of `window` holds its text now, and again each time the program
-// writes a new one; what the user types does not move the layout under the cursor.
+// writes a new one, once the window is idle (texts a busy Calc tries and takes back do
+// not count); what the user types does not move the layout under the cursor.
 void KeepTextsWhole(QWidget& window);
 
 } // namespace corvane
