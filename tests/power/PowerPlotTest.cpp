@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "power/PowerEngine.h"
 #include "power/forms/PowerPlotWindow.h"
 #include "support/DesignState.h"
+#include "support/PaintedText.h"
 
 namespace corvane {
 namespace {
@@ -178,6 +180,36 @@ TEST_F(PowerPlotWindow, LegendsEndInsideTheSideColumn)
             }
         EXPECT_GT(inside, 200);
         EXPECT_EQ(beyond, 0);
+    }
+}
+
+// In hertz the axis and the legends read in fixed notation, as every readout does: a
+// 1.5 GHz stop is "1500000000 Hz", not "1.5e+09 Hz"; each line still ends inside the
+// window at scales 1 and 1.5.
+TEST_F(PowerPlotWindow, FrequenciesInHertzReadFixed)
+{
+    DimBlock->FrequencyFactor = 1;
+    std::strcpy(DimBlock->FrequencyUnit, "Hz");
+    PowerBlock->MaxVoltageFreq = PowerBlock->MaxCurrentFreq = PowerBlock->MaxPowerFreq = 1.2e9;
+    const QRegularExpression exponent(QStringLiteral("\\d[eE][+-]?\\d"));
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const QSize client(530, 405);
+        testing::PaintedTextDevice device(client, scale);
+        {
+            QPainter canvas(&device);
+            PaintPowerPlot(canvas, QRect(QPoint(0, 0), client), true);
+        }
+        QStringList texts;
+        for (const testing::PaintedString& s : device.Strings()) {
+            texts << s.text.trimmed();
+            EXPECT_FALSE(exponent.match(s.text).hasMatch()) << s.text.toStdString();
+            EXPECT_LE(s.baseline.x() + s.width, client.width() + 0.5) << s.text.toStdString();
+        }
+        for (const char* expected :
+             {"Start=500000000 Hz", "100000000 Hz/div", "Stop=1500000000 Hz", "Peak  (Hz):1200000000"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << " in "
+                                                                        << texts.join(" | ").toStdString();
     }
 }
 
