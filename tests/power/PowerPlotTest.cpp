@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "power/PowerEngine.h"
@@ -210,6 +211,36 @@ TEST_F(PowerPlotWindow, FrequenciesInHertzReadFixed)
              {"Start=500000000 Hz", "100000000 Hz/div", "Stop=1500000000 Hz", "Peak  (Hz):1200000000"})
             EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << " in "
                                                                         << texts.join(" | ").toStdString();
+    }
+}
+
+// The axis line's three readouts never run into each other, however many digits the
+// band has in hertz: a 12.34 to 18 GHz sweep at the smallest window and at a tall one.
+TEST_F(PowerPlotWindow, AxisReadoutsStayApartInHertz)
+{
+    DimBlock->FrequencyFactor = 1;
+    std::strcpy(DimBlock->FrequencyUnit, "Hz");
+    PowerBlock->StartFreq = 12.34e9;
+    PowerBlock->StopFreq = 18e9;
+    PowerBlock->StepFreq = 0.566e9;
+    for (const QSize client : {QSize(400, 300), QSize(530, 405), QSize(400, 800)}) {
+        SCOPED_TRACE(client.width() * 10000 + client.height());
+        testing::PaintedTextDevice device(client, 1.0);
+        {
+            QPainter canvas(&device);
+            PaintPowerPlot(canvas, QRect(QPoint(0, 0), client), true);
+        }
+        std::vector<testing::PaintedString> axis;
+        for (const testing::PaintedString& s : device.Strings())
+            if (s.text.contains(QStringLiteral(" Hz")))
+                axis.push_back(s);
+        ASSERT_EQ(axis.size(), 3u);
+        std::sort(axis.begin(), axis.end(), [](const auto& a, const auto& b) { return a.baseline.x() < b.baseline.x(); });
+        EXPECT_GE(axis[0].baseline.x(), 0.0);
+        for (size_t i = 0; i + 1 < axis.size(); ++i)
+            EXPECT_LT(axis[i].baseline.x() + axis[i].width, axis[i + 1].baseline.x())
+                << axis[i].text.toStdString() << " runs into " << axis[i + 1].text.toStdString();
+        EXPECT_LE(axis[2].baseline.x() + axis[2].width, 8100.0 * client.width() / 10500);
     }
 }
 

@@ -91,6 +91,22 @@ QPen FullStrengthPen(const QColor& colour, const QPaintDevice* device)
     return pen;
 }
 
+// The axis line's ends and its centred step are set smaller where a band with many
+// digits (in hertz) would run them into each other.
+void FitAxisReadouts(QPainter& canvas, const QString& start, const QString& step, const QString& stop)
+{
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int halfRoom = (AxisBox.r - AxisBox.l - 200) / 2;
+    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    const int halfLine = std::max(metrics.horizontalAdvance(start), metrics.horizontalAdvance(stop)) +
+                         metrics.horizontalAdvance(step) / 2 + gap;
+    if (halfLine <= halfRoom)
+        return;
+    QFont smaller = canvas.font();
+    smaller.setPixelSize(std::max(1, smaller.pixelSize() * halfRoom / halfLine));
+    canvas.setFont(smaller);
+}
+
 void DrawPowerGrid(QPainter& canvas, const Box& a)
 {
     canvas.save();
@@ -108,10 +124,13 @@ void DrawPowerGrid(QPainter& canvas, const Box& a)
     const double ff = DimBlock->FrequencyFactor;
     const char* unit = DimBlock->FrequencyUnit;
     const int y = AxisBox.t + 25;
-    TextAt(canvas, AxisBox.l + 100, y, Format("Start=%6s %s", Readout(p.StartFreq / ff).c_str(), unit));
-    TextAt(canvas, AxisBox.l + (AxisBox.r - AxisBox.l) / 2, y,
-           Format("%6s %s/div", Readout((p.StopFreq - p.StartFreq) / (10 * ff)).c_str(), unit), Align::Centre);
-    TextAt(canvas, AxisBox.r - 100, y, Format("Stop=%6s %s", Readout(p.StopFreq / ff).c_str(), unit), Align::Right);
+    const QString start = Format("Start=%6s %s", Readout(p.StartFreq / ff).c_str(), unit);
+    const QString step = Format("%6s %s/div", Readout((p.StopFreq - p.StartFreq) / (10 * ff)).c_str(), unit);
+    const QString stop = Format("Stop=%6s %s", Readout(p.StopFreq / ff).c_str(), unit);
+    FitAxisReadouts(canvas, start, step, stop);
+    TextAt(canvas, AxisBox.l + 100, y, start);
+    TextAt(canvas, AxisBox.l + (AxisBox.r - AxisBox.l) / 2, y, step, Align::Centre);
+    TextAt(canvas, AxisBox.r - 100, y, stop, Align::Right);
     canvas.restore();
 }
 
