@@ -1,12 +1,13 @@
 #include "platform/WholeText.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
-#include <algorithm>
 
 namespace corvane {
 
@@ -58,6 +59,9 @@ void WidenToText(QLineEdit& edit)
 void KeepTextsWhole(QWidget& window)
 {
     for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        // The edit of a combo or spin box is placed by its box, not by a layout.
+        if (qobject_cast<QComboBox*>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
         WidenToText(*edit);
         if (edit->property(KeptProperty).toBool())
             continue;
