@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "design/TextFormat.h"
+
 namespace corvane {
 
 namespace {
@@ -55,6 +57,8 @@ std::string RoundTripText(double shown, double stored, const std::function<doubl
     constexpr double RoundTripTolerance = 1e-12;
     char buffer[64];
     auto spell = [&](int digits) {
+        if (std::isfinite(shown))
+            return SignificantText(shown, digits, ReadTextSmallest);
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::general, digits);
         return std::string(buffer, result.ptr);
     };

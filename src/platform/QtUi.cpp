@@ -8,14 +8,18 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <algorithm>
 #include <clocale>
 #include <map>
 #include <vector>
+
+#include "platform/WholeText.h"
 
 namespace corvane {
 namespace {
@@ -73,16 +77,34 @@ int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageBut
     return ToButtonCode(box.exec());
 }
 
+namespace {
+
+// A title bar's icon and its three buttons, and the frame's margins: a box narrower
+// than its caption plus these shows the caption cut short.
+constexpr int TitleBarFurniture = 4 * 28 + 16;
+
+} // namespace
+
 std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_view prompt,
                                           std::string_view defaultText)
 {
-    bool ok = false;
+    QInputDialog box(QApplication::activeWindow());
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(ToQ(caption));
+    box.setLabelText(ToQ(prompt));
+    box.setTextValue(ToQ(defaultText));
+    // The box sizes itself from the layout it makes when shown: the width goes to the
+    // edit that layout spans, inside the layout's margins.
+    if (auto* edit = box.findChild<QLineEdit*>()) {
+        const int margins = box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                            box.style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+        edit->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarFurniture - margins);
+    }
+    KeepTextsWhole(box);
     const ArrowWhileAnswering arrow(busyDepth_ > 0);
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(caption), ToQ(prompt),
-                                               QLineEdit::Normal, ToQ(defaultText), &ok);
-    if (!ok)
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text.toStdString();
+    return box.textValue().toStdString();
 }
 
 namespace {
@@ -123,6 +145,7 @@ void AlignFieldPanels(QDialog& dialog)
 int QtUi::RunModal(QDialog& dialog)
 {
     AlignFieldPanels(dialog);
+    KeepTextsWhole(dialog);
     const ArrowWhileAnswering arrow(busyDepth_ > 0);
     // Dialogs with more than two outcomes end with done(n), n >= 3, which passes through.
     const int result = dialog.exec();

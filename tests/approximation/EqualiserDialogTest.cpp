@@ -444,6 +444,27 @@ namespace {
 // from a microsecond to a thousandth of a picosecond and a fraction of a dB: every number
 // in fixed notation; the scale a tenth of the curve's spread, or one unit a division on
 // a curve flat to the arithmetic's noise.
+// In the smallest frequency unit the band edges and sections read in fixed notation,
+// and typed back they are the band the window holds.
+TEST_F(EqualiserDialogTest, FieldsInHertzAreFixedAndReadBack)
+{
+    testing::SetDisplayUnits({"Hz"});
+    AnaBlock->StartFreq = 1.78e9;
+    AnaBlock->StopFreq = 1.98e9;
+    for (int type : {AmplitudeEqualizerType, DelayEqualizerType}) {
+        SCOPED_TRACE(type);
+        SpecBlock->DesignType = type;
+        Run([](TEQ_DES& d) {
+            for (const char* name : {"Edit1", "Edit2", "Edit6", "Edit8"}) {
+                const std::string text = d.findChild<QLineEdit*>(name)->text().toStdString();
+                EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << name << " " << text;
+            }
+            EXPECT_EQ(d.findChild<QLineEdit*>("Edit1")->text().trimmed().toStdString(), "1780000000");
+            EXPECT_EQ(d.findChild<QLineEdit*>("Edit2")->text().trimmed().toStdString(), "1980000000");
+        });
+    }
+}
+
 TEST_F(EqualiserDialogTest, ReadoutsAreFixedAndTheScaleSpansTheCurve)
 {
     const QRegularExpression exponent("[0-9.][eE][-+]?[0-9]");

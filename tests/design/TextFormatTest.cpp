@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "support/SeededDraw.h"
 
@@ -56,6 +57,43 @@ TEST(SignificantText, ReadsBackWithinItsLastDigit)
         }
         const double lastDigit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - digits + 1);
         EXPECT_LE(std::fabs(std::strtod(text.c_str(), nullptr) - value), 0.5 * lastDigit * (1 + 1e-9));
+    }
+}
+
+// A field's value is typed back as the block holds it: the fewest digits that read back,
+// in fixed notation for anything a display unit gives (an exponent only from 1e15 on or
+// below 1e-15).
+TEST(RoundTripText, FixedNotationThatReadsBack)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.78e9, "1780000000"},           // a band edge in Hz, not "1.78e+09"
+        {1.88e6, "1880000"},
+        {1880.0, "1880"},
+        {0.1, "0.1"},
+        {2.5e-12, "0.0000000000025"},     // a capacitance in farads
+        {-3.25e7, "-32500000"},
+        {0.0, "0"},
+        {1e15, "1e+15"},                  // beyond any display unit
+        {2e-16, "2e-16"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundTripText(c.value), c.text) << c.value;
+
+    testing::SeededDraw draw(62);
+    for (int i = 0; i < 4000; ++i) {
+        const double shown = (draw.Chance(0.5) ? -1 : 1) * draw.LogUniform(1e-15, 9.9e14);
+        const double unit = draw.Chance(0.5) ? 1e6 : 25.4;
+        const double value = shown * unit;
+        const std::string text = RoundTripText(shown, value, [unit](double typed) { return typed * unit; });
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+        double read = 0.0;
+        ASSERT_TRUE(ParseNumber(text, read));
+        EXPECT_LE(std::fabs(read * unit - value), 1e-12 * std::fabs(value));
     }
 }
 

@@ -2,16 +2,19 @@
 // 768 at scale 1) and of a full-HD screen at scale 1.5 (1920 x 1080, 1280 x 720 logical
 // pixels): its opening size, in logical pixels, fits the screen less a taskbar and the
 // window's own frame. Each dialog is opened in the states that change its rows (the
-// design types that share it, the media and element kinds).
+// design types that share it, the media and element kinds). Opened as the program opens
+// it, every field shows its whole number in every display unit.
 
 #include <QApplication>
 #include <QDialog>
 #include <QLayout>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "approximation/forms/AllpassChoiceDialog.h"
@@ -42,8 +45,10 @@
 #include "desktop/forms/DisplayUnitsDialog.h"
 #include "desktop/forms/SendMailDialog.h"
 #include "outline/forms/PackageSelectDialog.h"
+#include "platform/QtUi.h"
 #include "power/forms/PowerAnalysisDialog.h"
 #include "power/forms/PulseAnalysisDialog.h"
+#include "prototype/AutoSelect.h"
 #include "resonators/forms/CapacitorInductorCalculator.h"
 #include "resonators/forms/CoaxResonatorDialog.h"
 #include "resonators/forms/CoupledLineCalculator.h"
@@ -52,6 +57,8 @@
 #include "resonators/forms/TransmissionLineCalculator.h"
 #include "resonators/forms/TubeDimensionsDialog.h"
 #include "resonators/forms/UnloadedQCalculator.h"
+#include "support/CaptionFit.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "synthesis/forms/MultiplexerJoinDialog.h"
 #include "synthesis/forms/SeriesMatchDialog.h"
@@ -87,9 +94,10 @@ std::function<std::unique_ptr<QDialog>()> Open()
     return [] { return std::make_unique<Dialog>(); };
 }
 
+// The type as a choice dialog takes it, with the values it starts from.
 std::function<void()> Type(int type)
 {
-    return [type] { SpecBlock->DesignType = type; };
+    return [type] { TakeDesignType(*SpecBlock, type); };
 }
 
 std::vector<DialogCase> EveryDialog()
@@ -109,7 +117,10 @@ std::vector<DialogCase> EveryDialog()
     for (int type : {13, 14, 15, 17, 18})
         add("NBB_Spec type " + std::to_string(type), Type(type), Open<TNBB_Spec>());
     for (int type : {16, 27, 28, 29, 30, 31})
-        add("BandStop type " + std::to_string(type), Type(type), Open<TBandStop>());
+        add("BandStop type " + std::to_string(type), [type] {
+            TakeDesignType(*SpecBlock, type);
+            SpecBlock->FilterClass = 'N';
+        }, Open<TBandStop>());
     add("DSB_Spec", Type(19), Open<TDSB_Spec>());
     add("ATTEN_Spec", Type(32), Open<TATTEN_Spec>());
     for (int type : {33, 34})
@@ -187,6 +198,45 @@ TEST_F(DialogFitTest, EveryDialogFitsTheSmallScreens)
             EXPECT_LE(size.width(), screen.width - FrameWidth) << c.name << " on " << screen.name;
         }
     }
+}
+
+// The window as the program opens it on the screen: through the platform's modal run,
+// which lines up the captions of the field panels and so narrows the edits beside them.
+::testing::AssertionResult TextsShownWholeOnScreen(QDialog& dialog)
+{
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << dialog.objectName().toStdString()
+                                                                     << " never opened";
+    QTimer::singleShot(0, &dialog, [&dialog, &shown] {
+        shown = TextsShownWhole(dialog);
+        dialog.reject();
+    });
+    QtUi().RunModal(dialog);
+    return shown;
+}
+
+// A number the program prints into a field is read whole at the opening size, in every
+// frequency and length unit the display units dialog offers, the default design's
+// 1.88 GHz and ten times it: no digits scrolled away.
+TEST_F(DialogFitTest, EveryFieldShowsItsWholeNumberInEveryUnit)
+{
+    struct Units {
+        std::string_view frequency;
+        std::string_view length;
+        double centreScale;
+    };
+    for (const DialogCase& c : EveryDialog())
+        for (const Units& u : {Units{"Hz", "mil", 1.0}, Units{"KHz", "mm", 1.0}, Units{"MHz", "in", 1.0},
+                               Units{"GHz", "mil", 1.0}, Units{"Hz", "mm", 10.0}}) {
+            SCOPED_TRACE(c.name + " in " + std::string(u.frequency) + ", " + std::string(u.length) + " x" +
+                         std::to_string(u.centreScale));
+            LoadDefaultDesign();
+            SpecBlock->CenterFrequency *= u.centreScale;
+            SpecBlock->Bandwidth *= u.centreScale;
+            SetDisplayUnits({u.frequency, u.length});
+            c.setup();
+            const std::unique_ptr<QDialog> dialog = c.open();
+            EXPECT_TRUE(TextsShownWholeOnScreen(*dialog));
+        }
 }
 
 } // namespace

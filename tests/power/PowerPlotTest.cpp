@@ -1,15 +1,18 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "power/PowerEngine.h"
 #include "power/forms/PowerPlotWindow.h"
 #include "support/DesignState.h"
+#include "support/PaintedText.h"
 
 namespace corvane {
 namespace {
@@ -178,6 +181,66 @@ TEST_F(PowerPlotWindow, LegendsEndInsideTheSideColumn)
             }
         EXPECT_GT(inside, 200);
         EXPECT_EQ(beyond, 0);
+    }
+}
+
+// In hertz the axis and the legends read in fixed notation, as every readout does: a
+// 1.5 GHz stop is "1500000000 Hz", not "1.5e+09 Hz"; each line still ends inside the
+// window at scales 1 and 1.5.
+TEST_F(PowerPlotWindow, FrequenciesInHertzReadFixed)
+{
+    DimBlock->FrequencyFactor = 1;
+    std::strcpy(DimBlock->FrequencyUnit, "Hz");
+    PowerBlock->MaxVoltageFreq = PowerBlock->MaxCurrentFreq = PowerBlock->MaxPowerFreq = 1.2e9;
+    const QRegularExpression exponent(QStringLiteral("\\d[eE][+-]?\\d"));
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const QSize client(530, 405);
+        testing::PaintedTextDevice device(client, scale);
+        {
+            QPainter canvas(&device);
+            PaintPowerPlot(canvas, QRect(QPoint(0, 0), client), true);
+        }
+        QStringList texts;
+        for (const testing::PaintedString& s : device.Strings()) {
+            texts << s.text.trimmed();
+            EXPECT_FALSE(exponent.match(s.text).hasMatch()) << s.text.toStdString();
+            EXPECT_LE(s.baseline.x() + s.width, client.width() + 0.5) << s.text.toStdString();
+        }
+        for (const char* expected :
+             {"Start=500000000 Hz", "100000000 Hz/div", "Stop=1500000000 Hz", "Peak  (Hz):1200000000"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << " in "
+                                                                        << texts.join(" | ").toStdString();
+    }
+}
+
+// The axis line's three readouts never run into each other, however many digits the
+// band has in hertz: a 12.34 to 18 GHz sweep at the smallest window and at a tall one.
+TEST_F(PowerPlotWindow, AxisReadoutsStayApartInHertz)
+{
+    DimBlock->FrequencyFactor = 1;
+    std::strcpy(DimBlock->FrequencyUnit, "Hz");
+    PowerBlock->StartFreq = 12.34e9;
+    PowerBlock->StopFreq = 18e9;
+    PowerBlock->StepFreq = 0.566e9;
+    for (const QSize client : {QSize(400, 300), QSize(530, 405), QSize(400, 800)}) {
+        SCOPED_TRACE(client.width() * 10000 + client.height());
+        testing::PaintedTextDevice device(client, 1.0);
+        {
+            QPainter canvas(&device);
+            PaintPowerPlot(canvas, QRect(QPoint(0, 0), client), true);
+        }
+        std::vector<testing::PaintedString> axis;
+        for (const testing::PaintedString& s : device.Strings())
+            if (s.text.contains(QStringLiteral(" Hz")))
+                axis.push_back(s);
+        ASSERT_EQ(axis.size(), 3u);
+        std::sort(axis.begin(), axis.end(), [](const auto& a, const auto& b) { return a.baseline.x() < b.baseline.x(); });
+        EXPECT_GE(axis[0].baseline.x(), 0.0);
+        for (size_t i = 0; i + 1 < axis.size(); ++i)
+            EXPECT_LT(axis[i].baseline.x() + axis[i].width, axis[i + 1].baseline.x())
+                << axis[i].text.toStdString() << " runs into " << axis[i + 1].text.toStdString();
+        EXPECT_LE(axis[2].baseline.x() + axis[2].width, 8100.0 * client.width() / 10500);
     }
 }
 

@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <string>
 #include <vector>
@@ -29,7 +32,37 @@ QRect InWindow(const QWidget& w, const QWidget& window)
     return QRect(w.mapTo(&window, QPoint(0, 0)), w.size());
 }
 
+// The room a line edit draws its text in: inside its frame and text margins, less the
+// two pixels the edit keeps each side of the text.
+int TextRoom(const QLineEdit& edit)
+{
+    constexpr int SideMargins = 4;
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    return contents.marginsRemoved(edit.textMargins()).width() - SideMargins;
+}
+
 } // namespace
+
+::testing::AssertionResult TextsShownWhole(const QWidget& window)
+{
+    std::string problems;
+    for (const QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(&window) || edit->text().isEmpty())
+            continue;
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 1; // and the cursor
+        const int room = TextRoom(*edit);
+        if (needed > room)
+            problems += "\n  " + Name(*edit) + " \"" + edit->text().toStdString() + "\" needs " +
+                        std::to_string(needed) + " of " + std::to_string(room);
+    }
+    if (problems.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << window.objectName().toStdString() << ":" << problems;
+}
 
 ::testing::AssertionResult CaptionsFit(const QWidget& window)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Whether a window's captions can be read at the size it has: no caption cut, none
-// outside what holds it, no two labels on each other.
+// Whether a window's captions and fields can be read at the size it has: no caption cut,
+// none outside what holds it, no two labels on each other, no field's text cut.
 
 #include <gtest/gtest.h>
 
@@ -17,5 +17,9 @@ namespace corvane::testing {
 // `label` shows its whole text on one line: it does not wrap, and the line is no wider
 // than the room inside its frame.
 ::testing::AssertionResult OnOneLine(const QLabel& label);
+
+// Every visible line edit of `window` (the edits of editable combo boxes too) has room
+// for its whole text, from the first character to the last. Lay the window out first.
+::testing::AssertionResult TextsShownWhole(const QWidget& window);
 
 } // namespace corvane::testing

@@ -14,7 +14,9 @@ struct KnownUnit {
     double value;
 };
 
-constexpr std::array<KnownUnit, 10> KnownUnits{{
+constexpr std::array<KnownUnit, 12> KnownUnits{{
+    {"Hz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1.0},
+    {"KHz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1e3},
     {"MHz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1e6},
     {"GHz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1e9},
     {"Ohm", &DIMSET::ImpedanceFactor, &DIMSET::ImpedanceUnit, 1.0},

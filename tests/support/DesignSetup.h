@@ -10,7 +10,7 @@
 namespace corvane::testing {
 
 // Shows each quantity in the unit named, as the display units dialog sets it (factor
-// and name): MHz, GHz; Ohm, Ohms; pF; nH; in, mil, mm; nSec. A quantity not named
+// and name): Hz, KHz, MHz, GHz; Ohm, Ohms; pF; nH; in, mil, mm; nSec. A quantity not named
 // keeps what the block holds; a name not known fails the test.
 void SetDisplayUnits(std::initializer_list<std::string_view> names);
 

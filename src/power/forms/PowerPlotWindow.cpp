@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "circuit/TwoPort.h"
 #include "platform/HeldMessages.h"
@@ -45,6 +46,12 @@ QString Format(const char* format, Args... args)
     char text[256];
     std::snprintf(text, sizeof text, format, args...);
     return QString::fromLatin1(text);
+}
+
+// A readout to four significant digits in fixed notation ("%.4g" without its exponent).
+std::string Readout(double value)
+{
+    return SignificantText(value, 4, ReadTextSmallest);
 }
 
 enum class Align { Left, Centre, Right };
@@ -84,6 +91,22 @@ QPen FullStrengthPen(const QColor& colour, const QPaintDevice* device)
     return pen;
 }
 
+// The axis line's ends and its centred step are set smaller where a band with many
+// digits (in hertz) would run them into each other.
+void FitAxisReadouts(QPainter& canvas, const QString& start, const QString& step, const QString& stop)
+{
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int halfRoom = (AxisBox.r - AxisBox.l - 200) / 2;
+    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    const int halfLine = std::max(metrics.horizontalAdvance(start), metrics.horizontalAdvance(stop)) +
+                         metrics.horizontalAdvance(step) / 2 + gap;
+    if (halfLine <= halfRoom)
+        return;
+    QFont smaller = canvas.font();
+    smaller.setPixelSize(std::max(1, smaller.pixelSize() * halfRoom / halfLine));
+    canvas.setFont(smaller);
+}
+
 void DrawPowerGrid(QPainter& canvas, const Box& a)
 {
     canvas.save();
@@ -101,10 +124,13 @@ void DrawPowerGrid(QPainter& canvas, const Box& a)
     const double ff = DimBlock->FrequencyFactor;
     const char* unit = DimBlock->FrequencyUnit;
     const int y = AxisBox.t + 25;
-    TextAt(canvas, AxisBox.l + 100, y, Format("Start=%6.4g %s", p.StartFreq / ff, unit));
-    TextAt(canvas, AxisBox.l + (AxisBox.r - AxisBox.l) / 2, y,
-           Format("%6.4g %s/div", (p.StopFreq - p.StartFreq) / (10 * ff), unit), Align::Centre);
-    TextAt(canvas, AxisBox.r - 100, y, Format("Stop=%6.4g %s", p.StopFreq / ff, unit), Align::Right);
+    const QString start = Format("Start=%6s %s", Readout(p.StartFreq / ff).c_str(), unit);
+    const QString step = Format("%6s %s/div", Readout((p.StopFreq - p.StartFreq) / (10 * ff)).c_str(), unit);
+    const QString stop = Format("Stop=%6s %s", Readout(p.StopFreq / ff).c_str(), unit);
+    FitAxisReadouts(canvas, start, step, stop);
+    TextAt(canvas, AxisBox.l + 100, y, start);
+    TextAt(canvas, AxisBox.l + (AxisBox.r - AxisBox.l) / 2, y, step, Align::Centre);
+    TextAt(canvas, AxisBox.r - 100, y, stop, Align::Right);
     canvas.restore();
 }
 
@@ -150,12 +176,13 @@ void DrawTrace(QPainter& canvas, const Box& a, const Trace& trace, int n, int sl
     const Box& legend = LegendBoxes[slot];
     const double ff = DimBlock->FrequencyFactor;
     TextAt(canvas, title.l + 25, title.t, trace.title);
-    TextAt(canvas, legend.l + 25, legend.t, Format("Reference  :%-7.4g", peak));
-    TextAt(canvas, legend.l + 25, legend.t + 300, Format("Scale %s/div:%-7.4g", trace.unitLetter, 0.1 * peak));
+    TextAt(canvas, legend.l + 25, legend.t, Format("Reference  :%-7s", Readout(peak).c_str()));
+    TextAt(canvas, legend.l + 25, legend.t + 300,
+           Format("Scale %s/div:%-7s", trace.unitLetter, Readout(0.1 * peak).c_str()));
     TextAt(canvas, legend.l + 25, legend.t + 600, Format("Branch     :%d", trace.branch));
     TextAt(canvas, legend.l + 25, legend.t + 900, Format("Load Phase :%d", static_cast<int>(trace.phase)));
     TextAt(canvas, legend.l + 25, legend.t + 1200,
-           Format("Peak  (%s):%-7.4g", DimBlock->FrequencyUnit, trace.freq / ff));
+           Format("Peak  (%s):%-7s", DimBlock->FrequencyUnit, Readout(trace.freq / ff).c_str()));
 }
 
 // The spectra of a valid analysis; empty when they are drawn, else the note to show.

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "platform/Ui.h"
+#include "platform/WholeText.h"
 #include "resonators/BarField.h"
 #include "resonators/ConductorQ.h"
 #include "resonators/LineModels.h"
@@ -46,15 +45,7 @@ using linecalc::LimitFigures;
 // the field widens to its number and shows it from the first digit.
 void ShowWholeNumber(QLineEdit& field)
 {
-    constexpr int SideMargins = 4; // the edit keeps 2 pixels each side of its text
-    const QMargins margins = field.textMargins();
-    const QSize text(field.fontMetrics().horizontalAdvance(field.text()) + SideMargins + margins.left() + margins.right(),
-                     field.fontMetrics().height());
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
-    const QSize size = field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &field);
-    field.setMinimumWidth(std::max(field.minimumWidth(), size.width()));
+    WidenToText(field);
     field.setCursorPosition(0);
 }
 
