@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
@@ -23,6 +24,7 @@
 #include "design/Netlist.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
+#include "resonators/forms/TubeDimensionsDialog.h"
 #include "synthesis/TubularDesign.h"
 #include "support/CaptionFit.h"
 #include "support/DesignSetup.h"
@@ -347,6 +349,96 @@ TEST_F(TubularRoadTest, TheCouplingsAreJudgedAtTheImpedanceTheTubeWindowDesignsA
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         EXPECT_EQ(SpecBlock->Order, std::stoi(row.order));
         ExpectMakeable();
+    }
+}
+
+// A design the tube window cannot dimension on the frame it opens with (coils or rods),
+// where a field of the band-pass dialog mends it, is refused there, before the window
+// opens: one message at that field, naming the nearest value at which it does. Typed
+// back the window opens and its Calc dimensions the design; 1 % beyond is refused naming
+// the same. A band far too narrow was told "no band" inside the window, or kept a slug
+// line of 12337 degrees "needed by the construction"; a ratio of 1000 or 0.001 gave a
+// string of end-match messages inside the window, none at a field.
+TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeItOpens)
+{
+    struct Row {
+        const char* order;
+        const char* bw;
+        const char* ratio;
+        char realisation;
+        const char* field;
+    };
+    const Row rows[] = {{"3", "0.001", "1", 'I', "BW"},
+                        {"3", "0.001", "1", 'R', "BW"},
+                        {"5", "60", "1000", 'I', "T"},
+                        {"5", "60", "0.001", 'I', "T"}};
+    static const QRegularExpression named(R"(must be (?:at least|at most) ([0-9]+(?:\.[0-9]+)?) for the tube)");
+    struct Press {
+        int outcome = IdCancel;
+        bool tubeOpened = false;
+        bool tubeSolved = false;
+        std::string focused;
+        std::vector<std::string> messages;
+        double Named() const
+        {
+            const auto m = named.match(QString::fromStdString(messages.empty() ? std::string() : messages.back()));
+            return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("N ") + row.order + ", BW " + row.bw + ", ratio " + row.ratio + ", " +
+                     row.realisation);
+        const auto calc = [this, &row](const std::string& typed) {
+            Press press;
+            ui.ClearMessages();
+            std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+            SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+            SpecBlock->RealisationLetter = row.realisation;
+            SpecBlock->DesignType = 18;
+            ui.OnDialog("TubeDimens", [&press](QDialog& d) {
+                press.tubeOpened = true;
+                d.findChild<QPushButton*>("Calc")->click();
+                press.tubeSolved = static_cast<TTubeDimens&>(d).Solved();
+                d.findChild<QPushButton*>("Close")->click();
+                return Outcome(d);
+            });
+            ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+                testing::ShowWithFocus(d);
+                Edit(d, "N")->setText(row.order);
+                Edit(d, "FO")->setText("1880");
+                Edit(d, "BW")->setText(row.bw);
+                Edit(d, "T")->setText(row.ratio);
+                Edit(d, "ZI")->setText("5");
+                Edit(d, row.field)->setText(QString::fromStdString(typed));
+                d.findChild<QPushButton*>("Calc")->setFocus();
+                d.findChild<QPushButton*>("Calc")->click();
+                press.focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : "";
+                if (d.result() != QDialog::Accepted)
+                    d.findChild<QPushButton*>("Cancel")->click();
+                return Outcome(d);
+            });
+            press.outcome = RunNBBSpec(nullptr);
+            for (const auto& m : ui.Messages())
+                press.messages.push_back(m.text);
+            return press;
+        };
+        const Press refused = calc(row.field == std::string("BW") ? row.bw : row.ratio);
+        EXPECT_NE(refused.outcome, IdOk);
+        EXPECT_FALSE(refused.tubeOpened);
+        ASSERT_EQ(refused.messages.size(), 1u) << ::testing::PrintToString(refused.messages);
+        EXPECT_EQ(refused.focused, row.field) << refused.messages.back();
+        const double limit = refused.Named();
+        ASSERT_TRUE(std::isfinite(limit)) << refused.messages.back();
+        const Press back = calc(FormatText("%.9g", limit));
+        EXPECT_EQ(back.outcome, IdOk) << limit << ": " << ::testing::PrintToString(back.messages);
+        EXPECT_TRUE(back.tubeSolved) << ::testing::PrintToString(back.messages);
+        // Beyond, on the side typed: refused naming the same.
+        const double typed = std::stod(row.field == std::string("BW") ? row.bw : row.ratio);
+        const double beyond = limit * (typed > limit ? 1.01 : 1.0 / 1.01);
+        const Press past = calc(FormatText("%.9g", beyond));
+        EXPECT_NE(past.outcome, IdOk) << beyond;
+        EXPECT_FALSE(past.tubeOpened) << beyond;
+        EXPECT_EQ(past.Named(), limit) << ::testing::PrintToString(past.messages);
     }
 }
 
