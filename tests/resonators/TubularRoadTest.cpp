@@ -734,7 +734,7 @@ protected:
     // what it shows with the slug diameter SD typed unless empty. What was said goes to
     // messages_, where the cursor was left to focused_ (the window's field where the
     // window refused); the outcome.
-    int Design(const Spec& spec, const std::string& ze, const std::string& sd = "")
+    int Design(const Spec& spec, const std::string& ze, const std::string& sd = "", char realisation = 'R')
     {
         messages_.clear();
         focused_.clear();
@@ -744,7 +744,9 @@ protected:
         // The window's proposal follows the design: each trial starts from none.
         std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
         SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
-        SpecBlock->RealisationLetter = 'R';
+        SpecBlock->RealisationLetter = realisation;
+        // Rods taken in a window opened with coils are asked one by one: the proposals kept.
+        ui.OnDialog("ProtoInput", [](QDialog&) { return IdOk; });
         ui.OnDialog("TubeDimens", [this, sd](QDialog& d) {
             tubeOpened_ = true;
             testing::ShowWithFocus(d);
@@ -812,18 +814,23 @@ protected:
 
 TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTubeWindow)
 {
+    // A design last made with coils opens the window in coil mode: where coils cannot be
+    // wound there, rods are what it turns to, and they are judged before it opens too.
     struct Row {
         Spec spec;
         const char* ze;
+        char realisation = 'R';
     };
     const Row rows[] = {{{"1880", "3", "1"}, "0.05"},
                         {{"1880", "3", "1"}, "0.5"},
                         {{"500", "0.1", "1"}, "0.1"},
-                        {{"8819.626155", "12.435123", "7.452933"}, "0.2"}};
+                        {{"8819.626155", "12.435123", "7.452933"}, "0.2"},
+                        {{"1880", "3", "1"}, "0.5", 'I'},
+                        {{"500", "0.1", "1"}, "0.1", 'I'}};
     const std::string prefix = "External Impedance (Ohm) must be at least ";
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm");
-        EXPECT_EQ(Design(row.spec, row.ze), IdCancel) << messages_;
+        SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm, " + row.realisation);
+        EXPECT_EQ(Design(row.spec, row.ze, "", row.realisation), IdCancel) << messages_;
         EXPECT_FALSE(tubeOpened_) << messages_;
         EXPECT_EQ(focused_, "ZE") << messages_;
         const double limit = Named(prefix);
@@ -831,13 +838,14 @@ TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTube
         // Beyond it refused: where at the impedance, naming the same; just below the edge
         // the window may solve and the kept rods then be refused by the buildable-part rule.
         for (const double beyond : {1.01, 1.1}) {
-            EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit / beyond)), IdCancel) << messages_;
+            EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit / beyond), "", row.realisation), IdCancel)
+                << messages_;
             if (!tubeOpened_) {
                 EXPECT_EQ(focused_, "ZE");
                 EXPECT_EQ(Named(prefix), limit) << messages_;
             }
         }
-        EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit)), IdOk) << messages_;
+        EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit), "", row.realisation), IdOk) << messages_;
         EXPECT_EQ(messages_, "");
         ExpectNothingNegative();
     }
