@@ -297,7 +297,8 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
 }
 
 // A band too wide for the couplings is refused at the band in the dialog that has it,
-// before the tube window opens: that window has no band to put the cursor in.
+// before the tube window opens: that window has no band to put the cursor in. The
+// window's own Calc binds first where it asks a narrower band than the couplings.
 TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
 {
     bool tubeOpened = false;
@@ -309,7 +310,7 @@ TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
     std::string focused;
     EXPECT_NE(CalcCoaxialTubular("5", "3000", focused), IdOk);
     EXPECT_FALSE(tubeOpened);
-    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth must be ", 0), 0u) << ui.LastMessage();
+    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth (MHz) must be at most ", 0), 0u) << ui.LastMessage();
     EXPECT_EQ(focused, "BW");
 }
 

@@ -47,7 +47,7 @@ enum NarrowbandType : int {
 constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 // What the tube window's Calc would say on the frame it opens with, and the field here
 // that mends it.
-constexpr const char* TubeOpeningMessage = "%s; %s for the tube the dimensions window opens with!";
+constexpr const char* TubeOpeningMessage = "%s%s for the tube the dimensions window opens with!";
 constexpr const char* NotApplicable = "N/A";
 // The tubular dimensions window's proposal for the resonators' impedance.
 constexpr double TubularInternalShare = 0.1;
@@ -255,15 +255,16 @@ int TNBB_Spec::Realise(int type)
         return DesignTubularElements(coupling_);
     case CoaxialTubular: {
         // A band the couplings cannot take is refused here, at the band: the tube
-        // window, which designs them again on its frame, has no band field.
-        if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
-            return coupled;
-        }
+        // window, which designs them again on its frame, has no band field. The
+        // window's own Calc binds first where it asks a narrower band still.
+        TemBlock->spacingsApplied = 0;
+        spec->FinishOrCoupling = coupling_;
         if (TubeOpensOnTheFields() != 0) {
             return 1;
         }
-        TemBlock->spacingsApplied = 0;
-        spec->FinishOrCoupling = coupling_;
+        if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
+            return coupled;
+        }
         if (RunTubeDimens() != 0) {
             return 1;
         }
@@ -343,6 +344,7 @@ int TNBB_Spec::TubeOpensOnTheFields()
         bool opened = false;
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            SpecBlock->FinishOrCoupling = coupling_;
             opened = ReadNbbInputs(*this) == 0 && MakeLowpassPrototype() == 0 &&
                      CouplingsTakeTheBand(coupling_) == 0 && OpeningCalcOutcome(true) == 0;
         }
@@ -354,8 +356,10 @@ int TNBB_Spec::TubeOpensOnTheFields()
     if (!change.valued) {
         return 0;
     }
-    ShowSystemMessage(FormatText(TubeOpeningMessage, said.empty() ? "Tubular dimensions cannot be calculated" : said.c_str(),
-                                 change.text.c_str()));
+    // What the window would say is the cause, unless it names a limit of its own: the
+    // one named here binds first.
+    const std::string cause = said.empty() || said.find(" must be ") != std::string::npos ? "" : said + "; ";
+    ShowSystemMessage(FormatText(TubeOpeningMessage, cause.c_str(), change.text.c_str()));
     change.field->edit->setFocus();
     change.field->edit->selectAll();
     return 1;
