@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/GoldenSection.h"
 #include "prototype/ProtoChoice.h"
@@ -20,6 +21,7 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/ElementFloor.h"
 #include "synthesis/KeepTheBetter.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/LadderSynthesis.h"
 #include "synthesis/ResponseTuner.h"
 
@@ -453,9 +455,22 @@ void TuneInverterStubs(const SPECDAT& spec, const AskedResponse& asked)
     }
 }
 
+// Whether the network in CircuitBlock passes the buildable-part rule its dialog holds a
+// kept circuit to (idle opens left out); every block is put back.
+bool PartsBuild(const SPECDAT& spec)
+{
+    const BlockSnapshot before;
+    const bool builds = CircuitAboveFloor(*CircuitBlock, spec.SystemImpedance) && !LeaveOutIdleParts(spec);
+    before.Restore();
+    return builds;
+}
+
 // The tuned stubs, or the method's own where they come nearer the asked high-pass;
 // false after the message when neither can be measured. A kept network outside the
-// limits is kept with the message naming what it misses.
+// limits is kept with the message naming what it misses. The tuner's stubs wander far
+// from the method's where it drops a stub, so a tuned network with a part the rule
+// refuses is not kept: the method's own stubs, whose impedances follow the length
+// smoothly, decide whether a length builds.
 bool KeepNearerInverterStubs(const SPECDAT& spec)
 {
     CIRCUIT& c = *CircuitBlock;
@@ -464,8 +479,8 @@ bool KeepNearerInverterStubs(const SPECDAT& spec)
     const auto measure = [&asked, &spec] { return MeasureHighpassMiss(asked, spec); };
     const std::optional<HighpassMiss> kept = KeepTheBetter<HighpassMiss>(
         measure(), {measure, [](const HighpassMiss& miss) { return miss.Misfit(); },
-                    [&asked, &spec] { TuneInverterStubs(spec, asked); },
-                    [&] { return CircuitAboveFloor(c, spec.SystemImpedance); }, [&] { c = *formula; }});
+                    [&asked, &spec] { TuneInverterStubs(spec, asked); }, [&spec] { return PartsBuild(spec); },
+                    [&] { c = *formula; }});
     if (!kept) {
         ShowSystemMessage(InverterStubsUnmeasuredMessage);
         return false;
@@ -565,7 +580,9 @@ int LadderToStubs()
         ShowSystemMessage(ElementFloorMessage);
         return 1;
     }
-    if (inverters && !KeepNearerInverterStubs(spec)) {
+    // Stubs the rule refuses are left for the dialog to refuse at the length: a tuning
+    // from them would build or not by where the tuner happens to end.
+    if (inverters && PartsBuild(spec) && !KeepNearerInverterStubs(spec)) {
         return 1;
     }
     return 0;

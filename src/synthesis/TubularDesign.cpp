@@ -711,6 +711,26 @@ void SetResonatorImpedances()
     }
 }
 
+bool FrameMessage(const std::string& text)
+{
+    static const char* const frameMessages[] = {
+        SlugGeometryMessage,  OutOfRangeMessage,    RodOutOfRangeMessage,   LargerSlugsMessage,
+        GaugeTooLargeMessage, FormsTooShortMessage, FormsTooLongMessage,    SlugFringeMessage,
+        SlugUsedByRodsMessage, SlugsTooSmallMessage, RodTooShortMessage,    CoilBelowOneTurnMessage,
+        ThinSleeveMessage,    ShortSlugMessage,     NarrowGapMessage};
+    // Each message up to its first filled value or key prompt, without closing marks.
+    const auto opening = [](std::string message) {
+        message = message.substr(0, std::min(message.find('%'), message.find(" <*")));
+        while (!message.empty() && (message.back() == '!' || message.back() == ' '))
+            message.pop_back();
+        return message;
+    };
+    return std::any_of(std::begin(frameMessages), std::end(frameMessages), [&](const char* message) {
+        const std::string start = opening(message);
+        return !start.empty() && text.compare(0, start.size(), start) == 0;
+    });
+}
+
 std::string TubularPartsBelowShopLimit()
 {
     const CIRCUIT& c = *CircuitBlock;

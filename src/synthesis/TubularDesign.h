@@ -95,6 +95,10 @@ inline constexpr const char* TinyCapacitorImpedanceAdvice = "Internal Impedance 
 inline constexpr const char* TinyCapacitorBandAdvice = "widen the Bandwidth or lower the Center Frequency";
 inline constexpr const char* TinyCapacitorForcedAdvice = "force a larger capacitance or a lower impedance";
 
+// Whether a message of the tube solve asks for another frame (a slug, gap, rod or coil
+// made otherwise in the dimensions window) rather than another design.
+bool FrameMessage(const std::string& text);
+
 // The frame the tubular dimensions dialog leaves in SPECDAT: tube, slugs, coils or rods.
 struct TubeFrame {
     double loZ = 0.0, hiZ = 0.0;

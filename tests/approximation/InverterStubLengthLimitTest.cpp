@@ -1,10 +1,10 @@
 // The distributed high-pass with inverters refused for a stub line of more than a
-// thousand ohm: the Line Length it names is one the user can type back. Its tuned stubs
-// do not follow the length smoothly: at N 3, ripple 0.0866723339 dB, this design builds
-// up to 86.4 degrees, not from 86.45 to 87.4, again from 87.45 to 88.35, and not above.
-// Every refused length beyond names the same limit; typed back it keeps a circuit of
-// buildable parts, a hundredth beyond it and every length between it and the one typed
-// are refused.
+// thousand ohm: the Line Length it names is one the user can type back. Every refused
+// length beyond names the same limit; every typed length builds on the near side of it
+// and is refused beyond it (a length a little beyond a named limit once built again, and
+// one design named 42.91 degrees, then 43.28 for a length 1 % beyond); typed back the
+// limit keeps a circuit of buildable parts, a hundredth beyond it is refused naming it,
+// and a length between it and the one typed is refused.
 
 #include <QComboBox>
 #include <QDialog>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
@@ -24,6 +25,22 @@
 
 namespace corvane {
 namespace {
+
+struct StubSpec {
+    const char* order;
+    const char* cutoffMHz;
+    const char* cutoffLevelDb;
+    const char* rippleDb;
+    const char* ratio;
+    const char* ohms;
+    std::vector<const char*> typedDegrees; // the lengths tried, some beyond the limit
+};
+
+std::string Describe(const StubSpec& s)
+{
+    return std::string("N ") + s.order + ", " + s.cutoffMHz + " MHz at " + s.cutoffLevelDb + " dB, ripple " +
+           s.rippleDb + ", ratio " + s.ratio + ", " + s.ohms + " ohm";
+}
 
 class InverterStubLengthLimit : public testing::DesignStateTest {
 protected:
@@ -45,18 +62,18 @@ protected:
     };
 
     // The design with `degrees` typed in the Line Length, Calc pressed.
-    Press Calc(const QString& degrees)
+    Press Calc(const StubSpec& spec, const QString& degrees)
     {
         Press press;
         ui.ClearMessages();
         ui.OnDialog("LCLH_Spec", [&](QDialog& d) {
             const auto type = [&d](const char* name, const QString& text) { d.findChild<QLineEdit*>(name)->setText(text); };
-            type("N", "3");
-            type("FC", "1000");
-            type("BWC", "3");
-            type("RP", "0.0866723339");
-            type("ZE", "50");
-            type("T", "1");
+            type("N", spec.order);
+            type("FC", spec.cutoffMHz);
+            type("BWC", spec.cutoffLevelDb);
+            type("RP", spec.rippleDb);
+            type("ZE", spec.ohms);
+            type("T", spec.ratio);
             d.findChild<QComboBox*>("INPUT")->setCurrentIndex(0);
             type("HIZ", degrees);
             d.findChild<QPushButton*>("Calc")->click();
@@ -70,6 +87,7 @@ protected:
         press.message = ui.Messages().empty() ? std::string() : ui.LastMessage();
         return press;
     }
+    Press Calc(const StubSpec& spec, double degrees) { return Calc(spec, QString::number(degrees, 'g', 9)); }
 };
 
 // "Line Length in degs must be at most 88.37": the number named.
@@ -80,31 +98,55 @@ std::optional<double> AtMost(const std::string& message)
     return m.hasMatch() ? std::optional<double>(m.captured(1).toDouble()) : std::nullopt;
 }
 
-TEST_F(InverterStubLengthLimit, TheNamedLengthIsTheEdgeEveryLongerOneNames)
+TEST_F(InverterStubLengthLimit, TheNamedLengthIsTheOneEdgeOfTheLengthsThatBuild)
 {
-    std::optional<double> limit;
-    for (const char* typed : {"88.5", "89", "89.5", "89.9"}) {
-        SCOPED_TRACE(typed);
-        const Press refused = Calc(typed);
-        ASSERT_FALSE(refused.kept);
-        EXPECT_EQ(refused.selected, "HIZ");
-        const std::optional<double> named = AtMost(refused.message);
-        ASSERT_TRUE(named.has_value()) << refused.message;
-        if (limit) {
-            EXPECT_EQ(*named, *limit) << refused.message;
+    const StubSpec specs[] = {
+        {"3", "1000", "3", "0.0866723339", "1", "50", {"88.5", "89", "89.5", "89.9"}},
+        // A cut-off level far down the skirt: the tuner drops the end stubs to tens of
+        // kilohms at lengths where the method's own stubs are a few hundred ohms.
+        {"7", "434.283671", "236.35716", "0.0227928776", "0.401608459", "4.47951742",
+         {"43.3391", "58.8685705", "80", "89.5"}},
+    };
+    for (const StubSpec& spec : specs) {
+        SCOPED_TRACE(Describe(spec));
+        std::optional<double> limit;
+        double farthest = 0.0;
+        std::vector<std::pair<double, bool>> outcomes;
+        for (const char* typed : spec.typedDegrees) {
+            SCOPED_TRACE(typed);
+            const Press press = Calc(spec, typed);
+            outcomes.emplace_back(std::stod(typed), press.kept);
+            if (press.kept) {
+                continue;
+            }
+            EXPECT_EQ(press.selected, "HIZ") << press.message;
+            const std::optional<double> named = AtMost(press.message);
+            if (!named) {
+                ADD_FAILURE() << "no length named: " << press.message;
+                continue;
+            }
+            if (limit) {
+                EXPECT_EQ(*named, *limit) << press.message;
+            }
+            limit = named;
+            farthest = std::max(farthest, std::stod(typed));
         }
-        limit = named;
-        // Every length between the one typed and the limit is refused too.
-        const double between = 0.5 * (std::stod(typed) + *named);
-        EXPECT_FALSE(Calc(QString::number(between, 'g', 9)).kept) << between;
+        ASSERT_TRUE(limit.has_value()) << "no typed length refused";
+        std::printf("%s: named Line Length limit %.9g\n", Describe(spec).c_str(), *limit);
+        // Acceptance is monotonic across the limit: built on its near side, refused beyond.
+        for (const auto& [typed, kept] : outcomes) {
+            EXPECT_EQ(kept, typed <= *limit) << typed << " against the limit " << *limit;
+        }
+        const Press back = Calc(spec, *limit);
+        EXPECT_TRUE(back.kept) << *limit << ": " << back.message;
+        EXPECT_TRUE(testing::UnbuildableParts(*CircuitBlock, CircuitBlock->RefFrequency, std::stod(spec.ohms)).empty());
+        EXPECT_TRUE(Calc(spec, 0.9 * *limit).kept) << 0.9 * *limit;
+        const Press beyond = Calc(spec, *limit * 1.01);
+        EXPECT_FALSE(beyond.kept) << *limit * 1.01;
+        EXPECT_EQ(AtMost(beyond.message), limit) << beyond.message;
+        const double between = 0.5 * (farthest + *limit);
+        EXPECT_FALSE(Calc(spec, between).kept) << between;
     }
-    ASSERT_TRUE(limit.has_value());
-    std::printf("named Line Length limit %.9g\n", *limit);
-    const Press back = Calc(QString::number(*limit, 'g', 9));
-    EXPECT_TRUE(back.kept) << *limit << ": " << back.message;
-    EXPECT_TRUE(testing::UnbuildableParts(*CircuitBlock, CircuitBlock->RefFrequency, 50.0).empty());
-    const double beyond = *limit * 1.01;
-    EXPECT_FALSE(Calc(QString::number(beyond, 'g', 9)).kept) << beyond;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
@@ -23,6 +24,7 @@
 #include "design/Netlist.h"
 #include "design/TemBlock.h"
 #include "design/TextFormat.h"
+#include "resonators/forms/TubeDimensionsDialog.h"
 #include "synthesis/TubularDesign.h"
 #include "support/CaptionFit.h"
 #include "support/DesignSetup.h"
@@ -295,7 +297,8 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
 }
 
 // A band too wide for the couplings is refused at the band in the dialog that has it,
-// before the tube window opens: that window has no band to put the cursor in.
+// before the tube window opens: that window has no band to put the cursor in. The
+// window's own Calc binds first where it asks a narrower band than the couplings.
 TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
 {
     bool tubeOpened = false;
@@ -307,7 +310,7 @@ TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
     std::string focused;
     EXPECT_NE(CalcCoaxialTubular("5", "3000", focused), IdOk);
     EXPECT_FALSE(tubeOpened);
-    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth must be ", 0), 0u) << ui.LastMessage();
+    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth (MHz) must be at most ", 0), 0u) << ui.LastMessage();
     EXPECT_EQ(focused, "BW");
 }
 
@@ -347,6 +350,96 @@ TEST_F(TubularRoadTest, TheCouplingsAreJudgedAtTheImpedanceTheTubeWindowDesignsA
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         EXPECT_EQ(SpecBlock->Order, std::stoi(row.order));
         ExpectMakeable();
+    }
+}
+
+// A design the tube window cannot dimension on the frame it opens with (coils or rods),
+// where a field of the band-pass dialog mends it, is refused there, before the window
+// opens: one message at that field, naming the nearest value at which it does. Typed
+// back the window opens and its Calc dimensions the design; 1 % beyond is refused naming
+// the same. A band far too narrow was told "no band" inside the window, or kept a slug
+// line of 12337 degrees "needed by the construction"; a ratio of 1000 or 0.001 gave a
+// string of end-match messages inside the window, none at a field.
+TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeItOpens)
+{
+    struct Row {
+        const char* order;
+        const char* bw;
+        const char* ratio;
+        char realisation;
+        const char* field;
+    };
+    const Row rows[] = {{"3", "0.001", "1", 'I', "BW"},
+                        {"3", "0.001", "1", 'R', "BW"},
+                        {"5", "60", "1000", 'I', "T"},
+                        {"5", "60", "0.001", 'I', "T"}};
+    static const QRegularExpression named(R"(must be (?:at least|at most) ([0-9]+(?:\.[0-9]+)?) for the tube)");
+    struct Press {
+        int outcome = IdCancel;
+        bool tubeOpened = false;
+        bool tubeSolved = false;
+        std::string focused;
+        std::vector<std::string> messages;
+        double Named() const
+        {
+            const auto m = named.match(QString::fromStdString(messages.empty() ? std::string() : messages.back()));
+            return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("N ") + row.order + ", BW " + row.bw + ", ratio " + row.ratio + ", " +
+                     row.realisation);
+        const auto calc = [this, &row](const std::string& typed) {
+            Press press;
+            ui.ClearMessages();
+            std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+            SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+            SpecBlock->RealisationLetter = row.realisation;
+            SpecBlock->DesignType = 18;
+            ui.OnDialog("TubeDimens", [&press](QDialog& d) {
+                press.tubeOpened = true;
+                d.findChild<QPushButton*>("Calc")->click();
+                press.tubeSolved = static_cast<TTubeDimens&>(d).Solved();
+                d.findChild<QPushButton*>("Close")->click();
+                return Outcome(d);
+            });
+            ui.OnDialog("NBB_Spec", [&](QDialog& d) {
+                testing::ShowWithFocus(d);
+                Edit(d, "N")->setText(row.order);
+                Edit(d, "FO")->setText("1880");
+                Edit(d, "BW")->setText(row.bw);
+                Edit(d, "T")->setText(row.ratio);
+                Edit(d, "ZI")->setText("5");
+                Edit(d, row.field)->setText(QString::fromStdString(typed));
+                d.findChild<QPushButton*>("Calc")->setFocus();
+                d.findChild<QPushButton*>("Calc")->click();
+                press.focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : "";
+                if (d.result() != QDialog::Accepted)
+                    d.findChild<QPushButton*>("Cancel")->click();
+                return Outcome(d);
+            });
+            press.outcome = RunNBBSpec(nullptr);
+            for (const auto& m : ui.Messages())
+                press.messages.push_back(m.text);
+            return press;
+        };
+        const Press refused = calc(row.field == std::string("BW") ? row.bw : row.ratio);
+        EXPECT_NE(refused.outcome, IdOk);
+        EXPECT_FALSE(refused.tubeOpened);
+        ASSERT_EQ(refused.messages.size(), 1u) << ::testing::PrintToString(refused.messages);
+        EXPECT_EQ(refused.focused, row.field) << refused.messages.back();
+        const double limit = refused.Named();
+        ASSERT_TRUE(std::isfinite(limit)) << refused.messages.back();
+        const Press back = calc(FormatText("%.9g", limit));
+        EXPECT_EQ(back.outcome, IdOk) << limit << ": " << ::testing::PrintToString(back.messages);
+        EXPECT_TRUE(back.tubeSolved) << ::testing::PrintToString(back.messages);
+        // Beyond, on the side typed: refused naming the same.
+        const double typed = std::stod(row.field == std::string("BW") ? row.bw : row.ratio);
+        const double beyond = limit * (typed > limit ? 1.01 : 1.0 / 1.01);
+        const Press past = calc(FormatText("%.9g", beyond));
+        EXPECT_NE(past.outcome, IdOk) << beyond;
+        EXPECT_FALSE(past.tubeOpened) << beyond;
+        EXPECT_EQ(past.Named(), limit) << ::testing::PrintToString(past.messages);
     }
 }
 
@@ -642,7 +735,7 @@ protected:
     // what it shows with the slug diameter SD typed unless empty. What was said goes to
     // messages_, where the cursor was left to focused_ (the window's field where the
     // window refused); the outcome.
-    int Design(const Spec& spec, const std::string& ze, const std::string& sd = "")
+    int Design(const Spec& spec, const std::string& ze, const std::string& sd = "", char realisation = 'R')
     {
         messages_.clear();
         focused_.clear();
@@ -652,7 +745,9 @@ protected:
         // The window's proposal follows the design: each trial starts from none.
         std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
         SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
-        SpecBlock->RealisationLetter = 'R';
+        SpecBlock->RealisationLetter = realisation;
+        // Rods taken in a window opened with coils are asked one by one: the proposals kept.
+        ui.OnDialog("ProtoInput", [](QDialog&) { return IdOk; });
         ui.OnDialog("TubeDimens", [this, sd](QDialog& d) {
             tubeOpened_ = true;
             testing::ShowWithFocus(d);
@@ -720,18 +815,23 @@ protected:
 
 TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTubeWindow)
 {
+    // A design last made with coils opens the window in coil mode: where coils cannot be
+    // wound there, rods are what it turns to, and they are judged before it opens too.
     struct Row {
         Spec spec;
         const char* ze;
+        char realisation = 'R';
     };
     const Row rows[] = {{{"1880", "3", "1"}, "0.05"},
                         {{"1880", "3", "1"}, "0.5"},
                         {{"500", "0.1", "1"}, "0.1"},
-                        {{"8819.626155", "12.435123", "7.452933"}, "0.2"}};
+                        {{"8819.626155", "12.435123", "7.452933"}, "0.2"},
+                        {{"1880", "3", "1"}, "0.5", 'I'},
+                        {{"500", "0.1", "1"}, "0.1", 'I'}};
     const std::string prefix = "External Impedance (Ohm) must be at least ";
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm");
-        EXPECT_EQ(Design(row.spec, row.ze), IdCancel) << messages_;
+        SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm, " + row.realisation);
+        EXPECT_EQ(Design(row.spec, row.ze, "", row.realisation), IdCancel) << messages_;
         EXPECT_FALSE(tubeOpened_) << messages_;
         EXPECT_EQ(focused_, "ZE") << messages_;
         const double limit = Named(prefix);
@@ -739,13 +839,14 @@ TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTube
         // Beyond it refused: where at the impedance, naming the same; just below the edge
         // the window may solve and the kept rods then be refused by the buildable-part rule.
         for (const double beyond : {1.01, 1.1}) {
-            EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit / beyond)), IdCancel) << messages_;
+            EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit / beyond), "", row.realisation), IdCancel)
+                << messages_;
             if (!tubeOpened_) {
                 EXPECT_EQ(focused_, "ZE");
                 EXPECT_EQ(Named(prefix), limit) << messages_;
             }
         }
-        EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit)), IdOk) << messages_;
+        EXPECT_EQ(Design(row.spec, FormatText("%.9g", limit), "", row.realisation), IdOk) << messages_;
         EXPECT_EQ(messages_, "");
         ExpectNothingNegative();
     }

@@ -82,16 +82,31 @@ constexpr int ImpedanceGridHalvings = 60;
 // here, naming the least external impedance at which that window's Calc dimensions the
 // design with every part buildable, before a window opens that has no such field. 0
 // when the window may open.
+// The window's opening Calc with the realisation the user ends with there: where coils
+// do not solve on the frame it opens with, rods (which the window proposes, or tells the
+// user to take).
+int OpeningOutcomeOfRealisation(bool judgeKept = false)
+{
+    const int outcome = OpeningCalcOutcome(judgeKept);
+    if (outcome == 0 || SpecBlock->RealisationLetter == 'R')
+        return outcome;
+    const char letter = SpecBlock->RealisationLetter;
+    SpecBlock->RealisationLetter = 'R';
+    const int rods = OpeningCalcOutcome(judgeKept);
+    SpecBlock->RealisationLetter = letter;
+    return rods;
+}
+
 int RodsTakeTheImpedance()
 {
-    if (OpeningCalcOutcome() != ShortRodsRefused)
+    if (OpeningOutcomeOfRealisation() != ShortRodsRefused)
         return 0;
     const DIMSET& dims = *DimBlock;
     const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
     const BlockSnapshot typed;
     const auto opens = [](double ohms) {
         SpecBlock->SystemImpedance = ohms;
-        return OpeningCalcOutcome(true) == 0;
+        return OpeningOutcomeOfRealisation(true) == 0;
     };
     const double least =
         NearestPassingEdge(SpecBlock->SystemImpedance, true, FieldRanges::Impedance.high, ImpedanceGridHalvings, opens);

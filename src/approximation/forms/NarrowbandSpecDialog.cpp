@@ -23,6 +23,7 @@
 #include "prototype/Prototype.h"
 #include "circuit/BranchTransforms.h"
 #include "circuit/ForceValues.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
 #include "synthesis/TubularDesign.h"
@@ -44,6 +45,9 @@ enum NarrowbandType : int {
 };
 
 constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
+// What the tube window's Calc would say on the frame it opens with, and the field here
+// that mends it.
+constexpr const char* TubeOpeningMessage = "%s%s for the tube the dimensions window opens with!";
 constexpr const char* NotApplicable = "N/A";
 // The tubular dimensions window's proposal for the resonators' impedance.
 constexpr double TubularInternalShare = 0.1;
@@ -251,12 +255,16 @@ int TNBB_Spec::Realise(int type)
         return DesignTubularElements(coupling_);
     case CoaxialTubular: {
         // A band the couplings cannot take is refused here, at the band: the tube
-        // window, which designs them again on its frame, has no band field.
+        // window, which designs them again on its frame, has no band field. The
+        // window's own Calc binds first where it asks a narrower band still.
+        TemBlock->spacingsApplied = 0;
+        spec->FinishOrCoupling = coupling_;
+        if (TubeOpensOnTheFields() != 0) {
+            return 1;
+        }
         if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
             return coupled;
         }
-        TemBlock->spacingsApplied = 0;
-        spec->FinishOrCoupling = coupling_;
         if (RunTubeDimens() != 0) {
             return 1;
         }
@@ -308,6 +316,53 @@ std::vector<MovingField> TNBB_Spec::FieldsMoving(const UnbuildablePart& part) co
                 {ui_->BW, LabelName(ui_->Bandwidth), -1, 0.0, widest}};
     default: return {};
     }
+}
+
+// The ratio away from 1 first (the end matches follow it), then the band either way.
+std::vector<MovingField> TNBB_Spec::FieldsMovingTheTube() const
+{
+    const double widest = FieldRanges::Frequency.high / DimBlock->FrequencyFactor;
+    const double ratio = SpecBlock->TerminationRatio;
+    std::vector<MovingField> fields;
+    if (ratio != 1.0) {
+        fields.push_back({ui_->T, LabelName(ui_->TL), ratio > 1.0 ? -1 : +1, 0.0, FieldRanges::Ratio.high});
+    }
+    fields.push_back({ui_->BW, LabelName(ui_->Bandwidth), +1, 0.0, widest});
+    fields.push_back({ui_->BW, LabelName(ui_->Bandwidth), -1, 0.0, widest});
+    return fields;
+}
+
+int TNBB_Spec::TubeOpensOnTheFields()
+{
+    // A frame the window's own fields mend is left to the window.
+    std::string said;
+    if (OpeningCalcOutcome(true, &said) == 0 || FrameMessage(said)) {
+        return 0;
+    }
+    const TrialCalc opens = [this] {
+        const BlockSnapshot before;
+        bool opened = false;
+        {
+            const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            SpecBlock->FinishOrCoupling = coupling_;
+            opened = ReadNbbInputs(*this) == 0 && MakeLowpassPrototype() == 0 &&
+                     CouplingsTakeTheBand(coupling_) == 0 && OpeningCalcOutcome(true) == 0;
+        }
+        before.Restore();
+        return opened;
+    };
+    const std::vector<MovingField> fields = FieldsMovingTheTube();
+    const FieldChange change = ChangeThatBuilds(fields, opens);
+    if (!change.valued) {
+        return 0;
+    }
+    // What the window would say is the cause, unless it names a limit of its own: the
+    // one named here binds first.
+    const std::string cause = said.empty() || said.find(" must be ") != std::string::npos ? "" : said + "; ";
+    ShowSystemMessage(FormatText(TubeOpeningMessage, cause.c_str(), change.text.c_str()));
+    change.field->edit->setFocus();
+    change.field->edit->selectAll();
+    return 1;
 }
 
 int TNBB_Spec::Design()

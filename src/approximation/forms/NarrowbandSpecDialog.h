@@ -47,6 +47,12 @@ private:
     int Build(bool quietFrame);
     TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
+    // Before the coaxial tubular's tube window opens: 0 where that window's Calc on the
+    // frame it opens with dimensions the design, or where no field here mends it (the
+    // window then says what limits its frame); else 1 after one message naming the field
+    // here (the ratio, the band) and the nearest value at which it does, that field selected.
+    int TubeOpensOnTheFields();
+    std::vector<MovingField> FieldsMovingTheTube() const;
 
     std::unique_ptr<::Ui::TNBB_Spec> ui_;
     QButtonGroup* transfer_ = nullptr;

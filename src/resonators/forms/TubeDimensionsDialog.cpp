@@ -11,7 +11,9 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "design/BlockSnapshot.h"
@@ -80,6 +82,17 @@ bool TrySolve(bool* makeable = nullptr)
     }
     before.Restore();
     return solved;
+}
+
+// A message without its closing prompt to press a key, or its closing mark.
+std::string WithoutKeyPrompt(std::string text)
+{
+    constexpr std::string_view prompt = " <* Any Key *>";
+    if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0)
+        text.resize(text.size() - prompt.size());
+    while (!text.empty() && (text.back() == '!' || text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 double RodImpedance(double rod) { return rod == 0.0 ? 0.0 : 138.0 * std::log10(Dim(TubeDim::InnerDiameter) / rod); }
@@ -351,7 +364,7 @@ int TTubeDimens::Calc(bool nameSlugDiameter)
 
 void TTubeDimens::CallHelpClick() { OpenHelpPage("\\corv6jzm.htm"); }
 
-int OpeningCalcOutcome(bool judgeKept)
+int OpeningCalcOutcome(bool judgeKept, std::string* said)
 {
     const BlockSnapshot before;
     int outcome = 1;
@@ -359,8 +372,15 @@ int OpeningCalcOutcome(bool judgeKept)
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
         TTubeDimens window;
         outcome = window.Calc(false);
-        if (outcome == 0 && judgeKept && LeaveOutIdleParts(*SpecBlock))
-            outcome = 1;
+        std::string first = quiet.First();
+        if (outcome == 0 && judgeKept) {
+            if (const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock)) {
+                outcome = 1;
+                first = "Element values out of range: " + UnbuildablePartText(*part);
+            }
+        }
+        if (said != nullptr)
+            *said = WithoutKeyPrompt(first);
     }
     before.Restore();
     return outcome;

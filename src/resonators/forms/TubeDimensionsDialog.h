@@ -5,6 +5,7 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TTubeDimens;
@@ -61,6 +62,8 @@ int RunTubeDimens();
 // What the window's Calc would give on the frame it opens with for the design in the
 // blocks (the one they hold, or its proposal), nothing said and every block put back;
 // with `judgeKept` a solve whose circuit keeps a part the buildable-part rule refuses is 1.
-int OpeningCalcOutcome(bool judgeKept = false);
+// `said`, where given, receives what the Calc would have said first (the part refused, in
+// the rule's words, for a kept part), without its closing key prompt.
+int OpeningCalcOutcome(bool judgeKept = false, std::string* said = nullptr);
 
 } // namespace corvane

@@ -397,8 +397,10 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
         const std::string name = field.name.toStdString();
         const FieldSearch found = SearchField(field, trial, verdicts);
         if (found.found == Found::Value) {
-            return {&field, FormatText("%s must be %s %s", name.c_str(), field.towards > 0 ? "at least" : "at most",
-                                       found.text.c_str())};
+            return {&field,
+                    FormatText("%s must be %s %s", name.c_str(), field.towards > 0 ? "at least" : "at most",
+                               found.text.c_str()),
+                    true};
         }
         if (found.found == Found::OutOfTime) {
             return {&field, FormatText("a %s %s may build it, change the design", side(field), name.c_str())};
