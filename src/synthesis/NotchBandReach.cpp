@@ -321,15 +321,11 @@ std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Ho
 // bisected from the start below the band typed out to twice the centre (it may lie
 // beyond the band typed).
 template <class Holds>
-std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, const Holds& holds, int beyondChecks)
+std::optional<FoundLimit> WidestFrom(const KeptBlocks& kept, double startHz, const Holds& holds, int beyondChecks)
 {
-    const std::optional<double> start = HeldStart(kept, typedHz, holds);
-    if (!start) {
-        return std::nullopt;
-    }
     const double factor = FrequencyFactor();
     LimitSearch search;
-    search.inner = *start / factor;
+    search.inner = startHz / factor;
     search.outer = 2.0 * kept.Spec().CenterFrequency / factor;
     // Where the kept notch's search starts, not a band named: a few tenths of a percent.
     search.precision = 3e-3;
@@ -338,6 +334,13 @@ std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, co
     // Once the press's time is gone every band is refused: the caller names none.
     const KeepsPromise keeps = [&](double shown) { return PressTimeLeft() && holds(kept, shown * factor); };
     return FindNamedLimit(keeps, search);
+}
+
+template <class Holds>
+std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, const Holds& holds, int beyondChecks)
+{
+    const std::optional<double> start = HeldStart(kept, typedHz, holds);
+    return start ? WidestFrom(kept, *start, holds, beyondChecks) : std::nullopt;
 }
 
 // What the search for the widest band a kept notch holds may spend: each kept notch is a
@@ -368,6 +371,13 @@ private:
     bool spent_ = false;
 };
 
+// The widest band the notch's dialog takes at all: the ceramic's package allows a share
+// of the centre, a wider band is no design to try.
+double WidestAllowedHz(const SPECDAT& s)
+{
+    return s.DesignType == CeramicNotchType ? CeramicPackageBandShare * s.CenterFrequency : HUGE_VAL;
+}
+
 // The widest band below `belowHz` the kept notch holds near `startHz`: a band it holds
 // and a wider one it does not, at fixed shares of the start, bisected until a hundredth
 // apart; the bands tried are printed as the field shows them. In the display unit;
@@ -379,7 +389,10 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
     const auto shown = [&](double hz) {
         return std::strtod(LimitText(hz / factor, Allowed::AtMost, 4).c_str(), nullptr) * factor;
     };
-    const auto holds = [&](double hz) { return hz < belowHz && budget.Spend() && KeptHoldsAt(kept, hz); };
+    const double allowedHz = WidestAllowedHz(kept.Spec());
+    const auto holds = [&](double hz) {
+        return hz < belowHz && hz <= allowedHz && budget.Spend() && KeptHoldsAt(kept, hz);
+    };
     // The kept notch, tuned, has held up to about three quarters of the untuned start's
     // band: tried there first, then out or in at fixed shares of the start.
     std::optional<double> held;
@@ -511,6 +524,56 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
     }
     kept.Restore();
     return widest;
+}
+
+std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget)
+{
+    if (outOfBudget != nullptr) {
+        *outOfBudget = false;
+    }
+    const SPECDAT& s = *SpecBlock;
+    if (!TappedNotch(s.DesignType) || s.TransferType != TransferChebyshev || !(s.Bandwidth > 0.0)) {
+        return std::nullopt;
+    }
+    const KeptBlocks kept;
+    // A search the press's time cut short is no verdict: a band held stays kept.
+    const auto ranOut = [&]() -> std::optional<std::string> {
+        if (holdsAsTyped) {
+            kept.Restore();
+            return std::nullopt;
+        }
+        return RanOut(kept, outOfBudget);
+    };
+    if (!NotchTimeLeft()) {
+        return ranOut();
+    }
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const double typed = s.Bandwidth;
+    // The same start whatever band is typed, so that one edge is found for all.
+    const std::optional<double> inner = HeldStart(kept, HUGE_VAL, StartHoldsAt);
+    // The kept notch's search names no band under 0.15 of its start's: a band under that
+    // is within whatever it names.
+    constexpr double UnderEveryBandNamed = 0.14;
+    if (!inner || typed <= UnderEveryBandNamed * *inner) {
+        kept.Restore();
+        return std::nullopt;
+    }
+    std::optional<std::string> widest;
+    if (const std::optional<FoundLimit> start = WidestFrom(kept, *inner, StartHoldsAt, 0)) {
+        KeptSearchBudget budget;
+        widest = KeptWidestNear(kept, start->value * FrequencyFactor(), HUGE_VAL, budget);
+        if (budget.Spent()) {
+            return ranOut();
+        }
+    }
+    if (!NotchTimeLeft()) {
+        return ranOut();
+    }
+    kept.Restore();
+    if (widest && typed > std::strtod(widest->c_str(), nullptr) * FrequencyFactor()) {
+        return widest;
+    }
+    return std::nullopt;
 }
 
 void RememberKeptNotchVerdict(bool holds)

@@ -14,6 +14,8 @@ namespace corvane {
 inline constexpr const char* NotchBandTooWideMessage =
     "Bandwidth (%s) must be at most %s for this notch at these values: a wider stop band is not held by its "
     "resonators!";
+// The words by which that refusal is known.
+inline constexpr const char* NotchBandHeldWords = "a wider stop band is not held by its resonators";
 // Filled with the display frequency unit: the kept notch does not hold the band typed,
 // and the search for the widest band it holds ran out before it found one.
 inline constexpr const char* NotchBandNotPromisedMessage =
@@ -21,6 +23,9 @@ inline constexpr const char* NotchBandNotPromisedMessage =
     "narrower band it holds was found within the time a Calc has: type a narrower band!";
 inline constexpr const char* NarrowerBandWouldMeet = " A narrower band would meet it: Bandwidth (%s) %s.";
 inline constexpr const char* ShorterLineWouldMeet = " A shorter line would meet it: Resonator Length (degs) %s.";
+
+// The ceramic package's widest stop band, a share of the centre frequency.
+inline constexpr double CeramicPackageBandShare = 0.3251;
 
 // Whether CircuitBlock's lossless loss is at least the asked cut-off level everywhere
 // between the asked edges, each moved inward by 2 % of the width.
@@ -40,6 +45,16 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // notch tapped at no ratio the ratio's field could name nor at any length has the
 // widest band named at which one is. The blocks are left as they were.
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);
+
+// SpecBlock's notch (its prototype made) with the edge of the bands its Calc keeps
+// (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop band):
+// the widest band at which the kept notch holds it, searched from the same start
+// whatever band is typed; named (as WidestHeldNotchBandwidth names it) where the band
+// typed lies beyond it, to be refused; nothing where the band typed lies within it (kept,
+// holding its stop band or told what it misses) or no band is held. A search the press's
+// time cut short names nothing, with `outOfBudget` set where the band typed is not held.
+// The blocks are left as they were.
+std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget = nullptr);
 
 // Records, for the search above, whether the notch a Calc kept from SpecBlock's values
 // (as typed) holds its asked stop band: that band is not designed again.

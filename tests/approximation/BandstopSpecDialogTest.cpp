@@ -448,7 +448,8 @@ TEST_F(BandStopSpecTest, RefusedEntriesKeepTheDesignAndTheDialogOpen)
     const Row rows[] = {
         {"ripple above the cut-off level", 27, "3", "0.5", BandStopRippleMessage, "Corvane"},
         {"order beyond the prototype tables", 27, "30", "0.1", "Order must be from 1 to 23!", "System Message"},
-        {"ceramic order", 30, "12", "0.1", CeramicMaxOrderMessage, "Corvane"},
+        {"ceramic order", 30, "12", "0.1", "Filter order too high!\n Call factory for assistance. Order must be from 2 to 10!",
+         "System Message"},
         {"ceramic band-pass ends beyond matching", 16, "3", "0.1", CavityTooLowMessage, "System Message", "5000"},
     };
     for (const Row& row : rows) {

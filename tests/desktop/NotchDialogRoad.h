@@ -52,6 +52,7 @@ struct NotchTyped {
     double inductorNh = 20.0;
     double lineOhms = 60.0, lineDeg = 40.0;
     int dielectricItem = 3, sizeItem = 3; // 38, 4 mm
+    double typedEr = 0.0; // typed over the material's item where above 0
     double systemOhms = 50.0;
 };
 
@@ -68,7 +69,7 @@ inline std::string Describe(const NotchTyped& c)
     return "type " + std::to_string(c.type) + " N " + std::to_string(c.order) + " " + TypedText(c.f0) + "/" +
            TypedText(c.width) + " MHz ripple " + TypedText(c.rippleDb) + " cut-off " + TypedText(c.cutoffDb) +
            " ends " + TypedText(c.ends) + " L " + TypedText(c.inductorNh) + " Zr " + TypedText(c.lineOhms) +
-           " deg " + TypedText(c.lineDeg) + " er item " + std::to_string(c.dielectricItem) + " size item " +
+           " deg " + TypedText(c.lineDeg) + " er item " + std::to_string(c.dielectricItem) + (c.typedEr > 0.0 ? " typed " + TypedText(c.typedEr) : "") + " size item " +
            std::to_string(c.sizeItem) + " Z0 " + TypedText(c.systemOhms);
 }
 
@@ -181,7 +182,8 @@ inline bool BuildPartNotch(const NotchTyped& c)
         }
     }
     constexpr double Pi = 3.141592653589793;
-    const double er = std::array<double, 6>{5.6, 9.93, 20.0, 38.0, 79.0, 92.0}[static_cast<std::size_t>(c.dielectricItem)];
+    const double er = c.typedEr > 0.0 ? c.typedEr
+                                      : std::array<double, 6>{5.6, 9.93, 20.0, 38.0, 79.0, 92.0}[static_cast<std::size_t>(c.dielectricItem)];
     const double zr = c.type == CeramicNotch ? 68.77 / std::sqrt(er) : c.lineOhms;
     const double degrees = c.type == CeramicNotch ? 60.0 : c.lineDeg;
     bool built = true;
@@ -427,6 +429,9 @@ protected:
             if (typed(CarryOwn)) {
                 if (c.type == CeramicNotch) {
                     dk->setCurrentIndex(c.dielectricItem);
+                    if (c.typedEr > 0.0) {
+                        dk->setEditText(QString::fromStdString(TypedText(c.typedEr)));
+                    }
                     profile->setCurrentIndex(c.sizeItem);
                 } else if (c.type == HybridNotch) {
                     dk->setEditText(QString::fromStdString(TypedText(c.inductorNh)));

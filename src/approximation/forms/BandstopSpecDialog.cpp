@@ -66,7 +66,7 @@ constexpr double LeastPartOfSystemImpedance = 1e-6;
 // a value under an ohm was not written by the loaded line.
 constexpr double LeastShownLineImpedance = 1.0;
 
-constexpr double MaxCeramicFractionalBandwidth = 0.3251;
+constexpr double MaxCeramicFractionalBandwidth = CeramicPackageBandShare;
 constexpr int MinCeramicOrder = 2;
 constexpr int MaxCeramicOrder = 10;
 enum CeramicMessageNumber : int { MinOrderRefused = 402, MaxOrderRefused = 403, BandwidthRefused = 438 };
@@ -86,6 +86,16 @@ FieldRange TappedInductance(const SPECDAT& spec)
 }
 
 bool Ceramic(int type) { return type == CeramicBandpass || type == CeramicNotch; }
+
+// The package's own words for an order it does not take, with the orders it does.
+std::string CeramicOrderMessage(const QString& typed)
+{
+    bool read = false;
+    const int order = typed.trimmed().toInt(&read);
+    const char* packageSays = !read ? "" : order < MinCeramicOrder ? CeramicMinOrderMessage : CeramicMaxOrderMessage;
+    return FormatText("%s%sOrder must be from %d to %d!", packageSays, read ? " " : "", MinCeramicOrder,
+                      MaxCeramicOrder);
+}
 
 // The notches hang their resonators off lines between two resistive ends; none has an
 // ideal far end to build a single termination into.
@@ -244,8 +254,9 @@ int RealiseDesign(int type)
 // The design of the type; a notch is judged on what it keeps, its one message held
 // until then: one that does not hold its asked stop band, where a narrower band's would,
 // is refused at the bandwidth naming the widest such band, or naming none where the
-// search for it ran out (the blocks put back by the dialog); 0 built, 1 refused after
-// its message.
+// search for it ran out (the blocks put back by the dialog); the hybrid keeps every band
+// up to the widest its kept notch holds, and none beyond, whether it holds there or not;
+// 0 built, 1 refused after its message.
 int RealiseHeldDesign(int type, QLineEdit* bandwidth)
 {
     if (!IsNotch(type)) {
@@ -262,14 +273,16 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth)
         holds = built == 0 && KeptNotchHoldsItsBand();
         said = held.First();
     }
-    if (!holds) {
+    const bool keptUpToAnEdge = type == HybridNotch;
+    if (!holds || keptUpToAnEdge) {
         const SPECDAT designed = *SpecBlock;
         const TEMDAT designedTem = *TemBlock;
         *SpecBlock = typed;
         *TemBlock = typedTem;
-        RememberKeptNotchVerdict(false);
+        RememberKeptNotchVerdict(holds);
         bool outOfBudget = false;
-        const std::optional<std::string> widest = WidestHeldNotchBandwidth(&outOfBudget);
+        const std::optional<std::string> widest =
+            keptUpToAnEdge ? BandBeyondWidestKept(holds, &outOfBudget) : WidestHeldNotchBandwidth(&outOfBudget);
         const std::string unit = FieldText(DimBlock->FrequencyUnit);
         if (widest || outOfBudget) {
             FieldReader read;
@@ -471,10 +484,13 @@ int TBandStop::ReadBandStopInputs()
     BandFields fields{ui_->N,  ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
                       ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
     fields.transferType = CheckedTransferType();
-    // The package's band binds before twice the centre.
+    // The package's band binds before twice the centre, its orders before the prototype's.
     if (Ceramic(spec.DesignType)) {
         fields.widestShare = MaxCeramicFractionalBandwidth;
         fields.widestShareMessage = CeramicBandwidthMessage;
+        fields.lowestOrder = MinCeramicOrder;
+        fields.highestOrder = MaxCeramicOrder;
+        fields.orderMessage = CeramicOrderMessage(ui_->N->text());
     }
     ReadBandFields(read, fields, spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
@@ -573,7 +589,7 @@ int TBandStop::ReadBandStopInputs()
 // The design as Calc makes it from the fields: 0 kept, 1 refused at an entry, 2 refused later.
 int TBandStop::Design()
 {
-    if (ReadBandStopInputs() != 0) {
+    if (ResonatorsBindBeforePackage() || ReadBandStopInputs() != 0) {
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
@@ -641,6 +657,31 @@ bool TBandStop::CeramicSpecAccepted()
                                                       {MinOrderRefused, ui_->N},
                                                       {MaxOrderRefused, ui_->N},
                                                       {CoaxFrequencyRefused, ui_->FO}}) == 0;
+}
+
+bool TBandStop::ResonatorsBindBeforePackage()
+{
+    if (SpecBlock->DesignType != CeramicNotch) {
+        return false;
+    }
+    bool centreRead = false;
+    bool bandRead = false;
+    const double centre = ui_->FO->text().trimmed().toDouble(&centreRead) * DimBlock->FrequencyFactor;
+    const double band = ui_->BW->text().trimmed().toDouble(&bandRead) * DimBlock->FrequencyFactor;
+    if (!centreRead || !bandRead || !(centre > 0.0) || !std::isfinite(band) ||
+        !(band / centre > CeramicPackageBandShare)) {
+        return false;
+    }
+    // The Calc at the package's widest band: there the resonators' own refusal names
+    // the narrower band they hold.
+    const QString widest = QString::fromStdString(WidestShareText(CeramicPackageBandShare, centre));
+    const std::optional<std::string> said = RefusalAtBand(*ui_->BW, widest, [this] { return Design(); });
+    if (!said || said->find(NotchBandHeldWords) == std::string::npos) {
+        return false;
+    }
+    FieldReader read;
+    read.Refuse(ui_->BW, *said);
+    return true;
 }
 
 bool TBandStop::EndsTappable()

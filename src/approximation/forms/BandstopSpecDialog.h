@@ -57,6 +57,9 @@ private:
     bool LineLengthTappable();
     // The ceramic package's limits; false after the refusal at the field it names.
     bool CeramicSpecAccepted();
+    // A ceramic notch's band beyond its package where its resonators hold a narrower
+    // band than the package allows: true after the refusal naming that band.
+    bool ResonatorsBindBeforePackage();
 
     std::unique_ptr<::Ui::TBandStop> ui_;
     QButtonGroup* transfer_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,14 +27,18 @@ QString NameOf(const QLabel* label) { return label != nullptr ? LabelName(label)
 // the widest band in the field's unit.
 std::string WidestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre)
 {
-    const double factor = DimBlock->FrequencyFactor;
-    const auto within = [factor, share, centre](double shown) { return shown * factor / centre <= share; };
     return FormatText("%s %s must be at most %s %s", message, bandwidthName.toStdString().c_str(),
-                      LimitText(share * centre / factor, Allowed::AtMost, within).c_str(),
-                      FieldText(DimBlock->FrequencyUnit).c_str());
+                      WidestShareText(share, centre).c_str(), FieldText(DimBlock->FrequencyUnit).c_str());
 }
 
 } // namespace
+
+std::string WidestShareText(double share, double centre)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    const auto within = [factor, share, centre](double shown) { return shown * factor / centre <= share; };
+    return LimitText(share * centre / factor, Allowed::AtMost, within);
+}
 
 void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
                                const QString& centreName, const SPECDAT& spec)
@@ -82,11 +87,8 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
 
 } // namespace
 
-bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
+std::optional<std::string> RefusalAtBand(QLineEdit& bandwidth, const QString& band, const std::function<int()>& calc)
 {
-    const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
-    if (widest.isEmpty())
-        return false;
     // Every field as typed: a Calc may write some back.
     std::vector<std::pair<QLineEdit*, QString>> typed;
     for (QLineEdit* edit : bandwidth.window()->findChildren<QLineEdit*>())
@@ -95,7 +97,7 @@ bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const 
     bool atBand = false;
     {
         const BlockSnapshot blocks;
-        bandwidth.setText(widest);
+        bandwidth.setText(band);
         bandwidth.clearFocus();
         int refused = 0;
         {
@@ -110,9 +112,20 @@ bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const 
             edit->setText(text);
     }
     if (!atBand)
+        return std::nullopt;
+    return said;
+}
+
+bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
+{
+    const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
+    if (widest.isEmpty())
+        return false;
+    const std::optional<std::string> said = RefusalAtBand(bandwidth, widest, calc);
+    if (!said)
         return false;
     FieldReader read;
-    read.Refuse(&bandwidth, said);
+    read.Refuse(&bandwidth, *said);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The order and band fields that the filter design dialogs read alike.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "design/Blocks.h"
@@ -67,6 +68,14 @@ void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QS
 // every block and field put back; where it refuses at the bandwidth naming a value, that
 // message is shown there and true returned. False where the Calc as typed is to speak.
 bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc);
+
+// `calc` run quietly with `band` in the bandwidth field, every block and field put back
+// after: its message where it refused at the bandwidth naming a value, else nothing.
+std::optional<std::string> RefusalAtBand(QLineEdit& bandwidth, const QString& band, const std::function<int()>& calc);
+
+// The widest band a construction's share of the centre `centre` (base unit) allows, as
+// the bandwidth field takes it: a text that read back lies within the share.
+std::string WidestShareText(double share, double centre);
 
 // The termination ratio field says what its construction takes: 0 for a single
 // termination, or above 0 where the construction needs two resistive ends.
