@@ -22,8 +22,8 @@ namespace {
 
 QString NameOf(const QLabel* label) { return label != nullptr ? LabelName(label) : QString(); }
 
-// The construction's own message for a band wider than its share of the centre, with
-// the widest band in the field's unit.
+} // namespace
+
 std::string WidestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre)
 {
     const double factor = DimBlock->FrequencyFactor;
@@ -32,8 +32,6 @@ std::string WidestShareRefusal(const char* message, const QString& bandwidthName
                       LimitText(share * centre / factor, Allowed::AtMost, within).c_str(),
                       FieldText(DimBlock->FrequencyUnit).c_str());
 }
-
-} // namespace
 
 void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
                                const QString& centreName, const SPECDAT& spec)
@@ -82,38 +80,41 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
 
 } // namespace
 
-bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
+bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::function<int()>& calc)
 {
-    const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
-    if (widest.isEmpty())
-        return false;
     // Every field as typed: a Calc may write some back.
     std::vector<std::pair<QLineEdit*, QString>> typed;
-    for (QLineEdit* edit : bandwidth.window()->findChildren<QLineEdit*>())
+    for (QLineEdit* edit : field.window()->findChildren<QLineEdit*>())
         typed.emplace_back(edit, edit->text());
     std::string said;
-    bool atBand = false;
+    bool atField = false;
     {
         const BlockSnapshot blocks;
-        bandwidth.setText(widest);
-        bandwidth.clearFocus();
+        field.setText(inside);
+        field.clearFocus();
         int refused = 0;
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
             refused = calc();
             said = quiet.Last();
         }
-        atBand = refused != 0 && bandwidth.window()->focusWidget() == &bandwidth &&
-                 said.find_first_of("0123456789") != std::string::npos;
+        atField = refused != 0 && field.window()->focusWidget() == &field &&
+                  said.find_first_of("0123456789") != std::string::npos;
         blocks.Restore();
         for (const auto& [edit, text] : typed)
             edit->setText(text);
     }
-    if (!atBand)
+    if (!atField)
         return false;
     FieldReader read;
-    read.Refuse(&bandwidth, said);
+    read.Refuse(&field, said);
     return true;
+}
+
+bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
+{
+    const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
+    return !widest.isEmpty() && ConstructionFirstAt(bandwidth, widest, calc);
 }
 
 void LabelRatioField(QLabel* label, bool needsTwoEnds)
