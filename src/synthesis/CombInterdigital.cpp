@@ -35,6 +35,7 @@ constexpr double ScaleTolerance = 1e-6;
 using Work = std::array<double, WorkSlots>;
 
 constexpr int32_t ComblineDesignType = 7;
+constexpr int32_t InterdigitalDesignType = 8;
 
 double Sq(double x) { return x * x; }
 double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap); }
@@ -475,6 +476,14 @@ bool BuildsWithRodsOf(double deg, RodFinish finish)
 // of positive impedance: the formulas alone, no tuning). Quiet; every block put back.
 bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
 {
+    // The interdigital dialog takes open-stub ends from a tenth of the centre up, and
+    // transformer ends up to it: a band it refuses is none to name.
+    const SPECDAT& s = *SpecBlock;
+    const double share = bandwidth / s.CenterFrequency;
+    if (s.DesignType == InterdigitalDesignType &&
+        ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1))) {
+        return false;
+    }
     const auto before = std::make_unique<BlockSnapshot>();
     bool builds = false;
     {
