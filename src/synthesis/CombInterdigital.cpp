@@ -12,12 +12,15 @@
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/BuildablePart.h"
 #include "design/LimitText.h"
 #include "design/RodLoading.h"
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
 #include "platform/Ui.h"
+#include "prototype/Prototype.h"
+#include "prototype/ProtoChoice.h"
 #include "synthesis/CoupledLineNetwork.h"
 #include "synthesis/KeptBuildable.h"
 #include "synthesis/TemNetworkParts.h"
@@ -32,6 +35,7 @@ constexpr double ScaleTolerance = 1e-6;
 using Work = std::array<double, WorkSlots>;
 
 constexpr int32_t ComblineDesignType = 7;
+constexpr int32_t InterdigitalDesignType = 8;
 
 double Sq(double x) { return x * x; }
 double ImpedanceOf(double normCap) { return 1.0 / (NormCapToAdmittance * normCap); }
@@ -44,10 +48,27 @@ void TuneOpenStubNetwork();
 bool lengthTrial = false;
 bool bandTrial = false;
 bool soundnessTrial = false;
+bool ratioTrial = false;
 
 // The widest band, at most the one asked, that the rods build at, as the Bandwidth field
 // shows it; empty when none does.
 std::string NarrowerBuildingBand(RodFinish finish);
+
+// The termination ratio nearest the one asked, towards equal ends, at which every tap
+// is found on its rod; empty where the ratio is not the cause.
+std::string RatioThatTaps(RodFinish finish);
+
+// Every rod of the tables one a shop can make: near the band where a rod's impedance
+// changes sign it passes the buildable-part rule's largest line first.
+bool RodsBuild(const TEMDAT& t)
+{
+    for (int i = 1; i <= t.rodCount && i < 30; ++i) {
+        if (!(t.rodSelfZ[i] >= LeastLineOhms && t.rodSelfZ[i] <= MostLineOhms)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // What both builders share: the prototype's admittances, the working capacitances and a
 // copy of TEMDAT that reaches the block only when the whole design is sound.
@@ -156,7 +177,8 @@ struct RodDesign {
     // the bandwidth where a narrower band builds.
     int RefuseAtNarrowerBand(const char* message) const
     {
-        const std::string narrower = Classic() || lengthTrial || bandTrial ? std::string() : NarrowerBuildingBand(finish);
+        const bool trial = Classic() || lengthTrial || bandTrial || ratioTrial;
+        const std::string narrower = trial ? std::string() : NarrowerBuildingBand(finish);
         if (narrower.empty()) {
             Say(message);
             return 1;
@@ -186,7 +208,7 @@ struct RodDesign {
             }
         }
         if (soundnessTrial) {
-            return 0;
+            return RodsBuild(tem) ? 0 : 1;
         }
         *TemBlock = tem;
         TemBlock->spacingsApplied = 0;
@@ -454,6 +476,14 @@ bool BuildsWithRodsOf(double deg, RodFinish finish)
 // of positive impedance: the formulas alone, no tuning). Quiet; every block put back.
 bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
 {
+    // The interdigital dialog takes open-stub ends from a tenth of the centre up, and
+    // transformer ends up to it: a band it refuses is none to name.
+    const SPECDAT& s = *SpecBlock;
+    const double share = bandwidth / s.CenterFrequency;
+    if (s.DesignType == InterdigitalDesignType &&
+        ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1))) {
+        return false;
+    }
     const auto before = std::make_unique<BlockSnapshot>();
     bool builds = false;
     {
@@ -523,6 +553,69 @@ double ShortestBuildingRod(double fits, double longestDeg, RodFinish finish)
     }
 }
 
+// Whether the rods' tables are sound with the ends `ratio` apart, the prototype made
+// again for it, everything else as it stands. Quiet; every block put back.
+bool TapsWithRatioOf(double ratio, RodFinish finish)
+{
+    const auto before = std::make_unique<BlockSnapshot>();
+    bool sound = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const bool outer = ratioTrial;
+        const bool outerSoundness = soundnessTrial;
+        ratioTrial = true;
+        soundnessTrial = true;
+        SpecBlock->TerminationRatio = ratio;
+        sound = ratio > 0.0 && MakeLowpassPrototype() == 0 &&
+                (SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
+                                                             : BuildInterdigitalLines(finish)) == 0;
+        ratioTrial = outer;
+        soundnessTrial = outerSoundness;
+    }
+    before->Restore();
+    return sound;
+}
+
+// The ratio grid: powers of two from a millionth to a million, so that every ratio beyond
+// the same edge names the same one.
+constexpr double RatioGridTop = 1048576.0;
+constexpr int RatioGridHalvings = 40;
+
+std::string RatioThatTaps(RodFinish finish)
+{
+    const SPECDAT& s = *SpecBlock;
+    const int transfer = s.TransferType;
+    // The prototype is made again for each ratio: only where no value box asks for it.
+    const bool madeHere = transfer == TransferChebyshev || transfer == TransferBessel || transfer == TransferGauss6 ||
+                          transfer == TransferGauss12;
+    const double typed = s.TerminationRatio;
+    if (!madeHere || typed == 1.0 || !(typed > 0.0) || !TapsWithRatioOf(1.0, finish)) {
+        return {};
+    }
+    const auto taps = [finish](double ratio) { return TapsWithRatioOf(ratio, finish); };
+    const bool larger = typed < 1.0; // towards equal ends
+    const double edge = NearestPassingEdge(typed, larger, RatioGridTop, RatioGridHalvings, taps);
+    if (!std::isfinite(edge)) {
+        return {};
+    }
+    constexpr int Figures = 3;
+    return FormatText(TapRatioMessage, larger ? "least" : "most",
+                      LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, taps, Figures).c_str());
+}
+
+// No tap on its rod at any length: ends far apart ask more of an end tap than its rod
+// has, so the ratio is named where ends nearer equal tap; else the band where a narrower
+// one builds.
+int RefuseUntapped(const RodDesign& d)
+{
+    const bool trial = d.Classic() || lengthTrial || bandTrial || ratioTrial || soundnessTrial;
+    if (const std::string ratio = trial ? std::string() : RatioThatTaps(d.finish); !ratio.empty()) {
+        d.Say(FormatText("%s %s", TapOutOfRangeMessage, ratio.c_str()).c_str());
+        return RefusedAtRatio;
+    }
+    return d.RefuseAtNarrowerBand(TapOutOfRangeMessage);
+}
+
 // Tap angles must exist, and lie on the rods, where the taps are used; elsewhere a
 // missing one is kept as 0. 0 stored, else the refusal after its message.
 int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
@@ -530,7 +623,7 @@ int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
     const auto [in, out] = taps(d.s.ResonatorLengthDeg);
     const bool tapped = d.s.LoadingType == LoadingTapped;
     if (tapped && !(std::isfinite(in) && std::isfinite(out))) {
-        return d.RefuseAtNarrowerBand(TapOutOfRangeMessage);
+        return RefuseUntapped(d);
     }
     if (tapped && !(in < d.theta && out < d.theta)) {
         if (lengthTrial || soundnessTrial || d.Classic()) {
@@ -543,8 +636,7 @@ int StoreTaps(RodDesign& d, const TapsAt& taps, double longestDeg)
             fits = ShortestBuildingRod(fits, longestDeg, d.finish);
         }
         if (!std::isfinite(fits)) {
-            d.Say(TapOutOfRangeMessage);
-            return 1;
+            return RefuseUntapped(d);
         }
         const auto onRods = [&taps](double deg) { return TapsOnRods(taps, deg); };
         constexpr int Figures = 3;

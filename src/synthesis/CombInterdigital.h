@@ -16,6 +16,8 @@ inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out o
 // band and the unit.
 inline constexpr const char* NarrowerBandMessage = "%s Bandwidth must be %s %s or less for these rods!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
+// After it where ends nearer equal tap: "most" or "least" and that ratio.
+inline constexpr const char* TapRatioMessage = "Term. Ratio (above 0) must be at %s %s for taps on these rods!";
 // A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
 // them (degrees, printed so that the length named has its taps on the rods).
 inline constexpr const char* TapBeyondRodMessage =
@@ -29,7 +31,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // 0 built; 1 refused after a message (a single termination, which its resistive end
 // couplings cannot build; a tap or a line impedance that does not exist, a network with
 // no pass band to measure); RefusedAtLength for taps beyond the rods' ends;
-// RefusedAtBandwidth after NarrowerBandMessage. A refused
+// RefusedAtBandwidth after NarrowerBandMessage; RefusedAtRatio where ends nearer equal
+// tap. A refused
 // design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);

@@ -16,6 +16,7 @@
 #include "prototype/ProtoChoice.h"
 #include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
+#include "synthesis/KeptBuildable.h"
 #include "platform/Ui.h"
 
 namespace corvane {
@@ -53,20 +54,28 @@ bool PrototypeUsable(const SPECDAT& s)
     return true;
 }
 
-// The section chain of the prototype for a band of `bandwidth` around f0; nothing
-// (after its message, with the refusal in `refusal`) when the band or the prototype
-// cannot give real lines.
-std::optional<std::vector<CoupledSection>> DesignSections(const SPECDAT& s, double bandwidth, int& refusal)
+// Whether a band of the centre and the prototype can be designed as coupled lines; 0 when
+// they can, else the refusal after its message.
+int RefuseUndesignable(const SPECDAT& s)
 {
-    const double w = bandwidth / s.CenterFrequency;
-    refusal = RefusedAtBandwidth;
+    const double w = s.Bandwidth / s.CenterFrequency;
     if (!(w > 0.0 && w < 2.0)) {
         ShowSystemMessage(CoupledBandwidthMessage);
-        return std::nullopt;
+        return RefusedAtBandwidth;
     }
     if (!PrototypeUsable(s)) {
         ShowSystemMessage(CoupledPrototypeMessage);
-        refusal = 1;
+        return 1;
+    }
+    return 0;
+}
+
+// The section chain of the prototype for a band of `bandwidth` around f0; nothing when
+// the band or the prototype cannot give real lines.
+std::optional<std::vector<CoupledSection>> DesignSections(const SPECDAT& s, double bandwidth)
+{
+    const double w = bandwidth / s.CenterFrequency;
+    if (!(w > 0.0 && w < 2.0) || !PrototypeUsable(s)) {
         return std::nullopt;
     }
     const int n = s.Order;
@@ -91,7 +100,6 @@ std::optional<std::vector<CoupledSection>> DesignSections(const SPECDAT& s, doub
         // A real pair of lines has a positive definite impedance matrix.
         if (!Positive(c.self1) || !Positive(c.mutual) || !Positive(c.self2) ||
             !Positive(c.self1 * c.self2 - c.mutual * c.mutual)) {
-            ShowSystemMessage(CoupledImpedanceMessage);
             return std::nullopt;
         }
     }
@@ -215,11 +223,10 @@ std::optional<std::string> EndsRatioRefusal()
         const auto realisable = [&s, &kept](double ratio) {
             s = kept;
             s.TerminationRatio = ratio;
-            int refused = 0;
             if (!(ratio > 0.0) || MakeLowpassPrototype() != 0) {
                 return false;
             }
-            const auto chain = DesignSections(s, s.Bandwidth, refused);
+            const auto chain = DesignSections(s, s.Bandwidth);
             return chain && TripleStubsBuildable(*chain);
         };
         const double typed = kept.TerminationRatio;
@@ -308,15 +315,69 @@ bool InsertFolds(const SPECDAT& s, double rho, CIRCUIT* c)
     return true;
 }
 
+// What the sections of a band are built as: coupled pairs (edge-coupled), or stub, line
+// and stub triples (the hair-pin, its folds left to the user's answer).
+enum class Realisation { Sections, Triples };
+
+// Whether the sections of a band of `bandwidth` are real lines whose every part builds,
+// everything else as it stands.
+bool BandBuilds(const SPECDAT& s, double bandwidth, Realisation as)
+{
+    const auto chain = DesignSections(s, bandwidth);
+    if (!chain || (as == Realisation::Triples && !TriplesPositive(*chain))) {
+        return false;
+    }
+    const auto spec = std::make_unique<SPECDAT>(s);
+    const auto circuit = std::make_unique<CIRCUIT>(*CircuitBlock);
+    const auto tem = std::make_unique<TEMDAT>(*TemBlock);
+    StartChain(*chain, *spec, *tem, circuit.get());
+    if (as == Realisation::Triples) {
+        for (const CoupledSection& x : *chain) {
+            AppendTriple(x, s.CenterFrequency, circuit.get());
+        }
+    } else {
+        AppendSections(*chain, s.CenterFrequency, circuit.get());
+    }
+    return !FirstUnbuildablePart(*circuit, s.SystemImpedance, LineModelOf(s), tem.get());
+}
+
+// Halvings of the widest band below twice the centre the search for a narrower one tries.
+constexpr int BandGridHalvings = 40;
+
+// A band too wide for real lines: refused at the bandwidth, naming the widest band at
+// most the one asked whose lines are real and build, found on the lines themselves from a
+// fixed grid below twice the centre (so every wider band names the same one).
+int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
+    const auto builds = [&s, as](double bandwidth) { return BandBuilds(s, bandwidth, as); };
+    const double edge = NearestPassingEdge(std::min(s.Bandwidth, widest), false, widest, BandGridHalvings, builds, 1e-7);
+    if (!std::isfinite(edge)) {
+        ShowSystemMessage(CoupledImpedanceMessage);
+        return RefusedAtBandwidth;
+    }
+    const auto buildsShown = [&builds, factor](double shown) { return builds(shown * factor); };
+    // The digits the buildable-part rule names a band with: a band between the lines'
+    // edge and the one where their parts build is named the same by either.
+    constexpr int Figures = 4;
+    ShowSystemMessage(FormatText(CoupledNarrowerBandMessage, CoupledImpedanceMessage,
+                                 LimitText(edge / factor, Allowed::AtMost, buildsShown, Figures).c_str(),
+                                 FieldText(DimBlock->FrequencyUnit).c_str()));
+    return RefusedAtBandwidth;
+}
+
 } // namespace
 
 int BuildEdgeCoupledNetwork()
 {
     SPECDAT& s = *SpecBlock;
-    int refusal = 0;
-    const auto chain = DesignSections(s, s.Bandwidth, refusal);
+    if (const int refused = RefuseUndesignable(s); refused != 0) {
+        return refused;
+    }
+    const auto chain = DesignSections(s, s.Bandwidth);
     if (!chain) {
-        return refusal;
+        return RefuseAtNarrowerBand(s, Realisation::Sections);
     }
     CIRCUIT* c = CircuitBlock;
     StartChain(*chain, s, *TemBlock, c);
@@ -333,26 +394,21 @@ int BuildHairpinNetwork()
         ShowSystemMessage(HairpinCouplingMessage);
         return 1;
     }
-    const double w = s.Bandwidth / s.CenterFrequency;
-    if (!(w > 0.0 && w < 2.0)) {
-        ShowSystemMessage(CoupledBandwidthMessage);
-        return RefusedAtBandwidth;
+    if (const int refused = RefuseUndesignable(s); refused != 0) {
+        return refused;
     }
     // Every resonator is designed for the asked band; a folded one makes up for its arm
     // coupling itself (FoldResonator), a straight one has none.
-    int refusal = 0;
-    const auto chain = DesignSections(s, s.Bandwidth, refusal);
-    if (!chain) {
-        return refusal;
-    }
-    if (!TripleStubsBuildable(*chain)) {
+    const auto chain = DesignSections(s, s.Bandwidth);
+    if (!chain || !TripleStubsBuildable(*chain)) {
+        // Ends far apart take the end lines' impedance first: the ratio is named where
+        // ends nearer equal build.
         if (const std::optional<std::string> ratio = EndsRatioRefusal()) {
             ShowSystemMessage(*ratio);
             return RefusedAtRatio;
         }
-        if (!TriplesPositive(*chain)) {
-            ShowSystemMessage(CoupledImpedanceMessage);
-            return RefusedAtBandwidth;
+        if (!chain || !TriplesPositive(*chain)) {
+            return RefuseAtNarrowerBand(s, Realisation::Triples);
         }
     }
     AskFoldFlags(s);

@@ -13,6 +13,9 @@ inline constexpr const char* CoupledPrototypeMessage =
     "Coupled lines need positive prototype K and Q values and a positive last g value!";
 inline constexpr const char* CoupledImpedanceMessage =
     "Bandwidth too wide for coupled lines: a line impedance comes out zero or negative!";
+// The same where a narrower band builds: filled with that message, the widest such band
+// and the unit.
+inline constexpr const char* CoupledNarrowerBandMessage = "%s Bandwidth must be %s %s or less for these lines!";
 // Filled with "most" or "least" and the ratio nearest the typed one whose end stubs build.
 inline constexpr const char* HairpinEndsRatioMessage =
     "Term. Ratio (above 0) must be at %s %s for a hair-pin at this band: ends further apart leave an end stub "
@@ -23,7 +26,7 @@ inline constexpr const char* HairpinFoldMessage =
 
 // Builds the N + 1 section chain from SpecBlock into CircuitBlock and TemBlock.
 // 0 built; 1 refused after its message, with every block untouched (RefusedAtBandwidth
-// where the message names the bandwidth).
+// where the message names the bandwidth, the widest band that builds where one does).
 int BuildEdgeCoupledNetwork();
 
 // The edge-coupled chain of the asked band rewritten as stub-line-stub triples, with a

@@ -331,8 +331,9 @@ TEST_F(LCBSpecTest, RefusedCoupledLinesKeepTheDesignAndTheDialogOpen)
     const Row rows[] = {
         {10, "ZI", "0", HairpinCouplingMessage},
         {10, "ZI", "-6", HairpinCouplingMessage},
-        // The band field itself refuses a band the edges f0 -/+ bw/2 cannot take.
-        {9, "BW", "1000", "Bandwidth (MHz) must be below twice the Center Frequency (MHz): below 1000 MHz"},
+        // A band the edges f0 -/+ bw/2 cannot take: the coupled lines' own widest band,
+        // narrower, binds first and is the one named.
+        {9, "BW", "1000", CoupledImpedanceMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.type << " " << row.field << " " << row.text);
@@ -351,7 +352,7 @@ TEST_F(LCBSpecTest, RefusedCoupledLinesKeepTheDesignAndTheDialogOpen)
         });
         EXPECT_EQ(RunLCBSpec(nullptr), IdCancel);
         ASSERT_EQ(ui.Messages().size(), 1u);
-        EXPECT_EQ(ui.LastMessage(), row.message);
+        EXPECT_EQ(ui.LastMessage().rfind(row.message, 0), 0u) << ui.LastMessage();
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     }

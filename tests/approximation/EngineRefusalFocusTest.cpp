@@ -328,6 +328,15 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         // The construction's own band before twice the centre.
         {"ceramic band-pass, a band at twice the centre", 16, with(band, {{"BW", "2500"}}), "CHEBBUT"},
         {"narrow band, a band at twice the centre", 13, with(band, {{"BW", "2500"}, {"ZI", "50"}}), "CHEBBUT"},
+        {"TEM cavity, a band at twice the centre", 6, with(band, {{"BW", "2500"}, {"ZI", "80"}, {"DEG", "45"}}),
+         "CHEBBUT"},
+        {"edge-coupled lines, a band at twice the centre", 9, with(band, {{"BW", "2500"}}), "CHEBBUT"},
+        {"hair-pin, a band at twice the centre", 10, with(band, {{"BW", "2500"}, {"ZI", "15"}}), "CHEBBUT"},
+        // Rods whose end taps the g-value table's ends do not reach, or a band does not.
+        {"interdigital, Bessel, ends beyond the table's, too far apart to tap", 8,
+         with(band, {{"N", "4"}, {"BW", "20"}, {"DEG", "30"}, {"ZI", "30"}, {"T", "0.05"}}), "BESS"},
+        {"interdigital, rods beyond a quarter wave, a band too wide to tap", 8,
+         with(band, {{"N", "4"}, {"BW", "600"}, {"DEG", "120"}, {"ZI", "80"}}), "BESS"},
         // Rods whose couplings take more than their own impedance.
         {"interdigital, a band too wide for its rods", 8, with(band, {{"BW", "800"}, {"ZI", "50"}, {"DEG", "90"}}),
          "CHEBBUT"},

@@ -115,9 +115,10 @@ TEST_F(NamedLimitTypedBack, TheBandBelowTwiceTheCentre)
                         {true, 14, "0.01137929", "0.02275858"},
                         {false, 9, "1501.253097", "3002.51"},
                         {false, 9, "1000", "2000"}};
-    // The couplings' own widest band, where narrower, binds first (the double helix).
-    const std::regex named("(?:must be below twice the Center Frequency \\([GM]Hz\\): below|Bandwidth must be) "
-                           "([0-9.]+) [GM]Hz");
+    // The couplings' own widest band, where narrower, binds first (the double helix, the
+    // edge-coupled lines); just past the lines' edge a line below 1 ohm names the same band.
+    const std::regex named("(?:must be below twice the Center Frequency \\([GM]Hz\\): below|Bandwidth must be|"
+                           "Bandwidth \\([GM]Hz\\) must be at most) ([0-9.]+)(?: [GM]Hz|!)");
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.centre) + " / " + row.band + " type " + std::to_string(row.type));
         SetUp();

@@ -980,11 +980,11 @@ TEST_F(FieldAtlas, CrossFieldEntriesGetOneMessageNamingTheFieldAndChangeNothing)
     const Case cases[] = {
         {"LCB_Spec", 12, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
         {"LCB_Spec", 12, {{"FO", "1880"}, {"BW", "3760"}}, wideBand},
-        {"LCB_Spec", 9, {{"FO", "1880"}, {"BW", "3760"}}, wideBand},
-        // The couplings' own widest band binds before twice the centre.
+        // The couplings', lines' and rods' own widest band binds before twice the centre.
+        {"LCB_Spec", 9, {{"FO", "1880"}, {"BW", "3760"}}, {"Bandwidth", "MHz or less for these lines"}},
         {"NBB_Spec", 13, {{"FO", "1880"}, {"BW", "4000"}}, {"Bandwidth", "MHz or less for these couplings"}},
         {"BandStop", 27, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
-        {"CavDes", 7, {{"FO", "1880"}, {"BW", "4000"}}, wideBand},
+        {"CavDes", 7, {{"FO", "1880"}, {"BW", "4000"}}, {"Bandwidth", "MHz or less for these rods"}},
         {"DSB_Spec", 19, {{"FO", "1880"}, {"BW", "4000"}}, {"Ripple Bandwidth", "below 3760 MHz"}},
         {"AutoSelct", 3, {{"D1", "1880"}, {"D2", "4000"}}, wideBand},
         {"LCB_Spec", 12, {{"BWC", "0.05"}, {"RP", "0.1"}}, {cutoffBelowRipple}},

@@ -660,7 +660,9 @@ TEST_F(CavityDialogTest, EveryBrokenRuleIsShown)
     const std::string RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
     const Row rows[] = {
         {{7, LoadingCapLoaded, 50, 89}, {RippleMessage, ComblineTooLongMessage}},
-        {{6, LoadingTapped, 100, 45}, {RippleMessage, CavityTooWideMessage}},
+        // The cavity's widest band, 7.5 % of the 1000-MHz centre, is named with its rule.
+        {{6, LoadingTapped, 100, 45},
+         {RippleMessage, std::string(CavityTooWideMessage) + " Bandwidth (MHz) must be at most 75 MHz"}},
         {{8, LoadingCapLoaded, 50, 90}, {RippleMessage, CapLoadedLengthMessage}},
     };
     for (const Row& r : rows) {

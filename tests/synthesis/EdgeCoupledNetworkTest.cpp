@@ -4,6 +4,7 @@
 // design as it was.
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "design/Blocks.h"
 #include "prototype/ProtoChoice.h"
 #include "design/Netlist.h"
+#include "support/BuildableJudge.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/SweptBand.h"
@@ -339,10 +341,70 @@ TEST_F(CoupledBandpassTest, RefusalsLeaveEveryBlockAsItWas)
         EXPECT_EQ(row.type == 9 ? BuildEdgeCoupledNetwork() : BuildHairpinNetwork(),
                   namesBandwidth ? RefusedAtBandwidth : 1);
         ASSERT_EQ(ui.Messages().size(), 1u);
-        EXPECT_EQ(ui.LastMessage(), row.message);
+        // A band too wide for real lines goes on to name the widest one that builds.
+        EXPECT_EQ(ui.LastMessage().rfind(row.message, 0), 0u) << ui.LastMessage();
         EXPECT_EQ(Bytes(*SpecBlock), spec);
         EXPECT_EQ(Bytes(*CircuitBlock), circuit);
         EXPECT_EQ(Bytes(*TemBlock), tem);
+    }
+}
+
+// A band too wide for real lines is refused at the bandwidth naming the widest band whose
+// lines are real and every part of whose kept network builds: that band typed back builds
+// every part, and 1 % beyond it, half-way to the band asked and just below twice the
+// centre either is refused naming the same band or holds a part no shop makes (which
+// the dialog's buildable-part rule refuses).
+TEST_F(CoupledBandpassTest, ABandTooWideForRealLinesNamesTheWidestThatBuilds)
+{
+    struct Row {
+        const char* what;
+        int type;
+        Design design;
+        double couplingDb;
+    };
+    const Row rows[] = {
+        {"edge-coupled, N 5", 9, {5, 0.1, 0.1, 1.2, 1.0}, 15.0},
+        {"edge-coupled, N 3, 3 dB edges", 9, {3, 0.5, 3.0, 1.9, 1.0}, 15.0},
+        {"edge-coupled, N 8, 3 dB edges", 9, {8, 0.1, 3.0, 1.5, 1.0}, 15.0},
+        {"hair-pin, N 5", 10, {5, 0.1, 0.1, 1.9, 1.0}, 3.0},
+        {"hair-pin, N 4", 10, {4, 0.01, 3.0, 1.7, 1.0}, 15.0},
+    };
+    const std::regex named("Bandwidth must be ([0-9.]+) MHz or less for these lines!");
+    AnswerFolds(""); // nothing folded
+    testing::SetDisplayUnits({"MHz"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SpecBlock->DesignType = row.type;
+        SpecBlock->HairpinCouplingDb = row.couplingDb;
+        Use(row.design);
+        const double f0 = SpecBlock->CenterFrequency;
+        const double factor = DimBlock->FrequencyFactor;
+        // The build at `shown` MHz: 0 built, else the refusal, with the band it names.
+        const auto build = [&](double shown, std::string* limit) {
+            ui.ClearMessages();
+            SpecBlock->Bandwidth = shown * factor;
+            const int result = row.type == 9 ? BuildEdgeCoupledNetwork() : BuildHairpinNetwork();
+            std::smatch match;
+            const std::string said = ui.Messages().empty() ? std::string() : ui.LastMessage();
+            if (limit != nullptr)
+                *limit = std::regex_search(said, match, named) ? match[1].str() : std::string();
+            return result;
+        };
+        std::string limit;
+        ASSERT_EQ(build(row.design.fraction * f0 / factor, &limit), RefusedAtBandwidth);
+        ASSERT_FALSE(limit.empty()) << ui.LastMessage();
+        const double at = std::stod(limit);
+        EXPECT_EQ(build(at, nullptr), 0) << limit << ": " << ui.LastMessage();
+        EXPECT_TRUE(testing::UnbuildableParts(*CircuitBlock, f0, SpecBlock->SystemImpedance).empty()) << limit;
+        for (const double beyond : {1.01 * at, 0.5 * (at + row.design.fraction * f0 / factor), 1.999 * f0 / factor}) {
+            std::string again;
+            if (build(beyond, &again) == 0) {
+                EXPECT_FALSE(testing::UnbuildableParts(*CircuitBlock, f0, SpecBlock->SystemImpedance).empty())
+                    << beyond;
+            } else {
+                EXPECT_EQ(again, limit) << beyond << ": " << ui.LastMessage();
+            }
+        }
     }
 }
 

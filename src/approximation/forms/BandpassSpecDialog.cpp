@@ -259,6 +259,10 @@ std::vector<MovingField> TLCB_Spec::FieldsMoving(const UnbuildablePart& part) co
 
 int TLCB_Spec::Design()
 {
+    // The coupled lines' own widest band binds before twice the centre.
+    if (Distributed(SpecBlock->DesignType) && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+        return 1;
+    }
     if (ReadSpec() != 0) {
         return 1;
     }

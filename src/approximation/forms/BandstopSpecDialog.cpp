@@ -675,7 +675,7 @@ bool TBandStop::ResonatorsBindBeforePackage()
     // The Calc at the package's widest band: there the resonators' own refusal names
     // the narrower band they hold.
     const QString widest = QString::fromStdString(WidestShareText(CeramicPackageBandShare, centre));
-    const std::optional<std::string> said = RefusalAtBand(*ui_->BW, widest, [this] { return Design(); });
+    const std::optional<std::string> said = RefusalAtField(*ui_->BW, widest, [this] { return Design(); });
     if (!said || said->find(NotchBandHeldWords) == std::string::npos) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
+#include "prototype/GValFile.h"
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "approximation/forms/DesignSnapshot.h"
@@ -40,6 +42,8 @@ constexpr double DefaultInternalZ = 80.32;
 constexpr double ComblineDefaultLength = 45.0;
 constexpr int MaxResonators = 23;
 constexpr FieldRange ResonatorDegrees{0.0, 180.0, false, false};
+// The widest band a TEM cavity is designed for, as a share of its centre.
+constexpr double CavityWidestShare = 0.075;
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
 
@@ -206,16 +210,19 @@ int TCavDes::SetSpec()
     const double length = spec.ResonatorLengthDeg;
     // Every rule broken shows its own message, one after the other; the cursor is left in
     // the field of the first.
+    // The cavity's widest band is named: typed back it is the band this rule takes.
+    const std::string tooWide =
+        WidestShareRefusal(CavityTooWideMessage, LabelName(ui_->Bandwidth), CavityWidestShare, spec.CenterFrequency);
     const struct {
         bool broken;
-        const char* message;
+        std::string message;
         QLineEdit* field;
     } rules[] = {
         {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage, ui_->RP},
         {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
         {type == Interdigital && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
-        {type == TemCavity && ratio > 0.075, CavityTooWideMessage, ui_->BW},
+        {type == TemCavity && ratio > CavityWidestShare, tooWide, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage,
          ui_->BW},
@@ -225,7 +232,7 @@ int TCavDes::SetSpec()
     QLineEdit* first = nullptr;
     for (const auto& rule : rules) {
         if (rule.broken) {
-            Refuse(rule.message);
+            Refuse(rule.message.c_str());
             first = first != nullptr ? first : rule.field;
         }
     }
@@ -237,11 +244,31 @@ int TCavDes::SetSpec()
     return 1;
 }
 
+// The nearest ratio an even order of the g-value table holds, where the ratio field reads
+// beyond them; empty otherwise.
+QString TCavDes::TableRatioInside() const
+{
+    bool orderRead = false;
+    bool ratioRead = false;
+    const int order = ui_->N->text().trimmed().toInt(&orderRead);
+    const double ratio = ui_->T->text().trimmed().toDouble(&ratioRead);
+    if (!orderRead || !ratioRead || order % 2 != 0 || GValSection(CheckedTransfer()).empty() || !(ratio > 0.0) ||
+        !std::isfinite(ratio)) {
+        return {};
+    }
+    const double highest = 1.0 / GValEvenLowestRatio;
+    if (ratio < GValEvenLowestRatio) {
+        return QString::number(GValEvenLowestRatio, 'g', 12);
+    }
+    return ratio > highest ? QString::number(highest, 'g', 12) : QString();
+}
+
 // A refusal that names a field leaves the user at that field.
 int TCavDes::FocusNamedField(int refused)
 {
     return FocusRefusedField(refused, {{RefusedAtLength, ui_->DEG},
                                        {RefusedAtBandwidth, ui_->BW},
+                                       {RefusedAtRatio, ui_->T},
                                        {RefusedAtInternalImpedance, ui_->ZI},
                                        {RefusedAtExternalImpedance, ui_->ZE}});
 }
@@ -274,6 +301,11 @@ int TCavDes::Design()
 {
     // The rods' own widest band binds before twice the centre.
     if (ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+        return 1;
+    }
+    // The rods' own taps may take fewer ends than the g-value table holds.
+    if (const QString inside = TableRatioInside(); !inside.isEmpty() &&
+        ConstructionFirstAt(*ui_->T, inside, [this] { return Design(); })) {
         return 1;
     }
     if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {

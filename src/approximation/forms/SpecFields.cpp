@@ -23,15 +23,13 @@ namespace {
 
 QString NameOf(const QLabel* label) { return label != nullptr ? LabelName(label) : QString(); }
 
-// The construction's own message for a band wider than its share of the centre, with
-// the widest band in the field's unit.
+} // namespace
+
 std::string WidestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre)
 {
     return FormatText("%s %s must be at most %s %s", message, bandwidthName.toStdString().c_str(),
                       WidestShareText(share, centre).c_str(), FieldText(DimBlock->FrequencyUnit).c_str());
 }
-
-} // namespace
 
 std::string WidestShareText(double share, double centre)
 {
@@ -87,46 +85,49 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
 
 } // namespace
 
-std::optional<std::string> RefusalAtBand(QLineEdit& bandwidth, const QString& band, const std::function<int()>& calc)
+std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc)
 {
     // Every field as typed: a Calc may write some back.
     std::vector<std::pair<QLineEdit*, QString>> typed;
-    for (QLineEdit* edit : bandwidth.window()->findChildren<QLineEdit*>())
+    for (QLineEdit* edit : field.window()->findChildren<QLineEdit*>())
         typed.emplace_back(edit, edit->text());
     std::string said;
-    bool atBand = false;
+    bool atField = false;
     {
         const BlockSnapshot blocks;
-        bandwidth.setText(band);
-        bandwidth.clearFocus();
+        field.setText(value);
+        field.clearFocus();
         int refused = 0;
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
             refused = calc();
             said = quiet.Last();
         }
-        atBand = refused != 0 && bandwidth.window()->focusWidget() == &bandwidth &&
-                 said.find_first_of("0123456789") != std::string::npos;
+        atField = refused != 0 && field.window()->focusWidget() == &field &&
+                  said.find_first_of("0123456789") != std::string::npos;
         blocks.Restore();
         for (const auto& [edit, text] : typed)
             edit->setText(text);
     }
-    if (!atBand)
+    if (!atField)
         return std::nullopt;
     return said;
+}
+
+bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::function<int()>& calc)
+{
+    const std::optional<std::string> said = RefusalAtField(field, inside, calc);
+    if (!said)
+        return false;
+    FieldReader read;
+    read.Refuse(&field, *said);
+    return true;
 }
 
 bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
 {
     const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
-    if (widest.isEmpty())
-        return false;
-    const std::optional<std::string> said = RefusalAtBand(bandwidth, widest, calc);
-    if (!said)
-        return false;
-    FieldReader read;
-    read.Refuse(&bandwidth, *said);
-    return true;
+    return !widest.isEmpty() && ConstructionFirstAt(bandwidth, widest, calc);
 }
 
 void LabelRatioField(QLabel* label, bool needsTwoEnds)

@@ -57,6 +57,10 @@ OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::stri
 // of twice the centre or more is refused: the lower band edge would be at or below DC.
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
 
+// The construction's own `message` for a band wider than `share` of the centre (Hz),
+// naming the widest band in the field's unit, rounded so that it passes typed back.
+std::string WidestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre);
+
 // Refuses `bandwidth`, naming it and its limit, when the band of spec is twice its
 // centre or wider; nothing when an earlier field was refused.
 void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
@@ -69,13 +73,19 @@ void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QS
 // message is shown there and true returned. False where the Calc as typed is to speak.
 bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc);
 
-// `calc` run quietly with `band` in the bandwidth field, every block and field put back
-// after: its message where it refused at the bandwidth naming a value, else nothing.
-std::optional<std::string> RefusalAtBand(QLineEdit& bandwidth, const QString& band, const std::function<int()>& calc);
+// `calc` run quietly with `value` in `field`, every block and field put back after: its
+// message where it refused at that field naming a value, else nothing.
+std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc);
 
 // The widest band a construction's share of the centre `centre` (base unit) allows, as
 // the bandwidth field takes it: a text that read back lies within the share.
 std::string WidestShareText(double share, double centre);
+
+// The same as ConstructionBandFirst for any field typed beyond a range a shared rule
+// names (the g-value table's ratios), where the construction's own rule on that field
+// binds first: `calc` run quietly with `field` at `inside`, the nearest value the shared
+// rule takes; its message shown there and true returned where it names a value.
+bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::function<int()>& calc);
 
 // The termination ratio field says what its construction takes: 0 for a single
 // termination, or above 0 where the construction needs two resistive ends.
