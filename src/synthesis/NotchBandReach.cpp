@@ -544,7 +544,7 @@ std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBu
         }
         return RanOut(kept, outOfBudget);
     };
-    if (!NotchTimeLeft()) {
+    if (!PressTimeLeft()) {
         return ranOut();
     }
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
@@ -566,7 +566,7 @@ std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBu
             return ranOut();
         }
     }
-    if (!NotchTimeLeft()) {
+    if (!PressTimeLeft()) {
         return ranOut();
     }
     kept.Restore();
