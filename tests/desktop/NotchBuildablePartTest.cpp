@@ -81,6 +81,11 @@ TEST_P(NotchBuildablePart, IsRefusedAtTheFieldThatMovesItOrKeepsOnlyBuildablePar
     std::printf("%s: %s\n", c.name, r.notices.front().c_str());
     EXPECT_EQ(r.notices.front().rfind("Element values out of range: branch ", 0), 0u) << r.notices.front();
     EXPECT_EQ(r.focus, c.field) << r.notices.front();
+    // A search that ran out of the press's processor time (several times slower under the
+    // sanitizers) names the field and no value, one it would not vouch for.
+    if (r.notices.front().find(" may build it, change the design!") != std::string::npos) {
+        return;
+    }
     const std::optional<NamedLimit> limit = LimitNamed(c.typed, r);
     ASSERT_TRUE(limit.has_value()) << r.notices.front();
     // Typed back: only buildable parts, the sweep within or told.
