@@ -616,6 +616,15 @@ std::vector<MovingField> TBandStop::FieldsMoving(const UnbuildablePart& part) co
         if (kind == BranchKind::NotchStub) {
             return type == CapLoadedNotch ? std::vector<MovingField>{own} : std::vector<MovingField>{};
         }
+        if (const double zs = SpecBlock->SystemImpedance, ratio = SpecBlock->TerminationRatio;
+            std::fabs(part.value - zs) > 1e-9 * zs && ratio > 0.0) {
+            // A line of the far end's impedance: the ends' ratio moves it first.
+            const bool risesWithRatio = (ratio > 1.0) == (part.value > zs);
+            const int lower = risesWithRatio ? -1 : +1;
+            return {{ui_->T, LabelName(ui_->TL), part.fault == PartFault::HighLine ? lower : -lower,
+                     NotchEndsRatio.low, NotchEndsRatio.high},
+                    external};
+        }
         return {external};
     default: return {};
     }
