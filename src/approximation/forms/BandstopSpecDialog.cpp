@@ -245,7 +245,8 @@ int RealiseDesign(int type)
 // until then: one that does not hold its asked stop band, where a narrower band's would,
 // is refused at the bandwidth naming the widest such band, or naming none where the
 // search for it ran out (the blocks put back by the dialog); 0 built, 1 refused after
-// its message.
+// its message. Without a bandwidth field (a trial of a value) the widest band is not
+// looked for: such a notch is refused.
 int RealiseHeldDesign(int type, QLineEdit* bandwidth)
 {
     if (!IsNotch(type)) {
@@ -268,6 +269,9 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth)
         *SpecBlock = typed;
         *TemBlock = typedTem;
         RememberKeptNotchVerdict(false);
+        if (bandwidth == nullptr) {
+            return 1;
+        }
         bool outOfBudget = false;
         const std::optional<std::string> widest = WidestHeldNotchBandwidth(&outOfBudget);
         const std::string unit = FieldText(DimBlock->FrequencyUnit);
@@ -571,31 +575,72 @@ int TBandStop::ReadBandStopInputs()
 }
 
 // The design as Calc makes it from the fields: 0 kept, 1 refused at an entry, 2 refused later.
-int TBandStop::Design()
+int TBandStop::Design(bool nameWidestBand)
 {
     if (ReadBandStopInputs() != 0) {
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    !EndsTappable() || !LineLengthTappable() ||
-                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, ui_->BW),
+                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
 }
 
-// Every construction of this dialog scales its couplings with the width of its band:
-// the bandwidth moves a part the rule refuses.
+// Every construction of this dialog scales its parts with the width of its band: a
+// shunt resonator's capacitors grow with it, a series arm's shrink. The lines between
+// the notches' resonators take the external impedance; a tapped resonator's capacitors
+// grow as its desired inductor or loaded line gets smaller or shorter, and so does every
+// capacitor as the system impedance falls.
 std::vector<MovingField> TBandStop::FieldsMoving(const UnbuildablePart& part) const
 {
-    const double widest = FieldRanges::Frequency.high / DimBlock->FrequencyFactor;
-    const QString name = LabelName(ui_->Bandwidth);
+    const DIMSET& dim = *DimBlock;
+    const int type = SpecBlock->DesignType;
+    const int kind = part.branch > 0 ? CircuitBlock->Branch[part.branch].Kind : 0;
+    const double widest = FieldRanges::Frequency.high / dim.FrequencyFactor;
+    const QString band = LabelName(ui_->Bandwidth);
+    const MovingField external{ui_->ZE, LabelName(ui_->ZEL), part.fault == PartFault::LowLine ? +1 : -1, 0.0,
+                               FieldRanges::Impedance.high / dim.ImpedanceFactor};
+    const MovingField own{ui_->DK->lineEdit(), LabelName(ui_->DKL), part.fault == PartFault::LowLine ? +1 : -1, 0.0,
+                          type == HybridNotch ? TapInductance.high * dim.InductanceFactor
+                                              : FieldRanges::Impedance.high / dim.ImpedanceFactor};
+    const MovingField shorter{ui_->Profile->lineEdit(), LabelName(ui_->ProfL), -1, 0.0, NotchLineDegrees.high};
     switch (part.fault) {
     case PartFault::SmallCapacitor:
-    case PartFault::LargeReactance: return {{ui_->BW, name, +1, 0.0, widest}};
-    case PartFault::SmallReactance: return {{ui_->BW, name, -1, 0.0, widest}};
+    case PartFault::LargeReactance:
+    case PartFault::SmallReactance: {
+        // A larger capacitor or a smaller inductor: the way the band goes follows the arm.
+        const int grows = kind == BranchKind::PLC ? -1 : +1;
+        const int towards = part.fault == PartFault::SmallReactance ? -grows : grows;
+        std::vector<MovingField> fields{{ui_->BW, band, towards, 0.0, widest}};
+        if (part.fault != PartFault::SmallReactance && type == CapLoadedNotch && kind == BranchKind::NotchStub) {
+            fields.push_back(shorter);
+            fields.push_back(own);
+        }
+        if (part.fault != PartFault::SmallReactance && type == HybridNotch && kind == BranchKind::CCL) {
+            fields.push_back(own);
+        }
+        if (part.fault == PartFault::SmallCapacitor) {
+            fields.push_back(external);
+        }
+        return fields;
+    }
     case PartFault::LowLine:
-    case PartFault::HighLine: return {{ui_->BW, name, +1, 0.0, widest}, {ui_->BW, name, -1, 0.0, widest}};
+    case PartFault::HighLine:
+        if (kind == BranchKind::NotchStub) {
+            return type == CapLoadedNotch ? std::vector<MovingField>{own} : std::vector<MovingField>{};
+        }
+        if (const double zs = SpecBlock->SystemImpedance, ratio = SpecBlock->TerminationRatio;
+            std::fabs(part.value - zs) > 1e-9 * zs && ratio > 0.0) {
+            // A line of the far end's impedance: the ends' ratio moves it first.
+            const bool risesWithRatio = (ratio > 1.0) == (part.value > zs);
+            const int lower = risesWithRatio ? -1 : +1;
+            return {{ui_->T, LabelName(ui_->TL), part.fault == PartFault::HighLine ? lower : -lower,
+                     NotchEndsRatio.low, NotchEndsRatio.high},
+                    external};
+        }
+        return {external};
     default: return {};
     }
 }
@@ -609,13 +654,8 @@ void TBandStop::CalcClick()
     const auto before = std::make_unique<DesignSnapshot>();
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
-    // The notches name their own limits (band, ratio, length) from their own trial
-    // designs; until those trials judge parts by the buildable-part rule the rule stays
-    // off them, so that a named limit still builds typed back.
-    const auto fields = [this](const UnbuildablePart& part) { return FieldsMoving(part); };
-    if (SpecBlock->DesignType == CeramicBandpass
-            ? !CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); }, fields)
-            : Design() != 0) {
+    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(false); },
+                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;

@@ -52,7 +52,9 @@ private:
     // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
-    int Design();
+    // The design as Calc makes it; a trial of a value (`nameWidestBand` false) does not
+    // look for the widest band a notch refused at its band holds.
+    int Design(bool nameWidestBand = true);
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     bool LineLengthTappable();
     // The ceramic package's limits; false after the refusal at the field it names.
