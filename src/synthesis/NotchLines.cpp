@@ -240,6 +240,26 @@ double NearestTappedRatio(double fg)
     });
 }
 
+bool LineNotchSpacingBuilds(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (!LineNotch(s.DesignType) || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return true;
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const double tag = s.DesignType == CeramicNotchType ? CeramicSpacingTag : LoadedLineTag;
+    // The construction's own lines all take the first end's impedance; the tuned notch's
+    // step from one end's to the other's at a shunt arm.
+    std::vector<int> steps = ShuntArms(*ladder);
+    steps.push_back(ladder->BranchCount + 1);
+    const bool builds = std::any_of(steps.begin(), steps.end(), [&](int step) {
+        return SpacingLinesBuild(*ladder, tag, step, s.SystemImpedance);
+    });
+    before.Restore();
+    return builds;
+}
+
 bool TappedAtTypedOrEqualEnds(double fg)
 {
     return WithRatioTaps(fg, true, [](double typed, const auto& tapsAt) { return tapsAt(typed) || tapsAt(1.0); });

@@ -105,21 +105,28 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
     }
 }
 
-// A loaded line at 1 THz that taps at no length at its band: the band was named where
-// some length taps, 146 MHz, and typed back the length was refused in turn ("must be at
-// most 0.5"). The band named is one where the line taps at its own length, so that typed
-// back the length's check passes.
+// A loaded line at 1 THz that taps at no length at its band, at an external impedance
+// no spacing line can be made of: refused at the impedance (main's band search found
+// nothing and said "Transformation Error!" at no field), naming a value that builds its
+// lines. Typed back, the band is named where the line taps at its own length (main named
+// 146 MHz, where some length taps, and typed back the length was refused in turn).
 TEST_F(NotchNamedLimitPromise, ALoadedLinesNamedBandTapsAtItsOwnLength)
 {
     NotchTyped typed = Loaded(9, 1e6, 273715.001, 0.00001, 0.03447, 153.173322, 60);
     typed.ends = 0.09831;
     typed.systemOhms = 0.00267;
     const NotchCalc r = Design(typed);
-    const std::optional<NamedLimit> l = LimitNamed(typed, r);
-    ASSERT_TRUE(l && l->field == "BW") << (r.notices.empty() ? "built" : r.notices.front());
-    const NotchCalc back = Design(WithField(typed, "BW", AtLimit(*l, typed)));
-    EXPECT_NE(back.focus, "Profile") << r.notices.front() << " then " << back.notices.front();
-    std::printf("%s then %s\n", r.notices.front().c_str(), back.notices.empty() ? "kept" : back.notices.front().c_str());
+    const std::optional<NamedLimit> z = LimitNamed(typed, r);
+    ASSERT_TRUE(z && z->field == "ZE" && !z->upper) << (r.notices.empty() ? "built" : r.notices.front());
+    EXPECT_GE(z->value, 1.0) << r.notices.front();
+    const NotchTyped lines = WithField(typed, "ZE", AtLimit(*z, typed));
+    const NotchCalc next = Design(lines);
+    const std::optional<NamedLimit> l = LimitNamed(lines, next);
+    ASSERT_TRUE(l && l->field == "BW") << (next.notices.empty() ? "built" : next.notices.front());
+    const NotchCalc back = Design(WithField(lines, "BW", AtLimit(*l, lines)));
+    EXPECT_NE(back.focus, "Profile") << next.notices.front() << " then " << back.notices.front();
+    std::printf("%s then %s then %s\n", r.notices.front().c_str(), next.notices.front().c_str(),
+                back.notices.empty() ? "kept" : back.notices.front().c_str());
     if (LongNotchLimitsAsked()) {
         EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << r.notices.front();
     }

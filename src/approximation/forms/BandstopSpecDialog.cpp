@@ -18,6 +18,8 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/BuildablePart.h"
+#include "design/LimitText.h"
 #include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
 #include "design/forms/EditNumbers.h"
@@ -100,6 +102,13 @@ constexpr const char* NotchEndsRatioMessage =
     "%s must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of each end, and ends further "
     "apart leave resonators no tap can realise!";
 constexpr const char* TwoEndsMessage = "This construction needs two terminations: %s must be above 0!";
+// Filled with the impedance field's label, "least" or "most", the limit, and the line
+// impedance no line can be made beyond, with its unit.
+constexpr const char* UnbuildableSpacingMessage =
+    "%s must be at %s %s for this notch: its spacing lines take the impedance of each end, and a line %s %s %s "
+    "cannot be made!";
+// Halvings of the highest impedance the search for the nearest external impedance tries.
+constexpr int ImpedanceGridHalvings = 60;
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
     "%s must be at %s %s for this notch at this stop band: ends further apart leave resonators no tap can realise!";
@@ -581,7 +590,7 @@ int TBandStop::Design(bool nameWidestBand)
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
-                   !EndsTappable() || !LineLengthTappable() ||
+                   !SystemImpedanceTappable() || !EndsTappable() || !LineLengthTappable() ||
                    FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
@@ -682,6 +691,41 @@ bool TBandStop::CeramicSpecAccepted()
                                                       {MinOrderRefused, ui_->N},
                                                       {MaxOrderRefused, ui_->N},
                                                       {CoaxFrequencyRefused, ui_->FO}}) == 0;
+}
+
+bool TBandStop::SystemImpedanceTappable()
+{
+    SPECDAT& spec = *SpecBlock;
+    const double typed = spec.SystemImpedance;
+    const double fg = GeometricCentre(spec);
+    if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
+        return true;
+    }
+    const auto taps = [&spec, fg](double ohms) {
+        spec.SystemImpedance = ohms;
+        return LineNotchSpacingBuilds(fg);
+    };
+    const bool larger = typed < LeastLineOhms;
+    const double edge =
+        NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, taps);
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    std::string named;
+    if (std::isfinite(edge)) {
+        named = LimitText(edge / zf, larger ? Allowed::AtLeast : Allowed::AtMost,
+                          [&taps, zf](double shown) { return taps(shown * zf); }, 4);
+    }
+    spec.SystemImpedance = typed;
+    // No impedance taps it: not the impedance's fault; the notch says what fails.
+    if (named.empty()) {
+        return true;
+    }
+    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
+    FieldReader read;
+    read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, LabelName(ui_->ZEL).toStdString().c_str(),
+                                    larger ? "least" : "most", named.c_str(), larger ? "below" : "above",
+                                    SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
+                                    unit.c_str()));
+    return false;
 }
 
 bool TBandStop::EndsTappable()
