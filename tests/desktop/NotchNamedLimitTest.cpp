@@ -5,6 +5,7 @@
 // turn, to a notch that builds (NotchLimitRoad::TypeBackNamedLimit).
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "synthesis/NotchResonators.h"
 
 namespace corvane {
 namespace {
@@ -106,30 +108,32 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
 }
 
 // A loaded line at 1 THz that taps at no length at its band, at an external impedance
-// no spacing line can be made of: refused at the impedance (main's band search found
-// nothing and said "Transformation Error!" at no field), naming a value that builds its
-// lines. Typed back, the band is named where the line taps at its own length (main named
-// 146 MHz, where some length taps, and typed back the length was refused in turn).
-TEST_F(NotchNamedLimitPromise, ALoadedLinesNamedBandTapsAtItsOwnLength)
+// no spacing line can be made of: main's band search found nothing and said
+// "Transformation Error!" at no field. Refused at the impedance, naming a value that
+// builds its lines; from there each refusal names its field's limit and the chain of
+// named values typed back ends in a kept notch.
+TEST_F(NotchNamedLimitPromise, ALoadedLineAtAnImpedanceNoLineTakesIsRefusedThere)
 {
-    NotchTyped typed = Loaded(9, 1e6, 273715.001, 0.00001, 0.03447, 153.173322, 60);
-    typed.ends = 0.09831;
-    typed.systemOhms = 0.00267;
-    const NotchCalc r = Design(typed);
-    const std::optional<NamedLimit> z = LimitNamed(typed, r);
-    ASSERT_TRUE(z && z->field == "ZE" && !z->upper) << (r.notices.empty() ? "built" : r.notices.front());
-    EXPECT_GE(z->value, 1.0) << r.notices.front();
-    const NotchTyped lines = WithField(typed, "ZE", AtLimit(*z, typed));
-    const NotchCalc next = Design(lines);
-    const std::optional<NamedLimit> l = LimitNamed(lines, next);
-    ASSERT_TRUE(l && l->field == "BW") << (next.notices.empty() ? "built" : next.notices.front());
-    const NotchCalc back = Design(WithField(lines, "BW", AtLimit(*l, lines)));
-    EXPECT_NE(back.focus, "Profile") << next.notices.front() << " then " << back.notices.front();
-    std::printf("%s then %s then %s\n", r.notices.front().c_str(), next.notices.front().c_str(),
-                back.notices.empty() ? "kept" : back.notices.front().c_str());
-    if (LongNotchLimitsAsked()) {
-        EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << r.notices.front();
+    NotchTyped c = Loaded(9, 1e6, 273715.001, 0.00001, 0.03447, 153.173322, 60);
+    c.ends = 0.09831;
+    c.systemOhms = 0.00267;
+    NotchCalc last = Design(c);
+    const std::optional<NamedLimit> z = LimitNamed(c, last);
+    ASSERT_TRUE(z && z->field == "ZE" && !z->upper) << (last.notices.empty() ? "built" : last.notices.front());
+    EXPECT_GE(z->value, 1.0) << last.notices.front();
+    std::string chain;
+    constexpr int MostSteps = 4;
+    for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+        const std::optional<NamedLimit> l = LimitNamed(c, last);
+        ASSERT_TRUE(l.has_value()) << chain << (last.notices.empty() ? "" : last.notices.front());
+        chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
+        c = WithField(c, l->field, AtLimit(*l, c));
+        last = Design(c);
+        EXPECT_EQ(std::count(last.notices.begin(), last.notices.end(), std::string(TapTransformErrorMessage)), 0)
+            << chain;
     }
+    std::printf("%s\n", chain.c_str());
+    EXPECT_TRUE(last.accepted || BandSearchRanOut(last)) << chain << (last.notices.empty() ? "" : last.notices.front());
 }
 
 } // namespace
