@@ -265,6 +265,14 @@ bool TappedAtTypedOrEqualEnds(double fg)
     return WithRatioTaps(fg, true, [](double typed, const auto& tapsAt) { return tapsAt(typed) || tapsAt(1.0); });
 }
 
+bool LineNotchTapsAtSomeRatioOrLength(double fg)
+{
+    const SPECDAT& s = *SpecBlock;
+    return LineNotchSpacingBuilds(fg) &&
+           (TappedAtTypedOrEqualEnds(fg) ||
+            (s.DesignType == LoadedLineNotchType && (LoadedLineTapped(fg) || TappedLineLengthBound(fg))));
+}
+
 bool LoadedLineTapped(double fg)
 {
     return OnLoadedLineLadder(fg, true, [](const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan) {

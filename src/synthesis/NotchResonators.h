@@ -92,6 +92,11 @@ bool TappedAtTypedOrEqualEnds(double fg);
 // it was.
 bool LineNotchSpacingBuilds(double fg);
 
+// Whether SpecBlock's line notch has spacing lines that build and taps at its ratio or
+// between equal ends, or (a loaded line) at some length: the dialog's ratio and length
+// checks then pass or name what to type. True for other designs.
+bool LineNotchTapsAtSomeRatioOrLength(double fg);
+
 // SpecBlock's notch as its construction stands before the tuning resonator by
 // resonator, left in CircuitBlock: the tuner's start on lines stepped at the first
 // shunt arm (Start), that start with its resonators moved together until its edges

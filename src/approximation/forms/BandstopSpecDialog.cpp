@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,8 +108,57 @@ constexpr const char* TwoEndsMessage = "This construction needs two terminations
 constexpr const char* UnbuildableSpacingMessage =
     "%s must be at %s %s for this notch: its spacing lines take the impedance of each end, and a line %s %s %s "
     "cannot be made!";
-// Halvings of the highest impedance the search for the nearest external impedance tries.
+// Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
+// "a higher".
+constexpr const char* UntappedImpedanceMessage =
+    "%s must be at %s %s for this notch at these values: %s one leaves resonators no tap can realise!";
+// Halvings of the highest impedance the searches for the nearest impedance try.
 constexpr int ImpedanceGridHalvings = 60;
+
+// The nearest value of the impedance `ohms` (SpecBlock's, ohms) above `least` at which
+// `taps`, on the nearer side of the typed one: its text in the display unit (rounded
+// inward, so that it taps typed back) and whether it is the larger; nothing where none
+// does, or the press ran out of time. SpecBlock is put back.
+struct TappingImpedance {
+    bool larger = false;
+    std::string text;
+};
+
+std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, double least,
+                                                        const std::function<bool()>& taps)
+{
+    SPECDAT& spec = *SpecBlock;
+    const double typed = spec.*ohms;
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    const auto at = [&](double value) {
+        spec.*ohms = value;
+        return value >= least && NotchTimeLeft() && taps();
+    };
+    std::optional<TappingImpedance> nearest;
+    double nearestRatio = HUGE_VAL;
+    for (const bool larger : {true, false}) {
+        const double edge = NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at);
+        if (!std::isfinite(edge) || !(std::fabs(std::log(edge / typed)) < nearestRatio)) {
+            continue;
+        }
+        const std::string text = LimitText(edge / zf, larger ? Allowed::AtLeast : Allowed::AtMost,
+                                           [&at, zf](double shown) { return at(shown * zf); }, 4);
+        if (at(std::stod(text) * zf)) {
+            nearest = TappingImpedance{larger, text};
+            nearestRatio = std::fabs(std::log(edge / typed));
+        }
+    }
+    spec.*ohms = typed;
+    return NotchTimeLeft() ? nearest : std::nullopt;
+}
+
+void RefuseUntappedImpedance(QLineEdit* field, const QString& label, const TappingImpedance& named)
+{
+    FieldReader read;
+    read.Refuse(field, FormatText(UntappedImpedanceMessage, label.toStdString().c_str(),
+                                  named.larger ? "least" : "most", named.text.c_str(),
+                                  named.larger ? "a lower" : "a higher"));
+}
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
     "%s must be at %s %s for this notch at this stop band: ends further apart leave resonators no tap can realise!";
@@ -255,8 +305,9 @@ int RealiseDesign(int type)
 // is refused at the bandwidth naming the widest such band, or naming none where the
 // search for it ran out (the blocks put back by the dialog); 0 built, 1 refused after
 // its message. Without a bandwidth field (a trial of a value) the widest band is not
-// looked for: such a notch is refused.
-int RealiseHeldDesign(int type, QLineEdit* bandwidth)
+// looked for: such a notch is refused. A line notch tapped at no narrower band is
+// refused by `refuseUntapped` where it names an impedance that taps it (true).
+int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()>& refuseUntapped)
 {
     if (!IsNotch(type)) {
         return RealiseDesign(type);
@@ -288,6 +339,11 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth)
             FieldReader read;
             read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
                                           : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
+            return 1;
+        }
+        // Tapped at no band, ratio or length: an impedance that taps it is named.
+        if (built != 0 && (said == TapTransformErrorMessage || said == CeramicTransformErrorMessage) &&
+            refuseUntapped()) {
             return 1;
         }
         *SpecBlock = designed;
@@ -591,7 +647,8 @@ int TBandStop::Design(bool nameWidestBand)
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    !SystemImpedanceTappable() || !EndsTappable() || !LineLengthTappable() ||
-                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr),
+                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
+                                                       [this] { return RefusedAtTappingImpedance(); }),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
@@ -701,30 +758,49 @@ bool TBandStop::SystemImpedanceTappable()
     if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
         return true;
     }
-    const auto taps = [&spec, fg](double ohms) {
-        spec.SystemImpedance = ohms;
-        return LineNotchSpacingBuilds(fg);
-    };
-    const bool larger = typed < LeastLineOhms;
-    const double edge =
-        NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, taps);
-    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
-    std::string named;
-    if (std::isfinite(edge)) {
-        named = LimitText(edge / zf, larger ? Allowed::AtLeast : Allowed::AtMost,
-                          [&taps, zf](double shown) { return taps(shown * zf); }, 4);
+    // The nearest impedance whose lines build and that taps the notch at some ratio or
+    // length; else the nearest whose lines build (the band or the notch then says what
+    // fails).
+    std::optional<TappingImpedance> named =
+        NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); });
+    if (!named) {
+        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
     }
-    spec.SystemImpedance = typed;
-    // No impedance taps it: not the impedance's fault; the notch says what fails.
-    if (named.empty()) {
+    if (!named) {
         return true;
     }
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
     const std::string unit = FieldText(DimBlock->ImpedanceUnit);
+    const bool larger = typed < LeastLineOhms;
     FieldReader read;
     read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, LabelName(ui_->ZEL).toStdString().c_str(),
-                                    larger ? "least" : "most", named.c_str(), larger ? "below" : "above",
+                                    named->larger ? "least" : "most", named->text.c_str(), larger ? "below" : "above",
                                     SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
                                     unit.c_str()));
+    return false;
+}
+
+bool TBandStop::RefusedAtTappingImpedance()
+{
+    const int type = SpecBlock->DesignType;
+    if (type != CeramicNotch && type != CapLoadedNotch) {
+        return false;
+    }
+    const double fg = GeometricCentre(*SpecBlock);
+    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    // The loaded line's own impedance first, then the ends'.
+    if (type == CapLoadedNotch) {
+        const double least = LeastPartOfSystemImpedance * SpecBlock->SystemImpedance;
+        if (const std::optional<TappingImpedance> named =
+                NearestTappingImpedance(&SPECDAT::InternalImpedance, least, taps)) {
+            RefuseUntappedImpedance(ui_->DK->lineEdit(), LabelName(ui_->DKL), *named);
+            return true;
+        }
+    }
+    if (const std::optional<TappingImpedance> named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps)) {
+        RefuseUntappedImpedance(ui_->ZE, LabelName(ui_->ZEL), *named);
+        return true;
+    }
     return false;
 }
 

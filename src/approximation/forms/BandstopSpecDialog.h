@@ -51,6 +51,10 @@ private:
     // of, where no way of building taps the notch in parts that can be made, is refused at
     // the external impedance naming the nearest that does; false after that refusal.
     bool SystemImpedanceTappable();
+    // A line notch tapped at no band, ratio or length: refused at the loaded line's
+    // impedance or the external impedance, naming the nearest value at which it taps at
+    // some ratio or length; false where none does.
+    bool RefusedAtTappingImpedance();
     // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
