@@ -758,14 +758,10 @@ bool TBandStop::SystemImpedanceTappable()
     if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
         return true;
     }
-    // The nearest impedance whose lines build and that taps the notch at some ratio or
-    // length; else the nearest whose lines build (the band or the notch then says what
-    // fails).
-    std::optional<TappingImpedance> named =
-        NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); });
-    if (!named) {
-        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
-    }
+    // The nearest impedance whose lines build: the edge of this refusal (the ratio, the
+    // length, the band or the impedance that taps are named after it, in turn).
+    const std::optional<TappingImpedance> named =
+        NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
     if (!named) {
         return true;
     }
