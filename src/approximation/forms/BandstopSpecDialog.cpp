@@ -159,6 +159,7 @@ void RefuseUntappedImpedance(QLineEdit* field, const QString& label, const Tappi
                                   named.larger ? "least" : "most", named.text.c_str(),
                                   named.larger ? "a lower" : "a higher"));
 }
+
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
     "%s must be at %s %s for this notch at this stop band: ends further apart leave resonators no tap can realise!";
