@@ -19,6 +19,7 @@
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
 #include "prototype/ProtoChoice.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/NotchResonators.h"
 
 namespace corvane {
@@ -160,8 +161,10 @@ public:
     TrialDesign(const TrialDesign&) = delete;
     TrialDesign& operator=(const TrialDesign&) = delete;
 
-    // SpecBlock's notch designed as its dialog's Calc designs it: true when it builds.
-    bool Builds() { return DesignNotch(GeometricCentre(*SpecBlock)) == 0; }
+    // SpecBlock's notch designed as its dialog's Calc designs it: true when it builds,
+    // every part it keeps one that can be made (the parts its dialog would leave out
+    // left out).
+    bool Builds() { return DesignNotch(GeometricCentre(*SpecBlock)) == 0 && !LeaveOutIdleParts(*SpecBlock); }
     // Built without a word, its sweep within the limits.
     bool Within()
     {

@@ -34,8 +34,8 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // SpecBlock's hybrid, ceramic or loaded-line notch (its prototype made), asking a
 // Chebyshev or maximally flat response: nothing where the notch its Calc keeps at the
 // band typed holds the asked stop band, or where no band does; else the widest
-// bandwidth at which the kept notch holds it (the dialog's checks of the ends and the
-// line passing there), in the display frequency unit, rounded down to four digits
+// bandwidth at which the kept notch holds it with parts that can be made (the dialog's
+// checks of the ends and the line passing there), in the display frequency unit, rounded down to four digits
 // (fixed notation): looked for near the widest band the untuned construction holds,
 // which is bisected from ends fixed by the centre frequency, so that every band beyond
 // names the same one; a band a hundredth wider than the one named that still holds is

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "circuit/BranchEdit.h"
+#include "design/BuildablePart.h"
 #include "design/NamedLimit.h"
 #include "design/TemBlock.h"
 #include "platform/HeldMessages.h"
@@ -22,12 +24,24 @@ namespace {
 
 using namespace notch;
 
-// Whether some way of building the notch taps every loaded line: the construction's own
-// taps on lines of one impedance, or either rule with the lines' impedance step at any
-// shunt arm.
+// Whether every part of c can be made, or is an open its dialog leaves out.
+bool PartsBuild(const CIRCUIT& c, double zs)
+{
+    const std::vector<UnbuildablePart> parts = UnbuildableParts(c, zs);
+    return std::all_of(parts.begin(), parts.end(), [](const UnbuildablePart& p) { return p.open; });
+}
+
+// Whether some way of building the notch taps every loaded line in parts that can be
+// made: the construction's own taps on lines of one impedance, or either rule with the
+// lines' impedance step at any shunt arm.
 bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan)
 {
-    if (OwnConstruction(s, ladder, plan, LoadedLineTag) != nullptr) {
+    // The tuned notch steps its lines to the other end's impedance: a line of each end's
+    // impedance must build too.
+    const auto buildsAsLine = [](double ohms) { return ohms >= LeastLineOhms && ohms <= MostLineOhms; };
+    const bool farEndBuilds = buildsAsLine(ladder.Termination[1].real()) && buildsAsLine(ladder.Termination[2].real());
+    if (const auto own = OwnConstruction(s, ladder, plan, LoadedLineTag);
+        own && farEndBuilds && PartsBuild(*own, s.SystemImpedance)) {
         return true;
     }
     const LcMove none;
@@ -37,7 +51,8 @@ bool SomeRuleTaps(const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& 
         RenumberNodes(CircuitBlock);
         const auto spaced = std::make_unique<CIRCUIT>(*CircuitBlock);
         for (const auto rule : {ResonatorPlan::Rule::Secant, ResonatorPlan::Rule::UpperEdge}) {
-            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1))) {
+            if (RebuildResonators(*spaced, WithRule(plan, rule), std::span(&none, 1)) &&
+                PartsBuild(*CircuitBlock, s.SystemImpedance)) {
                 return true;
             }
         }
@@ -225,9 +240,37 @@ double NearestTappedRatio(double fg)
     });
 }
 
+bool LineNotchSpacingBuilds(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (!LineNotch(s.DesignType) || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return true;
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const double tag = s.DesignType == CeramicNotchType ? CeramicSpacingTag : LoadedLineTag;
+    // The construction's own lines all take the first end's impedance; the tuned notch's
+    // step from one end's to the other's at a shunt arm.
+    std::vector<int> steps = ShuntArms(*ladder);
+    steps.push_back(ladder->BranchCount + 1);
+    const bool builds = std::any_of(steps.begin(), steps.end(), [&](int step) {
+        return SpacingLinesBuild(*ladder, tag, step, s.SystemImpedance);
+    });
+    before.Restore();
+    return builds;
+}
+
 bool TappedAtTypedOrEqualEnds(double fg)
 {
     return WithRatioTaps(fg, true, [](double typed, const auto& tapsAt) { return tapsAt(typed) || tapsAt(1.0); });
+}
+
+bool LineNotchTapsAtSomeRatioOrLength(double fg)
+{
+    const SPECDAT& s = *SpecBlock;
+    return LineNotchSpacingBuilds(fg) &&
+           (TappedAtTypedOrEqualEnds(fg) ||
+            (s.DesignType == LoadedLineNotchType && (LoadedLineTapped(fg) || TappedLineLengthBound(fg))));
 }
 
 bool LoadedLineTapped(double fg)

@@ -87,6 +87,16 @@ double NearestTappedRatio(double fg);
 // one); true for other designs. The blocks are left as they were.
 bool TappedAtTypedOrEqualEnds(double fg);
 
+// Whether some way of spacing SpecBlock's line notch (its prototype made) has every
+// spacing line one that can be made; true for other designs. CircuitBlock is left as
+// it was.
+bool LineNotchSpacingBuilds(double fg);
+
+// Whether SpecBlock's line notch has spacing lines that build and taps at its ratio or
+// between equal ends, or (a loaded line) at some length: the dialog's ratio and length
+// checks then pass or name what to type. True for other designs.
+bool LineNotchTapsAtSomeRatioOrLength(double fg);
+
 // SpecBlock's notch as its construction stands before the tuning resonator by
 // resonator, left in CircuitBlock: the tuner's start on lines stepped at the first
 // shunt arm (Start), that start with its resonators moved together until its edges

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "circuit/BranchEdit.h"
 #include "circuit/BranchTransforms.h"
+#include "design/BuildablePart.h"
 #include "synthesis/BandstopLC.h"
 #include "synthesis/TemNetworkParts.h"
 
@@ -263,6 +265,16 @@ void SpaceResonators(CIRCUIT* c, double tag, int stepAt)
             InsertBranch(k - 1, line, c);
         }
     }
+}
+
+bool SpacingLinesBuild(const CIRCUIT& ladder, double tag, int stepAt, double zsys)
+{
+    *CircuitBlock = ladder;
+    SpaceResonators(CircuitBlock, tag, stepAt);
+    const std::vector<UnbuildablePart> parts = UnbuildableParts(*CircuitBlock, zsys);
+    return std::none_of(parts.begin(), parts.end(), [](const UnbuildablePart& p) {
+        return p.fault == PartFault::LowLine || p.fault == PartFault::HighLine;
+    });
 }
 
 std::vector<int> ShuntArms(const CIRCUIT& ladder)

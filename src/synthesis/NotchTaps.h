@@ -50,6 +50,10 @@ void BuildBandstopLadder(SPECDAT& s, CIRCUIT* c, double fg);
 // lifts the loss beside the stop band by tenths of a dB.
 void SpaceResonators(CIRCUIT* c, double tag, int stepAt);
 
+// Whether every line spacing the ladder's resonators, their impedance stepped at arm
+// stepAt, is one that can be made (zsys the system impedance). CircuitBlock is left spaced.
+bool SpacingLinesBuild(const CIRCUIT& ladder, double tag, int stepAt, double zsys);
+
 // The shunt arms of the ladder, 1-based, where the lines may change impedance.
 std::vector<int> ShuntArms(const CIRCUIT& ladder);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -857,6 +858,16 @@ void LowerCentreFloorTo(const CIRCUIT* own, NotchAim& aim)
     }
 }
 
+// The steps whose spacing lines can all be made; every step where none has such lines
+// (the rule then refuses the notch kept, naming what moves its lines).
+std::vector<int> StepsOfBuildableLines(const CIRCUIT& ladder, double tag, std::vector<int> steps, double zsys)
+{
+    std::vector<int> buildable;
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(buildable),
+                 [&](int step) { return SpacingLinesBuild(ladder, tag, step, zsys); });
+    return buildable.empty() ? steps : buildable;
+}
+
 } // namespace
 
 bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan plan)
@@ -885,10 +896,12 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     const std::unique_ptr<CIRCUIT> own = OwnConstruction(s, *ladder, plan, spacingTag);
     LowerCentreFloorTo(own.get(), aim);
     // Between equal ends every line has their impedance, wherever the step; a lone
-    // series arm has no line beside it.
-    const std::vector<int> steps = arms.empty()       ? std::vector<int>{ladder->BranchCount + 1}
-                                   : EqualEnds(*ladder) ? std::vector<int>{arms.front()}
-                                                        : arms;
+    // series arm has no line beside it. Between unequal ends a step that leaves a line
+    // of an end's impedance no one can make is not tried where another step's lines build.
+    const std::vector<int> steps =
+        arms.empty()         ? std::vector<int>{ladder->BranchCount + 1}
+        : EqualEnds(*ladder) ? std::vector<int>{arms.front()}
+                             : StepsOfBuildableLines(*ladder, spacingTag, arms, s.SystemImpedance);
     // Each step's start is tuned onto the edges, seconds at a high order: the first is
     // always tried, the others while the press has time.
     std::vector<SpacedNotch> starts;

@@ -622,12 +622,6 @@ protected:
             if (told) {
                 continue;
             }
-            // The band-stops' kept parts are not held to the rule yet (it is being added to
-            // their constructions): counted, not noted, until then.
-            if (s.FilterClass == 'N') {
-                ++notchExempted_;
-                continue;
-            }
             ++buildableFindings_;
             ++keptBy_[construction_].unbuildable;
             const std::string where = part.rod != 0 ? FormatText("rod %d", part.rod)
@@ -931,9 +925,8 @@ protected:
                                        << " designs kept and analysed), slowest press " << slowest_ << " s\n"
                                        << all;
         RecordProperty("slowest_press_s", std::to_string(slowest_));
-        std::printf("%d designs saved and reopened; %d unbuildable parts kept silently, %d more on band-stops"
-                    " (not judged yet)\n",
-                    reopened_, buildableFindings_, notchExempted_);
+        std::printf("%d designs saved and reopened; %d unbuildable parts kept silently\n", reopened_,
+                    buildableFindings_);
         std::printf("named limits by dialog: named / no field / typed back kept, failed / 1 %%-10 %% beyond refused, kept /"
                     " same limit, other / between refused, kept\n");
         for (const auto& [dialog, c] : promises_) {
@@ -968,7 +961,6 @@ protected:
     std::map<std::string, PromiseCounts> promises_;
     int reopened_ = 0;
     bool lastPressAlone_ = true;
-    int notchExempted_ = 0;
     std::string construction_;
     std::optional<std::pair<std::string, std::string>> promisedResponse_; // dialog, what was typed back
     std::map<std::string, PressCounts> presses_;

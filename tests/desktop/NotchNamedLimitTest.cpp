@@ -5,6 +5,7 @@
 // turn, to a notch that builds (NotchLimitRoad::TypeBackNamedLimit).
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "synthesis/NotchResonators.h"
 
 namespace corvane {
 namespace {
@@ -105,23 +107,44 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
     }
 }
 
-// A loaded line at 1 THz that taps at no length at its band: the band was named where
-// some length taps, 146 MHz, and typed back the length was refused in turn ("must be at
-// most 0.5"). The band named is one where the line taps at its own length, so that typed
-// back the length's check passes.
-TEST_F(NotchNamedLimitPromise, ALoadedLinesNamedBandTapsAtItsOwnLength)
+// Line notches at an external impedance no spacing line can be made of (a loaded line
+// at 1 THz whose band taps at no length, where main's band search found nothing and said
+// "Transformation Error!" at no field; a ceramic between 2000-ohm ends): refused at the
+// impedance naming the nearest value whose lines build, 1 % beyond refused there too;
+// from there each refusal names its field's limit and the chain of named values typed
+// back ends in a kept notch, with no "Transformation Error!" on the way.
+TEST_F(NotchNamedLimitPromise, ALineNotchAtAnImpedanceNoLineTakesIsRefusedThere)
 {
-    NotchTyped typed = Loaded(9, 1e6, 273715.001, 0.00001, 0.03447, 153.173322, 60);
-    typed.ends = 0.09831;
-    typed.systemOhms = 0.00267;
-    const NotchCalc r = Design(typed);
-    const std::optional<NamedLimit> l = LimitNamed(typed, r);
-    ASSERT_TRUE(l && l->field == "BW") << (r.notices.empty() ? "built" : r.notices.front());
-    const NotchCalc back = Design(WithField(typed, "BW", AtLimit(*l, typed)));
-    EXPECT_NE(back.focus, "Profile") << r.notices.front() << " then " << back.notices.front();
-    std::printf("%s then %s\n", r.notices.front().c_str(), back.notices.empty() ? "kept" : back.notices.front().c_str());
-    if (LongNotchLimitsAsked()) {
-        EXPECT_EQ(TypeBackNamedLimit(typed, r), "") << r.notices.front();
+    NotchTyped loaded = Loaded(9, 1e6, 273715.001, 0.00001, 0.03447, 153.173322, 60);
+    loaded.ends = 0.09831;
+    loaded.systemOhms = 0.00267;
+    NotchTyped ceramic{CeramicNotch, 5, 1000, 100, 0.1, 3, 1.0};
+    ceramic.systemOhms = 2000;
+    for (NotchTyped c : {loaded, ceramic}) {
+        SCOPED_TRACE(Describe(c));
+        NotchCalc last = Design(c);
+        const std::optional<NamedLimit> z = LimitNamed(c, last);
+        ASSERT_TRUE(z && z->field == "ZE") << (last.notices.empty() ? "built" : last.notices.front());
+        EXPECT_TRUE(z->upper ? z->value <= 1000.0 : z->value >= 1.0) << last.notices.front();
+        const NotchCalc beyond = Design(WithField(c, "ZE", BeyondLimit(*z, c)));
+        EXPECT_EQ(beyond.focus, "ZE") << (beyond.notices.empty() ? "built" : beyond.notices.front());
+        // Typed back, then (asked for: each step may be a whole band search) on to the
+        // chain's end.
+        std::string chain;
+        const int MostSteps = LongNotchLimitsAsked() ? 4 : 1;
+        for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+            const std::optional<NamedLimit> l = LimitNamed(c, last);
+            ASSERT_TRUE(l.has_value()) << chain << (last.notices.empty() ? "" : last.notices.front());
+            chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
+            c = WithField(c, l->field, AtLimit(*l, c));
+            last = Design(c);
+            EXPECT_EQ(std::count(last.notices.begin(), last.notices.end(), std::string(TapTransformErrorMessage)), 0)
+                << chain;
+        }
+        std::printf("%s\n", chain.c_str());
+        if (LongNotchLimitsAsked()) {
+            EXPECT_TRUE(last.accepted || BandSearchRanOut(last)) << chain << (last.notices.empty() ? "" : last.notices.front());
+        }
     }
 }
 

@@ -13,11 +13,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/BuildablePart.h"
+#include "design/LimitText.h"
 #include "design/PressClock.h"
 #include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
@@ -110,6 +113,63 @@ constexpr const char* NotchEndsRatioMessage =
     "%s must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of each end, and ends further "
     "apart leave resonators no tap can realise!";
 constexpr const char* TwoEndsMessage = "This construction needs two terminations: %s must be above 0!";
+// Filled with the impedance field's label, "least" or "most", the limit, and the line
+// impedance no line can be made beyond, with its unit.
+constexpr const char* UnbuildableSpacingMessage =
+    "%s must be at %s %s for this notch: its spacing lines take the impedance of each end, and a line %s %s %s "
+    "cannot be made!";
+// Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
+// "a higher".
+constexpr const char* UntappedImpedanceMessage =
+    "%s must be at %s %s for this notch at these values: %s one leaves resonators no tap can realise!";
+// Halvings of the highest impedance the searches for the nearest impedance try.
+constexpr int ImpedanceGridHalvings = 60;
+
+// The nearest value of the impedance `ohms` (SpecBlock's, ohms) above `least` at which
+// `taps`, on the nearer side of the typed one: its text in the display unit (rounded
+// inward, so that it taps typed back) and whether it is the larger; nothing where none
+// does, or the press ran out of time. SpecBlock is put back.
+struct TappingImpedance {
+    bool larger = false;
+    std::string text;
+};
+
+std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, double least,
+                                                        const std::function<bool()>& taps)
+{
+    SPECDAT& spec = *SpecBlock;
+    const double typed = spec.*ohms;
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    const auto at = [&](double value) {
+        spec.*ohms = value;
+        return value >= least && NotchTimeLeft() && taps();
+    };
+    std::optional<TappingImpedance> nearest;
+    double nearestRatio = HUGE_VAL;
+    for (const bool larger : {true, false}) {
+        const double edge = NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at);
+        if (!std::isfinite(edge) || !(std::fabs(std::log(edge / typed)) < nearestRatio)) {
+            continue;
+        }
+        const std::string text = LimitText(edge / zf, larger ? Allowed::AtLeast : Allowed::AtMost,
+                                           [&at, zf](double shown) { return at(shown * zf); }, 4);
+        if (at(std::stod(text) * zf)) {
+            nearest = TappingImpedance{larger, text};
+            nearestRatio = std::fabs(std::log(edge / typed));
+        }
+    }
+    spec.*ohms = typed;
+    return NotchTimeLeft() ? nearest : std::nullopt;
+}
+
+void RefuseUntappedImpedance(QLineEdit* field, const QString& label, const TappingImpedance& named)
+{
+    FieldReader read;
+    read.Refuse(field, FormatText(UntappedImpedanceMessage, label.toStdString().c_str(),
+                                  named.larger ? "least" : "most", named.text.c_str(),
+                                  named.larger ? "a lower" : "a higher"));
+}
+
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
     "%s must be at %s %s for this notch at this stop band: ends further apart leave resonators no tap can realise!";
@@ -256,8 +316,11 @@ int RealiseDesign(int type)
 // is refused at the bandwidth naming the widest such band, or naming none where the
 // search for it ran out (the blocks put back by the dialog); the hybrid keeps every band
 // up to the widest its kept notch holds, and none beyond, whether it holds there or not;
-// 0 built, 1 refused after its message.
-int RealiseHeldDesign(int type, QLineEdit* bandwidth)
+// 0 built, 1 refused after its message. Without a bandwidth field (a trial of a value)
+// the widest band is not looked for: a notch that does not hold is refused. A line notch
+// tapped at no narrower band is refused by `refuseUntapped` where it names an impedance
+// that taps it (true).
+int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()>& refuseUntapped)
 {
     if (!IsNotch(type)) {
         return RealiseDesign(type);
@@ -280,14 +343,25 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth)
         *SpecBlock = typed;
         *TemBlock = typedTem;
         RememberKeptNotchVerdict(holds);
+        if (bandwidth == nullptr && !holds) {
+            return 1;
+        }
         bool outOfBudget = false;
         const std::optional<std::string> widest =
             keptUpToAnEdge ? BandBeyondWidestKept(holds, &outOfBudget) : WidestHeldNotchBandwidth(&outOfBudget);
         const std::string unit = FieldText(DimBlock->FrequencyUnit);
         if (widest || outOfBudget) {
+            if (bandwidth == nullptr) {
+                return 1;
+            }
             FieldReader read;
             read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
                                           : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
+            return 1;
+        }
+        // Tapped at no band, ratio or length: an impedance that taps it is named.
+        if (built != 0 && (said == TapTransformErrorMessage || said == CeramicTransformErrorMessage) &&
+            refuseUntapped()) {
             return 1;
         }
         *SpecBlock = designed;
@@ -587,31 +661,73 @@ int TBandStop::ReadBandStopInputs()
 }
 
 // The design as Calc makes it from the fields: 0 kept, 1 refused at an entry, 2 refused later.
-int TBandStop::Design()
+int TBandStop::Design(bool nameWidestBand)
 {
     if (ResonatorsBindBeforePackage() || ReadBandStopInputs() != 0) {
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
-                   !EndsTappable() || !LineLengthTappable() ||
-                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, ui_->BW),
+                   !SystemImpedanceTappable() || !EndsTappable() || !LineLengthTappable() ||
+                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
+                                                       [this] { return RefusedAtTappingImpedance(); }),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
 }
 
-// Every construction of this dialog scales its couplings with the width of its band:
-// the bandwidth moves a part the rule refuses.
+// Every construction of this dialog scales its parts with the width of its band: a
+// shunt resonator's capacitors grow with it, a series arm's shrink. The lines between
+// the notches' resonators take the external impedance; a tapped resonator's capacitors
+// grow as its desired inductor or loaded line gets smaller or shorter, and so does every
+// capacitor as the system impedance falls.
 std::vector<MovingField> TBandStop::FieldsMoving(const UnbuildablePart& part) const
 {
-    const double widest = FieldRanges::Frequency.high / DimBlock->FrequencyFactor;
-    const QString name = LabelName(ui_->Bandwidth);
+    const DIMSET& dim = *DimBlock;
+    const int type = SpecBlock->DesignType;
+    const int kind = part.branch > 0 ? CircuitBlock->Branch[part.branch].Kind : 0;
+    const double widest = FieldRanges::Frequency.high / dim.FrequencyFactor;
+    const QString band = LabelName(ui_->Bandwidth);
+    const MovingField external{ui_->ZE, LabelName(ui_->ZEL), part.fault == PartFault::LowLine ? +1 : -1, 0.0,
+                               FieldRanges::Impedance.high / dim.ImpedanceFactor};
+    const MovingField own{ui_->DK->lineEdit(), LabelName(ui_->DKL), part.fault == PartFault::LowLine ? +1 : -1, 0.0,
+                          type == HybridNotch ? TapInductance.high * dim.InductanceFactor
+                                              : FieldRanges::Impedance.high / dim.ImpedanceFactor};
+    const MovingField shorter{ui_->Profile->lineEdit(), LabelName(ui_->ProfL), -1, 0.0, NotchLineDegrees.high};
     switch (part.fault) {
     case PartFault::SmallCapacitor:
-    case PartFault::LargeReactance: return {{ui_->BW, name, +1, 0.0, widest}};
-    case PartFault::SmallReactance: return {{ui_->BW, name, -1, 0.0, widest}};
+    case PartFault::LargeReactance:
+    case PartFault::SmallReactance: {
+        // A larger capacitor or a smaller inductor: the way the band goes follows the arm.
+        const int grows = kind == BranchKind::PLC ? -1 : +1;
+        const int towards = part.fault == PartFault::SmallReactance ? -grows : grows;
+        std::vector<MovingField> fields{{ui_->BW, band, towards, 0.0, widest}};
+        if (part.fault != PartFault::SmallReactance && type == CapLoadedNotch && kind == BranchKind::NotchStub) {
+            fields.push_back(shorter);
+            fields.push_back(own);
+        }
+        if (part.fault != PartFault::SmallReactance && type == HybridNotch && kind == BranchKind::CCL) {
+            fields.push_back(own);
+        }
+        if (part.fault == PartFault::SmallCapacitor) {
+            fields.push_back(external);
+        }
+        return fields;
+    }
     case PartFault::LowLine:
-    case PartFault::HighLine: return {{ui_->BW, name, +1, 0.0, widest}, {ui_->BW, name, -1, 0.0, widest}};
+    case PartFault::HighLine:
+        if (kind == BranchKind::NotchStub) {
+            return type == CapLoadedNotch ? std::vector<MovingField>{own} : std::vector<MovingField>{};
+        }
+        if (const double zs = SpecBlock->SystemImpedance, ratio = SpecBlock->TerminationRatio;
+            std::fabs(part.value - zs) > 1e-9 * zs && ratio > 0.0) {
+            // A line of the far end's impedance: the ends' ratio moves it first.
+            const bool risesWithRatio = (ratio > 1.0) == (part.value > zs);
+            const int lower = risesWithRatio ? -1 : +1;
+            return {{ui_->T, LabelName(ui_->TL), part.fault == PartFault::HighLine ? lower : -lower,
+                     NotchEndsRatio.low, NotchEndsRatio.high},
+                    external};
+        }
+        return {external};
     default: return {};
     }
 }
@@ -624,13 +740,8 @@ void TBandStop::CalcClick()
     const auto before = std::make_unique<DesignSnapshot>();
     // One hourglass from the prototype to the kept circuit, however many stages tune.
     const BusyCursor busy;
-    // The notches name their own limits (band, ratio, length) from their own trial
-    // designs; until those trials judge parts by the buildable-part rule the rule stays
-    // off them, so that a named limit still builds typed back.
-    const auto fields = [this](const UnbuildablePart& part) { return FieldsMoving(part); };
-    if (SpecBlock->DesignType == CeramicBandpass
-            ? !CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); }, fields)
-            : Design() != 0) {
+    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(false); },
+                                   [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         // The dialog stays open with the user's entries; the design stays as it was.
         before->Restore();
         return;
@@ -682,6 +793,56 @@ bool TBandStop::ResonatorsBindBeforePackage()
     FieldReader read;
     read.Refuse(ui_->BW, *said);
     return true;
+}
+
+bool TBandStop::SystemImpedanceTappable()
+{
+    SPECDAT& spec = *SpecBlock;
+    const double typed = spec.SystemImpedance;
+    const double fg = GeometricCentre(spec);
+    if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
+        return true;
+    }
+    // The nearest impedance whose lines build: the edge of this refusal (the ratio, the
+    // length, the band or the impedance that taps are named after it, in turn).
+    const std::optional<TappingImpedance> named =
+        NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
+    if (!named) {
+        return true;
+    }
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
+    const bool larger = typed < LeastLineOhms;
+    FieldReader read;
+    read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, LabelName(ui_->ZEL).toStdString().c_str(),
+                                    named->larger ? "least" : "most", named->text.c_str(), larger ? "below" : "above",
+                                    SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
+                                    unit.c_str()));
+    return false;
+}
+
+bool TBandStop::RefusedAtTappingImpedance()
+{
+    const int type = SpecBlock->DesignType;
+    if (type != CeramicNotch && type != CapLoadedNotch) {
+        return false;
+    }
+    const double fg = GeometricCentre(*SpecBlock);
+    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    // The loaded line's own impedance first, then the ends'.
+    if (type == CapLoadedNotch) {
+        const double least = LeastPartOfSystemImpedance * SpecBlock->SystemImpedance;
+        if (const std::optional<TappingImpedance> named =
+                NearestTappingImpedance(&SPECDAT::InternalImpedance, least, taps)) {
+            RefuseUntappedImpedance(ui_->DK->lineEdit(), LabelName(ui_->DKL), *named);
+            return true;
+        }
+    }
+    if (const std::optional<TappingImpedance> named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps)) {
+        RefuseUntappedImpedance(ui_->ZE, LabelName(ui_->ZEL), *named);
+        return true;
+    }
+    return false;
 }
 
 bool TBandStop::EndsTappable()

@@ -47,13 +47,23 @@ private:
     void SetupInputElement();
     void ShowTransferType(int code);
     int CheckedTransferType() const;
-    // The loaded line's length against the longest its taps realise at this stop band;
-    // false after the refusal at the length field.
+    // The line notches' spacing lines take the system impedance: one no line can be made
+    // of, where no way of building taps the notch in parts that can be made, is refused at
+    // the external impedance naming the nearest that does; false after that refusal.
+    bool SystemImpedanceTappable();
+    // A line notch tapped at no band, ratio or length: refused at the loaded line's
+    // impedance or the external impedance, naming the nearest value at which it taps at
+    // some ratio or length; false where none does.
+    bool RefusedAtTappingImpedance();
     // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
-    int Design();
+    // The design as Calc makes it; a trial of a value (`nameWidestBand` false) does not
+    // look for the widest band a notch refused at its band holds.
+    int Design(bool nameWidestBand = true);
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
+    // The loaded line's length against the lengths its taps realise at this stop band;
+    // false after the refusal at the length field.
     bool LineLengthTappable();
     // The ceramic package's limits; false after the refusal at the field it names.
     bool CeramicSpecAccepted();

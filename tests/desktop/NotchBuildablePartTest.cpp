@@ -1,0 +1,109 @@
+// Band-stops whose values the dialog takes but whose construction asks a part no shop
+// can make (a narrow band's femtofarad shunt capacitors, spacing lines or a loaded line
+// under an ohm), designed as a user designs them: each is refused naming the part and
+// the field that moves it, or keeps only parts the tests' own judge (BuildableJudge)
+// finds buildable. The value the refusal names, typed back, builds such parts only and
+// its sweep is within the asked response or told what it misses (NotchDialogRoad's
+// Judge); 1 % beyond it is refused (NotchLimitRoad).
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+#include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
+#include "support/BuildableJudge.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing;
+
+constexpr int LumpedBandStop = 27;
+
+struct Case {
+    const char* name;
+    NotchTyped typed;
+    const char* field; // the dialog field a refusal naming the part puts the cursor in
+};
+
+NotchTyped Lumped(int n, double f0, double bw, double ripple, double cutoff)
+{
+    return NotchTyped{LumpedBandStop, n, f0, bw, ripple, cutoff, 1.0};
+}
+
+NotchTyped HybridAt(double systemOhms)
+{
+    NotchTyped c = Hybrid(5, 1000, 100, 0.1, 3, 20);
+    c.systemOhms = systemOhms;
+    return c;
+}
+
+// A shunt resonator's capacitor of a band-stop ladder is g B / (Z w0): 0.037 fF at a
+// 10 kHz band at 1 GHz. The hybrid's spacing lines take the external impedance. The
+// loaded line's tap capacitors shrink with the root of the band and with the frequency:
+// a fifth of a femtofarad at 100 GHz and a 0.0055 % band.
+const Case Cases[] = {
+    {"LC band-stop, N 5, 1000/0.01 MHz", Lumped(5, 1000, 0.01, 0.1, 3), "BW"},
+    {"hybrid notch between 0.05-ohm ends", HybridAt(0.05), "ZE"},
+    {"loaded line at 100 GHz, a 5.5 MHz band", Loaded(5, 100000, 5.5, 0.1, 3, 80, 60), "BW"},
+};
+
+std::string Listed(const std::vector<testing::UnbuildablePart>& parts)
+{
+    std::string text;
+    for (const auto& p : parts) {
+        text += " [branch " + std::to_string(p.branch) + ": " + p.kind + " " + p.what + "]";
+    }
+    return text;
+}
+
+std::vector<testing::UnbuildablePart> KeptUnbuildable()
+{
+    return testing::UnbuildableParts(*CircuitBlock, CircuitBlock->RefFrequency, SpecBlock->SystemImpedance);
+}
+
+class NotchBuildablePart : public NotchLimitRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NotchBuildablePart, IsRefusedAtTheFieldThatMovesItOrKeepsOnlyBuildableParts)
+{
+    const Case& c = Cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    NotchCalc r;
+    const NotchJudgement j = DesignAndJudge(c.typed, &r);
+    if (r.accepted) {
+        EXPECT_EQ(Listed(KeptUnbuildable()), "") << "kept without a word";
+        EXPECT_EQ(j.faults, "");
+        return;
+    }
+    ASSERT_EQ(r.notices.size(), 1u);
+    std::printf("%s: %s\n", c.name, r.notices.front().c_str());
+    // Named as the part, or as the limit of the field that moves it (the loaded line's
+    // length, whose check taps only in parts that can be made).
+    const bool partNamed = r.notices.front().rfind("Element values out of range: branch ", 0) == 0;
+    EXPECT_TRUE(partNamed || r.focus != c.field) << r.notices.front();
+    EXPECT_TRUE(r.focus == c.field || (!partNamed && !r.focus.empty() && r.focus != "Calc")) << r.notices.front();
+    // A search that ran out of the press's processor time (several times slower under the
+    // sanitizers) names the field and no value, one it would not vouch for.
+    if (r.notices.front().find(" may build it, change the design!") != std::string::npos) {
+        return;
+    }
+    const std::optional<NamedLimit> limit = LimitNamed(c.typed, r);
+    ASSERT_TRUE(limit.has_value()) << r.notices.front();
+    // Typed back: only buildable parts, the sweep within or told.
+    const NotchTyped at = WithField(c.typed, limit->field, AtLimit(*limit, c.typed));
+    NotchCalc back;
+    const NotchJudgement atLimit = DesignAndJudge(at, &back);
+    EXPECT_TRUE(back.accepted) << Describe(at) << ": " << (back.notices.empty() ? "" : back.notices.front());
+    if (back.accepted) {
+        EXPECT_EQ(Listed(KeptUnbuildable()), "") << Describe(at);
+        EXPECT_EQ(atLimit.faults, "") << Describe(at);
+    }
+    EXPECT_EQ(TypeBackNamedLimit(c.typed, r), "") << r.notices.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotchBuildablePart, ::testing::Range(0, static_cast<int>(std::size(Cases))));
+
+} // namespace
+} // namespace corvane
