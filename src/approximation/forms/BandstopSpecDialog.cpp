@@ -142,7 +142,7 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
     const auto at = [&](double value) {
         spec.*ohms = value;
-        return value >= least && NotchTimeLeft() && taps();
+        return value >= least && PressTimeLeft() && taps();
     };
     std::optional<TappingImpedance> nearest;
     double nearestRatio = HUGE_VAL;
@@ -159,7 +159,7 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
         }
     }
     spec.*ohms = typed;
-    return NotchTimeLeft() ? nearest : std::nullopt;
+    return PressTimeLeft() ? nearest : std::nullopt;
 }
 
 void RefuseUntappedImpedance(QLineEdit* field, const QString& label, const TappingImpedance& named)
