@@ -5,6 +5,7 @@
 // evaluations counted.
 #include <benchmark/benchmark.h>
 
+#include "design/PressClock.h"
 #include "resonators/PuckSolver.h"
 
 namespace {
