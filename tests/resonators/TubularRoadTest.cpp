@@ -30,6 +30,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/PressTime.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -37,6 +38,7 @@ namespace {
 
 using testing::DesignStateTest;
 using testing::MeasureBand;
+using testing::OptimisedBuild;
 
 QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
 int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
@@ -429,6 +431,12 @@ TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeIt
         ASSERT_EQ(refused.messages.size(), 1u) << ::testing::PrintToString(refused.messages);
         EXPECT_EQ(refused.focused, row.field) << refused.messages.back();
         const double limit = refused.Named();
+        // Each trial is a whole tube Calc: the instrumented build's press may run out
+        // before a value is found, and then says which way to change the field.
+        if (!std::isfinite(limit) && !OptimisedBuild) {
+            EXPECT_NE(refused.messages.back().find("may build it"), std::string::npos) << refused.messages.back();
+            continue;
+        }
         ASSERT_TRUE(std::isfinite(limit)) << refused.messages.back();
         const Press back = calc(FormatText("%.9g", limit));
         EXPECT_EQ(back.outcome, IdOk) << limit << ": " << ::testing::PrintToString(back.messages);

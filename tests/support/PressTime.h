@@ -28,8 +28,10 @@ inline constexpr double PromisedPressSeconds = 10.0;
 inline constexpr double AfterLastLookSeconds = 1.0;
 inline constexpr double InstrumentedSlowdown = 20.0;
 #ifdef NDEBUG
+inline constexpr bool OptimisedBuild = true;
 inline constexpr double PressBoundSeconds = PromisedPressSeconds;
 #else
+inline constexpr bool OptimisedBuild = false;
 inline constexpr double PressBoundSeconds =
     PromisedPressSeconds - AfterLastLookSeconds + InstrumentedSlowdown * AfterLastLookSeconds;
 #endif

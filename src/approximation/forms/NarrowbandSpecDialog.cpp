@@ -353,7 +353,9 @@ int TNBB_Spec::TubeOpensOnTheFields()
     };
     const std::vector<MovingField> fields = FieldsMovingTheTube();
     const FieldChange change = ChangeThatBuilds(fields, opens);
-    if (!change.valued) {
+    // Out of time the field is still the one to change: the window would only list
+    // what fails on its frame.
+    if (!change.valued && !change.outOfTime) {
         return 0;
     }
     // What the window would say is the cause, unless it names a limit of its own: the

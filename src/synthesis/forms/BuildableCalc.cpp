@@ -403,7 +403,8 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
                     true};
         }
         if (found.found == Found::OutOfTime) {
-            return {&field, FormatText("a %s %s may build it, change the design", side(field), name.c_str())};
+            return {&field, FormatText("a %s %s may build it, change the design", side(field), name.c_str()), false,
+                    true};
         }
     }
     if (fields.empty()) {

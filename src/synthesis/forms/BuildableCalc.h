@@ -107,7 +107,8 @@ bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::func
 struct FieldChange {
     const MovingField* field = nullptr;
     std::string text;
-    bool valued = false; // the text names a value that builds
+    bool valued = false;    // the text names a value that builds
+    bool outOfTime = false; // the press ran out before a value was found
 };
 
 // The search of `fields` in turn for the value nearest the typed one, on each one's side
