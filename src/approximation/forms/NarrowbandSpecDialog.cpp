@@ -353,9 +353,7 @@ int TNBB_Spec::TubeOpensOnTheFields()
     };
     const std::vector<MovingField> fields = FieldsMovingTheTube();
     const FieldChange change = ChangeThatBuilds(fields, opens);
-    // Out of time the field is still the one to change: the window would only list
-    // what fails on its frame.
-    if (!change.valued && !change.outOfTime) {
+    if (!change.valued) {
         return 0;
     }
     // What the window would say is the cause, unless it names a limit of its own: the

@@ -403,8 +403,7 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
                     true};
         }
         if (found.found == Found::OutOfTime) {
-            return {&field, FormatText("a %s %s may build it, change the design", side(field), name.c_str()), false,
-                    true};
+            return {&field, FormatText("a %s %s may build it, change the design", side(field), name.c_str())};
         }
     }
     if (fields.empty()) {

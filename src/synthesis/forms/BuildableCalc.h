@@ -107,8 +107,7 @@ bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::func
 struct FieldChange {
     const MovingField* field = nullptr;
     std::string text;
-    bool valued = false;    // the text names a value that builds
-    bool outOfTime = false; // the press ran out before a value was found
+    bool valued = false; // the text names a value that builds
 };
 
 // The search of `fields` in turn for the value nearest the typed one, on each one's side
