@@ -85,8 +85,14 @@ std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, doubl
         switch (b.Kind) {
         case BranchKind::C: walk.Capacitor(k, b.Value1); break;
         case BranchKind::L: walk.Inductor(k, b.Value1); break;
+        // An equaliser's all-pass coil of L is built whole (its halves' coupling gives the
+        // arm's -L/4, which nothing builds); an amplitude section is a resonator beside a
+        // resistor, a zero C or L being no part.
         case BranchKind::PLC:
         case BranchKind::SLC:
+        case BranchKind::AllPass1:
+        case BranchKind::AmpSeries:
+        case BranchKind::AmpShunt:
             walk.Capacitor(k, b.Value1);
             walk.Inductor(k, b.Value2);
             break;
@@ -131,15 +137,6 @@ std::vector<UnbuildablePart> UnbuildableParts(const CIRCUIT& c, double f0, doubl
             break;
         case BranchKind::StubTriple: // a hair-pin's fold: its length, at the frequency it holds at
             walk.Length(k, b.Value4, b.Value5 > 0.0 ? b.Value5 : fRef);
-            break;
-        // Equaliser sections hold no line. An all-pass coil of L is built whole (its
-        // halves' coupling gives the arm's -L/4, which nothing builds); an amplitude
-        // section is a resonator beside a resistor, a zero C or L being no part.
-        case BranchKind::AllPass1:
-        case BranchKind::AmpSeries:
-        case BranchKind::AmpShunt:
-            walk.Capacitor(k, b.Value1);
-            walk.Inductor(k, b.Value2);
             break;
         // A second-order section holds two capacitors and two inductors, its shunt
         // inductor being L2 whatever the coil takes from it.
