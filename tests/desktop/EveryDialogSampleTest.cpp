@@ -324,7 +324,7 @@ protected:
         }
         // A message after another window or a value box the press opened may be theirs.
         if (ui.Messages().size() != messagesBefore && lastPressAlone_ &&
-            HoldsPromise(d, *act, ui.Messages().back().text, 0)) {
+            HoldsPromise(d, *act, RefusalOfPress(messagesBefore), 0)) {
             return IdOk;
         }
         // The searches a window offers beside its Calc, each pressed once on what it shows.
@@ -346,6 +346,10 @@ protected:
         return IdCancel;
     }
 
+    // The refusal the cursor belongs to: a dialog that finds several rules broken shows each
+    // in turn and leaves the cursor in the first one's field.
+    std::string RefusalOfPress(std::size_t messagesBefore) const { return ui.Messages()[messagesBefore].text; }
+
     // One press with `value` in `field`: accepted (the dialog closed with OK), or the
     // refusal it showed (empty where a calculator showed nothing: it built).
     struct Trial {
@@ -365,7 +369,7 @@ protected:
         t.accepted = d.result() == QDialog::Accepted;
         t.alone = lastPressAlone_;
         t.refused = !t.accepted && ui.Messages().size() != before;
-        t.refusal = t.refused ? ui.Messages().back().text : std::string();
+        t.refusal = t.refused ? RefusalOfPress(before) : std::string();
         t.focused = qobject_cast<QLineEdit*>(d.focusWidget());
         return t;
     }
