@@ -10,6 +10,10 @@
 
 namespace corvane {
 
+// Closes the message of a kept design that still misses the asked response, so that it
+// does not read as a refusal.
+inline constexpr const char* KeptNearestSentence = " The design is kept as the nearest this construction comes.";
+
 template <class Miss> struct TuningSteps {
   std::function<Miss()> measure; // the built network against the asked response
   std::function<double(const Miss &)>

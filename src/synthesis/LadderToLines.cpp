@@ -486,7 +486,7 @@ bool KeepNearerInverterStubs(const SPECDAT& spec)
         return false;
     }
     if (const std::string text = HighpassMissText(*kept); !text.empty()) {
-        ShowSystemMessage(FormatText(InverterStubsMissMessage, text.c_str()));
+        ShowSystemMessage(FormatText(InverterStubsMissMessage, text.c_str()) + KeptNearestSentence);
     }
     return true;
 }

@@ -436,7 +436,7 @@ bool KeepNearerZeroTuning(const SPECDAT& spec)
     const MissLimits limits;
     const MissLimits told{Over * limits.edge, Over * limits.rippleDb, Over * limits.skirtDb};
     if (const std::string text = MissDescription(*kept, told); !text.empty()) {
-        ShowSystemMessage(FormatText(ZeroCouplingsMissMessage, text.c_str()));
+        ShowSystemMessage(FormatText(ZeroCouplingsMissMessage, text.c_str()) + KeptNearestSentence);
     }
     return true;
 }

@@ -835,13 +835,14 @@ bool Verdict(const NotchAim& aim, const ResonatorPlan& plan)
     // One measure of the kept notch serves its message and its verdict.
     const std::optional<ResponseMiss> measured =
         aim.judged ? std::optional<ResponseMiss>(MeasureResponseMiss(aim.asked)) : std::nullopt;
+    const bool kept = !measured || std::isfinite(Misfit(*measured)) || HoldsCentre(aim);
     const std::string miss = measured ? MissMessage(*measured) : std::string();
-    const std::string way = miss.empty() ? std::string() : WhichWayWouldMeet();
+    const std::string way = miss.empty() ? std::string() : WhichWayWouldMeet() + (kept ? KeptNearestSentence : "");
     const std::string untapped = UntappedText(plan);
     if (!miss.empty() || !untapped.empty()) {
         ShowSystemMessage(miss + way + (miss.empty() || untapped.empty() ? "" : "\n") + untapped);
     }
-    return !measured || std::isfinite(Misfit(*measured)) || HoldsCentre(aim);
+    return kept;
 }
 
 // The asked band-stop is infinitely deep at its centre; a kept notch holds the floor

@@ -290,7 +290,8 @@ int TellWhatIsKept(const SPECDAT& s, const AskedResponse& asked, const std::opti
         return 1;
     }
     if (Misfit(*kept, judged) > 1.0) {
-        ShowSystemMessage(FormatText(missMessage, construction, MissDescription(*kept, judged).c_str()));
+        ShowSystemMessage(FormatText(missMessage, construction, MissDescription(*kept, judged).c_str()) +
+                          KeptNearestSentence);
     }
     return 0;
 }

@@ -79,12 +79,17 @@ Target ForcedByDialog()
     }
 }
 
-void EndMatchCapacitive(CIRCUIT* c, SPECDAT* spec)
+// Capacitive matches at both ends, the first end (branch 1's) to `frontLevel` times the
+// system impedance: the equalising that follows moves that end's level.
+void EndMatchCapacitive(CIRCUIT* c, SPECDAT* spec, double frontLevel)
 {
-    int side = 0;
-    do {
+    const double zsys = spec->SystemImpedance;
+    spec->SystemImpedance = zsys * frontLevel;
+    int side = ComputeEndMatch(0, MatchChoice::ShuntCap, c, spec);
+    spec->SystemImpedance = zsys;
+    while (side != -1) {
         side = ComputeEndMatch(side, MatchChoice::ShuntCap, c, spec);
-    } while (side != -1);
+    }
 }
 
 // Series resonator capacitors into halves around the coupling, then tees to pis.
@@ -141,16 +146,17 @@ bool EqualiseCapacitors(CIRCUIT* c, double& ratio)
     }
 }
 
-// Each pass: ladder, capacitive end match, pi sections, equal capacitors. Returns 0
-// with the circuit complete, 1 after a message.
-int BuildTubularPass(int couplingType, const Target& target)
+// Each pass: ladder, capacitive end match (the first end at `frontLevel`, see
+// EndMatchCapacitive), pi sections, equal capacitors. Returns 0 with the circuit
+// complete, 1 after a message.
+int BuildTubularPass(int couplingType, const Target& target, double frontLevel = 1.0)
 {
     CIRCUIT* c = CircuitBlock;
     SPECDAT* spec = SpecBlock;
     if (NarrowbandCouplingTransform(couplingType) != 0) {
         return 1;
     }
-    EndMatchCapacitive(c, spec);
+    EndMatchCapacitive(c, spec, frontLevel);
     RearrangeIntoPis(c);
     if (target.kind != Forced::Capacitance) {
         return 0;
@@ -632,9 +638,13 @@ int BuildTubularElements(int couplingType, Target& target)
     case Forced::None:
         break;
     }
+    // Each Norton section of the equalising scales the part in front of it, the first
+    // end's termination with it: an unsymmetric ladder ends there off the system
+    // impedance, so the next pass matches that end from where it lands on it.
+    double frontLevel = 1.0;
     bool final = false;
     for (int pass = 0; pass < MaxImpedancePasses; ++pass) {
-        if (BuildTubularPass(couplingType, target) != 0) {
+        if (BuildTubularPass(couplingType, target, frontLevel) != 0) {
             return 1;
         }
         if (target.kind == Forced::Impedance || target.kind == Forced::None || final) {
@@ -651,7 +661,13 @@ int BuildTubularElements(int couplingType, Target& target)
             return 1;
         }
         zint *= r;
-        final = std::fabs(r - 1.0) / r < 1e-5;
+        const double landed = c->Termination[2].real() / spec->SystemImpedance;
+        if (!(landed > 0.0) || !std::isfinite(landed)) {
+            ShowSystemMessage(DesignFailMessage);
+            return 1;
+        }
+        frontLevel /= landed;
+        final = std::fabs(r - 1.0) / r < 1e-5 && std::fabs(landed - 1.0) < 1e-6;
     }
     ShowSystemMessage(DesignFailMessage);
     return 1;

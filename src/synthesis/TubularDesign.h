@@ -31,6 +31,8 @@ inline constexpr const char* TooManyTubularBranchesMessage = "Tubular designs ho
 inline constexpr int MaxCoaxialTubularOrder = (MaxTubularBranches + 1) / 4;
 inline constexpr const char* CoaxialTubularOrderMessage = "Order of a coaxial tubular must be from 2 to 7!";
 static_assert(MaxCoaxialTubularOrder == 7);
+// The LC tubular's couplings too take 2 poles or more; its branches have no frame's slots.
+inline constexpr const char* LcTubularOrderMessage = "Order of an LC tubular must be from 2 to 23!";
 inline constexpr const char* SlugGeometryMessage = "Slug Diameter must be above 0 and below the Inner Diameter!";
 inline constexpr const char* OutOfRangeMessage = "Out of Range, Use different slug diameter";
 inline constexpr const char* RodOutOfRangeMessage = "Out of Range, Use different rod diameter";

@@ -200,6 +200,38 @@ TEST_F(EqualiserDialogTest, EqualizerAloneGivesFiftyOneZeroPointsAndManualMode)
     });
 }
 
+// The equaliser alone builds any kind of amplitude section: the kind chosen stays
+// through Calc and is the branch Finished writes.
+TEST_F(EqualiserDialogTest, EqualizerAloneKeepsTheAmplitudeSectionKindChosen)
+{
+    SpecBlock->DesignType = AmplitudeEqualizerType;
+    struct Kind {
+        int32_t item;
+        int32_t branch;
+    };
+    for (const Kind kind : {Kind{EqAmpKind::Series, BranchKind::AmpSeries}, Kind{EqAmpKind::Shunt, BranchKind::AmpShunt},
+                            Kind{EqAmpKind::Constant, BranchKind::AmpCombo}}) {
+        SCOPED_TRACE(kind.item);
+        EXPECT_EQ(Run([&](TEQ_DES& eq) {
+                      LoadFlat(eq);
+                      auto* combo = eq.findChild<QComboBox*>("Edit4");
+                      combo->setCurrentIndex(kind.item);
+                      Type(eq, "Edit6", "150");
+                      Type(eq, "Edit7", "3");
+                      Type(eq, "Edit8", "20");
+                      Click(eq, "Calc");
+                      ASSERT_TRUE(eq.IsCalculated()) << ui.LastMessage();
+                      EXPECT_EQ(combo->currentIndex(), kind.item);
+                      EXPECT_EQ(eq.Design().SectionKind[1], kind.item);
+                      eq.findChild<QRadioButton*>("OutPutItem1")->setChecked(true);
+                      Click(eq, "Finished");
+                  }),
+                  IdOk);
+        ASSERT_EQ(CircuitBlock->BranchCount, 1);
+        EXPECT_EQ(CircuitBlock->Branch[1].Kind, kind.branch);
+    }
+}
+
 TEST_F(EqualiserDialogTest, DeleteWithoutSelectionRemovesSectionOne)
 {
     SpecBlock->DesignType = AmplitudeEqualizerType;

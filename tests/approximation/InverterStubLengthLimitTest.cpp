@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "approximation/forms/LowHighpassSpecDialog.h"
+#include "design/DefaultDesign.h"
+#include "prototype/AutoSelect.h"
+#include "synthesis/KeepTheBetter.h"
 #include "prototype/ProtoChoice.h"
 #include "support/BuildableJudge.h"
 #include "support/DesignSetup.h"
@@ -146,6 +149,40 @@ TEST_F(InverterStubLengthLimit, TheNamedLengthIsTheOneEdgeOfTheLengthsThatBuild)
         EXPECT_EQ(AtMost(beyond.message), limit) << beyond.message;
         const double between = 0.5 * (farthest + *limit);
         EXPECT_FALSE(Calc(spec, between).kept) << between;
+    }
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A Calc either refuses (the dialog stays open, nothing kept) or keeps its design; a
+// kept design that misses the asked response says that it is kept, so that its notice
+// does not read as a refusal. The built-in design with a parallel first element, at 42
+// and 45 degrees: kept and told its miss.
+TEST_F(InverterStubLengthLimit, AKeptDesignThatMissesSaysItIsKept)
+{
+    for (const char* degrees : {"42", "45"}) {
+        SCOPED_TRACE(degrees);
+        LoadDefaultDesign();
+        TakeDesignType(*SpecBlock, 26);
+        ui.ClearMessages();
+        bool accepted = false;
+        ui.OnDialog("LCLH_Spec", [&](QDialog& d) {
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+            d.findChild<QLineEdit*>("HIZ")->setText(degrees);
+            d.findChild<QPushButton*>("Calc")->click();
+            accepted = d.result() == QDialog::Accepted;
+            return accepted ? IdOk : IdCancel;
+        });
+        RunLCLHSpec(nullptr);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        const std::string said = ui.LastMessage();
+        EXPECT_TRUE(accepted) << said;
+        EXPECT_EQ(said.rfind("The tuned stubs with inverters miss the asked response: ", 0), 0u) << said;
+        EXPECT_NE(said.find(KeptNearestSentence), std::string::npos) << said;
     }
 }
 

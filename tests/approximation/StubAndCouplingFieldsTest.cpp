@@ -1,6 +1,6 @@
 // The fields of the low/high-pass and narrow-band dialogs refuse, with the field's own
 // message, what the chosen construction can never build: a single termination for
-// stubs with inverters, fewer than two poles for coupled resonators. The refusal takes
+// stubs with inverters, fewer than two poles for coupled resonators and the LC tubular. The refusal takes
 // the focus to the field with its text selected, the dialog stays open and the design
 // stays as it was; the other constructions of the same dialog still take the value.
 
@@ -134,19 +134,22 @@ TEST_F(StubAndCouplingFields, CoupledResonatorsRefuseASinglePole)
     }
 }
 
-// The tubular band-pass of the same dialog reads a single pole as a number like any
-// other: no coupled-resonator message for it.
-TEST_F(StubAndCouplingFields, TubularBandpassReadsASinglePole)
+// The LC tubular couples its resonators too: a single pole is refused at the order,
+// naming the orders it builds in its own words (not the coupled resonators').
+TEST_F(StubAndCouplingFields, LcTubularRefusesASinglePoleAtTheOrder)
 {
     SpecBlock->DesignType = 17;
-    ui.OnDialog("NBB_Spec", [](QDialog& d) {
-        Edit(d, "N")->setText("1");
-        EXPECT_EQ(ReadNbbInputs(static_cast<TNBB_Spec&>(d)), 0);
-        return IdCancel;
-    });
-    RunNBBSpec(nullptr);
-    EXPECT_EQ(SpecBlock->Order, 1);
-    EXPECT_NE(ui.LastMessage(), CoupledOrderMessage);
+    SpecBlock->InternalImpedance = 5.0;
+    const auto spec = Bytes(*SpecBlock);
+    const auto circuit = Bytes(*CircuitBlock);
+    const Refusal r = CalcWith("NBB_Spec", [] { return RunNBBSpec(nullptr); }, "N", "1");
+    EXPECT_EQ(r.message, "Order of an LC tubular must be from 2 to 23!");
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(r.focused);
+    EXPECT_TRUE(r.selected);
+    EXPECT_FALSE(r.closed);
+    EXPECT_EQ(Bytes(*SpecBlock), spec);
+    EXPECT_EQ(Bytes(*CircuitBlock), circuit);
 }
 
 } // namespace

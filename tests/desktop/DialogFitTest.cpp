@@ -5,9 +5,13 @@
 // design types that share it, the media and element kinds). Opened as the program opens
 // it, every field shows its whole number in every display unit.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -236,6 +240,47 @@ TEST_F(DialogFitTest, EveryFieldShowsItsWholeNumberInEveryUnit)
             c.setup();
             const std::unique_ptr<QDialog> dialog = c.open();
             EXPECT_TRUE(TextsShownWholeOnScreen(*dialog));
+        }
+}
+
+// Every caption, button and group title of the dialog as the program opens it.
+std::vector<QString> CaptionsOnScreen(QDialog& dialog)
+{
+    std::vector<QString> captions;
+    QTimer::singleShot(0, &dialog, [&dialog, &captions] {
+        captions.push_back(dialog.windowTitle());
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            captions.push_back(label->text());
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            captions.push_back(button->text());
+        for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
+            captions.push_back(group->title());
+        dialog.reject();
+    });
+    QtUi().RunModal(dialog);
+    return captions;
+}
+
+// A unit in a caption reads "(Hz)", "(KHz)", "(mil)": in every unit the display units
+// dialog offers, no caption holds a parenthesis padded on the inside or an empty one.
+TEST_F(DialogFitTest, EveryCaptionNamesItsUnitInPlainParentheses)
+{
+    using Units = std::initializer_list<std::string_view>;
+    const Units unitSets[] = {{"Rad", "mOhm", "F", "H", "in", "sec"},
+                              {"Hz", "Ohm", "mF", "mH", "mil", "msec"},
+                              {"KHz", "KOhm", "uF", "uH", "mm", "uSec"},
+                              {"MHz", "MOhm", "pF", "nH", "cm", "nSec"},
+                              {"GHz", "Ohm", "pF", "nH", "m", "nSec"}};
+    static const QRegularExpression padded(R"(\(\s|\s\)|\(\))");
+    for (const DialogCase& c : EveryDialog())
+        for (const Units& units : unitSets) {
+            SCOPED_TRACE(c.name + " in " + std::string(*units.begin()) + ", " + std::string(*(units.end() - 2)));
+            LoadDefaultDesign();
+            SetDisplayUnits(units);
+            c.setup();
+            const std::unique_ptr<QDialog> dialog = c.open();
+            for (const QString& caption : CaptionsOnScreen(*dialog))
+                EXPECT_FALSE(caption.contains(padded)) << '"' << caption.toStdString() << '"';
         }
 }
 

@@ -13,6 +13,7 @@
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
 #include "support/PressTime.h"
+#include "synthesis/KeepTheBetter.h"
 
 namespace corvane {
 namespace {
@@ -47,7 +48,11 @@ protected:
         if (r.notices.size() != 1) {
             return {};
         }
-        const std::string& text = r.notices.front();
+        // The way is the last thing said of what the kept notch misses.
+        std::string text = r.notices.front();
+        if (const std::size_t kept = text.rfind(KeptNearestSentence); kept != std::string::npos) {
+            text.erase(kept);
+        }
         if (std::regex_search(text, m, std::regex("! A narrower band would meet it: Bandwidth \\(MHz\\) " + Number + "\\.$"))) {
             return {"BW", std::stod(m[1].str())};
         }

@@ -14,18 +14,34 @@ struct KnownUnit {
     double value;
 };
 
-constexpr std::array<KnownUnit, 12> KnownUnits{{
+// Every unit the display units dialog offers, as it stores them.
+constexpr std::array<KnownUnit, 27> KnownUnits{{
+    {"Rad", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 0.15915494307111402},
     {"Hz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1.0},
     {"KHz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1e3},
     {"MHz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1e6},
     {"GHz", &DIMSET::FrequencyFactor, &DIMSET::FrequencyUnit, 1e9},
     {"Ohm", &DIMSET::ImpedanceFactor, &DIMSET::ImpedanceUnit, 1.0},
     {"Ohms", &DIMSET::ImpedanceFactor, &DIMSET::ImpedanceUnit, 1.0},
+    {"mOhm", &DIMSET::ImpedanceFactor, &DIMSET::ImpedanceUnit, 1e-3},
+    {"KOhm", &DIMSET::ImpedanceFactor, &DIMSET::ImpedanceUnit, 1e3},
+    {"MOhm", &DIMSET::ImpedanceFactor, &DIMSET::ImpedanceUnit, 1e6},
+    {"F", &DIMSET::CapacitanceFactor, &DIMSET::CapacitanceUnit, 1.0},
+    {"mF", &DIMSET::CapacitanceFactor, &DIMSET::CapacitanceUnit, 1e3},
+    {"uF", &DIMSET::CapacitanceFactor, &DIMSET::CapacitanceUnit, 1e6},
     {"pF", &DIMSET::CapacitanceFactor, &DIMSET::CapacitanceUnit, 1e12},
+    {"H", &DIMSET::InductanceFactor, &DIMSET::InductanceUnit, 1.0},
+    {"mH", &DIMSET::InductanceFactor, &DIMSET::InductanceUnit, 1e3},
+    {"uH", &DIMSET::InductanceFactor, &DIMSET::InductanceUnit, 1e6},
     {"nH", &DIMSET::InductanceFactor, &DIMSET::InductanceUnit, 1e9},
     {"in", &DIMSET::LengthFactor, &DIMSET::LengthUnit, 1.0},
     {"mil", &DIMSET::LengthFactor, &DIMSET::LengthUnit, 1000.0},
     {"mm", &DIMSET::LengthFactor, &DIMSET::LengthUnit, 25.4},
+    {"cm", &DIMSET::LengthFactor, &DIMSET::LengthUnit, 2.54},
+    {"m", &DIMSET::LengthFactor, &DIMSET::LengthUnit, 0.0254},
+    {"sec", &DIMSET::TimeFactor, &DIMSET::TimeUnit, 1.0},
+    {"msec", &DIMSET::TimeFactor, &DIMSET::TimeUnit, 1e3},
+    {"uSec", &DIMSET::TimeFactor, &DIMSET::TimeUnit, 1e6},
     {"nSec", &DIMSET::TimeFactor, &DIMSET::TimeUnit, 1e9},
 }};
 

@@ -171,9 +171,9 @@ void TEQ_DES::ShowFields()
     const double ff = DimBlock->FrequencyFactor;
     const double tf = DimBlock->TimeFactor;
     const std::string fUnit = FrequencyUnit();
-    ui_->Panel1->setText(Text(FormatText(" Start Frequency (%3s):", fUnit.c_str())));
+    ui_->Panel1->setText(Text(FormatText(" Start Frequency (%s):", fUnit.c_str())));
     ui_->Edit1->setText(FieldValue("%10s", design_.BandStart, ff, 5));
-    ui_->Panel2->setText(Text(FormatText(" Stop Frequency (%3s):", fUnit.c_str())));
+    ui_->Panel2->setText(Text(FormatText(" Stop Frequency (%s):", fUnit.c_str())));
     ui_->Edit2->setText(FieldValue("%10s", design_.BandStop, ff, 5));
     ui_->Panel3->setText(Text(FormatText(" Impedance (%s):", FieldText(DimBlock->ImpedanceUnit).c_str())));
     ui_->Edit3->setText(FieldValue("%10s", design_.SystemImpedance, DimBlock->ImpedanceFactor, 5));
@@ -220,7 +220,9 @@ void TEQ_DES::ShowFields()
 bool TEQ_DES::ReadFields(bool report)
 {
     dataSource_ = CheckedIndex(*ui_->RadioGroup1, "RadioGroup1", 3);
-    if (dataSource_ == 2) {
+    // Flat data leaves the delay designer nothing to design automatically; any amplitude
+    // section builds alone, so its kind stays the user's.
+    if (dataSource_ == 2 && design_.DesignType == DelayEqualizerType) {
         const QSignalBlocker blockCombo(ui_->Edit4);
         ui_->Edit4->setCurrentIndex(1);
     }

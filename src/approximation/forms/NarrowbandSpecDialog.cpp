@@ -181,6 +181,11 @@ int ReadNbbInputs(TNBB_Spec& dialog)
         fields.lowestOrder = 2;
         fields.orderMessage = CoupledOrderMessage;
     }
+    // The LC tubular couples its resonators as the coupled types do.
+    if (spec.DesignType == LcTubular) {
+        fields.lowestOrder = 2;
+        fields.orderMessage = LcTubularOrderMessage;
+    }
     // Beyond this the tube window's frame has no slots for the branches.
     if (spec.DesignType == CoaxialTubular) {
         fields.lowestOrder = 2;
