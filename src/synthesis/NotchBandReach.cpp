@@ -353,10 +353,11 @@ std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, co
 // band at all rather than another one.
 class KeptSearchBudget {
 public:
-    // False, and spent from then on, once the bands or the time are used up.
+    // False, and spent from then on, once the bands or the time are used up: a trial is
+    // begun only where its whole share ends within the press.
     bool Spend()
     {
-        if (!spent_ && (bands_ == 0 || !PressTimeLeft())) {
+        if (!spent_ && (bands_ == 0 || !PressTimeLeft(longest_))) {
             spent_ = true;
         }
         if (spent_) {
@@ -367,10 +368,16 @@ public:
     }
     // Spent, or the last band tried was cut short by the press's time.
     bool Spent() const { return spent_ || !PressTimeLeft(); }
+    // A band tried took `seconds` of processor time.
+    void Took(double seconds) { longest_ = hybrid_ ? std::max(longest_, seconds) : 0.0; }
 
 private:
     static constexpr int MostBands = 8;
     int bands_ = MostBands;
+    // The hybrid's bands are each begun only where they end within the press as the
+    // longest so far did (a whole design each, its tuning seconds at a high order).
+    bool hybrid_ = SpecBlock->DesignType == HybridNotchType;
+    double longest_ = 0.0;
     bool spent_ = false;
 };
 
@@ -394,7 +401,13 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
     };
     const double allowedHz = WidestAllowedHz(kept.Spec());
     const auto holds = [&](double hz) {
-        return hz < belowHz && hz <= allowedHz && budget.Spend() && KeptHoldsAt(kept, hz);
+        if (!(hz < belowHz && hz <= allowedHz) || !budget.Spend()) {
+            return false;
+        }
+        const double start = ThreadProcessorSeconds();
+        const bool held = KeptHoldsAt(kept, hz);
+        budget.Took(ThreadProcessorSeconds() - start);
+        return held;
     };
     // The kept notch, tuned, has held up to about three quarters of the untuned start's
     // band: tried there first, then out or in at fixed shares of the start.
