@@ -260,7 +260,9 @@ void NortonIntoNeighbours(int pos, double k, CIRCUIT* circuit)
     const bool inPlace = pos >= 2 && pos + 1 <= n && n + 2 <= MaxBranches && k > 0.0 && k != 1.0 &&
                          circuit->Branch[pos].Series == 1 &&
                          (circuit->Branch[pos].Kind == BranchKind::C || circuit->Branch[pos].Kind == BranchKind::L) &&
-                         circuit->Branch[pos - 1].Series == 0 && circuit->Branch[pos + 1].Series == 0;
+                         circuit->Branch[pos - 1].Series == 0 && circuit->Branch[pos + 1].Series == 0 &&
+                         circuit->Branch[pos - 1].Kind != BranchKind::CrossCoupling &&
+                         circuit->Branch[pos + 1].Kind != BranchKind::CrossCoupling;
     if (!inPlace) {
         NortonIntoNeighboursStepwise(pos, k, circuit);
         return;
@@ -279,7 +281,11 @@ void NortonIntoNeighbours(int pos, double k, CIRCUIT* circuit)
     circuit->Branch[pos - 1] = front;
     circuit->Branch[pos].Value1 = values.middle;
     circuit->Branch[pos + 1] = back;
-    RenumberNodes(circuit);
+    // Every branch keeps its place and its series flag, so its nodes too.
+    circuit->Branch[pos - 1].Node1 = middle.Node1;
+    circuit->Branch[pos - 1].Node2 = 0;
+    circuit->Branch[pos + 1].Node1 = middle.Node2;
+    circuit->Branch[pos + 1].Node2 = 0;
 }
 
 void InsertInverter(int pos, char type, double value, CIRCUIT* circuit)

@@ -18,7 +18,8 @@ void NortonTransform(int pos, double k, CIRCUIT* circuit);
 // NortonTransform of series branch pos, its outer parts made capacitors (an inductor's
 // by ConvertReactance) and combined into the shunt branches either side
 // (CombineBranches): the branch count is kept. Done in place, without moving a branch,
-// where each step would go through; else by those steps, with their messages.
+// where each step would go through (the nodes numbered as RenumberNodes numbers them);
+// else by those steps, with their messages.
 void NortonIntoNeighbours(int pos, double k, CIRCUIT* circuit);
 // Inserts an impedance inverter behind branch pos ('C' capacitive, any other letter
 // inductive) and absorbs its outer arms into the neighbours.
