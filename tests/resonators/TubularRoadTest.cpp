@@ -30,7 +30,6 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
-#include "support/PressTime.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -38,7 +37,6 @@ namespace {
 
 using testing::DesignStateTest;
 using testing::MeasureBand;
-using testing::OptimisedBuild;
 
 QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
 int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
@@ -300,20 +298,59 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
 
 // A band too wide for the couplings is refused at the band in the dialog that has it,
 // before the tube window opens: that window has no band to put the cursor in. The
-// window's own Calc binds first where it asks a narrower band than the couplings.
+// window's own Calc binds first where it asks a narrower band than the couplings. The
+// band named is the one that builds: typed back the window opens and its Calc
+// dimensions the design; 1 % wider is refused naming the same band, in every build (the
+// instrumented one named the couplings' 1399 MHz where its press ran out, the
+// optimised one the window's 582.6).
 TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
 {
-    bool tubeOpened = false;
-    ui.OnDialog("TubeDimens", [&tubeOpened](QDialog& d) {
-        tubeOpened = true;
-        d.findChild<QPushButton*>("Close")->click();
-        return Outcome(d);
-    });
-    std::string focused;
-    EXPECT_NE(CalcCoaxialTubular("5", "3000", focused), IdOk);
-    EXPECT_FALSE(tubeOpened);
-    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth ", 0), 0u) << ui.LastMessage();
-    EXPECT_EQ(focused, "BW");
+    static const QRegularExpression named(R"(Bandwidth (?:\(MHz\) )?must be (?:at most )?([0-9]+(?:\.[0-9]+)?))");
+    struct Press {
+        int outcome = IdCancel;
+        bool tubeOpened = false;
+        bool tubeSolved = false;
+        std::string focused;
+        std::string last;
+        double Named() const
+        {
+            const auto m = named.match(QString::fromStdString(last));
+            return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+        }
+    };
+    // Each press opens the window on the frame it proposes, as the first did.
+    const char letter = SpecBlock->RealisationLetter;
+    const auto calc = [this, letter](const std::string& bw) {
+        Press press;
+        ui.ClearMessages();
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+        SpecBlock->RealisationLetter = letter;
+        ui.OnDialog("TubeDimens", [&press](QDialog& d) {
+            press.tubeOpened = true;
+            d.findChild<QPushButton*>("Calc")->click();
+            press.tubeSolved = static_cast<TTubeDimens&>(d).Solved();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+        press.outcome = CalcCoaxialTubular("5", bw.c_str(), press.focused);
+        press.last = ui.LastMessage();
+        return press;
+    };
+    const Press refused = calc("3000");
+    EXPECT_NE(refused.outcome, IdOk);
+    EXPECT_FALSE(refused.tubeOpened);
+    EXPECT_EQ(refused.focused, "BW");
+    const double limit = refused.Named();
+    ASSERT_TRUE(std::isfinite(limit)) << refused.last;
+    const Press back = calc(FormatText("%.9g", limit));
+    EXPECT_EQ(back.outcome, IdOk) << limit << ": " << back.last;
+    EXPECT_TRUE(back.tubeSolved) << back.last;
+    const Press past = calc(FormatText("%.9g", limit * 1.01));
+    EXPECT_NE(past.outcome, IdOk);
+    EXPECT_FALSE(past.tubeOpened);
+    EXPECT_EQ(past.focused, "BW");
+    EXPECT_EQ(past.Named(), limit) << past.last;
 }
 
 // The tube window opens every design at an internal impedance of a tenth of the system
@@ -426,11 +463,6 @@ TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeIt
             return press;
         };
         const Press refused = calc(row.field == std::string("BW") ? row.bw : row.ratio);
-        // Each trial of the search is a whole tube Calc: in the instrumented build the
-        // press may run out before a value is found, and the window then speaks.
-        if (!OptimisedBuild && refused.tubeOpened) {
-            continue;
-        }
         EXPECT_NE(refused.outcome, IdOk);
         EXPECT_FALSE(refused.tubeOpened);
         ASSERT_EQ(refused.messages.size(), 1u) << ::testing::PrintToString(refused.messages);
@@ -444,9 +476,6 @@ TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeIt
         const double typed = std::stod(row.field == std::string("BW") ? row.bw : row.ratio);
         const double beyond = limit * (typed > limit ? 1.01 : 1.0 / 1.01);
         const Press past = calc(FormatText("%.9g", beyond));
-        if (!OptimisedBuild && past.tubeOpened) {
-            continue;
-        }
         EXPECT_NE(past.outcome, IdOk) << beyond;
         EXPECT_FALSE(past.tubeOpened) << beyond;
         EXPECT_EQ(past.Named(), limit) << ::testing::PrintToString(past.messages);
