@@ -141,9 +141,8 @@ void InsertBranch(int pos, BranchRecord rec, CIRCUIT* circuit)
     if (pos < 0 || pos > n) {
         return;
     }
-    for (int k = n; k > pos; --k) {
-        circuit->Branch[k + 1] = circuit->Branch[k];
-    }
+    // One move of the records behind pos: circuit edits run inside the tubular searches.
+    std::copy_backward(circuit->Branch + pos + 1, circuit->Branch + n + 1, circuit->Branch + n + 2);
     circuit->Branch[pos + 1] = rec;
     circuit->BranchCount = n + 1;
     RenumberNodes(circuit);
@@ -155,9 +154,7 @@ void DeleteBranch(int pos, CIRCUIT* circuit)
     if (!IsBranch(pos, circuit)) {
         return;
     }
-    for (int k = pos; k < n; ++k) {
-        circuit->Branch[k] = circuit->Branch[k + 1];
-    }
+    std::copy(circuit->Branch + pos + 1, circuit->Branch + n + 1, circuit->Branch + pos);
     circuit->BranchCount = n - 1;
     RenumberNodes(circuit);
 }

@@ -221,6 +221,73 @@ void NortonTransform(int pos, double k, CIRCUIT* circuit)
     RenumberNodes(circuit);
 }
 
+namespace {
+
+// The steps of NortonIntoNeighbours one by one, as any caller would take them.
+void NortonIntoNeighboursStepwise(int pos, double k, CIRCUIT* circuit)
+{
+    const bool inductor = circuit->Branch[pos].Kind == BranchKind::L;
+    NortonTransform(pos, k, circuit);
+    if (inductor) {
+        ConvertReactance(pos, circuit);
+    }
+    CombineBranches(pos, pos - 1, circuit);
+    if (inductor) {
+        ConvertReactance(pos + 1, circuit);
+    }
+    CombineBranches(pos + 1, pos + 2, circuit);
+}
+
+// The outer part of a Norton section as the shunt capacitor it is combined as.
+BranchRecord OuterCapacitor(const BranchRecord& middle, double value, double w0)
+{
+    BranchRecord outer = WithSeries(middle, 0);
+    outer.Value1 = value;
+    if (middle.Kind == BranchKind::L) {
+        outer.Kind = BranchKind::C;
+        outer.Value1 = -1.0 / (w0 * w0 * value);
+    }
+    return outer;
+}
+
+} // namespace
+
+void NortonIntoNeighbours(int pos, double k, CIRCUIT* circuit)
+{
+    // In place only where every step goes through: a series C or L between two shunt
+    // branches, room for the two outer parts, a ratio NortonTransform takes.
+    const int n = circuit->BranchCount;
+    const bool inPlace = pos >= 2 && pos + 1 <= n && n + 2 <= MaxBranches && k > 0.0 && k != 1.0 &&
+                         circuit->Branch[pos].Series == 1 &&
+                         (circuit->Branch[pos].Kind == BranchKind::C || circuit->Branch[pos].Kind == BranchKind::L) &&
+                         circuit->Branch[pos - 1].Series == 0 && circuit->Branch[pos + 1].Series == 0 &&
+                         circuit->Branch[pos - 1].Kind != BranchKind::CrossCoupling &&
+                         circuit->Branch[pos + 1].Kind != BranchKind::CrossCoupling;
+    if (!inPlace) {
+        NortonIntoNeighboursStepwise(pos, k, circuit);
+        return;
+    }
+    const BranchRecord middle = circuit->Branch[pos];
+    const double root = std::sqrt(k);
+    const NortonValues values = middle.Kind == BranchKind::C ? NortonOfCapacitance(middle.Value1, root, true)
+                                                             : NortonOfImpedance(middle.Value1, root, true);
+    // The front part lies behind the scaled range, as NortonTransform inserts it.
+    ScaleImpedance(1, pos - 1, k, circuit, ScaledSides{true, true});
+    const double w0 = TwoPi * circuit->RefFrequency;
+    BranchRecord front = OuterCapacitor(middle, values.front, w0);
+    BranchRecord back = OuterCapacitor(middle, values.back, w0);
+    front.Value1 += circuit->Branch[pos - 1].Value1;
+    back.Value1 += circuit->Branch[pos + 1].Value1;
+    circuit->Branch[pos - 1] = front;
+    circuit->Branch[pos].Value1 = values.middle;
+    circuit->Branch[pos + 1] = back;
+    // Every branch keeps its place and its series flag, so its nodes too.
+    circuit->Branch[pos - 1].Node1 = middle.Node1;
+    circuit->Branch[pos - 1].Node2 = 0;
+    circuit->Branch[pos + 1].Node1 = middle.Node2;
+    circuit->Branch[pos + 1].Node2 = 0;
+}
+
 void InsertInverter(int pos, char type, double value, CIRCUIT* circuit)
 {
     const bool capacitive = type == 'C';

@@ -125,17 +125,8 @@ bool EqualiseCapacitors(CIRCUIT* c, double& ratio)
                 continue;
             }
             r = std::sqrt(r);
-            if (c->Branch[i].Kind == BranchKind::C) {
-                NortonTransform(i, r, c);
-                CombineBranches(i, i - 1, c);
-                CombineBranches(i + 1, i + 2, c);
-                ratio = r;
-            } else if (c->Branch[i].Kind == BranchKind::L) {
-                NortonTransform(i, r, c);
-                ConvertReactance(i, c);
-                CombineBranches(i, i - 1, c);
-                ConvertReactance(i + 1, c);
-                CombineBranches(i + 1, i + 2, c);
+            if (c->Branch[i].Kind == BranchKind::C || c->Branch[i].Kind == BranchKind::L) {
+                NortonIntoNeighbours(i, r, c);
                 ratio = r;
             }
         }

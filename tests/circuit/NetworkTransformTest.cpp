@@ -1,12 +1,17 @@
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
 
 #include "circuit/BranchEdit.h"
+#include "circuit/BranchTransforms.h"
 #include "circuit/NetworkTransforms.h"
+#include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/LadderCascade.h"
+#include "support/SeededDraw.h"
 
 namespace corvane::testing {
 namespace {
@@ -177,6 +182,74 @@ TEST_F(NetworkTransformTest, NortonKeepsTheResponse)
         }
     }
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+// Absorbing a Norton section into its neighbours in place is the same circuit, bit for
+// bit, as the transform and the combinations one by one (with the same messages where a
+// step does not go through): seeded ladders of shunt capacitors (now and then an
+// inductor or a transformer in front) around series capacitors and inductors, values
+// of either sign, ratios about 1, exactly 1, and 0.
+TEST_F(NetworkTransformTest, NortonIntoNeighboursIsTheStepsOneByOne)
+{
+    SeededDraw draw(7311);
+    const auto value = [&draw](double low, double high) {
+        return (draw.Chance(0.1) ? -1.0 : 1.0) * draw.LogUniform(low, high);
+    };
+    int quiet = 0;
+    for (int sample = 0; sample < 400; ++sample) {
+        CIRCUIT& circuit = c();
+        circuit.BranchCount = 0;
+        const int sections = draw.Whole(2, 8);
+        for (int s = 0; s < sections; ++s) {
+            const int shunt = draw.Chance(0.05) ? L : (draw.Chance(0.03) ? Xformer : C);
+            circuit.Branch[++circuit.BranchCount] = MakeBranch(shunt, 0, shunt == C ? value(1e-14, 1e-9) : value(1e-10, 1e-7));
+            const int series = draw.Chance(0.5) ? C : L;
+            const int flag = draw.Chance(0.04) ? 0 : 1;
+            circuit.Branch[++circuit.BranchCount] =
+                MakeBranch(series, flag, series == C ? value(1e-14, 1e-11) : value(1e-10, 1e-7));
+        }
+        circuit.Branch[++circuit.BranchCount] = MakeBranch(C, 0, value(1e-14, 1e-9));
+        SetTwoPort(circuit);
+        circuit.RefFrequency = draw.LogUniform(1e6, 1e10);
+        circuit.Termination[1] = draw.LogUniform(1.0, 1000.0);
+        circuit.Termination[2] = draw.LogUniform(1.0, 1000.0);
+        RenumberNodes(&circuit);
+        const int pos = 2 * draw.Whole(1, sections);
+        const double k = draw.Chance(0.05) ? 1.0 : (draw.Chance(0.02) ? 0.0 : draw.LogUniform(0.3, 3.0));
+        const auto start = Copy();
+
+        ui.ClearMessages();
+        const bool inductor = circuit.Branch[pos].Kind == L;
+        NortonTransform(pos, k, &circuit);
+        if (inductor)
+            ConvertReactance(pos, &circuit);
+        CombineBranches(pos, pos - 1, &circuit);
+        if (inductor)
+            ConvertReactance(pos + 1, &circuit);
+        CombineBranches(pos + 1, pos + 2, &circuit);
+        const auto stepwise = Copy();
+        std::string stepwiseSaid;
+        for (const auto& m : ui.Messages())
+            stepwiseSaid += m.text + "\n";
+
+        circuit = *start;
+        ui.ClearMessages();
+        NortonIntoNeighbours(pos, k, &circuit);
+        std::string said;
+        for (const auto& m : ui.Messages())
+            said += m.text + "\n";
+        quiet += said.empty() ? 1 : 0;
+
+        SCOPED_TRACE("sample " + std::to_string(sample) + ", branch " + std::to_string(pos));
+        EXPECT_EQ(said, stepwiseSaid);
+        ASSERT_EQ(circuit.BranchCount, stepwise->BranchCount);
+        EXPECT_EQ(circuit.HighestNode, stepwise->HighestNode);
+        for (int b = 1; b <= circuit.BranchCount; ++b)
+            EXPECT_EQ(std::memcmp(&circuit.Branch[b], &stepwise->Branch[b], sizeof(BranchRecord)), 0) << "branch " << b;
+        EXPECT_EQ(std::memcmp(circuit.Termination, stepwise->Termination, sizeof circuit.Termination), 0);
+    }
+    // Most draws go through every step, so that the sample checks the in-place path.
+    EXPECT_GT(quiet, 300);
 }
 
 TEST_F(NetworkTransformTest, NortonOfAResonatorGivesFiveBranches)

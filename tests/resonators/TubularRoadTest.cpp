@@ -30,7 +30,6 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
-#include "support/PressTime.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
@@ -38,7 +37,6 @@ namespace {
 
 using testing::DesignStateTest;
 using testing::MeasureBand;
-using testing::OptimisedBuild;
 
 QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }
 int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
@@ -49,6 +47,23 @@ struct Frame {
     const char* sd;
     const char* sl;
     const char* end; // end coil form, or rod diameter
+};
+
+// One press of the band-pass dialog's Calc before the tube window: what it gave, whether
+// the window opened and its Calc dimensioned the design, where the cursor was left, and
+// the messages shown.
+struct TubePress {
+    int outcome = IdCancel;
+    bool tubeOpened = false;
+    bool tubeSolved = false;
+    std::string focused;
+    std::vector<std::string> messages;
+    // The value the last message names (the pattern's first group); NaN where none.
+    double Named(const QRegularExpression& pattern) const
+    {
+        const auto m = pattern.match(QString::fromStdString(messages.empty() ? std::string() : messages.back()));
+        return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+    }
 };
 
 class TubularRoadTest : public DesignStateTest {
@@ -90,6 +105,18 @@ protected:
             }
             d.findChild<QPushButton*>("Calc")->click();
             listing_ = d.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
+            d.findChild<QPushButton*>("Close")->click();
+            return Outcome(d);
+        });
+    }
+
+    // The tube window, where it opens: Calc, then Close, told to PRESS.
+    void ScriptTubeCalc(TubePress& press)
+    {
+        ui.OnDialog("TubeDimens", [&press](QDialog& d) {
+            press.tubeOpened = true;
+            d.findChild<QPushButton*>("Calc")->click();
+            press.tubeSolved = static_cast<TTubeDimens&>(d).Solved();
             d.findChild<QPushButton*>("Close")->click();
             return Outcome(d);
         });
@@ -300,20 +327,42 @@ TEST_F(TubularRoadTest, AnOrderTheFrameCannotHoldIsRefusedAtTheOrder)
 
 // A band too wide for the couplings is refused at the band in the dialog that has it,
 // before the tube window opens: that window has no band to put the cursor in. The
-// window's own Calc binds first where it asks a narrower band than the couplings.
+// window's own Calc binds first where it asks a narrower band than the couplings. The
+// band named is the one that builds: typed back the window opens and its Calc
+// dimensions the design; 1 % wider is refused naming the same band, in every build (the
+// instrumented one named the couplings' 1399 MHz where its press ran out, the
+// optimised one the window's 582.6).
 TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
 {
-    bool tubeOpened = false;
-    ui.OnDialog("TubeDimens", [&tubeOpened](QDialog& d) {
-        tubeOpened = true;
-        d.findChild<QPushButton*>("Close")->click();
-        return Outcome(d);
-    });
-    std::string focused;
-    EXPECT_NE(CalcCoaxialTubular("5", "3000", focused), IdOk);
-    EXPECT_FALSE(tubeOpened);
-    EXPECT_EQ(ui.LastMessage().rfind("Bandwidth ", 0), 0u) << ui.LastMessage();
-    EXPECT_EQ(focused, "BW");
+    static const QRegularExpression named(R"(Bandwidth (?:\(MHz\) )?must be (?:at most )?([0-9]+(?:\.[0-9]+)?))");
+    // Each press opens the window on the frame it proposes, as the first did.
+    const char letter = SpecBlock->RealisationLetter;
+    const auto calc = [this, letter](const std::string& bw) {
+        TubePress press;
+        ui.ClearMessages();
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+        SpecBlock->RealisationLetter = letter;
+        ScriptTubeCalc(press);
+        press.outcome = CalcCoaxialTubular("5", bw.c_str(), press.focused);
+        for (const auto& m : ui.Messages())
+            press.messages.push_back(m.text);
+        return press;
+    };
+    const TubePress refused = calc("3000");
+    EXPECT_NE(refused.outcome, IdOk);
+    EXPECT_FALSE(refused.tubeOpened);
+    EXPECT_EQ(refused.focused, "BW");
+    const double limit = refused.Named(named);
+    ASSERT_TRUE(std::isfinite(limit)) << ::testing::PrintToString(refused.messages);
+    const TubePress back = calc(FormatText("%.9g", limit));
+    EXPECT_EQ(back.outcome, IdOk) << limit << ": " << ::testing::PrintToString(back.messages);
+    EXPECT_TRUE(back.tubeSolved) << ::testing::PrintToString(back.messages);
+    const TubePress past = calc(FormatText("%.9g", limit * 1.01));
+    EXPECT_NE(past.outcome, IdOk);
+    EXPECT_FALSE(past.tubeOpened);
+    EXPECT_EQ(past.focused, "BW");
+    EXPECT_EQ(past.Named(named), limit) << ::testing::PrintToString(past.messages);
 }
 
 // The tube window opens every design at an internal impedance of a tenth of the system
@@ -376,35 +425,17 @@ TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeIt
                         {"5", "60", "1000", 'I', "T"},
                         {"5", "60", "0.001", 'I', "T"}};
     static const QRegularExpression named(R"(must be (?:at least|at most) ([0-9]+(?:\.[0-9]+)?) for the tube)");
-    struct Press {
-        int outcome = IdCancel;
-        bool tubeOpened = false;
-        bool tubeSolved = false;
-        std::string focused;
-        std::vector<std::string> messages;
-        double Named() const
-        {
-            const auto m = named.match(QString::fromStdString(messages.empty() ? std::string() : messages.back()));
-            return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
-        }
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("N ") + row.order + ", BW " + row.bw + ", ratio " + row.ratio + ", " +
                      row.realisation);
         const auto calc = [this, &row](const std::string& typed) {
-            Press press;
+            TubePress press;
             ui.ClearMessages();
             std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
             SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
             SpecBlock->RealisationLetter = row.realisation;
             SpecBlock->DesignType = 18;
-            ui.OnDialog("TubeDimens", [&press](QDialog& d) {
-                press.tubeOpened = true;
-                d.findChild<QPushButton*>("Calc")->click();
-                press.tubeSolved = static_cast<TTubeDimens&>(d).Solved();
-                d.findChild<QPushButton*>("Close")->click();
-                return Outcome(d);
-            });
+            ScriptTubeCalc(press);
             ui.OnDialog("NBB_Spec", [&](QDialog& d) {
                 testing::ShowWithFocus(d);
                 Edit(d, "N")->setText(row.order);
@@ -425,31 +456,23 @@ TEST_F(TubularRoadTest, AFieldOfTheBandpassDialogThatStopsTheTubeIsNamedBeforeIt
                 press.messages.push_back(m.text);
             return press;
         };
-        const Press refused = calc(row.field == std::string("BW") ? row.bw : row.ratio);
-        // Each trial of the search is a whole tube Calc: in the instrumented build the
-        // press may run out before a value is found, and the window then speaks.
-        if (!OptimisedBuild && refused.tubeOpened) {
-            continue;
-        }
+        const TubePress refused = calc(row.field == std::string("BW") ? row.bw : row.ratio);
         EXPECT_NE(refused.outcome, IdOk);
         EXPECT_FALSE(refused.tubeOpened);
         ASSERT_EQ(refused.messages.size(), 1u) << ::testing::PrintToString(refused.messages);
         EXPECT_EQ(refused.focused, row.field) << refused.messages.back();
-        const double limit = refused.Named();
+        const double limit = refused.Named(named);
         ASSERT_TRUE(std::isfinite(limit)) << refused.messages.back();
-        const Press back = calc(FormatText("%.9g", limit));
+        const TubePress back = calc(FormatText("%.9g", limit));
         EXPECT_EQ(back.outcome, IdOk) << limit << ": " << ::testing::PrintToString(back.messages);
         EXPECT_TRUE(back.tubeSolved) << ::testing::PrintToString(back.messages);
         // Beyond, on the side typed: refused naming the same.
         const double typed = std::stod(row.field == std::string("BW") ? row.bw : row.ratio);
         const double beyond = limit * (typed > limit ? 1.01 : 1.0 / 1.01);
-        const Press past = calc(FormatText("%.9g", beyond));
-        if (!OptimisedBuild && past.tubeOpened) {
-            continue;
-        }
+        const TubePress past = calc(FormatText("%.9g", beyond));
         EXPECT_NE(past.outcome, IdOk) << beyond;
         EXPECT_FALSE(past.tubeOpened) << beyond;
-        EXPECT_EQ(past.Named(), limit) << ::testing::PrintToString(past.messages);
+        EXPECT_EQ(past.Named(named), limit) << ::testing::PrintToString(past.messages);
     }
 }
 

@@ -351,7 +351,7 @@ int TNBB_Spec::TubeOpensOnTheFields()
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
             SpecBlock->FinishOrCoupling = coupling_;
             opened = ReadNbbInputs(*this) == 0 && MakeLowpassPrototype() == 0 &&
-                     CouplingsTakeTheBand(coupling_) == 0 && OpeningCalcOutcome(true) == 0;
+                     CouplingsTakeTheBand(coupling_) == 0 && OpeningFrameDimensions(true) == 0;
         }
         before.Restore();
         return opened;

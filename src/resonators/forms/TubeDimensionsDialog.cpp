@@ -11,6 +11,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,23 +67,46 @@ void ClearTemDimensions()
     std::fill(std::begin(tem.errorCode), std::end(tem.errorCode), 0);
 }
 
-// Whether Calc would dimension the frame in the blocks (and, through `makeable`,
-// whether a shop could make what it would give); every block is put back.
-bool TrySolve(bool* makeable = nullptr)
+// The frame in the blocks as a key: the proposals solve one frame more than once.
+std::string FrameKey(const SPECDAT& spec)
 {
-    const BlockSnapshot before;
-    bool solved = false;
-    {
-        // Calc's outcome told to nobody, without a dialog or a question.
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        ClearTemDimensions();
-        solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
-        if (makeable != nullptr)
-            *makeable = solved && TubularPartsBelowShopLimit().empty();
-    }
-    before.Restore();
-    return solved;
+    const TubeFrame frame = TubeFrameOf(spec);
+    std::string key(reinterpret_cast<const char*>(frame.dims), sizeof frame.dims);
+    key.append(reinterpret_cast<const char*>(frame.rods), sizeof frame.rods);
+    key.append(reinterpret_cast<const char*>(&frame.loZ), sizeof frame.loZ);
+    key.append(reinterpret_cast<const char*>(&frame.hiZ), sizeof frame.hiZ);
+    key.push_back(frame.letter);
+    return key;
 }
+
+} // namespace
+
+// Whether Calc would dimension the frame in the blocks (and, through `makeable`,
+// whether a shop could make what it would give); every block is put back. A frame
+// solved before in this window is not solved again.
+bool TTubeDimens::TrySolve(bool* makeable)
+{
+    const std::string key = FrameKey(*SpecBlock);
+    auto known = tried_.find(key);
+    if (known == tried_.end()) {
+        const BlockSnapshot before;
+        TrialVerdict verdict;
+        {
+            // Calc's outcome told to nobody, without a dialog or a question.
+            const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            ClearTemDimensions();
+            verdict.solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
+            verdict.makeable = verdict.solved && TubularPartsBelowShopLimit().empty();
+        }
+        before.Restore();
+        known = tried_.emplace(key, verdict).first;
+    }
+    if (makeable != nullptr)
+        *makeable = known->second.makeable;
+    return known->second.solved;
+}
+
+namespace {
 
 // A message without its closing prompt to press a key, or its closing mark.
 std::string WithoutKeyPrompt(std::string text)
@@ -338,16 +362,30 @@ void TTubeDimens::CalcClick()
     Calc(true);
 }
 
+int TTubeDimens::Dimension(bool nameSlugDiameter)
+{
+    calculated_ = true;
+    if (!UpdateData(true))
+        return 1; // the field's message is the answer; the blocks hold the last Calc's
+    return SolveOnFields(nameSlugDiameter);
+}
+
+int TTubeDimens::SolveOnFields(bool nameSlugDiameter)
+{
+    ClearTemDimensions();
+    const int outcome = SolveTubeDimensions(SpecBlock->FinishOrCoupling, nameSlugDiameter);
+    solved_ = outcome == 0;
+    TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
+    return outcome;
+}
+
 int TTubeDimens::Calc(bool nameSlugDiameter)
 {
     calculated_ = true;
     if (!UpdateData(true))
         return 1; // the field's message is the answer; the blocks hold the last Calc's
-    ClearTemDimensions();
-    const int outcome = SolveTubeDimensions(SpecBlock->FinishOrCoupling, nameSlugDiameter);
-    solved_ = outcome == 0;
+    const int outcome = SolveOnFields(nameSlugDiameter);
     FocusRefusedField(outcome, {{RefusedAtSlugDiameter, ui_->SDT}});
-    TemBlock->groundPlaneSpacing = Dim(TubeDim::InnerDiameter);
     if (solved_) {
         // Solved, but a part below what a shop can make is said, with its cause.
         if (const std::string why = TubularPartsBelowShopLimit(); !why.empty())
@@ -381,6 +419,21 @@ int OpeningCalcOutcome(bool judgeKept, std::string* said)
         }
         if (said != nullptr)
             *said = WithoutKeyPrompt(first);
+    }
+    before.Restore();
+    return outcome;
+}
+
+int OpeningFrameDimensions(bool judgeKept)
+{
+    const BlockSnapshot before;
+    int outcome = 1;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        TTubeDimens window;
+        outcome = window.Dimension(false);
+        if (outcome == 0 && judgeKept && LeaveOutIdleParts(*SpecBlock))
+            outcome = 1;
     }
     before.Restore();
     return outcome;

@@ -4,6 +4,7 @@
 // rod and coil and lists the dimension report.
 
 #include "design/forms/HatchedDialog.h"
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ public:
     // short rod names the slug diameter that mends it with `nameSlugDiameter`), or 1 for
     // a field holding no number.
     int Calc(bool nameSlugDiameter);
+    // Calc's outcome alone: the fields read and the frame solved, without the cursor,
+    // the shop's limits told or the listing.
+    int Dimension(bool nameSlugDiameter);
 
 public slots:
     void CalcClick();
@@ -47,6 +51,14 @@ private:
     void ProposeRealisation();
     void ProposeMakeableSlug();
     bool RodMode() const;
+    bool TrySolve(bool* makeable = nullptr);
+    int SolveOnFields(bool nameSlugDiameter);
+
+    // What the proposals' solves gave, by frame.
+    struct TrialVerdict {
+        bool solved = false, makeable = false;
+    };
+    std::map<std::string, TrialVerdict> tried_;
 
     std::unique_ptr<::Ui::TTubeDimens> ui_;
     double halfWave_ = 0.0; // inches, in the sleeve dielectric
@@ -65,5 +77,8 @@ int RunTubeDimens();
 // `said`, where given, receives what the Calc would have said first (the part refused, in
 // the rule's words, for a kept part), without its closing key prompt.
 int OpeningCalcOutcome(bool judgeKept = false, std::string* said = nullptr);
+// The same outcome judged by the window's solve of its opening frame alone (its Dimension,
+// no listing, nothing said): the trial of a search over the design's fields.
+int OpeningFrameDimensions(bool judgeKept = false);
 
 } // namespace corvane
