@@ -61,6 +61,15 @@ inline constexpr const char* PartSpreadFormat =
 inline constexpr const char* TransformerTurnsFormat =
     " No transformer matches this far end: %.4g ohms against %.4g ohms needs %.3g : 1 turns (more than 10 : 1).";
 inline constexpr const char* UnequalMarginsFormat = " Margins cannot be made equal: %s";
+// A press whose processor time ran out (design/PressClock) before its search ended:
+// the zeros stay where the search had them, the margins shown are theirs.
+inline constexpr const char* OptimizeStoppedFormat =
+    " Stopped early: one press's time ran out after %d iterations, before the margins were level. The zeros"
+    " stand where the last iteration put them. Press Optimize to go on from there.";
+inline constexpr const char* AutoSolveStoppedFormat =
+    " Stopped early: one press's time ran out with %d finite zeros placed, the worst margin %s dB. Press"
+    " Auto Solve to go on from there.";
+inline constexpr const char* StoppedEarlyLine = " STOPPED EARLY: out of time";
 inline constexpr const char* NegativeValuesMessage = " ** Negative Values **  <* Any Key *>";
 inline constexpr const char* BadCodesMessage = " Element codes are digits 1 to 8, separated by blanks!";
 inline constexpr const char* CodeCountFormat = " Enter %d element codes!";
@@ -198,6 +207,10 @@ private:
     // steps that must keep one of them (true); one of such steps is stuck.
     bool SeriesGotNowhere();
     void RestartSeriesGuarded();
+    // False, once, when the press has no time left for another step of the search.
+    bool TimeForAnotherStep();
+    // The message of a search the press's time cut short; empty when none was.
+    std::string StoppedEarlyText() const;
     bool AfterSession(int r);
 
     // Placement stage: nullopt while waiting, else 0, 1, 2.
@@ -249,6 +262,9 @@ private:
     int seriesDone_ = 0;
     int settled_ = 0;
     int iterationsRun_ = 0;
+    // This press's search ran out of time (set by TimeForAnotherStep, cleared per press).
+    bool outOfTime_ = false;
+    int pressIterations_ = 0; // iterations of this press
     // The zero whose full Newton step left its zone in the last iteration, with where
     // that step would have put it (transformed value); a solve without a pivot.
     int heldZero_ = 0;
