@@ -13,6 +13,7 @@
 #include "design/PressClock.h"
 #include "resonators/forms/TemDimensionsDialog.h"
 #include "support/DesignState.h"
+#include "support/HandCombline.h"
 #include "support/PressTime.h"
 
 namespace corvane::testing {
@@ -24,39 +25,6 @@ protected:
     {
         DesignStateTest::SetUp();
         LoadDefaultDesign();
-    }
-
-    // A capacitor-loaded combline of `rods` 60-ohm rods of 45 degrees at 1 GHz, coupled
-    // by 180 ohm at the ends and 400 ohm inside, as a design leaves it for the window.
-    static void Combline(int rods, int medium)
-    {
-        SPECDAT& s = *SpecBlock;
-        s.DesignType = 7;
-        s.LoadingType = LoadingCapLoaded;
-        s.ResonatorLengthDeg = 45.0;
-        s.InternalImpedance = 60.0;
-        s.CenterFrequency = 1e9;
-        CIRCUIT& c = *CircuitBlock;
-        c.RefFrequency = 1e9;
-        c.BranchCount = 0;
-        const auto add = [&c](int series, double z) {
-            BranchRecord& r = c.Branch[++c.BranchCount];
-            r = BranchRecord{};
-            r.Kind = BranchKind::ShortStub;
-            r.Series = series;
-            r.Value1 = z;
-            r.Value2 = 45.0;
-        };
-        for (int i = 1; i <= rods; ++i) {
-            add(0, 60.0);
-            if (i < rods)
-                add(1, i == 1 || i == rods - 1 ? 180.0 : 400.0);
-        }
-        TEMDAT& t = *TemBlock;
-        t.rodCount = rods;
-        t.medium = medium;
-        t.equalRods = 0;
-        t.spacingsApplied = 0;
     }
 
     static void Click(QDialog& d, const char* name) { d.findChild<QPushButton*>(name)->click(); }
@@ -90,7 +58,7 @@ TEST_F(TemPressTimeTest, SlowestArraysEndWithinTheBoundWithDimensionsOrWhatToCha
                           Case{"23 rods, stripline", 23, TemMedium::Stripline}}) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Combline(c.rods, c.medium);
+        LeaveHandCombline(c.rods, c.medium);
         TTEMDimens window;
         ui.ClearMessages();
         const double calc = PressProcessorSeconds([&] { Click(window, "Calc"); });
@@ -116,7 +84,7 @@ TEST_F(TemPressTimeTest, CalcWithNoTimeLeftSolvesNothingAndNamesWhatToChange)
     for (const int medium : {TemMedium::RoundRod, TemMedium::Stripline, TemMedium::Microstrip}) {
         SCOPED_TRACE(medium);
         SetUp();
-        Combline(5, medium);
+        LeaveHandCombline(5, medium);
         const auto circuit = Bytes(*CircuitBlock);
         TTEMDimens window;
         ui.ClearMessages();
