@@ -61,15 +61,6 @@ inline constexpr const char* PartSpreadFormat =
 inline constexpr const char* TransformerTurnsFormat =
     " No transformer matches this far end: %.4g ohms against %.4g ohms needs %.3g : 1 turns (more than 10 : 1).";
 inline constexpr const char* UnequalMarginsFormat = " Margins cannot be made equal: %s";
-// A press whose processor time ran out (design/PressClock) before its search ended:
-// the zeros stay where the search had them, the margins shown are theirs.
-inline constexpr const char* OptimizeStoppedFormat =
-    " Stopped early: one press's time ran out after %d iterations, before the margins were level. The zeros"
-    " stand where the last iteration put them. Press Optimize to go on from there.";
-inline constexpr const char* AutoSolveStoppedFormat =
-    " Stopped early: one press's time ran out with %d finite zeros placed, the worst margin %s dB. Press"
-    " Auto Solve to go on from there.";
-inline constexpr const char* StoppedEarlyLine = " STOPPED EARLY: out of time";
 inline constexpr const char* NegativeValuesMessage = " ** Negative Values **  <* Any Key *>";
 inline constexpr const char* BadCodesMessage = " Element codes are digits 1 to 8, separated by blanks!";
 inline constexpr const char* CodeCountFormat = " Enter %d element codes!";

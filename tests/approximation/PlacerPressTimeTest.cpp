@@ -3,6 +3,8 @@
 // left, which stops its search at once and says so rather than claim a settled result.
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "approximation/forms/BandpassPlacerWindow.h"
+#include "approximation/forms/PolePlacerWindow.h"
 #include "design/PressClock.h"
 #include "prototype/BandpassPlacer.h"
+#include "prototype/PolePlacer.h"
 #include "support/DesignState.h"
 #include "support/PressTime.h"
 
@@ -154,6 +158,55 @@ TEST_F(PlacerPressTimeTest, APressWithNoTimeLeftStopsAtOnceAndSaysSo)
             return 0;
         });
         RunBPPlacer(nullptr);
+    }
+}
+
+// The low-pass placer alike: Optimize and Auto Solve in a press with no time left take
+// no Newton step, say so and wait for the next command.
+TEST_F(PlacerPressTimeTest, LowpassPlacerPressWithNoTimeLeftStopsAtOnceAndSaysSo)
+{
+    struct Command {
+        const char* button;
+        const char* named;
+    };
+    for (const Command& command : {Command{"Optimiz", "Optimize"}, Command{"AutoSolve", "Auto Solve"}}) {
+        SCOPED_TRACE(command.button);
+        LastPlacerKey = PlacerNoKey;
+        PlacerSolving = 0;
+        SPECDAT& s = *SpecBlock;
+        s.FilterClass = 'L';
+        s.CenterFrequency = 1e6;
+        s.Bandwidth = 1e6;
+        s.RippleDb = 0.1;
+        s.BandwidthLevelDb = 3.0;
+        s.TerminationRatio = 1.0;
+        s.Order = 7;
+        s.TransferType = TransferPolePlaced;
+        ui.OnDialog("Placer", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("Edit1")->setText("2");
+            d.findChild<QLineEdit*>("Edit2")->setText("3");
+            d.findChild<QPlainTextEdit*>("Edit4")->setPlainText("1) 1.5, 40\n2) 2.0, 60");
+            ui.TypeNext("1.6");
+            ui.TypeNext("2.5");
+            ui.TypeNext("0.0");
+            d.findChild<QPushButton*>("Run")->click();
+            Press(d, "Mask"); // another command first, so that the next one counts
+            ui.ClearMessages();
+            {
+                const PressClock spent(0.0);
+                Press(d, command.button);
+            }
+            const std::string said = Said();
+            EXPECT_NE(said.find("Stopped early"), std::string::npos) << said;
+            if (std::string(command.button) == "Optimiz")
+                EXPECT_NE(said.find("after 0 iterations"), std::string::npos) << said;
+            EXPECT_NE(said.find(std::string("Press ") + command.named), std::string::npos) << said;
+            EXPECT_TRUE(Holds(Console(d), "STOPPED EARLY"));
+            EXPECT_TRUE(d.findChild<QPushButton*>("Run")->isEnabled()) << "waits for the next command";
+            d.reject();
+            return d.result();
+        });
+        RunPolePlacer('L');
     }
 }
 
