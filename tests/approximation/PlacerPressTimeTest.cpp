@@ -1,6 +1,7 @@
-// Every press of the direct-synthesis placer window ends within its processor time: the
-// slowest masks found over what the window takes, and a press that starts with no time
-// left, which stops its search at once and says so rather than claim a settled result.
+// Every press of the placer windows ends within its processor time: the slowest masks
+// found over what the direct-synthesis window takes, and a press of either placer that
+// starts with no time left, which stops its search at once and says so rather than
+// claim a settled result.
 
 #include <QDialog>
 #include <QLineEdit>
