@@ -199,8 +199,9 @@ TEST_F(PlacerPressTimeTest, LowpassPlacerPressWithNoTimeLeftStopsAtOnceAndSaysSo
             }
             const std::string said = Said();
             EXPECT_NE(said.find("Stopped early"), std::string::npos) << said;
-            if (std::string(command.button) == "Optimiz")
+            if (std::string(command.button) == "Optimiz") {
                 EXPECT_NE(said.find("after 0 iterations"), std::string::npos) << said;
+            }
             EXPECT_NE(said.find(std::string("Press ") + command.named), std::string::npos) << said;
             EXPECT_TRUE(Holds(Console(d), "STOPPED EARLY"));
             EXPECT_TRUE(d.findChild<QPushButton*>("Run")->isEnabled()) << "waits for the next command";
