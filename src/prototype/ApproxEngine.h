@@ -41,6 +41,17 @@ inline constexpr int ApproxPolySize = 33;         // PLACEDAT polynomial arrays
 inline constexpr int LadderPolySize = 17;         // degree <= 16 in the ladder extraction
 inline constexpr double ApproxZeroLoss = 9999.0;  // loss reported exactly on a finite zero
 
+// What both placers say of a press whose processor time ran out (design/PressClock)
+// before its search ended: the zeros stay where the search had them, the margins shown
+// are theirs.
+inline constexpr const char* OptimizeStoppedFormat =
+    " Stopped early: one press's time ran out after %d iterations, before the margins were level. The zeros"
+    " stand where the last iteration put them. Press Optimize to go on from there.";
+inline constexpr const char* AutoSolveStoppedFormat =
+    " Stopped early: one press's time ran out with %d finite zeros placed, the worst margin %s dB. Press"
+    " Auto Solve to go on from there.";
+inline constexpr const char* StoppedEarlyLine = " STOPPED EARLY: out of time";
+
 struct ApproxState {
     int32_t ApproxLineCursor = 0;   // next page line the engine writes
     double ApproxEps2 = 0.0;        // 10^(ripple/10) - 1

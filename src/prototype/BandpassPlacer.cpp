@@ -283,6 +283,8 @@ void BandpassPlacerRun::Run(char selected)
 {
     if (wait_ == BandpassPlacerWait::Codes || wait_ == BandpassPlacerWait::Finished || wait_ == BandpassPlacerWait::Closed)
         return; // Run is disabled from the ladder stage on
+    outOfTime_ = false;
+    pressIterations_ = 0;
     if (!running_) {
         if (selected != PlacerLoad)
             return;

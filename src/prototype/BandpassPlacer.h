@@ -198,6 +198,10 @@ private:
     // steps that must keep one of them (true); one of such steps is stuck.
     bool SeriesGotNowhere();
     void RestartSeriesGuarded();
+    // False, once, when the press has no time left for another step of the search.
+    bool TimeForAnotherStep();
+    // The message of a search the press's time cut short; empty when none was.
+    std::string StoppedEarlyText() const;
     bool AfterSession(int r);
 
     // Placement stage: nullopt while waiting, else 0, 1, 2.
@@ -249,6 +253,9 @@ private:
     int seriesDone_ = 0;
     int settled_ = 0;
     int iterationsRun_ = 0;
+    // This press's search ran out of time (set by TimeForAnotherStep, cleared per press).
+    bool outOfTime_ = false;
+    int pressIterations_ = 0; // iterations of this press
     // The zero whose full Newton step left its zone in the last iteration, with where
     // that step would have put it (transformed value); a solve without a pivot.
     int heldZero_ = 0;

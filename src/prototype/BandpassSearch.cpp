@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "prototype/BandpassPlacerShared.h"
 #include "platform/Ui.h"
@@ -131,6 +132,8 @@ bool BandpassPlacerRun::FinishSeries()
 {
     for (;;) {
         if (remaining_ > 0) {
+            if (!TimeForAnotherStep())
+                return true;
             if (!Iterate())
                 return false;
             continue;
@@ -150,7 +153,16 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
             return 'D';
         if (seriesDone_ > 0 && !autoSolving_)
             CrossEdgesIfBetter();
+        // Auto Solve's next zero, or its levelling series, is a step of the search too.
+        if (autoSolving_)
+            TimeForAnotherStep();
         settled_ = ReportStopbandMinima(approx_, p, n + 2, *page_);
+        // The margins of a search cut short are no settled result.
+        const std::string stopped = StoppedEarlyText();
+        if (!stopped.empty()) {
+            settled_ = 0;
+            Put(*page_, approx_.ApproxLineCursor, "%s", StoppedEarlyLine);
+        }
         // A finished series that could not level the margins says why and flags the zero;
         // so does a step refused outright.
         const bool seriesEnded = seriesDone_ > 0 && !autoSolving_;
@@ -158,11 +170,19 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
         if (!stepRefused_.empty())
             why = stepRefused_;
         stepRefused_.clear();
+        if (!stopped.empty())
+            why.clear(); // the margins might yet be levelled: nothing held them but the time
+
         if (!why.empty() && heldZero_ > 0)
             FlagZeroLine(*page_, heldZero_);
         ShowPage(*page_, approx_.ApproxLineCursor - 1);
         if (!why.empty())
             ShowSystemMessage(FormatText(UnequalMarginsFormat, why.c_str()));
+        if (!stopped.empty()) {
+            ShowSystemMessage(stopped);
+            autoSolving_ = false;
+            return std::nullopt;
+        }
         if (autoSolving_) {
             if (approx_.MinimaMargin[0] <= -10.0)
                 return ZeroAtWorstMinimum();
@@ -172,6 +192,25 @@ std::optional<char> BandpassPlacerRun::SolverLoop()
         }
         return std::nullopt;
     }
+}
+
+bool BandpassPlacerRun::TimeForAnotherStep()
+{
+    if (!outOfTime_ && !PressTimeLeft()) {
+        outOfTime_ = true;
+        remaining_ = 0;
+    }
+    return !outOfTime_;
+}
+
+std::string BandpassPlacerRun::StoppedEarlyText() const
+{
+    if (!outOfTime_)
+        return {};
+    if (autoSolving_)
+        return FormatText(AutoSolveStoppedFormat, place_.FiniteZeroCount,
+                          SignificantText(approx_.MinimaMargin[0], 4).c_str());
+    return FormatText(OptimizeStoppedFormat, pressIterations_);
 }
 
 // Auto Solve's next zero goes where the worst stop-band minimum sits. At 0 Hz no finite
@@ -231,7 +270,7 @@ void BandpassPlacerRun::CrossEdgesIfBetter()
     PLACEDAT& p = place_;
     ApproxState& s = approx_;
     const int n = p.FiniteZeroCount;
-    if (TransitionZero(seriesStart_.f) == 0)
+    if (outOfTime_ || TransitionZero(seriesStart_.f) == 0)
         return;
     const double fA = p.MaskFrequency[p.MaskPointsBelow], fB = p.MaskFrequency[p.MaskPointsBelow + 1];
     struct End {
@@ -488,6 +527,7 @@ bool BandpassPlacerRun::Iterate()
     remaining_ -= 1;
     seriesDone_ += 1;
     iterationsRun_ += 1;
+    pressIterations_ += 1;
     int later = 0, earlier = 0;
     if (CoincidingZeros(p.FiniteZeros, later, earlier)) {
         // Their gap has no width and the step no direction that parts them.

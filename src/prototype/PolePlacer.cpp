@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "design/NumberText.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "prototype/CodeFile.h"
 #include "prototype/EllipticApprox.h"
@@ -373,6 +374,8 @@ PlacerWait PolePlacerRun::Feed(int key)
     }
     if (phase_ != Phase::SolverCommand)
         return wait_;
+    outOfTime_ = false;
+    pressSteps_ = 0;
     const std::optional<int> placed = SolverLoop(SolverCommand(key));
     if (!placed)
         return wait_;
@@ -672,8 +675,15 @@ std::optional<char> PolePlacerRun::SolverSteps()
 {
     for (;;) {
         Evaluate();
+        // Each Newton step, Auto Solve's next zero and its levelling steps are steps of
+        // the search: none begins once the press's time is spent.
+        if ((stepsLeft_ > 0 || PlacerSolving != 0) && !outOfTime_ && !PressTimeLeft())
+            outOfTime_ = true;
+        if (outOfTime_)
+            stepsLeft_ = 0;
         if (stepsLeft_ > 0) {
             --stepsLeft_;
+            ++pressSteps_;
             const char stepped = NewtonStep();
             if (stepped == 'D')
                 return 'D';
@@ -685,6 +695,17 @@ std::optional<char> PolePlacerRun::SolverSteps()
             continue;
         }
         Report();
+        if (outOfTime_) {
+            reportFlag_ = 0; // margins a search cut short are no settled result
+            WriteLine("%s", StoppedEarlyLine);
+            ShowPage(engine_.ApproxLineCursor - 1);
+            ShowSystemMessage(PlacerSolving != 0
+                                  ? FormatText(AutoSolveStoppedFormat, place_.FiniteZeroCount,
+                                               SignificantText(engine_.MinimaMargin[0], 4).c_str())
+                                  : FormatText(OptimizeStoppedFormat, pressSteps_));
+            PlacerSolving = 0;
+            return std::nullopt;
+        }
         if (PlacerSolving == 0)
             return std::nullopt;
         if (engine_.MinimaMargin[0] <= -10.0)

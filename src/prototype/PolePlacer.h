@@ -209,6 +209,9 @@ private:
     int runState_ = StartState;
     int stepTotal_ = 6;
     int stepsLeft_ = 0;
+    // This press's search ran out of time; the Newton steps it took.
+    bool outOfTime_ = false;
+    int pressSteps_ = 0;
     int reportFlag_ = 0;
     int solvingCalls_ = 0;
     std::vector<int> codes_;

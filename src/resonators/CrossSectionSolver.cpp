@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "design/PressClock.h"
+
 namespace corvane {
 
 namespace {
@@ -629,7 +631,39 @@ CapMatrix Extract(const std::vector<Panel>& panels, const Eigen::MatrixXd& sigma
 
 } // namespace
 
-FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
+namespace {
+
+// Processor seconds per cubed order of an LU factorisation on this machine and build,
+// measured once on a small matrix (slower per operation than a large one, so that the
+// estimate errs long).
+double FactorSecondsPerCube()
+{
+    static const double perCube = [] {
+        constexpr Eigen::Index Order = 192;
+        Eigen::MatrixXd m = Eigen::MatrixXd::Identity(Order, Order) * Order;
+        for (Eigen::Index r = 0; r < Order; ++r) {
+            for (Eigen::Index c = 0; c < Order; ++c) {
+                m(r, c) += 1.0 / static_cast<double>(1 + r + 2 * c);
+            }
+        }
+        const double start = ThreadProcessorSeconds();
+        const Eigen::PartialPivLU<Eigen::MatrixXd> lu(m);
+        const double spent = ThreadProcessorSeconds() - start + 0.0 * lu.matrixLU()(0, 0);
+        return spent / (static_cast<double>(Order) * Order * Order);
+    }();
+    return perCube;
+}
+
+// Whether the press has time for a factorisation of order m (always, outside a press's watch).
+bool TimeToFactor(bool withinPress, Eigen::Index m)
+{
+    const double cube = static_cast<double>(m) * static_cast<double>(m) * static_cast<double>(m);
+    return !withinPress || PressTimeLeft(FactorSecondsPerCube() * cube);
+}
+
+} // namespace
+
+FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness, bool withinPress)
 {
     FieldSolution out;
     if (!Fits(x)) {
@@ -659,6 +693,9 @@ FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
         rhs = Eigen::MatrixXd::Zero(m, n);
         const double kappa = (x.substrateEr - 1.0) / (x.substrateEr + 1.0);
         for (Eigen::Index r = 0; r < m; ++r) {
+            if (withinPress && !PressTimeLeft()) {
+                return false;
+            }
             const int i = rows[static_cast<size_t>(r)];
             const Panel& p = panels[static_cast<size_t>(i)];
             if (p.owner == InterfaceOwner) {
@@ -677,13 +714,20 @@ FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
                 }
             }
         }
+        return true;
     };
     const auto solve = [&](const std::vector<int>& rows, Eigen::MatrixXd& sigma) {
-        assembleRows(rows);
+        if (!assembleRows(rows) || !TimeToFactor(withinPress, a.rows())) {
+            return false;
+        }
         sigma = a.partialPivLu().solve(rhs);
+        return true;
     };
     Eigen::MatrixXd sigma;
-    solve(slab ? all : metal, sigma);
+    if (!solve(slab ? all : metal, sigma)) {
+        out.outOfTime = true;
+        return out;
+    }
     const std::vector<int>& rows = slab ? all : metal;
     const Eigen::MatrixXd free = slab ? SheetFreeCharge(assemble, panels, sigma, rows, x.substrateEr) : sigma;
     out.capacitance = Extract(panels, free, rows, n, true);
@@ -716,6 +760,10 @@ FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness)
                 metalOnly(r, c) = a(at[static_cast<size_t>(r)], at[static_cast<size_t>(c)]);
             }
             metalRhs.row(r) = rhs.row(at[static_cast<size_t>(r)]);
+        }
+        if (!TimeToFactor(withinPress, m)) {
+            out.outOfTime = true;
+            return out;
         }
         const Eigen::MatrixXd air = metalOnly.partialPivLu().solve(metalRhs);
         out.airCapacitance = Extract(panels, air, metal, n, false);

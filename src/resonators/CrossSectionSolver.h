@@ -57,10 +57,15 @@ struct FieldSolution {
     std::vector<double> leftWallCoupling;
     std::vector<double> rightWallCoupling;
     bool ok = false; // false when the geometry overlaps or leaves the planes
+    bool outOfTime = false; // not ok: the running press had no time for the solution
 };
 
 // `fineness` scales every panel count (1 the working discretisation, 2 and up finer).
-FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness = 1.0);
+// `withinPress`: the assembly goes on, and each factorisation begins, only while the
+// running press (design/PressClock) has time for it; else the solution ends at once,
+// not ok and outOfTime. A large cross-section takes seconds: it is a step a press must
+// be able to stop.
+FieldSolution SolveCrossSection(const FieldCrossSection& x, double fineness = 1.0, bool withinPress = false);
 
 // Even- and odd-mode impedances of conductors i and j driven alone (the others at
 // ground), from a solution of a homogeneous medium of relative constant er (er is

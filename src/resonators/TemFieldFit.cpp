@@ -81,15 +81,16 @@ double ModeCharge(const CapMatrix& c, int i, int sign)
 
 } // namespace
 
-RowCaps SolveRowCaps(const RowLayout& layout, double fineness)
+RowCaps SolveRowCaps(const RowLayout& layout, double fineness, bool withinPress)
 {
     RowCaps out;
     const int n = static_cast<int>(layout.widths.size());
     if (n < 1 || layout.gaps.size() + 1 != layout.widths.size()) {
         return out;
     }
-    const FieldSolution s = SolveCrossSection(CrossSectionOf(layout), fineness);
+    const FieldSolution s = SolveCrossSection(CrossSectionOf(layout), fineness, withinPress);
     if (!s.ok) {
+        out.outOfTime = s.outOfTime;
         return out;
     }
     const bool slab = layout.medium == TemMedium::Microstrip;
@@ -293,8 +294,9 @@ public:
             timedOut_ = true;
             return false;
         }
-        caps = SolveRowCaps(layout_, fineness_);
+        caps = SolveRowCaps(layout_, fineness_, true);
         if (!caps.ok) {
+            timedOut_ = caps.outOfTime;
             return false;
         }
         r.resize(static_cast<Eigen::Index>(rows_.size()));

@@ -28,6 +28,7 @@ struct RowLayout {
 // The row's field, in the coupled-line model's terms.
 struct RowCaps {
     bool ok = false;
+    bool outOfTime = false;
     // Each conductor's capacitance with every conductor at one potential (its even
     // mode: the self capacitance S, plus the wall coupling of an end conductor) ...
     std::vector<double> even;
@@ -46,7 +47,9 @@ struct FieldCrossSection;
 FieldCrossSection CrossSectionOf(const RowLayout& layout);
 
 // `fineness` 1 is the working discretisation; tests check at 2.
-RowCaps SolveRowCaps(const RowLayout& layout, double fineness = 1.0);
+// `withinPress`: as SolveCrossSection's; a solution the press had no time for is not
+// ok and outOfTime.
+RowCaps SolveRowCaps(const RowLayout& layout, double fineness = 1.0, bool withinPress = false);
 
 // Effective dielectric constant of a row for its length: the mean phase constant of
 // the conductors' even and odd modes.

@@ -91,6 +91,10 @@ double StartLength(double v, double b) { return std::isfinite(v) && v > 0.0 ? v 
 // The range message of a fit that could not reach its targets.
 void ShowOutOfReach(const CrossSection& x, const RowFit& fit, int firstConductor, int firstGap, bool rods)
 {
+    if (fit.limit == RowFit::Limit::Time) {
+        ShowSystemMessage(FitOutOfTimeMessage); // no range was left: the time was
+        return;
+    }
     ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" +
                       FitRangeText(fit, x.b, firstConductor, firstGap, rods));
 }

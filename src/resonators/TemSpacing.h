@@ -23,6 +23,11 @@ inline constexpr const char* WallPassesMessage = "The end gaps do not settle on 
 inline constexpr const char* NotASectionChainMessage =
     "The circuit is not a chain of real coupled sections: recalculate the design!";
 inline constexpr const char* NotANumberMessage = "The dimensions came out as no number: change the dimensions!";
+// A field fit the press's processor time (design/PressClock) cut short: nothing is
+// solved, and fewer conductors are what make the fit quicker.
+inline constexpr const char* FitOutOfTimeMessage =
+    "The field solution found no cross-section within the time a Calc has: a design of lower order (fewer "
+    "conductors) solves sooner.";
 // The dimensions window's range message; the dimension solvers add what left its range.
 inline constexpr const char* ParametersOutOfRangeMessage = "One or More Paramters are out of Range!";
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -268,7 +269,10 @@ void TBPPlacer::RunClick()
         return;
     ReadControls();
     setEnabled(false); // no input while a stage runs
-    run_->Run(SelectedCommand());
+    {
+        const PressClock press;
+        run_->Run(SelectedCommand());
+    }
     setEnabled(true);
     ShowMachine();
     if (run_->Waiting() == BandpassPlacerWait::Closed)
@@ -295,7 +299,10 @@ void TBPPlacer::EditChange()
 void TBPPlacer::ZmodeClick(int item)
 {
     setEnabled(false);
-    run_->ChooseCodes(item);
+    {
+        const PressClock press;
+        run_->ChooseCodes(item);
+    }
     setEnabled(true);
     ShowMachine();
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -186,6 +187,7 @@ void TPlacer::RunClick()
     // A refused field starts nothing and answers no wait.
     if (!FieldsRead(true))
         return;
+    const PressClock press;
     if (!(ui_->Load->isChecked() && RunActive == 0)) {
         if (RunActive == 0) {
             done(4); // no run to hand the key to
@@ -237,6 +239,7 @@ void TPlacer::AfterStep()
 
 void TPlacer::ZmodeClick(int index)
 {
+    const PressClock press;
     run_->FeedCodeChoice(index);
     if (run_->Waiting() == PlacerWait::ElementCodes)
         ClearZmode();

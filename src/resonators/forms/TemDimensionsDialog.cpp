@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "design/BlockSnapshot.h"
+#include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -531,6 +532,7 @@ void TTEMDimens::CalcClick()
     ShowDimensionLimits();
     ShowDimensionLabels();
     TEMDAT& tem = Tem();
+    const PressClock press;
     solved_ = RunSolver(selfCaps_, mutualCaps_) == 0;
     if (solved_ && tem.medium == TemMedium::Microstrip) {
         // Coupled microstrip: the length follows the solved lines' own even and odd modes.
@@ -586,8 +588,14 @@ bool TTEMDimens::RebuiltPartsBuild(std::shared_ptr<const BlockSnapshot> opened)
         BuildCoupledLineNetwork();
         return true;
     };
-    if (Tem().equalRods != 0 && QuietTrial(unequalRods, {}, std::move(opened))()) {
-        const std::string field = LabelName(ui_->EqualL).toStdString() + " must be No";
+    const bool equal = Tem().equalRods != 0;
+    const bool unequalBuild = equal && QuietTrial(unequalRods, {}, std::move(opened))();
+    // A trial the press's time cut short tells nothing of the construction.
+    const bool untried = equal && !unequalBuild && !PressTimeLeft();
+    if (unequalBuild || untried) {
+        const std::string field = LabelName(ui_->EqualL).toStdString() +
+                                  (untried ? " No may build it (its trial did not end within the time a Close has)"
+                                           : " must be No");
         ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(), field.c_str()));
         ui_->EqualT->setFocus();
         if (ui_->EqualT->lineEdit() != nullptr)
@@ -617,6 +625,7 @@ void TTEMDimens::CloseClick()
         reject();
         return;
     }
+    const PressClock press;
     ApplyResult();
     if (Tem().spacingsApplied != 1) {
         return; // the apply step refused after its message; the window stays open
