@@ -32,6 +32,9 @@ inline double IdealEndStandIn(int order, double rippleDb)
 
 constexpr bool IsSingleTermination(double ratio) { return ratio == 0.0; }
 
+// The largest ratio a ratio field takes; a limit beyond it is no value a user can type.
+inline constexpr double HighestRatio = 1e6;
+
 enum class IdealEnd { Open, Short };
 
 // The resistance (ohms) that stands in for an ideal end of a ladder of `order` elements

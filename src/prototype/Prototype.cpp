@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "design/LimitText.h"
+#include "design/NumberText.h"
 #include "design/RefusalField.h"
 #include "design/TextFormat.h"
 #include "platform/Ui.h"
@@ -54,6 +56,22 @@ double EqualRippleEdge(double levelDb, double eps, int n)
 {
     const double x = std::sqrt(std::pow(10.0, 0.1 * levelDb) - 1.0) / eps;
     return x > 1.0 ? std::cosh(Acosh(x) / n) : 1.0;
+}
+
+// The even-order refusal naming the ratios below and above 1 that build, each as the
+// field takes it: a ratio above 1 is read as its reciprocal, and one beyond the field's
+// largest is not named.
+std::string EvenOrderRatioRefusal(double limit)
+{
+    const auto holds = [limit](double typed) {
+        return typed > 0.0 && typed <= HighestRatio && (typed > 1.0 ? 1.0 / typed : typed) <= limit;
+    };
+    const std::string below = LimitText(limit, Allowed::AtMost, holds);
+    const std::string above = LimitText(1.0 / limit, Allowed::AtLeast, holds);
+    double aboveRead = 0.0;
+    if (!ParseNumber(above, aboveRead) || !holds(aboveRead))
+        return FormatText(EvenOrderLowRatioMessage, below.c_str());
+    return FormatText(EvenOrderRatioMessage, below.c_str(), above.c_str());
 }
 
 } // namespace
@@ -117,10 +135,7 @@ int ChebyshevGValues()
     const bool matched = in.ratio == 1.0;
     const double limit = EvenChebyshevRatioLimit(in.rippleDb);
     if (even && !matched && in.ratio != 0.0 && in.ratio > limit) {
-        // Each end as the ratio is read: a ratio above 1 is taken as its reciprocal.
-        const auto holds = [limit](double typed) { return (typed > 1.0 ? 1.0 / typed : typed) <= limit; };
-        ShowSystemMessage(FormatText(EvenOrderRatioMessage, LimitText(limit, Allowed::AtMost, holds).c_str(),
-                                     LimitText(1.0 / limit, Allowed::AtLeast, holds).c_str()));
+        ShowSystemMessage(EvenOrderRatioRefusal(limit));
         return RefusedAtRatio;
     }
 

@@ -17,9 +17,12 @@ inline constexpr int MaxPrototypeOrder = 23;
 inline constexpr const char* PrototypeOrderMessage = "Order must be from 1 to 23!";
 
 // Shown when an even-order equal-ripple prototype is asked for ends it cannot have;
-// the two numbers are the realisable limits below and above 1.
+// the two numbers are the realisable limits below and above 1. Where the one above 1
+// lies beyond what a ratio field takes (HighestRatio), only the one below is named.
 inline constexpr const char* EvenOrderRatioMessage =
     "For an even order the termination ratio must be 1, at most %s or at least %s!";
+inline constexpr const char* EvenOrderLowRatioMessage =
+    "For an even order the termination ratio must be 1 or at most %s!";
 
 // Both write g0 .. g(N+1), clear the second values, write the K and Q values and the
 // two normalised edges: NormEdge3dB receives the frequency of the cut-off level and

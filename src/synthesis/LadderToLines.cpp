@@ -493,6 +493,22 @@ bool KeepNearerInverterStubs(const SPECDAT& spec)
 
 } // namespace
 
+namespace {
+
+// Stubs beyond the element floor whose every value is finite are kept for the dialog's
+// buildable-part rule, which refuses them at the field that moves them (the stub length,
+// the cut-off level) naming a value that builds; the floor's own message, which names
+// no field, only where that rule would let the circuit pass.
+bool LeftForThePartRule(const CIRCUIT& c, double zsys)
+{
+    const std::vector<UnbuildablePart> parts = UnbuildableParts(c, zsys);
+    return !parts.empty() && std::none_of(parts.begin(), parts.end(), [](const UnbuildablePart& part) {
+        return part.fault == PartFault::NotFinite;
+    });
+}
+
+} // namespace
+
 bool SteppedImpedancesAccepted(double loZ, double hiZ)
 {
     if (loZ > 0.0 && hiZ >= 0.0) {
@@ -576,7 +592,7 @@ int LadderToStubs()
             ElementToStub(r, spec.ResonatorLengthDeg, w0, circuit.RefFrequency, inverters ? InverterStubFactor : 1.0);
         }
     }
-    if (!CircuitAboveFloor(circuit, spec.SystemImpedance)) {
+    if (!CircuitAboveFloor(circuit, spec.SystemImpedance) && !LeftForThePartRule(circuit, spec.SystemImpedance)) {
         ShowSystemMessage(ElementFloorMessage);
         return 1;
     }

@@ -2,6 +2,7 @@
 // for each construction, what it reads, and the ladder it leaves in CIRCUIT.
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -332,6 +333,74 @@ TEST_F(LCLHSpecTest, StubsOfAQuarterWaveOrMoreAreRefused)
     for (int b = 1; b <= CircuitBlock->BranchCount; ++b) {
         const BranchRecord& r = CircuitBlock->Branch[b];
         EXPECT_TRUE(std::isfinite(r.Value1) && r.Value1 > 0.0) << b << ": " << r.Value1;
+    }
+}
+
+// Stubs whose impedance lies beyond the element floor (a short stub, a cut-off level far
+// down the skirt) are refused at the field that moves them, naming a value: that value
+// typed back into the field the cursor is left in builds the design.
+TEST_F(LCLHSpecTest, StubsBeyondTheElementFloorAreRefusedAtTheirField)
+{
+    struct Case {
+        const char* order;
+        const char* degrees;
+        const char* cutoffDb;
+        const char* ratio;
+        int firstElement;
+    };
+    const Case cases[] = {{"1", "0.001", "0.01", "0", 0}, {"1", "45", "250", "1", 1},  {"1", "1", "250", "0.1", 0},
+                          {"2", "89.999", "60", "1", 0},  {"2", "0.001", "0.01", "0", 1}, {"3", "89", "250", "10", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("N ") + c.order + ", " + c.degrees + " deg, cut-off " + c.cutoffDb + " dB, ratio " +
+                     c.ratio + ", first " + std::to_string(c.firstElement));
+        SpecBlock->DesignType = 25;
+        const auto type = [&c](QDialog& d) {
+            Edit(d, "N")->setText(c.order);
+            Edit(d, "FC")->setText("1");
+            Edit(d, "BWC")->setText(c.cutoffDb);
+            Edit(d, "RP")->setText("0.01");
+            Edit(d, "T")->setText(c.ratio);
+            Edit(d, "ZE")->setText("50");
+            Edit(d, "HIZ")->setText(c.degrees);
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(c.firstElement);
+            Radio(d, "CHEBBUT")->setChecked(true);
+        };
+        const auto spec = Bytes(*SpecBlock);
+        const auto circuit = Bytes(*CircuitBlock);
+        ui.ClearMessages();
+        std::string refusedField, named;
+        bool builtTypedBack = false;
+        std::string typedBackMessage;
+        ui.OnDialog("LCLH_Spec", [&](QDialog& d) {
+            testing::ShowWithFocus(d);
+            type(d);
+            d.findChild<QPushButton*>("Calc")->click();
+            if (d.result() == QDialog::Accepted)
+                return IdOk;
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            const std::string told = ui.LastMessage();
+            for (const char* side : {" must be at least ", " must be at most "}) {
+                if (const size_t at = told.rfind(side); at != std::string::npos && told.back() == '!')
+                    named = told.substr(at + std::strlen(side), told.size() - 1 - at - std::strlen(side));
+            }
+            if (field == nullptr || named.empty())
+                return IdCancel;
+            refusedField = field->objectName().toStdString();
+            ui.ClearMessages();
+            field->setText(QString::fromStdString(named));
+            d.findChild<QPushButton*>("Calc")->click();
+            builtTypedBack = d.result() == QDialog::Accepted;
+            typedBackMessage = ui.LastMessage();
+            return builtTypedBack ? IdOk : IdCancel;
+        });
+        RunLCLHSpec(nullptr);
+        EXPECT_FALSE(refusedField.empty()) << ui.LastMessage();
+        EXPECT_FALSE(named.empty());
+        EXPECT_TRUE(builtTypedBack) << refusedField << " at " << named << ": " << typedBackMessage;
+        if (!builtTypedBack) {
+            EXPECT_EQ(Bytes(*SpecBlock), spec);
+            EXPECT_EQ(Bytes(*CircuitBlock), circuit);
+        }
     }
 }
 

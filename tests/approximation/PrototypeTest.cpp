@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <complex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -334,21 +335,43 @@ TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
         Specify(4, 0.1, 0.1, ratio);
         EXPECT_EQ(ChebyshevGValues(), 0) << ratio << ": " << ui.LastMessage();
     }
-    // At a deep ripple the limits lie far from 1: the message still names them.
-    for (double rippleDb : {20.0, 60.0}) {
-        const double m = 1.0 / std::pow(10.0, rippleDb / 10.0); // 4r/(1+r)^2 at the limit
-        const double low = (2.0 - m - 2.0 * std::sqrt(1.0 - m)) / m;
+    // At a deep ripple the limits lie far from 1: the message names each the ratio field
+    // takes (0 to 1000000), and each typed back builds the prototype.
+    struct DeepRipple {
+        double rippleDb;
+        bool namesUpper; // the reciprocal of the lower limit within the field
+    };
+    for (const DeepRipple& c : {DeepRipple{20.0, true}, DeepRipple{50.0, true}, DeepRipple{60.0, false},
+                                DeepRipple{90.0, false}}) {
+        SCOPED_TRACE(::testing::Message() << "ripple " << c.rippleDb << " dB");
+        constexpr double FieldHighest = 1e6;
+        const double m = 1.0 / std::pow(10.0, c.rippleDb / 10.0); // 4r/(1+r)^2 at the limit
+        // The smaller root of r^2 m + r (2m - 4) + m = 0, written to keep its digits.
+        const double low = m / (2.0 - m + 2.0 * std::sqrt(1.0 - m));
         ui.ClearMessages();
-        Specify(4, rippleDb, rippleDb, 2.0);
+        Specify(4, c.rippleDb, c.rippleDb, 2.0);
         EXPECT_EQ(ChebyshevGValues(), RefusedAtRatio);
         double told[2] = {0.0, 0.0};
-        ASSERT_EQ(std::sscanf(ui.LastMessage().c_str(),
-                              "For an even order the termination ratio must be 1, at most %lf or at least %lf!", &told[0],
-                              &told[1]),
-                  2)
-            << ui.LastMessage();
+        const int named = c.namesUpper ? std::sscanf(ui.LastMessage().c_str(),
+                                                     "For an even order the termination ratio must be 1, at most %lf or "
+                                                     "at least %lf!", &told[0], &told[1])
+                                       : std::sscanf(ui.LastMessage().c_str(),
+                                                     "For an even order the termination ratio must be 1 or at most %lf!",
+                                                     &told[0]);
+        ASSERT_EQ(named, c.namesUpper ? 2 : 1) << ui.LastMessage();
+        EXPECT_EQ(ui.LastMessage().find("e-"), std::string::npos) << ui.LastMessage(); // fixed notation
+        EXPECT_EQ(ui.LastMessage().find("e+"), std::string::npos) << ui.LastMessage();
         EXPECT_NEAR(told[0] / low, 1.0, 1e-4) << ui.LastMessage();
-        EXPECT_NEAR(told[1] * low, 1.0, 1e-4) << ui.LastMessage();
+        if (c.namesUpper)
+            EXPECT_NEAR(told[1] * low, 1.0, 1e-4) << ui.LastMessage();
+        for (int k = 0; k < named; ++k) {
+            EXPECT_LE(told[k], FieldHighest) << ui.LastMessage();
+            Specify(4, c.rippleDb, c.rippleDb, told[k]);
+            EXPECT_EQ(ChebyshevGValues(), 0) << told[k] << ": " << ui.LastMessage();
+        }
+        // 1 % beyond the lower limit is refused.
+        Specify(4, c.rippleDb, c.rippleDb, told[0] * 1.01);
+        EXPECT_EQ(ChebyshevGValues(), RefusedAtRatio);
     }
     // The odd orders and Butterworth take any ratio.
     ui.ClearMessages();

@@ -229,6 +229,41 @@ TEST_P(LineCalculatorDialogLimits, TheNamedLimitTypedBackBuilds)
     }
 }
 
+// As a user types a limit back: only the named field, every other field as the dialog
+// shows it after the refusal. The limit named is the one of the values the fields then
+// hold, so that typed back it builds and values beyond name the same limit.
+TEST_P(LineCalculatorDialogLimits, TheNamedLimitTypedIntoTheShownFieldsBuilds)
+{
+    TTLineDes dialog;
+    const std::string message = Calc(dialog);
+    if (message.empty())
+        return; // a line that builds: the other test judges it
+    const NamedInMessage named = ReadNamed(message);
+    const char* edit = EditNamed(named.field);
+    ASSERT_NE(std::string(edit), "") << message;
+    const auto typeOnly = [&](const std::string& text) {
+        dialog.findChild<QLineEdit*>(edit)->setText(QString::fromStdString(text));
+        ui.ClearMessages();
+        dialog.findChild<QPushButton*>("Calc")->click();
+        return ui.Messages().empty() ? std::string() : ui.LastMessage();
+    };
+    const double outward = named.upper ? 1.0 : -1.0;
+    for (const double far : {1.02, 1.3}) {
+        const NamedInMessage again = ReadNamed(typeOnly(Times(named.number, std::pow(far, outward))));
+        EXPECT_EQ(again.field, named.field) << far;
+        EXPECT_EQ(again.number, named.number) << far;
+    }
+    EXPECT_EQ(ReadNamed(typeOnly(Times(named.number, std::pow(1.01, outward)))).field, named.field) << "1 % beyond";
+    std::string back = typeOnly(named.number);
+    if (!back.empty() && named.field != "Impedance") {
+        const NamedInMessage next = ReadNamed(back);
+        EXPECT_EQ(next.field, "Impedance") << back;
+        edit = EditNamed("Impedance");
+        back = next.field == "Impedance" ? typeOnly(next.number) : back;
+    }
+    EXPECT_EQ(back, "") << named.number << " typed back";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineCalculatorDialogLimits,
     ::testing::Values(
@@ -242,7 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypedLine{"SelectMicrostrip", "62", "2.1", "1880", "50", "24.8", "124", "Line Thickness"},
         // A bar 0.36 of its spacing, where Wheeler's width (a ten-thousandth of a mil) is a
         // 74-ohm line: sized on its field, or its thickness named.
-        TypedLine{"SelectBar", "22.8682", "2.46378", "3162.83", "78.14", "8.18386", "", "Bar Thickness"}));
+        TypedLine{"SelectBar", "22.8682", "2.46378", "3162.83", "78.14", "8.18386", "", "Bar Thickness"},
+        // Fields of more digits than the dialog's three decimals: the thinnest wire's
+        // impedance depends on the permittivity's fourth decimal.
+        TypedLine{"SelectCoax", "250.123456", "1.1587", "1000.12345", "600", "", "", "Impedance"},
+        TypedLine{"SelectRod", "187.654321", "2.4637891", "2450.98765", "900", "", "", "Impedance"},
+        TypedLine{"SelectStripline", "62.0004567", "10.2345678", "3999.12345", "5000", "1.4001234", "", "Impedance"}));
 
 // 300 bars and strips of t/b 0.05 to 0.75 at 10 to 150 ohms over er 1 to 30: every shown
 // width gives the asked impedance by the field within 1 % (the calculator sizes on its

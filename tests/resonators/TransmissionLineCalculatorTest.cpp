@@ -225,7 +225,7 @@ TEST_F(TlineDialogTest, StructureChangesCarryThicknessAndCover)
     EXPECT_EQ(dialog.windowTitle(), "Covered Microstrip Transmission Line");
     EXPECT_EQ(Text(dialog, "Panel1"), " Substrate Height:");
     EXPECT_EQ(Text(dialog, "Panel7"), " Cover Height:");
-    EXPECT_EQ(Text(dialog, "Edit6"), "0.036 ");   // 0.0014 inch
+    EXPECT_EQ(Text(dialog, "Edit6"), "0.03556");  // 0.0014 inch, all its digits: read back it is the same metal
     EXPECT_EQ(Text(dialog, "Edit7"), "50.800");   // 2 b
     EXPECT_EQ(Text(dialog, "Para5"), " Cover Height > 25.400");
 

@@ -3,6 +3,7 @@
 // read back from the message's own numbers and checked against the typed values, so a
 // test sees a refusal for its real cause, not merely a refusal.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -31,12 +32,14 @@ inline bool FieldRangeHolds(const std::string& notice, const std::vector<std::pa
 }
 
 // The prototype's "For an even order the termination ratio must be 1, at most A or at
-// least B!": an even order between ends in a ratio inside (A, B) other than 1.
+// least B!" (or "must be 1 or at most A!" where B lies beyond the field): an even order
+// between ends in a ratio inside (A, B) other than 1.
 inline bool EvenOrderRatioHolds(const std::string& notice, int order, double ratio)
 {
-    double a = 0.0, b = 0.0;
+    double a = 0.0, b = HUGE_VAL;
     if (std::sscanf(notice.c_str(), "For an even order the termination ratio must be 1, at most %lf or at least %lf!",
-                    &a, &b) != 2) {
+                    &a, &b) != 2 &&
+        std::sscanf(notice.c_str(), "For an even order the termination ratio must be 1 or at most %lf!", &a) != 1) {
         return false;
     }
     return order % 2 == 0 && ratio != 1.0 && ratio > a && ratio < b;

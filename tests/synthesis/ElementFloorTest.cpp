@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "prototype/ProtoChoice.h"
 #include "support/DesignState.h"
+#include "design/BuildablePart.h"
 #include "synthesis/ElementFloor.h"
 #include "synthesis/LadderToLines.h"
 
@@ -105,16 +108,21 @@ TEST_F(ElementFloorConstruction, SteppedLinesBelowTheFloorAreRefused)
 }
 
 // Stubs a hundred-thousandth of a degree long: the shorted stubs would need 1e7 times
-// the system impedance; refused, to be put back by the caller.
-TEST_F(ElementFloorConstruction, StubsBelowTheFloorAreRefused)
+// the system impedance. Finite, they are left for the dialog's buildable-part rule,
+// which refuses them at the stub length; the floor's message, naming no field, is not
+// shown.
+TEST_F(ElementFloorConstruction, StubsBelowTheFloorAreLeftForThePartRule)
 {
     for (const int type : {25, 26}) {
         SCOPED_TRACE(type);
         ui.ClearMessages();
         SpecBlock->DesignType = type;
         SpecBlock->ResonatorLengthDeg = 1e-5;
-        EXPECT_EQ(LadderToStubs(), 1);
-        EXPECT_EQ(ui.LastMessage(), ElementFloorMessage);
+        EXPECT_EQ(LadderToStubs(), 0);
+        EXPECT_NE(ui.LastMessage(), ElementFloorMessage);
+        const std::optional<UnbuildablePart> part = FirstUnbuildablePart(*CircuitBlock, SpecBlock->SystemImpedance);
+        ASSERT_TRUE(part.has_value());
+        EXPECT_TRUE(part->fault == PartFault::HighLine || part->fault == PartFault::LowLine);
     }
 }
 

@@ -355,9 +355,15 @@ std::vector<MovingField> TLCLH_Spec::FieldsMoving(const UnbuildablePart& part) c
     const bool stubs = type == StubHighpass || type == InverterHighpass;
     const bool line = part.fault == PartFault::LowLine || part.fault == PartFault::HighLine;
     if (stubs && line) {
+        // A stub's impedance follows its element's value as much as its length: where no
+        // length builds it, the cut-off level moves the element (one way for an open
+        // stub, the other for a shorted one).
         const int towards = part.fault == PartFault::HighLine ? -1 : +1;
+        const MovingField higherLevel{ui_->BWC, LabelName(ui_->BWCO), +1, 0.0, FieldRanges::Level.high};
         return {{ui_->HIZ, LabelName(ui_->HIZL), towards, StubDegrees.low, StubDegrees.high},
-                {ui_->HIZ, LabelName(ui_->HIZL), -towards, StubDegrees.low, StubDegrees.high}};
+                {ui_->HIZ, LabelName(ui_->HIZL), -towards, StubDegrees.low, StubDegrees.high},
+                lowerLevel,
+                higherLevel};
     }
     if (type == SteppedLowpass && line) {
         const double most = FieldRanges::Impedance.high / dims.ImpedanceFactor;

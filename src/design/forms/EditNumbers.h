@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "design/NumberText.h"
+#include "design/SingleTermination.h"
 
 class QLineEdit;
 
@@ -41,7 +42,7 @@ inline constexpr FieldRange Quality{0.0, 1e9, false, true};      // unloaded Q
 inline constexpr FieldRange Permittivity{1.0, 1e4};              // relative
 inline constexpr FieldRange Ripple{0.0, 100.0};                  // dB; 0 is Butterworth
 inline constexpr FieldRange Level{0.0, 300.0, false, true};      // dB above 0
-inline constexpr FieldRange Ratio{0.0, 1e6};                     // termination ratio, 0 = single
+inline constexpr FieldRange Ratio{0.0, HighestRatio};            // termination ratio, 0 = single
 inline constexpr FieldRange Scale{0.0, 100.0, false, true};      // drawing scale
 } // namespace FieldRanges
 

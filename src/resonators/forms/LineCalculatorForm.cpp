@@ -7,6 +7,7 @@
 #include <string>
 
 #include "design/Blocks.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -30,6 +31,18 @@ QString Fixed(double v)
     if (v == 0.0 || !std::isfinite(v) || std::fabs(v) >= 0.0005)
         return text;
     return QString::fromStdString(SignificantText(v, 4));
+}
+
+QString InputText(double shown, double toBase)
+{
+    // The same part in 1e12 RoundTripText holds a value to: far below any typed digit.
+    constexpr double Tolerance = 1e-12;
+    const double value = shown * toBase;
+    const QString fixed = Fixed(shown);
+    double read = 0.0;
+    if (ParseNumber(fixed.toStdString(), read) && std::fabs(read * toBase - value) <= Tolerance * std::fabs(value))
+        return fixed;
+    return QString::fromStdString(RoundTripText(shown, value, [toBase](double text) { return text * toBase; }));
 }
 
 QString DimensionsCaption(const DIMSET& dim)
@@ -85,12 +98,12 @@ void ShowThicknessRows(Section section, double b, double& t, double& hc, const T
     const double lengthFactor = DimBlock->LengthFactor;
     FillRowDefaults(section, b, t, hc);
     rows.thicknessCaption->setText(section == Section::Bar ? " Bar Thickness:" : " Line Thickness:");
-    rows.thickness->setText(Fixed(t * lengthFactor));
+    rows.thickness->setText(InputText(t * lengthFactor, 1.0 / lengthFactor));
     rows.thickness->setEnabled(true);
     if (section != Section::Microstrip)
         return;
     rows.coverCaption->setText(" Cover Height:");
-    rows.cover->setText(Fixed(hc * lengthFactor));
+    rows.cover->setText(InputText(hc * lengthFactor, 1.0 / lengthFactor));
     rows.cover->setEnabled(true);
 }
 

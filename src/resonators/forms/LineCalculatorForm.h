@@ -33,6 +33,11 @@ QString Format(const char* pattern, Args... args)
 // would read 0.000 for a value that is not 0.
 QString Fixed(double v);
 
+// A typed value shown back in its field (`shown` display units, `toBase` times that is
+// the value read): as Fixed where that reads back as the value, else with the digits it
+// needs, so that a Calc after a refusal judges the values the refusal was found for.
+QString InputText(double shown, double toBase);
+
 // The figures a limit a message or the limits box names has at least (design/LimitText.h
 // adds those the number needs to pass typed back).
 inline constexpr int LimitFigures = 4;

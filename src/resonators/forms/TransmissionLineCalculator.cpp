@@ -680,12 +680,13 @@ void TTLineDes::ShowResults()
 void TTLineDes::ShowInputs()
 {
     const DIMSET& dim = *DimBlock;
-    ui_->Edit1->setText(Fixed(values_.b * dim.LengthFactor));
-    ui_->Edit2->setText(Fixed(values_.er));
-    ui_->Edit3->setText(Fixed(values_.f / dim.FrequencyFactor));
+    using linecalc::InputText;
+    ui_->Edit1->setText(InputText(values_.b * dim.LengthFactor, 1.0 / dim.LengthFactor));
+    ui_->Edit2->setText(InputText(values_.er, 1.0));
+    ui_->Edit3->setText(InputText(values_.f / dim.FrequencyFactor, dim.FrequencyFactor));
     ShowWholeNumber(*ui_->Edit3);
-    ui_->Edit4->setText(Fixed(values_.z / dim.ImpedanceFactor));
-    ui_->Edit5->setText(Fixed(values_.degrees));
+    ui_->Edit4->setText(InputText(values_.z / dim.ImpedanceFactor, dim.ImpedanceFactor));
+    ui_->Edit5->setText(InputText(values_.degrees, 1.0));
 }
 
 void TTLineDes::ShowTLineLimits()

@@ -145,7 +145,8 @@ std::optional<double> BuildsJustPast(double edge, double typed, int towards, Fie
 // between the same grid points names the same edge. A value a little past that edge
 // (up to a tenth, short of typed) that builds all the same moves the edge past it. A
 // band of values that builds between two further decades that do not is passed over,
-// for a trial a decade where none builds. Nothing where no decade beyond typed builds.
+// for a trial a decade where none builds, unless the second is the field's own end.
+// Nothing where no point tried beyond typed builds.
 std::optional<double> NearestBuildingEdge(const MovingField& field, double typed, FieldTrial& at)
 {
     const FieldGrid grid = GridOf(field);
@@ -173,15 +174,24 @@ std::optional<double> NearestBuildingEdge(const MovingField& field, double typed
     }
     for (; next < outwards.size() && found < 0; ++next) {
         const int k = outwards[next];
-        if (grid.Decade(k) && at.Builds(points[k])) {
-            found = k;
-            // The halvings between the decade before it and it, nearest typed first.
-            for (int h = found + step * (1 - DecadeSplits); h != found; h += step) {
-                if (at.Builds(points[h])) {
-                    found = h;
-                    break;
-                }
+        if (!grid.Decade(k)) {
+            continue;
+        }
+        const bool builds = at.Builds(points[k]);
+        // The field's own end that does not build (a stub of a quarter wave) may close a
+        // band that does: its halvings are tried as well.
+        const bool fieldEnd = next + 1 == outwards.size();
+        if (!builds && !fieldEnd) {
+            continue;
+        }
+        // The halvings between the decade before it and it, nearest typed first.
+        for (int h = k + step * (1 - DecadeSplits); h != k && found < 0; h += step) {
+            if (h >= 0 && h < count && beyond(points[h]) && at.Builds(points[h])) {
+                found = h;
             }
+        }
+        if (found < 0 && builds) {
+            found = k;
         }
     }
     if (found < 0) {
