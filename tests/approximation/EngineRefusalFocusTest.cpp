@@ -340,6 +340,11 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         // Rods whose couplings take more than their own impedance.
         {"interdigital, a band too wide for its rods", 8, with(band, {{"BW", "800"}, {"ZI", "50"}, {"DEG", "90"}}),
          "CHEBBUT"},
+        // Ends so far apart that no band of coupled lines is real: the ratio is the cause.
+        {"edge-coupled lines, Bessel, ends far apart, a band at twice the centre", 9,
+         {{"N", "9"}, {"FO", "3283.64883"}, {"BW", "18169.8758"}, {"BWC", "0.012686523"}, {"RP", "0.00156"},
+          {"ZE", "7.29308"}, {"T", "113.984358"}},
+         "BESS"},
     };
     // One chain; a broken step ends the row, not the table.
     const auto follow = [this](const Row& row) {
