@@ -16,6 +16,7 @@
 #include "prototype/ProtoChoice.h"
 #include "prototype/Prototype.h"
 #include "circuit/BranchEdit.h"
+#include "synthesis/EndsRatio.h"
 #include "synthesis/KeptBuildable.h"
 #include "platform/Ui.h"
 
@@ -199,48 +200,14 @@ bool TripleStubsBuildable(const std::vector<CoupledSection>& chain)
     return true;
 }
 
-// The ratio grid the nearest realisable ratio is searched from: powers of two from a
-// millionth to a million, so that every ratio beyond the same edge names the same one.
-constexpr double RatioGridTop = 1048576.0;
-constexpr int RatioGridHalvings = 40;
-
 // Where the hair-pin's end stubs do not build at the typed ratio but do between equal
-// ends, the refusal of the ratio naming the nearest one at which they do (its prototype
-// made again for each, everything else as typed); nothing where the ratio is not the
-// cause or the prototype is not the ratio's to make. SpecBlock is left as it was.
-std::optional<std::string> EndsRatioRefusal()
+// ends, the refusal of the ratio naming the nearest one at which they do.
+std::optional<std::string> HairpinEndsRatioRefusal()
 {
-    SPECDAT& s = *SpecBlock;
-    const int transfer = s.TransferType;
-    if (transfer != TransferChebyshev && transfer != TransferBessel && transfer != TransferGauss6 &&
-        transfer != TransferGauss12) {
-        return std::nullopt;
-    }
-    const SPECDAT kept = s;
-    std::optional<std::string> refusal;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const auto realisable = [&s, &kept](double ratio) {
-            s = kept;
-            s.TerminationRatio = ratio;
-            if (!(ratio > 0.0) || MakeLowpassPrototype() != 0) {
-                return false;
-            }
-            const auto chain = DesignSections(s, s.Bandwidth);
-            return chain && TripleStubsBuildable(*chain);
-        };
-        const double typed = kept.TerminationRatio;
-        const bool larger = typed < 1.0; // towards equal ends
-        if (typed != 1.0 && realisable(1.0)) {
-            const double edge = NearestPassingEdge(typed, larger, RatioGridTop, RatioGridHalvings, realisable);
-            if (std::isfinite(edge)) {
-                refusal = FormatText(HairpinEndsRatioMessage, larger ? "least" : "most",
-                                     LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, realisable).c_str());
-            }
-        }
-    }
-    s = kept;
-    return refusal;
+    return EndsRatioRefusal(HairpinEndsRatioMessage, [] {
+        const auto chain = DesignSections(*SpecBlock, SpecBlock->Bandwidth);
+        return chain && TripleStubsBuildable(*chain);
+    });
 }
 
 double ArmCoupling(double couplingDb) { return std::pow(10.0, -0.05 * couplingDb); }
@@ -344,20 +311,46 @@ bool BandBuilds(const SPECDAT& s, double bandwidth, Realisation as)
 // Halvings of the widest band below twice the centre the search for a narrower one tries.
 constexpr int BandGridHalvings = 40;
 
-// A band too wide for real lines: refused at the bandwidth, naming the widest band at
-// most the one asked whose lines are real and build, found on the lines themselves from a
-// fixed grid below twice the centre (so every wider band names the same one).
+// The widest band at most the asked one whose lines are real and build, found on the
+// lines themselves from a fixed grid below twice the centre (so every wider band finds
+// the same one); NaN where none does.
+double WidestBandThatBuilds(const SPECDAT& s, Realisation as)
+{
+    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
+    const auto builds = [&s, as](double bandwidth) { return BandBuilds(s, bandwidth, as); };
+    return NearestPassingEdge(std::min(s.Bandwidth, widest), false, widest, BandGridHalvings, builds, 1e-7);
+}
+
+// Whether a band of the grid at most the asked one builds, everything else as `s` holds.
+bool SomeBandBuilds(const SPECDAT& s, Realisation as)
+{
+    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
+    for (int k = 0; k <= BandGridHalvings; ++k) {
+        const double bandwidth = std::ldexp(widest, -k);
+        if (bandwidth <= s.Bandwidth && BandBuilds(s, bandwidth, as)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A band too wide for real lines: refused at the bandwidth, naming the widest band that
+// builds. Where no band does at the typed ends but one does with ends nearer equal, the
+// ratio is the cause, and it is named instead.
 int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
 {
     const double factor = DimBlock->FrequencyFactor;
-    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
-    const auto builds = [&s, as](double bandwidth) { return BandBuilds(s, bandwidth, as); };
-    const double edge = NearestPassingEdge(std::min(s.Bandwidth, widest), false, widest, BandGridHalvings, builds, 1e-7);
+    const double edge = WidestBandThatBuilds(s, as);
     if (!std::isfinite(edge)) {
+        if (const std::optional<std::string> ratio =
+                EndsRatioRefusal(CoupledEndsRatioMessage, [as] { return SomeBandBuilds(*SpecBlock, as); })) {
+            ShowSystemMessage(*ratio);
+            return RefusedAtRatio;
+        }
         ShowSystemMessage(CoupledImpedanceMessage);
         return RefusedAtBandwidth;
     }
-    const auto buildsShown = [&builds, factor](double shown) { return builds(shown * factor); };
+    const auto buildsShown = [&s, as, factor](double shown) { return BandBuilds(s, shown * factor, as); };
     // The digits the buildable-part rule names a band with: a band between the lines'
     // edge and the one where their parts build is named the same by either.
     constexpr int Figures = 4;
@@ -403,7 +396,7 @@ int BuildHairpinNetwork()
     if (!chain || !TripleStubsBuildable(*chain)) {
         // Ends far apart take the end lines' impedance first: the ratio is named where
         // ends nearer equal build.
-        if (const std::optional<std::string> ratio = EndsRatioRefusal()) {
+        if (const std::optional<std::string> ratio = HairpinEndsRatioRefusal()) {
             ShowSystemMessage(*ratio);
             return RefusedAtRatio;
         }

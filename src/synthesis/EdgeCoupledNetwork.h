@@ -20,6 +20,10 @@ inline constexpr const char* CoupledNarrowerBandMessage = "%s Bandwidth must be 
 inline constexpr const char* HairpinEndsRatioMessage =
     "Term. Ratio (above 0) must be at %s %s for a hair-pin at this band: ends further apart leave an end stub "
     "below the 1 Ohm a line can be made to!";
+// Filled likewise where no band gives real lines that build at the typed ends.
+inline constexpr const char* CoupledEndsRatioMessage =
+    "Term. Ratio (above 0) must be at %s %s for these lines: with ends further apart no band gives real lines "
+    "that build!";
 inline constexpr const char* HairpinCouplingMessage = "Inter-Rod Coupling must be above 0 dB!";
 inline constexpr const char* HairpinFoldMessage =
     "Hair-Pin arms too closely coupled to fold: raise the Inter-Rod Coupling in dB or fold fewer lines!";

@@ -21,6 +21,7 @@
 #include "synthesis/AskedResponse.h"
 #include "synthesis/BandpassLC.h"
 #include "synthesis/ElementFloor.h"
+#include "synthesis/EndsRatio.h"
 #include "synthesis/KeepTheBetter.h"
 #include "synthesis/ResponseTuner.h"
 
@@ -495,6 +496,19 @@ std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroL
     return NoRealisableBandwidthMessage;
 }
 
+// Whether a band of the grid below twice the centre builds the couplings and zeros of
+// realisable values.
+bool SomeBandRealisable(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+{
+    const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
+    for (int k = 0; k <= BandGridHalvings; ++k) {
+        if (RealisableAt(std::ldexp(widest, -k), list, m, zeros, letter)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int DefineCouplings(CouplingList& list, int choice)
@@ -569,9 +583,18 @@ int NarrowbandCouplingTransform(int choice)
         return 0;
     }
     const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter);
+    if (refusal == NoRealisableBandwidthMessage) {
+        // Ends far apart can leave no band at all: the ratio is the cause where nearer
+        // ends build one.
+        const std::optional<std::string> ratio =
+            EndsRatioRefusal(EndsTooFarApartMessage, [&] { return SomeBandRealisable(list, m, zeros, letter); });
+        *c = *before;
+        ShowSystemMessage(ratio.value_or(refusal));
+        return ratio ? RefusedAtRatio : 1;
+    }
     *c = *before;
     ShowSystemMessage(refusal);
-    return refusal == NoRealisableBandwidthMessage ? 1 : RefusedAtBandwidth;
+    return RefusedAtBandwidth;
 }
 
 } // namespace corvane

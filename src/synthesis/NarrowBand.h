@@ -41,6 +41,10 @@ inline constexpr const char* BandwidthTooNarrowMessage =
 inline constexpr const char* NoRealisableBandwidthMessage =
     "These couplings and zeros build no band of elements within a millionth and a million times the system "
     "impedance!";
+// Filled with "most" or "least" and the ratio nearest the typed one at which a band builds.
+inline constexpr const char* EndsTooFarApartMessage =
+    "Term. Ratio must be at %s %s for these couplings: with ends further apart no band builds of elements within a "
+    "millionth and a million times the system impedance!";
 // Filled with what the kept network with zero couplings still misses of the asked response.
 inline constexpr const char* ZeroCouplingsMissMessage = "The tuned zero couplings miss the asked response: %s!";
 // Shown when neither the tuned nor the formulas' network can be measured; nothing is kept.
@@ -60,7 +64,8 @@ int DefineCouplings(CouplingList& list, int choice);
 // the band than NearestZeroWidths, a refused ladder synthesis, or a band too wide for
 // the couplings to be built of elements within the element floor: BandwidthTooWideMessage,
 // or too narrow: BandwidthTooNarrowMessage, each returning RefusedAtBandwidth, or no band
-// at all: NoRealisableBandwidthMessage; or a network with zero couplings that cannot be
+// at all: EndsTooFarApartMessage (RefusedAtRatio) where nearer ends build one, else
+// NoRealisableBandwidthMessage; or a network with zero couplings that cannot be
 // measured). Zero couplings are exact
 // only at the resonator frequency; the network is then tuned towards the asked
 // response and the nearer of it and the formulas' kept, with ZeroCouplingsMissMessage

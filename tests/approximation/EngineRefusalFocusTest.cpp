@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <regex>
@@ -340,6 +341,21 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         // Rods whose couplings take more than their own impedance.
         {"interdigital, a band too wide for its rods", 8, with(band, {{"BW", "800"}, {"ZI", "50"}, {"DEG", "90"}}),
          "CHEBBUT"},
+        // Rods and coupled resonators at the table's ends and at twice the centre.
+        {"combline, an even order between ends the table holds", 7,
+         with(band, {{"N", "4"}, {"BW", "50"}, {"DEG", "45"}, {"ZI", "60"}, {"T", "1.2"}}), "CHEBBUT"},
+        {"interdigital, Bessel, ends below the table's", 8,
+         with(band, {{"N", "4"}, {"BW", "50"}, {"DEG", "90"}, {"ZI", "60"}, {"T", "0.05"}}), "BESS"},
+        {"interdigital, a band at twice the centre", 8, with(band, {{"BW", "2500"}, {"DEG", "60"}, {"ZI", "60"}}),
+         "CHEBBUT"},
+        {"double helix, a band at twice the centre", 14, with(band, {{"BW", "2500"}, {"ZI", "50"}}), "CHEBBUT"},
+        {"LC tubular, Bessel, ends below the table's", 17, with(band, {{"N", "4"}, {"ZI", "25"}, {"T", "0.05"}}),
+         "BESS"},
+        // Ends so far apart that no band of coupled lines is real: the ratio is the cause.
+        {"edge-coupled lines, Bessel, ends far apart, a band at twice the centre", 9,
+         {{"N", "9"}, {"FO", "3283.64883"}, {"BW", "18169.8758"}, {"BWC", "0.012686523"}, {"RP", "0.00156"},
+          {"ZE", "7.29308"}, {"T", "113.984358"}},
+         "BESS"},
     };
     // One chain; a broken step ends the row, not the table.
     const auto follow = [this](const Row& row) {

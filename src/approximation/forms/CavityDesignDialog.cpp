@@ -244,25 +244,6 @@ int TCavDes::SetSpec()
     return 1;
 }
 
-// The nearest ratio an even order of the g-value table holds, where the ratio field reads
-// beyond them; empty otherwise.
-QString TCavDes::TableRatioInside() const
-{
-    bool orderRead = false;
-    bool ratioRead = false;
-    const int order = ui_->N->text().trimmed().toInt(&orderRead);
-    const double ratio = ui_->T->text().trimmed().toDouble(&ratioRead);
-    if (!orderRead || !ratioRead || order % 2 != 0 || GValSection(CheckedTransfer()).empty() || !(ratio > 0.0) ||
-        !std::isfinite(ratio)) {
-        return {};
-    }
-    const double highest = 1.0 / GValEvenLowestRatio;
-    if (ratio < GValEvenLowestRatio) {
-        return QString::number(GValEvenLowestRatio, 'g', 12);
-    }
-    return ratio > highest ? QString::number(highest, 'g', 12) : QString();
-}
-
 // A refusal that names a field leaves the user at that field.
 int TCavDes::FocusNamedField(int refused)
 {
@@ -304,7 +285,7 @@ int TCavDes::Design()
         return 1;
     }
     // The rods' own taps may take fewer ends than the g-value table holds.
-    if (const QString inside = TableRatioInside(); !inside.isEmpty() &&
+    if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransfer()); !inside.isEmpty() &&
         ConstructionFirstAt(*ui_->T, inside, [this] { return Design(); })) {
         return 1;
     }

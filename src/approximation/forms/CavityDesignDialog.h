@@ -48,7 +48,6 @@ private:
     int CheckedTransfer() const;
     int Realise();
     int FocusNamedField(int refused);
-    QString TableRatioInside() const;
     int Design();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 

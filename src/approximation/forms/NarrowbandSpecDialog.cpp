@@ -289,6 +289,11 @@ int TNBB_Spec::Build(bool quietFrame)
     if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Build(false); })) {
         return 1;
     }
+    // The couplings' own ends may take fewer than the g-value table holds.
+    if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
+        !quietFrame && !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] { return Build(false); })) {
+        return 1;
+    }
     if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }
@@ -298,8 +303,9 @@ int TNBB_Spec::Build(bool quietFrame)
         SpecBlock->FinishOrCoupling = coupling_;
         return SolveTubeDimensions(coupling_);
     }
-    return FocusRefusedField(Realise(SpecBlock->DesignType),
-                             {{RefusedAtBandwidth, ui_->BW}, {RefusedAtInternalImpedance, ui_->ZI}});
+    return FocusRefusedField(Realise(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW},
+                                                              {RefusedAtInternalImpedance, ui_->ZI},
+                                                              {RefusedAtRatio, ui_->T}});
 }
 
 // A narrow band asks the small coupling capacitors and the large inductors: the

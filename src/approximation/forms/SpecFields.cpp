@@ -130,6 +130,23 @@ bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const 
     return !widest.isEmpty() && ConstructionFirstAt(bandwidth, widest, calc);
 }
 
+QString TableRatioInside(const QLineEdit& order, const QLineEdit& ratio, int transferType)
+{
+    bool orderRead = false;
+    bool ratioRead = false;
+    const int n = order.text().trimmed().toInt(&orderRead);
+    const double typed = ratio.text().trimmed().toDouble(&ratioRead);
+    if (!orderRead || !ratioRead || n % 2 != 0 || GValSection(transferType).empty() || !(typed > 0.0) ||
+        !std::isfinite(typed)) {
+        return {};
+    }
+    const double highest = 1.0 / GValEvenLowestRatio;
+    if (typed < GValEvenLowestRatio) {
+        return QString::number(GValEvenLowestRatio, 'g', 12);
+    }
+    return typed > highest ? QString::number(highest, 'g', 12) : QString();
+}
+
 void LabelRatioField(QLabel* label, bool needsTwoEnds)
 {
     label->setText(needsTwoEnds ? TwoEndsRatioLabel : SingleOrTwoEndsRatioLabel);

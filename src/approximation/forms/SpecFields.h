@@ -87,6 +87,10 @@ std::string WidestShareText(double share, double centre);
 // rule takes; its message shown there and true returned where it names a value.
 bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::function<int()>& calc);
 
+// The nearest ratio an even order of the g-value table of `transferType` holds, as the
+// ratio field takes it, where `order` reads even and `ratio` beyond them; empty otherwise.
+QString TableRatioInside(const QLineEdit& order, const QLineEdit& ratio, int transferType);
+
 // The termination ratio field says what its construction takes: 0 for a single
 // termination, or above 0 where the construction needs two resistive ends.
 inline constexpr const char* SingleOrTwoEndsRatioLabel = "Term. Ratio (0 for Single)";
