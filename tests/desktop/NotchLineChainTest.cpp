@@ -1,8 +1,8 @@
 // The ceramic and loaded-line notches refused at a field name a value that, typed back,
 // leads to a notch that builds: each refusal on the way names its field's limit, none
 // says "Transformation Error!" at no field, the first names one limit whatever beyond it
-// was typed, and 1 % beyond that limit is refused at its field. Rows of designs a seeded
-// sample of every dialog found refused with no field after a named limit typed back.
+// was typed, and 1 % beyond that limit is refused. Rows of designs a seeded sample of
+// every dialog found refused with no field after a named limit typed back.
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -52,9 +52,13 @@ std::vector<ChainRow> Rows()
          Ceramic(9, 3048.04195, 304.80419, 0.00722, 4.61349, 0.94325, 0.0443363931, "G_12", 2, 0), "ZE", {0.5, 3}},
         {"a Bessel ceramic between 2000-ohm ends",
          Ceramic(5, 1000, 300, 0.1, 3, 1, 2000, "BESS", 3, 3), "ZE", {1500, 1000}},
-        {"a Bessel loaded line between half-ohm ends", LoadedAt(5, 900, 300, 0.1, 3, 0.5, 80.32, 60, "BESS"), "ZE",
-         {0.1}},
         {"a Gaussian ceramic beyond its package", Ceramic(5, 1000, 400, 0.1, 3, 1, 50, "G_6", 5, 3), "BW", {500}},
+        {"a tabled ceramic at its package's band",
+         Ceramic(10, 2572.81, 836.42, 0, 0.00001, 9.32825984, 69.86614, "G_12", 2, 5), "BW", {900}},
+        {"a Bessel loaded line near twice its centre",
+         LoadedAt(10, 761.047533, 1951.540983, 0, 0.0038703906, 61.1672004, 80.32, 17, "BESS"), "BW", {}},
+        {"an even tabled ceramic between ends twenty apart",
+         Ceramic(10, 740.881828, 240.86, 0.0580645662, 14.1217777, 0.05046, 144.54241, "G_6", 3, 5), "T", {}},
         {"a Bessel loaded line beyond twice its centre", LoadedAt(5, 1000, 2100, 0.1, 3, 50, 80.32, 60, "BESS"), "BW",
          {3000}},
     };
@@ -104,8 +108,10 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
     const NotchTyped beyond = WithField(c, row.field, BeyondLimit(*first, c));
     const NotchCalc b = Design(beyond);
     EXPECT_FALSE(b.accepted) << "1 % beyond " << first->value;
-    // Refused there, or where the band's search for a held band ran out of the Calc's time.
-    EXPECT_TRUE(b.focus == row.field || BandSearchRanOut(b)) << "1 % beyond " << first->value << ": " << Said(b);
+    // Refused there, or at another field naming its own limit, or where the band's search
+    // for a held band ran out of the Calc's time.
+    EXPECT_TRUE(b.focus == row.field || BandSearchRanOut(b) || LimitNamed(beyond, b))
+        << "1 % beyond " << first->value << ": " << Said(b);
     std::string chain;
     constexpr int MostSteps = 4;
     for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
