@@ -677,11 +677,11 @@ TEST_F(ClineCalcEndsTest, SlowMicrostripFitEndsWithThePairOrARefusal)
         EXPECT_GT(dialog.Values().width, 0.0);
         EXPECT_GT(dialog.Values().gap, 0.0);
     } else {
-        // Where the field fit left time to look, the coupling that builds is named.
+        // Where the field fit left time to look, the coupling (or impedance) that builds is named.
         const std::string said = ui.LastMessage();
         EXPECT_TRUE(said.find("Coupling (dB) and Impedance build no pair of lines on this Substrate Height") !=
                         std::string::npos ||
-                    said.rfind("Coupling (dB) must be at ", 0) == 0)
+                    said.rfind("Coupling (dB) must be at ", 0) == 0 || said.rfind("Impedance must be at ", 0) == 0)
             << said;
     }
 }

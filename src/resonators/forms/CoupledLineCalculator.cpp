@@ -10,12 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <optional>
 #include <string>
 
 #include "design/Blocks.h"
-#include "design/LimitText.h"
 #include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -28,8 +25,10 @@
 #include "resonators/TemFieldFit.h"
 #include "resonators/TemGeometry.h"
 #include "resonators/TemSpacing.h"
+#include "resonators/forms/CoupledLineLimit.h"
 #include "resonators/forms/LineCalculatorForm.h"
 #include "design/TemBlock.h"
+#include "design/TextFormat.h"
 #include "ui_CoupledLineCalculator.h"
 
 namespace corvane {
@@ -122,6 +121,16 @@ void CalculateBar(ClineValues& v, double zoe, double x)
     v.code = code;
 }
 
+// Why the field fit found no pair. The gap the fit stops at is no limit of a field the
+// dialog shows: it is said as the strips' nearest approach, not as a bound to type.
+std::string PairFitText(const RowFit& fit, double b)
+{
+    if (fit.limit != RowFit::Limit::Gap)
+        return FitRangeText(fit, b, 1, 1, false);
+    return FormatText("The coupling needs the lines closer than %.4f %s, the narrowest gap the field solution sizes.",
+                      MinFitGapRatio * b * DimBlock->LengthFactor, FieldText(DimBlock->LengthUnit).c_str());
+}
+
 // Equal strips whose even and odd modes, field-solved, are zoe and zoo: width and gap
 // moved from their start together. Returns `code`, or Failed after the range message.
 int FitCoupledPair(int medium, ClineValues& v, double zoe, double zoo, int code)
@@ -144,7 +153,7 @@ int FitCoupledPair(int medium, ClineValues& v, double zoe, double zoo, int code)
         return FitRow(layout, targets);
     }();
     if (!fit.reached) {
-        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + FitRangeText(fit, v.b, 1, 1, false));
+        ShowSystemMessage(std::string(ParametersOutOfRangeMessage) + "\n" + PairFitText(fit, v.b));
         return LineRange::Failed;
     }
     v.width = 0.5 * (layout.widths[0] + layout.widths[1]);
@@ -538,77 +547,6 @@ std::string ClineFailure(const ClineValues& v)
     return {};
 }
 
-namespace {
-
-// The search's grid: the Coupling (dB) field's top halved down to below a ten-thousandth
-// of a dB; its bisection stops at a ten-thousandth of the limit.
-constexpr double CouplingGridTop = 300.0;
-constexpr int CouplingGridHalvings = 22;
-constexpr double CouplingPrecision = 1e-4;
-
-// Whether the pair typed builds at a coupling of `db`, quietly; each coupling tried once,
-// none begun once the longest trial so far would outrun the press's time.
-class CouplingTrials {
-public:
-    // The Calc is the first trial: its time is the longest so far.
-    CouplingTrials(ClineStructure structure, const ClineValues& typed, double calcSeconds)
-        : structure_(structure), typed_(typed), longest_(calcSeconds)
-    {
-    }
-    bool Builds(double db)
-    {
-        if (const auto known = verdicts_.find(db); known != verdicts_.end())
-            return known->second;
-        if (!PressTimeLeft(longest_)) {
-            outOfTime_ = true;
-            return false;
-        }
-        const double start = ThreadProcessorSeconds();
-        ClineValues v = typed_;
-        v.input2 = db;
-        bool builds = CheckClineInputs(structure_, false, v) == ClineRefusal::None;
-        if (builds) {
-            HeldMessages held(HeldMessages::Prompts::Hold);
-            CalculateCline(structure_, false, v);
-            builds = ClineFailure(v).empty();
-        }
-        longest_ = std::max(longest_, ThreadProcessorSeconds() - start);
-        return verdicts_[db] = builds;
-    }
-    bool OutOfTime() const { return outOfTime_; }
-
-private:
-    ClineStructure structure_;
-    ClineValues typed_;
-    double longest_;
-    bool outOfTime_ = false;
-    std::map<double, bool> verdicts_;
-};
-
-} // namespace
-
-std::optional<CouplingLimit> CouplingThatBuilds(ClineStructure structure, const ClineValues& typed,
-                                                double calcSeconds)
-{
-    CouplingTrials trials(structure, typed, calcSeconds);
-    const auto builds = [&trials](double db) { return trials.Builds(db); };
-    // A looser coupling first (the tight end is where a pair runs out), then a tighter.
-    for (const bool looser : {true, false}) {
-        const double edge =
-            NearestPassingEdge(typed.input2, looser, CouplingGridTop, CouplingGridHalvings, builds, CouplingPrecision);
-        if (trials.OutOfTime())
-            return std::nullopt;
-        if (std::isnan(edge))
-            continue;
-        const Allowed side = looser ? Allowed::AtLeast : Allowed::AtMost;
-        const std::string text = LimitText(edge, side, builds, linecalc::LimitFigures);
-        if (trials.OutOfTime() || !builds(std::strtod(text.c_str(), nullptr)))
-            return std::nullopt;
-        return CouplingLimit{looser, text};
-    }
-    return std::nullopt;
-}
-
 void TClineDes::CalcClick()
 {
     if (!ReadClineEdits(true) || RefuseUncalculable()) {
@@ -627,15 +565,12 @@ void TClineDes::CalcClick()
     }
     if (!cause.empty()) {
         // The pair asked is no pair of lines: the results and fields stay as they were.
-        const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
-        if (const auto limit = inputModeZ_ ? std::nullopt : CouplingThatBuilds(Selected(), values_, press.Spent())) {
-            FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " must be " +
-                                                     (limit->atLeast ? "at least " : "at most ") + limit->text +
-                                                     " for this " + name(ui_->Panel5) + " and " + name(ui_->Panel1) +
-                                                     ": a " + (limit->atLeast ? "tighter" : "looser") +
-                                                     " coupling builds no pair of lines");
+        if (const auto limit =
+                ClineLimitThatBuilds(Selected(), inputModeZ_, values_, DimBlock->ImpedanceFactor, press.Spent())) {
+            RefuseAtLimit(*limit);
             return;
         }
+        const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
         FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " and " + name(ui_->Panel5) +
                                                  " build no pair of lines on this " + name(ui_->Panel1) + ": " +
                                                  cause);
@@ -643,6 +578,19 @@ void TClineDes::CalcClick()
     }
     values_ = trial;
     SetupData();
+}
+
+void TClineDes::RefuseAtLimit(const ClineLimit& limit)
+{
+    const bool second = limit.field == ClineField::Second;
+    const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
+    const char* unbuilt = limit.coupling ? (limit.looser ? "a tighter coupling" : "a looser coupling")
+                                         : (limit.atLeast ? "a lower impedance" : "a higher impedance");
+    FieldReader(true).Refuse(second ? ui_->Edit6 : ui_->Edit5,
+                             name(second ? ui_->Panel6 : ui_->Panel5) + " must be " +
+                                 (limit.atLeast ? "at least " : "at most ") + limit.text + " for this " +
+                                 name(second ? ui_->Panel5 : ui_->Panel6) + " and " + name(ui_->Panel1) + ": " +
+                                 unbuilt + " builds no pair of lines");
 }
 
 void TClineDes::CallHelpClick() { OpenHelpPage("\\corv7q98.htm"); }

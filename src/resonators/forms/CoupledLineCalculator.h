@@ -5,7 +5,6 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace Ui {
@@ -46,17 +45,7 @@ void CalculateCline(ClineStructure structure, bool inputModeZ, ClineValues& v);
 // positive number, a result not a number); empty for a pair that is built.
 std::string ClineFailure(const ClineValues& v);
 
-// The coupling (mode C, in dB) nearest the one typed at which the pair typed builds: a
-// looser one first, else a tighter one, found on the calculation itself from a fixed grid
-// (every coupling typed on the same side of an edge names the same one) and printed
-// rounded inward. Nothing where none builds, or where the search would outrun the
-// running press's processor time (a trial as long as the Calc, `calcSeconds`, included).
-struct CouplingLimit {
-    bool atLeast = true; // a looser coupling (more dB) builds
-    std::string text;
-};
-std::optional<CouplingLimit> CouplingThatBuilds(ClineStructure structure, const ClineValues& typed,
-                                                double calcSeconds);
+struct ClineLimit;
 
 class TClineDes : public HatchedDialog {
     Q_OBJECT
@@ -84,6 +73,8 @@ private:
     // False, after the message when `report`, when a field is refused; then nothing changed.
     bool ReadClineEdits(bool report);
     bool RefuseUncalculable();
+    // The refusal naming the limit of one input field that builds, the cursor there.
+    void RefuseAtLimit(const ClineLimit& limit);
     void ShowStructure(ClineStructure structure);
     void SetupData();
     void ShowClineLimits();

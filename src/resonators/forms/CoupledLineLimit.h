@@ -1,0 +1,35 @@
+#pragma once
+// The limit a coupled-line refusal names: the value of one typed field nearest the one
+// typed at which the pair builds, every other field as typed, found on the calculation
+// itself.
+
+#include <optional>
+#include <string>
+
+#include "resonators/forms/CoupledLineCalculator.h"
+
+namespace corvane {
+
+// The typed field a limit is named for: the first (Odd Impedance, or mode C's
+// Impedance) or the second (Even Impedance, or Coupling (dB)).
+enum class ClineField { First, Second };
+
+struct ClineLimit {
+    ClineField field = ClineField::Second;
+    bool atLeast = true;
+    bool coupling = true; // the field moves the coupling (else mode C's Impedance) ...
+    bool looser = true;   // ... and the side that builds couples less
+    std::string text;     // in display units
+};
+
+// The second field's limit (a looser coupling before a tighter one), or where no value
+// of it builds, the first field's nearer one: the edge of the values at which the
+// calculation builds a pair, the other fields as typed, found from a fixed grid (every
+// value typed on the same side of an edge names the same one), printed rounded inward
+// with the digits it needs to build typed back. Nothing where none builds, or where the
+// search would outrun the running press's processor time (a trial as long as the Calc,
+// `calcSeconds`, included). `ohmsPerShown`: the impedance display unit.
+std::optional<ClineLimit> ClineLimitThatBuilds(ClineStructure structure, bool inputModeZ, const ClineValues& typed,
+                                               double ohmsPerShown, double calcSeconds);
+
+} // namespace corvane
