@@ -362,8 +362,9 @@ TEST_F(PrototypeTest, UnrealisableEvenOrderRatioIsRefused)
         EXPECT_EQ(ui.LastMessage().find("e-"), std::string::npos) << ui.LastMessage(); // fixed notation
         EXPECT_EQ(ui.LastMessage().find("e+"), std::string::npos) << ui.LastMessage();
         EXPECT_NEAR(told[0] / low, 1.0, 1e-4) << ui.LastMessage();
-        if (c.namesUpper)
+        if (c.namesUpper) {
             EXPECT_NEAR(told[1] * low, 1.0, 1e-4) << ui.LastMessage();
+        }
         for (int k = 0; k < named; ++k) {
             EXPECT_LE(told[k], FieldHighest) << ui.LastMessage();
             Specify(4, c.rippleDb, c.rippleDb, told[k]);
