@@ -22,11 +22,21 @@
 #include "reports/TextPage.h"
 #include "support/CoupledStripBoard.h"
 #include "support/CoupledStripField.h"
+#include "resonators/TemSpacing.h"
 #include "support/DesignState.h"
+#include "support/PressTime.h"
 #include "support/SweptBand.h"
 
 namespace corvane {
 namespace {
+
+// An instrumented build solves a microstrip array several times slower on the press's
+// clock: where its fit ran out, the window said so and nothing was applied; an optimised
+// build checks the row whole.
+#define SkipWhereAnInstrumentedFitRanOut(applied)                                                  \
+    if (!testing::OptimisedBuild && (applied) != 1 && ui.LastMessage() == FitOutOfTimeMessage) {   \
+        GTEST_SKIP() << "the instrumented build's field fit ran out of the press's time";          \
+    }
 
 using testing::DesignStateTest;
 using testing::MeasureBand;
@@ -155,6 +165,7 @@ TEST_F(EdgeCoupledTemRoad, StriplineSectionsKeepTheDesignedPassBand)
     const std::string memo = CalcAndClose(window_->Stripline, "250");
     ASSERT_EQ(ui.ShownDialogs().back(), "TEMDimens");
     const TEMDAT& t = *TemBlock;
+    SkipWhereAnInstrumentedFitRanOut(t.spacingsApplied);
     ASSERT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
     EXPECT_NE(memo.find(" <** StripLine Resonators **>"), std::string::npos) << memo;
     EXPECT_EQ(testing::Bytes(*CircuitBlock), designed);
@@ -255,6 +266,7 @@ protected:
             return d.result() == QDialog::Accepted ? IdOk : IdCancel;
         });
         window_->Microstrip->trigger();
+        SkipWhereAnInstrumentedFitRanOut(TemBlock->spacingsApplied);
         ASSERT_EQ(TemBlock->spacingsApplied, 1) << ui.LastMessage();
         ASSERT_EQ(TemBlock->dielectricConstant, std::atof(m.er));
     }
@@ -350,6 +362,7 @@ TEST_P(CoupledTemRoads, SolvedAppliedAndListed)
     ASSERT_NE(command, nullptr);
     CalcAndClose(command, r.spacing);
     const TEMDAT& t = *TemBlock;
+    SkipWhereAnInstrumentedFitRanOut(t.spacingsApplied);
     ASSERT_EQ(t.spacingsApplied, 1) << ui.LastMessage();
     EXPECT_EQ(testing::Bytes(*CircuitBlock), designed);
     ExpectCommandsRefuse();
