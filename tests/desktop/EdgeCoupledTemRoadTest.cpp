@@ -308,6 +308,9 @@ TEST_P(MicrostripBoards, BoardKeepsTheDesignedBand)
     const auto designed = DesignRoad(9);
     ASSERT_TRUE(designed.analysed);
     DimensionOnSubstrate();
+    if (IsSkipped()) {
+        return;
+    }
     const auto board = testing::EdgeCoupledMicrostripBoard(*TemBlock, CircuitBlock->BranchCount, 2.0);
     ASSERT_EQ(static_cast<int>(board.size()), CircuitBlock->BranchCount);
     ExpectDesignedBand(board, designed);
@@ -320,6 +323,9 @@ TEST_P(MicrostripBoards, HairpinBoardKeepsTheDesignedBand)
     const auto designed = DesignRoad(10);
     ASSERT_TRUE(designed.analysed);
     DimensionOnSubstrate();
+    if (IsSkipped()) {
+        return;
+    }
     const auto board = testing::HairpinMicrostripBoard(*TemBlock, *CircuitBlock, 2.0);
     ASSERT_EQ(static_cast<int>(board.size()), SpecBlock->Order + 1);
     ExpectDesignedBand(board, designed);
