@@ -34,7 +34,7 @@ namespace {
 // clock: where its fit ran out, the window said so and nothing was applied; an optimised
 // build checks the row whole.
 #define SkipWhereAnInstrumentedFitRanOut(applied)                                                  \
-    if (!testing::OptimisedBuild && (applied) != 1 && ui.LastMessage() == FitOutOfTimeMessage) {   \
+    if (testing::InstrumentedPressRanOut((applied) == 1, ui.LastMessage(), FitOutOfTimeMessage)) { \
         GTEST_SKIP() << "the instrumented build's field fit ran out of the press's time";          \
     }
 

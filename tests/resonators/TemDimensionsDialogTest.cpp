@@ -540,7 +540,7 @@ TEST_F(TemDialogTest, StatedLineQIsTheConductorQOfTheReturnedLine)
         d.CalcClick();
         // The instrumented build runs the microstrip fit twenty times slower: its press
         // may run out first, and then the window says so.
-        if (!testing::OptimisedBuild && !d.Solved() && ui.LastMessage() == FitOutOfTimeMessage)
+        if (testing::InstrumentedPressRanOut(d.Solved(), ui.LastMessage(), FitOutOfTimeMessage))
             continue;
         ASSERT_TRUE(d.Solved()) << ui.LastMessage();
         const double stated = AnaBlock->TLineQ;

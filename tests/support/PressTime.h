@@ -2,6 +2,7 @@
 // The processor time a test allows one press, and a press's own time measured.
 
 #include <functional>
+#include <string>
 
 namespace corvane::testing {
 
@@ -35,5 +36,12 @@ inline constexpr bool OptimisedBuild = false;
 inline constexpr double PressBoundSeconds =
     PromisedPressSeconds - AfterLastLookSeconds + InstrumentedSlowdown * AfterLastLookSeconds;
 #endif
+
+// Whether a press stopped short only because this build is instrumented: it did not
+// finish and said it ran out of time. An optimised build is held to the whole result.
+inline bool InstrumentedPressRanOut(bool finished, const std::string& shown, const std::string& outOfTime)
+{
+    return !OptimisedBuild && !finished && shown == outOfTime;
+}
 
 } // namespace corvane::testing
