@@ -174,28 +174,37 @@ TEST_F(PulseView, ViewsOfAForgottenRunShowTheNoticeInsteadOfTheOldTraces)
 
 // Tiled side by side with the other result windows (eight on a 1600-pixel screen at
 // scale 1.5 leave each about 130 pixels) or dragged down to 160 pixels, every text of
-// either view stays inside the panel it belongs to and meets no other.
+// either view stays inside the panel it belongs to and meets no other; at the least
+// size the window can be dragged to it still shows every text a large window shows.
 TEST_F(PulseView, TextsStayInTheirPanelsInSmallWindows)
 {
     struct Shape {
         QSize size;
         double pixelRatio;
     };
-    const Shape shapes[] = {{{130, 547}, 1.5}, {{160, 160}, 1.0}, {{160, 400}, 1.5},
-                            {{1050, 160}, 1.0}, {{400, 300}, 1.0}, {{530, 405}, 1.5}};
+    // No size: the least the window can be dragged to.
+    const Shape shapes[] = {{{130, 547}, 1.5}, {{160, 160}, 1.0}, {{160, 400}, 1.5}, {{1050, 160}, 1.0},
+                            {{530, 405}, 1.5}, {QSize(), 1.0},    {QSize(), 1.5}};
     const PageBox panels[] = {PulsePlotBox,        PulseLegendPanel,  PulseRatioPanel,
                               PulseParameterPanel, PulseReadoutPanel, PulseAxisStrip};
     Compute();
     for (int kind : {PulseTrainKind, PulseSpectrumKind}) {
+        PulseBlock->ViewKind = kind;
+        TFourView large;
+        std::vector<DrawnText> all;
+        testing::RenderLogged(large, {1050, 800}, 1.0, all);
         for (const Shape& shape : shapes) {
-            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << shape.size.width() << " x "
-                                            << shape.size.height() << " at " << shape.pixelRatio);
-            PulseBlock->ViewKind = kind;
             TFourView view;
+            const QSize size = shape.size.isValid() ? shape.size : view.minimumSizeHint();
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << size.width() << " x " << size.height()
+                                            << " at " << shape.pixelRatio);
             std::vector<DrawnText> texts;
-            testing::RenderLogged(view, shape.size, shape.pixelRatio, texts);
-            const double sx = double(shape.size.width()) / PlotPageWidth;
-            const double sy = double(shape.size.height()) / PlotPageHeight;
+            testing::RenderLogged(view, size, shape.pixelRatio, texts);
+            if (!shape.size.isValid()) {
+                EXPECT_EQ(texts.size(), all.size());
+            }
+            const double sx = double(size.width()) / PlotPageWidth;
+            const double sy = double(size.height()) / PlotPageHeight;
             for (size_t i = 0; i < texts.size(); ++i) {
                 const DrawnText& text = texts[i];
                 SCOPED_TRACE(text.text);

@@ -25,7 +25,8 @@ namespace {
 constexpr double Pi = 3.141592654;
 constexpr int InitialClientWidth = 530;
 constexpr int InitialClientHeight = 405;
-constexpr int LeastClientWidth = 400;
+// At the least size every setting still stands whole in its panel at the readable size.
+constexpr int LeastClientWidth = 470;
 constexpr int LeastClientHeight = 300;
 constexpr int PrintMargin = 50;
 constexpr int TextHeight = 200;
@@ -89,11 +90,13 @@ QIcon KindIcon(int kind)
 
 // A line of a side panel from its left edge, set smaller where the panel is narrow and
 // left out where its line (the panels' lines stand 250 page units apart) is too low for
-// readable text: never past the panel's edge nor onto the next line.
+// readable text: never past the panel's edge nor onto the next line's letters (its box
+// may take the 25 units of leading above them).
 void PanelText(PlotCanvas& canvas, const PageBox& panel, int y, std::string_view text)
 {
     constexpr int linePitch = 250;
-    const PageBox line{panel.left, y, panel.right, std::min(y + linePitch, panel.bottom)};
+    constexpr int leading = 25;
+    const PageBox line{panel.left, y, panel.right, std::min(y + linePitch + leading, panel.bottom)};
     canvas.SpanText(panel.left + 25, panel.right - 25, y, text, TextAlign::Left, TextSide::Below, &line);
 }
 
