@@ -6,13 +6,12 @@
 // 10 s, and the design of the longest.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "DrawnMask.h"
 #include "QuietUi.h"
 #include "design/Blocks.h"
 #include "design/TextFormat.h"
@@ -37,47 +36,13 @@ public:
 
 double ProcessorSeconds(std::clock_t since) { return double(std::clock() - since) / CLOCKS_PER_SEC; }
 
-// One design drawn into the blocks; its description.
-std::string DrawDesign(testing::SeededDraw& draw)
-{
-    SPECDAT& s = *SpecBlock;
-    s.SystemImpedance = 50.0;
-    s.TerminationRatio = 1.0;
-    s.CenterFrequency = draw.LogUniform(1e5, 1e10);
-    s.Bandwidth = s.CenterFrequency * draw.LogUniform(0.01, 1.998);
-    s.RippleDb = draw.LogUniform(1e-3, 3.0);
-    PLACEDAT& p = *PlaceBlock;
-    p = PLACEDAT{};
-    p.ZerosAtDc = draw.Whole(0, 4);
-    p.ZerosAtInfinity = draw.Whole(p.ZerosAtDc == 0 ? 2 : 0, 6);
-    if ((p.ZerosAtDc + p.ZerosAtInfinity) % 2 != 0)
-        p.ZerosAtInfinity += 1;
-    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0, f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    std::vector<double> below, above;
-    for (int i = draw.Whole(1, 6); i > 0; --i)
-        below.push_back(f1 * draw.Uniform(0.02, 0.99));
-    for (int i = draw.Whole(1, 6); i > 0; --i)
-        above.push_back(f2 * draw.LogUniform(1.01, 10.0));
-    std::sort(below.begin(), below.end());
-    std::sort(above.begin(), above.end());
-    p.MaskPointsBelow = static_cast<int>(below.size());
-    p.MaskPointsAbove = static_cast<int>(above.size());
-    std::string text = FormatText("f0 %.9g Hz, bw %.9g Hz, ripple %.4g dB, DC %d, inf %d, mask", s.CenterFrequency,
-                                  s.Bandwidth, s.RippleDb, p.ZerosAtDc, p.ZerosAtInfinity);
-    int i = 1;
-    for (const double f : below) {
-        p.MaskFrequency[i] = f;
-        p.MaskLossDb[i] = draw.Uniform(10.0, 120.0);
-        text += FormatText(" %.6g/%.1f", f, p.MaskLossDb[i++]);
-    }
-    text += " |";
-    for (const double f : above) {
-        p.MaskFrequency[i] = f;
-        p.MaskLossDb[i] = draw.Uniform(10.0, 120.0);
-        text += FormatText(" %.6g/%.1f", f, p.MaskLossDb[i++]);
-    }
-    return text;
-}
+// Masks of one to six points each side asking 10 to 120 dB.
+constexpr bench::PlacerMaskRanges Ranges{
+    .centreLowHz = 1e5, .centreHighHz = 1e10, .bandLow = 0.01, .bandHigh = 1.998,
+    .dcMost = 4, .infinityMost = 6,
+    .belowFewest = 1, .belowMost = 6, .belowLow = 0.02, .belowHigh = 0.99,
+    .aboveMost = 6, .aboveLow = 1.01, .aboveHigh = 10.0,
+    .lossLowDb = 10.0, .lossHighDb = 120.0};
 
 void PlacerPresses(benchmark::State& state)
 {
@@ -91,7 +56,7 @@ void PlacerPresses(benchmark::State& state)
         int presses = 0, over = 0;
         std::string longestDesign;
         for (int k = 0; k < designs; ++k) {
-            const std::string text = DrawDesign(draw);
+            const std::string text = bench::DrawPlacerMask(draw, Ranges);
             BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
             char last = 0;
             const auto press = [&](char command) {

@@ -17,8 +17,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "DrawnMask.h"
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
 #include "design/PressClock.h"
@@ -178,47 +178,13 @@ BENCHMARK(TemPresses)->Arg(23)->Unit(benchmark::kSecond)->Iterations(1);
 
 // ---- Direct-synthesis placer ----
 
-std::string DrawMask(testing::SeededDraw& draw)
-{
-    SPECDAT& s = *SpecBlock;
-    s.SystemImpedance = 50.0;
-    s.TerminationRatio = 1.0;
-    s.CenterFrequency = draw.LogUniform(1e4, 1e11);
-    s.Bandwidth = s.CenterFrequency * draw.LogUniform(1e-4, 1.998);
-    s.RippleDb = draw.LogUniform(1e-3, 3.0);
-    PLACEDAT& p = *PlaceBlock;
-    p = PLACEDAT{};
-    p.ZerosAtDc = draw.Whole(0, 6);
-    p.ZerosAtInfinity = draw.Whole(p.ZerosAtDc == 0 ? 2 : 0, 8);
-    if ((p.ZerosAtDc + p.ZerosAtInfinity) % 2 != 0)
-        p.ZerosAtInfinity += 1;
-    const double f1 = s.CenterFrequency - s.Bandwidth / 2.0, f2 = s.CenterFrequency + s.Bandwidth / 2.0;
-    std::vector<double> below, above;
-    const int nBelow = draw.Whole(0, 6);
-    for (int i = nBelow; i > 0; --i)
-        below.push_back(f1 * draw.Uniform(0.001, 0.999));
-    for (int i = draw.Whole(1, BandpassMaxMaskPoints - nBelow); i > 0; --i)
-        above.push_back(f2 * draw.LogUniform(1.001, 100.0));
-    std::sort(below.begin(), below.end());
-    std::sort(above.begin(), above.end());
-    p.MaskPointsBelow = static_cast<int>(below.size());
-    p.MaskPointsAbove = static_cast<int>(above.size());
-    std::string text = FormatText("f0 %.9g Hz, bw %.9g Hz, ripple %.4g dB, DC %d, inf %d, mask", s.CenterFrequency,
-                                  s.Bandwidth, s.RippleDb, p.ZerosAtDc, p.ZerosAtInfinity);
-    int i = 1;
-    for (const double f : below) {
-        p.MaskFrequency[i] = f;
-        p.MaskLossDb[i] = draw.Uniform(5.0, 200.0);
-        text += FormatText(" %.9g/%.4g", f, p.MaskLossDb[i++]);
-    }
-    text += " |";
-    for (const double f : above) {
-        p.MaskFrequency[i] = f;
-        p.MaskLossDb[i] = draw.Uniform(5.0, 200.0);
-        text += FormatText(" %.9g/%.4g", f, p.MaskLossDb[i++]);
-    }
-    return text;
-}
+// Up to 13 points asking 5 to 200 dB, up to 6 zeros at DC and 8 at infinity.
+constexpr bench::PlacerMaskRanges Ranges{
+    .centreLowHz = 1e4, .centreHighHz = 1e11, .bandLow = 1e-4, .bandHigh = 1.998,
+    .dcMost = 6, .infinityMost = 8,
+    .belowFewest = 0, .belowMost = 6, .belowLow = 0.001, .belowHigh = 0.999,
+    .aboveMost = BandpassMaxMaskPoints, .aboveLow = 1.001, .aboveHigh = 100.0,
+    .lossLowDb = 5.0, .lossHighDb = 200.0};
 
 void PlacerPressesOverTheRange(benchmark::State& state)
 {
@@ -230,7 +196,7 @@ void PlacerPressesOverTheRange(benchmark::State& state)
         double longest[2] = {};
         std::string longestDesign[2];
         for (int k = 0; k < state.range(0); ++k) {
-            const std::string text = DrawMask(draw);
+            const std::string text = bench::DrawPlacerMask(draw, Ranges);
             BandpassPlacerRun run(*SpecBlock, *PlaceBlock, *CircuitBlock);
             char last = 0;
             run.Run(PlacerLoad);

@@ -185,6 +185,17 @@ void PlotCanvas::SpanText(int left, int right, int y, std::string_view text, Tex
     Paint(x, y, layout);
 }
 
+void PlotCanvas::ThirdsText(const PageBox& strip, int y, int inset, int centreX, std::string_view left,
+                            std::string_view centre, std::string_view right)
+{
+    const int third = strip.Width() / 3;
+    constexpr int gap = 40;
+    SpanText(strip.left + inset, strip.left + third - gap, y, left, TextAlign::Left, TextSide::Below, &strip);
+    SpanText(centreX - third / 2 + gap, centreX + third / 2 - gap, y, centre, TextAlign::Centre, TextSide::Below,
+             &strip);
+    SpanText(strip.right - third + gap, strip.right - inset, y, right, TextAlign::Right, TextSide::Below, &strip);
+}
+
 double PlotCanvas::TextWidth(std::string_view text) const
 {
     return LayOut(0, 0, text, TextAlign::Left, TextSide::Below, 0).box.width();

@@ -116,6 +116,12 @@ public:
     // readable size is left out.
     void SpanText(int left, int right, int y, std::string_view text, TextAlign align,
                   TextSide side = TextSide::Below, const PageBox* within = nullptr);
+    // Three texts across `strip` below y, one to each third: left-aligned `inset` from
+    // its left end, centred on `centreX`, right-aligned `inset` from its right end. Set
+    // smaller in a narrow strip rather than run into each other, left out where the
+    // strip is too low for them.
+    void ThirdsText(const PageBox& strip, int y, int inset, int centreX, std::string_view left,
+                    std::string_view centre, std::string_view right);
     // Width in the painter's pixels of a text set at the current height.
     double TextWidth(std::string_view text) const;
     // A marker's number near (x, y), `reach` page units off the mark, inside `within`

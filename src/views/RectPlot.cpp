@@ -123,21 +123,12 @@ void DrawFrequencyGrid(PlotCanvas& canvas, const PageBox& grid)
     const int y = bottom.top + 25;
     const int inset = grid.Width() / 500;
     canvas.SetTextHeight(200);
-    // Three thirds of the footer, one text each: set smaller in a narrow window
-    // rather than run into each other.
-    const int third = bottom.Width() / 3;
-    constexpr int gap = 40;
-    canvas.SpanText(bottom.left + inset, bottom.left + third - gap, y,
-                    FormatText("Start=%6s %s", SignificantText(ShownFrequency(ana.StartFreq), 4).c_str(), unit.c_str()), TextAlign::Left,
-                    TextSide::Below, &bottom);
-    const int middle = bottom.Width() / 2;
-    canvas.SpanText(middle - third / 2 + gap, middle + third / 2 - gap, y,
-                    FormatText("%6s %s/div", SignificantText(ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), 4).c_str(),
-                               unit.c_str()),
-                    TextAlign::Centre, TextSide::Below, &bottom);
-    canvas.SpanText(bottom.right - third + gap, bottom.right - inset, y,
-                    FormatText("Stop=%6s %s", SignificantText(ShownFrequency(ana.StopFreq), 4).c_str(), unit.c_str()), TextAlign::Right,
-                    TextSide::Below, &bottom);
+    canvas.ThirdsText(
+        bottom, y, inset, bottom.Width() / 2,
+        FormatText("Start=%6s %s", SignificantText(ShownFrequency(ana.StartFreq), 4).c_str(), unit.c_str()),
+        FormatText("%6s %s/div", SignificantText(ShownFrequency((ana.StopFreq - ana.StartFreq) / GridDivisions), 4).c_str(),
+                   unit.c_str()),
+        FormatText("Stop=%6s %s", SignificantText(ShownFrequency(ana.StopFreq), 4).c_str(), unit.c_str()));
 }
 
 void DrawDbTrace(PlotCanvas& canvas, int t, double perDiv)

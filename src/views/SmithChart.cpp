@@ -220,7 +220,8 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
     for (double x = 0.5; x <= 2.1; x *= 2)
         arcs.push_back(TraceReactanceArc(chart, x, z0));
     // Each reactance label stays inside the grid: set smaller where the room between
-    // its exit point and the grid's edge is short. The arc that leaves at the centre
+    // its exit point and the grid's edge is short, left out where a low chart puts it
+    // above or below the grid. The arc that leaves at the centre
     // ends in a vertical line there: its labels stand just right of it, in the room up
     // to where the next arc's labels begin, or are left out where that is too short.
     const double perUnit = canvas.PixelsPerUnitX();
@@ -232,11 +233,16 @@ void DrawSmithGrid(PlotCanvas& canvas, const PageBox& grid)
                 canvas.Line(s.from.x, s.from.y, s.to.x, s.to.y);
         for (const PageLabel& label : arc.labels) {
             switch (label.align) {
-            case TextAlign::Right: canvas.SpanText(grid.left, label.at.x, label.at.y, label.text, label.align, label.side); break;
-            case TextAlign::Left: canvas.SpanText(label.at.x, grid.right, label.at.y, label.text, label.align, label.side); break;
+            case TextAlign::Right:
+                canvas.SpanText(grid.left, label.at.x, label.at.y, label.text, label.align, label.side, &grid);
+                break;
+            case TextAlign::Left:
+                canvas.SpanText(label.at.x, grid.right, label.at.y, label.text, label.align, label.side, &grid);
+                break;
             case TextAlign::Centre:
                 if (FitsAtLeastSize(canvas, label.text, (centreRoomEnd - label.at.x - beside) * perUnit))
-                    canvas.SpanText(label.at.x + beside, centreRoomEnd, label.at.y, label.text, TextAlign::Left, label.side);
+                    canvas.SpanText(label.at.x + beside, centreRoomEnd, label.at.y, label.text, TextAlign::Left,
+                                    label.side, &grid);
                 break;
             }
         }

@@ -23,27 +23,21 @@
 #include "prototype/BandpassPlacer.h"
 #include "prototype/LadderPass.h"
 #include "support/DesignFileTestKit.h"
-#include "support/DesignState.h"
 #include "support/EndlessFile.h"
+#include "support/PlacerInMhz.h"
 #include "support/SparseFile.h"
 
 namespace corvane {
 namespace {
 
-using testing::DesignStateTest;
-
 constexpr double F1 = 950e6;
 constexpr double F2 = 1050e6;
 
-class BandpassPlacerTest : public DesignStateTest {
+class BandpassPlacerTest : public testing::PlacerInMhzTest {
 protected:
     void SetUp() override
     {
-        DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->CapacitanceFactor = 1e12;
-        DimBlock->InductanceFactor = 1e9;
+        PlacerInMhzTest::SetUp();
         SPECDAT& s = *SpecBlock;
         s.CenterFrequency = 1e9;
         s.Bandwidth = 100e6;

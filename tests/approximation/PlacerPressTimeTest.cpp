@@ -18,7 +18,7 @@
 #include "design/PressClock.h"
 #include "prototype/BandpassPlacer.h"
 #include "prototype/PolePlacer.h"
-#include "support/DesignState.h"
+#include "support/PlacerInMhz.h"
 #include "support/PressTime.h"
 
 namespace corvane::testing {
@@ -54,17 +54,8 @@ std::vector<Mask> SlowestMasks()
     };
 }
 
-class PlacerPressTimeTest : public DesignStateTest {
+class PlacerPressTimeTest : public PlacerInMhzTest {
 protected:
-    void SetUp() override
-    {
-        DesignStateTest::SetUp();
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
-        DimBlock->CapacitanceFactor = 1e12;
-        DimBlock->InductanceFactor = 1e9;
-    }
-
     static void Enter(const Mask& m)
     {
         SPECDAT& s = *SpecBlock;

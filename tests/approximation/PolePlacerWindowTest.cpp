@@ -20,12 +20,10 @@
 #include "prototype/PolePlacer.h"
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/PolePlacerWindow.h"
-#include "support/DesignState.h"
+#include "support/PlacerInMhz.h"
 
 namespace corvane {
 namespace {
-
-using testing::DesignStateTest;
 
 QAbstractButton* Button(QDialog& d, const char* name) { return d.findChild<QAbstractButton*>(name); }
 
@@ -44,16 +42,14 @@ std::vector<std::string> Console(QDialog& d)
     return lines;
 }
 
-class PolePlacerWindowTest : public DesignStateTest {
+class PolePlacerWindowTest : public testing::PlacerInMhzTest {
 protected:
     void SetUp() override
     {
-        DesignStateTest::SetUp();
+        PlacerInMhzTest::SetUp();
         LastPlacerKey = PlacerNoKey;
         PlacerSolving = 0;
         SuspectZero = 0;
-        DimBlock->FrequencyFactor = 1e6;
-        CopyText(DimBlock->FrequencyUnit, "MHz");
         SPECDAT& s = *SpecBlock;
         s.FilterClass = 'L';
         s.CenterFrequency = 1e6;

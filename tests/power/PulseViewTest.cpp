@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include "design/Netlist.h"
 #include "platform/Printer.h"
@@ -13,6 +14,8 @@
 #include "power/forms/PulseViewWindow.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/LoggedRender.h"
+#include "views/PlotMath.h"
 
 namespace corvane {
 namespace {
@@ -167,6 +170,96 @@ TEST_F(PulseView, ViewsOfAForgottenRunShowTheNoticeInsteadOfTheOldTraces)
         EXPECT_GT(tracePixels(Paint(view)), 100);
         EXPECT_TRUE(Logged(log, legend));
     }
+}
+
+// Tiled side by side with the other result windows (eight on a 1600-pixel screen at
+// scale 1.5 leave each about 130 pixels) or dragged down to 160 pixels, every text of
+// either view stays inside the panel it belongs to and meets no other; at the least
+// size the window can be dragged to it still shows every text a large window shows.
+TEST_F(PulseView, TextsStayInTheirPanelsInSmallWindows)
+{
+    struct Shape {
+        QSize size;
+        double pixelRatio;
+    };
+    // No size: the least the window can be dragged to.
+    const Shape shapes[] = {{{130, 547}, 1.5}, {{160, 160}, 1.0}, {{160, 400}, 1.5}, {{1050, 160}, 1.0},
+                            {{530, 405}, 1.5}, {QSize(), 1.0},    {QSize(), 1.5}};
+    const PageBox panels[] = {PulsePlotBox,        PulseLegendPanel,  PulseRatioPanel,
+                              PulseParameterPanel, PulseReadoutPanel, PulseAxisStrip};
+    Compute();
+    for (int kind : {PulseTrainKind, PulseSpectrumKind}) {
+        PulseBlock->ViewKind = kind;
+        TFourView large;
+        std::vector<DrawnText> all;
+        testing::RenderLogged(large, {1050, 800}, 1.0, all);
+        for (const Shape& shape : shapes) {
+            TFourView view;
+            const QSize size = shape.size.isValid() ? shape.size : view.minimumSizeHint();
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << size.width() << " x " << size.height()
+                                            << " at " << shape.pixelRatio);
+            std::vector<DrawnText> texts;
+            testing::RenderLogged(view, size, shape.pixelRatio, texts);
+            if (!shape.size.isValid()) {
+                EXPECT_EQ(texts.size(), all.size());
+            }
+            const double sx = double(size.width()) / PlotPageWidth;
+            const double sy = double(size.height()) / PlotPageHeight;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const DrawnText& text = texts[i];
+                SCOPED_TRACE(text.text);
+                const PageBox* home = nullptr;
+                for (const PageBox& panel : panels)
+                    if (text.x >= panel.left && text.x <= panel.right && text.y >= panel.top && text.y <= panel.bottom)
+                        home = &panel;
+                ASSERT_NE(home, nullptr);
+                const QRectF room(home->left * sx, home->top * sy, home->Width() * sx, home->Height() * sy);
+                EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.box))
+                    << text.box.left() << ".." << text.box.right() << " in " << room.left() << ".." << room.right();
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(text.box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                        << text.text << " meets " << texts[j].text;
+            }
+        }
+    }
+}
+
+// The axis strip and the settings of either view in every frequency and time unit the
+// display units offer: plain numbers an engineer reads at a glance, no exponent, never
+// nan or inf.
+TEST_F(PulseView, AxisAndSettingsReadInEveryDisplayUnit)
+{
+    struct Unit {
+        double factor;
+        const char* name;
+    };
+    Compute();
+    for (const Unit& frequency : {Unit{1, "Hz"}, Unit{1e3, "KHz"}, Unit{1e6, "MHz"}, Unit{1e9, "GHz"}})
+        for (const Unit& time : {Unit{1, "sec"}, Unit{1e3, "msec"}, Unit{1e6, "uSec"}, Unit{1e9, "nSec"}})
+            for (int kind : {PulseTrainKind, PulseSpectrumKind}) {
+                SCOPED_TRACE(::testing::Message() << frequency.name << ", " << time.name << ", kind " << kind);
+                DimBlock->FrequencyFactor = frequency.factor;
+                CopyText(DimBlock->FrequencyUnit, frequency.name);
+                DimBlock->TimeFactor = time.factor;
+                CopyText(DimBlock->TimeUnit, time.name);
+                PulseBlock->ViewKind = kind;
+                TFourView view;
+                std::vector<DrawnText> log;
+                view.TextLog = &log;
+                Paint(view);
+                int numbers = 0;
+                for (const DrawnText& text : log) {
+                    const bool axisOrSetting = text.y >= PulseAxisStrip.top || (text.y >= PulseRatioPanel.top &&
+                                                                                  text.y < PulseReadoutPanel.top);
+                    if (!axisOrSetting)
+                        continue;
+                    ++numbers;
+                    EXPECT_FALSE(std::regex_search(text.text, std::regex("[0-9][eE][-+]?[0-9]"))) << text.text;
+                    EXPECT_EQ(text.text.find("nan"), std::string::npos) << text.text;
+                    EXPECT_EQ(text.text.find("inf"), std::string::npos) << text.text;
+                }
+                EXPECT_EQ(numbers, 10); // start, per division, stop; the ratio; six settings
+            }
 }
 
 TEST_F(PulseView, LevelMappingPutsFullScaleAtTheTop)

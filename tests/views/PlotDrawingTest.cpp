@@ -16,6 +16,7 @@
 #include "design/forms/Helpers.h"
 #include "circuit/Sweep.h"
 #include "support/DesignState.h"
+#include "support/LoggedRender.h"
 #include "support/PaintedText.h"
 #include "support/SeededDraw.h"
 #include "views/PlotMapping.h"
@@ -217,7 +218,8 @@ TEST_F(PlotDrawing, SmithLegendEndsInsideItsColumn)
 }
 
 // A high-DPI display (pixel ratio 1.5) and the shapes the two tilings give: a strip the
-// full width of the frame and a column its full height. Every text of the page is
+// full width of the frame (down to the 50 pixels of eight result windows stacked on a
+// 1600 x 1000 screen at scale 1.5) and a column its full height. Every text of the page is
 // read back from what was painted: it stands inside its own panel (legend column,
 // footer, plot area; a footer too low for readable text takes room from the page),
 // is at least 8 pixels high, has ink where it says it stands and meets no other text.
@@ -228,7 +230,7 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
         double pixelRatio;
     };
     const Shape shapes[] = {{{531, 402}, 1.5}, {{1500, 300}, 1.0}, {{1500, 300}, 1.5}, {{1500, 150}, 1.5},
-                            {{300, 850}, 1.0}, {{300, 850}, 1.5}};
+                            {{300, 850}, 1.0}, {{300, 850}, 1.5}, {{1059, 50}, 1.5}};
     for (const int kind : {PlotReturnLoss, PlotPhaseDelay, PlotSmith}) {
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << ", " << shape.size.width() << " x "
@@ -236,13 +238,8 @@ TEST_F(PlotDrawing, TextsStayReadableAtAnyScaleAndTiling)
             AnaBlock->PlotKind = kind;
             PlotScales() = RectPlotScales{};
             TPlot plot;
-            plot.resize(shape.size);
             std::vector<DrawnText> texts;
-            plot.TextLog = &texts;
-            QImage image((QSizeF(shape.size) * shape.pixelRatio).toSize(), QImage::Format_RGB32);
-            image.setDevicePixelRatio(shape.pixelRatio);
-            image.fill(Qt::white);
-            plot.render(&image);
+            const QImage image = testing::RenderLogged(plot, shape.size, shape.pixelRatio, texts);
             if (const char* folder = std::getenv("CORVANE_PLOT_PNG"))
                 image.save(QString::fromUtf8(folder) + QString("/plot-kind%1-%2x%3-%4.png")
                                                            .arg(kind)
@@ -303,12 +300,8 @@ std::vector<DrawnText> ShownTexts(int kind, QSize size, double pixelRatio)
     AnaBlock->PlotKind = kind;
     PlotScales() = RectPlotScales{};
     TPlot plot;
-    plot.resize(size);
     std::vector<DrawnText> texts;
-    plot.TextLog = &texts;
-    QImage image((QSizeF(size) * pixelRatio).toSize(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
-    plot.render(&image);
+    testing::RenderLogged(plot, size, pixelRatio, texts);
     return texts;
 }
 

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "design/Blocks.h"
+#include "design/TextFormat.h"
 #include "design/forms/Helpers.h"
 #include "platform/MdiChild.h"
 #include "platform/Printer.h"
@@ -23,7 +25,8 @@ namespace {
 constexpr double Pi = 3.141592654;
 constexpr int InitialClientWidth = 530;
 constexpr int InitialClientHeight = 405;
-constexpr int LeastClientWidth = 400;
+// At the least size every setting still stands whole in its panel at the readable size.
+constexpr int LeastClientWidth = 470;
 constexpr int LeastClientHeight = 300;
 constexpr int PrintMargin = 50;
 constexpr int TextHeight = 200;
@@ -83,6 +86,18 @@ QIcon KindIcon(int kind)
         }
     }
     return QIcon(picture);
+}
+
+// A line of a side panel from its left edge, set smaller where the panel is narrow and
+// left out where its line (the panels' lines stand 250 page units apart) is too low for
+// readable text: never past the panel's edge nor onto the next line's letters (its box
+// may take the 25 units of leading above them).
+void PanelText(PlotCanvas& canvas, const PageBox& panel, int y, std::string_view text)
+{
+    constexpr int linePitch = 250;
+    constexpr int leading = 25;
+    const PageBox line{panel.left, y, panel.right, std::min(y + linePitch + leading, panel.bottom)};
+    canvas.SpanText(panel.left + 25, panel.right - 25, y, text, TextAlign::Left, TextSide::Below, &line);
 }
 
 } // namespace
@@ -155,7 +170,8 @@ void TFourView::PaintPulseView(QPainter& painter, const DeviceRect& rect)
     if (!PulseRunOnRecord(*PulseBlock)) {
         // No traces of a circuit that is gone: the page says so until the next run.
         canvas.SetPen(canvas.Ink());
-        canvas.Text((G.left + G.right) / 2, (G.top + G.bottom) / 2, PulseNotValidText, TextAlign::Centre);
+        canvas.SpanText(G.left, G.right, (G.top + G.bottom) / 2, PulseNotValidText, TextAlign::Centre, TextSide::Below,
+                        &PulsePlotBox);
         DrawMakerLogo(painter, 9150, 7300, 1800);
         painter.restore();
         return;
@@ -193,21 +209,18 @@ void TFourView::DrawPulseGrid(PlotCanvas& canvas)
         const int lines = UsedLines();
         const double first = block.LineFreq[0];
         const double last = lines > 0 ? block.LineFreq[lines - 1] : first;
-        start = FormatText("Start=%6.4g %s", first / ff, unit.c_str());
-        perDivision = FormatText("%6.4g %s/div", (last - first) / (10 * ff), unit.c_str());
-        stop = FormatText("Stop=%6.4g %s", last / ff, unit.c_str());
+        start = FormatText("Start=%6s %s", SignificantText(first / ff, 4).c_str(), unit.c_str());
+        perDivision = FormatText("%6s %s/div", SignificantText((last - first) / (10 * ff), 4).c_str(), unit.c_str());
+        stop = FormatText("Stop=%6s %s", SignificantText(last / ff, 4).c_str(), unit.c_str());
     } else {
         const double tf = DimBlock->TimeFactor;
         const std::string unit = TimeUnit();
-        start = FormatText("Start=%6.4g %s", -block.PulseWidth * tf, unit.c_str());
-        perDivision = FormatText("%6.4g %s/div", 0.05 * block.Period * tf, unit.c_str());
-        stop = FormatText("Stop=%6.4g %s", (0.5 * block.Period - block.PulseWidth) * tf, unit.c_str());
+        start = FormatText("Start=%6s %s", SignificantText(-block.PulseWidth * tf, 4).c_str(), unit.c_str());
+        perDivision = FormatText("%6s %s/div", SignificantText(0.05 * block.Period * tf, 4).c_str(), unit.c_str());
+        stop = FormatText("Stop=%6s %s", SignificantText((0.5 * block.Period - block.PulseWidth) * tf, 4).c_str(), unit.c_str());
     }
     const PageBox& a = PulseAxisStrip;
-    const int y = a.top + 25;
-    canvas.Text(a.left + 100, y, start, TextAlign::Left);
-    canvas.Text(a.left + (a.right - a.left) / 2, y, perDivision, TextAlign::Centre);
-    canvas.Text(a.right - 100, y, stop, TextAlign::Right);
+    canvas.ThirdsText(a, a.top + 25, 100, a.left + a.Width() / 2, start, perDivision, stop);
 }
 
 void TFourView::DrawPulseTraces(PlotCanvas& canvas)
@@ -254,14 +267,13 @@ void TFourView::DrawSpectrumTraces(PlotCanvas& canvas, int mode)
         for (int k = 0; k < lines; ++k)
             bar(k, std::abs(block.FilterResponse[k] * block.InSpectrum[k]) / peak);
     }
-    const int x = PulseLegendPanel.left + 25;
     const int top = PulseLegendPanel.top;
     canvas.SetPen(Green);
-    canvas.Text(x, top, "Pulse Spectra");
+    PanelText(canvas, PulseLegendPanel, top, "Pulse Spectra");
     canvas.SetPen(Blue);
-    canvas.Text(x, top + 250, "Filter Reponse");
+    PanelText(canvas, PulseLegendPanel, top + 250, "Filter Reponse");
     canvas.SetPen(Purple);
-    canvas.Text(x, top + 500, "Filtered Spectra");
+    PanelText(canvas, PulseLegendPanel, top + 500, "Filtered Spectra");
     DrawGridLabels(canvas, mode, peak);
 }
 
@@ -282,30 +294,28 @@ void TFourView::DrawTrainTraces(PlotCanvas& canvas, int mode)
         trace(block.InTrain, Red);
         trace(block.OutTrain, Blue);
     }
-    const int x = PulseLegendPanel.left + 25;
     const int top = PulseLegendPanel.top;
     canvas.SetPen(Red);
-    canvas.Text(x, top + 50, "Unfiltered Pulses");
+    PanelText(canvas, PulseLegendPanel, top + 50, "Unfiltered Pulses");
     canvas.SetPen(Blue);
-    canvas.Text(x, top + 300, "Filtered Pulses");
+    PanelText(canvas, PulseLegendPanel, top + 300, "Filtered Pulses");
     DrawGridLabels(canvas, mode, 1.0);
 }
 
 void TFourView::DrawGridLabels(PlotCanvas& canvas, int mode, double top)
 {
-    const int x = PulseLegendPanel.left + 25;
     const int y = PulseLegendPanel.top;
     canvas.SetPen(canvas.Ink());
     switch (mode) {
     case PlotLinear:
-        canvas.Text(x, y + 750, FormatText("Grid Top:  %6.4g lin", top));
-        canvas.Text(x, y + 1000, FormatText("Grid Scale:%6.4g /div", 0.1 * top));
+        PanelText(canvas, PulseLegendPanel, y + 750, FormatText("Grid Top:  %6.4g lin", top));
+        PanelText(canvas, PulseLegendPanel, y + 1000, FormatText("Grid Scale:%6.4g /div", 0.1 * top));
         break;
     case PlotDb1:
     case PlotDb5:
     case PlotDb10:
-        canvas.Text(x, y + 750, "Grid Top:  0.0 dB");
-        canvas.Text(x, y + 1000, FormatText("Grid Scale: %d dB /div", int(DbPerDivision(mode))));
+        PanelText(canvas, PulseLegendPanel, y + 750, "Grid Top:  0.0 dB");
+        PanelText(canvas, PulseLegendPanel, y + 1000, FormatText("Grid Scale: %d dB /div", int(DbPerDivision(mode))));
         break;
     default: break; // "Off" or no choice: no grid scale
     }
@@ -319,17 +329,16 @@ void TFourView::DrawSettings(PlotCanvas& canvas)
     const std::string time = TimeUnit();
     const std::string freq = FrequencyUnit();
     canvas.SetPen(canvas.Ink());
-    canvas.Text(PulseRatioPanel.left + 25, PulseRatioPanel.top,
+    PanelText(canvas, PulseRatioPanel, PulseRatioPanel.top,
                 FormatText("Signal/Noise Ratio:%4.3g dB", block.SignalNoiseDb));
-    const int x = PulseParameterPanel.left + 25;
     const int y = PulseParameterPanel.top;
-    canvas.Text(x, y + 25, FormatText("Rep. Rate:%6.4g Hz", 1 / block.Period));
-    canvas.Text(x, y + 275, FormatText("Pulse Width:%6.4g %s", block.PulseWidth * tf, time.c_str()));
-    canvas.Text(x, y + 525, FormatText("Pulse Space:%6.4g %s", block.Spacing * tf, time.c_str()));
-    canvas.Text(x, y + 775, FormatText("Number of Pulses:%4d", block.PulseCount));
-    canvas.Text(x, y + 1025, FormatText("Frequency:%6.4g %s", block.Carrier / ff, freq.c_str()));
-    canvas.Text(x, y + 1275,
-                FormatText("Noise BW:%6.4g %s", 4 / (Pi * block.NoiseFactor * block.PulseWidth) / ff, freq.c_str()));
+    PanelText(canvas, PulseParameterPanel, y + 25, FormatText("Rep. Rate:%6s Hz", SignificantText(1 / block.Period, 4).c_str()));
+    PanelText(canvas, PulseParameterPanel, y + 275, FormatText("Pulse Width:%6s %s", SignificantText(block.PulseWidth * tf, 4).c_str(), time.c_str()));
+    PanelText(canvas, PulseParameterPanel, y + 525, FormatText("Pulse Space:%6s %s", SignificantText(block.Spacing * tf, 4).c_str(), time.c_str()));
+    PanelText(canvas, PulseParameterPanel, y + 775, FormatText("Number of Pulses:%4d", block.PulseCount));
+    PanelText(canvas, PulseParameterPanel, y + 1025, FormatText("Frequency:%6s %s", SignificantText(block.Carrier / ff, 4).c_str(), freq.c_str()));
+    PanelText(canvas, PulseParameterPanel, y + 1275,
+                FormatText("Noise BW:%6s %s", SignificantText(4 / (Pi * block.NoiseFactor * block.PulseWidth) / ff, 4).c_str(), freq.c_str()));
 }
 
 void TFourView::DrawPulseMarkers(PlotCanvas& canvas, int marker)
@@ -355,7 +364,7 @@ void TFourView::DrawReadout(PlotCanvas& canvas)
     canvas.SetPen(canvas.Ink());
     for (size_t i = 0; i < ReadoutLines.size() && i < offsets.size(); ++i)
         if (!ReadoutLines[i].empty())
-            canvas.Text(PulseReadoutPanel.left + 25, PulseReadoutPanel.top + offsets[i], ReadoutLines[i]);
+            PanelText(canvas, PulseReadoutPanel, PulseReadoutPanel.top + offsets[i], ReadoutLines[i]);
 }
 
 double TFourView::ReadoutX(int x) const
