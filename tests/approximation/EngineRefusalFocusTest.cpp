@@ -356,6 +356,21 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
          {{"N", "9"}, {"FO", "3283.64883"}, {"BW", "18169.8758"}, {"BWC", "0.012686523"}, {"RP", "0.00156"},
           {"ZE", "7.29308"}, {"T", "113.984358"}},
          "BESS"},
+        // No band of coupled lines builds at the typed ends nor at any ratio: the end lines
+        // take the external impedance (above the lines a shop makes), named before the ratio.
+        {"edge-coupled lines, Bessel, an external impedance above the lines, ends far apart", 9,
+         {{"N", "9"}, {"FO", "274.047476"}, {"BW", "65673.0281"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "2357.78096"},
+          {"T", "0.00187917404"}},
+         "BESS"},
+        {"hair-pin, Gaussian 12 dB, an external impedance above the lines, a band at twice the centre", 10,
+         {{"N", "7"}, {"FO", "23.94224"}, {"BW", "47.8843521156"}, {"BWC", "0.1621"}, {"RP", "0.00023"},
+          {"ZE", "1341.05659"}, {"ZI", "22.1935436"}, {"T", "1"}},
+         "G_12"},
+        // An even order's ratio beyond the table's, where the lines take fewer ends still.
+        {"edge-coupled lines, Bessel, an even order's ends beyond the table's and the lines'", 9,
+         {{"N", "4"}, {"FO", "3.38251867"}, {"BW", "6.765"}, {"BWC", "300"}, {"RP", "0.1"}, {"ZE", "115.304711"},
+          {"T", "412.269278"}},
+         "BESS"},
     };
     // One chain; a broken step ends the row, not the table.
     const auto follow = [this](const Row& row) {
