@@ -335,10 +335,6 @@ bool SomeBandBuilds(const SPECDAT& s, Realisation as)
     return false;
 }
 
-// Powers of two from a millionth to a million ohms: the grid the impedance searches try.
-constexpr double ImpedanceGridTop = 1048576.0;
-constexpr int ImpedanceGridHalvings = 40;
-
 // The refusal of the external impedance at `named` ohms (larger: the least that builds).
 int RefuseExternalImpedance(double named, bool larger, const std::function<bool(double)>& builds)
 {
@@ -374,37 +370,10 @@ int RefuseExternalImpedanceBeyondLines(const SPECDAT& s)
                                    [least, most](double ohms) { return ohms >= least && ohms <= most; });
 }
 
-// Where no band builds at any ratio, the external impedance nearest the typed one (by its
-// ratio to it) at which some band does, everything else as typed, from a fixed grid so
-// that every value beyond the same edge names the same one: the end lines take it and
-// the load's multiple of it. (The resonators' internal impedance is no field of this
-// dialog.) The refusal after its message, or 0 where no external impedance gives a band.
-int RefuseAtExternalImpedanceThatBuilds(const SPECDAT& s, Realisation as)
-{
-    const double typed = s.SystemImpedance;
-    const auto builds = [&s, as](double ohms) {
-        const auto trial = std::make_unique<SPECDAT>(s);
-        trial->SystemImpedance = ohms;
-        return SomeBandBuilds(*trial, as);
-    };
-    double named = std::nan("");
-    bool larger = false;
-    for (const bool up : {true, false}) {
-        const double edge = NearestPassingEdge(typed, up, ImpedanceGridTop, ImpedanceGridHalvings, builds, 1e-7);
-        if (std::isfinite(edge) &&
-            (!std::isfinite(named) || std::abs(std::log(edge / typed)) < std::abs(std::log(named / typed)))) {
-            named = edge;
-            larger = up;
-        }
-    }
-    return std::isfinite(named) ? RefuseExternalImpedance(named, larger, builds) : 0;
-}
-
 // A band too wide for real lines: refused at the bandwidth, naming the widest band that
 // builds. Where no band does but one does with ends nearer equal, the ratio is the
-// cause, and it is named instead; else the external impedance at which one does; else,
-// where neither alone gives one, an external impedance beyond the end lines a shop makes
-// is named first (the ratio is named next).
+// cause, and it is named instead; else an external impedance beyond the end lines a shop
+// makes is named (the ratio or the band is named next).
 int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
 {
     const double factor = DimBlock->FrequencyFactor;
@@ -414,9 +383,6 @@ int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
                 EndsRatioRefusal(CoupledEndsRatioMessage, [as] { return SomeBandBuilds(*SpecBlock, as); })) {
             ShowSystemMessage(*ratio);
             return RefusedAtRatio;
-        }
-        if (const int refused = RefuseAtExternalImpedanceThatBuilds(s, as); refused != 0) {
-            return refused;
         }
         if (const int refused = RefuseExternalImpedanceBeyondLines(s); refused != 0) {
             return refused;
