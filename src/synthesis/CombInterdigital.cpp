@@ -14,6 +14,7 @@
 #include "design/Blocks.h"
 #include "design/BuildablePart.h"
 #include "design/LimitText.h"
+#include "design/PressClock.h"
 #include "design/RodLoading.h"
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
@@ -54,9 +55,15 @@ bool ratioTrial = false;
 // shows it; empty when none does.
 std::string NarrowerBuildingBand(RodFinish finish);
 
+// The internal impedance nearest the one asked (by its ratio to it) at which some band at
+// most the asked one gives sound rod tables, everything else as typed, as "%s %s" of
+// RodImpedanceMessage's words; empty where none does.
+std::string InternalImpedanceThatBuilds(RodFinish finish);
+
 // The termination ratio nearest the one asked, towards equal ends, at which every tap
-// is found on its rod; empty where the ratio is not the cause.
-std::string RatioThatTaps(RodFinish finish);
+// is found on its rod and the rods' tables are sound, filled into `message`; empty where
+// the ratio is not the cause.
+std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessage);
 
 // Every rod of the tables one a shop can make: near the band where a rod's impedance
 // changes sign it passes the buildable-part rule's largest line first.
@@ -180,6 +187,20 @@ struct RodDesign {
         const bool trial = Classic() || lengthTrial || bandTrial || ratioTrial;
         const std::string narrower = trial ? std::string() : NarrowerBuildingBand(finish);
         if (narrower.empty()) {
+            // No band builds at the typed ends: where ends nearer equal do, the ratio is
+            // the cause.
+            const bool rodsOut = !trial && message == ImpedanceOutOfRangeMessage;
+            if (const std::string ratio = rodsOut ? RatioThatTaps(finish, RodRatioMessage) : std::string();
+                !ratio.empty()) {
+                Say(FormatText("%s %s", message, ratio.c_str()).c_str());
+                return RefusedAtRatio;
+            }
+            // Nor at any ratio: the rods' own impedance, where another one gives a band.
+            if (const std::string zint = rodsOut ? InternalImpedanceThatBuilds(finish) : std::string();
+                !zint.empty()) {
+                Say(FormatText("%s %s", message, zint.c_str()).c_str());
+                return RefusedAtInternalImpedance;
+            }
             Say(message);
             return 1;
         }
@@ -524,6 +545,57 @@ std::string NarrowerBuildingBand(RodFinish finish)
     return BuildsWithBandOf(std::strtod(text.c_str(), nullptr) * factor, finish, false) ? text : std::string();
 }
 
+// Whether some band of the grid below twice the centre, at most the asked one, gives
+// sound rod tables with the internal impedance at `zint` ohms, everything else as typed.
+bool SomeBandSoundAt(double zint, RodFinish finish)
+{
+    SPECDAT& s = *SpecBlock;
+    const double kept = s.InternalImpedance;
+    s.InternalImpedance = zint;
+    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
+    bool sound = false;
+    for (int k = 0; k <= BandGridHalvings && !sound; ++k) {
+        const double bandwidth = std::ldexp(widest, -k);
+        sound = bandwidth <= s.Bandwidth && BuildsWithBandOf(bandwidth, finish, true);
+    }
+    s.InternalImpedance = kept;
+    return sound;
+}
+
+// Powers of two from a millionth to a million ohms: the grid the impedance search tries.
+constexpr double ImpedanceGridTop = 1048576.0;
+constexpr int ImpedanceGridHalvings = 40;
+
+std::string InternalImpedanceThatBuilds(RodFinish finish)
+{
+    const double typed = SpecBlock->InternalImpedance;
+    // A value found only after the press ran out would depend on the machine's speed.
+    bool outOfTime = false;
+    const auto sound = [finish, &outOfTime](double zint) {
+        outOfTime = outOfTime || !PressTimeLeft();
+        return !outOfTime && zint > 0.0 && SomeBandSoundAt(zint, finish);
+    };
+    double named = std::nan("");
+    bool larger = false;
+    for (const bool up : {true, false}) {
+        const double edge = NearestPassingEdge(typed, up, ImpedanceGridTop, ImpedanceGridHalvings, sound, 1e-7);
+        if (std::isfinite(edge) &&
+            (!std::isfinite(named) || std::abs(std::log(edge / typed)) < std::abs(std::log(named / typed)))) {
+            named = edge;
+            larger = up;
+        }
+    }
+    if (!std::isfinite(named) || outOfTime) {
+        return {};
+    }
+    const double factor = DimBlock->ImpedanceFactor;
+    const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
+    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
+    return FormatText(RodImpedanceMessage, unit.c_str(), larger ? "least" : "most",
+                      LimitText(named / factor, larger ? Allowed::AtLeast : Allowed::AtMost, soundShown).c_str(),
+                      larger ? "lower" : "higher");
+}
+
 // The shortest rods, in hundredths of a degree from `fits` (where the taps first lie on
 // them) up to `longestDeg`, whose design builds; NaN when none does.
 double ShortestBuildingRod(double fits, double longestDeg, RodFinish finish)
@@ -581,7 +653,7 @@ bool TapsWithRatioOf(double ratio, RodFinish finish)
 constexpr double RatioGridTop = 1048576.0;
 constexpr int RatioGridHalvings = 40;
 
-std::string RatioThatTaps(RodFinish finish)
+std::string RatioThatTaps(RodFinish finish, const char* message)
 {
     const SPECDAT& s = *SpecBlock;
     const int transfer = s.TransferType;
@@ -599,7 +671,7 @@ std::string RatioThatTaps(RodFinish finish)
         return {};
     }
     constexpr int Figures = 3;
-    return FormatText(TapRatioMessage, larger ? "least" : "most",
+    return FormatText(message, larger ? "least" : "most",
                       LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, taps, Figures).c_str());
 }
 

@@ -18,6 +18,14 @@ inline constexpr const char* NarrowerBandMessage = "%s Bandwidth must be %s %s o
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
 // After it where ends nearer equal tap: "most" or "least" and that ratio.
 inline constexpr const char* TapRatioMessage = "Term. Ratio (above 0) must be at %s %s for taps on these rods!";
+// After ImpedanceOutOfRangeMessage where no band builds at the typed ends but one does
+// with ends nearer equal: "most" or "least" and that ratio.
+inline constexpr const char* RodRatioMessage =
+    "Term. Ratio (above 0) must be at %s %s for these rods: with ends further apart no band gives rods that build!";
+// After it where no band builds at any ratio but one does at another internal impedance:
+// the unit, "most" or "least", that impedance, and "higher" or "lower".
+inline constexpr const char* RodImpedanceMessage =
+    "Internal Impedance (%s) must be at %s %s for these rods: at a %s one no band gives rods that build!";
 // A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
 // them (degrees, printed so that the length named has its taps on the rods).
 inline constexpr const char* TapBeyondRodMessage =
@@ -32,7 +40,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // couplings cannot build; a tap or a line impedance that does not exist, a network with
 // no pass band to measure); RefusedAtLength for taps beyond the rods' ends;
 // RefusedAtBandwidth after NarrowerBandMessage; RefusedAtRatio where ends nearer equal
-// tap. A refused
+// tap, or where no band builds the rods but ends nearer equal do; RefusedAtInternalImpedance
+// where no band builds at any ratio but one does at another internal impedance. A refused
 // design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);

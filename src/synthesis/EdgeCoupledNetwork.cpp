@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -334,9 +335,45 @@ bool SomeBandBuilds(const SPECDAT& s, Realisation as)
     return false;
 }
 
+// The refusal of the external impedance at `named` ohms (larger: the least that builds).
+int RefuseExternalImpedance(double named, bool larger, const std::function<bool(double)>& builds)
+{
+    const double factor = DimBlock->ImpedanceFactor;
+    const auto buildsShown = [&builds, factor](double shown) { return builds(shown * factor); };
+    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
+    const std::string limit = LimitText(named / factor, larger ? Allowed::AtLeast : Allowed::AtMost, buildsShown);
+    ShowSystemMessage(FormatText(CoupledImpedanceFieldMessage, "External Impedance", unit.c_str(),
+                                 larger ? "least" : "most", limit.c_str(), larger ? "lower" : "higher"));
+    return RefusedAtExternalImpedance;
+}
+
+// The end lines take the external impedance and the load's multiple of it: beyond the
+// lines a shop makes no band builds, whatever else is typed. The refusal after its
+// message naming the nearest that both end lines take (where the load's multiple spans
+// more than the lines do, the ratio is a cause too: the input line's own span, the ratio
+// named next); 0 within them.
+int RefuseExternalImpedanceBeyondLines(const SPECDAT& s)
+{
+    const double load = s.GValue[s.Order + 1];
+    double least = LeastLineOhms;
+    double most = MostLineOhms;
+    if (Positive(load) && LeastLineOhms / std::min(1.0, load) <= MostLineOhms / std::max(1.0, load)) {
+        least = LeastLineOhms / std::min(1.0, load);
+        most = MostLineOhms / std::max(1.0, load);
+    }
+    const double typed = s.SystemImpedance;
+    if (typed >= least && typed <= most) {
+        return 0;
+    }
+    const bool larger = typed < least;
+    return RefuseExternalImpedance(larger ? least : most, larger,
+                                   [least, most](double ohms) { return ohms >= least && ohms <= most; });
+}
+
 // A band too wide for real lines: refused at the bandwidth, naming the widest band that
-// builds. Where no band does at the typed ends but one does with ends nearer equal, the
-// ratio is the cause, and it is named instead.
+// builds. Where no band does but one does with ends nearer equal, the ratio is the
+// cause, and it is named instead; else an external impedance beyond the end lines a shop
+// makes is named (the ratio or the band is named next).
 int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
 {
     const double factor = DimBlock->FrequencyFactor;
@@ -346,6 +383,9 @@ int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
                 EndsRatioRefusal(CoupledEndsRatioMessage, [as] { return SomeBandBuilds(*SpecBlock, as); })) {
             ShowSystemMessage(*ratio);
             return RefusedAtRatio;
+        }
+        if (const int refused = RefuseExternalImpedanceBeyondLines(s); refused != 0) {
+            return refused;
         }
         ShowSystemMessage(CoupledImpedanceMessage);
         return RefusedAtBandwidth;

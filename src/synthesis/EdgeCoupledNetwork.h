@@ -24,13 +24,21 @@ inline constexpr const char* HairpinEndsRatioMessage =
 inline constexpr const char* CoupledEndsRatioMessage =
     "Term. Ratio (above 0) must be at %s %s for these lines: with ends further apart no band gives real lines "
     "that build!";
+// Filled likewise where no band builds at any ratio and the external impedance lies beyond
+// the end lines a shop makes: the field's name and unit, "most" or "least", the nearest
+// one both end lines take, and "higher" or "lower".
+inline constexpr const char* CoupledImpedanceFieldMessage =
+    "%s (%s) must be at %s %s for these lines: at a %s one no band gives real lines that build!";
 inline constexpr const char* HairpinCouplingMessage = "Inter-Rod Coupling must be above 0 dB!";
 inline constexpr const char* HairpinFoldMessage =
     "Hair-Pin arms too closely coupled to fold: raise the Inter-Rod Coupling in dB or fold fewer lines!";
 
 // Builds the N + 1 section chain from SpecBlock into CircuitBlock and TemBlock.
 // 0 built; 1 refused after its message, with every block untouched (RefusedAtBandwidth
-// where the message names the bandwidth, the widest band that builds where one does).
+// where the message names the bandwidth, the widest band that builds where one does;
+// RefusedAtRatio where no band builds and ends nearer equal give one;
+// RefusedAtExternalImpedance where none builds at an external impedance beyond the end
+// lines a shop makes).
 int BuildEdgeCoupledNetwork();
 
 // The edge-coupled chain of the asked band rewritten as stub-line-stub triples, with a

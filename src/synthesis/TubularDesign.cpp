@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -506,6 +507,23 @@ double SmallestCapacitor(const CIRCUIT& c, int* which = nullptr)
     return least;
 }
 
+// Whether the couplings in CircuitBlock, end-matched and rearranged into pis as an unforced
+// first pass makes them, leave every capacitor positive; every block put back.
+bool PisPositive()
+{
+    const BlockSnapshot before;
+    bool positive = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        EndMatchCapacitive(CircuitBlock, SpecBlock, 1.0);
+        RearrangeIntoPis(CircuitBlock);
+        const double least = SmallestCapacitor(*CircuitBlock);
+        positive = least > 0.0 && std::isfinite(least);
+    }
+    before.Restore();
+    return positive;
+}
+
 // Halvings below the system impedance the search for the largest internal impedance tries.
 constexpr int ImpedanceGridHalvings = 60;
 
@@ -596,7 +614,9 @@ int BuildTubularElements(int couplingType, Target& target)
         return 1;
     }
     spec->FirstElement = 'T';
-    if (const int coupled = NarrowbandCouplingTransform(couplingType); coupled != 0) {
+    // A band named for the LC tubular is one its pis build of positive capacitors too.
+    const auto pisPositive = spec->DesignType == LcTubular ? std::function<bool()>(PisPositive) : nullptr;
+    if (const int coupled = NarrowbandCouplingTransform(couplingType, pisPositive); coupled != 0) {
         return coupled; // a band its couplings cannot build names the bandwidth
     }
     if (spec->DesignType == LcTubular) {

@@ -356,6 +356,32 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
          {{"N", "9"}, {"FO", "3283.64883"}, {"BW", "18169.8758"}, {"BWC", "0.012686523"}, {"RP", "0.00156"},
           {"ZE", "7.29308"}, {"T", "113.984358"}},
          "BESS"},
+        // No band of coupled lines builds at the typed ends nor at any ratio: the end lines
+        // take the external impedance (above the lines a shop makes), named before the ratio.
+        {"edge-coupled lines, Bessel, an external impedance above the lines, ends far apart", 9,
+         {{"N", "9"}, {"FO", "274.047476"}, {"BW", "65673.0281"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "2357.78096"},
+          {"T", "0.00187917404"}},
+         "BESS"},
+        {"hair-pin, Gaussian 12 dB, an external impedance above the lines, a band at twice the centre", 10,
+         {{"N", "7"}, {"FO", "23.94224"}, {"BW", "47.8843521156"}, {"BWC", "0.1621"}, {"RP", "0.00023"},
+          {"ZE", "1341.05659"}, {"ZI", "22.1935436"}, {"T", "1"}},
+         "G_12"},
+        // Rods above the lines a shop makes at every band and ratio: an even order's ratio
+        // at its edge, then the rods' own impedance, then the band.
+        {"combline, an even order's ratio between the prototype's, rods too high", 7,
+         {{"N", "2"}, {"FO", "1384.25423"}, {"BW", "2768.5057"}, {"BWC", "145.850571"}, {"RP", "0.14"}, {"DEG", "45"},
+          {"ZE", "0.551593143"}, {"ZI", "1643.7857"}, {"T", "1.2"}},
+         "CHEBBUT"},
+        // The LC tubular's widest band is one its pis build of positive capacitors too.
+        {"LC tubular, Gaussian 12 dB, a band at twice the centre", 17,
+         with(band, {{"N", "8"}, {"BW", "1999.998"}, {"BWC", "0.426304086"}, {"ZI", "6.44187472"}}), "G_12"},
+        {"LC tubular, Bessel, an even order between ends the table holds, a band at twice the centre", 17,
+         with(band, {{"N", "10"}, {"BW", "1999.998"}, {"ZI", "0.334300543"}, {"T", "0.807847"}}), "BESS"},
+        // An even order's ratio beyond the table's, where the lines take fewer ends still.
+        {"edge-coupled lines, Bessel, an even order's ends beyond the table's and the lines'", 9,
+         {{"N", "4"}, {"FO", "3.38251867"}, {"BW", "6.765"}, {"BWC", "300"}, {"RP", "0.1"}, {"ZE", "115.304711"},
+          {"T", "412.269278"}},
+         "BESS"},
     };
     // One chain; a broken step ends the row, not the table.
     const auto follow = [this](const Row& row) {

@@ -263,12 +263,19 @@ int TLCB_Spec::Design()
     if (Distributed(SpecBlock->DesignType) && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
         return 1;
     }
+    // The construction's own ends may take fewer than the g-value table holds.
+    if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
+        !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] { return Design(); })) {
+        return 1;
+    }
     if (ReadSpec() != 0) {
         return 1;
     }
     return FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    FocusRefusedField(SynthesizeDesign(SpecBlock->DesignType),
-                                     {{RefusedAtBandwidth, ui_->BW}, {RefusedAtRatio, ui_->T}}) != 0
+                                     {{RefusedAtBandwidth, ui_->BW},
+                                      {RefusedAtRatio, ui_->T},
+                                      {RefusedAtExternalImpedance, ui_->ZE}}) != 0
                ? 2
                : 0;
 }
