@@ -51,8 +51,11 @@ inline constexpr const char* SlugUsedByRodsMessage =
     "Slug %d is used up by the end capacitance of the rods beside it: use thinner rods (a higher rod impedance) "
     "<* Any Key *>";
 inline constexpr const char* BandTooWideForTubularMessage =
-    "The %.3f %s bandwidth is too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator "
-    "capacitor negative; narrow the bandwidth <* Any Key *>";
+    "Bandwidth (%s) too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator capacitor "
+    "negative at every narrower band too, change the design!";
+inline constexpr const char* TubularWidestBandMessage =
+    "Bandwidth (%s) must be at most %s for this tubular band-pass: a wider band leaves a resonator capacitor "
+    "negative!";
 inline constexpr const char* SlugsTooSmallMessage =
     "Slugs of %.3f %s are too small for the %.3f %s bandwidth: its resonators take at least %.3f %s; use longer "
     "slugs or a larger slug diameter against the inner diameter <* Any Key *>";
@@ -132,7 +135,7 @@ int DesignTubularElements(int couplingType);
 // 0 done, 1 after OutOfRangeMessage.
 int CheckSlugRange();
 // The dimensions of every branch of a tubular design (types 18 and 21); 0 done, 1
-// after a failure message. A coaxial low-pass whose rods come out shorter than a shop
+// after a failure message, or the field a refusal of the elements names. A coaxial low-pass whose rods come out shorter than a shop
 // holds is refused with ShortRodsRefused, or, with `nameSlugDiameter` and a larger slug
 // diameter that mends it, with RefusedAtSlugDiameter naming that diameter.
 inline constexpr int ShortRodsRefused = -1;
