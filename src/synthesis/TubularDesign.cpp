@@ -611,6 +611,13 @@ int CapacitorsMakeable(int couplingType, const Target& target)
 } // namespace
 
 namespace {
+bool outcomeOnly = false;
+} // namespace
+
+OutcomeOnlyTrials::OutcomeOnlyTrials() : outer_(outcomeOnly) { outcomeOnly = true; }
+OutcomeOnlyTrials::~OutcomeOnlyTrials() { outcomeOnly = outer_; }
+
+namespace {
 
 // Halvings below twice the centre the search for the widest band tries.
 constexpr int BandGridHalvings = 60;
@@ -626,6 +633,11 @@ int RefuseTooWideBand(int couplingType, const Target& forced, const BlockSnapsho
     const DIMSET& dims = *DimBlock;
     const double ff = dims.FrequencyFactor != 0.0 ? dims.FrequencyFactor : 1e6;
     const std::string fu = FieldText(dims.FrequencyUnit);
+    if (outcomeOnly) {
+        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
+                                     fu.c_str()));
+        return RefusedAtBandwidth;
+    }
     std::string named;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
@@ -643,7 +655,7 @@ int RefuseTooWideBand(int couplingType, const Target& forced, const BlockSnapsho
     }
     start.Restore();
     if (named.empty()) {
-        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
+        ShowSystemMessage(FormatText(NoTubularBandMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
                                      fu.c_str()));
         return 1;
     }
@@ -980,6 +992,7 @@ bool MakeableAtWall(int couplingType, double wall)
     bool makeable = false;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const OutcomeOnlyTrials outcomeOnlyTrial;
         SPECDAT& spec = *SpecBlock;
         spec.TubularDim[TubeDim::SlugDiameter] = Dim(TubeDim::InnerDiameter) - 2.0 * wall;
         spec.LoZ = CoaxImpedance(Dim(TubeDim::InnerDiameter), Dim(TubeDim::SlugDiameter), Dim(TubeDim::SleeveEr));

@@ -52,7 +52,10 @@ inline constexpr const char* SlugUsedByRodsMessage =
     "<* Any Key *>";
 inline constexpr const char* BandTooWideForTubularMessage =
     "Bandwidth (%s) too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator capacitor "
-    "negative at every narrower band too, change the design!";
+    "negative!";
+inline constexpr const char* NoTubularBandMessage =
+    "Bandwidth (%s) too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator capacitor "
+    "negative, and at every narrower band too; change the design!";
 inline constexpr const char* TubularWidestBandMessage =
     "Bandwidth (%s) must be at most %s for this tubular band-pass: a wider band leaves a resonator capacitor "
     "negative!";
@@ -131,6 +134,19 @@ double GapCapacitance(double innerDiameter, double slugDiameter, double gap, dou
 // SpecBlock; 0 built, 1 after a failure message, or the field the message names
 // (design/RefusalField.h: the bandwidth, the internal impedance).
 int DesignTubularElements(int couplingType);
+// While one lives, a band too wide for the tubular's couplings is refused at the
+// bandwidth without the search for the widest band that builds: the trials of a search
+// over other fields need only their outcome.
+class OutcomeOnlyTrials {
+public:
+    OutcomeOnlyTrials();
+    ~OutcomeOnlyTrials();
+    OutcomeOnlyTrials(const OutcomeOnlyTrials&) = delete;
+    OutcomeOnlyTrials& operator=(const OutcomeOnlyTrials&) = delete;
+
+private:
+    bool outer_;
+};
 // Takes the end capacitance of each rod line from its neighbouring slug capacitors;
 // 0 done, 1 after OutOfRangeMessage.
 int CheckSlugRange();
