@@ -34,8 +34,11 @@ constexpr int CoaxialTubular = 18;
 constexpr int LcTubular = 17;
 constexpr int CoaxialLowpass = 21;
 constexpr int MaxEqualisePasses = 250;
-// The impedance passes settle in two or three; more means they never will.
-constexpr int MaxImpedancePasses = 50;
+// The impedance passes settle in two or three, or, damped, in a few tens; more means
+// they never will.
+constexpr int MaxImpedancePasses = 100;
+// The least share of a pass's correction the damped passes take.
+constexpr double MinCorrectionShare = 1.0 / 1024.0;
 constexpr int MaxGapIterations = 200;
 // Free-space permittivity in pF per inch.
 constexpr double Epsilon0PfPerInch = 0.2246;
@@ -107,46 +110,84 @@ void RearrangeIntoPis(CIRCUIT* c)
     }
 }
 
-// Norton transformations until the first and the last resonator capacitor agree; the
-// last Norton ratio through `ratio`. False after NoConvergenceMessage.
-bool EqualiseCapacitors(CIRCUIT* c, double& ratio)
+// A resonator capacitor at or below zero: both Norton ratios beside it are negative, so
+// no section of the equalising reaches it and the capacitors never agree.
+bool ResonatorCapacitorNegative(const CIRCUIT& c)
 {
+    for (int i = 3; i <= c.BranchCount - 2; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        if (b.Kind == BranchKind::C && b.Series == 0 && !(b.Value1 > 0.0))
+            return true;
+    }
+    return false;
+}
+
+// Every resonator capacitor within a millionth of the first. The ends alone may agree
+// while the inner ones do not yet (a symmetric ladder), and the last section's ratio,
+// which scales the whole circuit after, then depends on how many passes ran.
+bool ResonatorCapacitorsAgree(const CIRCUIT& c)
+{
+    const double first = V(c, 3);
+    for (int i = 3; i <= c.BranchCount - 2; ++i) {
+        const BranchRecord& b = c.Branch[i];
+        if (b.Kind == BranchKind::C && b.Series == 0 && !(std::fabs(b.Value1 - first) < 1e-6 * first))
+            return false;
+    }
+    return true;
+}
+
+enum class Equalised { Done, NoConvergence, NegativeCapacitor };
+
+// Norton transformations until the first and the last resonator capacitor agree; the
+// last Norton ratio through `ratio`. NoConvergence after NoConvergenceMessage;
+// NegativeCapacitor saying nothing.
+Equalised EqualiseCapacitors(CIRCUIT* c, double& ratio)
+{
+    if (ResonatorCapacitorNegative(*c))
+        return Equalised::NegativeCapacitor;
     for (int pass = 0;; ++pass) {
         if (pass >= MaxEqualisePasses) {
             ShowSystemMessage(NoConvergenceMessage);
-            return false;
+            return Equalised::NoConvergence;
         }
         const int n = c->BranchCount;
         for (int i = n - 3; i >= 4; --i) {
             if (c->Branch[i].Series == 0) {
                 continue;
             }
-            double r = V(*c, i - 1) / V(*c, i + 1);
-            if (r == 1.0 || !(r > 0.0)) {
+            const double r = V(*c, i - 1) / V(*c, i + 1);
+            // Neighbours equal to within rounding take no section (a ratio of 1 is none).
+            const double k = std::sqrt(r);
+            if (!(k > 0.0) || !std::isfinite(k)) {
                 continue;
             }
-            r = std::sqrt(r);
+            if (k == 1.0) {
+                ratio = 1.0;
+                continue;
+            }
             if (c->Branch[i].Kind == BranchKind::C || c->Branch[i].Kind == BranchKind::L) {
-                NortonIntoNeighbours(i, r, c);
-                ratio = r;
+                NortonIntoNeighbours(i, k, c);
+                ratio = k;
             }
         }
-        const int last = c->BranchCount - 2;
-        if (std::fabs(V(*c, 3) - V(*c, last)) / V(*c, 3) < 1e-6) {
-            return true;
+        if (ResonatorCapacitorsAgree(*c)) {
+            return Equalised::Done;
         }
     }
 }
 
+// A band whose couplings leave a resonator capacitor negative, not yet said.
+constexpr int BandTooWide = -2;
+
 // Each pass: ladder, capacitive end match (the first end at `frontLevel`, see
 // EndMatchCapacitive), pi sections, equal capacitors. Returns 0 with the circuit
-// complete, 1 after a message.
+// complete, 1 after a message, BandTooWide saying nothing.
 int BuildTubularPass(int couplingType, const Target& target, double frontLevel = 1.0)
 {
     CIRCUIT* c = CircuitBlock;
     SPECDAT* spec = SpecBlock;
-    if (NarrowbandCouplingTransform(couplingType) != 0) {
-        return 1;
+    if (const int coupled = NarrowbandCouplingTransform(couplingType); coupled != 0) {
+        return coupled;
     }
     EndMatchCapacitive(c, spec, frontLevel);
     RearrangeIntoPis(c);
@@ -154,8 +195,10 @@ int BuildTubularPass(int couplingType, const Target& target, double frontLevel =
         return 0;
     }
     double ratio = 1.0;
-    if (!EqualiseCapacitors(c, ratio)) {
-        return 1;
+    switch (EqualiseCapacitors(c, ratio)) {
+    case Equalised::Done: break;
+    case Equalised::NoConvergence: return 1;
+    case Equalised::NegativeCapacitor: return BandTooWide;
     }
     // Only rods are lines with end capacitance; a coil stays the inductor it was designed as.
     if (spec->DesignType == CoaxialTubular && spec->RealisationLetter == 'R' && CheckSlugRange() != 0) {
@@ -165,10 +208,9 @@ int BuildTubularPass(int couplingType, const Target& target, double frontLevel =
     return 0;
 }
 
-// Why a tubular band-pass cannot take the slug in the window: its band is too wide for
-// the realisation (a resonator capacitor comes out negative), or at the system impedance
-// its resonators still need more than one slug holds (`least` against `slug`, farads).
-void SayWhatLimits(double least, double slug)
+// Why a tubular band-pass cannot take the slug in the window: at the system impedance its
+// resonators still need more than one slug holds (`least` against `slug`, farads).
+std::string SlugsTooSmallText(double least, double slug)
 {
     const SPECDAT& spec = *SpecBlock;
     const DIMSET& dims = *DimBlock;
@@ -176,13 +218,8 @@ void SayWhatLimits(double least, double slug)
     const std::string fu = FieldText(dims.FrequencyUnit);
     const double cf = dims.CapacitanceFactor != 0.0 ? dims.CapacitanceFactor : 1e12;
     const double ff = dims.FrequencyFactor != 0.0 ? dims.FrequencyFactor : 1e6;
-    if (!(least > 0.0)) {
-        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, spec.Bandwidth / ff, fu.c_str(),
-                                     spec.CenterFrequency / ff, fu.c_str()));
-        return;
-    }
-    ShowSystemMessage(FormatText(SlugsTooSmallMessage, slug * cf, cu.c_str(), spec.Bandwidth / ff, fu.c_str(),
-                                 least * cf, cu.c_str()));
+    return FormatText(SlugsTooSmallMessage, slug * cf, cu.c_str(), spec.Bandwidth / ff, fu.c_str(), least * cf,
+                      cu.c_str());
 }
 
 double AirLineImpedance(double outer, double inner) { return 138.0 * std::log10(outer / inner); }
@@ -489,8 +526,9 @@ int CheckSlugRange()
 namespace {
 
 // The element network on its own: the internal impedance passes; the forced quantity
-// through `target`. 0 built, 1 after a message.
-int BuildTubularElements(int couplingType, Target& target);
+// through `target` (an LC tubular's asked in its dialog, or with `askForced` false the
+// one `target` holds). 0 built, 1 after a message, a refusal's field, or BandTooWide.
+int BuildTubularElements(int couplingType, Target& target, bool askForced = true);
 
 // The smallest capacitor of the circuit (farads) and its branch; infinite with none.
 double SmallestCapacitor(const CIRCUIT& c, int* which = nullptr)
@@ -590,10 +628,68 @@ int CapacitorsMakeable(int couplingType, const Target& target)
 
 } // namespace
 
+namespace {
+bool outcomeOnly = false;
+} // namespace
+
+OutcomeOnlyTrials::OutcomeOnlyTrials() : outer_(outcomeOnly) { outcomeOnly = true; }
+OutcomeOnlyTrials::~OutcomeOnlyTrials() { outcomeOnly = outer_; }
+
+namespace {
+
+// Halvings below twice the centre the search for the widest band tries.
+constexpr int BandGridHalvings = 60;
+
+// A band whose couplings leave a resonator capacitor negative, refused at the bandwidth
+// naming the widest band below it whose elements build from `start` (the blocks as the
+// design began) with everything else as it stands, `forced` the value the design forced; without one, the band as too wide.
+// The blocks are left as `start` after the search.
+int RefuseTooWideBand(int couplingType, const Target& forced, const BlockSnapshot& start)
+{
+    const double typed = SpecBlock->Bandwidth;
+    const double top = 2.0 * SpecBlock->CenterFrequency;
+    const DIMSET& dims = *DimBlock;
+    const double ff = dims.FrequencyFactor != 0.0 ? dims.FrequencyFactor : 1e6;
+    const std::string fu = FieldText(dims.FrequencyUnit);
+    if (outcomeOnly) {
+        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
+                                     fu.c_str()));
+        return RefusedAtBandwidth;
+    }
+    std::string named;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const auto builds = [couplingType, &forced, &start](double bandwidth) {
+            start.Restore();
+            SpecBlock->Bandwidth = bandwidth;
+            Target target = forced;
+            return BuildTubularElements(couplingType, target, false) == 0;
+        };
+        const double widest = NearestPassingEdge(typed, false, top, BandGridHalvings, builds);
+        if (std::isfinite(widest)) {
+            const auto buildsShown = [&builds, ff](double shown) { return builds(shown * ff); };
+            named = LimitText(widest / ff, Allowed::AtMost, buildsShown);
+        }
+    }
+    start.Restore();
+    if (named.empty()) {
+        ShowSystemMessage(FormatText(NoTubularBandMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
+                                     fu.c_str()));
+        return 1;
+    }
+    ShowSystemMessage(FormatText(TubularWidestBandMessage, fu.c_str(), named.c_str()));
+    return RefusedAtBandwidth;
+}
+
+} // namespace
+
 int DesignTubularElements(int couplingType)
 {
+    const BlockSnapshot start;
     Target target;
     const int built = BuildTubularElements(couplingType, target);
+    if (built == BandTooWide)
+        return RefuseTooWideBand(couplingType, target, start);
     if (built != 0 || SpecBlock->DesignType != LcTubular)
         return built;
     return CapacitorsMakeable(couplingType, target);
@@ -601,7 +697,7 @@ int DesignTubularElements(int couplingType)
 
 namespace {
 
-int BuildTubularElements(int couplingType, Target& target)
+int BuildTubularElements(int couplingType, Target& target, bool askForced)
 {
     SPECDAT* spec = SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -620,7 +716,8 @@ int BuildTubularElements(int couplingType, Target& target)
         return coupled; // a band its couplings cannot build names the bandwidth
     }
     if (spec->DesignType == LcTubular) {
-        target = ForcedByDialog();
+        if (askForced)
+            target = ForcedByDialog();
     } else {
         const double id = Dim(TubeDim::InnerDiameter);
         const double sd = Dim(TubeDim::SlugDiameter);
@@ -652,11 +749,16 @@ int BuildTubularElements(int couplingType, Target& target)
     // Each Norton section of the equalising scales the part in front of it, the first
     // end's termination with it: an unsymmetric ladder ends there off the system
     // impedance, so the next pass matches that end from where it lands on it.
+    // The two corrections overshoot together where a narrow band makes the end match
+    // sensitive (at 0.05 MHz in 1880 they swung between two states for ever): each time
+    // the impedance's correction changes sign, the share of it taken is halved.
     double frontLevel = 1.0;
+    double share = 1.0;
+    double lastCorrection = 0.0;
     bool final = false;
     for (int pass = 0; pass < MaxImpedancePasses; ++pass) {
-        if (BuildTubularPass(couplingType, target, frontLevel) != 0) {
-            return 1;
+        if (const int pass_ = BuildTubularPass(couplingType, target, frontLevel); pass_ != 0) {
+            return pass_;
         }
         if (target.kind == Forced::Impedance || target.kind == Forced::None || final) {
             return 0;
@@ -664,20 +766,27 @@ int BuildTubularElements(int couplingType, Target& target)
         const double r = target.kind == Forced::Capacitance ? V(*c, 3) / target.value : target.value / V(*c, 2);
         if (spec->DesignType == CoaxialTubular && (!(r > 0.0) || !(zint * r < spec->SystemImpedance))) {
             // Capacitors scale as 1 / Z: at the system impedance they are the least they can be.
-            SayWhatLimits(V(*c, 3) * zint / spec->SystemImpedance, target.value);
+            const double least = V(*c, 3) * zint / spec->SystemImpedance;
+            if (!(least > 0.0))
+                return BandTooWide;
+            ShowSystemMessage(SlugsTooSmallText(least, target.value));
             return 1;
         }
         if (!(r > 0.0) || !(zint * r < spec->SystemImpedance)) {
             ShowSystemMessage(DesignFailMessage);
             return 1;
         }
-        zint *= r;
         const double landed = c->Termination[2].real() / spec->SystemImpedance;
         if (!(landed > 0.0) || !std::isfinite(landed)) {
             ShowSystemMessage(DesignFailMessage);
             return 1;
         }
-        frontLevel /= landed;
+        const double correction = std::log(r);
+        if (correction * lastCorrection < 0.0)
+            share = std::max(0.5 * share, MinCorrectionShare);
+        lastCorrection = correction;
+        zint *= std::pow(r, share);
+        frontLevel /= std::pow(landed, share);
         final = std::fabs(r - 1.0) / r < 1e-5 && std::fabs(landed - 1.0) < 1e-6;
     }
     ShowSystemMessage(DesignFailMessage);
@@ -812,8 +921,8 @@ double TubeCurveInterpolate(double x, double y)
 
 namespace {
 
-// The dimensions of every branch; 0 done, 1 after a message, ShortRodsRefused with
-// `shortRod` filled and nothing said.
+// The dimensions of every branch; 0 done, 1 after a message, the field a refusal of the
+// elements names, ShortRodsRefused with `shortRod` filled and nothing said.
 int SolveFrame(int couplingType, ShortRod& shortRod)
 {
     SPECDAT& spec = *SpecBlock;
@@ -828,7 +937,7 @@ int SolveFrame(int couplingType, ShortRod& shortRod)
     SetResonatorImpedances();
     const int built = spec.DesignType == CoaxialTubular ? DesignTubularElements(couplingType) : SynthesizeLC();
     if (built != 0) {
-        return 1;
+        return built; // the field a refusal of the elements names goes with it
     }
     const int n = c->BranchCount;
     if (n > MaxTubularBranches) {
@@ -903,6 +1012,7 @@ bool MakeableAtWall(int couplingType, double wall)
     bool makeable = false;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const OutcomeOnlyTrials outcomeOnlyTrial;
         SPECDAT& spec = *SpecBlock;
         spec.TubularDim[TubeDim::SlugDiameter] = Dim(TubeDim::InnerDiameter) - 2.0 * wall;
         spec.LoZ = CoaxImpedance(Dim(TubeDim::InnerDiameter), Dim(TubeDim::SlugDiameter), Dim(TubeDim::SleeveEr));

@@ -51,8 +51,14 @@ inline constexpr const char* SlugUsedByRodsMessage =
     "Slug %d is used up by the end capacitance of the rods beside it: use thinner rods (a higher rod impedance) "
     "<* Any Key *>";
 inline constexpr const char* BandTooWideForTubularMessage =
-    "The %.3f %s bandwidth is too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator "
-    "capacitor negative; narrow the bandwidth <* Any Key *>";
+    "Bandwidth (%s) too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator capacitor "
+    "negative!";
+inline constexpr const char* NoTubularBandMessage =
+    "Bandwidth (%s) too wide for a tubular band-pass at %.3f %s: its couplings leave a resonator capacitor "
+    "negative, and at every narrower band too; change the design!";
+inline constexpr const char* TubularWidestBandMessage =
+    "Bandwidth (%s) must be at most %s for this tubular band-pass: a wider band leaves a resonator capacitor "
+    "negative!";
 inline constexpr const char* SlugsTooSmallMessage =
     "Slugs of %.3f %s are too small for the %.3f %s bandwidth: its resonators take at least %.3f %s; use longer "
     "slugs or a larger slug diameter against the inner diameter <* Any Key *>";
@@ -128,11 +134,24 @@ double GapCapacitance(double innerDiameter, double slugDiameter, double gap, dou
 // SpecBlock; 0 built, 1 after a failure message, or the field the message names
 // (design/RefusalField.h: the bandwidth, the internal impedance).
 int DesignTubularElements(int couplingType);
+// While one lives, a band too wide for the tubular's couplings is refused at the
+// bandwidth without the search for the widest band that builds: the trials of a search
+// over other fields need only their outcome.
+class OutcomeOnlyTrials {
+public:
+    OutcomeOnlyTrials();
+    ~OutcomeOnlyTrials();
+    OutcomeOnlyTrials(const OutcomeOnlyTrials&) = delete;
+    OutcomeOnlyTrials& operator=(const OutcomeOnlyTrials&) = delete;
+
+private:
+    bool outer_;
+};
 // Takes the end capacitance of each rod line from its neighbouring slug capacitors;
 // 0 done, 1 after OutOfRangeMessage.
 int CheckSlugRange();
 // The dimensions of every branch of a tubular design (types 18 and 21); 0 done, 1
-// after a failure message. A coaxial low-pass whose rods come out shorter than a shop
+// after a failure message, or the field a refusal of the elements names. A coaxial low-pass whose rods come out shorter than a shop
 // holds is refused with ShortRodsRefused, or, with `nameSlugDiameter` and a larger slug
 // diameter that mends it, with RefusedAtSlugDiameter naming that diameter.
 inline constexpr int ShortRodsRefused = -1;

@@ -276,11 +276,7 @@ TEST_P(BuildablePartCase, IsRefusedAtItsFieldOrKeepsOnlyBuildableParts)
         EXPECT_TRUE(bad.empty()) << c.name << ": kept" << Listed(bad);
         return;
     }
-    // A field refusal that names the value the design needs serves as well as the parts'.
     const std::string* refusal = PartRefusal(r);
-    if (refusal == nullptr && !r.messages.empty() && NamedValue(r.messages.back(), r.label)) {
-        refusal = &r.messages.back();
-    }
     ASSERT_NE(refusal, nullptr) << c.name << ": refused by " << (r.messages.empty() ? "nothing" : r.messages.back());
     ASSERT_FALSE(r.label.empty());
     std::printf("%s: %s\n", c.name, refusal->c_str());

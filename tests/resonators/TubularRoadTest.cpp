@@ -361,8 +361,76 @@ TEST_F(TubularRoadTest, ABandTheCouplingsCannotTakeIsRefusedBeforeTheTubeWindow)
     const TubePress past = calc(FormatText("%.9g", limit * 1.01));
     EXPECT_NE(past.outcome, IdOk);
     EXPECT_FALSE(past.tubeOpened);
-    EXPECT_EQ(past.focused, "BW");
+    EXPECT_EQ(past.focused, "BW") << ::testing::PrintToString(past.messages);
     EXPECT_EQ(past.Named(named), limit) << ::testing::PrintToString(past.messages);
+}
+
+// A frame typed in the tube window on which the band's couplings leave a resonator
+// capacitor negative: the window's Calc is refused at the band-pass dialog's bandwidth,
+// naming the widest band that builds on that frame, and the window closes back to that
+// field with the cursor in it. Typed back, the same frame is dimensioned; wider bands
+// the frame refuses as too wide name the same band. On the base the
+// window said "Norton needs a ratio above 0 and other than 1!" and "Nothing to Combine
+// with" pass after pass, then "Values Will not Converge", at no field.
+TEST_F(TubularRoadTest, ABandTheTubeWindowsFrameCannotTakeIsNamedAtTheBandwidth)
+{
+    static const QRegularExpression named(R"(Bandwidth \(MHz\) must be at most ([0-9]+(?:\.[0-9]+)?))");
+    const auto calc = [this](const std::string& bw) {
+        TubePress press;
+        ui.ClearMessages();
+        // Each press opens the window on the frame it proposes, as the first did.
+        std::fill(std::begin(SpecBlock->TubularDim), std::end(SpecBlock->TubularDim), 0.0);
+        SpecBlock->TubularDim[TubeDim::SleeveEr] = 2.1;
+        SpecBlock->RealisationLetter = 'I';
+        SpecBlock->DesignType = 18;
+        ScriptTube({"Rod", "1", "0.9", "0.1", "0.0819"});
+        ui.OnDialog("NBB_Spec", [&press, bw](QDialog& d) {
+            testing::ShowWithFocus(d);
+            Edit(d, "N")->setText("3");
+            Edit(d, "FO")->setText("1880");
+            Edit(d, "BW")->setText(QString::fromStdString(bw));
+            Edit(d, "BWC")->setText("3");
+            Edit(d, "RP")->setText("0.1");
+            Edit(d, "ZE")->setText("50");
+            Edit(d, "ZI")->setText("5");
+            Edit(d, "T")->setText("10");
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            press.focused = d.focusWidget() != nullptr ? d.focusWidget()->objectName().toStdString() : "";
+            if (d.result() != QDialog::Accepted)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return Outcome(d);
+        });
+        press.outcome = RunNBBSpec(nullptr);
+        for (const auto& m : ui.Messages())
+            press.messages.push_back(m.text);
+        return press;
+    };
+    const TubePress refused = calc("154.01");
+    EXPECT_NE(refused.outcome, IdOk);
+    for (const std::string& m : refused.messages)
+        EXPECT_EQ(m.find("Norton"), std::string::npos) << m;
+    ASSERT_EQ(refused.messages.size(), 1u) << ::testing::PrintToString(refused.messages);
+    EXPECT_EQ(refused.focused, "BW") << refused.messages.back();
+    const double limit = refused.Named(named);
+    ASSERT_TRUE(std::isfinite(limit)) << refused.messages.back();
+    EXPECT_LT(limit, 154.01);
+    const TubePress back = calc(FormatText("%.9g", limit));
+    EXPECT_EQ(back.outcome, IdOk) << limit << ": " << ::testing::PrintToString(back.messages);
+    // 1 % wider is refused; the rods' own range may bind first there.
+    const TubePress past = calc(FormatText("%.9g", limit * 1.01));
+    EXPECT_NE(past.outcome, IdOk);
+    if (std::isfinite(past.Named(named))) {
+        EXPECT_EQ(past.focused, "BW") << ::testing::PrintToString(past.messages);
+        EXPECT_EQ(past.Named(named), limit) << ::testing::PrintToString(past.messages);
+    }
+    // Beyond, every band the frame refuses as too wide names the same band.
+    for (const char* wider : {"100", "154.01", "300"}) {
+        const TubePress again = calc(wider);
+        EXPECT_NE(again.outcome, IdOk) << wider;
+        EXPECT_EQ(again.focused, "BW") << wider << ": " << ::testing::PrintToString(again.messages);
+        EXPECT_EQ(again.Named(named), limit) << wider << ": " << ::testing::PrintToString(again.messages);
+    }
 }
 
 // The tube window opens every design at an internal impedance of a tenth of the system
@@ -608,7 +676,8 @@ TEST_F(TubularRoadTest, CoaxialLowpassEndsWithItsDimensions)
 // Five poles, narrow and wide, from 100 MHz to 5 GHz: Calc on what the window proposes
 // either dimensions the design or says what limits it. The proposed frame (a quarter
 // wave tube, slugs of 0.99 of it) scales with the wavelength, and so do its coils' turns:
-// under one at any frequency, so rods are proposed.
+// under one at any frequency, so rods are proposed. A band too wide for the couplings
+// (a resonator capacitor negative) is named at the bandwidth, the widest that builds.
 TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
 {
     struct Row {
@@ -619,7 +688,7 @@ TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
     const Row rows[] = {
         {"100", "1", ""},     {"100", "10", ""},     {"500", "5", ""},     {"500", "50", ""},
         {"1880", "60", ""},   {"1880", "188", ""},   {"5000", "50", ""},   {"5000", "500", ""},
-        {"1880", "564", ""},  {"500", "150", "the 150.000 MHz bandwidth"},
+        {"1880", "564", ""},  {"500", "150", "Bandwidth (MHz) must be at most "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.f0) + " / " + row.bw);
@@ -638,6 +707,8 @@ TEST_F(TubularRoadTest, CalcOnTheProposedValuesSolvesOrSaysWhatLimits)
             ExpectMakeable();
         } else {
             EXPECT_EQ(outcome, IdCancel);
+            for (const auto& m : ui.Messages())
+                messages += m.text + "\n";
             EXPECT_NE(messages.find(row.limit), std::string::npos) << messages;
         }
     }

@@ -3,7 +3,9 @@
 // tubular dimensions dialog.
 
 #include <cmath>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QDialog>
@@ -207,6 +209,80 @@ TEST_F(TubularTest, ElementDesignRefusals)
         if (row.internal == 50.0) {
             EXPECT_EQ(Bytes(*CircuitBlock), circuit);
         }
+    }
+}
+
+// Designs whose equalising met a Norton ratio within rounding of 1, or a resonator
+// capacitor the end matches left negative (no Norton section can equalise it: both its
+// neighbouring ratios are negative). Each builds saying nothing, or is refused once at
+// the bandwidth naming the widest band that builds: typed back it builds, 1 % wider is
+// refused naming the same band. On the base the first three built after "Norton needs a
+// ratio above 0 and other than 1!" and "Nothing to Combine with", the last two spun
+// 250 passes of those before "Values Will not Converge".
+TEST_F(TubularTest, EqualisingOffersNoNortonItCannotTakeAndNamesTheBand)
+{
+    struct Row {
+        int order;
+        double ratio;
+        double bandwidthMHz;
+        double ripple;
+        double slugDiameter;
+    };
+    const Row rows[] = {{2, 1.0, 0.6016, 1.0, 0.9},
+                        {2, 1.0, 19.2512, 0.1, 0.99},
+                        {2, 1.0, 308.019, 0.01, 0.9},
+                        {3, 0.5, 38.5024, 0.01, 0.99},
+                        {3, 10.0, 154.01, 0.1, 0.9}};
+    static const std::regex named(R"(Bandwidth \(MHz\) must be at most ([0-9.]+))");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "N " << row.order << ", ratio " << row.ratio << ", BW "
+                                          << row.bandwidthMHz << ", slug " << row.slugDiameter);
+        struct Outcome {
+            int refusal = 0;
+            std::vector<std::string> messages;
+        };
+        const auto design = [this, &row](double bandwidthMHz) {
+            SPECDAT& s = *SpecBlock;
+            s.Order = row.order;
+            s.CenterFrequency = 1880e6;
+            s.Bandwidth = bandwidthMHz * 1e6;
+            s.BandwidthLevelDb = 3.0;
+            s.RippleDb = row.ripple;
+            s.TerminationRatio = row.ratio;
+            s.InternalImpedance = 5.0;
+            s.TubularDim[TubeDim::SlugDiameter] = row.slugDiameter;
+            s.TubularDim[TubeDim::SlugLength] = 0.1;
+            s.LoZ = CoaxImpedance(1.0, row.slugDiameter, 2.1);
+            ui.ClearMessages();
+            Outcome out;
+            EXPECT_EQ(MakeLowpassPrototype(), 0);
+            SetResonatorImpedances();
+            out.refusal = DesignTubularElements(3);
+            for (const auto& m : ui.Messages())
+                out.messages.push_back(m.text);
+            return out;
+        };
+        const Outcome typed = design(row.bandwidthMHz);
+        for (const std::string& m : typed.messages) {
+            EXPECT_EQ(m.find("Norton"), std::string::npos) << m;
+            EXPECT_EQ(m.find("Nothing to Combine"), std::string::npos) << m;
+        }
+        if (typed.refusal == 0) {
+            EXPECT_TRUE(typed.messages.empty()) << typed.messages.front();
+            continue;
+        }
+        ASSERT_EQ(typed.messages.size(), 1u) << typed.messages.back();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(typed.messages.back(), m, named)) << typed.messages.back();
+        EXPECT_EQ(typed.refusal, RefusedAtBandwidth);
+        const double limit = std::stod(m[1]);
+        EXPECT_LT(limit, row.bandwidthMHz);
+        const Outcome back = design(limit);
+        EXPECT_EQ(back.refusal, 0) << limit << ": " << (back.messages.empty() ? "" : back.messages.back());
+        const Outcome past = design(limit * 1.01);
+        EXPECT_EQ(past.refusal, RefusedAtBandwidth) << limit * 1.01;
+        ASSERT_FALSE(past.messages.empty());
+        EXPECT_EQ(past.messages.back(), typed.messages.back());
     }
 }
 

@@ -270,8 +270,8 @@ int TNBB_Spec::Realise(int type)
         if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
             return coupled;
         }
-        if (RunTubeDimens() != 0) {
-            return 1;
+        if (const int dimensioned = RunTubeDimens(); dimensioned != 0) {
+            return dimensioned; // a band the window's Calc refused names the bandwidth here
         }
         TemBlock->spacingsApplied = 1;
         return 0;

@@ -94,6 +94,7 @@ bool TTubeDimens::TrySolve(bool* makeable)
         {
             // Calc's outcome told to nobody, without a dialog or a question.
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            const OutcomeOnlyTrials outcomeOnly;
             ClearTemDimensions();
             verdict.solved = SolveTubeDimensions(SpecBlock->FinishOrCoupling) == 0;
             verdict.makeable = verdict.solved && TubularPartsBelowShopLimit().empty();
@@ -386,6 +387,10 @@ int TTubeDimens::Calc(bool nameSlugDiameter)
         return 1; // the field's message is the answer; the blocks hold the last Calc's
     const int outcome = SolveOnFields(nameSlugDiameter);
     FocusRefusedField(outcome, {{RefusedAtSlugDiameter, ui_->SDT}});
+    // The band is the band-pass dialog's: back there, with the cursor in it.
+    refusedOutside_ = outcome == RefusedAtBandwidth ? outcome : 0;
+    if (refusedOutside_ != 0)
+        done(QDialog::Rejected);
     if (solved_) {
         // Solved, but a part below what a shop can make is said, with its cause.
         if (const std::string why = TubularPartsBelowShopLimit(); !why.empty())
@@ -430,6 +435,7 @@ int OpeningFrameDimensions(bool judgeKept)
     int outcome = 1;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const OutcomeOnlyTrials outcomeOnly;
         TTubeDimens window;
         outcome = window.Dimension(false);
         if (outcome == 0 && judgeKept && LeaveOutIdleParts(*SpecBlock))
@@ -451,6 +457,9 @@ int RunTubeDimens()
     CurrentUi().RunModal(dialog);
     if (dialog.Solved()) {
         return 0;
+    }
+    if (dialog.RefusedOutside() != 0) {
+        return dialog.RefusedOutside();
     }
     if (!dialog.Calculated()) {
         ShowSystemMessage(TubeNotCalculatedMessage); // a failed Calc has shown its own

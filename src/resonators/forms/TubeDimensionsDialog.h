@@ -26,6 +26,9 @@ public:
     bool Solved() const { return solved_; }
     // True once Calc has been pressed.
     bool Calculated() const { return calculated_; }
+    // The band-pass dialog's field the last Calc was refused at (design/RefusalField.h),
+    // 0 for none: the window closes on it, the field being not its own.
+    int RefusedOutside() const { return refusedOutside_; }
 
     // Calc: 0 when every branch is dimensioned, else SolveTubeDimensions' refusal (a
     // short rod names the slug diameter that mends it with `nameSlugDiameter`), or 1 for
@@ -64,11 +67,12 @@ private:
     double halfWave_ = 0.0; // inches, in the sleeve dielectric
     bool solved_ = false;
     bool calculated_ = false;
+    int refusedOutside_ = 0;
 };
 
-// Shows the dialog modally. 0 when a Calc dimensioned the design, 1 otherwise (a
-// failed solve has shown its message; closing without Calc shows
-// TubeNotCalculatedMessage).
+// Shows the dialog modally. 0 when a Calc dimensioned the design, RefusedAtBandwidth when
+// the last Calc was refused at the band-pass dialog's bandwidth, 1 otherwise (a failed
+// solve has shown its message; closing without Calc shows TubeNotCalculatedMessage).
 int RunTubeDimens();
 
 // What the window's Calc would give on the frame it opens with for the design in the
