@@ -307,7 +307,11 @@ protected:
             return IdCancel;
         }
         const std::size_t messagesBefore = ui.Messages().size();
+        bool closedItself = false;
+        const QMetaObject::Connection closing =
+            QObject::connect(&d, &QDialog::finished, [&closedItself] { closedItself = true; });
         Press(*act, name);
+        QObject::disconnect(closing);
         CheckNewMessages();
         for (const auto& [key, text] : TextsOf(d)) {
             const auto was = before.find(key);
@@ -321,6 +325,12 @@ protected:
         }
         if (ui.Messages().size() != messagesBefore) {
             ++presses_[name.toStdString()].refused;
+        }
+        // A window that closed itself on a refusal hands the cursor back to the one that
+        // opened it: the field the refusal names is there, not here.
+        if (ui.Messages().size() != messagesBefore && closedItself && d.result() != QDialog::Accepted) {
+            ++promises_[name.toStdString()].otherWindow;
+            return IdCancel;
         }
         // A message after another window or a value box the press opened may be theirs.
         if (ui.Messages().size() != messagesBefore && lastPressAlone_ &&
