@@ -105,6 +105,11 @@ bool LineNotchTapsAtSomeRatioOrLength(double fg);
 enum class UntunedNotch { Start, OnAskedEdges, Own };
 bool BuildUntunedNotch(double fg, UntunedNotch which);
 
+// SpecBlock's notch as the nearest of those untuned networks that holds its asked stop
+// band and its centre, left in CircuitBlock: the network the kept notch gives way to
+// where it does not hold that band. False when none does.
+bool BuildHeldUntunedNotch(double fg);
+
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
 // capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its
 // reactance slope there. Without a realisable pair the record comes back unchanged

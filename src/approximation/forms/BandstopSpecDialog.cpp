@@ -311,19 +311,43 @@ int RealiseDesign(int type)
     }
 }
 
+// The hybrid's stop band refused beyond the widest its construction holds (named, or
+// not named where the search for it ran out of the press's time), before a design is
+// tuned: the search's bands are a few sweeps each, and the band typed is designed only
+// within it. True when refused (at the bandwidth where there is one).
+bool HybridBandRefused(QLineEdit* bandwidth)
+{
+    bool outOfBudget = false;
+    const std::optional<std::string> widest = BandBeyondWidestKept(false, &outOfBudget);
+    if (!widest && !outOfBudget) {
+        return false;
+    }
+    if (bandwidth != nullptr) {
+        const std::string unit = FieldText(DimBlock->FrequencyUnit);
+        FieldReader read;
+        read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
+                                      : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
+    }
+    return true;
+}
+
 // The design of the type; a notch is judged on what it keeps, its one message held
 // until then: one that does not hold its asked stop band, where a narrower band's would,
 // is refused at the bandwidth naming the widest such band, or naming none where the
 // search for it ran out (the blocks put back by the dialog); the hybrid keeps every band
-// up to the widest its kept notch holds, and none beyond, whether it holds there or not;
-// 0 built, 1 refused after its message. Without a bandwidth field (a trial of a value)
-// the widest band is not looked for: a notch that does not hold is refused. A line notch
-// tapped at no narrower band is refused by `refuseUntapped` where it names an impedance
-// that taps it (true).
+// up to the widest its construction holds, and none beyond, whether it holds there or
+// not; 0 built, 1 refused after its message. Without a bandwidth field (a trial of a
+// value) the widest band is not looked for: a notch that does not hold is refused. A
+// line notch tapped at no narrower band is refused by `refuseUntapped` where it names an
+// impedance that taps it (true).
 int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()>& refuseUntapped)
 {
     if (!IsNotch(type)) {
         return RealiseDesign(type);
+    }
+    const bool hybrid = type == HybridNotch;
+    if (hybrid && HybridBandRefused(bandwidth)) {
+        return 1;
     }
     int built = 1;
     bool holds = false;
@@ -336,24 +360,20 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()
         holds = built == 0 && KeptNotchHoldsItsBand();
         said = held.First();
     }
-    const bool keptUpToAnEdge = type == HybridNotch;
-    if (!holds || keptUpToAnEdge) {
+    if (!holds) {
         const SPECDAT designed = *SpecBlock;
         const TEMDAT designedTem = *TemBlock;
         *SpecBlock = typed;
         *TemBlock = typedTem;
         RememberKeptNotchVerdict(holds);
-        if (bandwidth == nullptr && !holds) {
+        if (bandwidth == nullptr) {
             return 1;
         }
         bool outOfBudget = false;
         const std::optional<std::string> widest =
-            keptUpToAnEdge ? BandBeyondWidestKept(holds, &outOfBudget) : WidestHeldNotchBandwidth(&outOfBudget);
+            hybrid ? std::nullopt : WidestHeldNotchBandwidth(&outOfBudget);
         const std::string unit = FieldText(DimBlock->FrequencyUnit);
         if (widest || outOfBudget) {
-            if (bandwidth == nullptr) {
-                return 1;
-            }
             FieldReader read;
             read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
                                           : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
