@@ -292,6 +292,22 @@ std::optional<LineLengthBound> TappedLineLengthBound(double fg)
     });
 }
 
+bool HybridSpacingBuilds(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.DesignType != HybridNotchType || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return true;
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const std::vector<int> steps = ShuntArms(*ladder);
+    const bool builds = steps.empty() || std::any_of(steps.begin(), steps.end(), [&](int step) {
+        return SpacingLinesBuild(*ladder, LumpedSpacingTag, step, s.SystemImpedance);
+    });
+    before.Restore();
+    return builds;
+}
+
 namespace {
 
 // `build` with SpecBlock's notch ladder at fg, its plan and its spacing; false for an

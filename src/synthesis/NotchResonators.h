@@ -92,6 +92,12 @@ bool TappedAtTypedOrEqualEnds(double fg);
 // it was.
 bool LineNotchSpacingBuilds(double fg);
 
+// Whether SpecBlock's hybrid notch (its prototype made) has a step of its spacing lines,
+// from one end's impedance to the other's at a shunt arm, at which every line can be
+// made, as its tuned notch steps them; true for other designs. CircuitBlock is left as
+// it was.
+bool HybridSpacingBuilds(double fg);
+
 // Whether SpecBlock's line notch has spacing lines that build and taps at its ratio or
 // between equal ends, or (a loaded line) at some length: the dialog's ratio and length
 // checks then pass or name what to type. True for other designs.

@@ -124,7 +124,10 @@ TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
     NotchTyped c{HybridNotch, 8, 294.04, 588.07941192, 0.37928, 27.18178, 0.1};
     c.inductorNh = 270.635;
     c.systemOhms = 0.44006;
-    std::vector<NotchTyped> cases{c};
+    // Typed at the band's top: on main 10.5 s of processor time in a release build (the
+    // tuning, then whole designs of the band search begun as the press's time ran out).
+    NotchTyped top = Hybrid(8, 81.4138041, 162.827598, 0.512804523, 35.0731804, 7.2127451);
+    std::vector<NotchTyped> cases{c, top};
     if (LongNotchLimitsAsked()) {
         cases.push_back(Hybrid(5, 30.2671698, 60.5343395, 0.01, 3, 50));
         cases.push_back(Hybrid(5, 1880, 3759, 0.01, 3, 20));

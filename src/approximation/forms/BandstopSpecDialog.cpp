@@ -21,6 +21,7 @@
 #include "design/Blocks.h"
 #include "design/BuildablePart.h"
 #include "design/LimitText.h"
+#include "design/NamedLimit.h"
 #include "design/PressClock.h"
 #include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
@@ -118,6 +119,10 @@ constexpr const char* TwoEndsMessage = "This construction needs two terminations
 constexpr const char* UnbuildableSpacingMessage =
     "%s must be at %s %s for this notch: its spacing lines take the impedance of each end, and a line %s %s %s "
     "cannot be made!";
+// Filled with the ratio field's label, "least" or "most" and the limit.
+constexpr const char* UnbuildableEndsMessage =
+    "%s must be at %s %s for this notch at this External Impedance: its spacing lines take the impedance of each end, "
+    "and a line below 1 Ohm or above 1000 Ohm cannot be made!";
 // Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
 // "a higher".
 constexpr const char* UntappedImpedanceMessage =
@@ -687,7 +692,7 @@ int TBandStop::Design(bool nameWidestBand)
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
-                   !SystemImpedanceTappable() || !EndsTappable() || !LineLengthTappable() ||
+                   !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable() ||
                    FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
                                                        [this] { return RefusedAtTappingImpedance(); }),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
@@ -838,6 +843,35 @@ bool TBandStop::SystemImpedanceTappable()
                                     named->larger ? "least" : "most", named->text.c_str(), larger ? "below" : "above",
                                     SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
                                     unit.c_str()));
+    return false;
+}
+
+bool TBandStop::RatioSpacingBuilds()
+{
+    SPECDAT& spec = *SpecBlock;
+    if (spec.DesignType != HybridNotch || HybridSpacingBuilds(GeometricCentre(spec))) {
+        return true;
+    }
+    // Equal ends' lines all take the external impedance: from there out to the field's
+    // end on the typed side, the ratios' prototypes made afresh (each a ladder, no design).
+    const SPECDAT typed = spec;
+    const auto builds = [&spec, &typed](double ratio) {
+        spec = typed;
+        spec.TerminationRatio = ratio;
+        return MakeLowpassPrototype() == 0 && HybridSpacingBuilds(GeometricCentre(spec));
+    };
+    LimitSearch search;
+    search.inner = 1.0;
+    search.outer = typed.TerminationRatio < 1.0 ? NotchEndsRatio.low / 2.0 : 2.0 * NotchEndsRatio.high;
+    search.leastDigits = 4;
+    const std::optional<FoundLimit> found = FindNamedLimit(builds, search);
+    spec = typed;
+    if (MakeLowpassPrototype() != 0 || !found) {
+        return true;
+    }
+    FieldReader read;
+    read.Refuse(ui_->T, FormatText(UnbuildableEndsMessage, LabelName(ui_->TL).toStdString().c_str(),
+                                   typed.TerminationRatio < 1.0 ? "least" : "most", found->text.c_str()));
     return false;
 }
 
