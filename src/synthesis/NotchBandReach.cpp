@@ -481,7 +481,8 @@ std::optional<std::string> HeldBandAtOrInside(const KeptBlocks& kept, const Foun
 {
     const double factor = FrequencyFactor();
     for (const double share : {1.0, 0.99, 0.97, 0.93, 0.85, 0.7, 0.5}) {
-        const std::string text = share == 1.0 ? edge.text : LimitText(share * edge.value, Allowed::AtMost, 4);
+        // Four digits, rounded down, in every unit: a band typed as the user reads it.
+        const std::string text = LimitText(share * edge.value, Allowed::AtMost, 4);
         const bool held = PressTimeLeft() && AtBand(kept, TypedValue(text, factor), [] {
             return Tapped() && BuildHeldUntunedNotch(GeometricCentre(*SpecBlock));
         });

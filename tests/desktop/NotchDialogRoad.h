@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <regex>
 #include <gtest/gtest.h>
@@ -56,11 +57,15 @@ struct NotchTyped {
     double systemOhms = 50.0;
 };
 
-// As typed: nine digits, enough to carry a drawn value unchanged.
+// As typed: nine digits, enough to carry a drawn value unchanged; a whole number named
+// with more (a band in Hz) as it was named.
 inline std::string TypedText(double v)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", v);
+    if (std::strtod(text, nullptr) != v && v == std::floor(v) && std::fabs(v) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", v);
+    }
     return text;
 }
 
