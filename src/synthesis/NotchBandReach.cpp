@@ -313,6 +313,9 @@ std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Ho
     constexpr double SharesOfCentre[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 1e-4, 1e-5, 1e-6};
     for (const double share : SharesOfCentre) {
         const double hz = share * kept.Spec().CenterFrequency;
+        if (!PressTimeLeft()) {
+            break;
+        }
         if (hz < typedHz && holds(kept, hz)) {
             return hz;
         }
@@ -323,15 +326,20 @@ std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Ho
 // The widest band (display unit, four digits or more, rounded down) at which `holds`,
 // bisected from the start below the band typed out to twice the centre (it may lie
 // beyond the band typed).
+// Where the kept notch's search starts, not a band named: a few tenths of a percent.
+constexpr double StartPrecision = 3e-3;
+// A band named: a hundredth of a percent.
+constexpr double NamedPrecision = 1e-4;
+
 template <class Holds>
-std::optional<FoundLimit> WidestFrom(const KeptBlocks& kept, double startHz, const Holds& holds, int beyondChecks)
+std::optional<FoundLimit> WidestFrom(const KeptBlocks& kept, double startHz, const Holds& holds, int beyondChecks,
+                                     double precision = StartPrecision)
 {
     const double factor = FrequencyFactor();
     LimitSearch search;
     search.inner = startHz / factor;
     search.outer = 2.0 * kept.Spec().CenterFrequency / factor;
-    // Where the kept notch's search starts, not a band named: a few tenths of a percent.
-    search.precision = 3e-3;
+    search.precision = precision;
     search.leastDigits = 4;
     search.beyondChecks = beyondChecks;
     // Once the press's time is gone every band is refused: the caller names none.
@@ -466,6 +474,25 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
     return LimitText(*held / factor, Allowed::AtMost, 4);
 }
 
+// The band the hybrid names: the edge of the bands its untuned networks hold, or the
+// first of a few bands inside it, as printed, where one of them holds its centre too
+// (BuildHeldUntunedNotch), which the kept notch gives way to; nothing where none does.
+std::optional<std::string> HeldBandAtOrInside(const KeptBlocks& kept, const FoundLimit& edge)
+{
+    const double factor = FrequencyFactor();
+    for (const double share : {1.0, 0.99, 0.97, 0.93, 0.85, 0.7, 0.5}) {
+        // Four digits, rounded down, in every unit: a band typed as the user reads it.
+        const std::string text = LimitText(share * edge.value, Allowed::AtMost, 4);
+        const bool held = PressTimeLeft() && AtBand(kept, TypedValue(text, factor), [] {
+            return Tapped() && BuildHeldUntunedNotch(GeometricCentre(*SpecBlock));
+        });
+        if (held) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
 // The search for the widest band ran out of the press's time: no band named.
 std::optional<std::string> RanOut(const KeptBlocks& kept, bool* outOfBudget)
 {
@@ -565,23 +592,24 @@ std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBu
     }
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
     const double typed = s.Bandwidth;
-    // The same start whatever band is typed, so that one edge is found for all.
+    // The same start whatever band is typed, so that one edge is found for all; a band
+    // within the start is within the edge.
     const std::optional<double> inner = HeldStart(kept, HUGE_VAL, StartHoldsAt);
-    // The kept notch's search names no band under 0.15 of its start's: a band under that
-    // is within whatever it names.
-    constexpr double UnderEveryBandNamed = 0.14;
-    if (!inner || typed <= UnderEveryBandNamed * *inner) {
+    constexpr double WithinTheStart = 0.99;
+    if (!PressTimeLeft()) {
+        return ranOut();
+    }
+    if (!inner || typed <= WithinTheStart * *inner) {
         kept.Restore();
         return std::nullopt;
     }
-    std::optional<std::string> widest;
-    if (const std::optional<FoundLimit> start = WidestFrom(kept, *inner, StartHoldsAt, 0)) {
-        KeptSearchBudget budget;
-        widest = KeptWidestNear(kept, start->value * FrequencyFactor(), HUGE_VAL, budget);
-        if (budget.Spent()) {
-            return ranOut();
-        }
-    }
+    // The widest band the untuned networks hold, which the notch kept there holds too
+    // (it gives way to them where it does not): each band tried is a few sweeps, and
+    // the band named is the same in every build. A band a hundredth or a fiftieth wider
+    // that holds all the same is searched past.
+    constexpr int BeyondChecks = 2;
+    const std::optional<FoundLimit> edge = WidestFrom(kept, *inner, StartHoldsAt, BeyondChecks, NamedPrecision);
+    const std::optional<std::string> widest = edge ? HeldBandAtOrInside(kept, *edge) : std::nullopt;
     if (!PressTimeLeft()) {
         return ranOut();
     }

@@ -46,14 +46,15 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // widest band named at which one is. The blocks are left as they were.
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);
 
-// SpecBlock's notch (its prototype made) with the edge of the bands its Calc keeps
-// (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop band):
-// the widest band at which the kept notch holds it, searched from the same start
-// whatever band is typed; named (as WidestHeldNotchBandwidth names it) where the band
-// typed lies beyond it, to be refused; nothing where the band typed lies within it (kept,
-// holding its stop band or told what it misses) or no band is held. A search the press's
-// time cut short names nothing, with `outOfBudget` set where the band typed is not held.
-// The blocks are left as they were.
+// SpecBlock's hybrid notch (its prototype made) with the edge of the bands its Calc
+// keeps (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop
+// band): the widest band at which the construction's untuned networks hold it (the kept
+// notch gives way to one of them where it does not, so it holds there too), bisected
+// from the same start whatever band is typed, a few sweeps a band; named (as
+// WidestHeldNotchBandwidth names it) where the band typed lies beyond it, to be refused;
+// nothing where the band typed lies within it (kept, holding its stop band or told what
+// it misses) or no band is held. A search the press's time cut short names nothing, with
+// `outOfBudget` set where the band typed is not held. The blocks are left as they were.
 std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget = nullptr);
 
 // Records, for the search above, whether the notch a Calc kept from SpecBlock's values

@@ -292,7 +292,28 @@ std::optional<LineLengthBound> TappedLineLengthBound(double fg)
     });
 }
 
-bool BuildUntunedNotch(double fg, UntunedNotch which)
+bool HybridSpacingBuilds(double fg)
+{
+    SPECDAT& s = *SpecBlock;
+    if (s.DesignType != HybridNotchType || s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
+        return true;
+    }
+    const CircuitKeeper before;
+    const auto ladder = DesignLadder(s, fg);
+    const std::vector<int> steps = ShuntArms(*ladder);
+    const bool builds = steps.empty() || std::any_of(steps.begin(), steps.end(), [&](int step) {
+        return SpacingLinesBuild(*ladder, LumpedSpacingTag, step, s.SystemImpedance);
+    });
+    before.Restore();
+    return builds;
+}
+
+namespace {
+
+// `build` with SpecBlock's notch ladder at fg, its plan and its spacing; false for an
+// order no prototype has.
+template <class Build>
+bool OnUntunedNotchLadder(double fg, const Build& build)
 {
     SPECDAT& s = *SpecBlock;
     if (s.Order < MinPrototypeOrder || s.Order > MaxPrototypeOrder) {
@@ -303,7 +324,23 @@ bool BuildUntunedNotch(double fg, UntunedNotch which)
                                : type == LoadedLineNotchType ? LoadedLinePlan(s)
                                                              : WithBand(HybridPlan(s), s);
     const auto ladder = DesignLadder(s, fg);
-    return notch::BuildUntunedNotch(s, *ladder, plan, type == CeramicNotchType ? CeramicSpacingTag : LumpedSpacingTag, which);
+    return build(s, *ladder, plan, type == CeramicNotchType ? CeramicSpacingTag : LumpedSpacingTag);
+}
+
+} // namespace
+
+bool BuildUntunedNotch(double fg, UntunedNotch which)
+{
+    return OnUntunedNotchLadder(fg, [which](SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan, double tag) {
+        return notch::BuildUntunedNotch(s, ladder, plan, tag, which);
+    });
+}
+
+bool BuildHeldUntunedNotch(double fg)
+{
+    return OnUntunedNotchLadder(fg, [](SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan, double tag) {
+        return notch::BuildNearestHeldUntunedNotch(s, ladder, plan, tag);
+    });
 }
 
 int DesignCapLoadedStub(double fg)

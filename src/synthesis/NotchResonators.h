@@ -92,6 +92,12 @@ bool TappedAtTypedOrEqualEnds(double fg);
 // it was.
 bool LineNotchSpacingBuilds(double fg);
 
+// Whether SpecBlock's hybrid notch (its prototype made) has a step of its spacing lines,
+// from one end's impedance to the other's at a shunt arm, at which every line can be
+// made, as its tuned notch steps them; true for other designs. CircuitBlock is left as
+// it was.
+bool HybridSpacingBuilds(double fg);
+
 // Whether SpecBlock's line notch has spacing lines that build and taps at its ratio or
 // between equal ends, or (a loaded line) at some length: the dialog's ratio and length
 // checks then pass or name what to type. True for other designs.
@@ -104,6 +110,11 @@ bool LineNotchTapsAtSomeRatioOrLength(double fg);
 // system impedance (Own). False when a resonator has no tap that can be built.
 enum class UntunedNotch { Start, OnAskedEdges, Own };
 bool BuildUntunedNotch(double fg, UntunedNotch which);
+
+// SpecBlock's notch as the nearest of those untuned networks that holds its asked stop
+// band and its centre, left in CircuitBlock: the network the kept notch gives way to
+// where it does not hold that band. False when none does.
+bool BuildHeldUntunedNotch(double fg);
 
 // A shunt series LC (C in Value1, L in Value2) rebuilt around the inductance lt: a
 // capacitor Ca in series with Cb parallel to lt, resonant where the LC is and with its

@@ -979,6 +979,17 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
         ShowSystemMessage(plan.failure != nullptr ? plan.failure : TapTransformErrorMessage);
         return false;
     }
+    // The hybrid names as its widest stop band one that an untuned network holds, no
+    // further off than the construction's own (a few sweeps a band, the same in every
+    // build): a kept notch that lets a pass band into the asked stop band gives way to
+    // such a network, so that every band named is held by the notch kept there.
+    if (plan.element == ResonatorPlan::Element::Inductor && aim.judged &&
+        !HoldsAskedStopBand(AskedResponseOf(s, true))) {
+        const auto tuned = std::make_unique<CIRCUIT>(*CircuitBlock);
+        if (!BuildNearestHeldUntunedNotch(s, *ladder, plan, spacingTag)) {
+            *CircuitBlock = *tuned;
+        }
+    }
     return Verdict(aim, plan);
 }
 
@@ -1002,6 +1013,45 @@ bool BuildUntunedNotch(SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& p
         move = TuneStopBandEdges(*spaced, plan, aim);
     }
     return RebuildResonators(*spaced, plan, std::span(&move, 1));
+}
+
+bool BuildNearestHeldUntunedNotch(SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan, double spacingTag)
+{
+    // Measured afresh: the edges' tuner stops on the same clock wherever this is asked.
+    const MeasureCosts costs;
+    const AskedResponse asked = AskedResponseOf(s, true);
+    *CircuitBlock = ladder;
+    NotchAim aim = AimOf(s, LosslessLossDb(plan.f2));
+    if (!aim.judged) {
+        return false;
+    }
+    std::unique_ptr<CIRCUIT> nearest;
+    double nearestRank = Unmeasured;
+    const auto keepIfNearer = [&](double rank) {
+        if (!nearest || rank < nearestRank) {
+            nearest = std::make_unique<CIRCUIT>(*CircuitBlock);
+            nearestRank = rank;
+        }
+    };
+    // Measured with the centre as deep as the construction's own network's, as the kept
+    // notch is; one that has lost its centre is no notch to give way to.
+    if (BuildUntunedNotch(s, ladder, plan, spacingTag, UntunedNotch::Own)) {
+        const auto own = std::make_unique<CIRCUIT>(*CircuitBlock);
+        LowerCentreFloorTo(own.get(), aim);
+        *CircuitBlock = *own;
+    }
+    for (const UntunedNotch which : {UntunedNotch::Own, UntunedNotch::OnAskedEdges, UntunedNotch::Start}) {
+        if (!BuildUntunedNotch(s, ladder, plan, spacingTag, which) || !HoldsAskedStopBand(asked)) {
+            continue;
+        }
+        if (const double rank = KeptRank(aim); rank < CentreMissFloor) {
+            keepIfNearer(rank);
+        }
+    }
+    if (nearest) {
+        *CircuitBlock = *nearest;
+    }
+    return nearest != nullptr;
 }
 
 } // namespace corvane::notch

@@ -20,6 +20,11 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
 bool BuildUntunedNotch(SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan, double spacingTag,
                        UntunedNotch which);
 
+// The nearest (KeptRank) of the construction's untuned networks (BuildUntunedNotch) that
+// holds the asked stop band and is measured with its centre held, left in CircuitBlock;
+// false, CircuitBlock anything, when none does.
+bool BuildNearestHeldUntunedNotch(SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan, double spacingTag);
+
 // The hybrid's plan: each resonator tapped on the desired inductor, or none without one.
 ResonatorPlan HybridPlan(const SPECDAT& s);
 

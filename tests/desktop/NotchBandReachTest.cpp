@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
 #include "support/PressTime.h"
+#include "support/SeededDraw.h"
 #include "synthesis/KeepTheBetter.h"
 
 namespace corvane {
@@ -122,7 +124,10 @@ TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
     NotchTyped c{HybridNotch, 8, 294.04, 588.07941192, 0.37928, 27.18178, 0.1};
     c.inductorNh = 270.635;
     c.systemOhms = 0.44006;
-    std::vector<NotchTyped> cases{c};
+    // Typed at the band's top: on main 10.5 s of processor time in a release build (the
+    // tuning, then whole designs of the band search begun as the press's time ran out).
+    NotchTyped top = Hybrid(8, 81.4138041, 162.827598, 0.512804523, 35.0731804, 7.2127451);
+    std::vector<NotchTyped> cases{c, top};
     if (LongNotchLimitsAsked()) {
         cases.push_back(Hybrid(5, 30.2671698, 60.5343395, 0.01, 3, 50));
         cases.push_back(Hybrid(5, 1880, 3759, 0.01, 3, 20));
@@ -135,6 +140,79 @@ TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
         EXPECT_LE(seconds, testing::PressBoundSeconds);
         EXPECT_TRUE(r.accepted || (r.notices.size() == 1 && !r.focus.empty()))
             << r.notices.size() << " notices, focus '" << r.focus << "'";
+    }
+}
+
+// A seeded sample of hybrids as users type them, a third with the stop band reaching
+// to its named top (just below twice the centre), orders up to the dialog's 10: every
+// press ends within its time, kept or refused at a field. Each press may take the
+// whole of its time: the sample runs with CORVANE_HYBRID_PRESSES set to its count.
+TEST_F(NotchBandReach, EveryHybridPressEndsWithinItsTime)
+{
+    const char* count = std::getenv("CORVANE_HYBRID_PRESSES");
+    if (count == nullptr) {
+        GTEST_SKIP() << "set CORVANE_HYBRID_PRESSES to the number of presses";
+    }
+    SeededDraw draw(4713);
+    double slowest = 0.0;
+    int kept = 0, refused = 0;
+    for (int k = 0, n = std::atoi(count); k < n; ++k) {
+        NotchTyped c = Hybrid(draw.Whole(3, 10), draw.LogUniform(1.0, 20000.0), 0.0, draw.LogUniform(0.005, 3.0),
+                              0.0, draw.LogUniform(0.5, 500.0));
+        c.cutoffDb = c.rippleDb + draw.LogUniform(0.01, 40.0);
+        c.width = c.f0 * (draw.Chance(1.0 / 3.0) ? 2.0 * (1.0 - draw.LogUniform(1e-9, 1e-2)) : draw.LogUniform(0.01, 1.9));
+        if (draw.Chance(0.3)) {
+            c.ends = draw.LogUniform(0.001, 1000.0);
+        }
+        SCOPED_TRACE(Describe(c));
+        NotchCalc r;
+        const double seconds = testing::PressProcessorSeconds([&] { r = Design(c); });
+        slowest = std::max(slowest, seconds);
+        (r.accepted ? kept : refused) += 1;
+        std::printf("%3d %6.2f s %s: %s\n", k, seconds, Describe(c).c_str(),
+                    r.notices.empty() ? "kept" : r.notices.front().substr(0, 140).c_str());
+        EXPECT_LE(seconds, testing::PressBoundSeconds);
+        EXPECT_TRUE(r.accepted || (r.notices.size() == 1 && !r.focus.empty()))
+            << r.notices.size() << " notices, focus '" << r.focus << "'";
+    }
+    std::printf("%d kept, %d refused; slowest press %.2f s of processor time\n", kept, refused, slowest);
+}
+
+// The hybrid's band typed at the top its field names ("below twice the Center
+// Frequency"): the Calc names the widest band the notch holds, within the press's
+// time, whatever band beyond it is typed; typed back that band is kept holding its
+// stop band by the tests' own sweep, and a percent beyond it is refused naming it again
+// (on main the search ran out of the Calc's time and named no band at all).
+TEST_F(NotchBandReach, AHybridBandTypedAtItsTopNamesTheWidestBandItHolds)
+{
+    NotchTyped wide = Hybrid(5, 1880, 3759.99, 0.01, 3, 20);
+    NotchTyped toDirectCurrent{HybridNotch, 8, 294.04, 588.07941192, 0.37928, 27.18178, 0.1};
+    toDirectCurrent.inductorNh = 270.635;
+    toDirectCurrent.systemOhms = 0.44006;
+    std::vector<NotchTyped> cases{wide};
+    if (LongNotchLimitsAsked()) {
+        cases.push_back(toDirectCurrent);
+    }
+    for (const NotchTyped& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        NotchCalc r;
+        const double seconds = testing::PressProcessorSeconds([&] { r = Design(c); });
+        EXPECT_LE(seconds, testing::PressBoundSeconds);
+        const double named = NamedBandwidth(r);
+        ASSERT_GT(named, 0.0) << (r.notices.empty() ? "accepted without a word" : r.notices.front());
+        NotchTyped at = c;
+        at.width = named;
+        NotchCalc atLimit;
+        const NotchJudgement j = DesignAndJudge(at, &atLimit);
+        EXPECT_TRUE(atLimit.accepted) << (atLimit.notices.empty() ? "" : atLimit.notices.front());
+        EXPECT_EQ(j.faults, "");
+        // The band named is held by the notch kept there (0.1 dB for the sweeps' sampling).
+        EXPECT_GE(StopBandMarginDb(at), -0.1) << "at " << named;
+        for (const double beyond : {1.01 * named, std::sqrt(named * c.width)}) {
+            NotchTyped past = c;
+            past.width = beyond;
+            EXPECT_EQ(NamedBandwidth(Design(past)), named) << "at " << beyond;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <regex>
 #include <gtest/gtest.h>
@@ -56,11 +57,15 @@ struct NotchTyped {
     double systemOhms = 50.0;
 };
 
-// As typed: nine digits, enough to carry a drawn value unchanged.
+// As typed: nine digits, enough to carry a drawn value unchanged; a whole number named
+// with more (a band in Hz) as it was named.
 inline std::string TypedText(double v)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", v);
+    if (std::strtod(text, nullptr) != v && v == std::floor(v) && std::fabs(v) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", v);
+    }
     return text;
 }
 
@@ -229,8 +234,28 @@ inline bool BuildPartNotch(const NotchTyped& c)
 }
 
 // The construction's own notch for the typed values, swept by the tests' own measure.
+// The least lossless loss (dB) of CircuitBlock between the asked edges, each moved in
+// by 2 % of the width, less the asked cut-off level over the flat loss of the ends:
+// negative where the kept notch lets a pass band into the asked stop band. A dense
+// plain sweep of its own.
+inline double StopBandMarginDb(const NotchTyped& c)
+{
+    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
+    const AskedFilter a = AskedOf(c);
+    const double inset = 0.02 * a.width;
+    const double lower = a.f0 - a.width / 2 + inset, upper = a.f0 + a.width / 2 - inset;
+    constexpr int Points = 2000;
+    double least = HUGE_VAL;
+    for (int k = 0; k <= Points; ++k) {
+        const double loss = SweptLossDb(lower + (upper - lower) * k / Points);
+        least = std::isnan(loss) ? least : std::min(least, loss);
+    }
+    return least - (AskedFlatLossDb(a) + std::max(a.cutoffDb, a.rippleDb));
+}
+
 struct PartNotch {
     bool built = false;
+    bool holdsStopBand = false; // StopBandMarginDb within the sweeps' sampling
     double centreDb = 0.0;
     double misfit = std::numeric_limits<double>::infinity(); // its centre as deep as the kept one must be
     std::string outside;
@@ -251,6 +276,7 @@ inline PartNotch MeasurePartNotch(const NotchTyped& c)
         const Reached r = MeasureReached(a);
         part.outside = OutsideLimits(a, r);
         part.misfit = SweptMisfit(a, r, part.centreDb, std::min(CentreFloorDb(c), part.centreDb));
+        part.holdsStopBand = StopBandMarginDb(c) >= -0.1;
     }
     *SpecBlock = spec;
     *CircuitBlock = *circuit;
@@ -547,7 +573,10 @@ protected:
         if (shallow) {
             j.faults += "centre " + std::to_string(centre) + " dB, under " + std::to_string(floor) + " dB; ";
         }
-        if (part.built && (!outsideHeld.empty() || shallow)) {
+        // A notch that holds the asked stop band where the construction's own lets a pass
+        // band into it is the better band-stop, however far its edges and ripple are off.
+        const bool holdsWhereOwnLeaks = !part.holdsStopBand && StopBandMarginDb(c) >= -0.1;
+        if (part.built && (!outsideHeld.empty() || shallow) && !holdsWhereOwnLeaks) {
             const double partMisfit = std::max(part.misfit, 1.0);
             if (j.misfit > 1.1 * partMisfit) {
                 j.faults += "further off (" + std::to_string(j.misfit) + ") than the construction's own notch (" +

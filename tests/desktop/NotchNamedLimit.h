@@ -131,25 +131,6 @@ inline NotchTyped Loaded(int n, double f0, double bw, double ripple, double cuto
     return c;
 }
 
-// The least lossless loss (dB) of CircuitBlock between the asked edges, each moved in
-// by 2 % of the width, less the asked cut-off level over the flat loss of the ends:
-// negative where the kept notch lets a pass band into the asked stop band. A dense
-// plain sweep of its own.
-inline double StopBandMarginDb(const NotchTyped& c)
-{
-    AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15;
-    const AskedFilter a = AskedOf(c);
-    const double inset = 0.02 * a.width;
-    const double lower = a.f0 - a.width / 2 + inset, upper = a.f0 + a.width / 2 - inset;
-    constexpr int Points = 2000;
-    double least = HUGE_VAL;
-    for (int k = 0; k <= Points; ++k) {
-        const double loss = SweptLossDb(lower + (upper - lower) * k / Points);
-        least = std::isnan(loss) ? least : std::min(least, loss);
-    }
-    return least - (AskedFlatLossDb(a) + std::max(a.cutoffDb, a.rippleDb));
-}
-
 // A refusal at the bandwidth whose search for the widest held band ran out of the
 // processor time a Calc has (as a search does several times slower under the
 // sanitizers): it names the field and no value, a value it would not vouch for.

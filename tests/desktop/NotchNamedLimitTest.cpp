@@ -65,6 +65,23 @@ TEST_F(NotchNamedLimitPromise, TheHybridsWidestBandIsOneBandHeldByTheNotchItKeep
     ExpectOneLimitKept(Hybrid(6, 1880, 3700, 0.01, 1.510421, 50), "BW", {2240, 2254, 2300});
 }
 
+// The hybrid's spacing lines take each end's impedance: at 981.343 ohms a ratio of 0.001
+// (the field's own end, named by its range) asks a line of 981 kohm, at 50 ohms a ratio
+// of 59.95 one of 3 kohm. On main both were kept and refused by the element rule, "a
+// larger (smaller) Term. Ratio may build it", naming no value (its search of whole
+// designs ran out of the Calc's time). The ratio is refused naming the nearest whose
+// lines build, the same for every ratio beyond, which typed back builds.
+TEST_F(NotchNamedLimitPromise, AHybridsEndsWhoseLinesCannotBeMadeNameTheRatioThatBuilds)
+{
+    NotchTyped high = Hybrid(5, 1000, 50, 0.1, 3, 20);
+    high.systemOhms = 981.343;
+    const double least = ExpectOneLimitKept(high, "T", {0.001, 0.01});
+    EXPECT_GE(least, 0.001);
+    NotchTyped apart = Hybrid(7, 1000, 50, 0.1, 3, 20);
+    const double most = ExpectOneLimitKept(apart, "T", {59.95, 1000});
+    EXPECT_LE(most, 1000.0);
+}
+
 // On main 79.8 degrees was named and, typed back, kept 40 % of the width off and 41 dB
 // short half-way into the stop band; a 1-degree line was refused "must be at most 85.7".
 // Each named value is typed back in turn (the length, then the band it leaves); the notch

@@ -21,6 +21,7 @@
 #include "design/Blocks.h"
 #include "design/BuildablePart.h"
 #include "design/LimitText.h"
+#include "design/NamedLimit.h"
 #include "design/PressClock.h"
 #include "design/RefusalField.h"
 #include "approximation/forms/DesignSnapshot.h"
@@ -118,6 +119,10 @@ constexpr const char* TwoEndsMessage = "This construction needs two terminations
 constexpr const char* UnbuildableSpacingMessage =
     "%s must be at %s %s for this notch: its spacing lines take the impedance of each end, and a line %s %s %s "
     "cannot be made!";
+// Filled with the ratio field's label, "least" or "most" and the limit.
+constexpr const char* UnbuildableEndsMessage =
+    "%s must be at %s %s for this notch at this External Impedance: its spacing lines take the impedance of each end, "
+    "and a line below 1 Ohm or above 1000 Ohm cannot be made!";
 // Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
 // "a higher".
 constexpr const char* UntappedImpedanceMessage =
@@ -311,19 +316,43 @@ int RealiseDesign(int type)
     }
 }
 
+// The hybrid's stop band refused beyond the widest its construction holds (named, or
+// not named where the search for it ran out of the press's time), before a design is
+// tuned: the search's bands are a few sweeps each, and the band typed is designed only
+// within it. True when refused (at the bandwidth where there is one).
+bool HybridBandRefused(QLineEdit* bandwidth)
+{
+    bool outOfBudget = false;
+    const std::optional<std::string> widest = BandBeyondWidestKept(false, &outOfBudget);
+    if (!widest && !outOfBudget) {
+        return false;
+    }
+    if (bandwidth != nullptr) {
+        const std::string unit = FieldText(DimBlock->FrequencyUnit);
+        FieldReader read;
+        read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
+                                      : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
+    }
+    return true;
+}
+
 // The design of the type; a notch is judged on what it keeps, its one message held
 // until then: one that does not hold its asked stop band, where a narrower band's would,
 // is refused at the bandwidth naming the widest such band, or naming none where the
 // search for it ran out (the blocks put back by the dialog); the hybrid keeps every band
-// up to the widest its kept notch holds, and none beyond, whether it holds there or not;
-// 0 built, 1 refused after its message. Without a bandwidth field (a trial of a value)
-// the widest band is not looked for: a notch that does not hold is refused. A line notch
-// tapped at no narrower band is refused by `refuseUntapped` where it names an impedance
-// that taps it (true).
+// up to the widest its construction holds, and none beyond, whether it holds there or
+// not; 0 built, 1 refused after its message. Without a bandwidth field (a trial of a
+// value) the widest band is not looked for: a notch that does not hold is refused. A
+// line notch tapped at no narrower band is refused by `refuseUntapped` where it names an
+// impedance that taps it (true).
 int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()>& refuseUntapped)
 {
     if (!IsNotch(type)) {
         return RealiseDesign(type);
+    }
+    const bool hybrid = type == HybridNotch;
+    if (hybrid && HybridBandRefused(bandwidth)) {
+        return 1;
     }
     int built = 1;
     bool holds = false;
@@ -336,24 +365,20 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()
         holds = built == 0 && KeptNotchHoldsItsBand();
         said = held.First();
     }
-    const bool keptUpToAnEdge = type == HybridNotch;
-    if (!holds || keptUpToAnEdge) {
+    if (!holds) {
         const SPECDAT designed = *SpecBlock;
         const TEMDAT designedTem = *TemBlock;
         *SpecBlock = typed;
         *TemBlock = typedTem;
         RememberKeptNotchVerdict(holds);
-        if (bandwidth == nullptr && !holds) {
+        if (bandwidth == nullptr) {
             return 1;
         }
         bool outOfBudget = false;
         const std::optional<std::string> widest =
-            keptUpToAnEdge ? BandBeyondWidestKept(holds, &outOfBudget) : WidestHeldNotchBandwidth(&outOfBudget);
+            hybrid ? std::nullopt : WidestHeldNotchBandwidth(&outOfBudget);
         const std::string unit = FieldText(DimBlock->FrequencyUnit);
         if (widest || outOfBudget) {
-            if (bandwidth == nullptr) {
-                return 1;
-            }
             FieldReader read;
             read.Refuse(bandwidth, widest ? FormatText(NotchBandTooWideMessage, unit.c_str(), widest->c_str())
                                           : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
@@ -667,7 +692,7 @@ int TBandStop::Design(bool nameWidestBand)
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
-                   !SystemImpedanceTappable() || !EndsTappable() || !LineLengthTappable() ||
+                   !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable() ||
                    FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
                                                        [this] { return RefusedAtTappingImpedance(); }),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
@@ -818,6 +843,35 @@ bool TBandStop::SystemImpedanceTappable()
                                     named->larger ? "least" : "most", named->text.c_str(), larger ? "below" : "above",
                                     SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
                                     unit.c_str()));
+    return false;
+}
+
+bool TBandStop::RatioSpacingBuilds()
+{
+    SPECDAT& spec = *SpecBlock;
+    if (spec.DesignType != HybridNotch || HybridSpacingBuilds(GeometricCentre(spec))) {
+        return true;
+    }
+    // Equal ends' lines all take the external impedance: from there out to the field's
+    // end on the typed side, the ratios' prototypes made afresh (each a ladder, no design).
+    const SPECDAT typed = spec;
+    const auto builds = [&spec, &typed](double ratio) {
+        spec = typed;
+        spec.TerminationRatio = ratio;
+        return MakeLowpassPrototype() == 0 && HybridSpacingBuilds(GeometricCentre(spec));
+    };
+    LimitSearch search;
+    search.inner = 1.0;
+    search.outer = typed.TerminationRatio < 1.0 ? NotchEndsRatio.low / 2.0 : 2.0 * NotchEndsRatio.high;
+    search.leastDigits = 4;
+    const std::optional<FoundLimit> found = FindNamedLimit(builds, search);
+    spec = typed;
+    if (MakeLowpassPrototype() != 0 || !found) {
+        return true;
+    }
+    FieldReader read;
+    read.Refuse(ui_->T, FormatText(UnbuildableEndsMessage, LabelName(ui_->TL).toStdString().c_str(),
+                                   typed.TerminationRatio < 1.0 ? "least" : "most", found->text.c_str()));
     return false;
 }
 

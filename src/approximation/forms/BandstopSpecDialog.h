@@ -51,6 +51,10 @@ private:
     // of, where no way of building taps the notch in parts that can be made, is refused at
     // the external impedance naming the nearest that does; false after that refusal.
     bool SystemImpedanceTappable();
+    // The hybrid's lines take each end's impedance: ends so far apart that some line
+    // cannot be made, at every step of them, are refused at the ratio naming the nearest
+    // ratio whose lines can; false after that refusal.
+    bool RatioSpacingBuilds();
     // A line notch tapped at no band, ratio or length: refused at the loaded line's
     // impedance or the external impedance, naming the nearest value at which it taps at
     // some ratio or length; false where none does.

@@ -354,11 +354,15 @@ bool CalcKeepingBuildableParts(const std::function<int()>& calc, const std::func
     const PressClock press;
     const auto start = std::make_shared<const BlockSnapshot>();
     const auto record = std::make_unique<PromptRecord>();
+    const double calcStart = ThreadProcessorSeconds();
     const bool kept = calc() == 0;
+    // A trial of a field's value is the same design again: none is begun where one as
+    // long as the Calc's own would not end within the press.
+    const double calcSeconds = ThreadProcessorSeconds() - calcStart;
     record->Stop();
     // The notices of a refused Calc, or of a design whose parts build, are its own.
     if (!kept ||
-        KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start))) {
+        KeptPartsBuild(fieldsOf, QuietTrial([&trial] { return trial() == 0; }, record->Given(), start), calcSeconds)) {
         record->Tell();
         return kept;
     }
@@ -398,11 +402,12 @@ FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, TrialV
 
 } // namespace
 
-FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial)
+FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, double trialSeconds)
 {
     using Found = FieldSearch::Found;
     const auto side = [](const MovingField& field) { return field.towards > 0 ? "larger" : "smaller"; };
     TrialVerdicts verdicts;
+    verdicts.longestSeconds = trialSeconds;
     for (const MovingField& field : fields) {
         const std::string name = field.name.toStdString();
         const FieldSearch found = SearchField(field, trial, verdicts);
@@ -424,7 +429,7 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
                                first.name.toStdString().c_str())};
 }
 
-bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial)
+bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial, double trialSeconds)
 {
     const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock);
     if (!part) {
@@ -436,7 +441,7 @@ bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial)
         ShowSystemMessage(FormatText(UnbuildableByConstructionMessage, what.c_str()));
         return false;
     }
-    const FieldChange change = ChangeThatBuilds(fields, trial);
+    const FieldChange change = ChangeThatBuilds(fields, trial, trialSeconds);
     ShowSystemMessage(FormatText(UnbuildablePartMessage, what.c_str(), change.text.c_str()));
     if (QLineEdit* edit = change.field->edit) {
         edit->setFocus();

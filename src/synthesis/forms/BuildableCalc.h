@@ -92,8 +92,9 @@ using FieldsMovingPart = std::function<std::vector<MovingField>(const Unbuildabl
 
 // After a Calc kept CircuitBlock: the idle parts left out; true when every part builds.
 // Otherwise false after one message naming the part and what to change (ChangeThatBuilds
-// with the fields that move it), that field selected. The caller puts the blocks back.
-bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial);
+// with the fields that move it; `trialSeconds`: what a trial may be expected to take),
+// that field selected. The caller puts the blocks back.
+bool KeptPartsBuild(const FieldsMovingPart& fieldsOf, const TrialCalc& trial, double trialSeconds = 0.0);
 
 // A dialog's Calc: `calc` (0 when it keeps a circuit) with the user's answers recorded,
 // then KeptPartsBuild with `trial` (the same design, no dialog of its own opened) run on
@@ -119,6 +120,6 @@ struct FieldChange {
 // speed). The bracket is a fixed grid of decades down from each field's top, walked
 // outwards from the typed value, so that every typed value on the same side of an edge
 // names the same value. The fields' texts are put back.
-FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial);
+FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, double trialSeconds = 0.0);
 
 } // namespace corvane
