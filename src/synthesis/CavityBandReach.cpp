@@ -1,0 +1,151 @@
+#include "synthesis/CavityBandReach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "design/BlockSnapshot.h"
+#include "design/Blocks.h"
+#include "design/LimitText.h"
+#include "design/PressClock.h"
+#include "platform/HeldMessages.h"
+#include "synthesis/CavityNetwork.h"
+
+namespace corvane {
+
+namespace {
+
+// The grid reaches a millionth of the widest band; the bisection narrows the edge to a
+// thousandth of the bracket (each trial is a whole tuned build: some ten of them), and
+// the band is named with four digits or more, rounded down, so that typed back it builds.
+constexpr int BandGridHalvings = 20;
+constexpr double EdgeTolerance = 1e-3;
+constexpr int NamedDigits = 4;
+// The lengths' grid: the halvings of the half wave, down to a tenth of a degree.
+constexpr double HalfWaveDeg = 180.0;
+constexpr int LengthGridHalvings = 11;
+
+// Set while a search's trial builds: a refusal met there names no value of its own.
+bool cavityTrial = false;
+
+// The tuned builds of one search over one value of SpecBlock (`field`), each value tried
+// once.
+class Trials {
+public:
+    Trials(double SPECDAT::*field, RodFinish finish) : field_(field), finish_(finish) {}
+
+    bool Keeps(double value)
+    {
+        if (const auto known = verdicts_.find(value); known != verdicts_.end()) {
+            return known->second;
+        }
+        if (outOfTime_ || !PressTimeLeft(slowest_)) {
+            outOfTime_ = true;
+            return false;
+        }
+        lastTried_ = value;
+        const double start = ThreadProcessorSeconds();
+        const bool keeps = BuildsAt(value);
+        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
+        return verdicts_[value] = keeps;
+    }
+    bool OutOfTime() const { return outOfTime_; }
+    double LastTried() const { return lastTried_; }
+    // The widest band found kept; NaN where none was.
+    double WidestKept() const
+    {
+        double widest = std::nan("");
+        for (const auto& [band, keeps] : verdicts_) {
+            if (keeps) {
+                widest = band;
+            }
+        }
+        return widest;
+    }
+
+private:
+    // The cavity's Calc after its checks: the network of `finish_`, kept or refused.
+    bool BuildsAt(double value) const
+    {
+        const auto before = std::make_unique<BlockSnapshot>();
+        bool built = false;
+        {
+            const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            const bool outer = cavityTrial;
+            cavityTrial = true;
+            (*SpecBlock).*field_ = value;
+            built = BuildCavityNetwork(finish_);
+            cavityTrial = outer;
+        }
+        before->Restore();
+        return built;
+    }
+
+    double SPECDAT::*field_;
+    RodFinish finish_;
+
+    std::map<double, bool> verdicts_;
+    double slowest_ = 0.0;
+    double lastTried_ = std::nan("");
+    bool outOfTime_ = false;
+};
+
+std::string Shown(double bandwidth, double factor)
+{
+    return LimitText(bandwidth / factor, Allowed::AtMost, NamedDigits);
+}
+
+} // namespace
+
+CavityBandReach WidestKeptCavityBand(double widest, const std::string& widestText)
+{
+    using Found = CavityBandReach::Found;
+    const double factor = DimBlock->FrequencyFactor;
+    Trials trials(&SPECDAT::Bandwidth, RodFinish::Tuned);
+    const auto keepsShown = [&trials, factor, widest](double shown) {
+        return shown * factor <= widest && trials.Keeps(shown * factor);
+    };
+    CavityBandReach reach;
+    if (keepsShown(std::strtod(widestText.c_str(), nullptr))) {
+        reach.found = Found::Band;
+        reach.text = widestText;
+        return reach;
+    }
+    const auto keeps = [&trials](double bandwidth) { return trials.Keeps(bandwidth); };
+    const double edge = NearestPassingEdge(widest, false, widest, BandGridHalvings, keeps, EdgeTolerance);
+    if (std::isfinite(edge) && !trials.OutOfTime()) {
+        const std::string text = LimitText(edge / factor, Allowed::AtMost, keepsShown, NamedDigits);
+        if (keepsShown(std::strtod(text.c_str(), nullptr))) {
+            reach.found = Found::Band;
+            reach.text = text;
+            return reach;
+        }
+    }
+    if (trials.OutOfTime()) {
+        reach.found = Found::OutOfTime;
+        const double kept = trials.WidestKept();
+        reach.text = std::isfinite(kept) ? Shown(kept, factor) : std::string();
+        reach.stoppedAt = LimitText(trials.LastTried() / factor, Allowed::AtMost, NamedDigits);
+    }
+    return reach;
+}
+
+
+bool InCavityTrial() { return cavityTrial; }
+
+std::string LongestKeptCavityLength(double typedDeg)
+{
+    // The ends match, or not, before any tuning: the formulas' network is built.
+    Trials trials(&SPECDAT::ResonatorLengthDeg, RodFinish::FormulasOnly);
+    const auto keeps = [&trials](double deg) { return deg > 0.0 && deg < HalfWaveDeg && trials.Keeps(deg); };
+    const double edge = NearestPassingEdge(typedDeg, false, HalfWaveDeg, LengthGridHalvings, keeps, EdgeTolerance);
+    if (!std::isfinite(edge) || trials.OutOfTime()) {
+        return {};
+    }
+    const std::string text = LimitText(edge, Allowed::AtMost, keeps, NamedDigits);
+    return keeps(std::strtod(text.c_str(), nullptr)) && !trials.OutOfTime() ? text : std::string();
+}
+
+} // namespace corvane
