@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,7 @@
 #include "approximation/forms/CavityDesignDialog.h"
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "synthesis/CavityNetwork.h"
 #include "support/AskedFilter.h"
@@ -105,7 +107,9 @@ protected:
             for (const auto& [field, text] : fields)
                 d.findChild<QLineEdit*>(field.c_str())->setText(QString::fromStdString(text));
             d.findChild<QAbstractButton*>("CHEBBUT")->setChecked(true);
+            const double start = ThreadProcessorSeconds();
             d.findChild<QPushButton*>("Calc")->click();
+            slowestPress_ = std::max(slowestPress_, ThreadProcessorSeconds() - start);
             const QWidget* focus = QApplication::focusWidget();
             seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
             seen.built = d.result() == QDialog::Accepted;
@@ -118,6 +122,8 @@ protected:
             seen.messages += m.text + "\n";
         return seen;
     }
+
+    double slowestPress_ = 0.0; // processor seconds
 };
 
 // The widest band the cavity's refusal names; empty when it names none.
@@ -172,9 +178,10 @@ TEST_F(CavityWidestBand, TheBandNamedTypedBackShowsAPassBandAtTheAskedEdges)
             if (std::regex_search(refused.messages, match, keeps)) {
                 const Outcome back = Calc(c, match[1].str());
                 EXPECT_TRUE(back.built) << back.messages;
-                if (back.built)
+                if (back.built) {
                     EXPECT_FALSE(testing::SweptNoPassBandAtTheEdges(AskedOf(c, std::stod(match[1].str())),
                                                                     CavityEdgeLimit));
+                }
             }
             continue;
         }
@@ -198,14 +205,16 @@ TEST_F(CavityWidestBand, TheBandNamedTypedBackShowsAPassBandAtTheAskedEdges)
         // band; within it, where the ends no longer match, at the length naming one.
         const Outcome wider = Calc(c, Typed(std::stod(limit) * 1.01));
         EXPECT_FALSE(wider.built) << wider.messages;
-        if (!wider.Says(CavityTooHighMessage))
+        if (!wider.Says(CavityTooHighMessage)) {
             EXPECT_EQ(NamedBand(wider.messages), limit) << wider.messages;
+        }
         if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr)
-            std::printf("CAVITY %s | BW %s named %s | back %s\n", c.Text().c_str(), Typed(beyond).c_str(),
-                        limit.c_str(), back.built ? "built" : back.messages.c_str());
+            std::printf("CAVITY %s | BW %s named %s (%.6f of FO) | back %s\n", c.Text().c_str(), Typed(beyond).c_str(),
+                        limit.c_str(), std::stod(limit) / c.centre, back.built ? "built" : back.messages.c_str());
     }
-    std::printf("%d cavities named a band: %d built typed back, %d refused at another field; %d searches out of time\n",
-                named, built, elsewhere, outOfTime);
+    std::printf("%d cavities named a band: %d built typed back, %d refused at another field; %d searches out of "
+                "time; slowest press %.2f s\n",
+                named, built, elsewhere, outOfTime, slowestPress_);
 }
 
 // Resonators near the half wave: "Impedance too high for matching, decrease resonator
