@@ -34,7 +34,10 @@ bool cavityTrial = false;
 // once.
 class Trials {
 public:
-    Trials(double SPECDAT::*field, RodFinish finish) : field_(field), finish_(finish) {}
+    Trials(double SPECDAT::*field, RodFinish finish, double slowest = 0.0)
+        : field_(field), finish_(finish), slowest_(slowest)
+    {
+    }
 
     bool Keeps(double value)
     {
@@ -86,8 +89,8 @@ private:
     double SPECDAT::*field_;
     RodFinish finish_;
 
+    double slowest_;
     std::map<double, bool> verdicts_;
-    double slowest_ = 0.0;
     double lastTried_ = std::nan("");
     bool outOfTime_ = false;
 };
@@ -99,11 +102,11 @@ std::string Shown(double bandwidth, double factor)
 
 } // namespace
 
-CavityBandReach WidestKeptCavityBand(double widest, const std::string& widestText)
+CavityBandReach WidestKeptCavityBand(double widest, const std::string& widestText, double slowestTrial)
 {
     using Found = CavityBandReach::Found;
     const double factor = DimBlock->FrequencyFactor;
-    Trials trials(&SPECDAT::Bandwidth, RodFinish::Tuned);
+    Trials trials(&SPECDAT::Bandwidth, RodFinish::Tuned, slowestTrial);
     const auto keepsShown = [&trials, factor, widest](double shown) {
         return shown * factor <= widest && trials.Keeps(shown * factor);
     };

@@ -25,7 +25,8 @@ struct CavityBandReach {
 // typed beyond names the same one. Each trial is a whole tuned build, begun only where
 // the slowest so far would still end within the press's processor time. Quiet; the
 // blocks are left as they were.
-CavityBandReach WidestKeptCavityBand(double widest, const std::string& widestText);
+// `slowestTrial`: the processor seconds a build of this cavity is known to take.
+CavityBandReach WidestKeptCavityBand(double widest, const std::string& widestText, double slowestTrial = 0.0);
 
 // SpecBlock's TEM cavity (its prototype made) whose ends are too high to match at the
 // resonator length typed (`typedDeg`): the longest shorter line at which they match,

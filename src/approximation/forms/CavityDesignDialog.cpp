@@ -15,6 +15,7 @@
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -276,28 +277,38 @@ std::string TCavDes::CavityTooWideRefusal() const
         return FormatText("%s %s must be at most %s %s", CavityTooWideMessage, bandName.toStdString().c_str(),
                           reach.text.c_str(), unit.c_str());
     case CavityBandReach::Found::OutOfTime:
-        return FormatText(CavityBandSearchStoppedMessage, CavityTooWideMessage, bandName.toStdString().c_str(),
-                          reach.stoppedAt.c_str(), unit.c_str(),
-                          reach.text.empty() ? ""
-                                             : FormatText(CavityBandKeptBeforeStop, reach.text.c_str(), unit.c_str())
-                                                   .c_str());
+        return std::string(CavityTooWideMessage) + " " + BandSearchStopped(reach);
     case CavityBandReach::Found::None:
         break;
     }
     return ruled;
 }
 
+// Where the search for the widest band stopped when the press's time ran out.
+std::string TCavDes::BandSearchStopped(const CavityBandReach& reach) const
+{
+    const std::string unit = FieldText(DimBlock->FrequencyUnit);
+    return FormatText(CavityBandSearchStoppedMessage, LabelName(ui_->Bandwidth).toStdString().c_str(),
+                      reach.stoppedAt.c_str(), unit.c_str(),
+                      reach.text.empty() ? "" : FormatText(CavityBandKeptBeforeStop, reach.text.c_str(), unit.c_str()).c_str());
+}
+
 // A cavity refused naming no field (no pass band at the asked edges) within the rule's
 // band: the widest band that keeps one, where narrower than the one typed, is named
-// (the same the rule's refusal names); RefusedAtBandwidth then, else 1.
-int TCavDes::NarrowerKeptBand() const
+// (the same the rule's refusal names); RefusedAtBandwidth then, else 1. A build takes
+// `buildSeconds` of the press's time.
+int TCavDes::NarrowerKeptBand(double buildSeconds) const
 {
     const SPECDAT& spec = *SpecBlock;
     if (spec.DesignType != TemCavity || InCavityTrial()) {
         return 1;
     }
-    const CavityBandReach reach = WidestKeptCavityBand(CavityWidestShare * spec.CenterFrequency,
-                                                       WidestShareText(CavityWidestShare, spec.CenterFrequency));
+    const CavityBandReach reach = WidestKeptCavityBand(
+        CavityWidestShare * spec.CenterFrequency, WidestShareText(CavityWidestShare, spec.CenterFrequency), buildSeconds);
+    if (reach.found == CavityBandReach::Found::OutOfTime) {
+        ShowSystemMessage(BandSearchStopped(reach));
+        return RefusedAtBandwidth;
+    }
     if (reach.found != CavityBandReach::Found::Band ||
         !(std::strtod(reach.text.c_str(), nullptr) * DimBlock->FrequencyFactor < spec.Bandwidth)) {
         return 1;
@@ -321,10 +332,11 @@ int TCavDes::FocusNamedField(int refused)
 int TCavDes::Realise()
 {
     SPECDAT& spec = *SpecBlock;
+    const double start = ThreadProcessorSeconds();
     switch (spec.DesignType) {
     case TemCavity:
         if (int refused = 1; !BuildCavityNetwork(RodFinish::Tuned, &refused)) {
-            return FocusNamedField(refused == 1 ? NarrowerKeptBand() : refused);
+            return FocusNamedField(refused == 1 ? NarrowerKeptBand(ThreadProcessorSeconds() - start) : refused);
         }
         break;
     case Combline:

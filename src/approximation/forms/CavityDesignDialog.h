@@ -18,12 +18,14 @@ class QButtonGroup;
 
 namespace corvane {
 
+struct CavityBandReach;
+
 inline constexpr const char* ComblineTooLongMessage = "Combline resonators must be < 88 degrees long!";
 inline constexpr const char* CavityTooWideMessage = "Bandwidth too wide for this design, use Combline!";
 // The cavity's widest band with a pass band at the asked edges, its search cut short by
 // the press's time: where it stopped, and the widest band found kept before.
 inline constexpr const char* CavityBandSearchStoppedMessage =
-    "%s %s: the widest band with a pass band at the asked edges at these values was not found within the time a "
+    "%s: the widest band with a pass band at the asked edges at these values was not found within the time a "
     "Calc has; the search stopped at %s %s%s: type a narrower band!";
 inline constexpr const char* CavityBandKeptBeforeStop = ", and %s %s keeps one";
 // Follows a cavity that shows no pass band at the asked edges, within the rule's band.
@@ -57,7 +59,8 @@ private:
     int CheckedLoading() const;
     int CheckedTransfer() const;
     std::string CavityTooWideRefusal() const;
-    int NarrowerKeptBand() const;
+    int NarrowerKeptBand(double buildSeconds) const;
+    std::string BandSearchStopped(const CavityBandReach& reach) const;
     int Realise();
     int FocusNamedField(int refused);
     int Design();
