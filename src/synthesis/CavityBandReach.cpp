@@ -44,7 +44,8 @@ public:
         if (const auto known = verdicts_.find(value); known != verdicts_.end()) {
             return known->second;
         }
-        if (outOfTime_ || !PressTimeLeft(slowest_)) {
+        // A trial may take longer than the slowest so far: twice that is left for it.
+        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
             outOfTime_ = true;
             return false;
         }

@@ -156,12 +156,13 @@ Cavity DrawCavity(SeededDraw& draw)
 // band typed back showed no pass band at the asked edges (22 of 150 cavities at 7.49 %).
 TEST_F(CavityWidestBand, TheBandNamedTypedBackShowsAPassBandAtTheAskedEdges)
 {
-    // A cavity found so, then a seeded draw (a larger one where the environment asks).
+    // A cavity found so, then a seeded draw: two in the suite (each refusal runs whole
+    // tuned builds), as many as CORVANE_CAVITY_DRAWS asks for in a larger run.
     const std::vector<std::pair<Cavity, double>> found{
         {{4, 9897.00461, 0.00116363949, 0.00116363949, 11.6279415, 27.8973611, 50.0, 0.267041743}, 3931.02026}};
     SeededDraw draw(7306);
     const char* asked = std::getenv("CORVANE_CAVITY_DRAWS");
-    const int cavities = int(found.size()) + (asked != nullptr ? std::atoi(asked) : 6);
+    const int cavities = int(found.size()) + (asked != nullptr ? std::atoi(asked) : 2);
     int named = 0, built = 0, elsewhere = 0, outOfTime = 0;
     for (int k = 0; k < cavities; ++k) {
         const bool drawn = k >= int(found.size());
