@@ -131,11 +131,12 @@ CavityBandReach WidestKeptCavityBand(double widest, const std::string& widestTex
         reach.found = Found::OutOfTime;
         const double kept = trials.WidestKept();
         reach.text = std::isfinite(kept) ? Shown(kept, factor) : std::string();
-        reach.stoppedAt = LimitText(trials.LastTried() / factor, Allowed::AtMost, NamedDigits);
+        // No trial begun: the search stopped before its first band, the rule's widest.
+        const double last = trials.LastTried();
+        reach.stoppedAt = std::isfinite(last) ? LimitText(last / factor, Allowed::AtMost, NamedDigits) : widestText;
     }
     return reach;
 }
-
 
 bool InCavityTrial() { return cavityTrial; }
 
