@@ -542,6 +542,42 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
     return widest;
 }
 
+std::optional<std::string> WidestTappedNotchBandwidth(bool* outOfBudget)
+{
+    if (outOfBudget != nullptr) {
+        *outOfBudget = false;
+    }
+    const SPECDAT& s = *SpecBlock;
+    const bool lineNotch = s.DesignType == CeramicNotchType || s.DesignType == LoadedLineNotchType;
+    if (!lineNotch || s.TransferType == TransferChebyshev || !(s.Bandwidth > 0.0)) {
+        return std::nullopt;
+    }
+    const KeptBlocks kept;
+    if (!PressTimeLeft()) {
+        return RanOut(kept, outOfBudget);
+    }
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const double typed = s.Bandwidth;
+    std::optional<std::string> widest;
+    if (!TapsAtSomeRatioOrLength(kept, typed)) {
+        // As for the bands a kept notch holds: where it taps as typed, else at its own
+        // length between equal ends, else at some length; never beyond the package.
+        const double allowedHz = WidestAllowedHz(kept.Spec());
+        for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
+            const auto within = [&](const KeptBlocks& blocks, double hz) { return hz <= allowedHz && taps(blocks, hz); };
+            if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
+                widest = found->text;
+                break;
+            }
+        }
+    }
+    if (!PressTimeLeft()) {
+        return RanOut(kept, outOfBudget);
+    }
+    kept.Restore();
+    return widest;
+}
+
 std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget)
 {
     if (outOfBudget != nullptr) {

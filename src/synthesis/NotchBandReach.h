@@ -46,6 +46,21 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // widest band named at which one is. The blocks are left as they were.
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);
 
+// Filled with the display frequency unit and the widest bandwidth in it.
+inline constexpr const char* NotchBandUntappedMessage =
+    "Bandwidth (%s) must be at most %s for this notch at these values: a wider stop band leaves resonators no tap "
+    "can realise!";
+// The words by which that refusal is known.
+inline constexpr const char* NotchBandUntappedWords = "a wider stop band leaves resonators no tap can realise";
+
+// SpecBlock's ceramic or loaded-line notch (its prototype made) asking a transfer whose
+// response the band search does not judge (other than Chebyshev), tapped at no ratio the
+// ratio's field could name nor at any length at the band typed: the widest band at
+// which it taps (as WidestHeldNotchBandwidth names such a band, within the ceramic's
+// package); nothing where it taps at the band typed, or at no band. A search the press's
+// time cut short names nothing, with `outOfBudget` set. The blocks are left as they were.
+std::optional<std::string> WidestTappedNotchBandwidth(bool* outOfBudget = nullptr);
+
 // SpecBlock's notch (its prototype made) with the edge of the bands its Calc keeps
 // (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop band):
 // the widest band at which the kept notch holds it, searched from the same start

@@ -359,9 +359,19 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()
                                           : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
             return 1;
         }
-        // Tapped at no band, ratio or length: an impedance that taps it is named.
-        if (built != 0 && (said == TapTransformErrorMessage || said == CeramicTransformErrorMessage) &&
-            refuseUntapped()) {
+        const bool untapped =
+            built != 0 && (said == TapTransformErrorMessage || said == CeramicTransformErrorMessage);
+        // Tapped at no ratio or length: an impedance that taps it is named, the same one
+        // whatever impedance beyond it was typed; else, where the held band is not
+        // searched (a transfer other than Chebyshev), a narrower band that taps.
+        if (untapped && refuseUntapped()) {
+            return 1;
+        }
+        if (const std::optional<std::string> tapped = untapped ? WidestTappedNotchBandwidth() : std::nullopt) {
+            if (bandwidth != nullptr) {
+                FieldReader read;
+                read.Refuse(bandwidth, FormatText(NotchBandUntappedMessage, unit.c_str(), tapped->c_str()));
+            }
             return 1;
         }
         *SpecBlock = designed;
@@ -787,7 +797,8 @@ bool TBandStop::ResonatorsBindBeforePackage()
     // the narrower band they hold.
     const QString widest = QString::fromStdString(WidestShareText(CeramicPackageBandShare, centre));
     const std::optional<std::string> said = RefusalAtField(*ui_->BW, widest, [this] { return Design(); });
-    if (!said || said->find(NotchBandHeldWords) == std::string::npos) {
+    if (!said || (said->find(NotchBandHeldWords) == std::string::npos &&
+                  said->find(NotchBandUntappedWords) == std::string::npos)) {
         return false;
     }
     FieldReader read;
@@ -803,14 +814,32 @@ bool TBandStop::SystemImpedanceTappable()
     if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
         return true;
     }
-    // The nearest impedance whose lines build: the edge of this refusal (the ratio, the
-    // length, the band or the impedance that taps are named after it, in turn).
-    const std::optional<TappingImpedance> named =
-        NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
+    // The lines and the taps bound the impedance together: the nearest one at which the
+    // lines build and the notch taps (at some ratio or length) is named, so that typed
+    // back it is not refused again for its taps; only where none taps, the nearest whose
+    // lines build.
+    std::optional<TappingImpedance> named = NearestTappingImpedance(
+        &SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); });
+    const bool tapsThere = named.has_value();
+    if (!named) {
+        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
+    }
     if (!named) {
         return true;
     }
     const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    // Where the taps bind before the lines, a hundredth beyond the value named still has
+    // lines that build: the taps are the reason given.
+    if (tapsThere) {
+        const double beyond = std::stod(named->text) * zf * (named->larger ? 1.0 / 1.01 : 1.01);
+        spec.SystemImpedance = beyond;
+        const bool linesBuildBeyond = beyond >= LeastLineOhms && beyond <= MostLineOhms && LineNotchSpacingBuilds(fg);
+        spec.SystemImpedance = typed;
+        if (linesBuildBeyond) {
+            RefuseUntappedImpedance(ui_->ZE, LabelName(ui_->ZEL), *named);
+            return false;
+        }
+    }
     const std::string unit = FieldText(DimBlock->ImpedanceUnit);
     const bool larger = typed < LeastLineOhms;
     FieldReader read;
