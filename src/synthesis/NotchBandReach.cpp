@@ -542,7 +542,7 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
     return widest;
 }
 
-std::optional<std::string> WidestTappedNotchBandwidth(bool* outOfBudget)
+std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(double)>& builds, bool* outOfBudget)
 {
     if (outOfBudget != nullptr) {
         *outOfBudget = false;
@@ -564,7 +564,9 @@ std::optional<std::string> WidestTappedNotchBandwidth(bool* outOfBudget)
         // length between equal ends, else at some length; never beyond the package.
         const double allowedHz = WidestAllowedHz(kept.Spec());
         for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
-            const auto within = [&](const KeptBlocks& blocks, double hz) { return hz <= allowedHz && taps(blocks, hz); };
+            const auto within = [&](const KeptBlocks& blocks, double hz) {
+                return hz <= allowedHz && taps(blocks, hz) && (!builds || builds(hz));
+            };
             if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
                 widest = found->text;
                 break;

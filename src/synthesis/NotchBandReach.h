@@ -3,6 +3,7 @@
 // their construction holds at the values typed, and which one field (a narrower band,
 // a shorter line) would bring a tuned notch that misses the asked response within it.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,7 +60,10 @@ inline constexpr const char* NotchBandUntappedWords = "a wider stop band leaves 
 // which it taps (as WidestHeldNotchBandwidth names such a band, within the ceramic's
 // package); nothing where it taps at the band typed, or at no band. A search the press's
 // time cut short names nothing, with `outOfBudget` set. The blocks are left as they were.
-std::optional<std::string> WidestTappedNotchBandwidth(bool* outOfBudget = nullptr);
+// `builds` (a band in Hz), where given, judges the rest of the Calc's outcome at a band
+// that taps: the band named is one at which it holds too.
+std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(double)>& builds = {},
+                                                      bool* outOfBudget = nullptr);
 
 // SpecBlock's notch (its prototype made) with the edge of the bands its Calc keeps
 // (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop band):

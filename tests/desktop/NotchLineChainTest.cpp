@@ -1,8 +1,9 @@
 // The ceramic and loaded-line notches refused at a field name a value that, typed back,
 // leads to a notch that builds: each refusal on the way names its field's limit, none
 // says "Transformation Error!" at no field, the first names one limit whatever beyond it
-// was typed, and 1 % beyond that limit is refused. Rows of designs a seeded sample of
-// every dialog found refused with no field after a named limit typed back.
+// was typed, and 1 % beyond that limit is refused; where no value of the field builds,
+// none is named. Rows of designs a seeded sample of every dialog found refused with no
+// field after a named limit typed back, or refused again for a part it kept.
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -23,6 +24,9 @@ struct ChainRow {
     NotchTyped typed;
     std::string field;             // where the first refusal is
     std::vector<double> alsoTyped; // other values of that field beyond the same limit
+    // No value of that field builds the notch: the refusal names none, and none of
+    // `alsoTyped` (then values the field takes) is kept.
+    bool noneBuilds = false;
 };
 
 NotchTyped Ceramic(int n, double f0, double bw, double ripple, double cutoff, double ends, double ohms,
@@ -45,6 +49,12 @@ NotchTyped LoadedAt(int n, double f0, double bw, double ripple, double cutoff, d
     return c;
 }
 
+NotchTyped WithEnds(NotchTyped c, double ends)
+{
+    c.ends = ends;
+    return c;
+}
+
 std::vector<ChainRow> Rows()
 {
     return {
@@ -61,6 +71,9 @@ std::vector<ChainRow> Rows()
          Ceramic(10, 740.881828, 240.86, 0.0580645662, 14.1217777, 0.05046, 144.54241, "G_6", 3, 5), "T", {}},
         {"a Bessel loaded line beyond twice its centre", LoadedAt(5, 1000, 2100, 0.1, 3, 50, 80.32, 60, "BESS"), "BW",
          {3000}},
+        {"a tabled loaded line at a terahertz below an ohm, whose lines build from 1 ohm",
+         WithEnds(LoadedAt(9, 1e6, 179.01, 0.70407, 2.40085, 0.30006, 80.32, 60, "G_6"), 0.02318), "ZE",
+         {1, 100}, true},
     };
 }
 
@@ -96,6 +109,14 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
     std::printf("%s: %s\n", row.name, Said(last).c_str());
     ASSERT_FALSE(last.accepted);
     EXPECT_EQ(last.focus, row.field) << Said(last);
+    if (row.noneBuilds) {
+        EXPECT_FALSE(LimitNamed(c, last).has_value()) << Said(last);
+        for (const double v : row.alsoTyped) {
+            const NotchCalc r = Design(WithField(c, row.field, v));
+            EXPECT_FALSE(r.accepted) << row.field << " " << v << " was kept after " << Said(last);
+        }
+        return;
+    }
     const std::optional<NamedLimit> first = LimitNamed(c, last);
     ASSERT_TRUE(first && first->field == row.field) << Said(last);
     for (const double v : row.alsoTyped) {

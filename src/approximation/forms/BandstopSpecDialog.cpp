@@ -40,6 +40,7 @@
 #include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EmbeddedNotch.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/NotchBandReach.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/SynthesizeLC.h"
@@ -118,6 +119,14 @@ constexpr const char* TwoEndsMessage = "This construction needs two terminations
 constexpr const char* UnbuildableSpacingMessage =
     "%s must be at %s %s for this notch: its spacing lines take the impedance of each end, and a line %s %s %s "
     "cannot be made!";
+// Filled with the impedance field's label, the line impedance no line can be made
+// beyond ("under 1", "over 1000"), its unit, and why no impedance that builds is named.
+constexpr const char* UnbuildableSpacingNoLimitMessage =
+    "%s cannot be met for this notch: its spacing lines take the impedance of each end, a line %s %s %s cannot "
+    "be made, and %s; change the design!";
+constexpr const char* NoImpedanceBuildsWords = "at none where they can does it keep parts that build";
+constexpr const char* NoImpedanceFoundWords = "none where they can was found to keep parts that build within the time "
+                                              "a Calc has";
 // Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
 // "a higher".
 constexpr const char* UntappedImpedanceMessage =
@@ -135,7 +144,7 @@ struct TappingImpedance {
 };
 
 std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, double least,
-                                                        const std::function<bool()>& taps)
+                                                        const std::function<bool()>& taps, double tolerance = 1e-9)
 {
     SPECDAT& spec = *SpecBlock;
     const double typed = spec.*ohms;
@@ -147,7 +156,8 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     std::optional<TappingImpedance> nearest;
     double nearestRatio = HUGE_VAL;
     for (const bool larger : {true, false}) {
-        const double edge = NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at);
+        const double edge =
+            NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at, tolerance);
         if (!std::isfinite(edge) || !(std::fabs(std::log(edge / typed)) < nearestRatio)) {
             continue;
         }
@@ -162,13 +172,32 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     return PressTimeLeft() ? nearest : std::nullopt;
 }
 
-void RefuseUntappedImpedance(QLineEdit* field, const QString& label, const TappingImpedance& named)
+std::string UntappedImpedanceText(const QString& label, const TappingImpedance& named)
 {
-    FieldReader read;
-    read.Refuse(field, FormatText(UntappedImpedanceMessage, label.toStdString().c_str(),
-                                  named.larger ? "least" : "most", named.text.c_str(),
-                                  named.larger ? "a lower" : "a higher"));
+    return FormatText(UntappedImpedanceMessage, label.toStdString().c_str(), named.larger ? "least" : "most",
+                      named.text.c_str(), named.larger ? "a lower" : "a higher");
 }
+
+// Filled with an impedance field's label, "least" or "most", the limit, "a lower" or "a
+// higher", and the part that does not build there.
+constexpr const char* UnbuildableKeptPartImpedanceMessage =
+    "%s must be at %s %s for this notch at these values: %s one keeps a part that cannot be made (%s)!";
+// A search whose every value is a whole Calc stops at a tenth of the last of the four
+// digits it names.
+constexpr double WholeCalcTolerance = 1e-5;
+
+// Sets a flag for as long as this lives, then puts back what it was.
+class FlagSetting {
+public:
+    FlagSetting(bool& flag, bool value) : flag_(flag), was_(flag) { flag = value; }
+    ~FlagSetting() { flag_ = was_; }
+    FlagSetting(const FlagSetting&) = delete;
+    FlagSetting& operator=(const FlagSetting&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
 
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
@@ -319,8 +348,11 @@ int RealiseDesign(int type)
 // 0 built, 1 refused after its message. Without a bandwidth field (a trial of a value)
 // the widest band is not looked for: a notch that does not hold is refused. A line notch
 // tapped at no narrower band is refused by `refuseUntapped` where it names an impedance
-// that taps it (true).
-int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()>& refuseUntapped)
+// at which the Calc keeps it in parts that build (given true); else at the widest band
+// at which it taps and `bandBuilds` (Hz); else where `refuseUntapped` (given false) names
+// an impedance at which it taps, whose own refusal then names what to change.
+int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool(bool)>& refuseUntapped,
+                      const std::function<bool(double)>& bandBuilds)
 {
     if (!IsNotch(type)) {
         return RealiseDesign(type);
@@ -364,14 +396,17 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()
         // Tapped at no ratio or length: an impedance that taps it is named, the same one
         // whatever impedance beyond it was typed; else, where the held band is not
         // searched (a transfer other than Chebyshev), a narrower band that taps.
-        if (untapped && refuseUntapped()) {
+        if (untapped && refuseUntapped(true)) {
             return 1;
         }
-        if (const std::optional<std::string> tapped = untapped ? WidestTappedNotchBandwidth() : std::nullopt) {
+        if (const std::optional<std::string> tapped = untapped ? WidestTappedNotchBandwidth(bandBuilds) : std::nullopt) {
             if (bandwidth != nullptr) {
                 FieldReader read;
                 read.Refuse(bandwidth, FormatText(NotchBandUntappedMessage, unit.c_str(), tapped->c_str()));
             }
+            return 1;
+        }
+        if (untapped && refuseUntapped(false)) {
             return 1;
         }
         *SpecBlock = designed;
@@ -673,13 +708,17 @@ int TBandStop::ReadBandStopInputs()
 // The design as Calc makes it from the fields: 0 kept, 1 refused at an entry, 2 refused later.
 int TBandStop::Design(bool nameWidestBand)
 {
+    const FlagSetting naming(namingLimits_, nameWidestBand);
     if (ResonatorsBindBeforePackage() || ReadBandStopInputs() != 0) {
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    !SystemImpedanceTappable() || !EndsTappable() || !LineLengthTappable() ||
                    FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
-                                                       [this] { return RefusedAtTappingImpedance(); }),
+                                                       [this](bool builds) { return RefusedAtTappingImpedance(builds); },
+                                                       [this](double hz) {
+        return BuildsWith(ui_->BW, hz / DimBlock->FrequencyFactor);
+    }),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
@@ -814,64 +853,136 @@ bool TBandStop::SystemImpedanceTappable()
     if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
         return true;
     }
-    // The lines and the taps bound the impedance together: the nearest one at which the
-    // lines build and the notch taps (at some ratio or length) is named, so that typed
-    // back it is not refused again for its taps; only where none taps, the nearest whose
-    // lines build.
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    // The lines, the taps and the parts kept bound the impedance together: the nearest
+    // one at which the Calc keeps a notch whose parts build is named, so that typed back
+    // it is not refused again; where none does, the nearest at which the lines build and
+    // the notch taps (at some ratio or length), else the nearest whose lines build.
     std::optional<TappingImpedance> named = NearestTappingImpedance(
-        &SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); });
-    const bool tapsThere = named.has_value();
+        &SPECDAT::SystemImpedance, 0.0,
+        [this, &taps, zf] { return taps() && BuildsWith(ui_->ZE, SpecBlock->SystemImpedance / zf); },
+        namingLimits_ ? WholeCalcTolerance : 1e-9);
+    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
+    const bool larger = typed < LeastLineOhms;
+    const QString label = LabelName(ui_->ZEL);
+    const std::string edgeLine = SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4);
+    const auto linesBuild = [fg] { return LineNotchSpacingBuilds(fg); };
+    if (!named && namingLimits_) {
+        // No impedance whose lines build keeps a notch that builds (or none was found in
+        // time): a limit named would be refused again, so none is.
+        const bool inTime = PressTimeLeft();
+        if (!inTime || NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild)) {
+            FieldReader read;
+            read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
+                                            larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
+                                            inTime ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
+            return false;
+        }
+    }
     if (!named) {
-        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
+        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps);
+    }
+    if (!named) {
+        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild);
     }
     if (!named) {
         return true;
     }
-    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
-    // Where the taps bind before the lines, a hundredth beyond the value named still has
-    // lines that build: the taps are the reason given.
-    if (tapsThere) {
-        const double beyond = std::stod(named->text) * zf * (named->larger ? 1.0 / 1.01 : 1.01);
-        spec.SystemImpedance = beyond;
-        const bool linesBuildBeyond = beyond >= LeastLineOhms && beyond <= MostLineOhms && LineNotchSpacingBuilds(fg);
-        spec.SystemImpedance = typed;
-        if (linesBuildBeyond) {
-            RefuseUntappedImpedance(ui_->ZE, LabelName(ui_->ZEL), *named);
-            return false;
+    // Why a hundredth beyond the value named does not build: its lines, its taps, or a
+    // part it keeps.
+    const double beyond = std::stod(named->text) * zf * (named->larger ? 1.0 / 1.01 : 1.01);
+    spec.SystemImpedance = beyond;
+    const bool linesBuildBeyond = beyond >= LeastLineOhms && beyond <= MostLineOhms && LineNotchSpacingBuilds(fg);
+    const bool tapsBeyond = linesBuildBeyond && taps();
+    spec.SystemImpedance = typed;
+    if (linesBuildBeyond) {
+        const std::string untapped = UntappedImpedanceText(label, *named);
+        if (tapsBeyond) {
+            RefuseNamedImpedance(ui_->ZE, label, named->larger, named->text, untapped);
+        } else {
+            FieldReader read;
+            read.Refuse(ui_->ZE, untapped);
         }
+        return false;
     }
-    const std::string unit = FieldText(DimBlock->ImpedanceUnit);
-    const bool larger = typed < LeastLineOhms;
     FieldReader read;
-    read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, LabelName(ui_->ZEL).toStdString().c_str(),
+    read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, label.toStdString().c_str(),
                                     named->larger ? "least" : "most", named->text.c_str(), larger ? "below" : "above",
-                                    SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
-                                    unit.c_str()));
+                                    edgeLine.c_str(), unit.c_str()));
     return false;
 }
 
-bool TBandStop::RefusedAtTappingImpedance()
+bool TBandStop::RefusedAtTappingImpedance(bool builds)
 {
     const int type = SpecBlock->DesignType;
     if (type != CeramicNotch && type != CapLoadedNotch) {
         return false;
     }
     const double fg = GeometricCentre(*SpecBlock);
-    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    const double tolerance = namingLimits_ && builds ? WholeCalcTolerance : 1e-9;
+    // The nearest value of the impedance at which the notch taps at some ratio or length
+    // (and, `builds`, the Calc keeps it in parts that build).
+    const auto where = [this, fg, zf, builds](QLineEdit* edit, double SPECDAT::*ohms) {
+        return [this, fg, zf, builds, edit, ohms] {
+            return LineNotchTapsAtSomeRatioOrLength(fg) && (!builds || BuildsWith(edit, SpecBlock->*ohms / zf));
+        };
+    };
+    const auto refuse = [this](QLineEdit* edit, const QString& label, const TappingImpedance& named) {
+        RefuseNamedImpedance(edit, label, named.larger, named.text, UntappedImpedanceText(label, named));
+    };
     // The loaded line's own impedance first, then the ends'.
     if (type == CapLoadedNotch) {
+        QLineEdit* own = ui_->DK->lineEdit();
         const double least = LeastPartOfSystemImpedance * SpecBlock->SystemImpedance;
         if (const std::optional<TappingImpedance> named =
-                NearestTappingImpedance(&SPECDAT::InternalImpedance, least, taps)) {
-            RefuseUntappedImpedance(ui_->DK->lineEdit(), LabelName(ui_->DKL), *named);
+                NearestTappingImpedance(&SPECDAT::InternalImpedance, least, where(own, &SPECDAT::InternalImpedance),
+                                        tolerance)) {
+            refuse(own, LabelName(ui_->DKL), *named);
             return true;
         }
     }
-    if (const std::optional<TappingImpedance> named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps)) {
-        RefuseUntappedImpedance(ui_->ZE, LabelName(ui_->ZEL), *named);
+    if (const std::optional<TappingImpedance> named = NearestTappingImpedance(
+            &SPECDAT::SystemImpedance, 0.0, where(ui_->ZE, &SPECDAT::SystemImpedance), tolerance)) {
+        refuse(ui_->ZE, LabelName(ui_->ZEL), *named);
         return true;
     }
     return false;
+}
+
+TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
+{
+    const QString typed = edit->text();
+    edit->setText(QString::fromStdString(FormatText("%.17g", value)));
+    TrialOutcome outcome;
+    outcome.builds = QuietTrial([this, &outcome] {
+        if (Design(false) != 0) {
+            return false;
+        }
+        if (const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock)) {
+            outcome.unbuildablePart = UnbuildablePartText(*part);
+        }
+        return true;
+    })();
+    edit->setText(typed);
+    return outcome;
+}
+
+bool TBandStop::BuildsWith(QLineEdit* edit, double value) { return !namingLimits_ || CalcWith(edit, value).builds; }
+
+void TBandStop::RefuseNamedImpedance(QLineEdit* edit, const QString& label, bool larger, const std::string& limit,
+                                     const std::string& otherwise)
+{
+    std::string part;
+    if (namingLimits_) {
+        part = CalcWith(edit, std::stod(limit) * (larger ? 1.0 / 1.01 : 1.01)).unbuildablePart;
+    }
+    FieldReader read;
+    read.Refuse(edit, part.empty() ? otherwise
+                                   : FormatText(UnbuildableKeptPartImpedanceMessage, label.toStdString().c_str(),
+                                                larger ? "least" : "most", limit.c_str(), larger ? "a lower" : "a higher",
+                                                part.c_str()));
 }
 
 bool TBandStop::EndsTappable()
