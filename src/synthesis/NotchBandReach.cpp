@@ -559,14 +559,21 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
     const double typed = s.Bandwidth;
     std::optional<std::string> widest;
-    if (!TapsAtSomeRatioOrLength(kept, typed)) {
+    const double allowedHz = WidestAllowedHz(kept.Spec());
+    if (builds) {
+        // The widest band at which the Calc keeps it in parts that build (tapped as typed
+        // there), whether or not some other ratio or length taps it at the band typed.
+        const auto within = [&](const KeptBlocks& blocks, double hz) {
+            return hz <= allowedHz && TapsAsTyped(blocks, hz) && builds(hz);
+        };
+        if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
+            widest = found->text;
+        }
+    } else if (!TapsAtSomeRatioOrLength(kept, typed)) {
         // As for the bands a kept notch holds: where it taps as typed, else at its own
         // length between equal ends, else at some length; never beyond the package.
-        const double allowedHz = WidestAllowedHz(kept.Spec());
         for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
-            const auto within = [&](const KeptBlocks& blocks, double hz) {
-                return hz <= allowedHz && taps(blocks, hz) && (!builds || builds(hz));
-            };
+            const auto within = [&](const KeptBlocks& blocks, double hz) { return hz <= allowedHz && taps(blocks, hz); };
             if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
                 widest = found->text;
                 break;

@@ -60,8 +60,9 @@ inline constexpr const char* NotchBandUntappedWords = "a wider stop band leaves 
 // which it taps (as WidestHeldNotchBandwidth names such a band, within the ceramic's
 // package); nothing where it taps at the band typed, or at no band. A search the press's
 // time cut short names nothing, with `outOfBudget` set. The blocks are left as they were.
-// `builds` (a band in Hz), where given, judges the rest of the Calc's outcome at a band
-// that taps: the band named is one at which it holds too.
+// Given `builds` (a band in Hz: whether the Calc keeps the notch there in parts that
+// build), the widest band at which it taps as typed and `builds`, whether or not some
+// ratio or length taps it at the band typed.
 std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(double)>& builds = {},
                                                       bool* outOfBudget = nullptr);
 

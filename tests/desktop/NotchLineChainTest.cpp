@@ -71,9 +71,11 @@ std::vector<ChainRow> Rows()
          Ceramic(10, 740.881828, 240.86, 0.0580645662, 14.1217777, 0.05046, 144.54241, "G_6", 3, 5), "T", {}},
         {"a Bessel loaded line beyond twice its centre", LoadedAt(5, 1000, 2100, 0.1, 3, 50, 80.32, 60, "BESS"), "BW",
          {3000}},
+        {"a three-pole Bessel loaded line whose ends, ratio, own impedance and length bound each other",
+         WithEnds(LoadedAt(3, 2.24644, 4.49286551, 32.9828806, 99.86001, 2000, 80.32, 60, "BESS"), 10), "ZE", {}},
         {"a tabled loaded line at a terahertz below an ohm, whose lines build from 1 ohm",
          WithEnds(LoadedAt(9, 1e6, 179.01, 0.70407, 2.40085, 0.30006, 80.32, 60, "G_6"), 0.02318), "ZE",
-         {1, 100}, true},
+         {1}, true},
     };
 }
 

@@ -182,6 +182,8 @@ std::string UntappedImpedanceText(const QString& label, const TappingImpedance& 
 // higher", and the part that does not build there.
 constexpr const char* UnbuildableKeptPartImpedanceMessage =
     "%s must be at %s %s for this notch at these values: %s one keeps a part that cannot be made (%s)!";
+// Halvings of the longest line the search for a length that builds tries.
+constexpr int LengthGridHalvings = 20;
 // A search whose every value is a whole Calc stops at a tenth of the last of the four
 // digits it names.
 constexpr double WholeCalcTolerance = 1e-5;
@@ -868,23 +870,31 @@ bool TBandStop::SystemImpedanceTappable()
     const QString label = LabelName(ui_->ZEL);
     const std::string edgeLine = SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4);
     const auto linesBuild = [fg] { return LineNotchSpacingBuilds(fg); };
-    if (!named && namingLimits_) {
-        // No impedance whose lines build keeps a notch that builds (or none was found in
-        // time): a limit named would be refused again, so none is.
-        const bool inTime = PressTimeLeft();
-        if (!inTime || NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild)) {
-            FieldReader read;
-            read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
-                                            larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
-                                            inTime ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
-            return false;
-        }
-    }
+    const bool wholeSearched = namingLimits_ && !named;
+    const bool inTime = PressTimeLeft();
     if (!named) {
         named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps);
     }
     if (!named) {
         named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild);
+    }
+    if (!named && !wholeSearched) {
+        return true;
+    }
+    // No impedance keeps a notch that builds (or none was found in time). The nearest
+    // whose lines build (and that taps) is still named where another field refuses the
+    // notch there, naming its own limit in turn; not where the notch is kept there with
+    // a part that cannot be made, a limit that would be refused again.
+    std::string keptPart;
+    if (wholeSearched && named) {
+        keptPart = CalcWith(ui_->ZE, std::stod(named->text)).unbuildablePart;
+    }
+    if (wholeSearched && (!inTime || !keptPart.empty())) {
+        FieldReader read;
+        read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
+                                        larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
+                                        inTime ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
+        return false;
     }
     if (!named) {
         return true;
@@ -1015,9 +1025,26 @@ bool TBandStop::LineLengthTappable()
     if (!bound) {
         return true;
     }
+    QLineEdit* length = ui_->Profile->lineEdit();
+    std::string text = bound->text;
+    // A length its taps realise may still be refused for the taps of the construction
+    // itself or a part it keeps: the nearest length beyond at which the Calc keeps a
+    // notch that builds is named where there is one.
+    if (namingLimits_ && !CalcWith(length, std::stod(text)).builds) {
+        const auto builds = [this, length](double degrees) {
+            return degrees > NotchLineDegrees.low && degrees < NotchLineDegrees.high && CalcWith(length, degrees).builds;
+        };
+        const double edge = NearestPassingEdge(spec.ResonatorLengthDeg, bound->atLeast, NotchLineDegrees.high,
+                                               LengthGridHalvings, builds, WholeCalcTolerance);
+        if (std::isfinite(edge)) {
+            const std::string found = LimitText(edge, bound->atLeast ? Allowed::AtLeast : Allowed::AtMost, builds, 4);
+            if (builds(std::stod(found))) {
+                text = found;
+            }
+        }
+    }
     FieldReader read;
-    read.Refuse(ui_->Profile->lineEdit(),
-                FormatText(bound->atLeast ? LoadedLineTooShortMessage : LoadedLineTooLongMessage, bound->text.c_str()));
+    read.Refuse(length, FormatText(bound->atLeast ? LoadedLineTooShortMessage : LoadedLineTooLongMessage, text.c_str()));
     return false;
 }
 
