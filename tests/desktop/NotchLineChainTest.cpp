@@ -135,6 +135,14 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
     // for a held band ran out of the Calc's time.
     EXPECT_TRUE(b.focus == row.field || BandSearchRanOut(b) || LimitNamed(beyond, b))
         << "1 % beyond " << first->value << ": " << Said(b);
+    // Another field refuses it there only where that field truly binds first: its own
+    // limit, typed back with the value beyond, builds.
+    if (const std::optional<NamedLimit> other = LimitNamed(beyond, b);
+        other && b.focus != row.field && !BandSearchRanOut(b)) {
+        const NotchCalc o = Design(WithField(beyond, other->field, AtLimit(*other, beyond)));
+        EXPECT_TRUE(o.accepted || BandSearchRanOut(o))
+            << "1 % beyond " << first->value << ", then " << other->field << " " << other->value << ": " << Said(o);
+    }
     std::string chain;
     constexpr int MostSteps = 4;
     for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
