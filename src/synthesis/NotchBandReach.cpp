@@ -563,11 +563,17 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
     if (builds) {
         // The widest band at which the Calc keeps it in parts that build (tapped as typed
         // there), whether or not some other ratio or length taps it at the band typed.
-        const auto within = [&](const KeptBlocks& blocks, double hz) {
-            return hz <= allowedHz && TapsAsTyped(blocks, hz) && builds(hz);
+        // The widest that taps as typed mostly builds: one whole Calc; else the search is
+        // on whole Calcs (the bands that do not tap cost none).
+        const auto tapped = [&](const KeptBlocks& blocks, double hz) {
+            return hz <= allowedHz && TapsAsTyped(blocks, hz);
         };
-        if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
+        const auto within = [&](const KeptBlocks& blocks, double hz) { return tapped(blocks, hz) && builds(hz); };
+        const std::optional<FoundLimit> found = WidestWhere(kept, typed, tapped, 0);
+        if (found && builds(std::strtod(found->text.c_str(), nullptr) * FrequencyFactor())) {
             widest = found->text;
+        } else if (const std::optional<FoundLimit> built = found ? WidestWhere(kept, typed, within, 0) : std::nullopt) {
+            widest = built->text;
         }
     } else if (!TapsAtSomeRatioOrLength(kept, typed)) {
         // As for the bands a kept notch holds: where it taps as typed, else at its own

@@ -133,6 +133,9 @@ constexpr const char* UntappedImpedanceMessage =
     "%s must be at %s %s for this notch at these values: %s one leaves resonators no tap can realise!";
 // Halvings of the highest impedance the searches for the nearest impedance try.
 constexpr int ImpedanceGridHalvings = 60;
+// A search whose every value is a whole Calc stops at a tenth of the last of the four
+// digits it names.
+constexpr double WholeCalcTolerance = 1e-5;
 
 // The nearest value of the impedance `ohms` (SpecBlock's, ohms) above `least` at which
 // `taps`, on the nearer side of the typed one: its text in the display unit (rounded
@@ -172,6 +175,23 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     return PressTimeLeft() ? nearest : std::nullopt;
 }
 
+// The nearest value of the impedance `ohms` beside `nearest` (one the cheaper rules name)
+// at which `taps` and the Calc keeps a notch whose parts build (`builds`, given the
+// impedance in ohms: a whole Calc): `nearest` itself where it builds, as it mostly does;
+// else searched on whole Calcs (the values that do not tap cost none).
+std::optional<TappingImpedance> NearestBuildingImpedance(double SPECDAT::*ohms, double least,
+                                                         const std::optional<TappingImpedance>& nearest,
+                                                         const std::function<bool()>& taps,
+                                                         const std::function<bool(double)>& builds)
+{
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    if (nearest && builds(std::stod(nearest->text) * zf)) {
+        return nearest;
+    }
+    return NearestTappingImpedance(
+        ohms, least, [ohms, &taps, &builds] { return taps() && builds(SpecBlock->*ohms); }, WholeCalcTolerance);
+}
+
 std::string UntappedImpedanceText(const QString& label, const TappingImpedance& named)
 {
     return FormatText(UntappedImpedanceMessage, label.toStdString().c_str(), named.larger ? "least" : "most",
@@ -184,9 +204,6 @@ constexpr const char* UnbuildableKeptPartImpedanceMessage =
     "%s must be at %s %s for this notch at these values: %s one keeps a part that cannot be made (%s)!";
 // Halvings of the longest line the search for a length that builds tries.
 constexpr int LengthGridHalvings = 20;
-// A search whose every value is a whole Calc stops at a tenth of the last of the four
-// digits it names.
-constexpr double WholeCalcTolerance = 1e-5;
 
 // Sets a flag for as long as this lives, then puts back what it was.
 class FlagSetting {
@@ -857,47 +874,41 @@ bool TBandStop::SystemImpedanceTappable()
     }
     const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
     const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
-    // The lines, the taps and the parts kept bound the impedance together: the nearest
-    // one at which the Calc keeps a notch whose parts build is named, so that typed back
-    // it is not refused again; where none does, the nearest at which the lines build and
-    // the notch taps (at some ratio or length), else the nearest whose lines build.
-    std::optional<TappingImpedance> named = NearestTappingImpedance(
-        &SPECDAT::SystemImpedance, 0.0,
-        [this, &taps, zf] { return taps() && BuildsWith(ui_->ZE, SpecBlock->SystemImpedance / zf); },
-        namingLimits_ ? WholeCalcTolerance : 1e-9);
+    // The nearest impedance at which the lines build and the notch taps (at some ratio or
+    // length), else the nearest whose lines build.
+    const auto linesBuild = [fg] { return LineNotchSpacingBuilds(fg); };
+    std::optional<TappingImpedance> named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps);
+    if (!named) {
+        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild);
+    }
+    if (!named) {
+        return true;
+    }
     const std::string unit = FieldText(DimBlock->ImpedanceUnit);
     const bool larger = typed < LeastLineOhms;
     const QString label = LabelName(ui_->ZEL);
     const std::string edgeLine = SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4);
-    const auto linesBuild = [fg] { return LineNotchSpacingBuilds(fg); };
-    const bool wholeSearched = namingLimits_ && !named;
-    const bool inTime = PressTimeLeft();
-    if (!named) {
-        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps);
-    }
-    if (!named) {
-        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild);
-    }
-    if (!named && !wholeSearched) {
-        return true;
-    }
-    // No impedance keeps a notch that builds (or none was found in time). The nearest
-    // whose lines build (and that taps) is still named where another field refuses the
-    // notch there, naming its own limit in turn; not where the notch is kept there with
-    // a part that cannot be made, a limit that would be refused again.
-    std::string keptPart;
-    if (wholeSearched && named) {
-        keptPart = CalcWith(ui_->ZE, std::stod(named->text)).unbuildablePart;
-    }
-    if (wholeSearched && (!inTime || !keptPart.empty())) {
-        FieldReader read;
-        read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
-                                        larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
-                                        inTime ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
-        return false;
-    }
-    if (!named) {
-        return true;
+    if (namingLimits_) {
+        // The lines, the taps and the parts kept bound the impedance together: the nearest
+        // one at which the Calc keeps a notch whose parts build is named, so that typed
+        // back it is not refused again. Where none does, the nearest whose lines build
+        // (and that taps) is still named where the notch is refused there at another
+        // field, naming its own limit in turn; not where it is kept there with a part that
+        // cannot be made, a limit that would be refused again.
+        const TrialOutcome there = CalcWith(ui_->ZE, std::stod(named->text));
+        const std::optional<TappingImpedance> building =
+            there.builds ? named
+                         : NearestBuildingImpedance(&SPECDAT::SystemImpedance, 0.0, std::nullopt, taps,
+                                                    [this, zf](double ohms) { return BuildsWith(ui_->ZE, ohms / zf); });
+        if (building) {
+            named = building;
+        } else if (!there.unbuildablePart.empty()) {
+            FieldReader read;
+            read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
+                                            larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
+                                            PressTimeLeft() ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
+            return false;
+        }
     }
     // Why a hundredth beyond the value named does not build: its lines, its taps, or a
     // part it keeps.
@@ -931,13 +942,16 @@ bool TBandStop::RefusedAtTappingImpedance(bool builds)
     }
     const double fg = GeometricCentre(*SpecBlock);
     const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
-    const double tolerance = namingLimits_ && builds ? WholeCalcTolerance : 1e-9;
     // The nearest value of the impedance at which the notch taps at some ratio or length
     // (and, `builds`, the Calc keeps it in parts that build).
-    const auto where = [this, fg, zf, builds](QLineEdit* edit, double SPECDAT::*ohms) {
-        return [this, fg, zf, builds, edit, ohms] {
-            return LineNotchTapsAtSomeRatioOrLength(fg) && (!builds || BuildsWith(edit, SpecBlock->*ohms / zf));
-        };
+    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    const auto nearest = [this, zf, builds, &taps](QLineEdit* edit, double SPECDAT::*ohms, double least) {
+        const std::optional<TappingImpedance> tapping = NearestTappingImpedance(ohms, least, taps);
+        if (!builds || !namingLimits_ || !tapping) {
+            return tapping;
+        }
+        return NearestBuildingImpedance(ohms, least, tapping, taps,
+                                        [this, zf, edit](double value) { return BuildsWith(edit, value / zf); });
     };
     const auto refuse = [this](QLineEdit* edit, const QString& label, const TappingImpedance& named) {
         RefuseNamedImpedance(edit, label, named.larger, named.text, UntappedImpedanceText(label, named));
@@ -946,15 +960,12 @@ bool TBandStop::RefusedAtTappingImpedance(bool builds)
     if (type == CapLoadedNotch) {
         QLineEdit* own = ui_->DK->lineEdit();
         const double least = LeastPartOfSystemImpedance * SpecBlock->SystemImpedance;
-        if (const std::optional<TappingImpedance> named =
-                NearestTappingImpedance(&SPECDAT::InternalImpedance, least, where(own, &SPECDAT::InternalImpedance),
-                                        tolerance)) {
+        if (const std::optional<TappingImpedance> named = nearest(own, &SPECDAT::InternalImpedance, least)) {
             refuse(own, LabelName(ui_->DKL), *named);
             return true;
         }
     }
-    if (const std::optional<TappingImpedance> named = NearestTappingImpedance(
-            &SPECDAT::SystemImpedance, 0.0, where(ui_->ZE, &SPECDAT::SystemImpedance), tolerance)) {
+    if (const std::optional<TappingImpedance> named = nearest(ui_->ZE, &SPECDAT::SystemImpedance, 0.0)) {
         refuse(ui_->ZE, LabelName(ui_->ZEL), *named);
         return true;
     }
