@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -728,6 +729,9 @@ int TBandStop::ReadBandStopInputs()
 int TBandStop::Design(bool nameWidestBand)
 {
     const FlagSetting naming(namingLimits_, nameWidestBand);
+    if (nameWidestBand) {
+        longestTrialSeconds_ = 0.0;
+    }
     if (ResonatorsBindBeforePackage() || ReadBandStopInputs() != 0) {
         return 1;
     }
@@ -974,6 +978,11 @@ bool TBandStop::RefusedAtTappingImpedance(bool builds)
 
 TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
 {
+    // A trial is begun only where the longest so far would still end within the press.
+    if (!PressTimeLeft(longestTrialSeconds_)) {
+        return {};
+    }
+    const double start = ThreadProcessorSeconds();
     const QString typed = edit->text();
     edit->setText(QString::fromStdString(FormatText("%.17g", value)));
     TrialOutcome outcome;
@@ -987,6 +996,7 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
         return true;
     })();
     edit->setText(typed);
+    longestTrialSeconds_ = std::max(longestTrialSeconds_, ThreadProcessorSeconds() - start);
     return outcome;
 }
 

@@ -95,6 +95,8 @@ private:
     // Set while the Calc itself runs (not the trial of a value): its limit searches then
     // judge the whole outcome of each value they name.
     bool namingLimits_ = false;
+    // The processor time of the longest trial of a value in the Calc under way.
+    double longestTrialSeconds_ = 0.0;
 };
 
 // 0 when the ceramic specification is acceptable (or the design is not ceramic),
