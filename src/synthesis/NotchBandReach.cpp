@@ -569,6 +569,57 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
     return widest;
 }
 
+std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(double)>& builds, bool* outOfBudget)
+{
+    if (outOfBudget != nullptr) {
+        *outOfBudget = false;
+    }
+    const SPECDAT& s = *SpecBlock;
+    const bool lineNotch = s.DesignType == CeramicNotchType || s.DesignType == LoadedLineNotchType;
+    if (!lineNotch || s.TransferType == TransferChebyshev || !(s.Bandwidth > 0.0)) {
+        return std::nullopt;
+    }
+    const KeptBlocks kept;
+    if (!PressTimeLeft()) {
+        return RanOut(kept, outOfBudget);
+    }
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const double typed = s.Bandwidth;
+    std::optional<std::string> widest;
+    const double allowedHz = WidestAllowedHz(kept.Spec());
+    if (builds) {
+        // The widest band at which the Calc keeps it in parts that build (tapped as typed
+        // there), whether or not some other ratio or length taps it at the band typed.
+        // The widest that taps as typed mostly builds: one whole Calc; else the search is
+        // on whole Calcs (the bands that do not tap cost none).
+        const auto tapped = [&](const KeptBlocks& blocks, double hz) {
+            return hz <= allowedHz && TapsAsTyped(blocks, hz);
+        };
+        const auto within = [&](const KeptBlocks& blocks, double hz) { return tapped(blocks, hz) && builds(hz); };
+        const std::optional<FoundLimit> found = WidestWhere(kept, typed, tapped, 0);
+        if (found && builds(std::strtod(found->text.c_str(), nullptr) * FrequencyFactor())) {
+            widest = found->text;
+        } else if (const std::optional<FoundLimit> built = found ? WidestWhere(kept, typed, within, 0) : std::nullopt) {
+            widest = built->text;
+        }
+    } else if (!TapsAtSomeRatioOrLength(kept, typed)) {
+        // As for the bands a kept notch holds: where it taps as typed, else at its own
+        // length between equal ends, else at some length; never beyond the package.
+        for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
+            const auto within = [&](const KeptBlocks& blocks, double hz) { return hz <= allowedHz && taps(blocks, hz); };
+            if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
+                widest = found->text;
+                break;
+            }
+        }
+    }
+    if (!PressTimeLeft()) {
+        return RanOut(kept, outOfBudget);
+    }
+    kept.Restore();
+    return widest;
+}
+
 std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget)
 {
     if (outOfBudget != nullptr) {
@@ -595,15 +646,41 @@ std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBu
     // The same start whatever band is typed, so that one edge is found for all; a band
     // within the start is within the edge.
     const std::optional<double> inner = HeldStart(kept, HUGE_VAL, StartHoldsAt);
-    constexpr double WithinTheStart = 0.99;
     if (!PressTimeLeft()) {
         return ranOut();
     }
+    if (s.DesignType != HybridNotchType) {
+        // A line notch keeps its tuned network: the band named is the widest that network
+        // holds. Its search names no band under 0.15 of its start's: a band under that is
+        // within whatever it names.
+        constexpr double UnderEveryBandNamed = 0.14;
+        if (!inner || typed <= UnderEveryBandNamed * *inner) {
+            kept.Restore();
+            return std::nullopt;
+        }
+        std::optional<std::string> widest;
+        if (const std::optional<FoundLimit> start = WidestFrom(kept, *inner, StartHoldsAt, 0)) {
+            KeptSearchBudget budget;
+            widest = KeptWidestNear(kept, start->value * FrequencyFactor(), HUGE_VAL, budget);
+            if (budget.Spent()) {
+                return ranOut();
+            }
+        }
+        if (!PressTimeLeft()) {
+            return ranOut();
+        }
+        kept.Restore();
+        if (widest && typed > std::strtod(widest->c_str(), nullptr) * FrequencyFactor()) {
+            return widest;
+        }
+        return std::nullopt;
+    }
+    constexpr double WithinTheStart = 0.99;
     if (!inner || typed <= WithinTheStart * *inner) {
         kept.Restore();
         return std::nullopt;
     }
-    // The widest band the untuned networks hold, which the notch kept there holds too
+    // The hybrid's widest band the untuned networks hold, which the notch kept there holds too
     // (it gives way to them where it does not): each band tried is a few sweeps, and
     // the band named is the same in every build. A band a hundredth or a fiftieth wider
     // that holds all the same is searched past.

@@ -3,6 +3,7 @@
 // their construction holds at the values typed, and which one field (a narrower band,
 // a shorter line) would bring a tuned notch that misses the asked response within it.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,25 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // notch tapped at no ratio the ratio's field could name nor at any length has the
 // widest band named at which one is. The blocks are left as they were.
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);
+
+// Filled with the display frequency unit and the widest bandwidth in it.
+inline constexpr const char* NotchBandUntappedMessage =
+    "Bandwidth (%s) must be at most %s for this notch at these values: a wider stop band leaves resonators no tap "
+    "can realise!";
+// The words by which that refusal is known.
+inline constexpr const char* NotchBandUntappedWords = "a wider stop band leaves resonators no tap can realise";
+
+// SpecBlock's ceramic or loaded-line notch (its prototype made) asking a transfer whose
+// response the band search does not judge (other than Chebyshev), tapped at no ratio the
+// ratio's field could name nor at any length at the band typed: the widest band at
+// which it taps (as WidestHeldNotchBandwidth names such a band, within the ceramic's
+// package); nothing where it taps at the band typed, or at no band. A search the press's
+// time cut short names nothing, with `outOfBudget` set. The blocks are left as they were.
+// Given `builds` (a band in Hz: whether the Calc keeps the notch there in parts that
+// build), the widest band at which it taps as typed and `builds`, whether or not some
+// ratio or length taps it at the band typed.
+std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(double)>& builds = {},
+                                                      bool* outOfBudget = nullptr);
 
 // SpecBlock's hybrid notch (its prototype made) with the edge of the bands its Calc
 // keeps (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop

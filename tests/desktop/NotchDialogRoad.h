@@ -55,6 +55,7 @@ struct NotchTyped {
     int dielectricItem = 3, sizeItem = 3; // 38, 4 mm
     double typedEr = 0.0; // typed over the material's item where above 0
     double systemOhms = 50.0;
+    const char* transfer = "CHEBBUT"; // the transfer type's button
 };
 
 // As typed: nine digits, enough to carry a drawn value unchanged; a whole number named
@@ -74,7 +75,7 @@ inline std::string Describe(const NotchTyped& c)
     return "type " + std::to_string(c.type) + " N " + std::to_string(c.order) + " " + TypedText(c.f0) + "/" +
            TypedText(c.width) + " MHz ripple " + TypedText(c.rippleDb) + " cut-off " + TypedText(c.cutoffDb) +
            " ends " + TypedText(c.ends) + " L " + TypedText(c.inductorNh) + " Zr " + TypedText(c.lineOhms) +
-           " deg " + TypedText(c.lineDeg) + " er item " + std::to_string(c.dielectricItem) + (c.typedEr > 0.0 ? " typed " + TypedText(c.typedEr) : "") + " size item " +
+           " deg " + TypedText(c.lineDeg) + " " + c.transfer + " er item " + std::to_string(c.dielectricItem) + (c.typedEr > 0.0 ? " typed " + TypedText(c.typedEr) : "") + " size item " +
            std::to_string(c.sizeItem) + " Z0 " + TypedText(c.systemOhms);
 }
 
@@ -432,7 +433,7 @@ protected:
         const auto held = std::make_shared<NotchTyped>(c);
         ui.OnDialog("BandStop", [c, carried, accepted, focus, held](QDialog& d) {
             const auto typed = [carried](unsigned field) { return (carried & field) == 0; };
-            Click(d, "CHEBBUT");
+            Click(d, c.transfer);
             if (typed(CarryOrder)) {
                 Type(d, "N", std::to_string(c.order));
             }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,7 @@
 #include "design/AnalysisBlock.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EmbeddedNotch.h"
+#include "synthesis/KeptBuildable.h"
 #include "synthesis/NotchBandReach.h"
 #include "synthesis/NotchResonators.h"
 #include "synthesis/SynthesizeLC.h"
@@ -123,12 +125,23 @@ constexpr const char* UnbuildableSpacingMessage =
 constexpr const char* UnbuildableEndsMessage =
     "%s must be at %s %s for this notch at this External Impedance: its spacing lines take the impedance of each end, "
     "and a line below 1 Ohm or above 1000 Ohm cannot be made!";
+// Filled with the impedance field's label, the line impedance no line can be made
+// beyond ("under 1", "over 1000"), its unit, and why no impedance that builds is named.
+constexpr const char* UnbuildableSpacingNoLimitMessage =
+    "%s cannot be met for this notch: its spacing lines take the impedance of each end, a line %s %s %s cannot "
+    "be made, and %s; change the design!";
+constexpr const char* NoImpedanceBuildsWords = "at none where they can does it keep parts that build";
+constexpr const char* NoImpedanceFoundWords = "none where they can was found to keep parts that build within the time "
+                                              "a Calc has";
 // Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
 // "a higher".
 constexpr const char* UntappedImpedanceMessage =
     "%s must be at %s %s for this notch at these values: %s one leaves resonators no tap can realise!";
 // Halvings of the highest impedance the searches for the nearest impedance try.
 constexpr int ImpedanceGridHalvings = 60;
+// A search whose every value is a whole Calc stops at a tenth of the last of the four
+// digits it names.
+constexpr double WholeCalcTolerance = 1e-5;
 
 // The nearest value of the impedance `ohms` (SpecBlock's, ohms) above `least` at which
 // `taps`, on the nearer side of the typed one: its text in the display unit (rounded
@@ -140,7 +153,7 @@ struct TappingImpedance {
 };
 
 std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, double least,
-                                                        const std::function<bool()>& taps)
+                                                        const std::function<bool()>& taps, double tolerance = 1e-9)
 {
     SPECDAT& spec = *SpecBlock;
     const double typed = spec.*ohms;
@@ -152,7 +165,8 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     std::optional<TappingImpedance> nearest;
     double nearestRatio = HUGE_VAL;
     for (const bool larger : {true, false}) {
-        const double edge = NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at);
+        const double edge =
+            NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at, tolerance);
         if (!std::isfinite(edge) || !(std::fabs(std::log(edge / typed)) < nearestRatio)) {
             continue;
         }
@@ -167,13 +181,48 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     return PressTimeLeft() ? nearest : std::nullopt;
 }
 
-void RefuseUntappedImpedance(QLineEdit* field, const QString& label, const TappingImpedance& named)
+// The nearest value of the impedance `ohms` beside `nearest` (one the cheaper rules name)
+// at which `taps` and the Calc keeps a notch whose parts build (`builds`, given the
+// impedance in ohms: a whole Calc): `nearest` itself where it builds, as it mostly does;
+// else searched on whole Calcs (the values that do not tap cost none).
+std::optional<TappingImpedance> NearestBuildingImpedance(double SPECDAT::*ohms, double least,
+                                                         const std::optional<TappingImpedance>& nearest,
+                                                         const std::function<bool()>& taps,
+                                                         const std::function<bool(double)>& builds)
 {
-    FieldReader read;
-    read.Refuse(field, FormatText(UntappedImpedanceMessage, label.toStdString().c_str(),
-                                  named.larger ? "least" : "most", named.text.c_str(),
-                                  named.larger ? "a lower" : "a higher"));
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    if (nearest && builds(std::stod(nearest->text) * zf)) {
+        return nearest;
+    }
+    return NearestTappingImpedance(
+        ohms, least, [ohms, &taps, &builds] { return taps() && builds(SpecBlock->*ohms); }, WholeCalcTolerance);
 }
+
+std::string UntappedImpedanceText(const QString& label, const TappingImpedance& named)
+{
+    return FormatText(UntappedImpedanceMessage, label.toStdString().c_str(), named.larger ? "least" : "most",
+                      named.text.c_str(), named.larger ? "a lower" : "a higher");
+}
+
+// Filled with an impedance field's label, "least" or "most", the limit, "a lower" or "a
+// higher", and the part that does not build there.
+constexpr const char* UnbuildableKeptPartImpedanceMessage =
+    "%s must be at %s %s for this notch at these values: %s one keeps a part that cannot be made (%s)!";
+// Halvings of the longest line the search for a length that builds tries.
+constexpr int LengthGridHalvings = 20;
+
+// Sets a flag for as long as this lives, then puts back what it was.
+class FlagSetting {
+public:
+    FlagSetting(bool& flag, bool value) : flag_(flag), was_(flag) { flag = value; }
+    ~FlagSetting() { flag_ = was_; }
+    FlagSetting(const FlagSetting&) = delete;
+    FlagSetting& operator=(const FlagSetting&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
 
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
@@ -342,10 +391,13 @@ bool HybridBandRefused(QLineEdit* bandwidth)
 // search for it ran out (the blocks put back by the dialog); the hybrid keeps every band
 // up to the widest its construction holds, and none beyond, whether it holds there or
 // not; 0 built, 1 refused after its message. Without a bandwidth field (a trial of a
-// value) the widest band is not looked for: a notch that does not hold is refused. A
-// line notch tapped at no narrower band is refused by `refuseUntapped` where it names an
-// impedance that taps it (true).
-int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()>& refuseUntapped)
+// value) the widest band is not looked for: a notch that does not hold is refused. A line notch
+// tapped at no narrower band is refused by `refuseUntapped` where it names an impedance
+// at which the Calc keeps it in parts that build (given true); else at the widest band
+// at which it taps and `bandBuilds` (Hz); else where `refuseUntapped` (given false) names
+// an impedance at which it taps, whose own refusal then names what to change.
+int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool(bool)>& refuseUntapped,
+                      const std::function<bool(double)>& bandBuilds)
 {
     if (!IsNotch(type)) {
         return RealiseDesign(type);
@@ -384,9 +436,22 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool()
                                           : FormatText(NotchBandNotPromisedMessage, unit.c_str()));
             return 1;
         }
-        // Tapped at no band, ratio or length: an impedance that taps it is named.
-        if (built != 0 && (said == TapTransformErrorMessage || said == CeramicTransformErrorMessage) &&
-            refuseUntapped()) {
+        const bool untapped =
+            built != 0 && (said == TapTransformErrorMessage || said == CeramicTransformErrorMessage);
+        // Tapped at no ratio or length: an impedance that taps it is named, the same one
+        // whatever impedance beyond it was typed; else, where the held band is not
+        // searched (a transfer other than Chebyshev), a narrower band that taps.
+        if (untapped && refuseUntapped(true)) {
+            return 1;
+        }
+        if (const std::optional<std::string> tapped = untapped ? WidestTappedNotchBandwidth(bandBuilds) : std::nullopt) {
+            if (bandwidth != nullptr) {
+                FieldReader read;
+                read.Refuse(bandwidth, FormatText(NotchBandUntappedMessage, unit.c_str(), tapped->c_str()));
+            }
+            return 1;
+        }
+        if (untapped && refuseUntapped(false)) {
             return 1;
         }
         *SpecBlock = designed;
@@ -688,13 +753,20 @@ int TBandStop::ReadBandStopInputs()
 // The design as Calc makes it from the fields: 0 kept, 1 refused at an entry, 2 refused later.
 int TBandStop::Design(bool nameWidestBand)
 {
+    const FlagSetting naming(namingLimits_, nameWidestBand);
+    if (nameWidestBand) {
+        longestTrialSeconds_ = 0.0;
+    }
     if (ResonatorsBindBeforePackage() || ReadBandStopInputs() != 0) {
         return 1;
     }
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable() ||
                    FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
-                                                       [this] { return RefusedAtTappingImpedance(); }),
+                                                       [this](bool builds) { return RefusedAtTappingImpedance(builds); },
+                                                       [this](double hz) {
+        return BuildsWith(ui_->BW, hz / DimBlock->FrequencyFactor);
+    }),
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
@@ -812,7 +884,8 @@ bool TBandStop::ResonatorsBindBeforePackage()
     // the narrower band they hold.
     const QString widest = QString::fromStdString(WidestShareText(CeramicPackageBandShare, centre));
     const std::optional<std::string> said = RefusalAtField(*ui_->BW, widest, [this] { return Design(); });
-    if (!said || said->find(NotchBandHeldWords) == std::string::npos) {
+    if (!said || (said->find(NotchBandHeldWords) == std::string::npos &&
+                  said->find(NotchBandUntappedWords) == std::string::npos)) {
         return false;
     }
     FieldReader read;
@@ -828,21 +901,65 @@ bool TBandStop::SystemImpedanceTappable()
     if ((typed >= LeastLineOhms && typed <= MostLineOhms) || LineNotchSpacingBuilds(fg)) {
         return true;
     }
-    // The nearest impedance whose lines build: the edge of this refusal (the ratio, the
-    // length, the band or the impedance that taps are named after it, in turn).
-    const std::optional<TappingImpedance> named =
-        NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, [fg] { return LineNotchSpacingBuilds(fg); });
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    // The nearest impedance at which the lines build and the notch taps (at some ratio or
+    // length), else the nearest whose lines build.
+    const auto linesBuild = [fg] { return LineNotchSpacingBuilds(fg); };
+    std::optional<TappingImpedance> named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps);
+    if (!named) {
+        named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, linesBuild);
+    }
     if (!named) {
         return true;
     }
-    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
     const std::string unit = FieldText(DimBlock->ImpedanceUnit);
     const bool larger = typed < LeastLineOhms;
+    const QString label = LabelName(ui_->ZEL);
+    const std::string edgeLine = SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4);
+    if (namingLimits_) {
+        // The lines, the taps and the parts kept bound the impedance together: the nearest
+        // one at which the Calc keeps a notch whose parts build is named, so that typed
+        // back it is not refused again. Where none does, the nearest whose lines build
+        // (and that taps) is still named where the notch is refused there at another
+        // field, naming its own limit in turn; not where it is kept there with a part that
+        // cannot be made, a limit that would be refused again.
+        const TrialOutcome there = CalcWith(ui_->ZE, std::stod(named->text));
+        const std::optional<TappingImpedance> building =
+            there.builds ? named
+                         : NearestBuildingImpedance(&SPECDAT::SystemImpedance, 0.0, std::nullopt, taps,
+                                                    [this, zf](double ohms) { return BuildsWith(ui_->ZE, ohms / zf); });
+        if (building) {
+            named = building;
+        } else if (!there.unbuildablePart.empty()) {
+            FieldReader read;
+            read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
+                                            larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
+                                            PressTimeLeft() ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
+            return false;
+        }
+    }
+    // Why a hundredth beyond the value named does not build: its lines, its taps, or a
+    // part it keeps.
+    const double beyond = std::stod(named->text) * zf * (named->larger ? 1.0 / 1.01 : 1.01);
+    spec.SystemImpedance = beyond;
+    const bool linesBuildBeyond = beyond >= LeastLineOhms && beyond <= MostLineOhms && LineNotchSpacingBuilds(fg);
+    const bool tapsBeyond = linesBuildBeyond && taps();
+    spec.SystemImpedance = typed;
+    if (linesBuildBeyond) {
+        const std::string untapped = UntappedImpedanceText(label, *named);
+        if (tapsBeyond) {
+            RefuseNamedImpedance(ui_->ZE, label, named->larger, named->text, untapped);
+        } else {
+            FieldReader read;
+            read.Refuse(ui_->ZE, untapped);
+        }
+        return false;
+    }
     FieldReader read;
-    read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, LabelName(ui_->ZEL).toStdString().c_str(),
+    read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingMessage, label.toStdString().c_str(),
                                     named->larger ? "least" : "most", named->text.c_str(), larger ? "below" : "above",
-                                    SignificantText((larger ? LeastLineOhms : MostLineOhms) / zf, 4).c_str(),
-                                    unit.c_str()));
+                                    edgeLine.c_str(), unit.c_str()));
     return false;
 }
 
@@ -875,28 +992,82 @@ bool TBandStop::RatioSpacingBuilds()
     return false;
 }
 
-bool TBandStop::RefusedAtTappingImpedance()
+bool TBandStop::RefusedAtTappingImpedance(bool builds)
 {
     const int type = SpecBlock->DesignType;
     if (type != CeramicNotch && type != CapLoadedNotch) {
         return false;
     }
     const double fg = GeometricCentre(*SpecBlock);
+    const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
+    // The nearest value of the impedance at which the notch taps at some ratio or length
+    // (and, `builds`, the Calc keeps it in parts that build).
     const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    const auto nearest = [this, zf, builds, &taps](QLineEdit* edit, double SPECDAT::*ohms, double least) {
+        const std::optional<TappingImpedance> tapping = NearestTappingImpedance(ohms, least, taps);
+        if (!builds || !namingLimits_ || !tapping) {
+            return tapping;
+        }
+        return NearestBuildingImpedance(ohms, least, tapping, taps,
+                                        [this, zf, edit](double value) { return BuildsWith(edit, value / zf); });
+    };
+    const auto refuse = [this](QLineEdit* edit, const QString& label, const TappingImpedance& named) {
+        RefuseNamedImpedance(edit, label, named.larger, named.text, UntappedImpedanceText(label, named));
+    };
     // The loaded line's own impedance first, then the ends'.
     if (type == CapLoadedNotch) {
+        QLineEdit* own = ui_->DK->lineEdit();
         const double least = LeastPartOfSystemImpedance * SpecBlock->SystemImpedance;
-        if (const std::optional<TappingImpedance> named =
-                NearestTappingImpedance(&SPECDAT::InternalImpedance, least, taps)) {
-            RefuseUntappedImpedance(ui_->DK->lineEdit(), LabelName(ui_->DKL), *named);
+        if (const std::optional<TappingImpedance> named = nearest(own, &SPECDAT::InternalImpedance, least)) {
+            refuse(own, LabelName(ui_->DKL), *named);
             return true;
         }
     }
-    if (const std::optional<TappingImpedance> named = NearestTappingImpedance(&SPECDAT::SystemImpedance, 0.0, taps)) {
-        RefuseUntappedImpedance(ui_->ZE, LabelName(ui_->ZEL), *named);
+    if (const std::optional<TappingImpedance> named = nearest(ui_->ZE, &SPECDAT::SystemImpedance, 0.0)) {
+        refuse(ui_->ZE, LabelName(ui_->ZEL), *named);
         return true;
     }
     return false;
+}
+
+TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
+{
+    // A trial is begun only where the longest so far would still end within the press.
+    if (!PressTimeLeft(longestTrialSeconds_)) {
+        return {};
+    }
+    const double start = ThreadProcessorSeconds();
+    const QString typed = edit->text();
+    edit->setText(QString::fromStdString(FormatText("%.17g", value)));
+    TrialOutcome outcome;
+    outcome.builds = QuietTrial([this, &outcome] {
+        if (Design(false) != 0) {
+            return false;
+        }
+        if (const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock)) {
+            outcome.unbuildablePart = UnbuildablePartText(*part);
+        }
+        return true;
+    })();
+    edit->setText(typed);
+    longestTrialSeconds_ = std::max(longestTrialSeconds_, ThreadProcessorSeconds() - start);
+    return outcome;
+}
+
+bool TBandStop::BuildsWith(QLineEdit* edit, double value) { return !namingLimits_ || CalcWith(edit, value).builds; }
+
+void TBandStop::RefuseNamedImpedance(QLineEdit* edit, const QString& label, bool larger, const std::string& limit,
+                                     const std::string& otherwise)
+{
+    std::string part;
+    if (namingLimits_) {
+        part = CalcWith(edit, std::stod(limit) * (larger ? 1.0 / 1.01 : 1.01)).unbuildablePart;
+    }
+    FieldReader read;
+    read.Refuse(edit, part.empty() ? otherwise
+                                   : FormatText(UnbuildableKeptPartImpedanceMessage, label.toStdString().c_str(),
+                                                larger ? "least" : "most", limit.c_str(), larger ? "a lower" : "a higher",
+                                                part.c_str()));
 }
 
 bool TBandStop::EndsTappable()
@@ -929,9 +1100,26 @@ bool TBandStop::LineLengthTappable()
     if (!bound) {
         return true;
     }
+    QLineEdit* length = ui_->Profile->lineEdit();
+    std::string text = bound->text;
+    // A length its taps realise may still be refused for the taps of the construction
+    // itself or a part it keeps: the nearest length beyond at which the Calc keeps a
+    // notch that builds is named where there is one.
+    if (namingLimits_ && !CalcWith(length, std::stod(text)).builds) {
+        const auto builds = [this, length](double degrees) {
+            return degrees > NotchLineDegrees.low && degrees < NotchLineDegrees.high && CalcWith(length, degrees).builds;
+        };
+        const double edge = NearestPassingEdge(spec.ResonatorLengthDeg, bound->atLeast, NotchLineDegrees.high,
+                                               LengthGridHalvings, builds, WholeCalcTolerance);
+        if (std::isfinite(edge)) {
+            const std::string found = LimitText(edge, bound->atLeast ? Allowed::AtLeast : Allowed::AtMost, builds, 4);
+            if (builds(std::stod(found))) {
+                text = found;
+            }
+        }
+    }
     FieldReader read;
-    read.Refuse(ui_->Profile->lineEdit(),
-                FormatText(bound->atLeast ? LoadedLineTooShortMessage : LoadedLineTooLongMessage, bound->text.c_str()));
+    read.Refuse(length, FormatText(bound->atLeast ? LoadedLineTooShortMessage : LoadedLineTooLongMessage, text.c_str()));
     return false;
 }
 

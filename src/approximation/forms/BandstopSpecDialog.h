@@ -7,6 +7,7 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "synthesis/forms/BuildableCalc.h"
@@ -57,8 +58,9 @@ private:
     bool RatioSpacingBuilds();
     // A line notch tapped at no band, ratio or length: refused at the loaded line's
     // impedance or the external impedance, naming the nearest value at which it taps at
-    // some ratio or length; false where none does.
-    bool RefusedAtTappingImpedance();
+    // some ratio or length (and, `builds`, the Calc keeps it in parts that build); false
+    // where none does.
+    bool RefusedAtTappingImpedance(bool builds);
     // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
@@ -75,8 +77,30 @@ private:
     // band than the package allows: true after the refusal naming that band.
     bool ResonatorsBindBeforePackage();
 
+    // What the Calc keeps with `edit` at `value` (display units) and every other field as
+    // typed, run quietly as the trial of a value, the blocks put back: whether every part
+    // it keeps builds, and where a kept part does not, that part as a refusal tells it.
+    struct TrialOutcome {
+        bool builds = false;
+        std::string unbuildablePart;
+    };
+    TrialOutcome CalcWith(QLineEdit* edit, double value);
+    // Whether `edit` at `value` is one the Calc keeps and builds, where the Calc names
+    // limits (its trials name none, and judge only their own construction's rules).
+    bool BuildsWith(QLineEdit* edit, double value);
+    // Refuses the impedance `edit` at `limit` (display units, `larger`: at least), the
+    // nearest value at which the notch builds, saying why a hundredth beyond it does not:
+    // a kept part that does not build, else `otherwise` (the lines' or the taps' reason).
+    void RefuseNamedImpedance(QLineEdit* edit, const QString& label, bool larger, const std::string& limit,
+                              const std::string& otherwise);
+
     std::unique_ptr<::Ui::TBandStop> ui_;
     QButtonGroup* transfer_ = nullptr;
+    // Set while the Calc itself runs (not the trial of a value): its limit searches then
+    // judge the whole outcome of each value they name.
+    bool namingLimits_ = false;
+    // The processor time of the longest trial of a value in the Calc under way.
+    double longestTrialSeconds_ = 0.0;
 };
 
 // 0 when the ceramic specification is acceptable (or the design is not ceramic),

@@ -1,0 +1,171 @@
+// The ceramic and loaded-line notches refused at a field name a value that, typed back,
+// leads to a notch that builds: each refusal on the way names its field's limit, none
+// says "Transformation Error!" at no field, the first names one limit whatever beyond it
+// was typed, and 1 % beyond that limit is refused; where no value of the field builds,
+// none is named. Rows of designs a seeded sample of every dialog found refused with no
+// field after a named limit typed back, or refused again for a part it kept.
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing;
+
+struct ChainRow {
+    const char* name;
+    NotchTyped typed;
+    std::string field;             // where the first refusal is
+    std::vector<double> alsoTyped; // other values of that field beyond the same limit
+    // No value of that field builds the notch: the refusal names none, and none of
+    // `alsoTyped` (then values the field takes) is kept.
+    bool noneBuilds = false;
+};
+
+NotchTyped Ceramic(int n, double f0, double bw, double ripple, double cutoff, double ends, double ohms,
+                   const char* transfer, int dielectricItem, int sizeItem)
+{
+    NotchTyped c{CeramicNotch, n, f0, bw, ripple, cutoff, ends};
+    c.systemOhms = ohms;
+    c.transfer = transfer;
+    c.dielectricItem = dielectricItem;
+    c.sizeItem = sizeItem;
+    return c;
+}
+
+NotchTyped LoadedAt(int n, double f0, double bw, double ripple, double cutoff, double ohms, double zr, double deg,
+                    const char* transfer)
+{
+    NotchTyped c = Loaded(n, f0, bw, ripple, cutoff, zr, deg);
+    c.systemOhms = ohms;
+    c.transfer = transfer;
+    return c;
+}
+
+NotchTyped WithEnds(NotchTyped c, double ends)
+{
+    c.ends = ends;
+    return c;
+}
+
+std::vector<ChainRow> Rows()
+{
+    return {
+        {"a ceramic of a tabled transfer between ends of a twentieth of an ohm",
+         Ceramic(9, 3048.04195, 304.80419, 0.00722, 4.61349, 0.94325, 0.0443363931, "G_12", 2, 0), "ZE", {0.5, 3}},
+        {"a Bessel ceramic between 2000-ohm ends",
+         Ceramic(5, 1000, 300, 0.1, 3, 1, 2000, "BESS", 3, 3), "ZE", {1500, 1000}},
+        {"a Gaussian ceramic beyond its package", Ceramic(5, 1000, 400, 0.1, 3, 1, 50, "G_6", 5, 3), "BW", {500}},
+        {"a tabled ceramic at its package's band",
+         Ceramic(10, 2572.81, 836.42, 0, 0.00001, 9.32825984, 69.86614, "G_12", 2, 5), "BW", {900}},
+        {"a Bessel loaded line near twice its centre",
+         LoadedAt(10, 761.047533, 1951.540983, 0, 0.0038703906, 61.1672004, 80.32, 17, "BESS"), "BW", {}},
+        {"an even tabled ceramic between ends twenty apart",
+         Ceramic(10, 740.881828, 240.86, 0.0580645662, 14.1217777, 0.05046, 144.54241, "G_6", 3, 5), "T", {}},
+        {"a Bessel loaded line beyond twice its centre", LoadedAt(5, 1000, 2100, 0.1, 3, 50, 80.32, 60, "BESS"), "BW",
+         {3000}},
+        {"a three-pole Bessel loaded line whose ends, ratio, own impedance and length bound each other",
+         WithEnds(LoadedAt(3, 2.24644, 4.49286551, 32.9828806, 99.86001, 2000, 80.32, 60, "BESS"), 10), "ZE", {}},
+        {"a tabled loaded line at a terahertz below an ohm, whose lines build from 1 ohm",
+         WithEnds(LoadedAt(9, 1e6, 179.01, 0.70407, 2.40085, 0.30006, 80.32, 60, "G_6"), 0.02318), "ZE",
+         {1}, true},
+    };
+}
+
+bool SaysTransformationError(const NotchCalc& r)
+{
+    for (const std::string& m : r.notices) {
+        if (m.rfind("Transformation Error!", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Said(const NotchCalc& r) { return r.notices.empty() ? "kept without a word" : r.notices.front(); }
+
+class NotchLineChain : public NotchLimitRoad, public ::testing::WithParamInterface<ChainRow> {
+protected:
+    void SetUp() override
+    {
+        NotchLimitRoad::SetUp();
+        // The g-value table of the tabled transfer types, as the working folder holds it.
+        std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat",
+                                   std::filesystem::path(HomeDir) / "gval.dat");
+    }
+};
+
+TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
+{
+    const ChainRow& row = GetParam();
+    NotchTyped c = row.typed;
+    SCOPED_TRACE(Describe(c));
+    NotchCalc last = Design(c);
+    std::printf("%s: %s\n", row.name, Said(last).c_str());
+    ASSERT_FALSE(last.accepted);
+    EXPECT_EQ(last.focus, row.field) << Said(last);
+    if (row.noneBuilds) {
+        EXPECT_FALSE(LimitNamed(c, last).has_value()) << Said(last);
+        for (const double v : row.alsoTyped) {
+            const NotchCalc r = Design(WithField(c, row.field, v));
+            EXPECT_FALSE(r.accepted) << row.field << " " << v << " was kept after " << Said(last);
+        }
+        return;
+    }
+    const std::optional<NamedLimit> first = LimitNamed(c, last);
+    ASSERT_TRUE(first && first->field == row.field) << Said(last);
+    for (const double v : row.alsoTyped) {
+        const NotchTyped other = WithField(c, row.field, v);
+        const NotchCalc r = Design(other);
+        const std::optional<NamedLimit> again = LimitNamed(other, r);
+        EXPECT_TRUE(again && again->field == row.field && again->value == first->value)
+            << row.field << " " << v << ": " << Said(r) << " after " << first->value;
+    }
+    const NotchTyped beyond = WithField(c, row.field, BeyondLimit(*first, c));
+    const NotchCalc b = Design(beyond);
+    EXPECT_FALSE(b.accepted) << "1 % beyond " << first->value;
+    // Refused there, or at another field naming its own limit, or where the band's search
+    // for a held band ran out of the Calc's time.
+    EXPECT_TRUE(b.focus == row.field || BandSearchRanOut(b) || LimitNamed(beyond, b))
+        << "1 % beyond " << first->value << ": " << Said(b);
+    // Another field refuses it there only where that field truly binds first: its own
+    // limit, typed back with the value beyond, builds.
+    if (const std::optional<NamedLimit> other = LimitNamed(beyond, b);
+        other && b.focus != row.field && !BandSearchRanOut(b)) {
+        const NotchCalc o = Design(WithField(beyond, other->field, AtLimit(*other, beyond)));
+        EXPECT_TRUE(o.accepted || BandSearchRanOut(o))
+            << "1 % beyond " << first->value << ", then " << other->field << " " << other->value << ": " << Said(o);
+    }
+    std::string chain;
+    constexpr int MostSteps = 4;
+    for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+        const std::optional<NamedLimit> l = LimitNamed(c, last);
+        ASSERT_TRUE(l.has_value()) << chain << Said(last);
+        // The band field's own range promises only that the field takes the value.
+        const bool fieldRange = Said(last).find("twice the Center Frequency") != std::string::npos;
+        chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
+        c = WithField(c, l->field, AtLimit(*l, c));
+        last = Design(c);
+        std::printf("  %s%s\n", chain.c_str(), last.accepted ? "kept" : Said(last).c_str());
+        // A limit typed back and refused at its own field again was no edge.
+        EXPECT_FALSE(!fieldRange && !last.accepted && last.focus == l->field && LimitNamed(c, last))
+            << chain << Said(last);
+        EXPECT_FALSE(SaysTransformationError(last)) << chain << Said(last);
+    }
+    EXPECT_TRUE(last.accepted || BandSearchRanOut(last)) << chain << Said(last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NotchLineChain, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<ChainRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+} // namespace
+} // namespace corvane
