@@ -1032,8 +1032,10 @@ bool TBandStop::RefusedAtTappingImpedance(bool builds)
 
 TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
 {
-    // A trial is begun only where the longest so far would still end within the press.
-    if (!PressTimeLeft(longestTrialSeconds_)) {
+    // A trial is begun only where twice the longest so far would still end within the
+    // press: a trial's length varies with the value tried, and the press's own message
+    // and repaint follow the last one.
+    if (!PressTimeLeft(2.0 * longestTrialSeconds_)) {
         return {};
     }
     const double start = ThreadProcessorSeconds();
