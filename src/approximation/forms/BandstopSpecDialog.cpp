@@ -124,7 +124,7 @@ constexpr const char* UnbuildableSpacingMessage =
 // Filled with the ratio field's label, "least" or "most" and the limit.
 constexpr const char* UnbuildableEndsMessage =
     "%s must be at %s %s for this notch at this External Impedance: its spacing lines take the impedance of each end, "
-    "and a line below 1 Ohm or above 1000 Ohm cannot be made!";
+    "and a line under 1 Ohm or over 1000 Ohm cannot be made!";
 // Filled with the impedance field's label, the line impedance no line can be made
 // beyond ("under 1", "over 1000"), its unit, and why no impedance that builds is named.
 constexpr const char* UnbuildableSpacingNoLimitMessage =
