@@ -476,7 +476,8 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
 
 // The band the hybrid names: the edge of the bands its untuned networks hold, or the
 // first of a few bands inside it, as printed, where one of them holds its centre too
-// (BuildHeldUntunedNotch), which the kept notch gives way to; nothing where none does.
+// (BuildHeldUntunedNotch) in parts that build, which the kept notch gives way to;
+// nothing where none does.
 std::optional<std::string> HeldBandAtOrInside(const KeptBlocks& kept, const FoundLimit& edge)
 {
     const double factor = FrequencyFactor();
@@ -484,7 +485,8 @@ std::optional<std::string> HeldBandAtOrInside(const KeptBlocks& kept, const Foun
         // Four digits, rounded down, in every unit: a band typed as the user reads it.
         const std::string text = LimitText(share * edge.value, Allowed::AtMost, 4);
         const bool held = PressTimeLeft() && AtBand(kept, TypedValue(text, factor), [] {
-            return Tapped() && BuildHeldUntunedNotch(GeometricCentre(*SpecBlock));
+            return Tapped() && BuildHeldUntunedNotch(GeometricCentre(*SpecBlock)) &&
+                   !FirstUnbuildableKept(*SpecBlock, false);
         });
         if (held) {
             return text;

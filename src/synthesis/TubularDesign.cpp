@@ -545,23 +545,6 @@ double SmallestCapacitor(const CIRCUIT& c, int* which = nullptr)
     return least;
 }
 
-// Whether the couplings in CircuitBlock, end-matched and rearranged into pis as an unforced
-// first pass makes them, leave every capacitor positive; every block put back.
-bool PisPositive()
-{
-    const BlockSnapshot before;
-    bool positive = false;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        EndMatchCapacitive(CircuitBlock, SpecBlock, 1.0);
-        RearrangeIntoPis(CircuitBlock);
-        const double least = SmallestCapacitor(*CircuitBlock);
-        positive = least > 0.0 && std::isfinite(least);
-    }
-    before.Restore();
-    return positive;
-}
-
 // Halvings below the system impedance the search for the largest internal impedance tries.
 constexpr int ImpedanceGridHalvings = 60;
 
@@ -710,9 +693,7 @@ int BuildTubularElements(int couplingType, Target& target, bool askForced)
         return 1;
     }
     spec->FirstElement = 'T';
-    // A band named for the LC tubular is one its pis build of positive capacitors too.
-    const auto pisPositive = spec->DesignType == LcTubular ? std::function<bool()>(PisPositive) : nullptr;
-    if (const int coupled = NarrowbandCouplingTransform(couplingType, pisPositive); coupled != 0) {
+    if (const int coupled = NarrowbandCouplingTransform(couplingType); coupled != 0) {
         return coupled; // a band its couplings cannot build names the bandwidth
     }
     if (spec->DesignType == LcTubular) {

@@ -372,11 +372,6 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
          {{"N", "2"}, {"FO", "1384.25423"}, {"BW", "2768.5057"}, {"BWC", "145.850571"}, {"RP", "0.14"}, {"DEG", "45"},
           {"ZE", "0.551593143"}, {"ZI", "1643.7857"}, {"T", "1.2"}},
          "CHEBBUT"},
-        // The LC tubular's widest band is one its pis build of positive capacitors too.
-        {"LC tubular, Gaussian 12 dB, a band at twice the centre", 17,
-         with(band, {{"N", "8"}, {"BW", "1999.998"}, {"BWC", "0.426304086"}, {"ZI", "6.44187472"}}), "G_12"},
-        {"LC tubular, Bessel, an even order between ends the table holds, a band at twice the centre", 17,
-         with(band, {{"N", "10"}, {"BW", "1999.998"}, {"ZI", "0.334300543"}, {"T", "0.807847"}}), "BESS"},
         // An even order's ratio beyond the table's, where the lines take fewer ends still.
         {"edge-coupled lines, Bessel, an even order's ends beyond the table's and the lines'", 9,
          {{"N", "4"}, {"FO", "3.38251867"}, {"BW", "6.765"}, {"BWC", "300"}, {"RP", "0.1"}, {"ZE", "115.304711"},
