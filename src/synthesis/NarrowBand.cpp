@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -449,8 +448,7 @@ bool ElementValuesRealisable(const CIRCUIT& c) { return CircuitAboveFloor(c, Spe
 
 // Whether the same couplings and zeros build a network of realisable values at `bandwidth`
 // (Hz); the design's asked band is kept and the circuit left as the trial built it.
-bool RealisableAt(double bandwidth, const CouplingList& list, int m, const ZeroList& zeros, char letter,
-                  const std::function<bool()>& further)
+bool RealisableAt(double bandwidth, const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     SPECDAT& spec = *SpecBlock;
     const double asked = spec.Bandwidth;
@@ -458,8 +456,7 @@ bool RealisableAt(double bandwidth, const CouplingList& list, int m, const ZeroL
     bool realisable = false;
     {
         const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        realisable = BuildCoupled(list, m, zeros, letter) && ElementValuesRealisable(*CircuitBlock) &&
-                     (!further || further());
+        realisable = BuildCoupled(list, m, zeros, letter) && ElementValuesRealisable(*CircuitBlock);
     }
     spec.Bandwidth = asked;
     return realisable;
@@ -471,34 +468,28 @@ constexpr int BandGridHalvings = 40;
 // The limit of the realisable bands nearest the asked one, on the side of `wider`, from
 // the fixed grid below twice the centre: the same for every asked band beyond it. NaN
 // when no band on that side builds.
-double NearestRealisableBand(bool wider, const CouplingList& list, int m, const ZeroList& zeros, char letter,
-                             const std::function<bool()>& further)
+double NearestRealisableBand(bool wider, const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
-    const auto realisable = [&](double bandwidth) { return RealisableAt(bandwidth, list, m, zeros, letter, further); };
+    const auto realisable = [&](double bandwidth) { return RealisableAt(bandwidth, list, m, zeros, letter); };
     return NearestPassingEdge(SpecBlock->Bandwidth, wider, widest, BandGridHalvings, realisable, 1e-7);
 }
 
 // The message for an asked band that cannot be built of realisable values: the widest
 // band that can, else the narrowest, printed so that the band named builds, else that
 // none can. The circuit is left as the last trial built it.
-std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroList& zeros, char letter,
-                                    const std::function<bool()>& further)
+std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     const std::string unit = FieldText(DimBlock->FrequencyUnit);
     const double factor = DimBlock->FrequencyFactor;
     // The band as typed in the dialog's unit.
-    const auto realisableShown = [&](double shown) {
-        return RealisableAt(shown * factor, list, m, zeros, letter, further);
-    };
+    const auto realisableShown = [&](double shown) { return RealisableAt(shown * factor, list, m, zeros, letter); };
     constexpr int Figures = 3;
-    if (const double widest = NearestRealisableBand(false, list, m, zeros, letter, further);
-        std::isfinite(widest)) {
+    if (const double widest = NearestRealisableBand(false, list, m, zeros, letter); std::isfinite(widest)) {
         const std::string named = LimitText(widest / factor, Allowed::AtMost, realisableShown, Figures);
         return FormatText(BandwidthTooWideMessage, named.c_str(), unit.c_str());
     }
-    if (const double narrowest = NearestRealisableBand(true, list, m, zeros, letter, further);
-        std::isfinite(narrowest)) {
+    if (const double narrowest = NearestRealisableBand(true, list, m, zeros, letter); std::isfinite(narrowest)) {
         const std::string named = LimitText(narrowest / factor, Allowed::AtLeast, realisableShown, Figures);
         return FormatText(BandwidthTooNarrowMessage, named.c_str(), unit.c_str());
     }
@@ -507,12 +498,11 @@ std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroL
 
 // Whether a band of the grid below twice the centre builds the couplings and zeros of
 // realisable values.
-bool SomeBandRealisable(const CouplingList& list, int m, const ZeroList& zeros, char letter,
-                        const std::function<bool()>& further)
+bool SomeBandRealisable(const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
     for (int k = 0; k <= BandGridHalvings; ++k) {
-        if (RealisableAt(std::ldexp(widest, -k), list, m, zeros, letter, further)) {
+        if (RealisableAt(std::ldexp(widest, -k), list, m, zeros, letter)) {
             return true;
         }
     }
@@ -546,7 +536,7 @@ int DefineCouplings(CouplingList& list, int choice)
     return m;
 }
 
-int NarrowbandCouplingTransform(int choice, const std::function<bool()>& further)
+int NarrowbandCouplingTransform(int choice)
 {
     SPECDAT* spec = SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -572,14 +562,12 @@ int NarrowbandCouplingTransform(int choice, const std::function<bool()>& further
     // way; only the one naming the bandwidth is then shown.
     std::string held;
     bool built = false;
-    bool realisable = false;
     {
         const HeldMessages quiet;
         built = BuildCoupled(list, m, zeros, letter);
         held = quiet.First();
-        realisable = built && ElementValuesRealisable(*c) && (!further || further());
     }
-    if (!built || realisable) {
+    if (!built || ElementValuesRealisable(*c)) {
         if (!held.empty()) {
             ShowSystemMessage(held);
         }
@@ -594,12 +582,12 @@ int NarrowbandCouplingTransform(int choice, const std::function<bool()>& further
         }
         return 0;
     }
-    const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter, further);
+    const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter);
     if (refusal == NoRealisableBandwidthMessage) {
         // Ends far apart can leave no band at all: the ratio is the cause where nearer
         // ends build one.
         const std::optional<std::string> ratio =
-            EndsRatioRefusal(EndsTooFarApartMessage, [&] { return SomeBandRealisable(list, m, zeros, letter, further); });
+            EndsRatioRefusal(EndsTooFarApartMessage, [&] { return SomeBandRealisable(list, m, zeros, letter); });
         *c = *before;
         ShowSystemMessage(ratio.value_or(refusal));
         return ratio ? RefusedAtRatio : 1;

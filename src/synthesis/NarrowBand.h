@@ -4,7 +4,6 @@
 // inductive, dual, or a coupling that carries a transmission zero), the resonators
 // retuned for the frequency slope of the mixture of couplings.
 
-#include <functional>
 #include <array>
 
 #include "design/RefusalField.h"
@@ -70,10 +69,7 @@ int DefineCouplings(CouplingList& list, int choice);
 // measured). Zero couplings are exact
 // only at the resonator frequency; the network is then tuned towards the asked
 // response and the nearer of it and the formulas' kept, with ZeroCouplingsMissMessage
-// when that still misses. Where `further` is given (a construction that goes on from
-// the couplings), a band counts as built only where it also holds on the circuit the
-// couplings leave (it puts back whatever it changes), so that a band the refusal names
-// is one the whole construction builds.
-int NarrowbandCouplingTransform(int choice, const std::function<bool()>& further = {});
+// when that still misses.
+int NarrowbandCouplingTransform(int choice);
 
 } // namespace corvane

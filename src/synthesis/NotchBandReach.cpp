@@ -515,6 +515,19 @@ bool HoldsAskedStopBand(const AskedResponse& asked)
     return LeastLossBetweenDb(asked.lowerEdge + inset, asked.upperEdge - inset, Points) >= asked.CutoffLevelDb();
 }
 
+// The widest band up to `allowedHz` at which the notch taps as typed; where none does, at
+// its own length between equal ends; then at some length.
+std::optional<std::string> WidestTappingBand(const KeptBlocks& kept, double typed, double allowedHz)
+{
+    for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
+        const auto within = [&](const KeptBlocks& blocks, double hz) { return hz <= allowedHz && taps(blocks, hz); };
+        if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
+            return found->text;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
 {
     if (outOfBudget != nullptr) {
@@ -557,12 +570,7 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
         // band named is the widest where it taps as typed; where none does, where it taps
         // at its own length between equal ends, then at some length: the ratio's or the
         // length's check names its own limit there in turn.
-        for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
-            if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, taps, 0)) {
-                widest = found->text;
-                break;
-            }
-        }
+        widest = WidestTappingBand(kept, typed, HUGE_VAL);
     }
     if (!PressTimeLeft()) {
         return RanOut(kept, outOfBudget);
@@ -607,13 +615,7 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
     } else if (!TapsAtSomeRatioOrLength(kept, typed)) {
         // As for the bands a kept notch holds: where it taps as typed, else at its own
         // length between equal ends, else at some length; never beyond the package.
-        for (const auto taps : {TapsAsTyped, TapsAtItsLength, TapsAtSomeRatioOrLength}) {
-            const auto within = [&](const KeptBlocks& blocks, double hz) { return hz <= allowedHz && taps(blocks, hz); };
-            if (const std::optional<FoundLimit> found = WidestWhere(kept, typed, within, 0)) {
-                widest = found->text;
-                break;
-            }
-        }
+        widest = WidestTappingBand(kept, typed, allowedHz);
     }
     if (!PressTimeLeft()) {
         return RanOut(kept, outOfBudget);
