@@ -236,14 +236,19 @@ private:
 // are quarter waves only at fg: across a stop band of a few per cent the edges move by
 // up to a fifth of its width. One common move of every resonator's resonance and slope
 // puts the edges back on the asked ones, or `inset` (of the width) inside them.
-LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim, double inset = 0.0)
+// Within the tuning it stops with the press; the untuned networks a band is judged by
+// and given way to are tuned to the tuner's own end (a few dozen sweeps), so that they
+// are the same network whatever is left of the press.
+enum class EdgeClock { Press, OwnEnd };
+LcMove TuneStopBandEdges(const CIRCUIT& spaced, const ResonatorPlan& plan, const NotchAim& aim, double inset = 0.0,
+                         EdgeClock clock = EdgeClock::Press)
 {
     constexpr double EdgeTolerance = 0.02; // of the width; the tuner aims at a tenth of it
     const double width = aim.asked.Width();
     std::vector<double> x{0.0, 0.0};
     const Residuals edges = [&](std::span<const double> v, std::span<double> r) {
         const LcMove common{v[0], v[1]};
-        if (!TimeToTune() || !RebuildResonators(spaced, plan, std::span(&common, 1))) {
+        if ((clock == EdgeClock::Press && !TimeToTune()) || !RebuildResonators(spaced, plan, std::span(&common, 1))) {
             return false;
         }
         const double lower = StopBandEdge(aim.Fg(), -1.0, 3.0 * width, aim.edgeLevelDb);
@@ -1010,7 +1015,7 @@ bool BuildUntunedNotch(SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& p
         return false;
     }
     if (which == UntunedNotch::OnAskedEdges && std::isfinite(aim.edgeLevelDb)) {
-        move = TuneStopBandEdges(*spaced, plan, aim);
+        move = TuneStopBandEdges(*spaced, plan, aim, 0.0, EdgeClock::OwnEnd);
     }
     return RebuildResonators(*spaced, plan, std::span(&move, 1));
 }

@@ -229,6 +229,24 @@ TEST_F(NotchBandReachTest, NoBandRefusedWouldHaveBeenDesignedWithin)
 // and the band named is the widest at which the kept notch taps and holds its stop band,
 // whatever band was typed beyond it: a search that started from where its own trials
 // left the band named a thousandth of whatever was typed.
+// The untuned network a hybrid gives way to, and that its band search judges, is the same
+// whatever is left of the press: the first Calc names a band by it, and the Calc of that
+// band typed back, its tuning having spent most of the press, must build it again.
+TEST_F(NotchBandReachTest, TheHeldUntunedHybridIsTheSameWhateverIsLeftOfThePress)
+{
+    ASSERT_TRUE(Ask(29, 5, 1880, 2206, 0.01, 3, 1));
+    SpecBlock->InternalImpedance = 42.3284e-9;
+    const double fg = std::sqrt(SpecBlock->CenterFrequency * SpecBlock->CenterFrequency -
+                                SpecBlock->Bandwidth * SpecBlock->Bandwidth / 4.0);
+    ASSERT_TRUE(BuildHeldUntunedNotch(fg));
+    const auto untimed = Bytes(*CircuitBlock);
+    constexpr double NoTimeLeft = 0.0;
+    const PressClock spent(NoTimeLeft);
+    ASSERT_FALSE(PressTimeLeft());
+    EXPECT_TRUE(BuildHeldUntunedNotch(fg));
+    EXPECT_TRUE(Bytes(*CircuitBlock) == untimed) << "another network built with no time left";
+}
+
 TEST_F(NotchBandReachTest, ABandTappedAtNoRatioNamesTheSameWidestBandWhateverWasTyped)
 {
     struct Row {
