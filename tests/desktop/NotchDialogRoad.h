@@ -30,6 +30,7 @@
 #include "design/TemBlock.h"
 #include "prototype/ProtoChoice.h"
 #include "support/AskedFilter.h"
+#include "support/PressTime.h"
 #include "support/PrototypeSlopes.h"
 #include "support/SweptBand.h"
 #include "synthesis/BandstopLC.h"
@@ -330,6 +331,7 @@ struct NotchCalc {
     bool accepted = false;
     std::string focus; // the field holding the focus after a refusal
     std::vector<std::string> notices; // every box shown
+    double seconds = 0.0; // processor time the Calc took
     bool Told() const
     {
         return std::any_of(notices.begin(), notices.end(),
@@ -431,7 +433,8 @@ protected:
         const auto accepted = std::make_shared<bool>(false);
         const auto focus = std::make_shared<std::string>();
         const auto held = std::make_shared<NotchTyped>(c);
-        ui.OnDialog("BandStop", [c, carried, accepted, focus, held](QDialog& d) {
+        const auto seconds = std::make_shared<double>(0.0);
+        ui.OnDialog("BandStop", [c, carried, accepted, focus, held, seconds](QDialog& d) {
             const auto typed = [carried](unsigned field) { return (carried & field) == 0; };
             Click(d, c.transfer);
             if (typed(CarryOrder)) {
@@ -468,7 +471,7 @@ protected:
                 }
             }
             ReadBack(d, *held);
-            Click(d, "Calc");
+            *seconds = PressProcessorSeconds([&d] { Click(d, "Calc"); });
             *accepted = d.result() == QDialog::Accepted;
             if (QWidget* field = d.focusWidget()) {
                 // A combo box's edit is the box's own.
@@ -484,6 +487,7 @@ protected:
         NotchCalc r;
         r.accepted = *accepted;
         r.focus = *focus;
+        r.seconds = *seconds;
         if (shown != nullptr) {
             *shown = *held;
         }

@@ -12,6 +12,7 @@
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "design/PressClock.h"
 
 namespace corvane {
 namespace {
@@ -68,7 +69,10 @@ protected:
         }
         bool named = false;
         const std::string fails = TypeBackWhichWay(c, r, &named);
-        return named ? fails : "told without which way would meet: " + r.notices.front();
+        // The which-way search runs on what is left of the press: an instrumented build
+        // (and a loaded machine's shared caches) can spend it all on the design itself.
+        const bool ranOut = !OptimisedBuild && r.seconds >= PressSeconds;
+        return named || ranOut ? fails : "told without which way would meet: " + r.notices.front();
     }
 };
 
