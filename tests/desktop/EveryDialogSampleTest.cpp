@@ -164,8 +164,8 @@ struct PromisedResponse {
 // The notch SpecBlock asks for, as the notch road types it (MHz).
 testing::NotchTyped AskedNotchOf(const SPECDAT& s)
 {
-    testing::NotchTyped c{s.DesignType,        s.Order,    s.CenterFrequency / 1e6, s.Bandwidth / 1e6,
-                          s.RippleDb,          s.BandwidthLevelDb, s.TerminationRatio};
+    testing::NotchTyped c{s.DesignType, s.Order, s.CenterFrequency / 1e6, s.Bandwidth / 1e6,
+                          s.RippleDb, s.BandwidthLevelDb, s.TerminationRatio};
     c.systemOhms = s.SystemImpedance;
     return c;
 }
