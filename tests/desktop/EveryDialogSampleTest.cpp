@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "NotchDialogRoad.h"
+#include "NotchNamedLimit.h"
 #include "PromisedLimit.h"
 #include "approximation/forms/AllpassChoiceDialog.h"
 #include "approximation/forms/BandpassChoiceDialog.h"
@@ -149,6 +151,58 @@ struct Finding {
     std::string where;
     std::string what;
 };
+
+// A limit typed back after a refusal that promised a response, kept: in which dialog,
+// what was typed, the refusal, and the first message of the press that kept it.
+struct PromisedResponse {
+    std::string dialog;
+    std::string trial;
+    std::string refusal;
+    std::size_t firstMessage = 0;
+};
+
+// The notch SpecBlock asks for, as the notch road types it (MHz).
+testing::NotchTyped AskedNotchOf(const SPECDAT& s)
+{
+    testing::NotchTyped c{s.DesignType, s.Order, s.CenterFrequency / 1e6, s.Bandwidth / 1e6,
+                          s.RippleDb, s.BandwidthLevelDb, s.TerminationRatio};
+    c.systemOhms = s.SystemImpedance;
+    return c;
+}
+
+// A notch's "a wider stop band is not held by its resonators" promises, at the band it
+// names, the stop band and no more: CircuitBlock's loss at least the cut-off level over
+// the flat loss of the ends between the asked edges less 2 % of the width at each (the
+// edge allowance of the tests' measure), by the tests' own dense lossless sweep
+// (StopBandMarginDb), to 0.1 dB, the resolution the tests' measure reads every asked
+// level to. The rest of the response may be missed where a message of the kept design
+// tells the miss in numbers the same sweep confirms (UnconfirmedClaims: each claim
+// within its sampling, every miss at twice its limit named), a centre short of its floor
+// included. Empty when the promise is kept, else what is not.
+std::string HeldStopBandMisses(const testing::NotchTyped& asked, const std::vector<std::string>& messages)
+{
+    const testing::ReachLimits limits;
+    std::string misses;
+    if (const double margin = testing::StopBandMarginDb(asked); !(margin >= -limits.rippleDb)) {
+        misses += "the stop band not held, " + SignificantText(-margin, 6) + " dB under the cut-off level; ";
+    }
+    const testing::AskedFilter a = testing::AskedOf(asked);
+    const testing::Reached reached = testing::MeasureReached(a);
+    const std::string outside = testing::OutsideLimits(a, reached, limits);
+    const auto told = std::find_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("misses the asked response: ") != std::string::npos;
+    });
+    if (told == messages.end()) {
+        return misses + (outside.empty() ? "" : "missed, not told: " + outside);
+    }
+    if (const std::string claims = testing::UnconfirmedClaims(asked, *told); !claims.empty()) {
+        misses += "told what the sweep does not confirm: " + claims;
+    }
+    if (reached.centreShortDb > 0.0 && told->find("the centre ") == std::string::npos) {
+        misses += "centre " + SignificantText(reached.centreShortDb, 6) + " dB short, not told; ";
+    }
+    return misses;
+}
 
 class EveryDialogSample : public DesignStateTest {
 protected:
@@ -470,6 +524,7 @@ protected:
         }
         // The limit itself (just inside a bound the limit is not part of).
         const double at = promise->strict ? limit - side * std::max(std::abs(limit), 1e-9) * 1e-6 : limit;
+        const std::size_t messagesAtLimit = ui.Messages().size();
         const Trial t = TryValue(d, act, *field, at);
         if (!t.alone && !t.accepted) {
             ++counts.otherWindow;
@@ -478,7 +533,8 @@ protected:
         if (t.accepted || !t.refused) {
             ++counts.typedBackKept;
             if (t.accepted && PromisesResponse(refusal)) {
-                promisedResponse_ = {name.toStdString(), says("at its named limit", at, t)};
+                promisedResponse_ =
+                    PromisedResponse{name.toStdString(), says("at its named limit", at, t), refusal, messagesAtLimit};
             }
             return t.accepted;
         }
@@ -510,39 +566,54 @@ protected:
     }
 
     // The kept design, built at a limit that promised the asked response, swept by the
-    // tests' own measure (loss-free) against an equal-ripple band-pass or band-stop.
+    // tests' own measure (loss-free) against an equal-ripple band-pass or band-stop; a
+    // notch's held stop band by HeldStopBandMisses.
     void CheckPromisedResponse()
     {
         if (!promisedResponse_) {
             return;
         }
-        const auto [dialog, trial] = *promisedResponse_;
+        const PromisedResponse p = *promisedResponse_;
         promisedResponse_.reset();
         const SPECDAT& s = *SpecBlock;
         if ((s.FilterClass != 'B' && s.FilterClass != 'N') || s.TransferType != TransferChebyshev) {
             return;
         }
-        testing::AskedFilter a;
-        a.bandStop = s.FilterClass == 'N';
-        a.f0 = s.CenterFrequency;
-        a.width = s.Bandwidth;
-        a.order = s.Order;
-        a.rippleDb = s.RippleDb;
-        a.cutoffDb = s.BandwidthLevelDb;
-        a.ratio = s.TerminationRatio;
         ANAPARAM& ana = *AnaBlock;
         const double q[] = {ana.CapQ, ana.IndQ, ana.TLineQ};
         ana.CapQ = ana.IndQ = ana.TLineQ = 1e15;
-        const std::string missed = testing::OutsideLimits(a, testing::MeasureReached(a));
+        std::string missed;
+        if (s.FilterClass == 'N' && testing::PromisesAHeldStopBand(p.refusal)) {
+            std::vector<std::string> told;
+            for (std::size_t k = p.firstMessage; k < ui.Messages().size(); ++k) {
+                told.push_back(ui.Messages()[k].text);
+            }
+            missed = HeldStopBandMisses(AskedNotchOf(s), told);
+            if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr) {
+                std::printf("%s: held stop band promised: margin %s dB, %s\n", where_.c_str(),
+                            SignificantText(testing::StopBandMarginDb(AskedNotchOf(s)), 6).c_str(),
+                            missed.empty() ? "kept" : missed.c_str());
+            }
+        } else {
+            testing::AskedFilter a;
+            a.bandStop = s.FilterClass == 'N';
+            a.f0 = s.CenterFrequency;
+            a.width = s.Bandwidth;
+            a.order = s.Order;
+            a.rippleDb = s.RippleDb;
+            a.cutoffDb = s.BandwidthLevelDb;
+            a.ratio = s.TerminationRatio;
+            missed = testing::OutsideLimits(a, testing::MeasureReached(a));
+        }
         ana.CapQ = q[0];
         ana.IndQ = q[1];
         ana.TLineQ = q[2];
-        PromiseCounts& counts = promises_[dialog];
+        PromiseCounts& counts = promises_[p.dialog];
         if (missed.empty()) {
             ++counts.responseMet;
         } else {
             ++counts.responseMissed;
-            Note(trial + ", kept: " + missed);
+            Note(p.trial + ", kept: " + missed);
         }
     }
 
@@ -976,13 +1047,73 @@ protected:
     int reopened_ = 0;
     bool lastPressAlone_ = true;
     std::string construction_;
-    std::optional<std::pair<std::string, std::string>> promisedResponse_; // dialog, what was typed back
+    std::optional<PromisedResponse> promisedResponse_;
     std::map<std::string, PressCounts> presses_;
     std::map<std::string, KeptCounts> keptBy_;
     int buildableFindings_ = 0;
 };
 
 TEST_F(EveryDialogSample, NoNonNumberNoNegativePartNoEndlessCalc) { Run(6701, 120); }
+
+// A miss told as a kept notch tells it, in the numbers the tests' own sweep reads of
+// CircuitBlock: every part of the response beyond the measure's limits.
+std::string ToldInSweptNumbers(const testing::NotchTyped& c)
+{
+    const testing::AskedFilter a = testing::AskedOf(c);
+    const double centre = testing::CentreLossDb(c);
+    const testing::Reached r = testing::MeasureReached(a);
+    const testing::ReachLimits l;
+    std::string parts;
+    const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (const double edge = std::max(std::fabs(r.lowerEdge), std::fabs(r.upperEdge)); edge > l.edge) {
+        add(FormatText("an edge %.1f %% of the width off", 100 * edge));
+    }
+    if (r.rippleDb - a.rippleDb > l.rippleDb) {
+        add(FormatText("the pass band %.2f dB over the ripple", r.rippleDb - a.rippleDb));
+    }
+    if (std::fabs(r.flatOffDb) > l.rippleDb) {
+        add(FormatText("the flat loss %.2f dB off", std::fabs(r.flatOffDb)));
+    }
+    if (r.skirtShortDb > l.skirtDb) {
+        add(FormatText("the stop band %.1f dB short half-way in", r.skirtShortDb));
+    }
+    if (r.centreShortDb > 0.0) {
+        add(FormatText("the centre %.1f dB short of %.1f dB", r.centreFloorDb - centre, r.centreFloorDb));
+    }
+    return "The tuned notch misses the asked response: " + parts +
+           "! The design is kept as the nearest this construction comes.";
+}
+
+// "a wider stop band is not held by its resonators" read on a kept notch of the tests'
+// own (the construction's formulas, BuildPartNotch): N 3 at 1000/50 MHz holds its stop
+// band and misses its edges and ripple. Told in numbers the sweep confirms it keeps the
+// promise; untold, or told numbers the sweep does not read, it does not; asked a band
+// 30 % wider, which it does not hold, it does not, however truly its miss is told.
+TEST_F(EveryDialogSample, HeldStopBandPromiseIsTheStopBandWithItsMissTold)
+{
+    const testing::NotchTyped held = testing::Hybrid(3, 1000, 50, 0.1, 3, 20);
+    ASSERT_TRUE(testing::BuildPartNotch(held));
+    ASSERT_GE(testing::StopBandMarginDb(held), 0.0);
+    const testing::AskedFilter asked = testing::AskedOf(held);
+    const std::string whole = testing::OutsideLimits(asked, testing::MeasureReached(asked));
+    ASSERT_NE(whole, "") << "the pass band is missed";
+    const std::string told = ToldInSweptNumbers(held);
+    EXPECT_EQ(HeldStopBandMisses(held, {told}), "") << told;
+    EXPECT_NE(HeldStopBandMisses(held, {}).find("missed, not told"), std::string::npos);
+    const std::string otherNumbers = "The tuned notch misses the asked response: an edge 4.3 % of the width off, the "
+                                     "pass band 3.00 dB over the ripple! The design is kept as the nearest this "
+                                     "construction comes.";
+    EXPECT_NE(HeldStopBandMisses(held, {otherNumbers}).find("does not confirm"), std::string::npos);
+
+    testing::NotchTyped wider = held;
+    wider.width = 65;
+    ASSERT_LT(testing::StopBandMarginDb(wider), -0.1);
+    const std::string toldWider = ToldInSweptNumbers(wider);
+    ASSERT_EQ(testing::UnconfirmedClaims(wider, toldWider), "") << toldWider;
+    const std::string notHeld = HeldStopBandMisses(wider, {toldWider});
+    EXPECT_EQ(notHeld.rfind("the stop band not held, ", 0), 0u) << notHeld;
+    EXPECT_EQ(notHeld.find("told"), std::string::npos) << notHeld;
+}
 
 // The long run (tools/every-dialog-sample): 3000 draws, or as the environment says.
 unsigned EnvNumber(const char* name, unsigned fallback)
