@@ -249,16 +249,20 @@ public:
         const CIRCUIT& c = *CircuitBlock;
         for (const Measured& m : measured_) {
             if (SameResponse(m.asked, asked) && SameNetwork(*m.network, c)) {
+                // What it cost stays what a measure may cost in this design: the networks
+                // measured next are new ones.
+                slowestMeasure = std::max(slowestMeasure, m.seconds);
                 return m.miss;
             }
         }
         const double start = ThreadProcessorSeconds();
         const ResponseMiss miss = MeasureResponseMiss(asked);
-        slowestMeasure = std::max(slowestMeasure, ThreadProcessorSeconds() - start);
+        const double seconds = ThreadProcessorSeconds() - start;
+        slowestMeasure = std::max(slowestMeasure, seconds);
         if (measured_.size() == MostKept) {
             measured_.erase(measured_.begin());
         }
-        measured_.push_back({std::make_unique<CIRCUIT>(c), asked, miss});
+        measured_.push_back({std::make_unique<CIRCUIT>(c), asked, miss, seconds});
         return miss;
     }
 
@@ -267,6 +271,7 @@ private:
         std::unique_ptr<CIRCUIT> network;
         AskedResponse asked;
         ResponseMiss miss;
+        double seconds = 0.0; // processor time of its measure
     };
     // The starts, the tuned notches and the untuned networks of a Calc and of the last
     // bands its search tried.
