@@ -127,7 +127,13 @@ TEST_F(NotchBandReach, AStopBandDownToDirectCurrentEndsWithinAPressesTime)
     // Typed at the band's top: on main 10.5 s of processor time in a release build (the
     // tuning, then whole designs of the band search begun as the press's time ran out).
     NotchTyped top = Hybrid(8, 81.4138041, 162.827598, 0.512804523, 35.0731804, 7.2127451);
-    std::vector<NotchTyped> cases{c, top};
+    // At 330 Hz, its spacing lines of an external impedance no line is made to, each
+    // measure of a network most of a second: on main 11 to 13 s in a release build, the
+    // band search spent most of the press and the kept notch's measures, and those of
+    // the networks it may give way to, ran past it.
+    NotchTyped lines = Hybrid(10, 0.000330001, 0.00066, 0.367220282, 1.19992947, 12399446.3);
+    lines.systemOhms = 2979.34;
+    std::vector<NotchTyped> cases{c, top, lines};
     if (LongNotchLimitsAsked()) {
         cases.push_back(Hybrid(5, 30.2671698, 60.5343395, 0.01, 3, 50));
         cases.push_back(Hybrid(5, 1880, 3759, 0.01, 3, 20));

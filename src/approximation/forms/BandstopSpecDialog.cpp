@@ -371,8 +371,15 @@ int RealiseDesign(int type)
 // within it. True when refused (at the bandwidth where there is one).
 bool HybridBandRefused(QLineEdit* bandwidth)
 {
+    // The tuned design after the search measures a few networks, each up to a second
+    // where the stop band reaches down to direct current: the search leaves them that.
+    constexpr double DesignAfterSearchSeconds = 4.0;
     bool outOfBudget = false;
-    const std::optional<std::string> widest = BandBeyondWidestKept(false, &outOfBudget);
+    std::optional<std::string> widest;
+    {
+        const PressClock search(PressSeconds - DesignAfterSearchSeconds);
+        widest = BandBeyondWidestKept(false, &outOfBudget);
+    }
     if (!widest && !outOfBudget) {
         return false;
     }
