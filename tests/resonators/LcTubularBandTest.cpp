@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -134,10 +135,14 @@ protected:
                 d.findChild<QPushButton*>("Cancel")->click();
             return Outcome(d);
         });
+        const std::clock_t began = std::clock();
         press.kept = RunNBBSpec(nullptr) == IdOk;
+        slowestSeconds_ = std::max(slowestSeconds_, double(std::clock() - began) / CLOCKS_PER_SEC);
         press.said = ui.LastMessage();
         return press;
     }
+
+    double slowestSeconds_ = 0.0; // of processor time, the slowest press
 };
 
 // What the kept circuit misses of the asked band: every capacitor one that can be made,
@@ -405,9 +410,10 @@ TEST_F(LcTubularBandSample, DISABLED_Large)
                                     draws != nullptr ? std::atoi(draws) : 200, 1e-4,
                                     std::getenv("CORVANE_LCT_LOG") != nullptr);
     std::printf("named %d: typed back built %d (offer kept or nothing forced: built %d, refused %d), refused again "
-                "for a negative capacitor %d, otherwise %d; the bands named in turn end in one that builds %d\n",
+                "for a negative capacitor %d, otherwise %d; the bands named in turn end in one that builds %d; "
+                "slowest press %.2f s\n",
                 counts.named, counts.built, counts.offerBuilt, counts.offerRefused, counts.refusedNegative,
-                counts.refusedOther, counts.chainBuilt);
+                counts.refusedOther, counts.chainBuilt, slowestSeconds_);
 }
 
 } // namespace
