@@ -465,33 +465,28 @@ bool RealisableAt(double bandwidth, const CouplingList& list, int m, const ZeroL
 // Halvings of the widest band the dialog takes that the searches for a band's limits try.
 constexpr int BandGridHalvings = 40;
 
-// The limit of the realisable bands nearest the asked one, on the side of `wider`, from
-// the fixed grid below twice the centre: the same for every asked band beyond it. NaN
-// when no band on that side builds.
-double NearestRealisableBand(bool wider, const CouplingList& list, int m, const ZeroList& zeros, char letter)
-{
-    const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
-    const auto realisable = [&](double bandwidth) { return RealisableAt(bandwidth, list, m, zeros, letter); };
-    return NearestPassingEdge(SpecBlock->Bandwidth, wider, widest, BandGridHalvings, realisable, 1e-7);
-}
+// The widest band the searches start from: just below twice the centre.
+double WidestSearchedBand() { return 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6); }
 
 // The message for an asked band that cannot be built of realisable values: the widest
 // band that can, else the narrowest, printed so that the band named builds, else that
-// none can. The circuit is left as the last trial built it.
-std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroList& zeros, char letter)
+// none can. With `construction`, a band builds where the construction that goes on from
+// the couplings builds too, where some band does. The circuit is left as the last trial
+// built it.
+std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroList& zeros, char letter,
+                                    const std::function<bool(double)>& construction)
 {
     const std::string unit = FieldText(DimBlock->FrequencyUnit);
-    const double factor = DimBlock->FrequencyFactor;
-    // The band as typed in the dialog's unit.
-    const auto realisableShown = [&](double shown) { return RealisableAt(shown * factor, list, m, zeros, letter); };
-    constexpr int Figures = 3;
-    if (const double widest = NearestRealisableBand(false, list, m, zeros, letter); std::isfinite(widest)) {
-        const std::string named = LimitText(widest / factor, Allowed::AtMost, realisableShown, Figures);
-        return FormatText(BandwidthTooWideMessage, named.c_str(), unit.c_str());
-    }
-    if (const double narrowest = NearestRealisableBand(true, list, m, zeros, letter); std::isfinite(narrowest)) {
-        const std::string named = LimitText(narrowest / factor, Allowed::AtLeast, realisableShown, Figures);
-        return FormatText(BandwidthTooNarrowMessage, named.c_str(), unit.c_str());
+    const auto couplings = [&](double bandwidth) { return RealisableAt(bandwidth, list, m, zeros, letter); };
+    const auto whole = [&](double bandwidth) { return couplings(bandwidth) && construction(bandwidth); };
+    for (const bool withConstruction : {true, false}) {
+        if (withConstruction && !construction)
+            continue;
+        const std::function<bool(double)> builds = withConstruction ? std::function<bool(double)>(whole) : couplings;
+        if (const std::string widest = NearestBuildingBandText(false, builds); !widest.empty())
+            return FormatText(BandwidthTooWideMessage, widest.c_str(), unit.c_str());
+        if (const std::string narrowest = NearestBuildingBandText(true, builds); !narrowest.empty())
+            return FormatText(BandwidthTooNarrowMessage, narrowest.c_str(), unit.c_str());
     }
     return NoRealisableBandwidthMessage;
 }
@@ -500,7 +495,7 @@ std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroL
 // realisable values.
 bool SomeBandRealisable(const CouplingList& list, int m, const ZeroList& zeros, char letter)
 {
-    const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
+    const double widest = WidestSearchedBand();
     for (int k = 0; k <= BandGridHalvings; ++k) {
         if (RealisableAt(std::ldexp(widest, -k), list, m, zeros, letter)) {
             return true;
@@ -510,6 +505,19 @@ bool SomeBandRealisable(const CouplingList& list, int m, const ZeroList& zeros, 
 }
 
 } // namespace
+
+std::string NearestBuildingBandText(bool wider, const std::function<bool(double)>& builds)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    const double edge = NearestPassingEdge(SpecBlock->Bandwidth, wider, WidestSearchedBand(), BandGridHalvings, builds,
+                                           1e-7);
+    if (!std::isfinite(edge))
+        return {};
+    // The band as typed in the dialog's unit.
+    const auto buildsShown = [&builds, factor](double shown) { return builds(shown * factor); };
+    constexpr int Figures = 3;
+    return LimitText(edge / factor, wider ? Allowed::AtLeast : Allowed::AtMost, buildsShown, Figures);
+}
 
 int DefineCouplings(CouplingList& list, int choice)
 {
@@ -536,7 +544,7 @@ int DefineCouplings(CouplingList& list, int choice)
     return m;
 }
 
-int NarrowbandCouplingTransform(int choice)
+int NarrowbandCouplingTransform(int choice, const BandNaming& naming)
 {
     SPECDAT* spec = SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -582,7 +590,11 @@ int NarrowbandCouplingTransform(int choice)
         }
         return 0;
     }
-    const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter);
+    if (naming.outcomeOnly) {
+        *c = *before;
+        return RefusedAtBandwidth;
+    }
+    const std::string refusal = UnrealisableBandMessage(list, m, zeros, letter, naming.constructionBuilds);
     if (refusal == NoRealisableBandwidthMessage) {
         // Ends far apart can leave no band at all: the ratio is the cause where nearer
         // ends build one.

@@ -5,6 +5,8 @@
 // retuned for the frequency slope of the mixture of couplings.
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "design/RefusalField.h"
 
@@ -54,6 +56,16 @@ inline constexpr const char* TooFewPolesMessage = "Narrowband designs need at le
 // The orders a coupled-resonator dialog takes: two resonators at the least.
 inline constexpr const char* CoupledOrderMessage = "Order of coupled resonators must be from 2 to 23!";
 
+// How a band the couplings cannot build is refused. With `constructionBuilds` (whether
+// the construction that goes on from the couplings builds at a band, in Hz, every block
+// put back) the band named is the nearest one that the couplings and it build, where
+// one does; the couplings alone still decide what is accepted. An outcome-only trial is
+// refused at the bandwidth, saying nothing and searching for no band.
+struct BandNaming {
+    std::function<bool(double)> constructionBuilds;
+    bool outcomeOnly = false;
+};
+
 // Fills list positions 1..m for the prototype in SpecBlock and returns m, the number
 // of couplings the transform uses (the mixed choice asks the letters).
 int DefineCouplings(CouplingList& list, int choice);
@@ -69,7 +81,13 @@ int DefineCouplings(CouplingList& list, int choice);
 // measured). Zero couplings are exact
 // only at the resonator frequency; the network is then tuned towards the asked
 // response and the nearer of it and the formulas' kept, with ZeroCouplingsMissMessage
-// when that still misses.
-int NarrowbandCouplingTransform(int choice);
+// when that still misses. `naming` says how a band the couplings cannot build is named.
+int NarrowbandCouplingTransform(int choice, const BandNaming& naming = {});
+
+// The edge nearest the design's band, towards wider bands (`wider`) or narrower ones, of
+// the bands `builds` (Hz) takes, searched on the fixed grid below twice the centre so
+// that every band beyond it names the same one, and printed in the display unit, three
+// figures at least, as a text that builds typed back; empty when no band builds there.
+std::string NearestBuildingBandText(bool wider, const std::function<bool(double)>& builds);
 
 } // namespace corvane

@@ -9,6 +9,7 @@
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
 #include "design/LimitText.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 #include "prototype/ProtoChoice.h"
 #include "circuit/BranchEdit.h"
@@ -180,12 +181,13 @@ constexpr int BandTooWide = -2;
 
 // Each pass: ladder, capacitive end match (the first end at `frontLevel`, see
 // EndMatchCapacitive), pi sections, equal capacitors. Returns 0 with the circuit
-// complete, 1 after a message, BandTooWide saying nothing.
-int BuildTubularPass(int couplingType, const Target& target, double frontLevel = 1.0)
+// complete, 1 after a message, BandTooWide saying nothing; a band the couplings cannot
+// build as `naming` has it refused.
+int BuildTubularPass(int couplingType, const Target& target, double frontLevel = 1.0, const BandNaming& naming = {})
 {
     CIRCUIT* c = CircuitBlock;
     SPECDAT* spec = SpecBlock;
-    if (const int coupled = NarrowbandCouplingTransform(couplingType); coupled != 0) {
+    if (const int coupled = NarrowbandCouplingTransform(couplingType, naming); coupled != 0) {
         return coupled;
     }
     EndMatchCapacitive(c, spec, frontLevel);
@@ -524,10 +526,21 @@ int CheckSlugRange()
 
 namespace {
 
-// The element network on its own: the internal impedance passes; the forced quantity
-// through `target` (an LC tubular's asked in its dialog, or with `askForced` false the
-// one `target` holds). 0 built, 1 after a message, a refusal's field, or BandTooWide.
-int BuildTubularElements(int couplingType, Target& target, bool askForced = true);
+// How the force dialog of an LC tubular was answered: what it forced, and whether that
+// was the capacitance the dialog offered (its first capacitor as shown), which a design
+// at another band is offered anew.
+struct ForceAnswer {
+    Target target;
+    bool offered = false;
+};
+
+// The element network on its own: the internal impedance passes. The Calc (`start`, the
+// blocks as the design began) asks an LC tubular's forced quantity in its dialog into
+// `answer`, and a band its couplings cannot build names the nearest band the whole
+// design builds with the dialog's offer kept; a trial (no `start`) replays `answer` and
+// is refused at a band its couplings cannot build without a search. 0 built, 1 after a
+// message, a refusal's field, or BandTooWide.
+int BuildTubularElements(int couplingType, ForceAnswer& answer, const BlockSnapshot* start);
 
 // The smallest capacitor of the circuit (farads) and its branch; infinite with none.
 double SmallestCapacitor(const CIRCUIT& c, int* which = nullptr)
@@ -619,48 +632,90 @@ OutcomeOnlyTrials::~OutcomeOnlyTrials() { outcomeOnly = outer_; }
 
 namespace {
 
-// Halvings below twice the centre the search for the widest band tries.
-constexpr int BandGridHalvings = 60;
-
-// A band whose couplings leave a resonator capacitor negative, refused at the bandwidth
-// naming the widest band below it whose elements build from `start` (the blocks as the
-// design began) with everything else as it stands, `forced` the value the design forced; without one, the band as too wide.
-// The blocks are left as `start` after the search.
-int RefuseTooWideBand(int couplingType, const Target& forced, const BlockSnapshot& start)
+// Whether the design as it stood at `start` builds at `bandwidth` (Hz) with its force
+// dialog answered as `answer`, an LC tubular with every capacitor one that can be made;
+// every block put back.
+bool BuildsAt(int couplingType, const ForceAnswer& answer, const BlockSnapshot& start, double bandwidth)
 {
-    const double typed = SpecBlock->Bandwidth;
-    const double top = 2.0 * SpecBlock->CenterFrequency;
+    const BlockSnapshot here;
+    bool builds = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        start.Restore();
+        SpecBlock->Bandwidth = bandwidth;
+        ForceAnswer replayed = answer;
+        builds = BuildTubularElements(couplingType, replayed, nullptr) == 0 &&
+                 (SpecBlock->DesignType != LcTubular || SmallestCapacitor(*CircuitBlock) >= LeastCapacitance);
+    }
+    here.Restore();
+    return builds;
+}
+
+// A band whose couplings leave a capacitor negative, refused at the bandwidth naming the
+// widest band below it that the design of `start` (the blocks as it began) builds with
+// everything else as it stands and its force dialog answered as `answer`; without one,
+// the band as too wide. The blocks are left as `start` after the search.
+int RefuseTooWideBand(int couplingType, const ForceAnswer& answer, const BlockSnapshot& start)
+{
     const DIMSET& dims = *DimBlock;
     const double ff = dims.FrequencyFactor != 0.0 ? dims.FrequencyFactor : 1e6;
     const std::string fu = FieldText(dims.FrequencyUnit);
+    const double centre = SpecBlock->CenterFrequency;
     if (outcomeOnly) {
-        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
-                                     fu.c_str()));
+        ShowSystemMessage(FormatText(BandTooWideForTubularMessage, fu.c_str(), centre / ff, fu.c_str()));
         return RefusedAtBandwidth;
     }
-    std::string named;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const auto builds = [couplingType, &forced, &start](double bandwidth) {
-            start.Restore();
-            SpecBlock->Bandwidth = bandwidth;
-            Target target = forced;
-            return BuildTubularElements(couplingType, target, false) == 0;
-        };
-        const double widest = NearestPassingEdge(typed, false, top, BandGridHalvings, builds);
-        if (std::isfinite(widest)) {
-            const auto buildsShown = [&builds, ff](double shown) { return builds(shown * ff); };
-            named = LimitText(widest / ff, Allowed::AtMost, buildsShown);
-        }
-    }
+    const std::string named = NearestBuildingBandText(false, [&](double bandwidth) {
+        return BuildsAt(couplingType, answer, start, bandwidth);
+    });
     start.Restore();
     if (named.empty()) {
-        ShowSystemMessage(FormatText(NoTubularBandMessage, fu.c_str(), SpecBlock->CenterFrequency / ff,
-                                     fu.c_str()));
+        ShowSystemMessage(FormatText(NoTubularBandMessage, fu.c_str(), centre / ff, fu.c_str()));
         return 1;
     }
     ShowSystemMessage(FormatText(TubularWidestBandMessage, fu.c_str(), named.c_str()));
     return RefusedAtBandwidth;
+}
+
+// The capacitance (F) the force dialog offers on the circuit as it stands: its first
+// capacitor as the dialog shows it, five decimals of the display unit; 0 where that
+// shows no capacitance.
+double OfferedCapacitance()
+{
+    const double cf = DimBlock->CapacitanceFactor;
+    double shown = 0.0;
+    const double first = ForcedElementValue(CircuitBlock->Branch[1], 'C');
+    if (!(cf > 0.0) || !ParseNumber(FormatText("%10.5f", first * cf), shown) || !(shown > 0.0))
+        return 0.0;
+    return shown / cf;
+}
+
+// What the force dialog leaves where its offer is kept: the circuit forced to the offered
+// capacitance and the internal impedance moved with it; nothing forced where the offer
+// shows none or the circuit cannot be forced.
+Target KeepOfferedCapacitance()
+{
+    const double offered = OfferedCapacitance();
+    if (!(offered > 0.0))
+        return {};
+    const double level = SpecBlock->InternalImpedance * ForcedElementValue(CircuitBlock->Branch[1], 'C') / offered;
+    if (!ForceValues('C', offered))
+        return {};
+    SpecBlock->InternalImpedance = level;
+    return {Forced::Capacitance, offered};
+}
+
+// The force dialog's answer: asked, or replayed as the trial's `answer` says.
+Target ForceOf(ForceAnswer& answer, bool ask)
+{
+    if (!ask)
+        return answer.offered ? KeepOfferedCapacitance() : answer.target;
+    const double offered = OfferedCapacitance();
+    answer.target = ForcedByDialog();
+    // Read back through the display unit, the offer may differ from itself in the last bit.
+    answer.offered = answer.target.kind == Forced::Capacitance &&
+                     std::fabs(answer.target.value - offered) <= 1e-12 * offered;
+    return answer.target;
 }
 
 } // namespace
@@ -668,18 +723,22 @@ int RefuseTooWideBand(int couplingType, const Target& forced, const BlockSnapsho
 int DesignTubularElements(int couplingType)
 {
     const BlockSnapshot start;
-    Target target;
-    const int built = BuildTubularElements(couplingType, target);
+    ForceAnswer answer;
+    const int built = BuildTubularElements(couplingType, answer, &start);
     if (built == BandTooWide)
-        return RefuseTooWideBand(couplingType, target, start);
+        return RefuseTooWideBand(couplingType, answer, start);
     if (built != 0 || SpecBlock->DesignType != LcTubular)
         return built;
-    return CapacitorsMakeable(couplingType, target);
+    // The end matches and pis leave a capacitor negative where the band is too wide for
+    // them; too small a capacitor is the internal impedance's.
+    if (!(SmallestCapacitor(*CircuitBlock) > 0.0))
+        return RefuseTooWideBand(couplingType, answer, start);
+    return CapacitorsMakeable(couplingType, answer.target);
 }
 
 namespace {
 
-int BuildTubularElements(int couplingType, Target& target, bool askForced)
+int BuildTubularElements(int couplingType, ForceAnswer& answer, const BlockSnapshot* start)
 {
     SPECDAT* spec = SpecBlock;
     CIRCUIT* c = CircuitBlock;
@@ -692,12 +751,22 @@ int BuildTubularElements(int couplingType, Target& target, bool askForced)
         return 1;
     }
     spec->FirstElement = 'T';
-    if (const int coupled = NarrowbandCouplingTransform(couplingType); coupled != 0) {
+    BandNaming naming;
+    naming.outcomeOnly = start == nullptr;
+    if (start != nullptr && spec->DesignType == LcTubular) {
+        // The band named is one that builds as the Calc then goes on with the force
+        // dialog's offer kept.
+        naming.constructionBuilds = [couplingType, start](double bandwidth) {
+            return BuildsAt(couplingType, ForceAnswer{{}, true}, *start, bandwidth);
+        };
+    }
+    if (const int coupled = NarrowbandCouplingTransform(couplingType, naming); coupled != 0) {
         return coupled; // a band its couplings cannot build names the bandwidth
     }
+    naming.constructionBuilds = {};
+    Target target;
     if (spec->DesignType == LcTubular) {
-        if (askForced)
-            target = ForcedByDialog();
+        target = ForceOf(answer, start != nullptr);
     } else {
         const double id = Dim(TubeDim::InnerDiameter);
         const double sd = Dim(TubeDim::SlugDiameter);
@@ -737,7 +806,7 @@ int BuildTubularElements(int couplingType, Target& target, bool askForced)
     double lastCorrection = 0.0;
     bool final = false;
     for (int pass = 0; pass < MaxImpedancePasses; ++pass) {
-        if (const int pass_ = BuildTubularPass(couplingType, target, frontLevel); pass_ != 0) {
+        if (const int pass_ = BuildTubularPass(couplingType, target, frontLevel, naming); pass_ != 0) {
             return pass_;
         }
         if (target.kind == Forced::Impedance || target.kind == Forced::None || final) {
