@@ -5,15 +5,18 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "design/Blocks.h"
 #include "design/GoldenSection.h"
 #include "design/RefusalField.h"
+#include "design/TextFormat.h"
 #include "design/SingleTermination.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/AskedResponse.h"
+#include "synthesis/CavityBandReach.h"
 #include "synthesis/EndMatch.h"
 #include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
@@ -162,6 +165,17 @@ double ThreeDbBandFraction(const SPECDAT& s)
 
 bool Build(RodFinish finish, int& refusedField);
 
+// The TEM cavity's ends too high to match at the length typed: the longest shorter line
+// at which they match, where one does (none is looked for inside a search's trial).
+std::string ShorterLineNamed(const SPECDAT& s)
+{
+    if (s.DesignType == CeramicType || InCavityTrial()) {
+        return {};
+    }
+    const std::string longest = LongestKeptCavityLength(s.ResonatorLengthDeg);
+    return longest.empty() ? std::string() : FormatText(CavityLengthNamed, longest.c_str());
+}
+
 // The classic network in place of the start; a refused build leaves the blocks alone.
 void BuildClassicCavity()
 {
@@ -301,7 +315,7 @@ bool Build(RodFinish finish, int& refusedField)
             if (quiet) {
                 return false;
             }
-            ShowSystemMessage(CavityTooHighMessage);
+            ShowSystemMessage(CavityTooHighMessage + ShorterLineNamed(s));
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
             refusedField = RefusedAtLength;
             return false;

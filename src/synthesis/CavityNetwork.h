@@ -9,6 +9,8 @@ namespace corvane {
 
 inline constexpr const char* CavityTooLowMessage = "Impedance too low for matching, decrease dielectric constant!";
 inline constexpr const char* CavityTooHighMessage = "Impedance too high for matching, decrease resonator length!";
+// Follows it with the longest line at which the ends match.
+inline constexpr const char* CavityLengthNamed = " Resonator Length (degs) must be at most %s!";
 
 // Builds CircuitBlock from the prototype in SpecBlock for the TEM cavity (type 6) and
 // the ceramic band-pass (type 16). A single termination is refused (the series-capacitor

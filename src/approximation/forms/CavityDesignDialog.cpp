@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -21,8 +24,10 @@
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "approximation/forms/DesignSnapshot.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
+#include "synthesis/CavityBandReach.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "synthesis/ElementFloor.h"
@@ -210,9 +215,8 @@ int TCavDes::SetSpec()
     const double length = spec.ResonatorLengthDeg;
     // Every rule broken shows its own message, one after the other; the cursor is left in
     // the field of the first.
-    // The cavity's widest band is named: typed back it is the band this rule takes.
-    const std::string tooWide =
-        WidestShareRefusal(CavityTooWideMessage, LabelName(ui_->Bandwidth), CavityWidestShare, spec.CenterFrequency);
+    const bool cavityTooWide = type == TemCavity && ratio > CavityWidestShare;
+    const std::string tooWide = cavityTooWide ? CavityTooWideRefusal() : std::string();
     const struct {
         bool broken;
         std::string message;
@@ -222,7 +226,7 @@ int TCavDes::SetSpec()
         {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
         {type == Interdigital && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
-        {type == TemCavity && ratio > CavityWidestShare, tooWide, ui_->BW},
+        {cavityTooWide, tooWide, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage,
          ui_->BW},
@@ -244,6 +248,76 @@ int TCavDes::SetSpec()
     return 1;
 }
 
+// The cavity's widest band, named so that typed back it is taken by the rule and the
+// cavity then kept shows a pass band at the asked edges: the widest the rule takes where
+// that one does (or none does, the design then being at fault), else the widest
+// narrower one that does, searched with every other value as typed.
+std::string TCavDes::CavityTooWideRefusal() const
+{
+    const SPECDAT& spec = *SpecBlock;
+    const QString bandName = LabelName(ui_->Bandwidth);
+    const std::string ruled = WidestShareRefusal(CavityTooWideMessage, bandName, CavityWidestShare, spec.CenterFrequency);
+    if (spec.BandwidthLevelDb < spec.RippleDb) {
+        return ruled; // no prototype to build with
+    }
+    CavityBandReach reach;
+    {
+        const BlockSnapshot blocks;
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        TemBlock->dielectricConstant = 1.0;
+        if (MakeLowpassPrototype() == 0) {
+            reach = WidestKeptCavityBand(CavityWidestShare * spec.CenterFrequency,
+                                         WidestShareText(CavityWidestShare, spec.CenterFrequency));
+        }
+        blocks.Restore();
+    }
+    const std::string unit = FieldText(DimBlock->FrequencyUnit);
+    switch (reach.found) {
+    case CavityBandReach::Found::Band:
+        return FormatText("%s %s must be at most %s %s", CavityTooWideMessage, bandName.toStdString().c_str(),
+                          reach.text.c_str(), unit.c_str());
+    case CavityBandReach::Found::OutOfTime:
+        return std::string(CavityTooWideMessage) + " " + BandSearchStopped(reach);
+    case CavityBandReach::Found::None:
+        break;
+    }
+    return ruled;
+}
+
+// Where the search for the widest band stopped when the press's time ran out.
+std::string TCavDes::BandSearchStopped(const CavityBandReach& reach) const
+{
+    const std::string unit = FieldText(DimBlock->FrequencyUnit);
+    return FormatText(CavityBandSearchStoppedMessage, LabelName(ui_->Bandwidth).toStdString().c_str(),
+                      reach.stoppedAt.c_str(), unit.c_str(),
+                      reach.text.empty() ? "" : FormatText(CavityBandKeptBeforeStop, reach.text.c_str(), unit.c_str()).c_str());
+}
+
+// A cavity refused naming no field (no pass band at the asked edges) within the rule's
+// band: the widest band that keeps one, where narrower than the one typed, is named
+// (the same the rule's refusal names); RefusedAtBandwidth then, else 1. A build takes
+// `buildSeconds` of the press's time.
+int TCavDes::NarrowerKeptBand(double buildSeconds) const
+{
+    const SPECDAT& spec = *SpecBlock;
+    if (spec.DesignType != TemCavity || InCavityTrial()) {
+        return 1;
+    }
+    const CavityBandReach reach = WidestKeptCavityBand(
+        CavityWidestShare * spec.CenterFrequency, WidestShareText(CavityWidestShare, spec.CenterFrequency), buildSeconds);
+    if (reach.found == CavityBandReach::Found::OutOfTime) {
+        ShowSystemMessage(BandSearchStopped(reach));
+        return RefusedAtBandwidth;
+    }
+    if (reach.found != CavityBandReach::Found::Band ||
+        !(std::strtod(reach.text.c_str(), nullptr) * DimBlock->FrequencyFactor < spec.Bandwidth)) {
+        return 1;
+    }
+    ShowSystemMessage(FormatText(CavityKeptBandMessage, LabelName(ui_->Bandwidth).toStdString().c_str(),
+                                 reach.text.c_str(), FieldText(DimBlock->FrequencyUnit).c_str()));
+    return RefusedAtBandwidth;
+}
+
 // A refusal that names a field leaves the user at that field.
 int TCavDes::FocusNamedField(int refused)
 {
@@ -258,10 +332,11 @@ int TCavDes::FocusNamedField(int refused)
 int TCavDes::Realise()
 {
     SPECDAT& spec = *SpecBlock;
+    const double start = ThreadProcessorSeconds();
     switch (spec.DesignType) {
     case TemCavity:
         if (int refused = 1; !BuildCavityNetwork(RodFinish::Tuned, &refused)) {
-            return FocusNamedField(refused);
+            return FocusNamedField(refused == 1 ? NarrowerKeptBand(ThreadProcessorSeconds() - start) : refused);
         }
         break;
     case Combline:
