@@ -11,7 +11,6 @@
 #include "design/Blocks.h"
 #include "design/GoldenSection.h"
 #include "design/RefusalField.h"
-#include "design/TextFormat.h"
 #include "design/SingleTermination.h"
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
@@ -165,17 +164,6 @@ double ThreeDbBandFraction(const SPECDAT& s)
 
 bool Build(RodFinish finish, int& refusedField);
 
-// The TEM cavity's ends too high to match at the length typed: the longest shorter line
-// at which they match, where one does (none is looked for inside a search's trial).
-std::string ShorterLineNamed(const SPECDAT& s)
-{
-    if (s.DesignType == CeramicType || InCavityTrial()) {
-        return {};
-    }
-    const std::string longest = LongestKeptCavityLength(s.ResonatorLengthDeg);
-    return longest.empty() ? std::string() : FormatText(CavityLengthNamed, longest.c_str());
-}
-
 // The classic network in place of the start; a refused build leaves the blocks alone.
 void BuildClassicCavity()
 {
@@ -315,9 +303,11 @@ bool Build(RodFinish finish, int& refusedField)
             if (quiet) {
                 return false;
             }
-            ShowSystemMessage(CavityTooHighMessage + ShorterLineNamed(s));
+            // The TEM cavity names the ends' ratio or the line that is the cause.
+            const CavityMatchNamed named = CavityEndsMatchNamed();
+            ShowSystemMessage(CavityTooHighMessage + named.sentence);
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
-            refusedField = RefusedAtLength;
+            refusedField = named.field == RefusedAtRatio ? RefusedAtRatio : RefusedAtLength;
             return false;
         }
     } else {

@@ -170,20 +170,12 @@ TEST_F(CavityWidestBand, TheBandNamedTypedBackShowsAPassBandAtTheAskedEdges)
         const double beyond = drawn ? c.centre * draw.Uniform(0.08, 0.5) : found[k].second;
         SCOPED_TRACE(c.Text() + ", BW " + Typed(beyond));
         const Outcome refused = Calc(c, Typed(beyond));
-        // An instrumented build may run out of the press's time before the band is found.
-        // What it says it found before then is true: the band it names as keeping one.
+        // An instrumented build may run out of the press's time before the band is found:
+        // it then names no band, at the Bandwidth.
         if (refused.Says("not found within the time a Calc has")) {
             ++outOfTime;
-            static const std::regex keeps(", and ([0-9.]+) MHz keeps one");
-            std::smatch match;
-            if (std::regex_search(refused.messages, match, keeps)) {
-                const Outcome back = Calc(c, match[1].str());
-                EXPECT_TRUE(back.built) << back.messages;
-                if (back.built) {
-                    EXPECT_FALSE(testing::SweptNoPassBandAtTheEdges(AskedOf(c, std::stod(match[1].str())),
-                                                                    CavityEdgeLimit));
-                }
-            }
+            EXPECT_EQ(refused.focused, "BW");
+            EXPECT_EQ(NamedBand(refused.messages), "") << refused.messages;
             continue;
         }
         const std::string limit = NamedBand(refused.messages);
@@ -259,5 +251,95 @@ TEST_F(CavityWidestBand, TheLongestLineWhoseEndsMatch)
     }
 }
 
+// The number a message names after `lead`; empty where it names none.
+std::string NamedAfter(const std::string& messages, const std::string& lead)
+{
+    const auto at = messages.find(lead);
+    if (at == std::string::npos)
+        return {};
+    const std::string rest = messages.substr(at + lead.size());
+    return rest.substr(0, rest.find_first_not_of("0123456789.e-"));
+}
+
+std::size_t MessageCount(const Outcome& o) { return size_t(std::count(o.messages.begin(), o.messages.end(), '\n')); }
+
+// Within the rule's band, a cavity whose sweep shows no pass band at the asked edges is
+// told so in one message (one box a Calc), which goes on to name the widest band that
+// keeps one, at the Bandwidth: typed back it builds one, 1 % wider and a band between
+// are refused naming the same band.
+TEST_F(CavityWidestBand, NoPassBandWithinTheRuleIsOneMessageNamingTheBand)
+{
+    const std::string noBand = "The tuned TEM cavity shows no pass band at the asked edges, change the design!";
+    const std::pair<Cavity, double> rows[] = {
+        {{1, 3350.6818702489836, 3, 0.079006592153322494, 21.678852657135575, 0.0046365669466801682,
+          636.7179735604185, 6.8507155687376429},
+         93.966113565455615},
+        {{4, 9897.00461, 0.00116363949, 0.00116363949, 11.6279415, 27.8973611, 50.0, 0.267041743}, 740.0},
+    };
+    for (const auto& [c, band] : rows) {
+        SCOPED_TRACE(c.Text() + ", BW " + Typed(band));
+        const Outcome refused = Calc(c, Typed(band));
+        ASSERT_FALSE(refused.built);
+        EXPECT_EQ(MessageCount(refused), 1u) << refused.messages;
+        EXPECT_EQ(refused.messages.rfind(noBand, 0), 0u) << refused.messages;
+        const std::string limit = NamedAfter(refused.messages, "Bandwidth (MHz) must be at most ");
+        if (limit.empty()) {
+            // No narrower band keeps one (the message ends there), or the search ran out of
+            // the press's time (a slow, instrumented build) and names no band.
+            EXPECT_TRUE(refused.messages == noBand + "\n" || refused.Says("not found within the time a Calc has"))
+                << refused.messages;
+            EXPECT_TRUE(refused.messages == noBand + "\n" || refused.focused == "BW") << refused.messages;
+            continue;
+        }
+        EXPECT_EQ(refused.focused, "BW");
+        EXPECT_LT(std::stod(limit), band);
+        const Outcome back = Calc(c, limit);
+        EXPECT_TRUE(back.built) << back.messages;
+        EXPECT_FALSE(testing::SweptNoPassBandAtTheEdges(AskedOf(c, std::stod(limit)), CavityEdgeLimit)) << limit;
+        for (const double beyond : {std::stod(limit) * 1.01, (std::stod(limit) + band) / 2}) {
+            const Outcome wider = Calc(c, Typed(beyond));
+            EXPECT_FALSE(wider.built) << beyond;
+            EXPECT_EQ(MessageCount(wider), 1u) << wider.messages;
+            if (!wider.Says("not found within the time a Calc has"))
+                EXPECT_EQ(NamedAfter(wider.messages, "Bandwidth (MHz) must be at most "), limit) << wider.messages;
+        }
+    }
+}
+
+// Ends a thousand times apart at a line where equal ends match: the ends' ratio is the
+// cause, named at its field (not a line of half a degree): every ratio beyond names the
+// same one; typed back the ends match; 1 % beyond they do not.
+TEST_F(CavityWidestBand, EndsTooFarApartNameTheRatio)
+{
+    for (const double ends : {1000.0, 0.001}) {
+        const bool high = ends > 1.0;
+        const std::string lead =
+            std::string("Term. Ratio (above 0) must be at ") + (high ? "most " : "least ");
+        Cavity c{5, 1000.0, 3.0, 0.1, 45.0, 80.32, 50.0, ends};
+        SCOPED_TRACE(c.Text());
+        const Outcome refused = Calc(c, "50");
+        ASSERT_FALSE(refused.built);
+        EXPECT_EQ(MessageCount(refused), 1u) << refused.messages;
+        EXPECT_TRUE(refused.Says(CavityTooHighMessage)) << refused.messages;
+        EXPECT_FALSE(refused.Says("Resonator Length (degs) must be")) << refused.messages;
+        EXPECT_EQ(refused.focused, "T");
+        const std::string limit = NamedAfter(refused.messages, lead);
+        ASSERT_FALSE(limit.empty()) << refused.messages;
+        const double named = std::stod(limit);
+        EXPECT_TRUE(high ? named < ends && named >= 1.0 : named > ends && named <= 1.0) << limit;
+        for (const double beyond : {high ? named * 3 : named / 3, high ? named * 1.02 : named / 1.02}) {
+            c.ratio = beyond;
+            EXPECT_EQ(NamedAfter(Calc(c, "50").messages, lead), limit) << beyond;
+        }
+        c.ratio = named;
+        const Outcome back = Calc(c, "50");
+        EXPECT_FALSE(back.Says(CavityTooHighMessage)) << back.messages;
+        EXPECT_TRUE(back.built) << back.messages;
+        c.ratio = high ? named * 1.01 : named / 1.01;
+        EXPECT_TRUE(Calc(c, "50").Says(CavityTooHighMessage)) << c.ratio;
+    }
+}
+
 } // namespace
 } // namespace corvane
+

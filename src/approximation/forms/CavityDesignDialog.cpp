@@ -257,8 +257,8 @@ std::string TCavDes::CavityTooWideRefusal() const
     const SPECDAT& spec = *SpecBlock;
     const QString bandName = LabelName(ui_->Bandwidth);
     const std::string ruled = WidestShareRefusal(CavityTooWideMessage, bandName, CavityWidestShare, spec.CenterFrequency);
-    if (spec.BandwidthLevelDb < spec.RippleDb) {
-        return ruled; // no prototype to build with
+    if (spec.BandwidthLevelDb < spec.RippleDb || InCavityTrial()) {
+        return ruled; // no prototype to build with, or a quiet trial that names nothing
     }
     CavityBandReach reach;
     {
@@ -277,45 +277,12 @@ std::string TCavDes::CavityTooWideRefusal() const
         return FormatText("%s %s must be at most %s %s", CavityTooWideMessage, bandName.toStdString().c_str(),
                           reach.text.c_str(), unit.c_str());
     case CavityBandReach::Found::OutOfTime:
-        return std::string(CavityTooWideMessage) + " " + BandSearchStopped(reach);
+        return std::string(CavityTooWideMessage) + " " +
+               FormatText(CavityBandSearchStoppedMessage, bandName.toStdString().c_str());
     case CavityBandReach::Found::None:
         break;
     }
     return ruled;
-}
-
-// Where the search for the widest band stopped when the press's time ran out.
-std::string TCavDes::BandSearchStopped(const CavityBandReach& reach) const
-{
-    const std::string unit = FieldText(DimBlock->FrequencyUnit);
-    return FormatText(CavityBandSearchStoppedMessage, LabelName(ui_->Bandwidth).toStdString().c_str(),
-                      reach.stoppedAt.c_str(), unit.c_str(),
-                      reach.text.empty() ? "" : FormatText(CavityBandKeptBeforeStop, reach.text.c_str(), unit.c_str()).c_str());
-}
-
-// A cavity refused naming no field (no pass band at the asked edges) within the rule's
-// band: the widest band that keeps one, where narrower than the one typed, is named
-// (the same the rule's refusal names); RefusedAtBandwidth then, else 1. A build takes
-// `buildSeconds` of the press's time.
-int TCavDes::NarrowerKeptBand(double buildSeconds) const
-{
-    const SPECDAT& spec = *SpecBlock;
-    if (spec.DesignType != TemCavity || InCavityTrial()) {
-        return 1;
-    }
-    const CavityBandReach reach = WidestKeptCavityBand(
-        CavityWidestShare * spec.CenterFrequency, WidestShareText(CavityWidestShare, spec.CenterFrequency), buildSeconds);
-    if (reach.found == CavityBandReach::Found::OutOfTime) {
-        ShowSystemMessage(BandSearchStopped(reach));
-        return RefusedAtBandwidth;
-    }
-    if (reach.found != CavityBandReach::Found::Band ||
-        !(std::strtod(reach.text.c_str(), nullptr) * DimBlock->FrequencyFactor < spec.Bandwidth)) {
-        return 1;
-    }
-    ShowSystemMessage(FormatText(CavityKeptBandMessage, LabelName(ui_->Bandwidth).toStdString().c_str(),
-                                 reach.text.c_str(), FieldText(DimBlock->FrequencyUnit).c_str()));
-    return RefusedAtBandwidth;
 }
 
 // A refusal that names a field leaves the user at that field.
@@ -332,11 +299,13 @@ int TCavDes::FocusNamedField(int refused)
 int TCavDes::Realise()
 {
     SPECDAT& spec = *SpecBlock;
-    const double start = ThreadProcessorSeconds();
     switch (spec.DesignType) {
     case TemCavity:
-        if (int refused = 1; !BuildCavityNetwork(RodFinish::Tuned, &refused)) {
-            return FocusNamedField(refused == 1 ? NarrowerKeptBand(ThreadProcessorSeconds() - start) : refused);
+        // No pass band at the asked edges within the rule's band names the widest that keeps one.
+        if (int refused = 1; !BuildTunedCavityNamingBand(CavityWidestShare * spec.CenterFrequency,
+                                                         WidestShareText(CavityWidestShare, spec.CenterFrequency),
+                                                         LabelName(ui_->Bandwidth).toStdString(), &refused)) {
+            return FocusNamedField(refused);
         }
         break;
     case Combline:
@@ -401,7 +370,12 @@ void TCavDes::CalcClick()
 {
     // A refused entry, prototype or network leaves the blocks as they were.
     const auto before = std::make_unique<DesignSnapshot>();
-    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); },
+    // A quiet trial of the Calc names no limit: it runs no search.
+    const auto trial = [this] {
+        const CavityTrialScope quiet;
+        return Design();
+    };
+    if (!CalcKeepingBuildableParts([this] { return Design(); }, trial,
                                    [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         before->Restore();
         return;

@@ -18,19 +18,8 @@ class QButtonGroup;
 
 namespace corvane {
 
-struct CavityBandReach;
-
 inline constexpr const char* ComblineTooLongMessage = "Combline resonators must be < 88 degrees long!";
 inline constexpr const char* CavityTooWideMessage = "Bandwidth too wide for this design, use Combline!";
-// The cavity's widest band with a pass band at the asked edges, its search cut short by
-// the press's time: where it stopped, and the widest band found kept before.
-inline constexpr const char* CavityBandSearchStoppedMessage =
-    "%s: the widest band with a pass band at the asked edges at these values was not found within the time a "
-    "Calc has; the search stopped at %s %s%s: type a narrower band!";
-inline constexpr const char* CavityBandKeptBeforeStop = ", and %s %s keeps one";
-// Follows a cavity that shows no pass band at the asked edges, within the rule's band.
-inline constexpr const char* CavityKeptBandMessage =
-    "%s must be at most %s %s for a pass band at the asked edges at these values!";
 inline constexpr const char* StubTooNarrowMessage = "Bandwidth too narrow for this matching technique!";
 inline constexpr const char* TransformerTooWideMessage = "Bandwidth too wide for this matching technique!";
 inline constexpr const char* LengthRangeMessage = "Resonator length must be above 0 and below 180 degrees!";
@@ -59,8 +48,6 @@ private:
     int CheckedLoading() const;
     int CheckedTransfer() const;
     std::string CavityTooWideRefusal() const;
-    int NarrowerKeptBand(double buildSeconds) const;
-    std::string BandSearchStopped(const CavityBandReach& reach) const;
     int Realise();
     int FocusNamedField(int refused);
     int Design();
