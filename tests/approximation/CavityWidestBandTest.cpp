@@ -300,8 +300,9 @@ TEST_F(CavityWidestBand, NoPassBandWithinTheRuleIsOneMessageNamingTheBand)
             const Outcome wider = Calc(c, Typed(beyond));
             EXPECT_FALSE(wider.built) << beyond;
             EXPECT_EQ(MessageCount(wider), 1u) << wider.messages;
-            if (!wider.Says("not found within the time a Calc has"))
+            if (!wider.Says("not found within the time a Calc has")) {
                 EXPECT_EQ(NamedAfter(wider.messages, "Bandwidth (MHz) must be at most "), limit) << wider.messages;
+            }
         }
     }
 }
