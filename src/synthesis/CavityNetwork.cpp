@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "design/Blocks.h"
@@ -14,6 +15,7 @@
 #include "circuit/BranchEdit.h"
 #include "platform/Ui.h"
 #include "synthesis/AskedResponse.h"
+#include "synthesis/CavityBandReach.h"
 #include "synthesis/EndMatch.h"
 #include "synthesis/ResponseTuner.h"
 #include "synthesis/TemNetworkParts.h"
@@ -301,9 +303,11 @@ bool Build(RodFinish finish, int& refusedField)
             if (quiet) {
                 return false;
             }
-            ShowSystemMessage(CavityTooHighMessage);
+            // The TEM cavity names the ends' ratio or the line that is the cause.
+            const CavityMatchNamed named = CavityEndsMatchNamed();
+            ShowSystemMessage(CavityTooHighMessage + named.sentence);
             s.ResonatorLengthDeg = -s.ResonatorLengthDeg;
-            refusedField = RefusedAtLength;
+            refusedField = named.field == RefusedAtRatio ? RefusedAtRatio : RefusedAtLength;
             return false;
         }
     } else {

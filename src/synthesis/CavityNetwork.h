@@ -9,6 +9,10 @@ namespace corvane {
 
 inline constexpr const char* CavityTooLowMessage = "Impedance too low for matching, decrease dielectric constant!";
 inline constexpr const char* CavityTooHighMessage = "Impedance too high for matching, decrease resonator length!";
+// Follows it with the longest line at which the ends match, or, where equal ends match
+// at the length typed, with the ratio ("most" or "least", then the ratio) at which these do.
+inline constexpr const char* CavityLengthNamed = " Resonator Length (degs) must be at most %s!";
+inline constexpr const char* CavityRatioNamed = "Term. Ratio (above 0) must be at %s %s for the ends to match at this length!";
 
 // Builds CircuitBlock from the prototype in SpecBlock for the TEM cavity (type 6) and
 // the ceramic band-pass (type 16). A single termination is refused (the series-capacitor
@@ -18,7 +22,7 @@ inline constexpr const char* CavityTooHighMessage = "Impedance too high for matc
 // (the band taken at 3 dB): the user reads what the kept one misses, and one whose
 // sweep shows no pass band is refused after its message. False after a refusal, with
 // `refusedField` (where given) set to the field the message names (design/RefusalField.h:
-// the resonator length, the ceramic's dielectric constant) or 1.
+// the resonator length or the ends' ratio, the ceramic's dielectric constant) or 1.
 bool BuildCavityNetwork(RodFinish finish = RodFinish::Tuned, int* refusedField = nullptr);
 
 // Electrical length (degrees, 0..180) of a shorted line of impedance z that resonates

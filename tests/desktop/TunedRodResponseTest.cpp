@@ -254,7 +254,17 @@ protected:
             }
         } else if (notice.rfind(TapOutOfRangeMessage, 0) == 0) { // with the narrower band that builds
             EXPECT_STREQ(e.loading, "TAP");
-        } else if (notice == noBand || notice == formulasNoBand) {
+        } else if (notice.rfind(noBand, 0) == 0 || notice.rfind(formulasNoBand, 0) == 0) {
+            // Where it goes on, it names a narrower band for the cavity (the band named is
+            // judged in tests/approximation/CavityWidestBandTest).
+            const std::string named = NamedAfter(notice, "Bandwidth (MHz) must be at most ");
+            EXPECT_TRUE(notice == noBand || notice == formulasNoBand ||
+                        (e.type == TemCavityType && (!named.empty() || notice.find("not found within the time") !=
+                                                                           std::string::npos)))
+                << notice;
+            if (!named.empty()) {
+                EXPECT_LT(std::stod(named), e.bw) << notice;
+            }
             // The formulas' network the tuner started from shows no band at the edges either.
             BuildFormulasOf(e);
             testing::SetLosslessElements();
@@ -262,13 +272,58 @@ protected:
         } else if (notice.rfind("Element values out of range", 0) == 0) {
             BuildFormulasOf(e);
             EXPECT_FALSE(EveryElementBuildable(e)) << notice;
-        } else if (notice == CavityTooHighMessage) {
+        } else if (notice.rfind(CavityTooHighMessage, 0) == 0) {
             EXPECT_EQ(e.type, TemCavityType);
+            ExpectTheEndsMatchAtTheValueNamed(e, notice);
         } else if (notice == ScaleNotFoundMessage || notice.rfind(ImpedanceOutOfRangeMessage, 0) == 0) {
             EXPECT_NE(e.type, TemCavityType) << notice;
         } else {
             ADD_FAILURE() << "refused for no cause the entry holds: " << notice;
         }
+    }
+
+    // The number a refusal names after `lead`, up to the "!" or " for"; empty where none.
+    static std::string NamedAfter(const std::string& notice, const std::string& lead)
+    {
+        const auto at = notice.find(lead);
+        if (at == std::string::npos) {
+            return {};
+        }
+        const std::string rest = notice.substr(at + lead.size());
+        return rest.substr(0, rest.find_first_not_of("0123456789.e-"));
+    }
+
+    // Ends too high to match: a value named is the cause. The line where equal ends do
+    // not match at the length typed either, the ratio where they do; typed back, the
+    // ends match.
+    void ExpectTheEndsMatchAtTheValueNamed(const RodEntry& e, const std::string& notice)
+    {
+        const auto tooHigh = [](const Outcome& out) {
+            return std::any_of(out.notices.begin(), out.notices.end(),
+                               [](const std::string& n) { return n.rfind(CavityTooHighMessage, 0) == 0; });
+        };
+        RodEntry equal = e;
+        equal.ratio = 1.0;
+        const std::string length = NamedAfter(notice, "Resonator Length (degs) must be at most ");
+        const std::string most = NamedAfter(notice, "Term. Ratio (above 0) must be at most ");
+        const std::string least = NamedAfter(notice, "Term. Ratio (above 0) must be at least ");
+        RodEntry named = e;
+        if (!length.empty()) {
+            named.degrees = std::stod(length);
+            EXPECT_LT(named.degrees, e.degrees) << notice;
+            EXPECT_TRUE(e.ratio == 1.0 || tooHigh(Design(equal))) << "equal ends match: " << notice;
+        } else if (!most.empty() || !least.empty()) {
+            named.ratio = std::stod(most.empty() ? least : most);
+            EXPECT_TRUE(most.empty() ? e.ratio < named.ratio && named.ratio <= 1.0
+                                     : e.ratio > named.ratio && named.ratio >= 1.0)
+                << notice;
+            EXPECT_FALSE(tooHigh(Design(equal))) << "equal ends do not match: " << notice;
+        } else {
+            EXPECT_EQ(notice, CavityTooHighMessage);
+            return;
+        }
+        const Outcome back = Design(named);
+        EXPECT_FALSE(tooHigh(back)) << notice << " typed back: " << ::testing::PrintToString(back.notices);
     }
 
     // Within the limits, or one message naming what it misses, or refused with the

@@ -191,7 +191,11 @@ TEST_F(CavityTest, NearQuarterWaveIsRefusedByNegatingTheLength)
 {
     SpecBlock->ResonatorLengthDeg = 89.9;
     Build(3);
-    EXPECT_TRUE(ui.Showed(CavityTooHighMessage));
+    // Followed by the longest line whose ends match.
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.LastMessage().rfind(std::string(CavityTooHighMessage) + " Resonator Length (degs) must be at most ", 0),
+              0u)
+        << ui.LastMessage();
     EXPECT_DOUBLE_EQ(SpecBlock->ResonatorLengthDeg, -89.9);
 }
 

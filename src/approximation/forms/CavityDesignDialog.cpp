@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
@@ -21,8 +24,10 @@
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "approximation/forms/DesignSnapshot.h"
+#include "platform/HeldMessages.h"
 #include "platform/Ui.h"
 #include "design/TemBlock.h"
+#include "synthesis/CavityBandReach.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
 #include "synthesis/ElementFloor.h"
@@ -210,9 +215,8 @@ int TCavDes::SetSpec()
     const double length = spec.ResonatorLengthDeg;
     // Every rule broken shows its own message, one after the other; the cursor is left in
     // the field of the first.
-    // The cavity's widest band is named: typed back it is the band this rule takes.
-    const std::string tooWide =
-        WidestShareRefusal(CavityTooWideMessage, LabelName(ui_->Bandwidth), CavityWidestShare, spec.CenterFrequency);
+    const bool cavityTooWide = type == TemCavity && ratio > CavityWidestShare;
+    const std::string tooWide = cavityTooWide ? CavityTooWideRefusal() : std::string();
     const struct {
         bool broken;
         std::string message;
@@ -222,7 +226,7 @@ int TCavDes::SetSpec()
         {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
         {type == Interdigital && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
-        {type == TemCavity && ratio > CavityWidestShare, tooWide, ui_->BW},
+        {cavityTooWide, tooWide, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage,
          ui_->BW},
@@ -244,6 +248,43 @@ int TCavDes::SetSpec()
     return 1;
 }
 
+// The cavity's widest band, named so that typed back it is taken by the rule and the
+// cavity then kept shows a pass band at the asked edges: the widest the rule takes where
+// that one does (or none does, the design then being at fault), else the widest
+// narrower one that does, searched with every other value as typed.
+std::string TCavDes::CavityTooWideRefusal() const
+{
+    const SPECDAT& spec = *SpecBlock;
+    const QString bandName = LabelName(ui_->Bandwidth);
+    const std::string ruled = WidestShareRefusal(CavityTooWideMessage, bandName, CavityWidestShare, spec.CenterFrequency);
+    if (spec.BandwidthLevelDb < spec.RippleDb || InCavityTrial()) {
+        return ruled; // no prototype to build with, or a quiet trial that names nothing
+    }
+    CavityBandReach reach;
+    {
+        const BlockSnapshot blocks;
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        TemBlock->dielectricConstant = 1.0;
+        if (MakeLowpassPrototype() == 0) {
+            reach = WidestKeptCavityBand(CavityWidestShare * spec.CenterFrequency,
+                                         WidestShareText(CavityWidestShare, spec.CenterFrequency));
+        }
+        blocks.Restore();
+    }
+    const std::string unit = FieldText(DimBlock->FrequencyUnit);
+    switch (reach.found) {
+    case CavityBandReach::Found::Band:
+        return FormatText("%s %s must be at most %s %s", CavityTooWideMessage, bandName.toStdString().c_str(),
+                          reach.text.c_str(), unit.c_str());
+    case CavityBandReach::Found::OutOfTime:
+        return std::string(CavityTooWideMessage) + " " +
+               FormatText(CavityBandSearchStoppedMessage, bandName.toStdString().c_str());
+    case CavityBandReach::Found::None:
+        break;
+    }
+    return ruled;
+}
+
 // A refusal that names a field leaves the user at that field.
 int TCavDes::FocusNamedField(int refused)
 {
@@ -260,7 +301,10 @@ int TCavDes::Realise()
     SPECDAT& spec = *SpecBlock;
     switch (spec.DesignType) {
     case TemCavity:
-        if (int refused = 1; !BuildCavityNetwork(RodFinish::Tuned, &refused)) {
+        // No pass band at the asked edges within the rule's band names the widest that keeps one.
+        if (int refused = 1; !BuildTunedCavityNamingBand(CavityWidestShare * spec.CenterFrequency,
+                                                         WidestShareText(CavityWidestShare, spec.CenterFrequency),
+                                                         LabelName(ui_->Bandwidth).toStdString(), &refused)) {
             return FocusNamedField(refused);
         }
         break;
@@ -326,7 +370,12 @@ void TCavDes::CalcClick()
 {
     // A refused entry, prototype or network leaves the blocks as they were.
     const auto before = std::make_unique<DesignSnapshot>();
-    if (!CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(); },
+    // A quiet trial of the Calc names no limit: it runs no search.
+    const auto trial = [this] {
+        const CavityTrialScope quiet;
+        return Design();
+    };
+    if (!CalcKeepingBuildableParts([this] { return Design(); }, trial,
                                    [this](const UnbuildablePart& part) { return FieldsMoving(part); })) {
         before->Restore();
         return;

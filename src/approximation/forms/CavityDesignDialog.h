@@ -5,6 +5,7 @@
 
 #include "design/forms/HatchedDialog.h"
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "synthesis/forms/BuildableCalc.h"
@@ -46,6 +47,7 @@ private:
     void Setup();
     int CheckedLoading() const;
     int CheckedTransfer() const;
+    std::string CavityTooWideRefusal() const;
     int Realise();
     int FocusNamedField(int refused);
     int Design();
