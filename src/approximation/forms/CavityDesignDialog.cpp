@@ -44,6 +44,9 @@ constexpr int MaxResonators = 23;
 constexpr FieldRange ResonatorDegrees{0.0, 180.0, false, false};
 // The widest band a TEM cavity is designed for, as a share of its centre.
 constexpr double CavityWidestShare = 0.075;
+// The interdigital open-stub ends take bands from this share of the centre up, the
+// transformer ends up to it.
+constexpr double MatchingShare = 0.1;
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
 
@@ -213,6 +216,14 @@ int TCavDes::SetSpec()
     // The cavity's widest band is named: typed back it is the band this rule takes.
     const std::string tooWide =
         WidestShareRefusal(CavityTooWideMessage, LabelName(ui_->Bandwidth), CavityWidestShare, spec.CenterFrequency);
+    // The interdigital matchings' bands, either side of a tenth of the centre, named alike.
+    const std::string matchTooWide = WidestShareRefusal(TransformerTooWideMessage, LabelName(ui_->Bandwidth),
+                                                        MatchingShare, spec.CenterFrequency);
+    const std::string matchTooNarrow = NarrowestShareRefusal(StubTooNarrowMessage, LabelName(ui_->Bandwidth),
+                                                             MatchingShare, spec.CenterFrequency);
+    // Of two length rules the one that binds first speaks: a combline's 88 degrees before a
+    // loaded rod's 90, a loaded rod's "below 90" before an interdigital's "at most 90".
+    const bool capLoaded = spec.LoadingType == LoadingCapLoaded;
     const struct {
         bool broken;
         std::string message;
@@ -221,13 +232,13 @@ int TCavDes::SetSpec()
         {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage, ui_->RP},
         {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
-        {type == Interdigital && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
+        {type == Interdigital && !capLoaded && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
         {type == TemCavity && ratio > CavityWidestShare, tooWide, ui_->BW},
-        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage, ui_->BW},
-        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage,
+        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < MatchingShare, matchTooNarrow, ui_->BW},
+        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > MatchingShare, matchTooWide,
          ui_->BW},
         // Below a quarter wave the end resonators carry the capacitor the match adjusts.
-        {type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage, ui_->DEG},
+        {type == Interdigital && capLoaded && length >= 90.0, CapLoadedLengthMessage, ui_->DEG},
     };
     QLineEdit* first = nullptr;
     for (const auto& rule : rules) {
@@ -251,7 +262,8 @@ int TCavDes::FocusNamedField(int refused)
                                        {RefusedAtBandwidth, ui_->BW},
                                        {RefusedAtRatio, ui_->T},
                                        {RefusedAtInternalImpedance, ui_->ZI},
-                                       {RefusedAtExternalImpedance, ui_->ZE}});
+                                       {RefusedAtExternalImpedance, ui_->ZE},
+                                       {RefusedAtOrder, ui_->N}});
 }
 
 // The network of the type; 0 built, else refused by the builder.
