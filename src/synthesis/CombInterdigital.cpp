@@ -571,7 +571,9 @@ bool SomeBandSound(RodFinish finish)
 {
     const SPECDAT& s = *SpecBlock;
     const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
-    bool sound = false;
+    // The asked band first: a matching that takes bands from a share of the centre up may
+    // take no band of the grid below it.
+    bool sound = BuildsWithBandOf(std::min(s.Bandwidth, widest), finish, true);
     for (int k = 0; k <= BandGridHalvings && !sound; ++k) {
         const double bandwidth = std::ldexp(widest, -k);
         sound = bandwidth <= s.Bandwidth && BuildsWithBandOf(bandwidth, finish, true);

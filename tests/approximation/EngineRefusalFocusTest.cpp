@@ -394,6 +394,10 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         // loaded rod's.
         {"interdigital, transformers, a band above a tenth of the centre", 8,
          with(band, {{"BW", "150"}, {"DEG", "60"}, {"ZI", "80"}}), "CHEBBUT", "TRFR"},
+        {"interdigital, transformers, a band above a tenth of the centre that the rods narrow further", 8,
+         {{"N", "11"}, {"FO", "8896.67562"}, {"BW", "8000"}, {"BWC", "3"}, {"RP", "0.00594557"}, {"DEG", "22.9978"},
+          {"ZI", "30.0929"}, {"ZE", "50"}, {"T", "20.5109952"}},
+         "CHEBBUT", "TRFR"},
         {"combline, loaded, rods of nearly a quarter wave", 7,
          with(band, {{"BW", "10"}, {"DEG", "89.99991"}, {"ZI", "80"}}), "CHEBBUT", "CAPL"},
     };

@@ -290,10 +290,36 @@ int TCavDes::Realise()
     return 0;
 }
 
+// The edge of the interdigital matching's own band, as the bandwidth field takes it,
+// where the fields hold a band beyond it; empty otherwise.
+QString TCavDes::MatchingBandEdge() const
+{
+    const int loading = CheckedLoading();
+    bool centreRead = false;
+    bool bandRead = false;
+    const double f0 = ui_->FO->text().trimmed().toDouble(&centreRead) * DimBlock->FrequencyFactor;
+    const double share = ui_->BW->text().trimmed().toDouble(&bandRead) * DimBlock->FrequencyFactor / f0;
+    if (SpecBlock->DesignType != Interdigital || !centreRead || !bandRead || !(f0 > 0.0) || !std::isfinite(share) ||
+        share >= 2.0) {
+        return {};
+    }
+    if (loading == LoadingTransformer && share > MatchingShare) {
+        return QString::fromStdString(WidestShareText(MatchingShare, f0));
+    }
+    if (loading == LoadingOpenStub && share < MatchingShare) {
+        return QString::fromStdString(NarrowestShareText(MatchingShare, f0));
+    }
+    return {};
+}
+
 int TCavDes::Design()
 {
-    // The rods' own widest band binds before twice the centre.
+    // The rods' own widest band binds before twice the centre, and before the matching's.
     if (ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+        return 1;
+    }
+    if (const QString edge = MatchingBandEdge();
+        !edge.isEmpty() && ConstructionFirstAt(*ui_->BW, edge, [this] { return Design(); })) {
         return 1;
     }
     // The rods' own taps may take fewer ends than the g-value table holds.

@@ -46,6 +46,7 @@ private:
     void Setup();
     int CheckedLoading() const;
     int CheckedTransfer() const;
+    QString MatchingBandEdge() const;
     int Realise();
     int FocusNamedField(int refused);
     int Design();

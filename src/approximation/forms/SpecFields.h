@@ -79,6 +79,8 @@ std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value
 
 // The same for a band narrower than `share` of the centre: "must be at least".
 std::string NarrowestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre);
+// The narrowest band that share allows, as the bandwidth field takes it.
+std::string NarrowestShareText(double share, double centre);
 
 // The widest band a construction's share of the centre `centre` (base unit) allows, as
 // the bandwidth field takes it: a text that read back lies within the share.
