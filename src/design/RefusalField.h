@@ -13,6 +13,7 @@ enum RefusalField : int {
     RefusedAtRatio = 6,             // Term. Ratio
     RefusedAtDielectric = 7,        // Dielectric Constant
     RefusedAtSlugDiameter = 8,      // Slug Diameter
+    RefusedAtOrder = 9,             // the order (Number of Resonators)
 };
 
 } // namespace corvane

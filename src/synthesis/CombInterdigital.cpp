@@ -63,7 +63,13 @@ std::string InternalImpedanceThatBuilds(RodFinish finish);
 // The termination ratio nearest the one asked, towards equal ends, at which every tap
 // is found on its rod and the rods' tables are sound, filled into `message`; empty where
 // the ratio is not the cause.
-std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessage);
+// With `anyBand`, the ratio at which some band at most the asked one gives sound rods,
+// where none does at the typed ratio.
+std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessage, bool anyBand = false);
+
+// The order nearest the one asked at which some band at most the asked one gives sound
+// rods, everything else as typed, as RodOrderMessage; empty where none does.
+std::string OrderThatBuilds(RodFinish finish);
 
 // Every rod of the tables one a shop can make: near the band where a rod's impedance
 // changes sign it passes the buildable-part rule's largest line first.
@@ -190,7 +196,7 @@ struct RodDesign {
             // No band builds at the typed ends: where ends nearer equal do, the ratio is
             // the cause.
             const bool rodsOut = !trial && message == ImpedanceOutOfRangeMessage;
-            if (const std::string ratio = rodsOut ? RatioThatTaps(finish, RodRatioMessage) : std::string();
+            if (const std::string ratio = rodsOut ? RatioThatTaps(finish, RodRatioMessage, true) : std::string();
                 !ratio.empty()) {
                 Say(FormatText("%s %s", message, ratio.c_str()).c_str());
                 return RefusedAtRatio;
@@ -200,6 +206,10 @@ struct RodDesign {
                 !zint.empty()) {
                 Say(FormatText("%s %s", message, zint.c_str()).c_str());
                 return RefusedAtInternalImpedance;
+            }
+            if (const std::string order = rodsOut ? OrderThatBuilds(finish) : std::string(); !order.empty()) {
+                Say(FormatText("%s %s", message, order.c_str()).c_str());
+                return RefusedAtOrder;
             }
             Say(message);
             return 1;
@@ -527,8 +537,13 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
 // Halvings of the widest band below twice the centre the search for a narrower one tries.
 constexpr int BandGridHalvings = 40;
 
+// Shares of the tables' edge tried, in turn, where the band at the edge does not build
+// whole (its tuned network keeps a part no shop makes): a count, not the press's clock,
+// bounds them, so the band named is the same in every press.
+constexpr double NarrowerTries[] = {1.0, 0.97, 0.9, 0.8, 0.65, 0.5, 0.35, 0.2, 0.1};
+
 // The edge is searched on the rods' tables (a tuned build per trial would take minutes);
-// the band named is then built once, whole, and named only where it builds.
+// the band named is then built, whole, and named only where it builds.
 std::string NarrowerBuildingBand(RodFinish finish)
 {
     const double factor = DimBlock->FrequencyFactor;
@@ -541,23 +556,38 @@ std::string NarrowerBuildingBand(RodFinish finish)
     }
     const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
     constexpr int Figures = 3;
-    const std::string text = LimitText(edge / factor, Allowed::AtMost, soundShown, Figures);
-    return BuildsWithBandOf(std::strtod(text.c_str(), nullptr) * factor, finish, false) ? text : std::string();
+    for (const double share : NarrowerTries) {
+        const std::string text = LimitText(share * edge / factor, Allowed::AtMost, soundShown, Figures);
+        if (BuildsWithBandOf(std::strtod(text.c_str(), nullptr) * factor, finish, false)) {
+            return text;
+        }
+    }
+    return {};
 }
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives
-// sound rod tables with the internal impedance at `zint` ohms, everything else as typed.
+// sound rod tables, everything else as it stands.
+bool SomeBandSound(RodFinish finish)
+{
+    const SPECDAT& s = *SpecBlock;
+    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
+    // The asked band first: a matching that takes bands from a share of the centre up may
+    // take no band of the grid below it.
+    bool sound = BuildsWithBandOf(std::min(s.Bandwidth, widest), finish, true);
+    for (int k = 0; k <= BandGridHalvings && !sound; ++k) {
+        const double bandwidth = std::ldexp(widest, -k);
+        sound = bandwidth <= s.Bandwidth && BuildsWithBandOf(bandwidth, finish, true);
+    }
+    return sound;
+}
+
+// The same with the internal impedance at `zint` ohms.
 bool SomeBandSoundAt(double zint, RodFinish finish)
 {
     SPECDAT& s = *SpecBlock;
     const double kept = s.InternalImpedance;
     s.InternalImpedance = zint;
-    const double widest = 2.0 * s.CenterFrequency * (1.0 - 1e-6);
-    bool sound = false;
-    for (int k = 0; k <= BandGridHalvings && !sound; ++k) {
-        const double bandwidth = std::ldexp(widest, -k);
-        sound = bandwidth <= s.Bandwidth && BuildsWithBandOf(bandwidth, finish, true);
-    }
+    const bool sound = SomeBandSound(finish);
     s.InternalImpedance = kept;
     return sound;
 }
@@ -569,6 +599,10 @@ constexpr int ImpedanceGridHalvings = 40;
 std::string InternalImpedanceThatBuilds(RodFinish finish)
 {
     const double typed = SpecBlock->InternalImpedance;
+    // Where a band gives sound rods at the typed impedance, the impedance is not the cause.
+    if (SomeBandSoundAt(typed, finish)) {
+        return {};
+    }
     // A value found only after the press ran out would depend on the machine's speed.
     bool outOfTime = false;
     const auto sound = [finish, &outOfTime](double zint) {
@@ -627,7 +661,7 @@ double ShortestBuildingRod(double fits, double longestDeg, RodFinish finish)
 
 // Whether the rods' tables are sound with the ends `ratio` apart, the prototype made
 // again for it, everything else as it stands. Quiet; every block put back.
-bool TapsWithRatioOf(double ratio, RodFinish finish)
+bool TapsWithRatioOf(double ratio, RodFinish finish, bool anyBand = false)
 {
     const auto before = std::make_unique<BlockSnapshot>();
     bool sound = false;
@@ -639,8 +673,9 @@ bool TapsWithRatioOf(double ratio, RodFinish finish)
         soundnessTrial = true;
         SpecBlock->TerminationRatio = ratio;
         sound = ratio > 0.0 && MakeLowpassPrototype() == 0 &&
-                (SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
-                                                             : BuildInterdigitalLines(finish)) == 0;
+                (anyBand ? SomeBandSound(finish)
+                         : (SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
+                                                                        : BuildInterdigitalLines(finish)) == 0);
         ratioTrial = outer;
         soundnessTrial = outerSoundness;
     }
@@ -653,18 +688,23 @@ bool TapsWithRatioOf(double ratio, RodFinish finish)
 constexpr double RatioGridTop = 1048576.0;
 constexpr int RatioGridHalvings = 40;
 
-std::string RatioThatTaps(RodFinish finish, const char* message)
+// The prototype is made again for each trial: only where no value box asks for it.
+bool PrototypeMadeHere(const SPECDAT& s)
+{
+    const int transfer = s.TransferType;
+    return transfer == TransferChebyshev || transfer == TransferBessel || transfer == TransferGauss6 ||
+           transfer == TransferGauss12;
+}
+
+std::string RatioThatTaps(RodFinish finish, const char* message, bool anyBand)
 {
     const SPECDAT& s = *SpecBlock;
-    const int transfer = s.TransferType;
-    // The prototype is made again for each ratio: only where no value box asks for it.
-    const bool madeHere = transfer == TransferChebyshev || transfer == TransferBessel || transfer == TransferGauss6 ||
-                          transfer == TransferGauss12;
     const double typed = s.TerminationRatio;
-    if (!madeHere || typed == 1.0 || !(typed > 0.0) || !TapsWithRatioOf(1.0, finish)) {
+    if (!PrototypeMadeHere(s) || typed == 1.0 || !(typed > 0.0) || !TapsWithRatioOf(1.0, finish, anyBand) ||
+        (anyBand && TapsWithRatioOf(typed, finish, anyBand))) {
         return {};
     }
-    const auto taps = [finish](double ratio) { return TapsWithRatioOf(ratio, finish); };
+    const auto taps = [finish, anyBand](double ratio) { return TapsWithRatioOf(ratio, finish, anyBand); };
     const bool larger = typed < 1.0; // towards equal ends
     const double edge = NearestPassingEdge(typed, larger, RatioGridTop, RatioGridHalvings, taps);
     if (!std::isfinite(edge)) {
@@ -673,6 +713,50 @@ std::string RatioThatTaps(RodFinish finish, const char* message)
     constexpr int Figures = 3;
     return FormatText(message, larger ? "least" : "most",
                       LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, taps, Figures).c_str());
+}
+
+// Whether some band gives sound rods at `order`, the prototype made again for it,
+// everything else as it stands. Quiet; every block put back.
+bool SomeBandSoundWithOrder(int order, RodFinish finish)
+{
+    const auto before = std::make_unique<BlockSnapshot>();
+    bool sound = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const bool outer = ratioTrial;
+        ratioTrial = true;
+        SpecBlock->Order = order;
+        sound = MakeLowpassPrototype() == 0 && SomeBandSound(finish);
+        ratioTrial = outer;
+    }
+    before->Restore();
+    return sound;
+}
+
+std::string OrderThatBuilds(RodFinish finish)
+{
+    const SPECDAT& s = *SpecBlock;
+    if (!PrototypeMadeHere(s)) {
+        return {};
+    }
+    // Where a band gives sound rods at the typed order, the order is not the cause.
+    if (SomeBandSound(finish)) {
+        return {};
+    }
+    const int typed = s.Order;
+    const int fewest = s.DesignType == InterdigitalDesignType && s.LoadingType == LoadingOpenStub ? 4 : 2;
+    constexpr int Most = 23;
+    // Nearest first, the fewer before the more at the same distance: a count of orders,
+    // not the press's clock, bounds it.
+    for (int away = 1; away <= Most; ++away) {
+        for (const int order : {typed - away, typed + away}) {
+            if (order >= fewest && order <= Most && SomeBandSoundWithOrder(order, finish)) {
+                const bool fewer = order < typed;
+                return FormatText(RodOrderMessage, fewer ? "most" : "least", order, fewer ? "more" : "fewer");
+            }
+        }
+    }
+    return {};
 }
 
 // No tap on its rod at any length: ends far apart ask more of an end tap than its rod

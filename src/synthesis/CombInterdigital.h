@@ -26,6 +26,10 @@ inline constexpr const char* RodRatioMessage =
 // the unit, "most" or "least", that impedance, and "higher" or "lower".
 inline constexpr const char* RodImpedanceMessage =
     "Internal Impedance (%s) must be at %s %s for these rods: at a %s one no band gives rods that build!";
+// After it where no band builds at any ratio or internal impedance but one does at
+// another order: "most" or "least", that order, and "more" or "fewer".
+inline constexpr const char* RodOrderMessage =
+    "Number of Resonators must be at %s %d for these rods: with %s no band gives rods that build!";
 // A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
 // them (degrees, printed so that the length named has its taps on the rods).
 inline constexpr const char* TapBeyondRodMessage =
@@ -41,7 +45,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // no pass band to measure); RefusedAtLength for taps beyond the rods' ends;
 // RefusedAtBandwidth after NarrowerBandMessage; RefusedAtRatio where ends nearer equal
 // tap, or where no band builds the rods but ends nearer equal do; RefusedAtInternalImpedance
-// where no band builds at any ratio but one does at another internal impedance. A refused
+// where no band builds at any ratio but one does at another internal impedance;
+// RefusedAtOrder where none builds at any of those but one does at another order. A refused
 // design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/SeededDraw.h"
 
 namespace corvane {
 namespace {
@@ -85,7 +88,8 @@ protected:
 
     // Opens the dialog of `type` over the design, types `fields` (edit name, text),
     // checks `button` (a transfer function), presses Calc once and cancels a refusal.
-    Outcome Calc(int type, const std::map<std::string, std::string>& fields, const char* button = "CHEBBUT")
+    Outcome Calc(int type, const std::map<std::string, std::string>& fields, const char* button = "CHEBBUT",
+                 const char* loading = nullptr)
     {
         SpecBlock->DesignType = type;
         const std::string form = FormOf(type);
@@ -96,6 +100,8 @@ protected:
             for (const auto& [field, text] : fields)
                 d.findChild<QLineEdit*>(QString::fromStdString(field))->setText(QString::fromStdString(text));
             d.findChild<QRadioButton*>(button)->setChecked(true);
+            if (loading != nullptr)
+                d.findChild<QRadioButton*>(loading)->setChecked(true);
             seen.typed = EditTexts(d);
             // Clicked as the user clicks it, taking the focus.
             d.findChild<QPushButton*>("Calc")->setFocus();
@@ -305,6 +311,7 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         int type;
         Fields fields;
         const char* button;
+        const char* loading = nullptr; // the rods' matching, where not the design's
     };
     const Fields band{{"N", "5"}, {"FO", "1000"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}, {"T", "1"}};
     const auto with = [](Fields f, const Fields& more) {
@@ -377,12 +384,28 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
          {{"N", "4"}, {"FO", "3.38251867"}, {"BW", "6.765"}, {"BWC", "300"}, {"RP", "0.1"}, {"ZE", "115.304711"},
           {"T", "412.269278"}},
          "BESS"},
+        // Rods that no band at the typed ends builds, at a band typed back at twice the
+        // centre: the ratio at which a band builds is named, then the band.
+        {"combline, transformers, Gaussian 6 dB, a band at twice the centre", 7,
+         {{"N", "9"}, {"FO", "8.59787772"}, {"BW", "17.1956828043"}, {"BWC", "3"}, {"RP", "0.140731"},
+          {"DEG", "25.3259"}, {"ZI", "51.4304"}, {"ZE", "50"}, {"T", "842.060254"}},
+         "G_6", "TRFR"},
+        // The interdigital transformers' own band, and the combline's length before a
+        // loaded rod's.
+        {"interdigital, transformers, a band above a tenth of the centre", 8,
+         with(band, {{"BW", "150"}, {"DEG", "60"}, {"ZI", "80"}}), "CHEBBUT", "TRFR"},
+        {"interdigital, transformers, a band above a tenth of the centre that the rods narrow further", 8,
+         {{"N", "11"}, {"FO", "8896.67562"}, {"BW", "8000"}, {"BWC", "3"}, {"RP", "0.00594557"}, {"DEG", "22.9978"},
+          {"ZI", "30.0929"}, {"ZE", "50"}, {"T", "20.5109952"}},
+         "CHEBBUT", "TRFR"},
+        {"combline, loaded, rods of nearly a quarter wave", 7,
+         with(band, {{"BW", "10"}, {"DEG", "89.99991"}, {"ZI", "80"}}), "CHEBBUT", "CAPL"},
     };
     // One chain; a broken step ends the row, not the table.
     const auto follow = [this](const Row& row) {
         SetUp();
         Fields fields = row.fields;
-        Outcome seen = Calc(row.type, fields, row.button);
+        Outcome seen = Calc(row.type, fields, row.button, row.loading);
         std::string previous;
         for (int step = 0; step < 5 && !seen.built; ++step) {
             ASSERT_EQ(seen.after.count(seen.focused), 1u) << "the cursor in no field: " << seen.messages;
@@ -398,7 +421,7 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
                                                 : promise->value;
             previous = seen.focused;
             fields[seen.focused] = FormatText("%.12g", at);
-            seen = Calc(row.type, fields, row.button);
+            seen = Calc(row.type, fields, row.button, row.loading);
         }
         EXPECT_TRUE(seen.built) << seen.messages;
     };
@@ -446,6 +469,108 @@ TEST_F(EngineRefusalFocus, ARefusedShapeFactorIsAskedAgain)
                                    "ELLIP");
     EXPECT_TRUE(ui.ScriptUsedUp()) << corrected.messages;
     EXPECT_TRUE(corrected.Says("Passband Ripple")) << corrected.messages;
+}
+
+// The rods' dialog over its whole input space (both types, every matching and transfer
+// type, orders 1-23, ends 0.001-1000 and the table's own 0.1 and 10, bands from narrow
+// to beyond twice the centre): every limit a refusal names, typed back, builds or is
+// refused at another field naming a limit of its own, and the chain ends in a design
+// that builds. Drawn in the large (CORVANE_ROD_DRAWS, CORVANE_ROD_SEED); a failing
+// chain is printed with its fields.
+TEST_F(EngineRefusalFocus, DISABLED_RodLimitsTypedBack)
+{
+    const char* drawsAsked = std::getenv("CORVANE_ROD_DRAWS");
+    const char* seedAsked = std::getenv("CORVANE_ROD_SEED");
+    const int draws = drawsAsked != nullptr ? std::atoi(drawsAsked) : 40;
+    const bool focus = std::getenv("CORVANE_ROD_FOCUS") != nullptr;
+    testing::SeededDraw draw(seedAsked != nullptr ? static_cast<unsigned>(std::atoi(seedAsked)) : 7301u);
+    const char* loadings[] = {"TAP", "TRFR", "OSTUB", "CAPL"};
+    const char* transfers[] = {"CHEBBUT", "BESS", "G_6", "G_12"};
+    int named = 0, ended = 0, dead = 0, same = 0, long_ = 0;
+    std::map<std::string, int> deadEnds;
+    for (int k = 0; k < draws; ++k) {
+        // Now and then a draw at the limits the earlier runs typed back: the table's ends,
+        // its highest order, a band at twice the centre.
+        const bool atLimits = focus || draw.Chance(0.3);
+        const int type = draw.Chance(0.5) ? 7 : 8;
+        const char* loading = draw.Chance(0.4) ? "TAP" : loadings[draw.Whole(0, 3)];
+        if (type == 7 && std::string(loading) == "OSTUB")
+            loading = "TAP";
+        const char* transfer = transfers[draw.Whole(0, 3)];
+        const double fo = draw.LogUniform(1.0, 20000.0);
+        const double share = draw.Chance(atLimits ? 0.4 : 0.15) ? draw.Uniform(1.9, 2.3) : draw.LogUniform(1e-4, 1.9);
+        const double ripple = draw.LogUniform(0.001, 1.0);
+        const double ratios[] = {0.1, 10.0, 0.001, 1000.0, 1.0};
+        const double ratio = draw.Chance(0.4) ? ratios[draw.Whole(0, 4)] : draw.LogUniform(0.001, 1000.0);
+        const int order = atLimits ? draw.Whole(9, 12) : draw.Whole(1, 23);
+        const double farRatio = draw.Chance(0.5) ? draw.LogUniform(0.001, 0.099) : draw.LogUniform(10.1, 1000.0);
+        std::map<std::string, std::string> fields{
+            {"N", std::to_string(order)},
+            {"FO", FormatText("%.9g", fo)},
+            {"BW", FormatText("%.9g", share * fo)},
+            {"BWC", FormatText("%.6g", draw.Chance(0.7) ? 3.0 : ripple + draw.LogUniform(0.01, 30.0))},
+            {"RP", FormatText("%.6g", ripple)},
+            {"DEG", FormatText("%.6g", draw.Chance(0.2) ? 90.0 : draw.Uniform(5.0, 95.0))},
+            {"ZI", FormatText("%.6g", draw.LogUniform(20.0, 200.0))},
+            {"ZE", FormatText("%.6g", draw.Chance(0.7) ? 50.0 : draw.LogUniform(5.0, 300.0))},
+            {"T", FormatText("%.9g", atLimits && draw.Chance(0.6) ? farRatio : ratio)}};
+        SetUp();
+        Outcome seen = Calc(type, fields, transfer, loading);
+        std::string chain, previous;
+        bool gaveALimit = false;
+        int step = 0;
+        for (; step < 6 && !seen.built; ++step) {
+            const std::string said = ui.Messages().empty() ? std::string() : ui.Messages().back().text;
+            const std::string typed =
+                seen.after.count(seen.focused) != 0 ? seen.after[seen.focused] : std::string("0");
+            auto promise = seen.after.count(seen.focused) != 0 ? testing::PromiseOf(said, std::atof(typed.c_str()))
+                                                                : std::optional<testing::PromisedLimit>();
+            // The one value named ("... it holds for this order is 0.879.").
+            if (const std::string one = Captured(said, std::regex(" is ([0-9.]+)\\.$"));
+                !promise && !one.empty() && seen.after.count(seen.focused) != 0)
+                promise = testing::PromisedLimit{std::stod(one), 0, false, false, {}};
+            chain += " | " + seen.focused + ": " + said;
+            if (!promise) {
+                if (gaveALimit) {
+                    ++dead;
+                    ++deadEnds[testing::WordingOf(said)];
+                } else {
+                    ++deadEnds["(first) " + testing::WordingOf(said)];
+                }
+                break;
+            }
+            if (seen.focused == previous) {
+                ++same;
+                ++deadEnds["(same field) " + testing::WordingOf(said)];
+                break;
+            }
+            if (!gaveALimit)
+                ++named;
+            gaveALimit = true;
+            const double at = promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
+            previous = seen.focused;
+            fields[seen.focused] = FormatText("%.12g", at);
+            SetUp();
+            seen = Calc(type, fields, transfer, loading);
+        }
+        if (gaveALimit && seen.built)
+            ++ended;
+        if (gaveALimit && !seen.built && step == 6)
+            ++long_;
+        if (gaveALimit && !seen.built) {
+            std::string typed;
+            for (const auto& [f, v] : seen.typed)
+                typed += f + "=" + v + " ";
+            std::printf("ROD draw %d type %d %s %s: %s\n   %s\n", k, type, loading, transfer, typed.c_str(),
+                        chain.c_str());
+        }
+    }
+    std::printf("ROD %d draws: %d named a limit, %d chains built, %d ended naming none, %d refused the same field "
+                "again, %d longer than six\n",
+                draws, named, ended, dead, same, long_);
+    for (const auto& [wording, count] : deadEnds)
+        std::printf("ROD   %4d  %s\n", count, wording.c_str());
+    EXPECT_EQ(ended, named);
 }
 
 } // namespace

@@ -49,6 +49,9 @@ constexpr int MaxResonators = 23;
 constexpr FieldRange ResonatorDegrees{0.0, 180.0, false, false};
 // The widest band a TEM cavity is designed for, as a share of its centre.
 constexpr double CavityWidestShare = 0.075;
+// The interdigital open-stub ends take bands from this share of the centre up, the
+// transformer ends up to it.
+constexpr double MatchingShare = 0.1;
 
 void Refuse(const char* text) { CurrentUi().MessageBox(PlainCaption, text, MessageButtons::Ok); }
 
@@ -217,6 +220,14 @@ int TCavDes::SetSpec()
     // the field of the first.
     const bool cavityTooWide = type == TemCavity && ratio > CavityWidestShare;
     const std::string tooWide = cavityTooWide ? CavityTooWideRefusal() : std::string();
+    // The interdigital matchings' bands, either side of a tenth of the centre, named alike.
+    const std::string matchTooWide = WidestShareRefusal(TransformerTooWideMessage, LabelName(ui_->Bandwidth),
+                                                        MatchingShare, spec.CenterFrequency);
+    const std::string matchTooNarrow = NarrowestShareRefusal(StubTooNarrowMessage, LabelName(ui_->Bandwidth),
+                                                             MatchingShare, spec.CenterFrequency);
+    // Of two length rules the one that binds first speaks: a combline's 88 degrees before a
+    // loaded rod's 90, a loaded rod's "below 90" before an interdigital's "at most 90".
+    const bool capLoaded = spec.LoadingType == LoadingCapLoaded;
     const struct {
         bool broken;
         std::string message;
@@ -225,13 +236,13 @@ int TCavDes::SetSpec()
         {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage, ui_->RP},
         {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
-        {type == Interdigital && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
+        {type == Interdigital && !capLoaded && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
         {cavityTooWide, tooWide, ui_->BW},
-        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < 0.1, StubTooNarrowMessage, ui_->BW},
-        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > 0.1, TransformerTooWideMessage,
+        {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < MatchingShare, matchTooNarrow, ui_->BW},
+        {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > MatchingShare, matchTooWide,
          ui_->BW},
         // Below a quarter wave the end resonators carry the capacitor the match adjusts.
-        {type != TemCavity && spec.LoadingType == LoadingCapLoaded && length >= 90.0, CapLoadedLengthMessage, ui_->DEG},
+        {type == Interdigital && capLoaded && length >= 90.0, CapLoadedLengthMessage, ui_->DEG},
     };
     QLineEdit* first = nullptr;
     for (const auto& rule : rules) {
@@ -292,7 +303,8 @@ int TCavDes::FocusNamedField(int refused)
                                        {RefusedAtBandwidth, ui_->BW},
                                        {RefusedAtRatio, ui_->T},
                                        {RefusedAtInternalImpedance, ui_->ZI},
-                                       {RefusedAtExternalImpedance, ui_->ZE}});
+                                       {RefusedAtExternalImpedance, ui_->ZE},
+                                       {RefusedAtOrder, ui_->N}});
 }
 
 // The network of the type; 0 built, else refused by the builder.
@@ -322,10 +334,36 @@ int TCavDes::Realise()
     return 0;
 }
 
+// The edge of the interdigital matching's own band, as the bandwidth field takes it,
+// where the fields hold a band beyond it; empty otherwise.
+QString TCavDes::MatchingBandEdge() const
+{
+    const int loading = CheckedLoading();
+    bool centreRead = false;
+    bool bandRead = false;
+    const double f0 = ui_->FO->text().trimmed().toDouble(&centreRead) * DimBlock->FrequencyFactor;
+    const double share = ui_->BW->text().trimmed().toDouble(&bandRead) * DimBlock->FrequencyFactor / f0;
+    if (SpecBlock->DesignType != Interdigital || !centreRead || !bandRead || !(f0 > 0.0) || !std::isfinite(share) ||
+        share >= 2.0) {
+        return {};
+    }
+    if (loading == LoadingTransformer && share > MatchingShare) {
+        return QString::fromStdString(WidestShareText(MatchingShare, f0));
+    }
+    if (loading == LoadingOpenStub && share < MatchingShare) {
+        return QString::fromStdString(NarrowestShareText(MatchingShare, f0));
+    }
+    return {};
+}
+
 int TCavDes::Design()
 {
-    // The rods' own widest band binds before twice the centre.
+    // The rods' own widest band binds before twice the centre, and before the matching's.
     if (ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+        return 1;
+    }
+    if (const QString edge = MatchingBandEdge();
+        !edge.isEmpty() && ConstructionFirstAt(*ui_->BW, edge, [this] { return Design(); })) {
         return 1;
     }
     // The rods' own taps may take fewer ends than the g-value table holds.

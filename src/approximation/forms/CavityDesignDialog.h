@@ -48,6 +48,7 @@ private:
     int CheckedLoading() const;
     int CheckedTransfer() const;
     std::string CavityTooWideRefusal() const;
+    QString MatchingBandEdge() const;
     int Realise();
     int FocusNamedField(int refused);
     int Design();

@@ -31,6 +31,19 @@ std::string WidestShareRefusal(const char* message, const QString& bandwidthName
                       WidestShareText(share, centre).c_str(), FieldText(DimBlock->FrequencyUnit).c_str());
 }
 
+std::string NarrowestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre)
+{
+    return FormatText("%s %s must be at least %s %s", message, bandwidthName.toStdString().c_str(),
+                      NarrowestShareText(share, centre).c_str(), FieldText(DimBlock->FrequencyUnit).c_str());
+}
+
+std::string NarrowestShareText(double share, double centre)
+{
+    const double factor = DimBlock->FrequencyFactor;
+    const auto within = [factor, share, centre](double shown) { return shown * factor / centre >= share; };
+    return LimitText(share * centre / factor, Allowed::AtLeast, within);
+}
+
 std::string WidestShareText(double share, double centre)
 {
     const double factor = DimBlock->FrequencyFactor;

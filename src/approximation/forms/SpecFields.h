@@ -77,6 +77,11 @@ bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const 
 // message where it refused at that field naming a value, else nothing.
 std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc);
 
+// The same for a band narrower than `share` of the centre: "must be at least".
+std::string NarrowestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre);
+// The narrowest band that share allows, as the bandwidth field takes it.
+std::string NarrowestShareText(double share, double centre);
+
 // The widest band a construction's share of the centre `centre` (base unit) allows, as
 // the bandwidth field takes it: a text that read back lies within the share.
 std::string WidestShareText(double share, double centre);
