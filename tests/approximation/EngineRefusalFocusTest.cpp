@@ -170,8 +170,10 @@ TEST_F(EngineRefusalFocus, TheCursorIsLeftInTheFieldTheRefusalNames)
     };
     const Fields band{{"N", "4"}, {"FO", "1000"}, {"BW", "100"}, {"BWC", "3"}, {"RP", "0.1"}, {"ZE", "50"}};
     const Row rows[] = {
-        // The ceramic notch and band-pass: the ratio's own range.
-        {30, with(notch, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (0.001 to 1000) must be from 0.001 to 1000", "T"},
+        // The ceramic notch and band-pass: the ratio's own range, or where the notch's taps
+        // bind nearer, their limit.
+        {30, with(notch, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (0.001 to 1000) must be at most 20", "T"},
+        {30, with(notch, {{"T", "0.0001"}}), "CHEBBUT", "Term. Ratio (0.001 to 1000) must be at least 0.05", "T"},
         {16, with(ceramic, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (above 0) must be a number above 0 up to 1000000",
          "T"},
         {9, with(band, {{"T", "2000000"}}), "CHEBBUT", "Term. Ratio (above 0) must be a number above 0 up to 1000000", "T"},
@@ -231,16 +233,16 @@ std::string Captured(const std::string& text, const std::regex& pattern, int gro
 
 std::string Times(const std::string& number, double factor) { return FormatText("%.15g", std::stod(number) * factor); }
 
-// The ratio range the ceramic dialogs name is the one they take: its ends typed back
-// pass the range (the notch may then name a nearer ratio its taps take, a limit of its
-// own), 1 % beyond them does not.
+// The ratio range the ceramic band-pass names is the one it takes: its ends typed back
+// pass the range, 1 % beyond the end on the side typed does not. (The ceramic notch's
+// taps take nearer ratios on both sides at these values: they are named first.)
 TEST_F(EngineRefusalFocus, TheCeramicRatioRangeNamedIsTheOneTaken)
 {
     struct Row {
         int type;
         const char* beyond;
     };
-    const Row rows[] = {{30, "2000000"}, {30, "0.0001"}, {16, "2000000"}};
+    const Row rows[] = {{16, "2000000"}};
     const std::regex range("must be (?:a number )?(from|above) ([0-9.]+) (?:to|up to) ([0-9.]+)");
     for (const Row& row : rows) {
         SCOPED_TRACE(FormatText("type %d, ratio %s", row.type, row.beyond));
@@ -260,10 +262,8 @@ TEST_F(EngineRefusalFocus, TheCeramicRatioRangeNamedIsTheOneTaken)
             const Outcome back = calc(end);
             EXPECT_EQ(Captured(back.messages, range, 3), "") << end << ": " << back.messages;
         }
-        std::vector<std::string> beyond{Times(high, 1.01)};
-        if (!openLow)
-            beyond.push_back(Times(low, 0.99));
-        for (const std::string& out : beyond) {
+        const bool aboveHigh = std::stod(row.beyond) > std::stod(high);
+        for (const std::string& out : {aboveHigh ? Times(high, 1.01) : Times(low, 0.99)}) {
             const Outcome again = calc(out);
             EXPECT_EQ(Captured(again.messages, range, 3), high) << out << ": " << again.messages;
             EXPECT_EQ(again.focused, "T");
@@ -339,6 +339,10 @@ TEST_F(EngineRefusalFocus, ATypedBackLimitEndsInAValueThatBuilds)
         {"TEM cavity, a band at twice the centre", 6, with(band, {{"BW", "2500"}, {"ZI", "80"}, {"DEG", "45"}}),
          "CHEBBUT"},
         {"edge-coupled lines, a band at twice the centre", 9, with(band, {{"BW", "2500"}}), "CHEBBUT"},
+        {"hybrid notch, a band at twice the centre", 29, with(band, {{"BW", "2500"}}), "CHEBBUT"},
+        // The notch's ends beyond its field's range, where its own rule binds nearer.
+        {"hybrid notch, ends beyond the field's range whose spacing lines cannot be made", 29,
+         with(band, {{"BW", "50"}, {"ZE", "981.343"}, {"T", "0.0001"}}), "CHEBBUT"},
         {"hair-pin, a band at twice the centre", 10, with(band, {{"BW", "2500"}, {"ZI", "15"}}), "CHEBBUT"},
         // Rods whose end taps the g-value table's ends do not reach, or a band does not.
         {"interdigital, Bessel, ends beyond the table's, too far apart to tap", 8,

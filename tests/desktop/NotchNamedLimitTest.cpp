@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -80,6 +81,52 @@ TEST_F(NotchNamedLimitPromise, AHybridsEndsWhoseLinesCannotBeMadeNameTheRatioTha
     NotchTyped apart = Hybrid(7, 1000, 50, 0.1, 3, 20);
     const double most = ExpectOneLimitKept(apart, "T", {59.95, 1000});
     EXPECT_LE(most, 1000.0);
+}
+
+// Ends beyond the ratio field's range, or a band at twice the centre or beyond, where the
+// construction's own rule binds nearer: the hybrid between 981-ohm ends (its spacing
+// lines), and at a band its resonators do not hold. Main named the field's own end first
+// ("from 0.001 to 1000": 0.001 typed back then named 0.9814; "below twice the Center
+// Frequency": 121.69 typed back named 54.55). Every value beyond names one limit at that
+// field; typed back it builds or is refused at another field; 1 % beyond it is refused
+// naming it again.
+TEST_F(NotchNamedLimitPromise, BeyondTheFieldsRangeTheConstructionsOwnLimitIsNamedFirst)
+{
+    struct Row {
+        NotchTyped typed;
+        std::string field;
+        std::vector<double> beyond;
+    };
+    NotchTyped ends = Hybrid(5, 1000, 50, 0.1, 3, 20);
+    ends.systemOhms = 981.343;
+    const Row rows[] = {
+        {ends, "T", {0.0005, 0.0001, 0.00001}},
+        {Hybrid(5, 61.153, 200, 0.1, 3, 20), "BW", {122.306, 200, 1000}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Describe(row.typed));
+        std::optional<NamedLimit> first;
+        for (const double v : row.beyond) {
+            const NotchTyped at = WithField(row.typed, row.field, v);
+            const NotchCalc r = Design(at);
+            const std::optional<NamedLimit> l = LimitNamed(at, r);
+            ASSERT_TRUE(l && l->field == row.field)
+                << TypedText(v) << ": " << (r.notices.empty() ? "built" : r.notices.front());
+            EXPECT_EQ(l->value, first.value_or(*l).value) << TypedText(v) << ": " << r.notices.front();
+            first = first.value_or(*l);
+        }
+        const NotchTyped at = WithField(row.typed, row.field, AtLimit(*first, row.typed));
+        const NotchCalc back = Design(at);
+        const std::optional<NamedLimit> again = LimitNamed(at, back);
+        EXPECT_TRUE(back.accepted || BandSearchRanOut(back) || (again && again->field != row.field))
+            << TypedText(AtLimit(*first, row.typed)) << ": " << (back.notices.empty() ? "" : back.notices.front());
+        const NotchTyped past = WithField(row.typed, row.field, BeyondLimit(*first, row.typed));
+        const NotchCalc beyond = Design(past);
+        const std::optional<NamedLimit> named = LimitNamed(past, beyond);
+        EXPECT_TRUE(named && named->field == row.field && named->value == first->value)
+            << TypedText(BeyondLimit(*first, row.typed)) << ": "
+            << (beyond.notices.empty() ? "built" : beyond.notices.front());
+    }
 }
 
 // On main 79.8 degrees was named and, typed back, kept 40 % of the width off and 41 dB

@@ -251,6 +251,25 @@ std::string RatioRangeMessage(int type, const QString& label)
     return RangeMessage(label, type == CeramicBandpass ? TwoEnds : FieldRanges::Ratio);
 }
 
+// The nearest ratio the shared ranges take (an even order's table rows, else the notch's
+// own), as the ratio field takes it, where a notch's ratio reads beyond them; empty
+// otherwise.
+QString NotchRatioInside(int type, const QLineEdit& order, const QLineEdit& ratio, int transferType)
+{
+    if (!IsNotch(type)) {
+        return {};
+    }
+    if (const QString table = TableRatioInside(order, ratio, transferType); !table.isEmpty()) {
+        return table;
+    }
+    bool read = false;
+    const double typed = ratio.text().trimmed().toDouble(&read);
+    if (!read || !(typed > 0.0) || !std::isfinite(typed) || NotchEndsRatio.Contains(typed)) {
+        return {};
+    }
+    return QString::number(typed < NotchEndsRatio.low ? NotchEndsRatio.low : NotchEndsRatio.high, 'g', 12);
+}
+
 std::string WithLabel(const char* pattern, const QString& label)
 {
     return FormatText(pattern, label.toStdString().c_str());
@@ -764,12 +783,13 @@ int TBandStop::Design(bool nameWidestBand)
     if (nameWidestBand) {
         longestTrialSeconds_ = 0.0;
     }
-    if (ResonatorsBindBeforePackage() || ReadBandStopInputs() != 0) {
+    if (ResonatorsBindBeforePackage() || (nameWidestBand && (NotchBandRuleFirst() || NotchRatioRuleFirst()))) {
         return 1;
     }
-    return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
-                   !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable() ||
-                   FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
+    if (const int refused = CheckedInputs(); refused != 0) {
+        return refused;
+    }
+    return FocusRefusedField(RealiseHeldDesign(SpecBlock->DesignType, nameWidestBand ? ui_->BW : nullptr,
                                                        [this](bool builds) { return RefusedAtTappingImpedance(builds); },
                                                        [this](double hz) {
         return BuildsWith(ui_->BW, hz / DimBlock->FrequencyFactor);
@@ -777,6 +797,35 @@ int TBandStop::Design(bool nameWidestBand)
                                      {{RefusedAtDielectric, ui_->DK->lineEdit()}}) != 0
                ? 2
                : 0;
+}
+
+int TBandStop::CheckedInputs()
+{
+    if (ReadBandStopInputs() != 0) {
+        return 1;
+    }
+    return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+                   !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable()
+               ? 2
+               : 0;
+}
+
+bool TBandStop::NotchBandRuleFirst()
+{
+    const int type = SpecBlock->DesignType;
+    return (type == HybridNotch || type == CapLoadedNotch) &&
+           ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); });
+}
+
+bool TBandStop::NotchRatioRuleFirst()
+{
+    const QString inside = NotchRatioInside(SpecBlock->DesignType, *ui_->N, *ui_->T, CheckedTransferType());
+    // Only the checks before the realisation refuse at the ratio: they alone are run, and
+    // without the whole Calcs that name another field's limit.
+    return !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] {
+        const FlagSetting quick(namingLimits_, false);
+        return CheckedInputs();
+    });
 }
 
 // Every construction of this dialog scales its parts with the width of its band: a

@@ -67,6 +67,14 @@ private:
     // The design as Calc makes it; a trial of a value (`nameWidestBand` false) does not
     // look for the widest band a notch refused at its band holds.
     int Design(bool nameWidestBand = true);
+    // The fields read and the checks before the realisation; 0 passed, else as Design.
+    int CheckedInputs();
+    // A hybrid's or loaded line's band at twice the centre or beyond, where the band the
+    // Calc names just below it is narrower: true after that refusal.
+    bool NotchBandRuleFirst();
+    // A notch's ratio beyond the ranges the field names, where the construction's own
+    // rule on the ratio refuses the nearest ratio they take: true after its refusal.
+    bool NotchRatioRuleFirst();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     // The loaded line's length against the lengths its taps realise at this stop band;
     // false after the refusal at the length field.
