@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -210,10 +209,8 @@ struct NotchAim {
 
 // The slowest measure of a notch against the asked response in the design under way (s
 // of processor time; a wide band's, at a high order, takes a second). A tuning step is
-// begun only while the press has time left for the measures that still follow it (each
-// network is measured once, MeasuredNetworks): the tuned notch's, those of the two
-// untuned networks the kept notch may give way to, and one more, as a network's measure
-// may take longer than the slowest so far.
+// begun only while the press has time left for the measures that still follow it: the
+// tuned notch's, the kept one's and its verdict's.
 double slowestMeasure = 0.0;
 
 bool TimeToTune()
@@ -234,75 +231,6 @@ public:
 private:
     double outer_;
 };
-
-// The latest networks measured against the asked response, each measured once (a lossless
-// sweep of the network alone): the kept notch, its start, the construction's own network
-// and the networks it may give way to are each met several times in a Calc (the tuning's
-// verdicts, the choice of the better, the give-way, the message) and in the band search
-// before it; where a measure takes most of a second, measuring them again ran the press
-// seconds past its time.
-class MeasuredNetworks {
-public:
-    // The miss of CircuitBlock against `asked`, measured once per network and response.
-    ResponseMiss Miss(const AskedResponse& asked)
-    {
-        const CIRCUIT& c = *CircuitBlock;
-        for (const Measured& m : measured_) {
-            if (SameResponse(m.asked, asked) && SameNetwork(*m.network, c)) {
-                // What it cost stays what a measure may cost in this design: the networks
-                // measured next are new ones.
-                slowestMeasure = std::max(slowestMeasure, m.seconds);
-                return m.miss;
-            }
-        }
-        const double start = ThreadProcessorSeconds();
-        const ResponseMiss miss = MeasureResponseMiss(asked);
-        const double seconds = ThreadProcessorSeconds() - start;
-        slowestMeasure = std::max(slowestMeasure, seconds);
-        if (measured_.size() == MostKept) {
-            measured_.erase(measured_.begin());
-        }
-        measured_.push_back({std::make_unique<CIRCUIT>(c), asked, miss, seconds});
-        return miss;
-    }
-
-private:
-    struct Measured {
-        std::unique_ptr<CIRCUIT> network;
-        AskedResponse asked;
-        ResponseMiss miss;
-        double seconds = 0.0; // processor time of its measure
-    };
-    // The starts, the tuned notches and the untuned networks of a Calc and of the last
-    // bands its search tried.
-    static constexpr std::size_t MostKept = 32;
-
-    static bool SameNetwork(const CIRCUIT& a, const CIRCUIT& b)
-    {
-        if (a.Form != b.Form || a.BranchCount != b.BranchCount || a.RefFrequency != b.RefFrequency ||
-            a.Termination[1] != b.Termination[1] || a.Termination[2] != b.Termination[2]) {
-            return false;
-        }
-        const auto records = static_cast<std::size_t>(a.BranchCount) * sizeof(BranchRecord);
-        return std::memcmp(&a.Branch[1], &b.Branch[1], records) == 0;
-    }
-    static bool SameResponse(const AskedResponse& a, const AskedResponse& b)
-    {
-        return a.order == b.order && a.rippleDb == b.rippleDb && a.cutoffDb == b.cutoffDb &&
-               a.flatLossDb == b.flatLossDb && a.lowerEdge == b.lowerEdge && a.upperEdge == b.upperEdge &&
-               a.bandStop == b.bandStop && a.centreFloorDb == b.centreFloorDb;
-    }
-
-    std::vector<Measured> measured_;
-};
-
-// A network's miss against a response, measured once: the band search's networks are
-// those a Calc at the band it names builds again.
-ResponseMiss MeasuredMiss(const AskedResponse& asked)
-{
-    static MeasuredNetworks measured;
-    return measured.Miss(asked);
-}
 
 // The resonators match the LC ladder's only at their resonance, and the spacing lines
 // are quarter waves only at fg: across a stop band of a few per cent the edges move by
@@ -343,7 +271,7 @@ constexpr double Unmeasured = std::numeric_limits<double>::infinity();
 double NotchMisfit(const NotchAim& aim)
 {
     if (aim.judged) {
-        return Misfit(MeasuredMiss(aim.asked));
+        return Misfit(MeasureResponseMiss(aim.asked));
     }
     const double width = aim.asked.Width();
     const double lower = StopBandEdge(aim.Fg(), -1.0, 3.0 * width, aim.edgeLevelDb);
@@ -734,9 +662,7 @@ SpacedNotch SpaceAndStart(const CIRCUIT& ladder, const ResonatorPlan& plan, cons
     if (plan.element != ResonatorPlan::Element::None) {
         Judge(*notch.spaced, plan, aim, notch.formula);
     }
-    // Once the press's time has run out the formula's network is the start: measuring
-    // another would run past it.
-    if (TimeToTune() && RebuildResonators(*notch.spaced, plan, notch.edges.moves)) {
+    if (RebuildResonators(*notch.spaced, plan, notch.edges.moves)) {
         notch.edges.moves = {TuneStopBandEdges(*notch.spaced, plan, aim)};
         Judge(*notch.spaced, plan, aim, notch.edges);
     }
@@ -913,7 +839,7 @@ bool Verdict(const NotchAim& aim, const ResonatorPlan& plan)
 {
     // One measure of the kept notch serves its message and its verdict.
     const std::optional<ResponseMiss> measured =
-        aim.judged ? std::optional<ResponseMiss>(MeasuredMiss(aim.asked)) : std::nullopt;
+        aim.judged ? std::optional<ResponseMiss>(MeasureResponseMiss(aim.asked)) : std::nullopt;
     const bool kept = !measured || std::isfinite(Misfit(*measured)) || HoldsCentre(aim);
     const std::string miss = measured ? MissMessage(*measured) : std::string();
     const std::string way = miss.empty() ? std::string() : WhichWayWouldMeet() + (kept ? KeptNearestSentence : "");
@@ -975,11 +901,6 @@ bool BuildSpacedNotch(SPECDAT& s, double fg, double spacingTag, ResonatorPlan pl
     }
     const std::unique_ptr<CIRCUIT> own = OwnConstruction(s, *ladder, plan, spacingTag);
     LowerCentreFloorTo(own.get(), aim);
-    if (own != nullptr) {
-        // Measured before any tuning: the better is chosen on it after, and the tuning's
-        // time is left for the measures that follow it.
-        KeptRank(aim);
-    }
     // Between equal ends every line has their impedance, wherever the step; a lone
     // series arm has no line beside it. Between unequal ends a step that leaves a line
     // of an end's impedance no one can make is not tried where another step's lines build.
