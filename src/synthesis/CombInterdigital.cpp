@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,25 @@ bool lengthTrial = false;
 bool bandTrial = false;
 bool soundnessTrial = false;
 bool ratioTrial = false;
+
+// Runs `trial` quietly with `flag` set and the soundness flag as `soundness` says (left
+// as it is where empty), both put back after it, and every block put back too.
+template <class Trial>
+bool QuietTrial(bool& flag, std::optional<bool> soundness, const Trial& trial)
+{
+    const auto before = std::make_unique<BlockSnapshot>();
+    bool result = false;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const bool outer = std::exchange(flag, true);
+        const bool outerSoundness = soundness ? std::exchange(soundnessTrial, *soundness) : soundnessTrial;
+        result = trial();
+        flag = outer;
+        soundnessTrial = outerSoundness;
+    }
+    before->Restore();
+    return result;
+}
 
 // The widest band, at most the one asked, that the rods build at, as the Bandwidth field
 // shows it; empty when none does.
@@ -486,20 +506,12 @@ double ShortestRodForTaps(const TapsAt& taps, double typedDeg, double longestDeg
 // its builder keeps a network whose every part builds. Quiet; every block put back.
 bool BuildsWithRodsOf(double deg, RodFinish finish)
 {
-    const auto before = std::make_unique<BlockSnapshot>();
-    bool builds = false;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const bool outer = lengthTrial;
-        lengthTrial = true;
+    return QuietTrial(lengthTrial, std::nullopt, [&] {
         SpecBlock->ResonatorLengthDeg = deg;
         const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
                                                                          : BuildInterdigitalLines(finish);
-        builds = refused == 0 && !LeaveOutIdleParts(*SpecBlock);
-        lengthTrial = outer;
-    }
-    before->Restore();
-    return builds;
+        return refused == 0 && !LeaveOutIdleParts(*SpecBlock);
+    });
 }
 
 // Whether the design builds at `bandwidth` (Hz), everything else as it stands, or with
@@ -515,23 +527,12 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
         ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1))) {
         return false;
     }
-    const auto before = std::make_unique<BlockSnapshot>();
-    bool builds = false;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const bool outer = bandTrial;
-        const bool outerSoundness = soundnessTrial;
-        bandTrial = true;
-        soundnessTrial = tablesOnly;
+    return QuietTrial(bandTrial, tablesOnly, [&] {
         SpecBlock->Bandwidth = bandwidth;
         const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
                                                                          : BuildInterdigitalLines(finish);
-        builds = refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
-        bandTrial = outer;
-        soundnessTrial = outerSoundness;
-    }
-    before->Restore();
-    return builds;
+        return refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
+    });
 }
 
 // Halvings of the widest band below twice the centre the search for a narrower one tries.
@@ -663,24 +664,13 @@ double ShortestBuildingRod(double fits, double longestDeg, RodFinish finish)
 // again for it, everything else as it stands. Quiet; every block put back.
 bool TapsWithRatioOf(double ratio, RodFinish finish, bool anyBand = false)
 {
-    const auto before = std::make_unique<BlockSnapshot>();
-    bool sound = false;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const bool outer = ratioTrial;
-        const bool outerSoundness = soundnessTrial;
-        ratioTrial = true;
-        soundnessTrial = true;
+    return QuietTrial(ratioTrial, true, [&] {
         SpecBlock->TerminationRatio = ratio;
-        sound = ratio > 0.0 && MakeLowpassPrototype() == 0 &&
-                (anyBand ? SomeBandSound(finish)
-                         : (SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
-                                                                        : BuildInterdigitalLines(finish)) == 0);
-        ratioTrial = outer;
-        soundnessTrial = outerSoundness;
-    }
-    before->Restore();
-    return sound;
+        return ratio > 0.0 && MakeLowpassPrototype() == 0 &&
+               (anyBand ? SomeBandSound(finish)
+                        : (SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
+                                                                       : BuildInterdigitalLines(finish)) == 0);
+    });
 }
 
 // The ratio grid: powers of two from a millionth to a million, so that every ratio beyond
@@ -719,18 +709,10 @@ std::string RatioThatTaps(RodFinish finish, const char* message, bool anyBand)
 // everything else as it stands. Quiet; every block put back.
 bool SomeBandSoundWithOrder(int order, RodFinish finish)
 {
-    const auto before = std::make_unique<BlockSnapshot>();
-    bool sound = false;
-    {
-        const HeldMessages quiet(HeldMessages::Prompts::Hold);
-        const bool outer = ratioTrial;
-        ratioTrial = true;
+    return QuietTrial(ratioTrial, std::nullopt, [&] {
         SpecBlock->Order = order;
-        sound = MakeLowpassPrototype() == 0 && SomeBandSound(finish);
-        ratioTrial = outer;
-    }
-    before->Restore();
-    return sound;
+        return MakeLowpassPrototype() == 0 && SomeBandSound(finish);
+    });
 }
 
 std::string OrderThatBuilds(RodFinish finish)
