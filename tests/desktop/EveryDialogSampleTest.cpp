@@ -309,13 +309,25 @@ protected:
         }
     }
 
-    // What the fields of the button's window held, for a finding.
+    // What the fields, choices and lists of the button's window held, for a finding, so
+    // that it can be typed again.
     static std::string FieldTexts(const QWidget& button)
     {
         std::string texts;
-        for (const QLineEdit* e : button.window()->findChildren<QLineEdit*>()) {
+        const QWidget& window = *button.window();
+        for (const QLineEdit* e : window.findChildren<QLineEdit*>()) {
             if (e->isVisible() && !e->text().isEmpty()) {
                 texts += (e->objectName() + "=" + e->text() + " ").toStdString();
+            }
+        }
+        for (const QRadioButton* r : window.findChildren<QRadioButton*>()) {
+            if (r->isVisible() && r->isChecked()) {
+                texts += (r->objectName() + " ").toStdString();
+            }
+        }
+        for (const QComboBox* c : window.findChildren<QComboBox*>()) {
+            if (c->isVisible() && c->count() > 0) {
+                texts += (c->objectName() + "=" + c->currentText() + " ").toStdString();
             }
         }
         return texts;
@@ -474,12 +486,14 @@ protected:
             return false; // a cell of a table, or a field holding no number: nothing to type back
         }
         const std::string fieldName = field->objectName().toStdString();
+        const std::string typedFields = FieldTexts(act);
         const double limit = promise->value;
         const int side = promise->refusedSide;
         const auto beyond = [&](double share) { return limit + side * std::max(std::abs(limit), 1e-9) * share; };
         const auto says = [&](const char* what, double v, const Trial& t) {
             return fieldName + " " + what + " " + SignificantText(v, 9) + " after \"" + refusal.substr(0, 160) +
-                   "\": " + (t.accepted ? "accepted" : t.refused ? t.refusal.substr(0, 160) : "built");
+                   "\": " + (t.accepted ? "accepted" : t.refused ? t.refusal.substr(0, 160) : "built") + "; on " +
+                   typedFields;
         };
         // Beyond: 1 % and 10 %; each refused, and where by the same rule, naming the same limit.
         for (double share : {0.01, 0.1}) {
