@@ -8,21 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Ui.h"
+#include "platform/LayeredUi.h"
 
 namespace corvane {
 
-class HeldMessages final : public Ui {
+class HeldMessages final : public LayeredUi {
 public:
     enum class Prompts { Pass, Hold };
 
-    explicit HeldMessages(Prompts prompts = Prompts::Pass) : outer_(CurrentUi()), hold_(prompts == Prompts::Hold)
-    {
-        SetCurrentUi(this);
-    }
-    ~HeldMessages() override { SetCurrentUi(&outer_); }
-    HeldMessages(const HeldMessages&) = delete;
-    HeldMessages& operator=(const HeldMessages&) = delete;
+    explicit HeldMessages(Prompts prompts = Prompts::Pass) : hold_(prompts == Prompts::Hold) {}
 
     const std::string& First() const { return first_; }
     const std::string& Last() const { return last_; }
@@ -39,24 +33,19 @@ public:
     {
         if (hold_)
             return std::nullopt;
-        return outer_.InputBox(caption, prompt, defaultText);
+        return LayeredUi::InputBox(caption, prompt, defaultText);
     }
-    int RunModal(QDialog& dialog) override { return hold_ ? IdCancel : outer_.RunModal(dialog); }
+    int RunModal(QDialog& dialog) override { return hold_ ? IdCancel : LayeredUi::RunModal(dialog); }
     std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
     {
-        return hold_ ? std::string() : outer_.OpenFileName(caption, folder, filter);
+        return hold_ ? std::string() : LayeredUi::OpenFileName(caption, folder, filter);
     }
     std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
     {
-        return hold_ ? std::string() : outer_.SaveFileName(caption, folder, filter);
+        return hold_ ? std::string() : LayeredUi::SaveFileName(caption, folder, filter);
     }
-    void PumpMessages() override { outer_.PumpMessages(); }
-    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
-    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
 
 private:
-    Ui& outer_;
     bool hold_;
     std::string first_;
     std::string last_;

@@ -16,6 +16,7 @@
 #include "design/RefusalField.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
+#include "platform/LayeredUi.h"
 #include "platform/Ui.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EndsRatio.h"
@@ -119,48 +120,24 @@ std::string LongestMatchingLength(double typedDeg)
 
 // The notices (boxes with Ok alone) shown while this lives, held in order for the
 // caller to tell; anything else reaches the Ui it was made over at once.
-class HeldNotices final : public Ui {
+class HeldNotices final : public LayeredUi {
 public:
     struct Notice {
         std::string caption, text;
     };
 
-    HeldNotices() : outer_(CurrentUi()) { SetCurrentUi(this); }
-    ~HeldNotices() override { SetCurrentUi(&outer_); }
-    HeldNotices(const HeldNotices&) = delete;
-    HeldNotices& operator=(const HeldNotices&) = delete;
-
     int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
     {
         if (buttons != MessageButtons::Ok) {
-            return outer_.MessageBox(caption, text, buttons);
+            return LayeredUi::MessageBox(caption, text, buttons);
         }
         notices_.push_back({std::string(caption), std::string(text)});
         return IdOk;
     }
-    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override
-    {
-        return outer_.InputBox(caption, prompt, defaultText);
-    }
-    int RunModal(QDialog& dialog) override { return outer_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.OpenFileName(caption, folder, filter);
-    }
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.SaveFileName(caption, folder, filter);
-    }
-    void PumpMessages() override { outer_.PumpMessages(); }
-    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
-    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
 
     const std::vector<Notice>& Notices() const { return notices_; }
 
 private:
-    Ui& outer_;
     std::vector<Notice> notices_;
 };
 

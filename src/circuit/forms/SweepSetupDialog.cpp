@@ -20,6 +20,7 @@
 #include "circuit/Sweep.h"
 #include "circuit/forms/SweepFields.h"
 #include "circuit/Touchstone.h"
+#include "platform/LayeredUi.h"
 #include "platform/Ui.h"
 #include "ui_SweepSetupDialog.h"
 
@@ -54,42 +55,17 @@ std::string Extension(int ports)
 }
 
 // While the sweep runs, its progress also shows in the dialog's status box.
-class StatusBoxProgress final : public Ui {
+class StatusBoxProgress final : public LayeredUi {
 public:
-    explicit StatusBoxProgress(QLineEdit& box) : inner_(CurrentUi()), box_(box) { SetCurrentUi(this); }
-    ~StatusBoxProgress() override { SetCurrentUi(&inner_); }
-    StatusBoxProgress(const StatusBoxProgress&) = delete;
-    StatusBoxProgress& operator=(const StatusBoxProgress&) = delete;
+    explicit StatusBoxProgress(QLineEdit& box) : box_(box) {}
 
-    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
-    {
-        return inner_.MessageBox(caption, text, buttons);
-    }
-    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override
-    {
-        return inner_.InputBox(caption, prompt, defaultText);
-    }
-    int RunModal(QDialog& dialog) override { return inner_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return inner_.OpenFileName(caption, folder, filter);
-    }
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return inner_.SaveFileName(caption, folder, filter);
-    }
-    void PumpMessages() override { inner_.PumpMessages(); }
     void ShowProgress(std::string_view text) override
     {
         box_.setText(ToQ(text));
-        inner_.ShowProgress(text);
+        LayeredUi::ShowProgress(text);
     }
-    void SetBusy(bool busy) override { inner_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return inner_.OpenUrl(url); }
 
 private:
-    Ui& inner_;
     QLineEdit& box_;
 };
 

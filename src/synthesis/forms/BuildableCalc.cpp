@@ -223,24 +223,13 @@ std::optional<double> NearestBuildingEdge(const MovingField& field, double typed
 
 } // namespace
 
-PromptRecord::PromptRecord() : outer_(CurrentUi()) { SetCurrentUi(this); }
-PromptRecord::~PromptRecord() { Stop(); }
-
-void PromptRecord::Stop()
-{
-    if (recording_) {
-        SetCurrentUi(&outer_);
-        recording_ = false;
-    }
-}
-
 int PromptRecord::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
 {
     if (buttons == MessageButtons::Ok && openDialogs_ == 0) {
         notices_.push_back({std::string(caption), std::string(text)});
         return IdOk;
     }
-    const int answer = outer_.MessageBox(caption, text, buttons);
+    const int answer = Below().MessageBox(caption, text, buttons);
     if (buttons != MessageButtons::Ok) {
         answers_.questions.push_back(answer);
     }
@@ -250,7 +239,7 @@ int PromptRecord::MessageBox(std::string_view caption, std::string_view text, Me
 void PromptRecord::Tell() const
 {
     for (const Notice& notice : notices_) {
-        outer_.MessageBox(notice.caption, notice.text, MessageButtons::Ok);
+        Below().MessageBox(notice.caption, notice.text, MessageButtons::Ok);
     }
 }
 
@@ -261,44 +250,25 @@ std::optional<std::string> PromptRecord::InputBox(std::string_view caption, std:
     // asked for again): said first.
     Tell();
     notices_.clear();
-    answers_.values.push_back(outer_.InputBox(caption, prompt, defaultText));
+    answers_.values.push_back(Below().InputBox(caption, prompt, defaultText));
     return answers_.values.back();
 }
 
 int PromptRecord::RunModal(QDialog& dialog)
 {
     ++openDialogs_;
-    answers_.dialogs.push_back(outer_.RunModal(dialog));
+    answers_.dialogs.push_back(Below().RunModal(dialog));
     --openDialogs_;
     return answers_.dialogs.back();
 }
-
-std::string PromptRecord::OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter)
-{
-    return outer_.OpenFileName(caption, folder, filter);
-}
-std::string PromptRecord::SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter)
-{
-    return outer_.SaveFileName(caption, folder, filter);
-}
-void PromptRecord::PumpMessages() { outer_.PumpMessages(); }
-void PromptRecord::ShowProgress(std::string_view text) { outer_.ShowProgress(text); }
-void PromptRecord::SetBusy(bool busy) { outer_.SetBusy(busy); }
-bool PromptRecord::OpenUrl(std::string_view url) { return outer_.OpenUrl(url); }
 
 namespace {
 
 // A trial's Ui: says nothing, opens nothing, answers as the user did in the Calc it
 // repeats, then as a cancel.
-class ReplayedPrompts final : public Ui {
+class ReplayedPrompts final : public LayeredUi {
 public:
-    explicit ReplayedPrompts(const PromptRecord::Answers& answers) : outer_(CurrentUi()), answers_(answers)
-    {
-        SetCurrentUi(this);
-    }
-    ~ReplayedPrompts() override { SetCurrentUi(&outer_); }
-    ReplayedPrompts(const ReplayedPrompts&) = delete;
-    ReplayedPrompts& operator=(const ReplayedPrompts&) = delete;
+    explicit ReplayedPrompts(const PromptRecord::Answers& answers) : answers_(answers) {}
 
     int MessageBox(std::string_view, std::string_view, MessageButtons buttons) override
     {
@@ -317,13 +287,9 @@ public:
     }
     std::string OpenFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
     std::string SaveFileName(std::string_view, std::string_view, std::string_view) override { return {}; }
-    void PumpMessages() override { outer_.PumpMessages(); }
-    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
-    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
     bool OpenUrl(std::string_view) override { return false; }
 
 private:
-    Ui& outer_;
     const PromptRecord::Answers& answers_;
     std::size_t dialog_ = 0, question_ = 0, value_ = 0;
 };

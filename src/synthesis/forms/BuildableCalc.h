@@ -14,7 +14,7 @@
 
 #include "design/BlockSnapshot.h"
 #include "design/BuildablePart.h"
-#include "platform/Ui.h"
+#include "platform/LayeredUi.h"
 
 class QLineEdit;
 
@@ -37,23 +37,12 @@ using TrialCalc = std::function<bool()>;
 // questions and value boxes), recorded while this lives, every prompt still shown. The
 // Calc's own notices (a box with Ok alone, outside a dialog it opened) are held for
 // Tell, or until a value box asks: a design the rule then refuses says only why.
-class PromptRecord final : public Ui {
+class PromptRecord final : public LayeredUi {
 public:
-    PromptRecord();
-    ~PromptRecord() override;
-    PromptRecord(const PromptRecord&) = delete;
-    PromptRecord& operator=(const PromptRecord&) = delete;
-
     int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override;
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view defaultText) override;
     int RunModal(QDialog& dialog) override;
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override;
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override;
-    void PumpMessages() override;
-    void ShowProgress(std::string_view text) override;
-    void SetBusy(bool busy) override;
-    bool OpenUrl(std::string_view url) override;
 
     // The answers in the order given: each dialog's result, each question's button,
     // each value box's text.
@@ -64,7 +53,7 @@ public:
     };
     const Answers& Given() const { return answers_; }
     // Gives the Ui back to the one this was made over (the destructor does so too).
-    void Stop();
+    void Stop() { Lift(); }
     // Shows the notices held, in order, through the Ui this was made over.
     void Tell() const;
 
@@ -72,10 +61,8 @@ private:
     struct Notice {
         std::string caption, text;
     };
-    Ui& outer_;
     Answers answers_;
     std::vector<Notice> notices_;
-    bool recording_ = true;
     int openDialogs_ = 0; // a dialog the Calc opened says its own notices at once
 };
 
