@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QStyle>
 #include <QUrl>
@@ -64,11 +66,32 @@ public:
 private:
     bool busy_;
 };
+
+// A title bar's icon and its three buttons, and the frame's margins: a box narrower
+// than its caption plus these shows the caption cut short.
+constexpr int TitleBarFurniture = 4 * 28 + 16;
+
+// The message box sizes itself to its layout's minimum width when shown (its own room
+// for the caption leaves out the frame's buttons): a strut across its layout keeps
+// the caption whole over a short text.
+void KeepCaptionWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarFurniture -
+                      margins.left() - margins.right();
+    // Over the first row, so that it adds no row and no spacing.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons)
 {
     QMessageBox box(QMessageBox::NoIcon, ToQ(caption), ToQ(text), ToQtButtons(buttons), QApplication::activeWindow());
+    KeepCaptionWhole(box);
     if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoSafeNo)
         box.setEscapeButton(QMessageBox::No);
     if (buttons == MessageButtons::YesNoSafeNo)
@@ -76,14 +99,6 @@ int QtUi::MessageBox(std::string_view caption, std::string_view text, MessageBut
     const ArrowWhileAnswering arrow(busyDepth_ > 0);
     return ToButtonCode(box.exec());
 }
-
-namespace {
-
-// A title bar's icon and its three buttons, and the frame's margins: a box narrower
-// than its caption plus these shows the caption cut short.
-constexpr int TitleBarFurniture = 4 * 28 + 16;
-
-} // namespace
 
 std::optional<std::string> QtUi::InputBox(std::string_view caption, std::string_view prompt,
                                           std::string_view defaultText)
