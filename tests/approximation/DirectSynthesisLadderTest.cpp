@@ -31,8 +31,9 @@
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
 #include "files/DesignFiles.h"
-#include "prototype/BandpassPlacer.h"
+#include "platform/LayeredUi.h"
 #include "platform/Ui.h"
+#include "prototype/BandpassPlacer.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/PlacerPress.h"
@@ -473,40 +474,22 @@ struct PlacerAsksForEver {};
 // zeros "none". The box comes once at the start; after too many finite zeros it comes
 // again, and Auto Solve with its worst minimum at 0 Hz asked for ever: a design it asks
 // forty times for is given up (a failure).
-class SampleUser : public Ui {
+class SampleUser final : public LayeredUi {
 public:
-    explicit SampleUser(testing::ScriptedUi& scripted) : scripted_(scripted) {}
-    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
-    {
-        return scripted_.MessageBox(caption, text, buttons);
-    }
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view defaultText) override
     {
         if (prompt.rfind("Enter any fixed Zeros", 0) != 0)
-            return scripted_.InputBox(caption, prompt, defaultText);
+            return LayeredUi::InputBox(caption, prompt, defaultText);
         if (++fixedZeroBoxes > 40)
             throw PlacerAsksForEver{};
         return std::string();
     }
-    int RunModal(QDialog& dialog) override { return scripted_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view c, std::string_view f, std::string_view x) override
-    {
-        return scripted_.OpenFileName(c, f, x);
-    }
-    std::string SaveFileName(std::string_view c, std::string_view f, std::string_view x) override
-    {
-        return scripted_.SaveFileName(c, f, x);
-    }
     void PumpMessages() override {}
     void ShowProgress(std::string_view) override {}
     void SetBusy(bool) override {}
-    bool OpenUrl(std::string_view url) override { return scripted_.OpenUrl(url); }
 
     int fixedZeroBoxes = 0;
-
-private:
-    testing::ScriptedUi& scripted_;
 };
 
 // A drawn design made through the dialog and the placer's Auto Solve.
@@ -557,15 +540,13 @@ protected:
                 dialog.findChild<QAbstractButton*>("Cancel")->click();
             return dialog.result() == QDialog::Accepted ? IdOk : IdCancel;
         });
-        SampleUser user(ui);
-        SetCurrentUi(&user);
+        SampleUser user;
         int result = IdCancel;
         try {
             result = RunDSBSpec(nullptr);
         } catch (const PlacerAsksForEver&) {
             result = PlacerGaveUp;
         }
-        SetCurrentUi(&ui);
         fixedZeroBoxes = user.fixedZeroBoxes;
         return result;
     }

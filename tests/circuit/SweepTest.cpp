@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "circuit/Sweep.h"
+#include "platform/LayeredUi.h"
 #include "platform/Ui.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
@@ -163,35 +164,15 @@ TEST_F(Sweep, TooManyNetworksFailsTheSweep) {
 
 // A Ui that, while the sweep pumps messages, looks at the running flag and tries to
 // start a second sweep, as a click on a still-enabled command would.
-class ReentrantUi final : public Ui {
+class ReentrantUi final : public LayeredUi {
 public:
-    explicit ReentrantUi(Ui& inner) : inner_(inner) {}
-    int MessageBox(std::string_view c, std::string_view t, MessageButtons b) override {
-        return inner_.MessageBox(c, t, b);
-    }
-    std::optional<std::string> InputBox(std::string_view c, std::string_view p, std::string_view d) override {
-        return inner_.InputBox(c, p, d);
-    }
-    int RunModal(QDialog& d) override { return inner_.RunModal(d); }
-    std::string OpenFileName(std::string_view c, std::string_view f, std::string_view x) override {
-        return inner_.OpenFileName(c, f, x);
-    }
-    std::string SaveFileName(std::string_view c, std::string_view f, std::string_view x) override {
-        return inner_.SaveFileName(c, f, x);
-    }
     void PumpMessages() override {
         sawRunning = sawRunning || SweepRunning();
         secondSweepStarted = secondSweepStarted || SweepCircuit();
     }
-    void ShowProgress(std::string_view text) override { inner_.ShowProgress(text); }
-    void SetBusy(bool busy) override { inner_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return inner_.OpenUrl(url); }
 
     bool sawRunning = false;
     bool secondSweepStarted = false;
-
-private:
-    Ui& inner_;
 };
 
 TEST_F(Sweep, NoSecondSweepWhileOneRuns) {
@@ -199,10 +180,8 @@ TEST_F(Sweep, NoSecondSweepWhileOneRuns) {
     TwoPort();
     Add(BranchKind::R, 1, 50.0);
     SetRange(1e9, 1e6, 4);
-    ReentrantUi reentrant(ui);
-    SetCurrentUi(&reentrant);
+    ReentrantUi reentrant;
     EXPECT_TRUE(SweepCircuit());
-    SetCurrentUi(&ui);
     EXPECT_TRUE(reentrant.sawRunning);
     EXPECT_FALSE(reentrant.secondSweepStarted);
     EXPECT_EQ(ui.Progress().size(), 4u); // the refused sweep showed nothing

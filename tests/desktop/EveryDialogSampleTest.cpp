@@ -316,17 +316,17 @@ protected:
         std::string texts;
         const QWidget& window = *button.window();
         for (const QLineEdit* e : window.findChildren<QLineEdit*>()) {
-            if (e->isVisible() && !e->text().isEmpty()) {
+            if (e->isVisibleTo(&window) && !e->text().isEmpty()) {
                 texts += (e->objectName() + "=" + e->text() + " ").toStdString();
             }
         }
         for (const QRadioButton* r : window.findChildren<QRadioButton*>()) {
-            if (r->isVisible() && r->isChecked()) {
+            if (r->isVisibleTo(&window) && r->isChecked()) {
                 texts += (r->objectName() + " ").toStdString();
             }
         }
         for (const QComboBox* c : window.findChildren<QComboBox*>()) {
-            if (c->isVisible() && c->count() > 0) {
+            if (c->isVisibleTo(&window) && c->count() > 0) {
                 texts += (c->objectName() + "=" + c->currentText() + " ").toStdString();
             }
         }

@@ -30,6 +30,7 @@
 #include "desktop/forms/MainWindow.h"
 #include "circuit/BranchEdit.h"
 #include "files/DesignFiles.h"
+#include "platform/LayeredUi.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/ProgressInterval.h"
@@ -127,45 +128,17 @@ void SetCircuit(CIRCUIT& circuit, const std::vector<BranchRecord>& branches)
 
 // Passes everything to the scripted Ui and runs `onPump` with the pump's number each
 // time a long loop lets the messages run: the moment a user's click would arrive.
-class PumpHookUi final : public Ui {
+class PumpHookUi final : public LayeredUi {
 public:
-    PumpHookUi(ScriptedUi& inner, std::function<void(int)> onPump) : inner_(inner), onPump_(std::move(onPump))
-    {
-        SetCurrentUi(this);
-    }
-    ~PumpHookUi() override { SetCurrentUi(&inner_); }
-    PumpHookUi(const PumpHookUi&) = delete;
-    PumpHookUi& operator=(const PumpHookUi&) = delete;
+    explicit PumpHookUi(std::function<void(int)> onPump) : onPump_(std::move(onPump)) {}
 
-    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
-    {
-        return inner_.MessageBox(caption, text, buttons);
-    }
-    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override
-    {
-        return inner_.InputBox(caption, prompt, defaultText);
-    }
-    int RunModal(QDialog& dialog) override { return inner_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return inner_.OpenFileName(caption, folder, filter);
-    }
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return inner_.SaveFileName(caption, folder, filter);
-    }
     void PumpMessages() override
     {
-        inner_.PumpMessages();
+        LayeredUi::PumpMessages();
         onPump_(++pumps_);
     }
-    void ShowProgress(std::string_view text) override { inner_.ShowProgress(text); }
-    void SetBusy(bool busy) override { inner_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return inner_.OpenUrl(url); }
 
 private:
-    ScriptedUi& inner_;
     std::function<void(int)> onPump_;
     int pumps_ = 0;
 };
@@ -484,7 +457,7 @@ TEST_F(DesignSafety, SweepDialogIgnoresItsCommandsWhileSweeping)
     QDialog* dialog = nullptr;
     std::vector<std::string> offMidSweep;
     bool cancelLive = false;
-    PumpHookUi hook(ui, [&](int pump) {
+    PumpHookUi hook([&](int pump) {
         if (pump != 2 || !dialog)
             return;
         for (QWidget* control : dialog->findChildren<QWidget*>())
@@ -524,7 +497,7 @@ TEST_F(DesignSafety, CancelStopsARunningSweep)
     ui.ClearMessages();
 
     QDialog* dialog = nullptr;
-    PumpHookUi hook(ui, [&](int pump) {
+    PumpHookUi hook([&](int pump) {
         if (pump == 3 && dialog)
             dialog->findChild<QPushButton*>("Cancel")->click();
     });

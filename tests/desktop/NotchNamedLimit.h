@@ -196,9 +196,11 @@ protected:
             const std::optional<NamedLimit> again = LimitNamed(beyond, b);
             const bool same = again && again->field == l->field && again->value == limitText;
             // The kept notch can hold and lose its stop band by turns beyond its widest
-            // band: a band beyond that builds holding it is no broken promise.
+            // band: a band beyond that builds holding it is no broken promise. Nor is a
+            // band search that says it ran out of the press (beyond a named length, the
+            // band binds next): it vouches for no value either way.
             const bool heldBeyond = b.accepted && PromisesAHeldStopBand(r.notices.front()) && StopBandMarginDb(beyond) >= -0.1;
-            if (heldBeyond || (l->field == "BW" && BandSearchRanOut(b))) {
+            if (heldBeyond || BandSearchRanOut(b)) {
                 return;
             }
             if (b.accepted || !again || (!same && !anyLimit && again->field == l->field)) {
