@@ -293,8 +293,9 @@ struct RodDesign {
         const std::string narrower = trial ? std::string() : NarrowerBuildingBand(finish);
         if (narrower.empty()) {
             // No band builds at the typed ends: where ends nearer equal do, the ratio is
-            // the cause.
-            const bool rodsOut = !trial && message == ImpedanceOutOfRangeMessage;
+            // the cause. An end tap its rod cannot give is the same want of a rod.
+            const bool rodsOut =
+                !trial && (message == ImpedanceOutOfRangeMessage || message == TapOutOfRangeMessage);
             if (const std::string ratio = rodsOut ? RatioThatTaps(finish, RodRatioMessage, true) : std::string();
                 !ratio.empty()) {
                 Say(FormatText("%s %s", message, ratio.c_str()).c_str());

@@ -174,5 +174,45 @@ TEST_F(RodNamedLimit, TheNamedBandIsTheEdgeOfTheBandsThatBuild)
     }
 }
 
+// The named values typed back one after the other, each at the field its refusal put
+// the cursor in: every refusal names a field and a value, never the same field twice in
+// a row, and the chain ends in a design that builds.
+TEST_F(RodNamedLimit, EveryNamedValueTypedBackLeadsToABuild)
+{
+    // Rods of an internal impedance far below the external one: an end tap asks more than
+    // its rod has at every band and ratio the g-value table holds.
+    const Fields farBelow{{"N", "10"},       {"FO", "468.547098"}, {"BW", "937.093062906"},
+                          {"BWC", "0.904962541"}, {"RP", "0"},     {"DEG", "85"},
+                          {"ZI", "0.124497604"}, {"ZE", "7.46808883"}, {"T", "0.1"}};
+    const RodCase cases[] = {
+        {"interdigital, tapped, Bessel, an even order, rods far below the ends", 8, "TAP", "BESS", farBelow},
+        {"interdigital, loaded, Bessel, an even order, rods far below the ends", 8, "CAPL", "BESS", farBelow},
+        {"combline, tapped, Bessel, an even order, rods far below the ends", 7, "TAP", "BESS",
+         With(farBelow, {{"DEG", "45"}})},
+    };
+    // One chain; a broken step ends the row, not the table.
+    const auto follow = [this](const RodCase& c) {
+        Fields typed = c.fields;
+        Outcome seen = Calc(c, typed);
+        std::string previous;
+        for (int step = 0; step < 6 && !seen.built; ++step) {
+            ASSERT_EQ(typed.count(seen.focused), 1u) << "the cursor in no field: " << Said(seen);
+            ASSERT_NE(seen.focused, previous) << "the same field refused its own limit: " << Said(seen);
+            const auto promise = Promised(seen, typed, seen.focused);
+            ASSERT_TRUE(promise.has_value()) << "no value named: " << Said(seen);
+            const double at =
+                promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
+            previous = seen.focused;
+            typed[seen.focused] = FormatText("%.12g", at);
+            seen = Calc(c, typed);
+        }
+        EXPECT_TRUE(seen.built) << Said(seen);
+    };
+    for (const RodCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        follow(c);
+    }
+}
+
 } // namespace
 } // namespace corvane
