@@ -700,7 +700,14 @@ std::string InternalImpedanceThatBuilds(RodFinish finish)
     double named = std::nan("");
     bool larger = false;
     for (const bool up : {true, false}) {
-        const double edge = NearestPassingEdge(typed, up, ImpedanceGridTop, ImpedanceGridHalvings, sound, 1e-7);
+        // Below, only the grid nearer the typed one than the edge found above: one
+        // further would not be named.
+        int halvings = ImpedanceGridHalvings;
+        if (std::isfinite(named)) {
+            const double nearest = typed * typed / named;
+            halvings = std::min(halvings, static_cast<int>(std::floor(std::log2(ImpedanceGridTop / nearest))));
+        }
+        const double edge = NearestPassingEdge(typed, up, ImpedanceGridTop, halvings, sound, 1e-7);
         if (std::isfinite(edge) &&
             (!std::isfinite(named) || std::abs(std::log(edge / typed)) < std::abs(std::log(named / typed)))) {
             named = edge;
