@@ -608,12 +608,27 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
         ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1))) {
         return false;
     }
-    return QuietTrial(bandTrial, tablesOnly, [&] {
+    const auto build = [&] {
         SpecBlock->Bandwidth = bandwidth;
         const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
                                                                          : BuildInterdigitalLines(finish);
         return refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
-    });
+    };
+    if (!tablesOnly) {
+        return QuietTrial(bandTrial, false, build);
+    }
+    // A trial of the tables writes to no block but the band it sets (the searches run
+    // thousands of them): no snapshot of every block for it.
+    SPECDAT& spec = *SpecBlock;
+    const double asked = spec.Bandwidth;
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const bool outer = std::exchange(bandTrial, true);
+    const bool outerSoundness = std::exchange(soundnessTrial, true);
+    const bool sound = build();
+    bandTrial = outer;
+    soundnessTrial = outerSoundness;
+    spec.Bandwidth = asked;
+    return sound;
 }
 
 // Halvings of the widest band below twice the centre the search for a narrower one tries.
