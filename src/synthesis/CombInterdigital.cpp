@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,84 @@ std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessag
 // The order nearest the one asked at which some band at most the asked one gives sound
 // rods, everything else as typed, as RodOrderMessage; empty where none does.
 std::string OrderThatBuilds(RodFinish finish);
+
+// The notices (boxes with Ok alone) shown while this lives, held in order for the caller
+// to tell; anything else reaches the Ui it was made over at once.
+class HeldRodNotices final : public Ui {
+public:
+    struct Notice {
+        std::string caption, text;
+    };
+
+    HeldRodNotices() : outer_(CurrentUi()) { SetCurrentUi(this); }
+    ~HeldRodNotices() override { SetCurrentUi(&outer_); }
+    HeldRodNotices(const HeldRodNotices&) = delete;
+    HeldRodNotices& operator=(const HeldRodNotices&) = delete;
+
+    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
+    {
+        if (buttons != MessageButtons::Ok) {
+            return outer_.MessageBox(caption, text, buttons);
+        }
+        notices_.push_back({std::string(caption), std::string(text)});
+        return IdOk;
+    }
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override
+    {
+        return outer_.InputBox(caption, prompt, defaultText);
+    }
+    int RunModal(QDialog& dialog) override { return outer_.RunModal(dialog); }
+    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
+    {
+        return outer_.OpenFileName(caption, folder, filter);
+    }
+    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
+    {
+        return outer_.SaveFileName(caption, folder, filter);
+    }
+    void PumpMessages() override { outer_.PumpMessages(); }
+    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
+    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
+    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
+
+    const std::vector<Notice>& Notices() const { return notices_; }
+
+private:
+    Ui& outer_;
+    std::vector<Notice> notices_;
+};
+
+// Runs `judge` (the tuned network judged against the asked response) holding its
+// notices: where it refuses a network with no pass band at the asked edges and a
+// narrower band builds, that band is named in the same message, as for rods the band
+// is too wide for. 0 kept; else the refusal.
+int JudgedNamingBand(RodFinish finish, const char* construction, const std::function<int()>& judge)
+{
+    if (lengthTrial || bandTrial || ratioTrial || soundnessTrial) {
+        return judge();
+    }
+    std::vector<HeldRodNotices::Notice> notices;
+    int refused = 0;
+    {
+        const HeldRodNotices held;
+        refused = judge();
+        notices = held.Notices();
+    }
+    int field = refused;
+    const std::string unmeasured = FormatText(TunedUnmeasuredMessage, construction);
+    if (refused != 0 && !notices.empty() && notices.back().text == unmeasured) {
+        if (const std::string narrower = NarrowerBuildingBand(finish); !narrower.empty()) {
+            notices.back().text = FormatText(NarrowerBandMessage, unmeasured.c_str(), narrower.c_str(),
+                                             FieldText(DimBlock->FrequencyUnit).c_str());
+            field = RefusedAtBandwidth;
+        }
+    }
+    for (const HeldRodNotices::Notice& notice : notices) {
+        CurrentUi().MessageBox(notice.caption, notice.text, MessageButtons::Ok);
+    }
+    return field;
+}
 
 // Every rod of the tables one a shop can make: near the band where a rod's impedance
 // changes sign it passes the buildable-part rule's largest line first.
@@ -214,8 +293,9 @@ struct RodDesign {
         const std::string narrower = trial ? std::string() : NarrowerBuildingBand(finish);
         if (narrower.empty()) {
             // No band builds at the typed ends: where ends nearer equal do, the ratio is
-            // the cause.
-            const bool rodsOut = !trial && message == ImpedanceOutOfRangeMessage;
+            // the cause. An end tap its rod cannot give is the same want of a rod.
+            const bool rodsOut =
+                !trial && (message == ImpedanceOutOfRangeMessage || message == TapOutOfRangeMessage);
             if (const std::string ratio = rodsOut ? RatioThatTaps(finish, RodRatioMessage, true) : std::string();
                 !ratio.empty()) {
                 Say(FormatText("%s %s", message, ratio.c_str()).c_str());
@@ -274,7 +354,8 @@ struct RodDesign {
         if (MaximallyFlatAsked(s)) {
             return JudgeTheFormulas(s, construction, {}, classic);
         }
-        return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork, classic);
+        return JudgedNamingBand(finish, construction,
+                                [&] { return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork, classic); });
     }
 };
 
@@ -527,24 +608,42 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
         ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1))) {
         return false;
     }
-    return QuietTrial(bandTrial, tablesOnly, [&] {
+    const auto build = [&] {
         SpecBlock->Bandwidth = bandwidth;
         const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
                                                                          : BuildInterdigitalLines(finish);
         return refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
-    });
+    };
+    if (!tablesOnly) {
+        return QuietTrial(bandTrial, false, build);
+    }
+    // A trial of the tables writes to no block but the band it sets (the searches run
+    // thousands of them): no snapshot of every block for it.
+    SPECDAT& spec = *SpecBlock;
+    const double asked = spec.Bandwidth;
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const bool outer = std::exchange(bandTrial, true);
+    const bool outerSoundness = std::exchange(soundnessTrial, true);
+    const bool sound = build();
+    bandTrial = outer;
+    soundnessTrial = outerSoundness;
+    spec.Bandwidth = asked;
+    return sound;
 }
 
 // Halvings of the widest band below twice the centre the search for a narrower one tries.
 constexpr int BandGridHalvings = 40;
 
-// Shares of the tables' edge tried, in turn, where the band at the edge does not build
-// whole (its tuned network keeps a part no shop makes): a count, not the press's clock,
-// bounds them, so the band named is the same in every press.
-constexpr double NarrowerTries[] = {1.0, 0.97, 0.9, 0.8, 0.65, 0.5, 0.35, 0.2, 0.1};
+// Relative width, of the bracket's larger end, to which the band that builds whole is
+// bisected: a count of halvings, not the press's clock, bounds it, so the band named is
+// the same in every press.
+constexpr double WholeBandTolerance = 1e-3;
 
-// The edge is searched on the rods' tables (a tuned build per trial would take minutes);
-// the band named is then built, whole, and named only where it builds.
+// The edge is searched on the rods' tables first (the tables refuse quickly); where the
+// band at that edge does not build whole (its tuned network keeps a part no shop makes),
+// the edge of the bands that build whole is searched below it on the band grid and
+// bisected on the whole build, so that the band named builds and the bands between it and
+// the tables' edge do not.
 std::string NarrowerBuildingBand(RodFinish finish)
 {
     const double factor = DimBlock->FrequencyFactor;
@@ -555,15 +654,18 @@ std::string NarrowerBuildingBand(RodFinish finish)
     if (!std::isfinite(edge)) {
         return {};
     }
-    const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
+    const auto whole = [finish](double bandwidth) { return BuildsWithBandOf(bandwidth, finish, false); };
+    const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
     constexpr int Figures = 3;
-    for (const double share : NarrowerTries) {
-        const std::string text = LimitText(share * edge / factor, Allowed::AtMost, soundShown, Figures);
-        if (BuildsWithBandOf(std::strtod(text.c_str(), nullptr) * factor, finish, false)) {
-            return text;
+    double named = edge;
+    if (!whole(edge)) {
+        named = NearestPassingEdge(edge, false, widest, BandGridHalvings, whole, WholeBandTolerance);
+        if (!std::isfinite(named)) {
+            return {};
         }
     }
-    return {};
+    const std::string text = LimitText(named / factor, Allowed::AtMost, wholeShown, Figures);
+    return wholeShown(std::strtod(text.c_str(), nullptr)) ? text : std::string();
 }
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives
@@ -613,7 +715,14 @@ std::string InternalImpedanceThatBuilds(RodFinish finish)
     double named = std::nan("");
     bool larger = false;
     for (const bool up : {true, false}) {
-        const double edge = NearestPassingEdge(typed, up, ImpedanceGridTop, ImpedanceGridHalvings, sound, 1e-7);
+        // Below, only the grid nearer the typed one than the edge found above: one
+        // further would not be named.
+        int halvings = ImpedanceGridHalvings;
+        if (std::isfinite(named)) {
+            const double nearest = typed * typed / named;
+            halvings = std::min(halvings, static_cast<int>(std::floor(std::log2(ImpedanceGridTop / nearest))));
+        }
+        const double edge = NearestPassingEdge(typed, up, ImpedanceGridTop, halvings, sound, 1e-7);
         if (std::isfinite(edge) &&
             (!std::isfinite(named) || std::abs(std::log(edge / typed)) < std::abs(std::log(named / typed)))) {
             named = edge;

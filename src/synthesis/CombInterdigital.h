@@ -12,8 +12,9 @@ namespace corvane {
 inline constexpr int MaxScaleIterations = 200;
 inline constexpr const char* ScaleNotFoundMessage = "Line impedances do not converge, change the design!";
 inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out of range, change the design!";
-// Either of these where a narrower band builds: filled with the message, the widest such
-// band and the unit.
+// After these, the tap message below, or the tuned network's "no pass band", where a
+// narrower band builds: filled with the message, the widest band that builds whole and
+// the unit.
 inline constexpr const char* NarrowerBandMessage = "%s Bandwidth must be %s %s or less for these rods!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
 // After it where ends nearer equal tap: "most" or "least" and that ratio.
@@ -42,7 +43,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // Each writes the TEMDAT tables, the CIRCUIT reference frequency and the network.
 // 0 built; 1 refused after a message (a single termination, which its resistive end
 // couplings cannot build; a tap or a line impedance that does not exist, a network with
-// no pass band to measure); RefusedAtLength for taps beyond the rods' ends;
+// no pass band to measure, where no other value named builds); RefusedAtLength for taps
+// beyond the rods' ends;
 // RefusedAtBandwidth after NarrowerBandMessage; RefusedAtRatio where ends nearer equal
 // tap, or where no band builds the rods but ends nearer equal do; RefusedAtInternalImpedance
 // where no band builds at any ratio but one does at another internal impedance;

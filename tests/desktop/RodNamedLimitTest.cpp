@@ -1,0 +1,218 @@
+// Combline and interdigital rods refused through their dialog: a refusal that names a
+// value keeps its promise. The value typed back, everything else unchanged, builds (or
+// names the next field, never the same one again and never none); 1 % beyond it is
+// refused; values further beyond name the same limit; and no value between a refused
+// one and the limit builds.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "approximation/forms/CavityDesignDialog.h"
+#include "design/Blocks.h"
+#include "design/DefaultDesign.h"
+#include "design/TextFormat.h"
+#include "desktop/PromisedLimit.h"
+#include "support/DesignSetup.h"
+#include "support/DesignState.h"
+#include "support/DialogFocus.h"
+
+namespace corvane {
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+// What one Calc left: every message, the field holding the cursor, whether it closed.
+struct Outcome {
+    std::vector<std::string> messages;
+    std::string focused;
+    bool built = false;
+    std::string Last() const { return messages.empty() ? std::string() : messages.back(); }
+};
+
+struct RodCase {
+    const char* what;
+    int type; // 7 combline, 8 interdigital
+    const char* loading;
+    const char* transfer;
+    Fields fields;
+};
+
+class RodNamedLimit : public testing::DesignStateTest {
+protected:
+    void SetUp() override
+    {
+        DesignStateTest::SetUp();
+        LoadDefaultDesign(); // MHz, Ohm
+        CopyText(HomeDir, std::string(CORVANE_SOURCE_DIR) + "/data");
+        testing::SetLosslessElements();
+        for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "ProtoInput"})
+            ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
+    }
+
+    // One Calc of the case's dialog with `fields` typed, from a fresh design.
+    Outcome Calc(const RodCase& c, const Fields& fields)
+    {
+        SetUp();
+        SpecBlock->DesignType = c.type;
+        Outcome seen;
+        ui.ClearMessages();
+        ui.OnDialog("CavDes", [&](QDialog& d) {
+            testing::ShowWithFocus(d);
+            for (const auto& [field, text] : fields)
+                d.findChild<QLineEdit*>(QString::fromStdString(field))->setText(QString::fromStdString(text));
+            d.findChild<QRadioButton*>(c.transfer)->setChecked(true);
+            d.findChild<QRadioButton*>(c.loading)->setChecked(true);
+            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QPushButton*>("Calc")->click();
+            const QWidget* focus = QApplication::focusWidget();
+            seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
+            seen.built = d.result() == QDialog::Accepted;
+            if (!seen.built)
+                d.findChild<QPushButton*>("Cancel")->click();
+            return seen.built ? IdOk : IdCancel;
+        });
+        RunCavDes(nullptr);
+        for (const auto& m : ui.Messages())
+            seen.messages.push_back(m.text);
+        return seen;
+    }
+
+    Outcome CalcWith(const RodCase& c, const std::string& field, double value)
+    {
+        Fields fields = c.fields;
+        fields[field] = FormatText("%.12g", value);
+        return Calc(c, fields);
+    }
+};
+
+// The value a refusal at `field` promises, where it names one for that field.
+std::optional<testing::PromisedLimit> Promised(const Outcome& o, const Fields& typed, const std::string& field)
+{
+    if (o.built || o.focused != field || typed.count(field) == 0)
+        return std::nullopt;
+    return testing::PromiseOf(o.Last(), std::stod(typed.at(field)));
+}
+
+std::string Said(const Outcome& o) { return o.built ? std::string("built") : o.focused + ": " + o.Last(); }
+
+// Each case is refused at `field` naming a limit: the limit typed back builds, 1 % beyond
+// is refused, three values beyond name the same limit, and values between the first
+// refused one and the limit are refused.
+struct LimitCase {
+    RodCase rod;
+    std::string field;
+    std::vector<double> beyond; // further values past the limit, the typed one among them
+};
+
+void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outcome(const std::string&, double)>& calc)
+{
+    const RodCase& c = lc.rod;
+    const Outcome first = calc(lc.field, std::stod(c.fields.at(lc.field)));
+    const auto promise = Promised(first, c.fields, lc.field);
+    ASSERT_TRUE(promise.has_value()) << Said(first);
+    const double limit = promise->value;
+    const Outcome back = calc(lc.field, limit);
+    EXPECT_TRUE(back.built) << FormatText("%.12g", limit) << " typed back: " << Said(back);
+    const double past = limit * (1.0 + 0.01 * promise->refusedSide);
+    const Outcome pastOutcome = calc(lc.field, past);
+    EXPECT_FALSE(pastOutcome.built) << "1 % beyond " << FormatText("%.12g", limit) << " built";
+    EXPECT_EQ(pastOutcome.focused, lc.field) << Said(pastOutcome);
+    for (const double value : lc.beyond) {
+        const Outcome o = calc(lc.field, value);
+        const auto again = Promised(o, {{lc.field, FormatText("%.12g", value)}}, lc.field);
+        ASSERT_TRUE(again.has_value()) << FormatText("%.12g", value) << ": " << Said(o);
+        EXPECT_EQ(again->value, limit) << FormatText("%.12g", value) << ": " << Said(o);
+    }
+    // Between the limit and the furthest value tried: every one refused at the field.
+    const double furthest = lc.beyond.empty() ? std::stod(c.fields.at(lc.field)) : lc.beyond.back();
+    constexpr int Between = 6;
+    for (int k = 1; k <= Between; ++k) {
+        const double value = limit + (furthest - limit) * k / (Between + 1.0);
+        const Outcome o = calc(lc.field, value);
+        EXPECT_FALSE(o.built) << FormatText("%.12g", value) << " beyond the named " << FormatText("%.12g", limit)
+                              << " built";
+        EXPECT_EQ(o.focused, lc.field) << FormatText("%.12g", value) << ": " << Said(o);
+    }
+    (void)t;
+}
+
+const Fields FarCombline{{"N", "10"},       {"FO", "10542.276"}, {"BW", "8000"},  {"BWC", "0.0592"},
+                         {"RP", "0.01075"}, {"DEG", "45"},       {"ZI", "61.4101399"}, {"ZE", "1242.62578"},
+                         {"T", "1"}};
+
+Fields With(Fields fields, const Fields& more)
+{
+    for (const auto& [field, text] : more)
+        fields[field] = text;
+    return fields;
+}
+
+TEST_F(RodNamedLimit, TheNamedBandIsTheEdgeOfTheBandsThatBuild)
+{
+    const LimitCase cases[] = {
+        {{"combline, loaded, Chebyshev, a band too wide for rods of a high external impedance", 7, "CAPL", "CHEBBUT",
+          FarCombline},
+         "BW",
+         {3000.0, 12000.0, 20000.0}},
+        {{"combline, loaded, Chebyshev, four rods of a high external impedance", 7, "CAPL", "CHEBBUT",
+          With(FarCombline, {{"N", "4"}})},
+         "BW",
+         {3000.0, 12000.0, 20000.0}},
+    };
+    for (const LimitCase& lc : cases) {
+        SCOPED_TRACE(lc.rod.what);
+        ExpectKept(*this, lc, [&](const std::string& field, double value) { return CalcWith(lc.rod, field, value); });
+    }
+}
+
+// The named values typed back one after the other, each at the field its refusal put
+// the cursor in: every refusal names a field and a value, never the same field twice in
+// a row, and the chain ends in a design that builds.
+TEST_F(RodNamedLimit, EveryNamedValueTypedBackLeadsToABuild)
+{
+    // Rods of an internal impedance far below the external one: an end tap asks more than
+    // its rod has at every band and ratio the g-value table holds.
+    const Fields farBelow{{"N", "10"},       {"FO", "468.547098"}, {"BW", "937.093062906"},
+                          {"BWC", "0.904962541"}, {"RP", "0"},     {"DEG", "85"},
+                          {"ZI", "0.124497604"}, {"ZE", "7.46808883"}, {"T", "0.1"}};
+    const RodCase cases[] = {
+        {"interdigital, tapped, Bessel, an even order, rods far below the ends", 8, "TAP", "BESS", farBelow},
+        {"interdigital, loaded, Bessel, an even order, rods far below the ends", 8, "CAPL", "BESS", farBelow},
+        {"combline, tapped, Bessel, an even order, rods far below the ends", 7, "TAP", "BESS",
+         With(farBelow, {{"DEG", "45"}})},
+    };
+    // One chain; a broken step ends the row, not the table.
+    const auto follow = [this](const RodCase& c) {
+        Fields typed = c.fields;
+        Outcome seen = Calc(c, typed);
+        std::string previous;
+        for (int step = 0; step < 6 && !seen.built; ++step) {
+            ASSERT_EQ(typed.count(seen.focused), 1u) << "the cursor in no field: " << Said(seen);
+            ASSERT_NE(seen.focused, previous) << "the same field refused its own limit: " << Said(seen);
+            const auto promise = Promised(seen, typed, seen.focused);
+            ASSERT_TRUE(promise.has_value()) << "no value named: " << Said(seen);
+            const double at =
+                promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
+            previous = seen.focused;
+            typed[seen.focused] = FormatText("%.12g", at);
+            seen = Calc(c, typed);
+        }
+        EXPECT_TRUE(seen.built) << Said(seen);
+    };
+    for (const RodCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        follow(c);
+    }
+}
+
+} // namespace
+} // namespace corvane
