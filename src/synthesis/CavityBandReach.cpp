@@ -16,7 +16,7 @@
 #include "design/RefusalField.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
-#include "platform/LayeredUi.h"
+#include "platform/HeldNotices.h"
 #include "platform/Ui.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/EndsRatio.h"
@@ -118,29 +118,6 @@ std::string LongestMatchingLength(double typedDeg)
     return keeps(std::strtod(text.c_str(), nullptr)) ? text : std::string();
 }
 
-// The notices (boxes with Ok alone) shown while this lives, held in order for the
-// caller to tell; anything else reaches the Ui it was made over at once.
-class HeldNotices final : public LayeredUi {
-public:
-    struct Notice {
-        std::string caption, text;
-    };
-
-    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
-    {
-        if (buttons != MessageButtons::Ok) {
-            return LayeredUi::MessageBox(caption, text, buttons);
-        }
-        notices_.push_back({std::string(caption), std::string(text)});
-        return IdOk;
-    }
-
-    const std::vector<Notice>& Notices() const { return notices_; }
-
-private:
-    std::vector<Notice> notices_;
-};
-
 // The sentence that follows "no pass band at the asked edges", and the field it names;
 // none where no narrower band keeps one.
 CavityMatchNamed NarrowerKeptBand(double widest, const std::string& widestText, const std::string& bandName,
@@ -187,9 +164,7 @@ bool BuildTunedCavityNamingBand(double widest, const std::string& widestText, co
         notices[0].text += band.sentence;
         refused = band.field;
     }
-    for (const HeldNotices::Notice& notice : notices) {
-        CurrentUi().MessageBox(notice.caption, notice.text, MessageButtons::Ok);
-    }
+    TellNotices(notices);
     if (refusedField != nullptr) {
         *refusedField = refused;
     }

@@ -21,6 +21,7 @@
 #include "design/SingleTermination.h"
 #include "design/TextFormat.h"
 #include "platform/HeldMessages.h"
+#include "platform/HeldNotices.h"
 #include "platform/Ui.h"
 #include "prototype/Prototype.h"
 #include "prototype/ProtoChoice.h"
@@ -92,53 +93,6 @@ std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessag
 // rods, everything else as typed, as RodOrderMessage; empty where none does.
 std::string OrderThatBuilds(RodFinish finish);
 
-// The notices (boxes with Ok alone) shown while this lives, held in order for the caller
-// to tell; anything else reaches the Ui it was made over at once.
-class HeldRodNotices final : public Ui {
-public:
-    struct Notice {
-        std::string caption, text;
-    };
-
-    HeldRodNotices() : outer_(CurrentUi()) { SetCurrentUi(this); }
-    ~HeldRodNotices() override { SetCurrentUi(&outer_); }
-    HeldRodNotices(const HeldRodNotices&) = delete;
-    HeldRodNotices& operator=(const HeldRodNotices&) = delete;
-
-    int MessageBox(std::string_view caption, std::string_view text, MessageButtons buttons) override
-    {
-        if (buttons != MessageButtons::Ok) {
-            return outer_.MessageBox(caption, text, buttons);
-        }
-        notices_.push_back({std::string(caption), std::string(text)});
-        return IdOk;
-    }
-    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
-                                        std::string_view defaultText) override
-    {
-        return outer_.InputBox(caption, prompt, defaultText);
-    }
-    int RunModal(QDialog& dialog) override { return outer_.RunModal(dialog); }
-    std::string OpenFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.OpenFileName(caption, folder, filter);
-    }
-    std::string SaveFileName(std::string_view caption, std::string_view folder, std::string_view filter) override
-    {
-        return outer_.SaveFileName(caption, folder, filter);
-    }
-    void PumpMessages() override { outer_.PumpMessages(); }
-    void ShowProgress(std::string_view text) override { outer_.ShowProgress(text); }
-    void SetBusy(bool busy) override { outer_.SetBusy(busy); }
-    bool OpenUrl(std::string_view url) override { return outer_.OpenUrl(url); }
-
-    const std::vector<Notice>& Notices() const { return notices_; }
-
-private:
-    Ui& outer_;
-    std::vector<Notice> notices_;
-};
-
 // Runs `judge` (the tuned network judged against the asked response) holding its
 // notices: where it refuses a network with no pass band at the asked edges and a
 // narrower band builds, that band is named in the same message, as for rods the band
@@ -148,10 +102,10 @@ int JudgedNamingBand(RodFinish finish, const char* construction, const std::func
     if (lengthTrial || bandTrial || ratioTrial || soundnessTrial) {
         return judge();
     }
-    std::vector<HeldRodNotices::Notice> notices;
+    std::vector<HeldNotices::Notice> notices;
     int refused = 0;
     {
-        const HeldRodNotices held;
+        const HeldNotices held;
         refused = judge();
         notices = held.Notices();
     }
@@ -164,9 +118,7 @@ int JudgedNamingBand(RodFinish finish, const char* construction, const std::func
             field = RefusedAtBandwidth;
         }
     }
-    for (const HeldRodNotices::Notice& notice : notices) {
-        CurrentUi().MessageBox(notice.caption, notice.text, MessageButtons::Ok);
-    }
+    TellNotices(notices);
     return field;
 }
 
