@@ -108,7 +108,7 @@ bool HoldsAtBandwidth(double hz)
     if (!holds && typed.TerminationRatio != 1.0) {
         s = atBand;
         s.TerminationRatio = 1.0;
-        holds = MakeLowpassPrototype() == 0 && ConstructionHolds();
+        holds = TrialPrototype() == 0 && ConstructionHolds();
     }
     s = typed;
     return holds;
@@ -607,9 +607,15 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
         };
         const auto within = [&](const KeptBlocks& blocks, double hz) { return tapped(blocks, hz) && builds(hz); };
         const std::optional<FoundLimit> found = WidestWhere(kept, typed, tapped, 0);
+        // Tapped at no band by the checks' rule, the construction's own network may still
+        // build where no stepped one does (its far end a line no one can make): then the
+        // search is on whole Calcs alone.
+        const auto keptBuilds = [&](const KeptBlocks& blocks, double hz) {
+            return found ? within(blocks, hz) : hz <= allowedHz && builds(hz);
+        };
         if (found && builds(std::strtod(found->text.c_str(), nullptr) * FrequencyFactor())) {
             widest = found->text;
-        } else if (const std::optional<FoundLimit> built = found ? WidestWhere(kept, typed, within, 0) : std::nullopt) {
+        } else if (const std::optional<FoundLimit> built = WidestWhere(kept, typed, keptBuilds, 0)) {
             widest = built->text;
         }
     } else if (!TapsAtSomeRatioOrLength(kept, typed)) {

@@ -1031,7 +1031,7 @@ bool TBandStop::RatioSpacingBuilds()
     const auto builds = [&spec, &typed](double ratio) {
         spec = typed;
         spec.TerminationRatio = ratio;
-        return MakeLowpassPrototype() == 0 && HybridSpacingBuilds(GeometricCentre(spec));
+        return TrialPrototype() == 0 && HybridSpacingBuilds(GeometricCentre(spec));
     };
     LimitSearch search;
     search.inner = 1.0;
@@ -1039,7 +1039,7 @@ bool TBandStop::RatioSpacingBuilds()
     search.leastDigits = 4;
     const std::optional<FoundLimit> found = FindNamedLimit(builds, search);
     spec = typed;
-    if (MakeLowpassPrototype() != 0 || !found) {
+    if (TrialPrototype() != 0 || !found) {
         return true;
     }
     FieldReader read;
@@ -1097,6 +1097,12 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
     const double start = ThreadProcessorSeconds();
     const QString typed = edit->text();
     edit->setText(QString::fromStdString(FormatText("%.17g", value)));
+    // A prototype the user typed was taken in its window before this trial: the trial takes
+    // it again as it stands.
+    PromptRecord::Answers typedPrototypeTaken;
+    if (const int transfer = CheckedTransferType(); transfer == TransferUserG || transfer == TransferUserKQ) {
+        typedPrototypeTaken.dialogs.push_back(IdOk);
+    }
     TrialOutcome outcome;
     outcome.builds = QuietTrial([this, &outcome] {
         if (Design(false) != 0) {
@@ -1106,7 +1112,7 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
             outcome.unbuildablePart = UnbuildablePartText(*part);
         }
         return true;
-    })();
+    }, typedPrototypeTaken)();
     edit->setText(typed);
     longestTrialSeconds_ = std::max(longestTrialSeconds_, ThreadProcessorSeconds() - start);
     return outcome;
