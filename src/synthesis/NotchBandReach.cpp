@@ -607,15 +607,9 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
         };
         const auto within = [&](const KeptBlocks& blocks, double hz) { return tapped(blocks, hz) && builds(hz); };
         const std::optional<FoundLimit> found = WidestWhere(kept, typed, tapped, 0);
-        // Tapped at no band by the checks' rule, the construction's own network may still
-        // build where no stepped one does (its far end a line no one can make): then the
-        // search is on whole Calcs alone.
-        const auto keptBuilds = [&](const KeptBlocks& blocks, double hz) {
-            return found ? within(blocks, hz) : hz <= allowedHz && builds(hz);
-        };
         if (found && builds(std::strtod(found->text.c_str(), nullptr) * FrequencyFactor())) {
             widest = found->text;
-        } else if (const std::optional<FoundLimit> built = WidestWhere(kept, typed, keptBuilds, 0)) {
+        } else if (const std::optional<FoundLimit> built = found ? WidestWhere(kept, typed, within, 0) : std::nullopt) {
             widest = built->text;
         }
     } else if (!TapsAtSomeRatioOrLength(kept, typed)) {
@@ -628,6 +622,22 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
     }
     kept.Restore();
     return widest;
+}
+
+std::optional<std::string> WidestBuildingNotchBandwidth(const std::function<bool(double)>& builds)
+{
+    const SPECDAT& s = *SpecBlock;
+    if ((s.DesignType != CeramicNotchType && s.DesignType != LoadedLineNotchType) || !(s.Bandwidth > 0.0)) {
+        return std::nullopt;
+    }
+    const KeptBlocks kept;
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const double allowedHz = WidestAllowedHz(kept.Spec());
+    const auto keptBuilds = [&](const KeptBlocks&, double hz) { return hz <= allowedHz && builds(hz); };
+    const std::optional<FoundLimit> found = PressTimeLeft() ? WidestWhere(kept, s.Bandwidth, keptBuilds, 0)
+                                                            : std::nullopt;
+    kept.Restore();
+    return found && PressTimeLeft() ? std::optional<std::string>(found->text) : std::nullopt;
 }
 
 std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget)
