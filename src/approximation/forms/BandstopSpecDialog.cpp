@@ -481,7 +481,8 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool(b
             return 1;
         }
         // The last resort before the construction's own words, which name no field.
-        if (const std::optional<std::string> built = untapped ? WidestBuildingNotchBandwidth(bandBuilds) : std::nullopt) {
+        if (const std::optional<std::string> built =
+                untapped ? WidestBuildingNotchBandwidth(bandBuilds) : std::nullopt) {
             FieldReader read;
             read.Refuse(bandwidth, FormatText(NotchBandUntappedMessage, unit.c_str(), built->c_str()));
             return 1;
