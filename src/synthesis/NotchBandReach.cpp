@@ -108,7 +108,7 @@ bool HoldsAtBandwidth(double hz)
     if (!holds && typed.TerminationRatio != 1.0) {
         s = atBand;
         s.TerminationRatio = 1.0;
-        holds = MakeLowpassPrototype() == 0 && ConstructionHolds();
+        holds = TrialPrototype() == 0 && ConstructionHolds();
     }
     s = typed;
     return holds;
@@ -622,6 +622,22 @@ std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(d
     }
     kept.Restore();
     return widest;
+}
+
+std::optional<std::string> WidestBuildingNotchBandwidth(const std::function<bool(double)>& builds)
+{
+    const SPECDAT& s = *SpecBlock;
+    if ((s.DesignType != CeramicNotchType && s.DesignType != LoadedLineNotchType) || !(s.Bandwidth > 0.0)) {
+        return std::nullopt;
+    }
+    const KeptBlocks kept;
+    const HeldMessages quiet(HeldMessages::Prompts::Hold);
+    const double allowedHz = WidestAllowedHz(kept.Spec());
+    const auto keptBuilds = [&](const KeptBlocks&, double hz) { return hz <= allowedHz && builds(hz); };
+    const std::optional<FoundLimit> found = PressTimeLeft() ? WidestWhere(kept, s.Bandwidth, keptBuilds, 0)
+                                                            : std::nullopt;
+    kept.Restore();
+    return found && PressTimeLeft() ? std::optional<std::string>(found->text) : std::nullopt;
 }
 
 std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBudget)

@@ -66,6 +66,15 @@ inline constexpr const char* NotchBandUntappedWords = "a wider stop band leaves 
 std::optional<std::string> WidestTappedNotchBandwidth(const std::function<bool(double)>& builds = {},
                                                       bool* outOfBudget = nullptr);
 
+// SpecBlock's ceramic or loaded-line notch (its prototype made) that neither its band's
+// nor its impedances' searches name a value for, tapped at no band by the checks' rule:
+// its construction's own network may still build where no stepped one does (its far
+// end a line no one can make). The widest band at which the Calc keeps it in parts that
+// build (`builds`, a band in Hz), searched on whole Calcs as WidestTappedNotchBandwidth
+// searches, within the ceramic's package; nothing where none builds or the press's time
+// ran out. The blocks are left as they were.
+std::optional<std::string> WidestBuildingNotchBandwidth(const std::function<bool(double)>& builds);
+
 // SpecBlock's hybrid notch (its prototype made) with the edge of the bands its Calc
 // keeps (`holdsAsTyped`: whether the notch kept at the band typed holds its asked stop
 // band): the widest band at which the construction's untuned networks hold it (the kept

@@ -171,7 +171,7 @@ Answer WithRatioTaps(double fg, Answer other, const Ask& ask)
     const auto tapsAt = [&](double ratio) {
         s = kept;
         s.TerminationRatio = ratio;
-        if (MakeLowpassPrototype() != 0) {
+        if (TrialPrototype() != 0) {
             return false;
         }
         const auto ladder = DesignLadder(s, fg);
@@ -229,6 +229,16 @@ std::optional<LineLengthBound> LengthBoundAround(double typed, const Taps& taps)
 }
 
 } // namespace
+
+int TrialPrototype()
+{
+    SPECDAT& s = *SpecBlock;
+    switch (s.TransferType) {
+    case TransferUserG: return ComputeKQValues(s, s.Order);
+    case TransferUserKQ: return 0;
+    default: return MakeLowpassPrototype();
+    }
+}
 
 double NearestTappedRatio(double fg)
 {

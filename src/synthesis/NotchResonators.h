@@ -82,6 +82,11 @@ bool LoadedLineTapped(double fg);
 // digits, rounded towards 1), or 0 when not even equal ends do. SpecBlock (prototype
 // included) and CircuitBlock are left as they were; other designs return the ratio.
 double NearestTappedRatio(double fg);
+// SpecBlock's prototype made again for the trial of other ends or another band, no window
+// opened: one the user typed (g-values, or K and Q values) stays as typed, as the Calc
+// took it (its ends are its own g-values'). 0 when made, as MakeLowpassPrototype.
+int TrialPrototype();
+
 // Whether some way of building SpecBlock's line notch taps every resonator at its ratio
 // or between equal ends (where NearestTappedRatio names a ratio or accepts the typed
 // one); true for other designs. The blocks are left as they were.

@@ -3,8 +3,10 @@
 // says "Transformation Error!" at no field, the first names one limit whatever beyond it
 // was typed, and 1 % beyond that limit is refused; where no value of the field builds,
 // none is named. Rows of designs a seeded sample of every dialog found refused with no
-// field after a named limit typed back, or refused again for a part it kept.
+// field after a named limit typed back, or refused again for a part it kept; some on
+// g-values typed into the prototype's own window, which its Calc opens once.
 
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +29,8 @@ struct ChainRow {
     // No value of that field builds the notch: the refusal names none, and none of
     // `alsoTyped` (then values the field takes) is kept.
     bool noneBuilds = false;
+    // The g-values a typed prototype (USERG) takes, as its window's memo holds them.
+    const char* typedGValues = nullptr;
 };
 
 NotchTyped Ceramic(int n, double f0, double bw, double ripple, double cutoff, double ends, double ohms,
@@ -55,6 +59,12 @@ NotchTyped WithEnds(NotchTyped c, double ends)
     return c;
 }
 
+// A five-pole prototype left by an earlier design, typed back unchanged: its load end is a
+// tenth of the source's.
+constexpr const char* LeftFivePoleGValues = "G0= 1.000 , 0.000\nG1= 16.236, 0.000\nG2= 0.110 , 0.000\n"
+                                            "G3= 10.273, 0.000\nG4= 0.083 , 0.000\nG5= 3.917 , 0.000\n"
+                                            "G6= 0.100 , 0.000\n";
+
 std::vector<ChainRow> Rows()
 {
     return {
@@ -76,6 +86,12 @@ std::vector<ChainRow> Rows()
         {"a tabled loaded line at a terahertz below an ohm, whose lines build from 1 ohm",
          WithEnds(LoadedAt(9, 1e6, 179.01, 0.70407, 2.40085, 0.30006, 80.32, 60, "G_6"), 0.02318), "ZE",
          {1}, true},
+        {"a loaded line on typed g-values beyond twice its centre's band above 1000 ohms",
+         WithEnds(LoadedAt(5, 13607.95, 18413.0184, 3.65759498, 34.87222, 1500, 80.32, 60, "USERG"), 4.59798764), "ZE",
+         {1200, 100000}, false, LeftFivePoleGValues},
+        {"a loaded line on typed g-values at a band no length taps",
+         WithEnds(LoadedAt(5, 13607.95, 18413.0184, 3.65759498, 34.87222, 510.27749, 80.32, 60, "USERG"), 4.59798764),
+         "BW", {}, false, LeftFivePoleGValues},
     };
 }
 
@@ -107,6 +123,14 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
     const ChainRow& row = GetParam();
     NotchTyped c = row.typed;
     SCOPED_TRACE(Describe(c));
+    if (row.typedGValues != nullptr) {
+        const QString memo = QString::fromLatin1(row.typedGValues);
+        ui.OnDialog("ProtoInput", [memo](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("Memo1")->setPlainText(memo);
+            d.findChild<QPushButton*>("Calc")->click();
+            return d.result() == QDialog::Accepted ? IdOk : IdCancel;
+        });
+    }
     NotchCalc last = Design(c);
     std::printf("%s: %s\n", row.name, Said(last).c_str());
     ASSERT_FALSE(last.accepted);

@@ -480,6 +480,13 @@ int RealiseHeldDesign(int type, QLineEdit* bandwidth, const std::function<bool(b
         if (untapped && refuseUntapped(false)) {
             return 1;
         }
+        // The last resort before the construction's own words, which name no field.
+        if (const std::optional<std::string> built =
+                untapped ? WidestBuildingNotchBandwidth(bandBuilds) : std::nullopt) {
+            FieldReader read;
+            read.Refuse(bandwidth, FormatText(NotchBandUntappedMessage, unit.c_str(), built->c_str()));
+            return 1;
+        }
         *SpecBlock = designed;
         *TemBlock = designedTem;
     }
@@ -1031,7 +1038,7 @@ bool TBandStop::RatioSpacingBuilds()
     const auto builds = [&spec, &typed](double ratio) {
         spec = typed;
         spec.TerminationRatio = ratio;
-        return MakeLowpassPrototype() == 0 && HybridSpacingBuilds(GeometricCentre(spec));
+        return TrialPrototype() == 0 && HybridSpacingBuilds(GeometricCentre(spec));
     };
     LimitSearch search;
     search.inner = 1.0;
@@ -1039,7 +1046,7 @@ bool TBandStop::RatioSpacingBuilds()
     search.leastDigits = 4;
     const std::optional<FoundLimit> found = FindNamedLimit(builds, search);
     spec = typed;
-    if (MakeLowpassPrototype() != 0 || !found) {
+    if (TrialPrototype() != 0 || !found) {
         return true;
     }
     FieldReader read;
@@ -1097,6 +1104,12 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
     const double start = ThreadProcessorSeconds();
     const QString typed = edit->text();
     edit->setText(QString::fromStdString(FormatText("%.17g", value)));
+    // A prototype the user typed was taken in its window before this trial: the trial takes
+    // it again as it stands.
+    PromptRecord::Answers typedPrototypeTaken;
+    if (const int transfer = CheckedTransferType(); transfer == TransferUserG || transfer == TransferUserKQ) {
+        typedPrototypeTaken.dialogs.push_back(IdOk);
+    }
     TrialOutcome outcome;
     outcome.builds = QuietTrial([this, &outcome] {
         if (Design(false) != 0) {
@@ -1106,7 +1119,7 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
             outcome.unbuildablePart = UnbuildablePartText(*part);
         }
         return true;
-    })();
+    }, typedPrototypeTaken)();
     edit->setText(typed);
     longestTrialSeconds_ = std::max(longestTrialSeconds_, ThreadProcessorSeconds() - start);
     return outcome;
