@@ -11,7 +11,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
@@ -39,7 +38,7 @@ protected:
             return "";
         }
         std::string fails = TypeBackNamedLimit(c, r);
-                for (const double share : {1.0 / 3, 2.0 / 3}) {
+        for (const double share : {1.0 / 3, 2.0 / 3}) {
             const double between = c.width * std::pow(l->value / c.width, share);
             const NotchCalc b = Design(WithField(c, "BW", between));
             if (b.accepted) {
@@ -49,6 +48,13 @@ protected:
         return fails.empty() ? "" : r.notices.front() + " | " + fails;
     }
 };
+
+// The draws of a sample: the number CORVANE_LONG_NOTCH_LIMITS holds where above 1, else 40.
+int SampleDraws()
+{
+    const int asked = std::atoi(std::getenv("CORVANE_LONG_NOTCH_LIMITS"));
+    return asked > 1 ? asked : 40;
+}
 
 NotchTyped Lumped(int n, double f0, double bw, double ohms)
 {
@@ -77,12 +83,12 @@ NotchTyped EdgeDraw(std::mt19937& random, int type)
     return type == LumpedBandStop ? Lumped(n, f0, f0 * share, ohms) : HybridAt(n, f0, f0 * share, ohms, logUniform(0.1, 100));
 }
 
-// A band typed at twice the centre or wider where the series arms' capacitors are below
-// what can be made at the widest band below it (Z0 of 180 and 200 kohm): main named
-// twice the centre ("below 1175.88"), which typed back was refused at the bandwidth by
-// the part rule naming a narrower band. The band named is one the part rule takes: the
-// same for every band typed beyond, typed back not refused at the bandwidth, 1 % beyond
-// refused naming it again.
+// A band typed at twice the centre or wider where a series arm's capacitor is below what
+// can be made at the widest band below it (Z0 of 180 and 200 kohm). At 180 kohm main
+// named twice the centre ("below 1175.87"), which typed back was refused at the bandwidth
+// by the part rule, "at most 1110". The band named is one the part rule takes: the same
+// for every band typed beyond, typed back not refused at the bandwidth, 1 % beyond refused
+// naming it again.
 TEST_F(NotchBandEdge, ALumpedBandStopBeyondTwiceTheCentreNamesTheBandItsPartsTake)
 {
     for (const double ohms : {180000.0, 200000.0}) {
@@ -128,7 +134,7 @@ TEST_F(NotchBandEdge, SampledBandsBeyondTwiceTheCentreNameWhatBuilds)
     if (!LongNotchLimitsAsked()) {
         GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
     }
-    const int draws = std::atoi(std::getenv("CORVANE_LONG_NOTCH_LIMITS"));
+    const int draws = SampleDraws();
     std::mt19937 random(2761);
     int named = 0, broken = 0;
     for (int k = 0; k < draws; ++k) {
@@ -146,11 +152,10 @@ TEST_F(NotchBandEdge, SampledBandsBeyondTwiceTheCentreNameWhatBuilds)
 
 TEST_F(NotchBandEdge, SampledBandLimitsAreEdgesOfWhatBuilds)
 {
-    const bool longRun = LongNotchLimitsAsked();
-    const int draws = longRun ? std::atoi(std::getenv("CORVANE_LONG_NOTCH_LIMITS")) : 0;
-    if (draws == 0) {
+    if (!LongNotchLimitsAsked()) {
         GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
     }
+    const int draws = SampleDraws();
     for (const int type : {LumpedBandStop, HybridNotch}) {
         std::mt19937 random(61 + type);
         int named = 0, broken = 0;
