@@ -25,7 +25,7 @@ constexpr int LumpedBandStop = 27;
 class NotchBandEdge : public NotchLimitRoad {
 protected:
     // The promise of a refusal at the bandwidth naming a value: kept as TypeBackNamedLimit
-    // keeps it, and bands between the one typed and the limit (a geometric third and two
+    // keeps it, the limit typed back not refused at the bandwidth, and bands between the one typed and the limit (a geometric third and two
     // thirds of the way) refused. Empty when so, or when no band was named.
     std::string BandPromiseBroken(const NotchTyped& c, bool* named = nullptr)
     {
@@ -38,6 +38,11 @@ protected:
             return "";
         }
         std::string fails = TypeBackNamedLimit(c, r);
+        // At the limit named no tighter rule of the same field refuses it.
+        const NotchCalc back = Design(WithField(c, "BW", AtLimit(*l, c)));
+        if (!back.accepted && back.focus == "BW" && !BandSearchRanOut(back)) {
+            fails += "BW at its named limit refused there again: " + back.notices.front() + "; ";
+        }
         for (const double share : {1.0 / 3, 2.0 / 3}) {
             const double between = c.width * std::pow(l->value / c.width, share);
             const NotchCalc b = Design(WithField(c, "BW", between));
