@@ -820,8 +820,17 @@ int TBandStop::CheckedInputs()
 bool TBandStop::NotchBandRuleFirst()
 {
     const int type = SpecBlock->DesignType;
-    return (type == HybridNotch || type == CapLoadedNotch) &&
-           ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); });
+    // The ceramic's package binds first; every other construction's parts may bind
+    // below twice the centre, so the trial there is the whole Calc with its part rule.
+    return !Ceramic(type) && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return DesignWithBuildableParts(); });
+}
+
+int TBandStop::DesignWithBuildableParts()
+{
+    return CalcKeepingBuildableParts([this] { return Design(); }, [this] { return Design(false); },
+                                     [this](const UnbuildablePart& part) { return FieldsMoving(part); })
+               ? 0
+               : 1;
 }
 
 bool TBandStop::NotchRatioRuleFirst()

@@ -72,6 +72,9 @@ private:
     // A hybrid's or loaded line's band at twice the centre or beyond, where the band the
     // Calc names just below it is narrower: true after that refusal.
     bool NotchBandRuleFirst();
+    // The Calc up to the design it keeps, refused where a kept part cannot be made
+    // (naming the field that builds it): 0 kept.
+    int DesignWithBuildableParts();
     // A notch's ratio beyond the ranges the field names, where the construction's own
     // rule on the ratio refuses the nearest ratio they take: true after its refusal.
     bool NotchRatioRuleFirst();
