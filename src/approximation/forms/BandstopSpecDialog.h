@@ -69,7 +69,7 @@ private:
     int Design(bool nameWidestBand = true);
     // The fields read and the checks before the realisation; 0 passed, else as Design.
     int CheckedInputs();
-    // A hybrid's or loaded line's band at twice the centre or beyond, where the band the
+    // A notch's band (not the ceramic's) at twice the centre or beyond, where the band the
     // Calc names just below it is narrower: true after that refusal.
     bool NotchBandRuleFirst();
     // The Calc up to the design it keeps, refused where a kept part cannot be made
