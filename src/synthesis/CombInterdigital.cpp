@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -606,18 +607,24 @@ std::string NarrowerBuildingBand(RodFinish finish)
     if (!std::isfinite(edge)) {
         return {};
     }
-    const auto whole = [finish](double bandwidth) { return BuildsWithBandOf(bandwidth, finish, false); };
-    const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
-    constexpr int Figures = 3;
-    double named = edge;
-    if (!whole(edge)) {
-        named = NearestPassingEdge(edge, false, widest, BandGridHalvings, whole, WholeBandTolerance);
-        if (!std::isfinite(named)) {
-            return {};
+    // A whole build of a high order takes seconds: none is run twice.
+    std::map<double, bool> built;
+    const auto whole = [finish, &built](double bandwidth) {
+        const auto [known, fresh] = built.try_emplace(bandwidth, false);
+        if (fresh) {
+            known->second = BuildsWithBandOf(bandwidth, finish, false);
         }
-    }
-    const std::string text = LimitText(named / factor, Allowed::AtMost, wholeShown, Figures);
-    return wholeShown(std::strtod(text.c_str(), nullptr)) ? text : std::string();
+        return known->second;
+    };
+    const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
+    const auto namedText = [&](double bandwidth) {
+        constexpr int Figures = 3;
+        const std::string text = LimitText(bandwidth / factor, Allowed::AtMost, wholeShown, Figures);
+        return wholeShown(std::strtod(text.c_str(), nullptr)) ? text : std::string();
+    };
+    const double named =
+        whole(edge) ? edge : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole, WholeBandTolerance);
+    return std::isfinite(named) ? namedText(named) : std::string();
 }
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives
