@@ -107,6 +107,26 @@ protected:
 
 std::string Text(double v) { return QString::number(v, 'g', 12).toStdString(); }
 
+// The field a message names last by its label, else the one it was refused at.
+std::string NamedField(const Press& p, const std::string& refusedAt)
+{
+    static const std::pair<const char*, const char*> labels[] = {
+        {"Internal Impedance (Ohm) must be", "ZI"}, {"Term. Ratio (above 0) must be", "T"},
+        {"Bandwidth (MHz) must be", "BW"},          {"Number of Resonators must be", "N"},
+        {"Resonator Length (degs) must be", "DEG"}, {"External Impedance (Ohm) must be", "ZE"},
+    };
+    std::string field = refusedAt;
+    size_t last = 0;
+    for (const auto& [label, name] : labels) {
+        const size_t at = p.Said().rfind(label);
+        if (at != std::string::npos && at >= last) {
+            last = at;
+            field = name;
+        }
+    }
+    return field;
+}
+
 // The limit the first message names for `field`, from what was typed there.
 std::optional<testing::PromisedLimit> Named(const Press& p, const Fields& typed, const std::string& field)
 {
@@ -132,7 +152,8 @@ TEST_P(RodRangeRuleFirst, TheValueNamedTypedBackBuildsOrNamesAnotherFieldThatDoe
     const Press first = Calc(c, c.typed);
     ASSERT_FALSE(first.kept);
     ASSERT_EQ(first.messages.front().rfind(c.rule, 0), 0U) << first.Said();
-    const std::optional<testing::PromisedLimit> limit = Named(first, c.typed, c.field);
+    const std::string namedField = NamedField(first, c.field);
+    const std::optional<testing::PromisedLimit> limit = Named(first, c.typed, namedField);
     ASSERT_TRUE(limit.has_value()) << first.Said();
     std::printf("%s: %s\n", c.name, first.Said().c_str());
 
@@ -143,9 +164,17 @@ TEST_P(RodRangeRuleFirst, TheValueNamedTypedBackBuildsOrNamesAnotherFieldThatDoe
         EXPECT_EQ(again.Said(), first.Said()) << c.field << " " << v;
     }
 
+    // 1 % beyond, the rule's field at its end where another field is named.
     Fields beyond = c.typed;
-    beyond[c.field] = Text(Beyond(*limit, c.field));
-    EXPECT_FALSE(Calc(c, beyond).kept) << c.field << " " << beyond[c.field] << " after " << first.Said();
+    if (namedField != c.field) {
+        // The rule's own words, before the sentence naming the other field.
+        const std::string words = first.Said().substr(0, first.Said().find(" At its end"));
+        const std::optional<testing::PromisedLimit> end = testing::PromiseOf(words, std::stod(c.typed.at(c.field)));
+        ASSERT_TRUE(end.has_value()) << first.Said();
+        beyond[c.field] = Text(end->value);
+    }
+    beyond[namedField] = Text(Beyond(*limit, namedField));
+    EXPECT_FALSE(Calc(c, beyond).kept) << namedField << " " << beyond[namedField] << " after " << first.Said();
 
     // The chain: each value named typed back, until the rods build.
     Fields typed = c.typed;
@@ -154,6 +183,7 @@ TEST_P(RodRangeRuleFirst, TheValueNamedTypedBackBuildsOrNamesAnotherFieldThatDoe
     std::string chain;
     constexpr int MostSteps = 4;
     for (int step = 0; step < MostSteps && !last.kept; ++step) {
+        field = NamedField(last, field);
         const std::optional<testing::PromisedLimit> l = Named(last, typed, field);
         ASSERT_TRUE(l.has_value()) << chain << last.Said();
         typed[field] = Text(l->value);
@@ -161,7 +191,8 @@ TEST_P(RodRangeRuleFirst, TheValueNamedTypedBackBuildsOrNamesAnotherFieldThatDoe
         last = Calc(c, typed);
         std::printf("  %s%s\n", chain.c_str(), last.kept ? "kept" : last.Said().c_str());
         // Refused again at the same field, the value named was no edge.
-        ASSERT_TRUE(last.kept || (last.focus != field && !last.focus.empty())) << chain << last.Said();
+        ASSERT_TRUE(last.kept || (NamedField(last, last.focus) != field && !last.focus.empty()))
+            << chain << last.Said();
         field = last.focus;
     }
     EXPECT_TRUE(last.kept) << chain << last.Said();
