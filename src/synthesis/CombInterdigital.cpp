@@ -1106,7 +1106,7 @@ int BuildInterdigitalLines(RodFinish finish)
     return d.CheckAndCommit(s.CenterFrequency, "interdigital", classic);
 }
 
-bool RodsBuildWith(RodRuleField field, double value, bool everyPart)
+bool RodsBuildWith(RodRuleField field, double value)
 {
     // Both trial flags: no length, band, ratio, impedance or order search is run inside.
     return QuietTrial(lengthTrial, false, [&] {
@@ -1124,7 +1124,7 @@ bool RodsBuildWith(RodRuleField field, double value, bool everyPart)
             }
             const int refused = s.DesignType == ComblineDesignType ? BuildComblineLines(RodFinish::Tuned)
                                                                    : BuildInterdigitalLines(RodFinish::Tuned);
-            return refused == 0 && (!everyPart || !LeaveOutIdleParts(s));
+            return refused == 0 && !LeaveOutIdleParts(s);
         });
     });
 }

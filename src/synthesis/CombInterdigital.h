@@ -57,10 +57,8 @@ enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance };
 
 // Whether the rods of SpecBlock's type build whole (a tuned network whose every part a
 // shop makes) with `field` at `value` (ohm/ohm, Hz, a count), everything else as it
-// stands, the prototype made again for another ratio or order; without `everyPart`,
-// whether the builder keeps a network at all (the Calc's part rule then names its own
-// limit). Quiet: it names nothing, runs none of the builders' searches, and puts every
-// block back.
-bool RodsBuildWith(RodRuleField field, double value, bool everyPart = true);
+// stands, the prototype made again for another ratio or order. Quiet: it names nothing,
+// runs none of the builders' searches, and puts every block back.
+bool RodsBuildWith(RodRuleField field, double value);
 
 } // namespace corvane

@@ -478,15 +478,12 @@ struct RodCandidate {
     QString label;
     double factor;
     std::string unit;
-    // Another field than the rule's is named where the builder keeps a network there: a
-    // part no shop makes is then named by the Calc's part rule at its own field.
-    bool everyPart = true;
 };
 
 // The value of `c` nearest where it starts at which the rods build whole; NaN where none.
 double BuildingValueOf(const RodCandidate& c)
 {
-    const auto builds = [&c](double v) { return RodsBuildWith(c.field, v, c.everyPart); };
+    const auto builds = [&c](double v) { return RodsBuildWith(c.field, v); };
     if (c.field == RodRuleField::Order) {
         const int found = NearestBuildingOrder(static_cast<int>(c.at), static_cast<int>(c.far), builds);
         return found > 0 ? found : std::nan("");
@@ -498,7 +495,7 @@ double BuildingValueOf(const RodCandidate& c)
 std::string NamedBuildingValue(const RodCandidate& c, double found)
 {
     const bool atMost = found < c.at;
-    const auto buildsShown = [&c](double shown) { return RodsBuildWith(c.field, shown * c.factor, c.everyPart); };
+    const auto buildsShown = [&c](double shown) { return RodsBuildWith(c.field, shown * c.factor); };
     constexpr int Figures = 3;
     const std::string value =
         c.field == RodRuleField::Order
@@ -555,11 +552,11 @@ std::string TCavDes::RodValueThatBuilds(QLineEdit& field, const QString& edge, R
             const double impedanceFactor = DimBlock->ImpedanceFactor;
             const std::string impedanceUnit = " " + FieldText(DimBlock->ImpedanceUnit);
             tries.push_back({{RodRuleField::InternalImpedance, zi, std::min(rods.high, zi * ImpedanceReach),
-                              LabelName(ui_->ZIL), impedanceFactor, impedanceUnit, false},
+                              LabelName(ui_->ZIL), impedanceFactor, impedanceUnit},
                              {RodRuleField::InternalImpedance, zi, std::max(rods.low, zi / ImpedanceReach),
-                              LabelName(ui_->ZIL), impedanceFactor, impedanceUnit, false}});
+                              LabelName(ui_->ZIL), impedanceFactor, impedanceUnit}});
             if (which != RodRuleField::Ratio && ratio != 1.0) {
-                tries.push_back({{RodRuleField::Ratio, ratio, 1.0 / ratio, LabelName(ui_->TL), 1.0, {}, false}});
+                tries.push_back({{RodRuleField::Ratio, ratio, 1.0 / ratio, LabelName(ui_->TL), 1.0, {}}});
             }
             for (const auto& ways : tries) {
                 if (!text.empty()) {
