@@ -1174,4 +1174,27 @@ int BuildInterdigitalLines(RodFinish finish)
     return d.CheckAndCommit(s.CenterFrequency, "interdigital", classic);
 }
 
+bool RodsBuildWith(RodRuleField field, double value)
+{
+    // Both trial flags: no length, band, ratio, impedance or order search is run inside.
+    return QuietTrial(lengthTrial, false, [&] {
+        return QuietTrial(ratioTrial, false, [&] {
+            SPECDAT& s = *SpecBlock;
+            switch (field) {
+            case RodRuleField::Ratio: s.TerminationRatio = value; break;
+            case RodRuleField::Bandwidth: s.Bandwidth = value; break;
+            case RodRuleField::Order: s.Order = static_cast<int>(value); break;
+            case RodRuleField::InternalImpedance: s.InternalImpedance = value; break;
+            }
+            const bool newPrototype = field == RodRuleField::Ratio || field == RodRuleField::Order;
+            if (newPrototype && MakeLowpassPrototype() != 0) {
+                return false;
+            }
+            const int refused = s.DesignType == ComblineDesignType ? BuildComblineLines(RodFinish::Tuned)
+                                                                   : BuildInterdigitalLines(RodFinish::Tuned);
+            return refused == 0 && !LeaveOutIdleParts(s);
+        });
+    });
+}
+
 } // namespace corvane

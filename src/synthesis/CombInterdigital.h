@@ -53,4 +53,14 @@ inline constexpr const char* TapBeyondRodMessage =
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);
 
+// The field a range rule of the rods' dialog bounds, or one that may be the cause where
+// no value of that field builds.
+enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance };
+
+// Whether the rods of SpecBlock's type build whole (a tuned network whose every part a
+// shop makes) with `field` at `value` (ohm/ohm, Hz, a count), everything else as it
+// stands, the prototype made again for another ratio or order. Quiet: it names nothing,
+// runs none of the builders' searches, and puts every block back.
+bool RodsBuildWith(RodRuleField field, double value);
+
 } // namespace corvane

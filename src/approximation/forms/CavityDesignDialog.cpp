@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "design/BlockSnapshot.h"
 #include "design/Blocks.h"
+#include "design/LimitText.h"
 #include "design/PressClock.h"
 #include "design/forms/EditNumbers.h"
 #include "design/forms/FormFields.h"
@@ -356,6 +360,256 @@ QString TCavDes::MatchingBandEdge() const
     return {};
 }
 
+namespace {
+
+// A Calc run quietly with one field at another value, every block and field put back.
+struct PressAt {
+    int refused = 0;
+    std::string said;
+    bool atField = false;
+    bool namesValue() const { return said.find_first_of("0123456789") != std::string::npos; }
+};
+
+PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::function<int()>& calc)
+{
+    std::vector<std::pair<QLineEdit*, QString>> typed;
+    for (QLineEdit* edit : field.window()->findChildren<QLineEdit*>()) {
+        typed.emplace_back(edit, edit->text());
+    }
+    PressAt press;
+    {
+        const BlockSnapshot blocks;
+        field.setText(value);
+        field.clearFocus();
+        {
+            const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            press.refused = calc();
+            press.said = quiet.Last();
+        }
+        press.atField = field.window()->focusWidget() == &field;
+        blocks.Restore();
+        for (const auto& [edit, text] : typed) {
+            edit->setText(text);
+        }
+    }
+    return press;
+}
+
+// Steps of the grid from a rule's end to the far end of what the field takes: a count,
+// not the press's clock, bounds the search, so the value named is the same in every press.
+constexpr int RodGridSteps = 16;
+constexpr int RodBisections = 24;
+constexpr double RodEdgeTolerance = 1e-5;
+
+// The value nearest `edge`, towards `far`, at which `builds`: the first of a geometric
+// grid that does, bisected against the grid point before it; NaN where none does.
+double NearestBuildingValue(double edge, double far, const std::function<bool(double)>& builds)
+{
+    double refused = edge;
+    double built = std::nan("");
+    for (int k = 1; k <= RodGridSteps && !std::isfinite(built); ++k) {
+        const double v = edge * std::pow(far / edge, static_cast<double>(k) / RodGridSteps);
+        (builds(v) ? built : refused) = v;
+    }
+    for (int i = 0; i < RodBisections && std::isfinite(built) &&
+                    std::abs(built - refused) > RodEdgeTolerance * std::abs(built);
+         ++i) {
+        const double mid = std::sqrt(built * refused);
+        (builds(mid) ? built : refused) = mid;
+    }
+    return built;
+}
+
+// The count nearest `edge`, towards `far`, at which `builds`; 0 where none does.
+int NearestBuildingOrder(int edge, int far, const std::function<bool(double)>& builds)
+{
+    const int step = far < edge ? -1 : 1;
+    for (int order = edge + step; order != far + step; order += step) {
+        if (builds(order)) {
+            return order;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// The G-Val table's orders, or the rods' own count, end where the order typed lies
+// beyond them: that end as the field takes it; empty otherwise.
+QString TCavDes::OrderEdge() const
+{
+    bool read = false;
+    const int typed = ui_->N->text().trimmed().toInt(&read);
+    SPECDAT spec = *SpecBlock;
+    spec.LoadingType = CheckedLoading();
+    const OrderRange orders = OrdersOfTransfer(CheckedTransfer(), FewestResonators(spec), MaxResonators, {});
+    if (!read || (typed >= orders.lowest && typed <= orders.highest) ||
+        (orders.lowest == FewestResonators(spec) && orders.highest == MaxResonators)) {
+        return {};
+    }
+    return QString::number(typed > orders.highest ? orders.highest : orders.lowest);
+}
+
+// The rule's own words, from the fields as SpecBlock holds them read.
+std::string TCavDes::RodRuleWords(RodRuleField which) const
+{
+    const SPECDAT& spec = *SpecBlock;
+    switch (which) {
+    case RodRuleField::Ratio: return GValEvenSingleMessage;
+    case RodRuleField::Order:
+        return OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators, {}).message;
+    case RodRuleField::Bandwidth:
+    case RodRuleField::InternalImpedance: break;
+    }
+    const QString band = LabelName(ui_->Bandwidth);
+    return spec.LoadingType == LoadingTransformer
+               ? WidestShareRefusal(TransformerTooWideMessage, band, MatchingShare, spec.CenterFrequency)
+               : NarrowestShareRefusal(StubTooNarrowMessage, band, MatchingShare, spec.CenterFrequency);
+}
+
+namespace {
+
+// A field the search at a rule's end may name: where it starts, towards which end, and
+// how the field shows it.
+struct RodCandidate {
+    RodRuleField field;
+    double at;
+    double far;
+    QString label;
+    double factor;
+    std::string unit;
+};
+
+// The value of `c` nearest where it starts at which the rods build whole; NaN where none.
+double BuildingValueOf(const RodCandidate& c)
+{
+    const auto builds = [&c](double v) { return RodsBuildWith(c.field, v); };
+    if (c.field == RodRuleField::Order) {
+        const int found = NearestBuildingOrder(static_cast<int>(c.at), static_cast<int>(c.far), builds);
+        return found > 0 ? found : std::nan("");
+    }
+    return NearestBuildingValue(c.at, c.far, builds);
+}
+
+// "<label> must be at most/least <value>" of a value found, printed so that it builds.
+std::string NamedBuildingValue(const RodCandidate& c, double found)
+{
+    const bool atMost = found < c.at;
+    const auto buildsShown = [&c](double shown) { return RodsBuildWith(c.field, shown * c.factor); };
+    constexpr int Figures = 3;
+    const std::string value =
+        c.field == RodRuleField::Order
+            ? std::to_string(static_cast<int>(found))
+            : LimitText(found / c.factor, atMost ? Allowed::AtMost : Allowed::AtLeast, buildsShown, Figures);
+    return FormatText("%s must be at %s %s%s for these rods!", c.label.toStdString().c_str(),
+                      atMost ? "most" : "least", value.c_str(), c.unit.c_str());
+}
+
+} // namespace
+
+// With `field` at the rule's `edge`, the nearest value inside the rule at which the rods
+// build whole, or where none does the internal impedance or the ratio nearest the typed
+// one at which they do there, as the rule's words and a sentence naming it; empty where
+// none does.
+std::string TCavDes::RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which)
+{
+    const QString typed = field.text();
+    std::string text;
+    const BlockSnapshot blocks;
+    field.setText(edge);
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        if (SetSpec() == 0 && MakeLowpassPrototype() == 0) {
+            TemBlock->dielectricConstant = 1.0;
+            const SPECDAT& spec = *SpecBlock;
+            const double f0 = spec.CenterFrequency;
+            const double frequencyFactor = DimBlock->FrequencyFactor;
+            const std::string frequencyUnit = " " + FieldText(DimBlock->FrequencyUnit);
+            const double zi = spec.InternalImpedance;
+            const double ratio = spec.TerminationRatio;
+            const FieldRange rods = ResonatorImpedance(spec);
+            // Impedances a thousand times either way; ratios towards equal ends.
+            constexpr double ImpedanceReach = 1e3;
+            std::vector<std::vector<RodCandidate>> tries;
+            switch (which) {
+            case RodRuleField::Ratio:
+                tries.push_back({{which, ratio, 1.0 / ratio, LabelName(ui_->TL), 1.0, {}}});
+                break;
+            case RodRuleField::Bandwidth:
+                // Open-stub ends take wider bands up to twice the centre, transformers narrower.
+                tries.push_back({{which, spec.Bandwidth,
+                                  spec.LoadingType == LoadingTransformer ? spec.Bandwidth * 1e-3 : 2.0 * f0 * (1.0 - 1e-6),
+                                  LabelName(ui_->Bandwidth), frequencyFactor, frequencyUnit}});
+                break;
+            case RodRuleField::Order:
+                tries.push_back({{which, static_cast<double>(spec.Order),
+                                  static_cast<double>(spec.Order > FewestResonators(spec) ? FewestResonators(spec)
+                                                                                          : MaxResonators),
+                                  LabelName(ui_->Label1), 1.0, {}}});
+                break;
+            case RodRuleField::InternalImpedance: break;
+            }
+            const double impedanceFactor = DimBlock->ImpedanceFactor;
+            const std::string impedanceUnit = " " + FieldText(DimBlock->ImpedanceUnit);
+            tries.push_back({{RodRuleField::InternalImpedance, zi, std::min(rods.high, zi * ImpedanceReach),
+                              LabelName(ui_->ZIL), impedanceFactor, impedanceUnit},
+                             {RodRuleField::InternalImpedance, zi, std::max(rods.low, zi / ImpedanceReach),
+                              LabelName(ui_->ZIL), impedanceFactor, impedanceUnit}});
+            if (which != RodRuleField::Ratio && ratio != 1.0) {
+                tries.push_back({{RodRuleField::Ratio, ratio, 1.0 / ratio, LabelName(ui_->TL), 1.0, {}}});
+            }
+            for (const auto& ways : tries) {
+                if (!text.empty()) {
+                    break;
+                }
+                // Of the ways a field may go, the value nearest where it starts (by ratio).
+                const RodCandidate* nearest = nullptr;
+                double best = std::nan("");
+                for (const RodCandidate& c : ways) {
+                    const double found = c.far != c.at ? BuildingValueOf(c) : std::nan("");
+                    if (std::isfinite(found) && found > 0.0 &&
+                        (!std::isfinite(best) || std::abs(std::log(found / c.at)) < std::abs(std::log(best / c.at)))) {
+                        best = found;
+                        nearest = &c;
+                    }
+                }
+                if (nearest != nullptr) {
+                    text = FormatText("%s At its end the rods do not build: %s", RodRuleWords(which).c_str(),
+                                      NamedBuildingValue(*nearest, best).c_str());
+                }
+            }
+        }
+    }
+    blocks.Restore();
+    field.setText(typed);
+    return text;
+}
+
+// A range rule names its end only where the rods build there, or are refused there at
+// another field naming its limit; where they are refused naming nothing, the rule's
+// words are followed by the nearest value inside it at which they build.
+bool TCavDes::RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField which)
+{
+    if (SpecBlock->DesignType != Combline && SpecBlock->DesignType != Interdigital) {
+        return false;
+    }
+    const PressAt at = PressWithFieldAt(field, edge, [this] { return Design(); });
+    FieldReader read;
+    if (at.refused != 0 && at.namesValue() && at.atField) {
+        read.Refuse(&field, at.said); // the rods' own limit of this field binds first
+        return true;
+    }
+    if (at.refused == 0 || at.namesValue()) {
+        return false;
+    }
+    const std::string named = RodValueThatBuilds(field, edge, which);
+    if (named.empty()) {
+        return false;
+    }
+    read.Refuse(&field, named);
+    return true;
+}
+
 int TCavDes::Design()
 {
     // The rods' own widest band binds before twice the centre, and before the matching's.
@@ -363,12 +617,15 @@ int TCavDes::Design()
         return 1;
     }
     if (const QString edge = MatchingBandEdge();
-        !edge.isEmpty() && ConstructionFirstAt(*ui_->BW, edge, [this] { return Design(); })) {
+        !edge.isEmpty() && RodRuleFirstAt(*ui_->BW, edge, RodRuleField::Bandwidth)) {
         return 1;
     }
     // The rods' own taps may take fewer ends than the g-value table holds.
-    if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransfer()); !inside.isEmpty() &&
-        ConstructionFirstAt(*ui_->T, inside, [this] { return Design(); })) {
+    if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransfer());
+        !inside.isEmpty() && RodRuleFirstAt(*ui_->T, inside, RodRuleField::Ratio)) {
+        return 1;
+    }
+    if (const QString edge = OrderEdge(); !edge.isEmpty() && RodRuleFirstAt(*ui_->N, edge, RodRuleField::Order)) {
         return 1;
     }
     if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "synthesis/CombInterdigital.h"
 #include "synthesis/forms/BuildableCalc.h"
 
 namespace Ui {
@@ -15,6 +16,7 @@ class TCavDes;
 }
 
 class QButtonGroup;
+class QLineEdit;
 
 namespace corvane {
 
@@ -52,6 +54,10 @@ private:
     int Realise();
     int FocusNamedField(int refused);
     int Design();
+    bool RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField which);
+    std::string RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which);
+    std::string RodRuleWords(RodRuleField which) const;
+    QString OrderEdge() const;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TCavDes> ui_;
