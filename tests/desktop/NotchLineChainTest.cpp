@@ -92,6 +92,10 @@ std::vector<ChainRow> Rows()
         {"a loaded line on typed g-values at a band no length taps",
          WithEnds(LoadedAt(5, 13607.95, 18413.0184, 3.65759498, 34.87222, 510.27749, 80.32, 60, "USERG"), 4.59798764),
          "BW", {}, false, LeftFivePoleGValues},
+        {"a tabled loaded line just below twice its centre on a line of tens of kilo-ohms, above 1000 ohms",
+         WithEnds(LoadedAt(7, 135.635106, 271.26972873, 0, 3, 2483.3542, 63101.5447, 60, "G_6"), 9.999), "ZE", {}},
+        {"a three-pole Chebyshev loaded line of a 100 dB ripple below an ohm",
+         WithEnds(LoadedAt(3, 90555.4688, 132560.428, 100, 100, 0.96713, 80.32, 60, "CHEBBUT"), 0.87596), "ZE", {}},
     };
 }
 
