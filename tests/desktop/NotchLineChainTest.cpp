@@ -99,16 +99,15 @@ std::vector<ChainRow> Rows()
 // and, typed back, said "Transformation Error!" at no field: at that end no single value
 // of the line's impedance, its length or the ratio builds (the first needs the ratio, the
 // band and the line's impedance moved together), and the searches before the range's rule
-// spend the press's time under the sanitizers. The second now names the ripple first, but
-// its chain runs past four steps and 1 % beyond the ripple named the impedance's end
-// again once the press ran out. Held back until the chain ends in a notch that builds.
+// spend the press's time under the sanitizers; no value found at 1 ohm builds the second.
+// Held back until the chain ends in a notch that builds.
 std::vector<ChainRow> PendingRows()
 {
     return {
         {"a tabled loaded line just below twice its centre on a line of tens of kilo-ohms, above 1000 ohms",
          WithEnds(LoadedAt(7, 135.635106, 271.26972873, 0, 3, 2483.3542, 63101.5447, 60, "G_6"), 9.999), "ZE", {}},
         {"a three-pole Chebyshev loaded line of a 100 dB ripple below an ohm",
-         WithEnds(LoadedAt(3, 90555.4688, 132560.428, 100, 100, 0.96713, 80.32, 60, "CHEBBUT"), 0.87596), "RP", {}},
+         WithEnds(LoadedAt(3, 90555.4688, 132560.428, 100, 100, 0.96713, 80.32, 60, "CHEBBUT"), 0.87596), "ZE", {}},
     };
 }
 
