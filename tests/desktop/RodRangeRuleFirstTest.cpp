@@ -65,14 +65,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        testing::SetDisplayUnits({"MHz", "Ohm"});
-        SPECDAT& s = *SpecBlock;
-        s.FilterClass = 'B';
-        s.InternalImpedance = 80.32;
-        s.SystemImpedance = 50.0;
-        s.ResonatorLengthDeg = 45.0;
-        s.TransferType = TransferChebyshev;
-        WriteTwoPortHeader(*CircuitBlock);
+        testing::SetRodBandpassStart();
         // The g-value table of the tabled transfer types, as the working folder holds it.
         std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat",
                                    std::filesystem::path(HomeDir) / "gval.dat");

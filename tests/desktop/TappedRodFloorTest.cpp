@@ -102,14 +102,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        testing::SetDisplayUnits({"MHz", "Ohm"});
-        SPECDAT& s = *SpecBlock;
-        s.FilterClass = 'B';
-        s.InternalImpedance = 80.32;
-        s.SystemImpedance = 50.0;
-        s.ResonatorLengthDeg = 45.0;
-        s.TransferType = TransferChebyshev;
-        WriteTwoPortHeader(*CircuitBlock);
+        testing::SetRodBandpassStart();
     }
 
     Outcome Design(const RodEntry& e, const std::string& zi = {}, const std::string& degrees = {})

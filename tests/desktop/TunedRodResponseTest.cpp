@@ -97,14 +97,7 @@ protected:
     void SetUp() override
     {
         DesignStateTest::SetUp();
-        testing::SetDisplayUnits({"MHz", "Ohm"});
-        SPECDAT& s = *SpecBlock;
-        s.FilterClass = 'B';
-        s.InternalImpedance = 80.32;
-        s.SystemImpedance = 50.0;
-        s.ResonatorLengthDeg = 45.0;
-        s.TransferType = TransferChebyshev;
-        WriteTwoPortHeader(*CircuitBlock);
+        testing::SetRodBandpassStart();
     }
 
     // Types the entry, picks Chebyshev and the loading, Calc; a refused Calc is

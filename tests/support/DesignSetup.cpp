@@ -4,6 +4,8 @@
 #include <array>
 #include <gtest/gtest.h>
 
+#include "design/Netlist.h"
+
 namespace corvane::testing {
 namespace {
 
@@ -92,6 +94,18 @@ void SetCoupledLineBandpass(int designType)
     s.RippleDb = 0.1;
     s.BandwidthLevelDb = 0.1;
     s.TerminationRatio = 1.0;
+}
+
+void SetRodBandpassStart()
+{
+    SetDisplayUnits({"MHz", "Ohm"});
+    SPECDAT& s = *SpecBlock;
+    s.FilterClass = 'B';
+    s.InternalImpedance = 80.32;
+    s.SystemImpedance = 50.0;
+    s.ResonatorLengthDeg = 45.0;
+    s.TransferType = TransferChebyshev;
+    WriteTwoPortHeader(*CircuitBlock);
 }
 
 } // namespace corvane::testing

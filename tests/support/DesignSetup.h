@@ -26,4 +26,8 @@ void SetLosslessElements();
 // 0.1 dB cut-off, equal ends, arms coupled 15 dB. The bandwidth is the test's own.
 void SetCoupledLineBandpass(int designType);
 
+// The start the rods' dialog tests open on: MHz and ohms, a Chebyshev band-pass of
+// 80.32-ohm rods 45 degrees long between 50-ohm ends, one two-port network.
+void SetRodBandpassStart();
+
 } // namespace corvane::testing
