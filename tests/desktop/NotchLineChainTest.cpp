@@ -92,6 +92,13 @@ std::vector<ChainRow> Rows()
         {"a loaded line on typed g-values at a band no length taps",
          WithEnds(LoadedAt(5, 13607.95, 18413.0184, 3.65759498, 34.87222, 510.27749, 80.32, 60, "USERG"), 4.59798764),
          "BW", {}, false, LeftFivePoleGValues},
+        {"a tabled loaded line between ends three thousandths apart, whose own network builds below the tapped limit",
+         WithEnds(LoadedAt(9, 41.0375583, 0.67946, 0.00120270609, 3, 0.446063712, 58.1195222, 60, "G_12"),
+                  0.00300841873),
+         "ZE", {3.98, 3.5}},
+        {"a tabled loaded line between ends a thousand apart, a fiftieth of an ohm at the first",
+         WithEnds(LoadedAt(7, 5.91572, 6.40063, 0.00058, 3, 0.0184083887, 80.32, 60, "G_12"), 0.001), "ZE",
+         {297.297}},
     };
 }
 
