@@ -290,6 +290,17 @@ bool LoadedLineTapped(double fg)
     });
 }
 
+bool LoadedLineOwnNetworkBuilds(double fg)
+{
+    if (SpecBlock->DesignType != LoadedLineNotchType) {
+        return false;
+    }
+    return OnLoadedLineLadder(fg, false, [](const SPECDAT& s, const CIRCUIT& ladder, const ResonatorPlan& plan) {
+        const auto own = OwnConstruction(s, ladder, plan, LoadedLineTag);
+        return own && PartsBuild(*own, s.SystemImpedance);
+    });
+}
+
 std::optional<LineLengthBound> TappedLineLengthBound(double fg)
 {
     return OnLoadedLineLadder(fg, std::optional<LineLengthBound>(),

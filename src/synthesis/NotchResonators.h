@@ -75,6 +75,10 @@ std::optional<LineLengthBound> TappedLineLengthBound(double fg);
 // Whether some tap realises SpecBlock's loaded line at its own length (shorter lines
 // need not all: the taps' limit is not monotonic in the length everywhere).
 bool LoadedLineTapped(double fg);
+// Whether SpecBlock's loaded line builds as the construction's own network, every line
+// at the first end's impedance, in parts that can be made: the Calc keeps that network
+// whatever the far end's impedance. False for other designs; CircuitBlock is left as it was.
+bool LoadedLineOwnNetworkBuilds(double fg);
 
 // The ceramic and loaded-line notches tap their resonators only between ends not too
 // far apart: SpecBlock's termination ratio when some way of building its notch taps

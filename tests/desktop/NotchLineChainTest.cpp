@@ -31,6 +31,11 @@ struct ChainRow {
     bool noneBuilds = false;
     // The g-values a typed prototype (USERG) takes, as its window's memo holds them.
     const char* typedGValues = nullptr;
+    // Values of that field past the limit, on the side that builds, where the notch is kept.
+    std::vector<double> keptTyped = {};
+    // Values of that field between the typed one and the limit that another field refuses
+    // first, naming its own limit, which typed back builds.
+    std::vector<double> refusedElsewhere = {};
 };
 
 NotchTyped Ceramic(int n, double f0, double bw, double ripple, double cutoff, double ends, double ohms,
@@ -92,6 +97,13 @@ std::vector<ChainRow> Rows()
         {"a loaded line on typed g-values at a band no length taps",
          WithEnds(LoadedAt(5, 13607.95, 18413.0184, 3.65759498, 34.87222, 510.27749, 80.32, 60, "USERG"), 4.59798764),
          "BW", {}, false, LeftFivePoleGValues},
+        {"a tabled loaded line between ends three thousandths apart, whose own network builds where no rule taps",
+         WithEnds(LoadedAt(9, 41.0375583, 0.67946, 0.00120270609, 3, 0.446063712, 58.1195222, 60, "G_12"),
+                  0.00300841873),
+         "ZE", {0.9, 0.5}, false, nullptr, {3.5, 3.98}, {2.4, 1.5, 1}},
+        {"a tabled loaded line between ends a thousand apart, a fiftieth of an ohm at the first",
+         WithEnds(LoadedAt(7, 5.91572, 6.40063, 0.00058, 3, 0.0184083887, 80.32, 60, "G_12"), 0.001), "ZE",
+         {1, 0.9, 0.5}, false, nullptr, {200, 297.297}, {180, 100, 10}},
     };
 }
 
@@ -167,6 +179,19 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
         const std::optional<NamedLimit> again = LimitNamed(other, r);
         EXPECT_TRUE(again && again->field == row.field && again->value == first->value)
             << row.field << " " << v << ": " << Said(r) << " after " << first->value;
+    }
+    for (const double v : row.keptTyped) {
+        const NotchCalc r = Design(WithField(c, row.field, v));
+        EXPECT_TRUE(r.accepted) << row.field << " " << v << ": " << Said(r) << " after " << first->value;
+    }
+    for (const double v : row.refusedElsewhere) {
+        const NotchTyped other = WithField(c, row.field, v);
+        const NotchCalc r = Design(other);
+        const std::optional<NamedLimit> there = LimitNamed(other, r);
+        ASSERT_TRUE(!r.accepted && there && there->field != row.field) << row.field << " " << v << ": " << Said(r);
+        const NotchCalc o = Design(WithField(other, there->field, AtLimit(*there, other)));
+        EXPECT_TRUE(o.accepted || BandSearchRanOut(o))
+            << row.field << " " << v << ", then " << there->field << " " << there->value << ": " << Said(o);
     }
     const NotchTyped beyond = WithField(c, row.field, BeyondLimit(*first, c));
     const NotchCalc b = Design(beyond);

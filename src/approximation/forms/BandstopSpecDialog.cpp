@@ -137,6 +137,11 @@ constexpr const char* NoImpedanceFoundWords = "none where they can was found to 
 // "a higher".
 constexpr const char* UntappedImpedanceMessage =
     "%s must be at %s %s for this notch at these values: %s one leaves resonators no tap can realise!";
+// Whether the line notch taps at some ratio or length, or (a loaded line) the Calc keeps
+// its construction's own network in parts that build: the external impedance's rules
+// name the edge of what the Calc keeps.
+bool ExternalImpedanceTaps(double fg) { return LoadedLineOwnNetworkBuilds(fg) || LineNotchTapsAtSomeRatioOrLength(fg); }
+
 // Halvings of the highest impedance the searches for the nearest impedance try.
 constexpr int ImpedanceGridHalvings = 60;
 // A search whose every value is a whole Calc stops at a tenth of the last of the four
@@ -974,7 +979,7 @@ bool TBandStop::SystemImpedanceTappable()
         return true;
     }
     const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
-    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    const auto taps = [fg] { return ExternalImpedanceTaps(fg); };
     // The nearest impedance at which the lines build and the notch taps (at some ratio or
     // length), else the nearest whose lines build.
     const auto linesBuild = [fg] { return LineNotchSpacingBuilds(fg); };
@@ -1074,7 +1079,7 @@ bool TBandStop::RefusedAtTappingImpedance(bool builds)
     const double zf = DimBlock->ImpedanceFactor != 0.0 ? DimBlock->ImpedanceFactor : 1.0;
     // The nearest value of the impedance at which the notch taps at some ratio or length
     // (and, `builds`, the Calc keeps it in parts that build).
-    const auto taps = [fg] { return LineNotchTapsAtSomeRatioOrLength(fg); };
+    const auto taps = [fg] { return ExternalImpedanceTaps(fg); };
     const auto nearest = [this, zf, builds, &taps](QLineEdit* edit, double SPECDAT::*ohms, double least) {
         const std::optional<TappingImpedance> tapping = NearestTappingImpedance(ohms, least, taps);
         if (!builds || !namingLimits_ || !tapping) {
