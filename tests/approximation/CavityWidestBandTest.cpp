@@ -108,13 +108,10 @@ protected:
                 d.findChild<QLineEdit*>(field.c_str())->setText(QString::fromStdString(text));
             d.findChild<QAbstractButton*>("CHEBBUT")->setChecked(true);
             const double start = ThreadProcessorSeconds();
-            d.findChild<QPushButton*>("Calc")->click();
+            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
             slowestPress_ = std::max(slowestPress_, ThreadProcessorSeconds() - start);
-            const QWidget* focus = QApplication::focusWidget();
-            seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
-            seen.built = d.result() == QDialog::Accepted;
-            if (!seen.built)
-                d.findChild<QPushButton*>("Cancel")->click();
+            seen.focused = pressed.focused;
+            seen.built = pressed.built;
             return seen.built ? IdOk : IdCancel;
         });
         RunCavDes(nullptr);

@@ -71,12 +71,9 @@ protected:
             testing::ShowWithFocus(d);
             for (const auto& [field, text] : fields)
                 Edit(d, field.c_str())->setText(QString::fromStdString(text));
-            d.findChild<QPushButton*>("Calc")->click();
-            const QWidget* focus = QApplication::focusWidget();
-            seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
-            seen.built = d.result() == QDialog::Accepted;
-            if (!seen.built)
-                d.findChild<QPushButton*>("Cancel")->click();
+            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
+            seen.focused = pressed.focused;
+            seen.built = pressed.built;
             return seen.built ? IdOk : IdCancel;
         });
         if (bandpass)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -134,25 +135,35 @@ NotchTyped TwiceCentreDraw(std::mt19937& random, int type)
     return c;
 }
 
+// Judges `draws` notches drawn by `draw` and prints how many named a band and how many
+// broke the promise; each broken one fails the test.
+void JudgeSample(int draws, const std::function<NotchTyped()>& draw,
+                 const std::function<std::string(const NotchTyped&, bool*)>& broken, const std::string& what)
+{
+    int named = 0, brokenCount = 0;
+    for (int k = 0; k < draws; ++k) {
+        const NotchTyped c = draw();
+        bool wasNamed = false;
+        const std::string fails = broken(c, &wasNamed);
+        named += wasNamed ? 1 : 0;
+        if (!fails.empty()) {
+            ++brokenCount;
+            ADD_FAILURE() << Describe(c) << ": " << fails;
+        }
+    }
+    std::printf("%s: %d bands named, %d promises broken\n", what.c_str(), named, brokenCount);
+}
+
 TEST_F(NotchBandEdge, SampledBandsBeyondTwiceTheCentreNameWhatBuilds)
 {
     if (!LongNotchLimitsAsked()) {
         GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
     }
-    const int draws = SampleDraws();
     std::mt19937 random(2761);
-    int named = 0, broken = 0;
-    for (int k = 0; k < draws; ++k) {
-        const NotchTyped c = TwiceCentreDraw(random, LumpedBandStop);
-        bool wasNamed = false;
-        const std::string fails = BandPromiseBroken(c, &wasNamed);
-        named += wasNamed ? 1 : 0;
-        if (!fails.empty()) {
-            ++broken;
-            ADD_FAILURE() << Describe(c) << ": " << fails;
-        }
-    }
-    std::printf("type 27 beyond twice the centre: %d bands named, %d promises broken\n", named, broken);
+    JudgeSample(
+        SampleDraws(), [&random] { return TwiceCentreDraw(random, LumpedBandStop); },
+        [this](const NotchTyped& c, bool* named) { return BandPromiseBroken(c, named); },
+        "type 27 beyond twice the centre");
 }
 
 TEST_F(NotchBandEdge, SampledBandLimitsAreEdgesOfWhatBuilds)
@@ -160,21 +171,12 @@ TEST_F(NotchBandEdge, SampledBandLimitsAreEdgesOfWhatBuilds)
     if (!LongNotchLimitsAsked()) {
         GTEST_SKIP() << "set CORVANE_LONG_NOTCH_LIMITS to run";
     }
-    const int draws = SampleDraws();
     for (const int type : {LumpedBandStop, HybridNotch}) {
         std::mt19937 random(61 + type);
-        int named = 0, broken = 0;
-        for (int k = 0; k < draws; ++k) {
-            const NotchTyped c = EdgeDraw(random, type);
-            bool wasNamed = false;
-            const std::string fails = BandPromiseBroken(c, &wasNamed);
-            named += wasNamed ? 1 : 0;
-            if (!fails.empty()) {
-                ++broken;
-                ADD_FAILURE() << Describe(c) << ": " << fails;
-            }
-        }
-        std::printf("type %d: %d bands named, %d promises broken\n", type, named, broken);
+        JudgeSample(
+            SampleDraws(), [&random, type] { return EdgeDraw(random, type); },
+            [this](const NotchTyped& c, bool* named) { return BandPromiseBroken(c, named); },
+            "type " + std::to_string(type));
     }
 }
 

@@ -72,12 +72,9 @@ protected:
             d.findChild<QRadioButton*>(c.transfer)->setChecked(true);
             d.findChild<QRadioButton*>(c.loading)->setChecked(true);
             d.findChild<QPushButton*>("Calc")->setFocus();
-            d.findChild<QPushButton*>("Calc")->click();
-            const QWidget* focus = QApplication::focusWidget();
-            seen.focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
-            seen.built = d.result() == QDialog::Accepted;
-            if (!seen.built)
-                d.findChild<QPushButton*>("Cancel")->click();
+            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
+            seen.focused = pressed.focused;
+            seen.built = pressed.built;
             return seen.built ? IdOk : IdCancel;
         });
         RunCavDes(nullptr);
