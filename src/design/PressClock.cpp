@@ -1,6 +1,7 @@
 #include "design/PressClock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 namespace corvane {
@@ -11,6 +12,17 @@ thread_local PressClock* running = nullptr;
 
 } // namespace
 
+double PressScale()
+{
+    static const double scale = [] {
+        const char* text = std::getenv("CORVANE_PRESS_SCALE");
+        char* end = nullptr;
+        const double value = text != nullptr ? std::strtod(text, &end) : 1.0;
+        return text != nullptr && end != text && value > 0.0 && value <= 100.0 ? value : 1.0;
+    }();
+    return scale;
+}
+
 double ThreadProcessorSeconds()
 {
     timespec now{};
@@ -19,7 +31,7 @@ double ThreadProcessorSeconds()
 }
 
 PressClock::PressClock(double seconds)
-    : start_(ThreadProcessorSeconds()), deadline_(start_ + seconds), outer_(running)
+    : start_(ThreadProcessorSeconds()), deadline_(start_ + seconds * PressScale()), outer_(running)
 {
     if (outer_ != nullptr) {
         deadline_ = std::min(deadline_, outer_->deadline_);

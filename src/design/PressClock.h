@@ -9,6 +9,10 @@ namespace corvane {
 // at the clock (the step under way, the message) ends it within 10 s.
 inline constexpr double PressSeconds = 9.0;
 
+// The factor every press's time is multiplied by: CORVANE_PRESS_SCALE (a positive number
+// up to 100), 1 when unset or unreadable. A test run stands in for a slower machine with it.
+double PressScale();
+
 // Processor seconds the calling thread has spent: a press runs on one thread, and the
 // process's count would take in every other thread's work.
 double ThreadProcessorSeconds();
