@@ -12,7 +12,7 @@ namespace corvane {
 
 class BlockSnapshot {
 public:
-    BlockSnapshot() : blocks_(std::make_unique<Blocks>()) {}
+    BlockSnapshot();
     void Restore() const
     {
         *DimBlock = blocks_->dim;
@@ -26,19 +26,24 @@ public:
     }
     int32_t DesignType() const { return blocks_->spec.DesignType; }
 
-private:
     // Several blocks are large (sweep points, spectra): kept on the heap.
     struct Blocks {
-        DIMSET dim = *DimBlock;
-        SPECDAT spec = *SpecBlock;
-        TEMDAT tem = *TemBlock;
-        ANAPARAM ana = *AnaBlock;
-        CIRCUIT circuit = *CircuitBlock;
-        PLACEDAT place = *PlaceBlock;
-        For_Tran pulse = *PulseBlock;
-        PWRDAT power = *PowerBlock;
+        DIMSET dim;
+        SPECDAT spec;
+        TEMDAT tem;
+        ANAPARAM ana;
+        CIRCUIT circuit;
+        PLACEDAT place;
+        For_Tran pulse;
+        PWRDAT power;
     };
-    std::unique_ptr<Blocks> blocks_;
+    // Hands a copy's memory back to its thread for the next snapshot.
+    struct Recycle {
+        void operator()(Blocks* blocks) const;
+    };
+
+private:
+    std::unique_ptr<Blocks, Recycle> blocks_;
 };
 
 inline constexpr const char* ReplaceFilterQuestion = "Replace the current filter design with this resonator?";
