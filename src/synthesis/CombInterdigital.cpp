@@ -74,9 +74,37 @@ bool QuietTrial(bool& flag, std::optional<bool> soundness, const Trial& trial)
     return result;
 }
 
-// The widest band, at most the one asked, that the rods build at, as the Bandwidth field
-// shows it; empty when none does.
-std::string NarrowerBuildingBand(RodFinish finish);
+// What the search for the widest band that builds found: that band as the Bandwidth
+// field shows it, none, or no verdict within the press's time (nothing is then named: a
+// band found only on a fast machine would depend on its speed).
+struct NarrowerBand {
+    enum class Found { Band, None, OutOfTime } found = Found::None;
+    std::string text;
+};
+
+// The widest band, at most the one asked, that the rods build at. `refusedBuildSeconds`:
+// where the asked band's whole build was refused, the processor seconds it took; none
+// where its rod tables were.
+NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds = std::nullopt);
+
+// The refusal `message` followed by what the band search found, in one message; the
+// field refused (RefusedAtBandwidth) where it names the band or ran out of time.
+struct BandNamed {
+    std::string text;
+    bool atBandwidth = false;
+};
+BandNamed WithNarrowerBand(const std::string& message, const NarrowerBand& band)
+{
+    switch (band.found) {
+    case NarrowerBand::Found::Band:
+        return {FormatText(NarrowerBandMessage, message.c_str(), band.text.c_str(),
+                           FieldText(DimBlock->FrequencyUnit).c_str()),
+                true};
+    case NarrowerBand::Found::OutOfTime: return {message + " " + RodBandSearchStoppedMessage, true};
+    case NarrowerBand::Found::None: break;
+    }
+    return {message, false};
+}
 
 // The internal impedance nearest the one asked (by its ratio to it) at which some band at
 // most the asked one gives sound rod tables, everything else as typed, as "%s %s" of
@@ -105,17 +133,19 @@ int JudgedNamingBand(RodFinish finish, const char* construction, const std::func
     }
     std::vector<HeldNotices::Notice> notices;
     int refused = 0;
+    const double start = ThreadProcessorSeconds();
     {
         const HeldNotices held;
         refused = judge();
         notices = held.Notices();
     }
+    const double buildSeconds = ThreadProcessorSeconds() - start;
     int field = refused;
     const std::string unmeasured = FormatText(TunedUnmeasuredMessage, construction);
     if (refused != 0 && !notices.empty() && notices.back().text == unmeasured) {
-        if (const std::string narrower = NarrowerBuildingBand(finish); !narrower.empty()) {
-            notices.back().text = FormatText(NarrowerBandMessage, unmeasured.c_str(), narrower.c_str(),
-                                             FieldText(DimBlock->FrequencyUnit).c_str());
+        if (const BandNamed named = WithNarrowerBand(unmeasured, NarrowerBuildingBand(finish, buildSeconds));
+            named.atBandwidth) {
+            notices.back().text = named.text;
             field = RefusedAtBandwidth;
         }
     }
@@ -243,8 +273,8 @@ struct RodDesign {
     int RefuseAtNarrowerBand(const char* message) const
     {
         const bool trial = Classic() || lengthTrial || bandTrial || ratioTrial;
-        const std::string narrower = trial ? std::string() : NarrowerBuildingBand(finish);
-        if (narrower.empty()) {
+        const NarrowerBand narrower = trial ? NarrowerBand{} : NarrowerBuildingBand(finish);
+        if (narrower.found == NarrowerBand::Found::None) {
             // No band builds at the typed ends: where ends nearer equal do, the ratio is
             // the cause. An end tap its rod cannot give is the same want of a rod.
             const bool rodsOut =
@@ -267,8 +297,7 @@ struct RodDesign {
             Say(message);
             return 1;
         }
-        Say(FormatText(NarrowerBandMessage, message, narrower.c_str(), FieldText(DimBlock->FrequencyUnit).c_str())
-                .c_str());
+        Say(WithNarrowerBand(message, narrower).text.c_str());
         return RefusedAtBandwidth;
     }
 
@@ -588,16 +617,48 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
 constexpr int BandGridHalvings = 40;
 
 // Relative width, of the bracket's larger end, to which the band that builds whole is
-// bisected: a count of halvings, not the press's clock, bounds it, so the band named is
-// the same in every press.
+// bisected: a count of halvings bounds it, so the band named is the same in every press
+// that finishes it.
 constexpr double WholeBandTolerance = 1e-3;
 
-// The edge is searched on the rods' tables first (the tables refuse quickly); where the
-// band at that edge does not build whole (its tuned network keeps a part no shop makes),
-// the edge of the bands that build whole is searched below it on the band grid and
-// bisected on the whole build, so that the band named builds and the bands between it and
-// the tables' edge do not.
-std::string NarrowerBuildingBand(RodFinish finish)
+// The whole builds of one band search, each band built once (a build of a high order
+// takes seconds). One is begun only where twice the slowest so far still ends within the
+// press: once one is not, the search has no verdict.
+class WholeBandBuilds {
+public:
+    WholeBandBuilds(RodFinish finish, double slowest) : finish_(finish), slowest_(slowest) {}
+
+    bool Builds(double bandwidth)
+    {
+        if (const auto known = verdicts_.find(bandwidth); known != verdicts_.end()) {
+            return known->second;
+        }
+        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
+            outOfTime_ = true;
+            return false;
+        }
+        const double start = ThreadProcessorSeconds();
+        const bool builds = BuildsWithBandOf(bandwidth, finish_, false);
+        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
+        return verdicts_[bandwidth] = builds;
+    }
+    bool OutOfTime() const { return outOfTime_; }
+
+private:
+    RodFinish finish_;
+    double slowest_;
+    std::map<double, bool> verdicts_;
+    bool outOfTime_ = false;
+};
+
+// The edge is searched on the rods' tables first (the tables refuse quickly). Where they
+// refused the asked band, their edge rounded in as the Bandwidth field shows it is named
+// where that band builds whole: one whole build settles most searches. Else (the asked
+// band's own whole build was refused, or the band rounded in keeps a part no shop makes)
+// the edge of the bands that build whole is searched below the tables' edge on the band
+// grid and bisected on the whole build, so that the band named builds and the bands
+// between it and the tables' edge do not.
+NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds)
 {
     const double factor = DimBlock->FrequencyFactor;
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
@@ -607,24 +668,24 @@ std::string NarrowerBuildingBand(RodFinish finish)
     if (!std::isfinite(edge)) {
         return {};
     }
-    // A whole build of a high order takes seconds: none is run twice.
-    std::map<double, bool> built;
-    const auto whole = [finish, &built](double bandwidth) {
-        const auto [known, fresh] = built.try_emplace(bandwidth, false);
-        if (fresh) {
-            known->second = BuildsWithBandOf(bandwidth, finish, false);
-        }
-        return known->second;
-    };
+    WholeBandBuilds builds(finish, refusedBuildSeconds.value_or(0.0));
+    const auto whole = [&builds](double bandwidth) { return builds.Builds(bandwidth); };
     const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
-    const auto namedText = [&](double bandwidth) {
-        constexpr int Figures = 3;
-        const std::string text = LimitText(bandwidth / factor, Allowed::AtMost, wholeShown, Figures);
-        return wholeShown(std::strtod(text.c_str(), nullptr)) ? text : std::string();
-    };
-    const double named =
-        whole(edge) ? edge : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole, WholeBandTolerance);
-    return std::isfinite(named) ? namedText(named) : std::string();
+    const auto read = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+    constexpr int Figures = 3;
+    std::string text = refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
+    if (text.empty() || !wholeShown(read(text))) {
+        const double named =
+            whole(edge) ? edge : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole, WholeBandTolerance);
+        text = std::isfinite(named) ? LimitText(named / factor, Allowed::AtMost, wholeShown, Figures) : std::string();
+        if (!text.empty() && !wholeShown(read(text))) {
+            text.clear();
+        }
+    }
+    if (builds.OutOfTime()) {
+        return {NarrowerBand::Found::OutOfTime, {}};
+    }
+    return text.empty() ? NarrowerBand{} : NarrowerBand{NarrowerBand::Found::Band, text};
 }
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives

@@ -16,6 +16,11 @@ inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out o
 // narrower band builds: filled with the message, the widest band that builds whole and
 // the unit.
 inline constexpr const char* NarrowerBandMessage = "%s Bandwidth must be %s %s or less for these rods!";
+// After them instead where the search for that band ran out of the press's time: it
+// names no band it did not find.
+inline constexpr const char* RodBandSearchStoppedMessage =
+    "Bandwidth: the widest band that builds these rods was not found within the time a Calc has: type a "
+    "narrower band!";
 inline constexpr const char* TapOutOfRangeMessage = "Tap point can not be found, change the design!";
 // After it where ends nearer equal tap: "most" or "least" and that ratio.
 inline constexpr const char* TapRatioMessage = "Term. Ratio (above 0) must be at %s %s for taps on these rods!";
@@ -45,8 +50,9 @@ inline constexpr const char* TapBeyondRodMessage =
 // couplings cannot build; a tap or a line impedance that does not exist, a network with
 // no pass band to measure, where no other value named builds); RefusedAtLength for taps
 // beyond the rods' ends;
-// RefusedAtBandwidth after NarrowerBandMessage; RefusedAtRatio where ends nearer equal
-// tap, or where no band builds the rods but ends nearer equal do; RefusedAtInternalImpedance
+// RefusedAtBandwidth after NarrowerBandMessage or RodBandSearchStoppedMessage;
+// RefusedAtRatio where ends nearer equal tap, or where no band builds the rods but ends
+// nearer equal do; RefusedAtInternalImpedance
 // where no band builds at any ratio but one does at another internal impedance;
 // RefusedAtOrder where none builds at any of those but one does at another order. A refused
 // design leaves no half-built design of the kind in the blocks.

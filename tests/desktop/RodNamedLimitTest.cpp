@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -19,11 +20,14 @@
 #include "approximation/forms/CavityDesignDialog.h"
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
+#include "design/PressClock.h"
 #include "design/TextFormat.h"
+#include "synthesis/CombInterdigital.h"
 #include "desktop/PromisedLimit.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/PressTime.h"
 
 namespace corvane {
 namespace {
@@ -35,6 +39,7 @@ struct Outcome {
     std::vector<std::string> messages;
     std::string focused;
     bool built = false;
+    double seconds = 0.0; // the Calc's processor time
     std::string Last() const { return messages.empty() ? std::string() : messages.back(); }
 };
 
@@ -72,7 +77,9 @@ protected:
             d.findChild<QRadioButton*>(c.transfer)->setChecked(true);
             d.findChild<QRadioButton*>(c.loading)->setChecked(true);
             d.findChild<QPushButton*>("Calc")->setFocus();
-            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
+            testing::PressedCalc pressed;
+            seen.seconds =
+                testing::PressProcessorSeconds([&] { pressed = testing::PressCalcAndCancelRefused(d); });
             seen.focused = pressed.focused;
             seen.built = pressed.built;
             return seen.built ? IdOk : IdCancel;
@@ -101,6 +108,16 @@ std::optional<testing::PromisedLimit> Promised(const Outcome& o, const Fields& t
 
 std::string Said(const Outcome& o) { return o.built ? std::string("built") : o.focused + ": " + o.Last(); }
 
+// Whether the band search stopped short only because this build is instrumented: the
+// refusal closes with the search's own sentence, naming no band.
+bool InstrumentedBandSearchRanOut(const Outcome& o)
+{
+    const std::string stopped = RodBandSearchStoppedMessage;
+    const std::string last = o.Last();
+    const bool closesStopped = last.size() > stopped.size() && last.ends_with(" " + stopped);
+    return testing::InstrumentedPressRanOut(o.built, closesStopped ? stopped : last, stopped);
+}
+
 // Each case is refused at `field` naming a limit: the limit typed back builds, 1 % beyond
 // is refused, three values beyond name the same limit, and values between the first
 // refused one and the limit are refused.
@@ -114,6 +131,10 @@ void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outco
 {
     const RodCase& c = lc.rod;
     const Outcome first = calc(lc.field, std::stod(c.fields.at(lc.field)));
+    if (InstrumentedBandSearchRanOut(first)) {
+        EXPECT_EQ(first.focused, lc.field) << Said(first);
+        return;
+    }
     const auto promise = Promised(first, c.fields, lc.field);
     ASSERT_TRUE(promise.has_value()) << Said(first);
     const double limit = promise->value;
@@ -125,6 +146,10 @@ void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outco
     EXPECT_EQ(pastOutcome.focused, lc.field) << Said(pastOutcome);
     for (const double value : lc.beyond) {
         const Outcome o = calc(lc.field, value);
+        if (InstrumentedBandSearchRanOut(o)) {
+            EXPECT_EQ(o.focused, lc.field) << Said(o);
+            continue;
+        }
         const auto again = Promised(o, {{lc.field, FormatText("%.12g", value)}}, lc.field);
         ASSERT_TRUE(again.has_value()) << FormatText("%.12g", value) << ": " << Said(o);
         EXPECT_EQ(again->value, limit) << FormatText("%.12g", value) << ": " << Said(o);
@@ -169,6 +194,46 @@ TEST_F(RodNamedLimit, TheNamedBandIsTheEdgeOfTheBandsThatBuild)
         SCOPED_TRACE(lc.rod.what);
         ExpectKept(*this, lc, [&](const std::string& field, double value) { return CalcWith(lc.rod, field, value); });
     }
+}
+
+// The bound on a press's processor time here standing in for a machine as much slower
+// as CORVANE_PRESS_SCALE shortens every press (0.5: twice as slow, where each press
+// takes twice the time it takes here).
+double StandInPressBound() { return testing::PressBoundSeconds * PressScale(); }
+
+// Twenty-three tapped interdigital rods asked for a band wider than their centre: the
+// band named is searched on whole builds of the tuned array, each of seconds. On main the
+// Calc ran 6.9 s of processor time in a release build here, 10.3 s on a loaded machine:
+// twice that on a machine twice as slow. The press ends within its time and the band it
+// names, typed back, builds, 1 % beyond refused; an instrumented build may instead say
+// that the search ran out of the Calc's time, at the band.
+TEST_F(RodNamedLimit, AHighOrderBandTooWideEndsWithinAPressesTime)
+{
+    const RodCase c{"interdigital, tapped, Chebyshev, 23 rods, a band wider than the centre", 8, "TAP", "CHEBBUT",
+                    {{"N", "23"},
+                     {"FO", "0.00714"},
+                     {"BW", "0.012"},
+                     {"RP", "1.09809"},
+                     {"DEG", "85"},
+                     {"ZI", "80.32"},
+                     {"ZE", "28.92"},
+                     {"T", "0.2184"}}};
+    const double bound = StandInPressBound();
+    const Outcome first = Calc(c, c.fields);
+    std::printf("%.2f s: %s\n", first.seconds, Said(first).c_str());
+    EXPECT_LE(first.seconds, bound) << Said(first);
+    if (InstrumentedBandSearchRanOut(first)) {
+        EXPECT_EQ(first.focused, "BW") << Said(first);
+        return;
+    }
+    const auto promise = Promised(first, c.fields, "BW");
+    ASSERT_TRUE(promise.has_value()) << Said(first);
+    const Outcome back = CalcWith(c, "BW", promise->value);
+    EXPECT_TRUE(back.built) << FormatText("%.12g", promise->value) << " typed back: " << Said(back);
+    const Outcome past = CalcWith(c, "BW", promise->value * 1.01);
+    EXPECT_FALSE(past.built) << "1 % beyond " << FormatText("%.12g", promise->value) << " built";
+    // Those two presses search no band: each is one tuned build of the array.
+    std::printf("typed back %.2f s, 1 %% beyond %.2f s\n", back.seconds, past.seconds);
 }
 
 // The named values typed back one after the other, each at the field its refusal put

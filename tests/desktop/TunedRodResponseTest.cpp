@@ -250,12 +250,12 @@ protected:
         } else if (notice.rfind(noBand, 0) == 0 || notice.rfind(formulasNoBand, 0) == 0) {
             // Where it goes on, it names a narrower band for the cavity (the band named is
             // judged in tests/approximation/CavityWidestBandTest) and for the rods (judged in
-            // RodNamedLimitTest).
+            // RodNamedLimitTest), or says its search ran out of the Calc's time.
             const bool rods = e.type != TemCavityType;
             const std::string named =
                 NamedAfter(notice, rods ? "Bandwidth must be " : "Bandwidth (MHz) must be at most ");
-            EXPECT_TRUE(notice == noBand || notice == formulasNoBand || (rods && !named.empty()) ||
-                        (!rods && (!named.empty() || notice.find("not found within the time") != std::string::npos)))
+            EXPECT_TRUE(notice == noBand || notice == formulasNoBand || !named.empty() ||
+                        notice.find("not found within the time") != std::string::npos)
                 << notice;
             if (!named.empty()) {
                 EXPECT_LT(std::stod(named), e.bw) << notice;
