@@ -62,6 +62,11 @@ inline constexpr const char* LoadedLineTooLongMessage =
 inline constexpr const char* LoadedLineTooShortMessage =
     "Resonator Length (degs) must be at least %s at this stop band: a shorter line leaves a resonator no tap can "
     "realise!";
+// Filled with "shorter" or "longer": the typed length has no tap, and the search for the
+// nearest length at which the Calc keeps a notch that builds ran out before it found one.
+inline constexpr const char* LoadedLineLengthNotFoundMessage =
+    "Resonator Length (degs): no tap realises a line of this length at this stop band, and no %s line at which the "
+    "notch builds was found within the time a Calc has: type a %s line!";
 // Where the loaded line's lengths that some tap realises end, nearest SpecBlock's length
 // where that one is tapped by no way of building: the longest below it, else the
 // shortest above it (NamedLimit: typed back it taps, a hundredth beyond does not).

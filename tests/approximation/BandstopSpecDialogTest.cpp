@@ -551,7 +551,11 @@ TEST_F(BandStopSpecTest, LoadedLineTooLongToTapIsRefusedOnce)
     });
     EXPECT_EQ(RunBandStopSpec(nullptr), IdCancel);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.LastMessage().rfind("Resonator Length (degs) must be at most ", 0), 0u) << ui.LastMessage();
+    // Named, or (its search for a length that builds out of the Calc's time) no value.
+    const bool named = ui.LastMessage().rfind("Resonator Length (degs) must be at most ", 0) == 0;
+    const bool ranOut = ui.LastMessage().rfind("Resonator Length (degs): ", 0) == 0 &&
+                        ui.LastMessage().find("was found within the time a Calc has") != std::string::npos;
+    EXPECT_TRUE(named || ranOut) << ui.LastMessage();
     EXPECT_EQ(Bytes(*SpecBlock), spec);
     EXPECT_EQ(Bytes(*CircuitBlock), circuit);
     EXPECT_EQ(Bytes(*TemBlock), tem);

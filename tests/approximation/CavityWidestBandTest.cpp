@@ -193,9 +193,10 @@ TEST_F(CavityWidestBand, TheBandNamedTypedBackShowsAPassBandAtTheAskedEdges)
         }
         // A band a hundredth wider is refused: beyond the rule's widest, naming the same
         // band; within it, where the ends no longer match, at the length naming one.
+        // A search that ran out of the press names no band, and so vouches for none.
         const Outcome wider = Calc(c, Typed(std::stod(limit) * 1.01));
         EXPECT_FALSE(wider.built) << wider.messages;
-        if (!wider.Says(CavityTooHighMessage)) {
+        if (!wider.Says(CavityTooHighMessage) && !wider.Says("not found within the time a Calc has")) {
             EXPECT_EQ(NamedBand(wider.messages), limit) << wider.messages;
         }
         if (std::getenv("CORVANE_SAMPLE_LOG") != nullptr)

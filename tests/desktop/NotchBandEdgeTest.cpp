@@ -41,7 +41,7 @@ protected:
         std::string fails = TypeBackNamedLimit(c, r);
         // At the limit named no tighter rule of the same field refuses it.
         const NotchCalc back = Design(WithField(c, "BW", AtLimit(*l, c)));
-        if (!back.accepted && back.focus == "BW" && !BandSearchRanOut(back)) {
+        if (!back.accepted && back.focus == "BW" && !SearchRanOut(back)) {
             fails += "BW at its named limit refused there again: " + back.notices.front() + "; ";
         }
         for (const double share : {1.0 / 3, 2.0 / 3}) {

@@ -72,7 +72,7 @@ protected:
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
-        if (BandSearchRanOut(r)) {
+        if (SearchRanOut(r)) {
             return; // the search ran out of the Calc's time: the Bandwidth named, no value
         }
         const double named = NamedBandwidth(r);
@@ -98,7 +98,7 @@ protected:
     {
         SCOPED_TRACE(Describe(c));
         const NotchCalc r = Design(c);
-        if (NamedBandwidth(r) > 0.0 || BandSearchRanOut(r)) {
+        if (NamedBandwidth(r) > 0.0 || SearchRanOut(r)) {
             ExpectRefusedAtABandwidthThatBuilds(c);
             return;
         }

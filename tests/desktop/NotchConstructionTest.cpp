@@ -134,7 +134,7 @@ TEST_P(LoadedLineLength, BuiltOrRefusedNamingAValueThatBuilds)
         SCOPED_TRACE(testing::Describe(c));
         const NotchCalc calc = ExpectSound(c);
         // Refused at the band by a search that ran out of the Calc's time: no value to follow.
-        if (calc.accepted || testing::BandSearchRanOut(calc)) {
+        if (calc.accepted || testing::SearchRanOut(calc)) {
             return;
         }
         ASSERT_EQ(calc.notices.size(), 1u);

@@ -104,22 +104,34 @@ std::vector<ChainRow> Rows()
         {"a tabled loaded line between ends a thousand apart, a fiftieth of an ohm at the first",
          WithEnds(LoadedAt(7, 5.91572, 6.40063, 0.00058, 3, 0.0184083887, 80.32, 60, "G_12"), 0.001), "ZE",
          {1, 0.9, 0.5}, false, nullptr, {200, 297.297}, {180, 100, 10}},
+        // At the External Impedance's range end (1000 ohms, 1 ohm), and at the values from
+        // 1 to 1000 ohms tried, these say "Transformation Error!": no impedance is named.
+        {"a tabled loaded line just below twice its centre on a line of tens of kilo-ohms, above 1000 ohms",
+         WithEnds(LoadedAt(7, 135.635106, 271.26972873, 0, 3, 2483.3542, 63101.5447, 60, "G_6"), 9.999), "ZE",
+         {1500, 100000}, true},
+        {"a three-pole Chebyshev loaded line of a 100 dB ripple below an ohm",
+         WithEnds(LoadedAt(3, 90555.4688, 132560.428, 100, 100, 0.96713, 80.32, 60, "CHEBBUT"), 0.87596), "ZE", {0.5},
+         true},
+        // Its g-value table's even rows hold ratios of 0.1 to 10: at 0.1, and at the ratios
+        // up to 10 tried, it says "Transformation Error!": no ratio is named.
+        {"an even tabled loaded line just below twice its centre on a line of tens of kilo-ohms, ends negative",
+         WithEnds(LoadedAt(10, 114.140253, 223.784575, 0, 2.73128775, 133.58677, 54861.2771, 60, "G_12"), -0.1), "T",
+         {0.05, 20}, true},
     };
 }
 
-// Loaded lines whose External Impedance is named at its range's end (1000 ohms, 1 ohm)
-// and, typed back, said "Transformation Error!" at no field: at that end no single value
-// of the line's impedance, its length or the ratio builds (the first needs the ratio, the
-// band and the line's impedance moved together), and the searches before the range's rule
-// spend the press's time under the sanitizers; no value found at 1 ohm builds the second.
-// Held back until the chain ends in a notch that builds.
+// A Chebyshev loaded line whose kept notch holds and loses its stop band by turns as the
+// band widens (kept at 9.306, 9.35, 9.7, 10.1, 10.2366, 11 and 12 MHz; refused at 9.399,
+// 9.5, 9.9, 10.4, 10.7 and 14): a sample in an optimised build found 9.306 named at 129.5 MHz,
+// where 10.2366 is kept; under the sanitizers the band search runs out of the press and names
+// none. Held back until the band named is the edge of what the Calc keeps.
 std::vector<ChainRow> PendingRows()
 {
     return {
-        {"a tabled loaded line just below twice its centre on a line of tens of kilo-ohms, above 1000 ohms",
-         WithEnds(LoadedAt(7, 135.635106, 271.26972873, 0, 3, 2483.3542, 63101.5447, 60, "G_6"), 9.999), "ZE", {}},
-        {"a three-pole Chebyshev loaded line of a 100 dB ripple below an ohm",
-         WithEnds(LoadedAt(3, 90555.4688, 132560.428, 100, 100, 0.96713, 80.32, 60, "CHEBBUT"), 0.87596), "ZE", {}},
+        {"a Chebyshev loaded line of eight poles between ends eleven apart, kept at a band a tenth beyond one "
+         "its resonators lose",
+         WithEnds(LoadedAt(8, 865.102174, 129.5, 0.03117, 11.6906, 465.006161, 80.32, 60, "CHEBBUT"), 0.09188), "BW",
+         {}, false, nullptr, {10.2366}},
     };
 }
 
@@ -183,6 +195,9 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
     for (const double v : row.keptTyped) {
         const NotchCalc r = Design(WithField(c, row.field, v));
         EXPECT_TRUE(r.accepted) << row.field << " " << v << ": " << Said(r) << " after " << first->value;
+        // A value kept lies within the limit named: the limit is the edge of what is kept.
+        EXPECT_TRUE(first->upper ? v <= first->value : v >= first->value)
+            << row.field << " " << v << " kept beyond the limit named: " << Said(last);
     }
     for (const double v : row.refusedElsewhere) {
         const NotchTyped other = WithField(c, row.field, v);
@@ -190,7 +205,7 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
         const std::optional<NamedLimit> there = LimitNamed(other, r);
         ASSERT_TRUE(!r.accepted && there && there->field != row.field) << row.field << " " << v << ": " << Said(r);
         const NotchCalc o = Design(WithField(other, there->field, AtLimit(*there, other)));
-        EXPECT_TRUE(o.accepted || BandSearchRanOut(o))
+        EXPECT_TRUE(o.accepted || SearchRanOut(o))
             << row.field << " " << v << ", then " << there->field << " " << there->value << ": " << Said(o);
     }
     const NotchTyped beyond = WithField(c, row.field, BeyondLimit(*first, c));
@@ -198,19 +213,19 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
     EXPECT_FALSE(b.accepted) << "1 % beyond " << first->value;
     // Refused there, or at another field naming its own limit, or where the band's search
     // for a held band ran out of the Calc's time.
-    EXPECT_TRUE(b.focus == row.field || BandSearchRanOut(b) || LimitNamed(beyond, b))
+    EXPECT_TRUE(b.focus == row.field || SearchRanOut(b) || LimitNamed(beyond, b))
         << "1 % beyond " << first->value << ": " << Said(b);
     // Another field refuses it there only where that field truly binds first: its own
     // limit, typed back with the value beyond, builds.
     if (const std::optional<NamedLimit> other = LimitNamed(beyond, b);
-        other && b.focus != row.field && !BandSearchRanOut(b)) {
+        other && b.focus != row.field && !SearchRanOut(b)) {
         const NotchCalc o = Design(WithField(beyond, other->field, AtLimit(*other, beyond)));
-        EXPECT_TRUE(o.accepted || BandSearchRanOut(o))
+        EXPECT_TRUE(o.accepted || SearchRanOut(o))
             << "1 % beyond " << first->value << ", then " << other->field << " " << other->value << ": " << Said(o);
     }
     std::string chain;
     constexpr int MostSteps = 4;
-    for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+    for (int step = 0; step < MostSteps && !last.accepted && !SearchRanOut(last); ++step) {
         const std::optional<NamedLimit> l = LimitNamed(c, last);
         ASSERT_TRUE(l.has_value()) << chain << Said(last);
         // The band field's own range promises only that the field takes the value.
@@ -224,7 +239,7 @@ TEST_P(NotchLineChain, EveryNamedLimitTypedBackLeadsToANotchThatBuilds)
             << chain << Said(last);
         EXPECT_FALSE(SaysTransformationError(last)) << chain << Said(last);
     }
-    EXPECT_TRUE(last.accepted || BandSearchRanOut(last)) << chain << Said(last);
+    EXPECT_TRUE(last.accepted || SearchRanOut(last)) << chain << Said(last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NotchLineChain, ::testing::ValuesIn(Rows()),

@@ -131,13 +131,14 @@ inline NotchTyped Loaded(int n, double f0, double bw, double ripple, double cuto
     return c;
 }
 
-// A refusal at the bandwidth whose search for the widest held band ran out of the
-// processor time a Calc has (as a search does several times slower under the
-// sanitizers): it names the field and no value, a value it would not vouch for.
-inline bool BandSearchRanOut(const NotchCalc& r)
+// A refusal whose search for the nearest value that builds (the widest band held, the
+// nearest length or impedance that builds) ran out of the processor time a Calc has, as a
+// search does several times slower under the sanitizers: it names the field and no
+// value, so it vouches for none either way.
+inline bool SearchRanOut(const NotchCalc& r)
 {
-    return !r.accepted && r.focus == "BW" && r.notices.size() == 1 &&
-           r.notices.front().find("no narrower band it holds was found within the time a Calc has") != std::string::npos;
+    return !r.accepted && !r.focus.empty() && r.notices.size() == 1 &&
+           r.notices.front().find("was found within the time a Calc has") != std::string::npos;
 }
 
 // A refusal at the bandwidth promises that its resonators hold the band it names.
@@ -178,7 +179,7 @@ protected:
             // chain must end in a notch that builds.
             const std::string chained = TypeBackNamedLimit(at, calc, nullptr, depth + 1);
             fails += chained.empty() ? "" : named0 + " refused at " + other->field + ", which: " + chained;
-        } else if (!calc.accepted && !BandSearchRanOut(calc)) {
+        } else if (!calc.accepted && !SearchRanOut(calc)) {
             fails += named0 + " refused: " + (calc.notices.empty() ? "" : calc.notices.front()) + "; ";
         } else if (!j.faults.empty()) {
             fails += named0 + ": " + j.faults;
@@ -198,9 +199,9 @@ protected:
             // The kept notch can hold and lose its stop band by turns beyond its widest
             // band: a band beyond that builds holding it is no broken promise. Nor is a
             // band search that says it ran out of the press (beyond a named length, the
-            // band binds next): it vouches for no value either way.
+            // band binds next), nor a length search that did: neither vouches for a value.
             const bool heldBeyond = b.accepted && PromisesAHeldStopBand(r.notices.front()) && StopBandMarginDb(beyond) >= -0.1;
-            if (heldBeyond || BandSearchRanOut(b)) {
+            if (heldBeyond || SearchRanOut(b)) {
                 return;
             }
             if (b.accepted || !again || (!same && !anyLimit && again->field == l->field)) {

@@ -35,7 +35,7 @@ protected:
             const NotchCalc r = Design(at);
             const std::optional<NamedLimit> l = LimitNamed(at, r);
             EXPECT_FALSE(r.accepted) << (r.notices.empty() ? "" : r.notices.front());
-            if (BandSearchRanOut(r)) {
+            if (SearchRanOut(r)) {
                 continue; // refused at the field, naming no value
             }
             if (!l || l->field != field) {
@@ -118,7 +118,7 @@ TEST_F(NotchNamedLimitPromise, BeyondTheFieldsRangeTheConstructionsOwnLimitIsNam
         const NotchTyped at = WithField(row.typed, row.field, AtLimit(*first, row.typed));
         const NotchCalc back = Design(at);
         const std::optional<NamedLimit> again = LimitNamed(at, back);
-        EXPECT_TRUE(back.accepted || BandSearchRanOut(back) || (again && again->field != row.field))
+        EXPECT_TRUE(back.accepted || SearchRanOut(back) || (again && again->field != row.field))
             << TypedText(AtLimit(*first, row.typed)) << ": " << (back.notices.empty() ? "" : back.notices.front());
         const NotchTyped past = WithField(row.typed, row.field, BeyondLimit(*first, row.typed));
         const NotchCalc beyond = Design(past);
@@ -146,7 +146,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
         std::string chain;
         constexpr int MostSteps = 3;
         NotchCalc last = Design(c);
-        for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+        for (int step = 0; step < MostSteps && !last.accepted && !SearchRanOut(last); ++step) {
             const std::optional<NamedLimit> l = LimitNamed(c, last);
             ASSERT_TRUE(l.has_value()) << chain << (last.notices.empty() ? "" : last.notices.front());
             chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
@@ -155,7 +155,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
         }
         // A search for the band that ran out of the Calc's time names no value and keeps
         // nothing; a notch kept holds its stop band.
-        if (BandSearchRanOut(last)) {
+        if (SearchRanOut(last)) {
             continue;
         }
         ASSERT_TRUE(last.accepted) << chain;
@@ -163,7 +163,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedLengthLeadsToANotchThatBuilds)
     }
     NotchTyped one = Loaded(5, 900, 45, 0.1, 3, 80.32, 1);
     const NotchCalc r = Design(one);
-    if (!r.accepted && !BandSearchRanOut(r)) {
+    if (!r.accepted && !SearchRanOut(r)) {
         const std::optional<NamedLimit> l = LimitNamed(one, r);
         ASSERT_TRUE(l.has_value()) << r.notices.front();
         EXPECT_FALSE(l->field == "Profile" && l->upper && l->value > 1.0) << r.notices.front();
@@ -196,7 +196,7 @@ TEST_F(NotchNamedLimitPromise, ALineNotchAtAnImpedanceNoLineTakesIsRefusedThere)
         // chain's end.
         std::string chain;
         const int MostSteps = LongNotchLimitsAsked() ? 4 : 1;
-        for (int step = 0; step < MostSteps && !last.accepted && !BandSearchRanOut(last); ++step) {
+        for (int step = 0; step < MostSteps && !last.accepted && !SearchRanOut(last); ++step) {
             const std::optional<NamedLimit> l = LimitNamed(c, last);
             ASSERT_TRUE(l.has_value()) << chain << (last.notices.empty() ? "" : last.notices.front());
             chain += l->field + " " + TypedText(AtLimit(*l, c)) + "; ";
@@ -207,7 +207,7 @@ TEST_F(NotchNamedLimitPromise, ALineNotchAtAnImpedanceNoLineTakesIsRefusedThere)
         }
         std::printf("%s\n", chain.c_str());
         if (LongNotchLimitsAsked()) {
-            EXPECT_TRUE(last.accepted || BandSearchRanOut(last)) << chain << (last.notices.empty() ? "" : last.notices.front());
+            EXPECT_TRUE(last.accepted || SearchRanOut(last)) << chain << (last.notices.empty() ? "" : last.notices.front());
         }
     }
 }

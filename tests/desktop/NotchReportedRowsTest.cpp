@@ -44,7 +44,7 @@ protected:
     {
         bool named = false;
         const std::string fails = TypeBackNamedLimit(typed, r, &named);
-        return named || BandSearchRanOut(r)
+        return named || SearchRanOut(r)
                    ? fails
                    : "refused naming no limit: " + (r.notices.empty() ? std::string() : r.notices.front()) + "; ";
     }
@@ -71,7 +71,7 @@ protected:
         const std::string fails = TypeBackWhichWay(c, r, &named);
         // The which-way search runs on what is left of the press: an instrumented build
         // (and a loaded machine's shared caches) can spend it all on the design itself.
-        const bool ranOut = !OptimisedBuild && r.seconds >= PressSeconds;
+        const bool ranOut = !OptimisedBuild && r.seconds >= PressSeconds * PressScale();
         return named || ranOut ? fails : "told without which way would meet: " + r.notices.front();
     }
 };
@@ -284,7 +284,7 @@ TEST_F(NotchReportedRows, TheBandwidthRefusalNamesItsBandInEveryDisplayUnit)
         ASSERT_FALSE(r.accepted);
         ASSERT_EQ(r.focus, "BW") << r.notices.front();
         ASSERT_EQ(r.notices.size(), 1u);
-        if (BandSearchRanOut(r)) {
+        if (SearchRanOut(r)) {
             continue; // in the unit too, no band is named
         }
         std::smatch g;

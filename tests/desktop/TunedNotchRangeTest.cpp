@@ -99,7 +99,7 @@ TEST_P(NotchMeetsAsked, WithinTheLimitsOrSaysWhatItMisses)
     // A told row whose kept notch lets a pass band into its stop band is refused at the
     // band instead, naming a band it holds or, where the search ran out of the Calc's
     // time, none.
-    if (!c.meets && (BandSearchRanOut(r) || (!r.accepted && r.focus == "BW" && r.notices.size() == 1 &&
+    if (!c.meets && (SearchRanOut(r) || (!r.accepted && r.focus == "BW" && r.notices.size() == 1 &&
                                              testing::PromisesAHeldStopBand(r.notices.front())))) {
         return;
     }

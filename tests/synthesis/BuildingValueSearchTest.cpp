@@ -49,7 +49,7 @@ TEST(BuildingValueSearch, EveryFieldOfAPressSharesItsProcessorTime)
     int trials = 0;
     const TrialCalc trial = [&above, &trials] {
         ++trials;
-        testing::SpendProcessorSeconds(0.5);
+        testing::SpendProcessorSeconds(0.5 * PressScale()); // as long beside a shortened press
         return above.edit.text().toDouble() >= 7.3;
     };
     const std::vector<MovingField> fields{never.Field("Never", +1), above.Field("Above", +1)};

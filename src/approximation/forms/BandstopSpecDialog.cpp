@@ -131,8 +131,8 @@ constexpr const char* UnbuildableSpacingNoLimitMessage =
     "%s cannot be met for this notch: its spacing lines take the impedance of each end, a line %s %s %s cannot "
     "be made, and %s; change the design!";
 constexpr const char* NoImpedanceBuildsWords = "at none where they can does it keep parts that build";
-constexpr const char* NoImpedanceFoundWords = "none where they can was found to keep parts that build within the time "
-                                              "a Calc has";
+constexpr const char* NoImpedanceFoundWords = "none where they can that keeps parts that build was found within the "
+                                              "time a Calc has";
 // Filled with an impedance field's label, "least" or "most", the limit, and "a lower" or
 // "a higher".
 constexpr const char* UntappedImpedanceMessage =
@@ -228,6 +228,16 @@ private:
     bool& flag_;
     bool was_;
 };
+
+// Filled with the ratio field's label (and the table's nearest ratio): an even order's
+// g-value table holds ratios of 0.1 to 10 only, and at the nearest the notch fails at no
+// field (or the Calc there ran out of the press's time).
+constexpr const char* TableRatioEndUntappedMessage =
+    "%s: an even order's g-value table holds ratios of 0.1 to 10 only, and at %s, the nearest, this notch's "
+    "construction fails at these values: change the design!";
+constexpr const char* TableRatioEndNotTriedMessage =
+    "%s: an even order's g-value table holds ratios of 0.1 to 10 only, and no ratio among them at which this notch "
+    "builds was found within the time a Calc has: change the design!";
 
 // The ratio nearest the typed one at which the ceramic's or the loaded line's taps exist.
 constexpr const char* UntappedEndsMessage =
@@ -795,7 +805,8 @@ int TBandStop::Design(bool nameWidestBand)
     if (nameWidestBand) {
         longestTrialSeconds_ = 0.0;
     }
-    if (ResonatorsBindBeforePackage() || (nameWidestBand && (NotchBandRuleFirst() || NotchRatioRuleFirst()))) {
+    if (ResonatorsBindBeforePackage() ||
+        (nameWidestBand && (NotchBandRuleFirst() || NotchRatioRuleFirst() || TableRatioEndUntapped()))) {
         return 1;
     }
     if (const int refused = CheckedInputs(); refused != 0) {
@@ -847,6 +858,41 @@ bool TBandStop::NotchRatioRuleFirst()
         const FlagSetting quick(namingLimits_, false);
         return CheckedInputs();
     });
+}
+
+bool TBandStop::TableRatioEndUntapped()
+{
+    if (!IsNotch(SpecBlock->DesignType)) {
+        return false;
+    }
+    bool orderRead = false;
+    bool ratioRead = false;
+    const int order = ui_->N->text().trimmed().toInt(&orderRead);
+    const double typed = ui_->T->text().trimmed().toDouble(&ratioRead);
+    const double highest = 1.0 / GValEvenLowestRatio;
+    if (!orderRead || !ratioRead || !std::isfinite(typed) || order % 2 != 0 ||
+        GValSection(CheckedTransferType()).empty() || (typed >= GValEvenLowestRatio && typed <= highest)) {
+        return false;
+    }
+    const double end = typed < 1.0 ? GValEvenLowestRatio : highest;
+    trialSkipped_ = false;
+    const TrialOutcome there = CalcWith(ui_->T, end);
+    // Built there, kept with a part another field moves, or refused at another field
+    // naming its own limit: the table's range is named, and met in turn.
+    if (!trialSkipped_ && (there.builds || !there.unbuildablePart.empty() || there.refusedAtAnotherField)) {
+        return false;
+    }
+    const EndVerdict verdict = trialSkipped_ ? EndVerdict::RanOut : CalcAtRangeEnd(ui_->T, end);
+    if (verdict == EndVerdict::Leads) {
+        return false;
+    }
+    const std::string label = LabelName(ui_->TL).toStdString();
+    const std::string endText = SignificantText(end, 4);
+    FieldReader read;
+    read.Refuse(ui_->T, verdict == EndVerdict::RanOut
+                            ? FormatText(TableRatioEndNotTriedMessage, label.c_str())
+                            : FormatText(TableRatioEndUntappedMessage, label.c_str(), endText.c_str()));
+    return true;
 }
 
 // Every construction of this dialog scales its parts with the width of its band: a
@@ -1001,18 +1047,28 @@ bool TBandStop::SystemImpedanceTappable()
         // (and that taps) is still named where the notch is refused there at another
         // field, naming its own limit in turn; not where it is kept there with a part that
         // cannot be made, a limit that would be refused again.
+        trialSkipped_ = false;
         const TrialOutcome there = CalcWith(ui_->ZE, std::stod(named->text));
+        // Refused there at no field by the trial: the Calc itself there may still name
+        // what to change next, or fail in the construction's own words. Asked first, as
+        // the search below may spend what is left of the press.
+        const EndVerdict end = there.builds || !there.unbuildablePart.empty() || there.refusedAtAnotherField
+                                   ? EndVerdict::Leads
+                                   : CalcAtRangeEnd(ui_->ZE, std::stod(named->text));
         const std::optional<TappingImpedance> building =
             there.builds ? named
                          : NearestBuildingImpedance(&SPECDAT::SystemImpedance, 0.0, std::nullopt, taps,
                                                     [this, zf](double ohms) { return BuildsWith(ui_->ZE, ohms / zf); });
         if (building) {
             named = building;
-        } else if (!there.unbuildablePart.empty()) {
+        } else if (!there.unbuildablePart.empty() || end != EndVerdict::Leads) {
+            // Kept there with a part that cannot be made, or failing there at no field: no
+            // limit to name.
+            const bool searched = PressTimeLeft() && !trialSkipped_ && end != EndVerdict::RanOut;
             FieldReader read;
             read.Refuse(ui_->ZE, FormatText(UnbuildableSpacingNoLimitMessage, label.toStdString().c_str(),
                                             larger ? "under" : "over", edgeLine.c_str(), unit.c_str(),
-                                            PressTimeLeft() ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
+                                            searched ? NoImpedanceBuildsWords : NoImpedanceFoundWords));
             return false;
         }
     }
@@ -1113,6 +1169,7 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
     // press: a trial's length varies with the value tried, and the press's own message
     // and repaint follow the last one.
     if (!PressTimeLeft(2.0 * longestTrialSeconds_)) {
+        trialSkipped_ = true;
         return {};
     }
     const double start = ThreadProcessorSeconds();
@@ -1125,8 +1182,15 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
         typedPrototypeTaken.dialogs.push_back(IdOk);
     }
     TrialOutcome outcome;
-    outcome.builds = QuietTrial([this, &outcome] {
+    // A refusal at a field takes the focus there; the construction's own words leave it.
+    QWidget* const focused = focusWidget();
+    if (focused != nullptr) {
+        focused->clearFocus();
+    }
+    outcome.builds = QuietTrial([this, edit, &outcome] {
         if (Design(false) != 0) {
+            QWidget* const at = focusWidget();
+            outcome.refusedAtAnotherField = qobject_cast<QLineEdit*>(at) != nullptr && at != edit;
             return false;
         }
         if (const std::optional<UnbuildablePart> part = LeaveOutIdleParts(*SpecBlock)) {
@@ -1134,9 +1198,62 @@ TBandStop::TrialOutcome TBandStop::CalcWith(QLineEdit* edit, double value)
         }
         return true;
     }, typedPrototypeTaken)();
+    if (focused != nullptr) {
+        focused->setFocus();
+    }
     edit->setText(typed);
     longestTrialSeconds_ = std::max(longestTrialSeconds_, ThreadProcessorSeconds() - start);
     return outcome;
+}
+
+TBandStop::EndVerdict TBandStop::CalcAtRangeEnd(QLineEdit* edit, double value)
+{
+    std::vector<std::pair<QLineEdit*, QString>> typed;
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        typed.emplace_back(field, field->text());
+    }
+    const double longest = longestTrialSeconds_;
+    const bool skipped = trialSkipped_;
+    QWidget* const focused = focusWidget();
+    if (focused != nullptr) {
+        focused->clearFocus();
+    }
+    edit->setText(QString::fromStdString(FormatText("%.17g", value)));
+    PromptRecord::Answers typedPrototypeTaken;
+    if (const int transfer = CheckedTransferType(); transfer == TransferUserG || transfer == TransferUserKQ) {
+        typedPrototypeTaken.dialogs.push_back(IdOk);
+    }
+    bool refused = false;
+    bool ranOut = false;
+    std::string said;
+    QLineEdit* at = nullptr;
+    {
+        const PressClock half(PressSeconds / 2.0);
+        QuietTrial([this, &refused, &said, &at] {
+            const HeldMessages quiet;
+            refused = DesignWithBuildableParts() != 0;
+            said = quiet.Last();
+            at = qobject_cast<QLineEdit*>(focusWidget());
+            return !refused;
+        }, typedPrototypeTaken)();
+        ranOut = !half.TimeLeft();
+    }
+    for (const auto& [field, text] : typed) {
+        field->setText(text);
+    }
+    if (focused != nullptr) {
+        focused->setFocus();
+    }
+    longestTrialSeconds_ = longest;
+    trialSkipped_ = skipped;
+    // Another field speaks there: its own limit, or that its search ran out.
+    if (!refused || (at != nullptr && at != edit)) {
+        return EndVerdict::Leads;
+    }
+    if (ranOut || said.find("within the time a Calc has") != std::string::npos) {
+        return EndVerdict::RanOut;
+    }
+    return at == nullptr && said.rfind("Transformation Error!", 0) == 0 ? EndVerdict::Fails : EndVerdict::Leads;
 }
 
 bool TBandStop::BuildsWith(QLineEdit* edit, double value) { return !namingLimits_ || CalcWith(edit, value).builds; }
@@ -1201,6 +1318,14 @@ bool TBandStop::LineLengthTappable()
             if (builds(std::stod(found))) {
                 text = found;
             }
+        }
+        // A search cut short by the clock has judged values unbuilt that were only untried:
+        // what it would name depends on the machine's speed, so nothing is named.
+        if (!PressTimeLeft()) {
+            const char* way = bound->atLeast ? "longer" : "shorter";
+            FieldReader read;
+            read.Refuse(length, FormatText(LoadedLineLengthNotFoundMessage, way, way));
+            return false;
         }
     }
     FieldReader read;

@@ -78,6 +78,11 @@ private:
     // A notch's ratio beyond the ranges the field names, where the construction's own
     // rule on the ratio refuses the nearest ratio they take: true after its refusal.
     bool NotchRatioRuleFirst();
+    // A notch of an even order from the g-value table with its ratio beyond the table's
+    // rows, where the Calc at the nearest row's ratio is refused at no field (no tap, in
+    // the construction's own words): the ratio is refused naming no value, as that end
+    // builds nothing. True after that refusal.
+    bool TableRatioEndUntapped();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     // The loaded line's length against the lengths its taps realise at this stop band;
     // false after the refusal at the length field.
@@ -90,12 +95,21 @@ private:
 
     // What the Calc keeps with `edit` at `value` (display units) and every other field as
     // typed, run quietly as the trial of a value, the blocks put back: whether every part
-    // it keeps builds, and where a kept part does not, that part as a refusal tells it.
+    // it keeps builds, and where a kept part does not, that part as a refusal tells it;
+    // where it refuses, whether at a field other than `edit` (one that names its own
+    // limit), not at no field in the construction's own words.
     struct TrialOutcome {
         bool builds = false;
         std::string unbuildablePart;
+        bool refusedAtAnotherField = false;
     };
     TrialOutcome CalcWith(QLineEdit* edit, double value);
+    // What the Calc itself, its limits named, says with `edit` at `value` (display units)
+    // and every other field as typed, run quietly within half a press, every block and
+    // field put back: where a trial refuses at no field, whether the Calc then names what
+    // to change at a field, or fails in the construction's own words.
+    enum class EndVerdict { Leads, Fails, RanOut };
+    EndVerdict CalcAtRangeEnd(QLineEdit* edit, double value);
     // Whether `edit` at `value` is one the Calc keeps and builds, where the Calc names
     // limits (its trials name none, and judge only their own construction's rules).
     bool BuildsWith(QLineEdit* edit, double value);
@@ -112,6 +126,9 @@ private:
     bool namingLimits_ = false;
     // The processor time of the longest trial of a value in the Calc under way.
     double longestTrialSeconds_ = 0.0;
+    // Set where a trial of a value was skipped for the press's time: a search that saw
+    // none build may not say that none does.
+    bool trialSkipped_ = false;
 };
 
 // 0 when the ceramic specification is acceptable (or the design is not ceramic),
