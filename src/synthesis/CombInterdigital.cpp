@@ -27,6 +27,7 @@
 #include "prototype/Prototype.h"
 #include "prototype/ProtoChoice.h"
 #include "synthesis/CoupledLineNetwork.h"
+#include "synthesis/ElementFloor.h"
 #include "synthesis/KeptBuildable.h"
 #include "synthesis/TemNetworkParts.h"
 
@@ -110,6 +111,9 @@ BandNamed WithNarrowerBand(const std::string& message, const NarrowerBand& band)
 // most the asked one gives sound rod tables, everything else as typed, as "%s %s" of
 // RodImpedanceMessage's words; empty where none does.
 std::string InternalImpedanceThatBuilds(RodFinish finish);
+
+// The same of the external impedance, as RodExternalImpedanceMessage.
+std::string ExternalImpedanceThatBuilds(RodFinish finish);
 
 // The termination ratio nearest the one asked, towards equal ends, at which every tap
 // is found on its rod and the rods' tables are sound, filled into `message`; empty where
@@ -289,6 +293,12 @@ struct RodDesign {
                 !zint.empty()) {
                 Say(FormatText("%s %s", message, zint.c_str()).c_str());
                 return RefusedAtInternalImpedance;
+            }
+            // Nor at any internal one: the ends' impedance, where rods far from it were asked.
+            if (const std::string zext = rodsOut ? ExternalImpedanceThatBuilds(finish) : std::string();
+                !zext.empty()) {
+                Say(FormatText("%s %s", message, zext.c_str()).c_str());
+                return RefusedAtExternalImpedance;
             }
             if (const std::string order = rodsOut ? OrderThatBuilds(finish) : std::string(); !order.empty()) {
                 Say(FormatText("%s %s", message, order.c_str()).c_str());
@@ -704,14 +714,14 @@ bool SomeBandSound(RodFinish finish)
     return sound;
 }
 
-// The same with the internal impedance at `zint` ohms.
-bool SomeBandSoundAt(double zint, RodFinish finish)
+// The same with the impedance `field` of SpecBlock at `ohms`.
+bool SomeBandSoundAt(double SPECDAT::*field, double ohms, RodFinish finish)
 {
     SPECDAT& s = *SpecBlock;
-    const double kept = s.InternalImpedance;
-    s.InternalImpedance = zint;
+    const double kept = s.*field;
+    s.*field = ohms;
     const bool sound = SomeBandSound(finish);
-    s.InternalImpedance = kept;
+    s.*field = kept;
     return sound;
 }
 
@@ -719,18 +729,23 @@ bool SomeBandSoundAt(double zint, RodFinish finish)
 constexpr double ImpedanceGridTop = 1048576.0;
 constexpr int ImpedanceGridHalvings = 40;
 
-std::string InternalImpedanceThatBuilds(RodFinish finish)
+// The impedance `field` nearest the typed one (by its ratio to it) at which some band at
+// most the asked one gives sound rods, where none does at the typed one, for which
+// `allowed` holds, filled into `message` (the unit, "most" or "least", that impedance,
+// "higher" or "lower"); empty where there is none or the search ran out of the press.
+std::string ImpedanceThatBuilds(double SPECDAT::*field, const char* message, const std::function<bool(double)>& allowed,
+                                RodFinish finish)
 {
-    const double typed = SpecBlock->InternalImpedance;
+    const double typed = SpecBlock->*field;
     // Where a band gives sound rods at the typed impedance, the impedance is not the cause.
-    if (SomeBandSoundAt(typed, finish)) {
+    if (SomeBandSoundAt(field, typed, finish)) {
         return {};
     }
     // A value found only after the press ran out would depend on the machine's speed.
     bool outOfTime = false;
-    const auto sound = [finish, &outOfTime](double zint) {
+    const auto sound = [field, &allowed, finish, &outOfTime](double ohms) {
         outOfTime = outOfTime || !PressTimeLeft();
-        return !outOfTime && zint > 0.0 && SomeBandSoundAt(zint, finish);
+        return !outOfTime && ohms > 0.0 && allowed(ohms) && SomeBandSoundAt(field, ohms, finish);
     };
     double named = std::nan("");
     bool larger = false;
@@ -755,9 +770,29 @@ std::string InternalImpedanceThatBuilds(RodFinish finish)
     const double factor = DimBlock->ImpedanceFactor;
     const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
     const std::string unit = FieldText(DimBlock->ImpedanceUnit);
-    return FormatText(RodImpedanceMessage, unit.c_str(), larger ? "least" : "most",
+    return FormatText(message, unit.c_str(), larger ? "least" : "most",
                       LimitText(named / factor, larger ? Allowed::AtLeast : Allowed::AtMost, soundShown).c_str(),
                       larger ? "lower" : "higher");
+}
+
+std::string InternalImpedanceThatBuilds(RodFinish finish)
+{
+    return ImpedanceThatBuilds(&SPECDAT::InternalImpedance, RodImpedanceMessage, [](double) { return true; }, finish);
+}
+
+// The largest external impedance the dialog's field takes, in its unit.
+constexpr double ExternalImpedanceHighest = 1e6;
+
+std::string ExternalImpedanceThatBuilds(RodFinish finish)
+{
+    // The dialog takes rods of at most a million times, and at least a millionth of, the
+    // external impedance, and external impedances up to a million of its unit.
+    const double zint = SpecBlock->InternalImpedance;
+    const double highest = ExternalImpedanceHighest * DimBlock->ImpedanceFactor;
+    const auto allowed = [zint, highest](double ohms) {
+        return ohms <= highest && zint >= ElementFloorFraction * ohms && zint * ElementFloorFraction <= ohms;
+    };
+    return ImpedanceThatBuilds(&SPECDAT::SystemImpedance, RodExternalImpedanceMessage, allowed, finish);
 }
 
 // The shortest rods, in hundredths of a degree from `fits` (where the taps first lie on

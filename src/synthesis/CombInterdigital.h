@@ -33,6 +33,11 @@ inline constexpr const char* RodRatioMessage =
 inline constexpr const char* RodImpedanceMessage =
     "Internal Impedance (%s) must be at %s %s for these rods: at a %s one no band gives rods that build!";
 // After it where no band builds at any ratio or internal impedance but one does at
+// another external impedance: the unit, "most" or "least", that impedance, and "higher"
+// or "lower".
+inline constexpr const char* RodExternalImpedanceMessage =
+    "External Impedance (%s) must be at %s %s for these rods: at a %s one no band gives rods that build!";
+// After it where no band builds at any ratio or impedance but one does at
 // another order: "most" or "least", that order, and "more" or "fewer".
 inline constexpr const char* RodOrderMessage =
     "Number of Resonators must be at %s %d for these rods: with %s no band gives rods that build!";
@@ -54,7 +59,9 @@ inline constexpr const char* TapBeyondRodMessage =
 // RefusedAtRatio where ends nearer equal tap, or where no band builds the rods but ends
 // nearer equal do; RefusedAtInternalImpedance
 // where no band builds at any ratio but one does at another internal impedance;
-// RefusedAtOrder where none builds at any of those but one does at another order. A refused
+// RefusedAtExternalImpedance where none builds at any of those but one does at another
+// external impedance; RefusedAtOrder where none builds at any of those but one does at
+// another order. A refused
 // design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,8 +64,9 @@ protected:
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
     }
 
-    // One Calc of the case's dialog with `fields` typed, from a fresh design.
-    Outcome Calc(const RodCase& c, const Fields& fields)
+    // One Calc of the case's dialog with `fields` typed, from a fresh design, the cursor
+    // left in `cursorIn` (the field last typed, or the button).
+    Outcome Calc(const RodCase& c, const Fields& fields, const char* cursorIn = "Calc")
     {
         SetUp();
         SpecBlock->DesignType = c.type;
@@ -76,7 +78,7 @@ protected:
                 d.findChild<QLineEdit*>(QString::fromStdString(field))->setText(QString::fromStdString(text));
             d.findChild<QRadioButton*>(c.transfer)->setChecked(true);
             d.findChild<QRadioButton*>(c.loading)->setChecked(true);
-            d.findChild<QPushButton*>("Calc")->setFocus();
+            d.findChild<QWidget*>(cursorIn)->setFocus();
             testing::PressedCalc pressed;
             seen.seconds =
                 testing::PressProcessorSeconds([&] { pressed = testing::PressCalcAndCancelRefused(d); });
@@ -273,6 +275,79 @@ TEST_F(RodNamedLimit, EveryNamedValueTypedBackLeadsToABuild)
     for (const RodCase& c : cases) {
         SCOPED_TRACE(c.what);
         follow(c);
+    }
+}
+
+// A range rule of the dialog (the matching's band, the ratio's or the order's end) that
+// names its end: typed back, the rods build there, or another field speaks naming its own
+// limit (which typed back builds in turn). A refusal at the same field naming nothing
+// breaks the promise; where nothing builds at the end, the rule names none.
+TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
+{
+    // Open-stub ends at a centre of hundreds of gigahertz: no band at the table's end
+    // builds, whatever one other field holds.
+    const Fields farCentre{{"N", "10"},  {"FO", "806054.87"}, {"BW", "200000"}, {"BWC", "3"}, {"RP", "0.1"},
+                           {"DEG", "80"}, {"ZI", "80.32"},    {"ZE", "50"},     {"T", "655"}};
+    const struct {
+        RodCase rod;
+        std::string field; // where the rule refuses what was typed
+    } cases[] = {
+        {{"interdigital, transformer ends, Gauss 12 dB, a band wider than the matching's, ends of 4 milliohm", 8,
+          "TRFR", "G_12",
+          {{"N", "3"},
+           {"FO", "15899.203"},
+           {"BW", "20049.369"},
+           {"BWC", "300"},
+           {"RP", "0.12774"},
+           {"DEG", "0.131179348"},
+           {"ZI", "34.5861538"},
+           {"ZE", "0.00393"},
+           {"T", "1"}}},
+         "BW"},
+        {{"interdigital, transformer ends, Bessel, a band wider than the matching's at a far centre", 8, "TRFR",
+          "BESS", With(farCentre, {{"BW", "1000000"}, {"T", "10"}})},
+         "BW"},
+        {{"interdigital, transformer ends, Chebyshev, a band wider than the matching's at a far centre", 8, "TRFR",
+          "CHEBBUT", With(farCentre, {{"BW", "1000000"}, {"T", "10"}})},
+         "BW"},
+        {{"interdigital, open-stub ends, Bessel, ends further apart than the table's", 8, "OSTUB", "BESS", farCentre},
+         "T"},
+        {{"interdigital, open-stub ends, Bessel, more rods than the table's", 8, "OSTUB", "BESS",
+          With(farCentre, {{"N", "12"}, {"T", "2"}})},
+         "N"},
+    };
+    // The promise of the refusal `seen`, followed at most two fields on.
+    const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
+        [&](const RodCase& c, const Fields& typed, const Outcome& seen, int depth) {
+            if (InstrumentedBandSearchRanOut(seen)) {
+                return; // names no band
+            }
+            const auto promise = Promised(seen, typed, seen.focused);
+            if (!promise.has_value() || (promise->strict && promise->value == 0.0)) {
+                return; // no value promised ("above 0" names none)
+            }
+            ASSERT_LE(depth, 2) << Said(seen);
+            Fields back = typed;
+            const double at = promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
+            back[seen.focused] = FormatText("%.12g", at);
+            // Typed back, the cursor stays in the field: a refusal that moves it nowhere
+            // leaves it there.
+            const Outcome there = Calc(c, back, seen.focused.c_str());
+            std::printf("%s typed back: %s\n", back[seen.focused].c_str(), Said(there).c_str());
+            if (there.built || InstrumentedBandSearchRanOut(there)) {
+                return;
+            }
+            ASSERT_NE(there.focused, seen.focused) << FormatText("%.12g", at) << " typed back after \"" << seen.Last()
+                                                   << "\": " << Said(there);
+            keeps(c, back, there, depth + 1);
+        };
+    for (const auto& [c, field] : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome first = Calc(c, c.fields, field.c_str());
+        std::printf("%s\n", Said(first).c_str());
+        ASSERT_FALSE(first.built) << "a value beyond the rule built";
+        EXPECT_EQ(first.focused, field) << Said(first);
+        keeps(c, c.fields, first, 0);
     }
 }
 

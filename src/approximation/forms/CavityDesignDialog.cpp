@@ -367,6 +367,7 @@ struct PressAt {
     int refused = 0;
     std::string said;
     bool atField = false;
+    bool atOtherField = false; // the cursor left in another field
     bool namesValue() const { return said.find_first_of("0123456789") != std::string::npos; }
 };
 
@@ -386,7 +387,9 @@ PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::func
             press.refused = calc();
             press.said = quiet.Last();
         }
-        press.atField = field.window()->focusWidget() == &field;
+        const QWidget* focused = field.window()->focusWidget();
+        press.atField = focused == &field;
+        press.atOtherField = !press.atField && qobject_cast<const QLineEdit*>(focused) != nullptr;
         blocks.Restore();
         for (const auto& [edit, text] : typed) {
             edit->setText(text);
@@ -603,11 +606,48 @@ bool TCavDes::RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField
         return false;
     }
     const std::string named = RodValueThatBuilds(field, edge, which);
-    if (named.empty()) {
+    if (!named.empty()) {
+        read.Refuse(&field, named);
+        return true;
+    }
+    // Where the rods themselves refuse at the end (not a prompt held in the trial, nor
+    // another field's rule) and no other field named builds them: the end is no promise.
+    const bool rodsRefused =
+        at.said == ImpedanceOutOfRangeMessage || at.said == TapOutOfRangeMessage || at.said == ScaleNotFoundMessage;
+    if (!rodsRefused || at.atOtherField) {
         return false;
     }
-    read.Refuse(&field, named);
+    read.Refuse(&field, RodRuleEndFails(field, edge, which));
     return true;
+}
+
+// The rule's range in words that name no limit of the field, and the end tried.
+std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge, RodRuleField which) const
+{
+    std::string rule;
+    std::string end = edge.toStdString();
+    switch (which) {
+    case RodRuleField::Ratio:
+        rule = FormatText("an even order's g-value table holds ratios of %g to %g only", GValEvenLowestRatio,
+                          1.0 / GValEvenLowestRatio);
+        break;
+    case RodRuleField::Order: {
+        SPECDAT spec = *SpecBlock;
+        spec.LoadingType = CheckedLoading();
+        const OrderRange orders = OrdersOfTransfer(CheckedTransfer(), FewestResonators(spec), MaxResonators, {});
+        rule = FormatText("the G-Val data file holds orders of %d to %d only for this transfer type", orders.lowest,
+                          orders.highest);
+        break;
+    }
+    case RodRuleField::Bandwidth:
+    case RodRuleField::InternalImpedance:
+        rule = CheckedLoading() == LoadingTransformer ? "transformer ends take bands no wider than a tenth of the centre"
+                                                      : "open-stub ends take bands no narrower than a tenth of the centre";
+        end += " " + FieldText(DimBlock->FrequencyUnit);
+        break;
+    }
+    const QLabel* label = &field == ui_->BW ? ui_->Bandwidth : &field == ui_->T ? ui_->TL : ui_->Label1;
+    return FormatText(RodRuleEndFailsMessage, LabelName(label).toStdString().c_str(), rule.c_str(), end.c_str());
 }
 
 int TCavDes::Design()

@@ -31,6 +31,11 @@ inline constexpr const char* RodLengthRangeMessage = "Resonator length must be a
 inline constexpr const char* CapLoadedLengthMessage = "Cap Loaded resonators must be < 90 degrees long!";
 inline constexpr const char* InterdigitalTooLongMessage = "Interdigital resonators must be <= 90 degrees long!";
 inline constexpr const char* ResonatorCountMessage = "Number of resonators must be from %d to %d!";
+// A range rule whose end builds no rods, and where no other field named builds them: the
+// rule told without promising its end. Filled with the field's label, the rule, and that
+// end as the field takes it.
+inline constexpr const char* RodRuleEndFailsMessage =
+    "%s: %s, and at %s, the nearest, these rods do not build at these values: change the design!";
 
 class TCavDes : public HatchedDialog {
     Q_OBJECT
@@ -57,6 +62,7 @@ private:
     bool RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField which);
     std::string RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which);
     std::string RodRuleWords(RodRuleField which) const;
+    std::string RodRuleEndFails(const QLineEdit& field, const QString& edge, RodRuleField which) const;
     QString OrderEdge() const;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
