@@ -212,11 +212,14 @@ TEST_F(NotchNamedLimitPromise, ALineNotchAtAnImpedanceNoLineTakesIsRefusedThere)
     }
 }
 
-// A hybrid at 14.55 GHz with a 72 % band, shown in kHz: 1327141 was named, and 1 % beyond
-// (1340412.41) was kept with resonator 1 left as its series LC. The band named is the edge
-// of the bands the Calc keeps holding the stop band: typed back it is kept holding it (by
-// the tests' own sweep), and 1 % beyond is refused naming it again; a search that ran out
-// of the Calc's time names no band.
+// A hybrid at 14.55 GHz with a 72 % band, shown in kHz: on main 1327141 was named (0.7 of
+// the untuned networks' edge, 1895916, where one of them holds the band in parts that
+// build), and 1 % beyond (1340412.41) was kept with resonator 1 left as its series LC,
+// holding the band 5.1 dB over the cut-off level: every band under 0.99 of the networks'
+// start (1455404) was kept without the search. The band named is the edge of the bands
+// the Calc keeps holding the stop band: typed back it is kept holding it (by the tests'
+// own sweep), and 1 % beyond is refused naming it again; a search that ran out of the
+// Calc's time names no band.
 TEST_F(NotchNamedLimitPromise, TheHybridsNamedBandIsTheEdgeOfTheBandsItsCalcKeepsHolding)
 {
     DimBlock->FrequencyFactor = 1e3;
