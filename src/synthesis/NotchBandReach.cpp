@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -474,6 +475,10 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
     return LimitText(*held / factor, Allowed::AtMost, 4);
 }
 
+// The shares of the edge of the bands the hybrid's untuned networks hold at which the
+// band it names is looked for, outermost first.
+constexpr double HeldEdgeShares[] = {1.0, 0.99, 0.97, 0.93, 0.85, 0.7, 0.5};
+
 // The band the hybrid names: the edge of the bands its untuned networks hold, or the
 // first of a few bands inside it, as printed, where one of them holds its centre too
 // (BuildHeldUntunedNotch) in parts that build, which the kept notch gives way to;
@@ -481,7 +486,7 @@ std::optional<std::string> KeptWidestNear(const KeptBlocks& kept, double startHz
 std::optional<std::string> HeldBandAtOrInside(const KeptBlocks& kept, const FoundLimit& edge)
 {
     const double factor = FrequencyFactor();
-    for (const double share : {1.0, 0.99, 0.97, 0.93, 0.85, 0.7, 0.5}) {
+    for (const double share : HeldEdgeShares) {
         // Four digits, rounded down, in every unit: a band typed as the user reads it.
         const std::string text = LimitText(share * edge.value, Allowed::AtMost, 4);
         const bool held = PressTimeLeft() && AtBand(kept, TypedValue(text, factor), [] {
@@ -663,8 +668,7 @@ std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBu
     }
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
     const double typed = s.Bandwidth;
-    // The same start whatever band is typed, so that one edge is found for all; a band
-    // within the start is within the edge.
+    // The same start whatever band is typed, so that one edge is found for all.
     const std::optional<double> inner = HeldStart(kept, HUGE_VAL, StartHoldsAt);
     if (!PressTimeLeft()) {
         return ranOut();
@@ -695,8 +699,12 @@ std::optional<std::string> BandBeyondWidestKept(bool holdsAsTyped, bool* outOfBu
         }
         return std::nullopt;
     }
-    constexpr double WithinTheStart = 0.99;
-    if (!inner || typed <= WithinTheStart * *inner) {
+    // The edge lies at or beyond the start, but the band named may lie well inside it
+    // (at a share of the edge, where the networks' parts build): only a band under the
+    // innermost share of the start (less the two roundings to four digits) is within
+    // every band that could be named, and kept without the search.
+    constexpr double UnderEveryBandNamed = 0.98 * HeldEdgeShares[std::size(HeldEdgeShares) - 1];
+    if (!inner || typed <= UnderEveryBandNamed * *inner) {
         kept.Restore();
         return std::nullopt;
     }

@@ -212,5 +212,59 @@ TEST_F(NotchNamedLimitPromise, ALineNotchAtAnImpedanceNoLineTakesIsRefusedThere)
     }
 }
 
+// A hybrid at 14.55 GHz with a 72 % band, shown in kHz: on main 1327141 was named (0.7 of
+// the untuned networks' edge, 1895916, where one of them holds the band in parts that
+// build), and 1 % beyond (1340412.41) was kept with resonator 1 left as its series LC,
+// holding the band 5.1 dB over the cut-off level: every band under 0.99 of the networks'
+// start (1455404) was kept without the search. The band named is the edge of the bands
+// the Calc keeps holding the stop band: typed back it is kept holding it (by the tests'
+// own sweep), and 1 % beyond is refused naming it again; a search that ran out of the
+// Calc's time names no band.
+TEST_F(NotchNamedLimitPromise, TheHybridsNamedBandIsTheEdgeOfTheBandsItsCalcKeepsHolding)
+{
+    DimBlock->FrequencyFactor = 1e3;
+    CopyText(DimBlock->FrequencyUnit, "KHz");
+    NotchTyped c{HybridNotch, 5, 14554043.9, 10531466.1, 4.24474, 7.93093, 8.51255};
+    c.inductorNh = 5.58503;
+    c.systemOhms = 26.36161;
+    // The tests' sweeps read the road's typed values in MHz.
+    const auto inMhz = [](NotchTyped t) {
+        t.f0 /= 1e3;
+        t.width /= 1e3;
+        return t;
+    };
+    const NotchCalc r = Design(c);
+    if (SearchRanOut(r)) {
+        return;
+    }
+    const std::optional<NamedLimit> l = LimitNamed(c, r);
+    ASSERT_TRUE(l && l->field == "BW" && PromisesAHeldStopBand(r.notices.front()))
+        << (r.notices.empty() ? "built" : r.notices.front());
+    const std::string named = r.notices.front();
+    const NotchTyped at = WithField(c, "BW", AtLimit(*l, c));
+    const NotchCalc back = Design(at);
+    if (!SearchRanOut(back)) {
+        ASSERT_TRUE(back.accepted) << TypedText(at.width) << ": " << back.notices.front();
+        EXPECT_GE(StopBandMarginDb(inMhz(at)), -0.1) << TypedText(at.width);
+    }
+    const NotchTyped past = WithField(c, "BW", BeyondLimit(*l, c));
+    const NotchCalc beyond = Design(past);
+    if (SearchRanOut(beyond)) {
+        return;
+    }
+    const double margin = beyond.accepted ? StopBandMarginDb(inMhz(past)) : 0.0;
+    EXPECT_FALSE(beyond.accepted) << TypedText(past.width) << " kept after \"" << named << "\", "
+                                  << (margin >= -0.1 ? "holding" : "not holding") << " its stop band ("
+                                  << TypedText(margin) << " dB)"
+                                  << (beyond.notices.empty() ? "" : ": " + beyond.notices.front());
+    std::printf("%s\n%s: %s\n%s: %s\n", named.c_str(), TypedText(at.width).c_str(),
+                back.notices.empty() ? "kept" : back.notices.front().c_str(), TypedText(past.width).c_str(),
+                beyond.notices.empty() ? "kept" : beyond.notices.front().c_str());
+    const std::optional<NamedLimit> again = LimitNamed(past, beyond);
+    EXPECT_TRUE(beyond.accepted || (again && again->field == "BW" && again->value == l->value))
+        << TypedText(past.width) << ": " << (beyond.notices.empty() ? "" : beyond.notices.front()) << " after "
+        << named;
+}
+
 } // namespace
 } // namespace corvane
