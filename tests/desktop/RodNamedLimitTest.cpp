@@ -238,6 +238,39 @@ TEST_F(RodNamedLimit, AHighOrderBandTooWideEndsWithinAPressesTime)
     std::printf("typed back %.2f s, 1 %% beyond %.2f s\n", back.seconds, past.seconds);
 }
 
+// Twenty-three open-stub interdigital rods asked for bands below the matching's narrowest
+// (a tenth of the centre): at that end the rods do not build, and the search for a value
+// at which they do runs whole tuned builds of seconds each. On main the Calc ran 12 to
+// 16 s of processor time in a release build here. The press ends within its time, at
+// the band; a search cut short names no value it did not find.
+TEST_F(RodNamedLimit, AHighOrderLoadedBandEndsWithinAPressesTime)
+{
+    const Fields fields{{"N", "23"},           {"FO", "127287.373"}, {"BW", "5162.81783"},
+                        {"BWC", "0.02173"},    {"RP", "0.000127911071"}, {"DEG", "15.8224047"},
+                        {"ZI", "80.32"},       {"ZE", "215.35551"},  {"T", "0.012416864"}};
+    const double bound = StandInPressBound();
+    for (const char* band : {"5162.81783", "8945.808915", "11455.92", "12601.512"}) {
+        const RodCase c{"interdigital, open stubs, Chebyshev, 23 rods of high ends", 8, "OSTUB", "CHEBBUT",
+                        With(fields, {{"BW", band}})};
+        SCOPED_TRACE(band);
+        const Outcome seen = Calc(c, c.fields);
+        std::printf("BW %s: %.2f s: %s\n", band, seen.seconds, Said(seen).c_str());
+        EXPECT_LE(seen.seconds, bound) << Said(seen);
+        if (seen.built)
+            continue;
+        EXPECT_EQ(seen.focused, "BW") << Said(seen);
+        // A search cut short names only the rule's own end, before the sentence saying so.
+        if (seen.Last().ends_with(std::string(" ") + RodRuleSearchStoppedMessage))
+            EXPECT_EQ(seen.Last().find("for these rods"), std::string::npos) << Said(seen);
+        // The band the refusal names, typed back, ends within the press's time too.
+        const auto promise = Promised(seen, c.fields, "BW");
+        if (!promise.has_value())
+            continue;
+        const Outcome back = CalcWith(c, "BW", promise->value);
+        EXPECT_LE(back.seconds, bound) << Said(back);
+    }
+}
+
 // The named values typed back one after the other, each at the field its refusal put
 // the cursor in: every refusal names a field and a value, never the same field twice in
 // a row, and the chain ends in a design that builds.

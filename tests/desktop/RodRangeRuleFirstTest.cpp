@@ -25,6 +25,7 @@
 #include "prototype/ProtoChoice.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
+#include "support/PressTime.h"
 
 namespace corvane {
 namespace {
@@ -138,12 +139,25 @@ double Beyond(const testing::PromisedLimit& l, const std::string& field)
     return l.refusedSide > 0 ? l.value * 1.01 : l.value / 1.01;
 }
 
+// Whether the search at the rule's end stopped short only because this build is
+// instrumented: the rule closes with the sentence saying it ran out of the Calc's time.
+bool InstrumentedRuleSearchRanOut(const Press& p)
+{
+    const std::string stopped = RodRuleSearchStoppedMessage;
+    const bool closesStopped = p.Said().ends_with(" " + stopped);
+    return testing::InstrumentedPressRanOut(p.kept, closesStopped ? stopped : p.Said(), stopped);
+}
+
 TEST_P(RodRangeRuleFirst, TheValueNamedTypedBackBuildsOrNamesAnotherFieldThatDoes)
 {
     const RuleCase& c = GetParam();
     SCOPED_TRACE(Describe(c.typed));
     const Press first = Calc(c, c.typed);
     ASSERT_FALSE(first.kept);
+    if (InstrumentedRuleSearchRanOut(first)) {
+        EXPECT_EQ(first.focus, c.field) << first.Said();
+        return;
+    }
     ASSERT_EQ(first.messages.front().rfind(c.rule, 0), 0U) << first.Said();
     const std::string namedField = NamedField(first, c.field);
     const std::optional<testing::PromisedLimit> limit = Named(first, c.typed, namedField);
@@ -154,6 +168,10 @@ TEST_P(RodRangeRuleFirst, TheValueNamedTypedBackBuildsOrNamesAnotherFieldThatDoe
         Fields other = c.typed;
         other[c.field] = v;
         const Press again = Calc(c, other);
+        if (InstrumentedRuleSearchRanOut(again)) {
+            EXPECT_EQ(again.focus, c.field) << again.Said();
+            continue;
+        }
         EXPECT_EQ(again.Said(), first.Said()) << c.field << " " << v;
     }
 

@@ -398,8 +398,9 @@ PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::func
     return press;
 }
 
-// Steps of the grid from a rule's end to the far end of what the field takes: a count,
-// not the press's clock, bounds the search, so the value named is the same in every press.
+// Steps of the grid from a rule's end to the far end of what the field takes: a count
+// bounds the search, so the value named is the same in every press that finishes it (one
+// the press's clock stops names none).
 constexpr int RodGridSteps = 16;
 constexpr int RodBisections = 24;
 constexpr double RodEdgeTolerance = 1e-5;
@@ -483,10 +484,33 @@ struct RodCandidate {
     std::string unit;
 };
 
+// The whole builds of the searches at a rule's end (a tuned build of many rods takes
+// seconds). One is begun only where twice the slowest so far still ends within the press:
+// once one is not, the search has no verdict.
+class RuleEndBuilds {
+public:
+    bool Builds(RodRuleField field, double value)
+    {
+        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
+            outOfTime_ = true;
+            return false;
+        }
+        const double start = ThreadProcessorSeconds();
+        const bool builds = RodsBuildWith(field, value);
+        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
+        return builds;
+    }
+    bool OutOfTime() const { return outOfTime_; }
+
+private:
+    double slowest_ = 0.0;
+    bool outOfTime_ = false;
+};
+
 // The value of `c` nearest where it starts at which the rods build whole; NaN where none.
-double BuildingValueOf(const RodCandidate& c)
+double BuildingValueOf(const RodCandidate& c, RuleEndBuilds& whole)
 {
-    const auto builds = [&c](double v) { return RodsBuildWith(c.field, v); };
+    const auto builds = [&c, &whole](double v) { return whole.Builds(c.field, v); };
     if (c.field == RodRuleField::Order) {
         const int found = NearestBuildingOrder(static_cast<int>(c.at), static_cast<int>(c.far), builds);
         return found > 0 ? found : std::nan("");
@@ -495,10 +519,10 @@ double BuildingValueOf(const RodCandidate& c)
 }
 
 // "<label> must be at most/least <value>" of a value found, printed so that it builds.
-std::string NamedBuildingValue(const RodCandidate& c, double found)
+std::string NamedBuildingValue(const RodCandidate& c, double found, RuleEndBuilds& whole)
 {
     const bool atMost = found < c.at;
-    const auto buildsShown = [&c](double shown) { return RodsBuildWith(c.field, shown * c.factor); };
+    const auto buildsShown = [&c, &whole](double shown) { return whole.Builds(c.field, shown * c.factor); };
     constexpr int Figures = 3;
     const std::string value =
         c.field == RodRuleField::Order
@@ -513,11 +537,12 @@ std::string NamedBuildingValue(const RodCandidate& c, double found)
 // With `field` at the rule's `edge`, the nearest value inside the rule at which the rods
 // build whole, or where none does the internal impedance or the ratio nearest the typed
 // one at which they do there, as the rule's words and a sentence naming it; empty where
-// none does.
-std::string TCavDes::RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which)
+// none does; the rule's words alone, out of time, where the press ran out first.
+TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which)
 {
     const QString typed = field.text();
     std::string text;
+    bool outOfTime = false;
     const BlockSnapshot blocks;
     field.setText(edge);
     {
@@ -561,15 +586,16 @@ std::string TCavDes::RodValueThatBuilds(QLineEdit& field, const QString& edge, R
             if (which != RodRuleField::Ratio && ratio != 1.0) {
                 tries.push_back({{RodRuleField::Ratio, ratio, 1.0 / ratio, LabelName(ui_->TL), 1.0, {}}});
             }
+            RuleEndBuilds whole;
             for (const auto& ways : tries) {
-                if (!text.empty()) {
+                if (!text.empty() || whole.OutOfTime()) {
                     break;
                 }
                 // Of the ways a field may go, the value nearest where it starts (by ratio).
                 const RodCandidate* nearest = nullptr;
                 double best = std::nan("");
                 for (const RodCandidate& c : ways) {
-                    const double found = c.far != c.at ? BuildingValueOf(c) : std::nan("");
+                    const double found = c.far != c.at ? BuildingValueOf(c, whole) : std::nan("");
                     if (std::isfinite(found) && found > 0.0 &&
                         (!std::isfinite(best) || std::abs(std::log(found / c.at)) < std::abs(std::log(best / c.at)))) {
                         best = found;
@@ -578,14 +604,19 @@ std::string TCavDes::RodValueThatBuilds(QLineEdit& field, const QString& edge, R
                 }
                 if (nearest != nullptr) {
                     text = FormatText("%s At its end the rods do not build: %s", RodRuleWords(which).c_str(),
-                                      NamedBuildingValue(*nearest, best).c_str());
+                                      NamedBuildingValue(*nearest, best, whole).c_str());
                 }
+            }
+            // A value found before the press ran out may not be the nearest, nor build as printed.
+            outOfTime = whole.OutOfTime();
+            if (outOfTime) {
+                text = RodRuleWords(which);
             }
         }
     }
     blocks.Restore();
     field.setText(typed);
-    return text;
+    return {text, outOfTime};
 }
 
 // A range rule names its end only where the rods build there, or are refused there at
@@ -605,16 +636,23 @@ bool TCavDes::RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField
     if (at.refused == 0 || at.namesValue()) {
         return false;
     }
-    const std::string named = RodValueThatBuilds(field, edge, which);
-    if (!named.empty()) {
-        read.Refuse(&field, named);
+    const RodRuleSearch named = RodValueThatBuilds(field, edge, which);
+    if (!named.outOfTime && !named.text.empty()) {
+        read.Refuse(&field, named.text);
         return true;
     }
     // Where the rods themselves refuse at the end (not a prompt held in the trial, nor
     // another field's rule) and no other field named builds them: the end is no promise.
     const bool rodsRefused =
         at.said == ImpedanceOutOfRangeMessage || at.said == TapOutOfRangeMessage || at.said == ScaleNotFoundMessage;
-    if (!rodsRefused || at.atOtherField) {
+    const bool endFails = rodsRefused && !at.atOtherField;
+    if (named.outOfTime) {
+        // A search cut short names no value it did not find: the rule, and that it ran out.
+        const std::string rule = endFails ? RodRuleEndFails(field, edge, which) : named.text;
+        read.Refuse(&field, rule + " " + RodRuleSearchStoppedMessage);
+        return true;
+    }
+    if (!endFails) {
         return false;
     }
     read.Refuse(&field, RodRuleEndFails(field, edge, which));

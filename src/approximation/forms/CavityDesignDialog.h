@@ -36,6 +36,11 @@ inline constexpr const char* ResonatorCountMessage = "Number of resonators must 
 // end as the field takes it.
 inline constexpr const char* RodRuleEndFailsMessage =
     "%s: %s, and at %s, the nearest, these rods do not build at these values: change the design!";
+// After a range rule's refusal where the rods do not build at its end and the search for
+// another value at which they do ran out of the press's time: it names no value it did
+// not find.
+inline constexpr const char* RodRuleSearchStoppedMessage =
+    "No value at which these rods build was found within the time a Calc has!";
 
 class TCavDes : public HatchedDialog {
     Q_OBJECT
@@ -60,7 +65,12 @@ private:
     int FocusNamedField(int refused);
     int Design();
     bool RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField which);
-    std::string RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which);
+    // What the search at a rule's end found, or the rule's words alone where it ran out.
+    struct RodRuleSearch {
+        std::string text;
+        bool outOfTime = false;
+    };
+    RodRuleSearch RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which);
     std::string RodRuleWords(RodRuleField which) const;
     std::string RodRuleEndFails(const QLineEdit& field, const QString& edge, RodRuleField which) const;
     QString OrderEdge() const;
