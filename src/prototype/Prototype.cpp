@@ -1,4 +1,5 @@
 #include "prototype/Prototype.h"
+#include "prototype/EvenOrderRatio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,23 +59,30 @@ double EqualRippleEdge(double levelDb, double eps, int n)
     return x > 1.0 ? std::cosh(Acosh(x) / n) : 1.0;
 }
 
-// The even-order refusal naming the ratios below and above 1 that build, each as the
-// field takes it: a ratio above 1 is read as its reciprocal, and one beyond the field's
-// largest is not named.
+// The even-order refusal naming the ratios below and above 1 that build.
 std::string EvenOrderRatioRefusal(double limit)
+{
+    const EvenOrderRatioEnds ends = EvenOrderRatioEndTexts(limit);
+    if (ends.above.empty())
+        return FormatText(EvenOrderLowRatioMessage, ends.below.c_str());
+    return FormatText(EvenOrderRatioMessage, ends.below.c_str(), ends.above.c_str());
+}
+
+} // namespace
+
+// A ratio above 1 is read as its reciprocal, and one beyond the field's largest is not
+// named.
+EvenOrderRatioEnds EvenOrderRatioEndTexts(double limit)
 {
     const auto holds = [limit](double typed) {
         return typed > 0.0 && typed <= HighestRatio && (typed > 1.0 ? 1.0 / typed : typed) <= limit;
     };
-    const std::string below = LimitText(limit, Allowed::AtMost, holds);
-    const std::string above = LimitText(1.0 / limit, Allowed::AtLeast, holds);
+    EvenOrderRatioEnds ends{LimitText(limit, Allowed::AtMost, holds), LimitText(1.0 / limit, Allowed::AtLeast, holds)};
     double aboveRead = 0.0;
-    if (!ParseNumber(above, aboveRead) || !holds(aboveRead))
-        return FormatText(EvenOrderLowRatioMessage, below.c_str());
-    return FormatText(EvenOrderRatioMessage, below.c_str(), above.c_str());
+    if (!ParseNumber(ends.above, aboveRead) || !holds(aboveRead))
+        ends.above.clear();
+    return ends;
 }
-
-} // namespace
 
 void ClearPrototype(SPECDAT& spec)
 {

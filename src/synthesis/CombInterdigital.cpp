@@ -1277,12 +1277,14 @@ bool RodsBuildWith(RodRuleField field, double value)
         return QuietTrial(ratioTrial, false, [&] {
             SPECDAT& s = *SpecBlock;
             switch (field) {
-            case RodRuleField::Ratio: s.TerminationRatio = value; break;
+            case RodRuleField::Ratio:
+            case RodRuleField::EvenRatio: s.TerminationRatio = value; break;
             case RodRuleField::Bandwidth: s.Bandwidth = value; break;
             case RodRuleField::Order: s.Order = static_cast<int>(value); break;
             case RodRuleField::InternalImpedance: s.InternalImpedance = value; break;
             }
-            const bool newPrototype = field == RodRuleField::Ratio || field == RodRuleField::Order;
+            const bool newPrototype =
+                field == RodRuleField::Ratio || field == RodRuleField::EvenRatio || field == RodRuleField::Order;
             if (newPrototype && MakeLowpassPrototype() != 0) {
                 return false;
             }

@@ -67,8 +67,9 @@ int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);
 
 // The field a range rule of the rods' dialog bounds, or one that may be the cause where
-// no value of that field builds.
-enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance };
+// no value of that field builds. EvenRatio is the ratio field under an even order's
+// equal-ripple rule (1, or beyond the ripple's limits).
+enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance, EvenRatio };
 
 // Whether the rods of SpecBlock's type build whole (a tuned network whose every part a
 // shop makes) with `field` at `value` (ohm/ohm, Hz, a count), everything else as it

@@ -311,9 +311,9 @@ TEST_F(RodNamedLimit, EveryNamedValueTypedBackLeadsToABuild)
     }
 }
 
-// A range rule of the dialog (the matching's band, the ratio's or the order's end) that
-// names its end: typed back, the rods build there, or another field speaks naming its own
-// limit (which typed back builds in turn). A refusal at the same field naming nothing
+// A range rule of the dialog (the matching's band, the ratio's or the order's end, an
+// even order's ratio) that names its end: typed back, the rods build there, or another
+// field speaks naming its own limit (which typed back builds in turn). A refusal at the same field naming nothing
 // breaks the promise; where nothing builds at the end, the rule names none.
 TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
 {
@@ -348,6 +348,19 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
         {{"interdigital, open-stub ends, Bessel, more rods than the table's", 8, "OSTUB", "BESS",
           With(farCentre, {{"N", "12"}, {"T", "2"}})},
          "N"},
+        // Thirty decibels of ripple: an even order takes ends either equal or thousands
+        // apart, and at the nearest of those ends these rods' lines run out of range.
+        {{"interdigital, open-stub ends, Chebyshev, an even order between its ratio's ends", 8, "OSTUB", "CHEBBUT",
+          {{"N", "4"},
+           {"FO", "133.80308"},
+           {"BW", "13.3804"},
+           {"BWC", "48.5007119"},
+           {"RP", "30.7253632"},
+           {"DEG", "90"},
+           {"ZI", "80.32"},
+           {"ZE", "545.55076"},
+           {"T", "2925.64733"}}},
+         "T"},
     };
     // The promise of the refusal `seen`, followed at most two fields on.
     const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =

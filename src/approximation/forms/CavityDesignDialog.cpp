@@ -24,7 +24,9 @@
 #include "design/forms/FormFields.h"
 #include "design/forms/Helpers.h"
 #include "design/TextFormat.h"
+#include "prototype/EvenOrderRatio.h"
 #include "prototype/GValFile.h"
+#include "prototype/Prototype.h"
 #include "prototype/ProtoChoice.h"
 #include "approximation/forms/SpecFields.h"
 #include "approximation/forms/DesignSnapshot.h"
@@ -454,12 +456,51 @@ QString TCavDes::OrderEdge() const
     return QString::number(typed > orders.highest ? orders.highest : orders.lowest);
 }
 
+namespace {
+
+// The end an even order's ratio rule names on the side of `typed`: the ratio above 1
+// for one above 1 where the rule names it, else the one below.
+QString EvenRatioLimitEnd(double typed, double rippleDb)
+{
+    const EvenOrderRatioEnds ends = EvenOrderRatioEndTexts(EvenChebyshevRatioLimit(rippleDb));
+    return QString::fromStdString(typed > 1.0 && !ends.above.empty() ? ends.above : ends.below);
+}
+
+} // namespace
+
+// Where an even order's equal-ripple prototype refuses the ratio typed, the end its rule
+// names nearest it (1 or the ripple's limit), as the field takes it; empty otherwise.
+QString TCavDes::EvenRatioEnd()
+{
+    QString end;
+    if (SpecBlock->DesignType != Combline && SpecBlock->DesignType != Interdigital) {
+        return end;
+    }
+    const BlockSnapshot blocks;
+    {
+        const HeldMessages quiet(HeldMessages::Prompts::Hold);
+        const SPECDAT& spec = *SpecBlock;
+        if (SetSpec() == 0 && spec.TransferType == TransferChebyshev && spec.RippleDb != 0.0 && spec.Order % 2 == 0) {
+            const double typed = spec.TerminationRatio;
+            const double read = typed > 1.0 ? 1.0 / typed : typed; // as the prototype reads it
+            const double limit = EvenChebyshevRatioLimit(spec.RippleDb);
+            if (typed != 0.0 && typed != 1.0 && read > limit) {
+                end = std::log(read / limit) < -std::log(read) ? EvenRatioLimitEnd(typed, spec.RippleDb)
+                                                               : QStringLiteral("1");
+            }
+        }
+    }
+    blocks.Restore();
+    return end;
+}
+
 // The rule's own words, from the fields as SpecBlock holds them read.
 std::string TCavDes::RodRuleWords(RodRuleField which) const
 {
     const SPECDAT& spec = *SpecBlock;
     switch (which) {
     case RodRuleField::Ratio: return GValEvenSingleMessage;
+    case RodRuleField::EvenRatio: return RodEvenRatioWords;
     case RodRuleField::Order:
         return OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators, {}).message;
     case RodRuleField::Bandwidth:
@@ -518,9 +559,23 @@ double BuildingValueOf(const RodCandidate& c, RuleEndBuilds& whole)
     return NearestBuildingValue(c.at, c.far, builds);
 }
 
-// "<label> must be at most/least <value>" of a value found, printed so that it builds.
+// The value of `c` that builds: searched from where it starts, or the one value an even
+// order's equal ends are; NaN where none does.
+double FoundValueOf(const RodCandidate& c, RuleEndBuilds& whole)
+{
+    if (c.far != c.at) {
+        return BuildingValueOf(c, whole);
+    }
+    return c.field == RodRuleField::EvenRatio && whole.Builds(c.field, c.at) ? c.at : std::nan("");
+}
+
+// "<label> must be at most/least <value>" of a value found, printed so that it builds;
+// "<label> must be <value>" of a single value tried.
 std::string NamedBuildingValue(const RodCandidate& c, double found, RuleEndBuilds& whole)
 {
+    if (found == c.at) {
+        return FormatText("%s must be %g for these rods!", c.label.toStdString().c_str(), found);
+    }
     const bool atMost = found < c.at;
     const auto buildsShown = [&c, &whole](double shown) { return whole.Builds(c.field, shown * c.factor); };
     constexpr int Figures = 3;
@@ -575,6 +630,16 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
                                                                                           : MaxResonators),
                                   LabelName(ui_->Label1), 1.0, {}}});
                 break;
+            case RodRuleField::EvenRatio: {
+                // Beyond the ripple's limit on the side typed, else equal ends.
+                const double end = EvenRatioLimitEnd(typed.trimmed().toDouble(), spec.RippleDb).toDouble();
+                tries.push_back({{which, end, end > 1.0 ? HighestRatio : 1.0 / HighestRatio, LabelName(ui_->TL),
+                                  1.0, {}}});
+                if (ratio != 1.0) {
+                    tries.push_back({{which, 1.0, 1.0, LabelName(ui_->TL), 1.0, {}}});
+                }
+                break;
+            }
             case RodRuleField::InternalImpedance: break;
             }
             const double impedanceFactor = DimBlock->ImpedanceFactor;
@@ -583,7 +648,7 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
                               LabelName(ui_->ZIL), impedanceFactor, impedanceUnit},
                              {RodRuleField::InternalImpedance, zi, std::max(rods.low, zi / ImpedanceReach),
                               LabelName(ui_->ZIL), impedanceFactor, impedanceUnit}});
-            if (which != RodRuleField::Ratio && ratio != 1.0) {
+            if (which != RodRuleField::Ratio && which != RodRuleField::EvenRatio && ratio != 1.0) {
                 tries.push_back({{RodRuleField::Ratio, ratio, 1.0 / ratio, LabelName(ui_->TL), 1.0, {}}});
             }
             RuleEndBuilds whole;
@@ -595,7 +660,7 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
                 const RodCandidate* nearest = nullptr;
                 double best = std::nan("");
                 for (const RodCandidate& c : ways) {
-                    const double found = c.far != c.at ? BuildingValueOf(c, whole) : std::nan("");
+                    const double found = FoundValueOf(c, whole);
                     if (std::isfinite(found) && found > 0.0 &&
                         (!std::isfinite(best) || std::abs(std::log(found / c.at)) < std::abs(std::log(best / c.at)))) {
                         best = found;
@@ -669,6 +734,9 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
         rule = FormatText("an even order's g-value table holds ratios of %g to %g only", GValEvenLowestRatio,
                           1.0 / GValEvenLowestRatio);
         break;
+    case RodRuleField::EvenRatio:
+        rule = "an even order's equal ripple takes equal ends, or ends beyond the ripple's limits, only";
+        break;
     case RodRuleField::Order: {
         SPECDAT spec = *SpecBlock;
         spec.LoadingType = CheckedLoading();
@@ -704,6 +772,10 @@ int TCavDes::Design()
         return 1;
     }
     if (const QString edge = OrderEdge(); !edge.isEmpty() && RodRuleFirstAt(*ui_->N, edge, RodRuleField::Order)) {
+        return 1;
+    }
+    // An even order's equal ripple names its ends: the one nearest is judged on the rods.
+    if (const QString end = EvenRatioEnd(); !end.isEmpty() && RodRuleFirstAt(*ui_->T, end, RodRuleField::EvenRatio)) {
         return 1;
     }
     if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {

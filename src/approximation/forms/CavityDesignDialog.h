@@ -42,6 +42,11 @@ inline constexpr const char* RodRuleEndFailsMessage =
 inline constexpr const char* RodRuleSearchStoppedMessage =
     "No value at which these rods build was found within the time a Calc has!";
 
+// An even order's ratio rule told without its limits, where the rods do not build at its
+// end: followed by the ratio, or the internal impedance, at which they do.
+inline constexpr const char* RodEvenRatioWords =
+    "For an even order the termination ratio must be 1 or lie beyond the ripple's limits!";
+
 class TCavDes : public HatchedDialog {
     Q_OBJECT
 public:
@@ -74,6 +79,7 @@ private:
     std::string RodRuleWords(RodRuleField which) const;
     std::string RodRuleEndFails(const QLineEdit& field, const QString& edge, RodRuleField which) const;
     QString OrderEdge() const;
+    QString EvenRatioEnd();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
     std::unique_ptr<::Ui::TCavDes> ui_;
