@@ -260,8 +260,9 @@ TEST_F(RodNamedLimit, AHighOrderLoadedBandEndsWithinAPressesTime)
             continue;
         EXPECT_EQ(seen.focused, "BW") << Said(seen);
         // A search cut short names only the rule's own end, before the sentence saying so.
-        if (seen.Last().ends_with(std::string(" ") + RodRuleSearchStoppedMessage))
+        if (seen.Last().ends_with(std::string(" ") + RodRuleSearchStoppedMessage)) {
             EXPECT_EQ(seen.Last().find("for these rods"), std::string::npos) << Said(seen);
+        }
         // The band the refusal names, typed back, ends within the press's time too.
         const auto promise = Promised(seen, c.fields, "BW");
         if (!promise.has_value())
