@@ -349,6 +349,11 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
         {{"interdigital, open-stub ends, Bessel, more rods than the table's", 8, "OSTUB", "BESS",
           With(farCentre, {{"N", "12"}, {"T", "2"}})},
          "N"},
+        {{"interdigital, open-stub ends, Gauss 12 dB, rods of 0.6 ohm, ends further apart than the table's", 8,
+          "OSTUB", "G_12",
+          With(farCentre, {{"BW", "80605.5"}, {"BWC", "0.18797"}, {"RP", "0.00242621939"}, {"DEG", "85"},
+                           {"ZI", "0.603357744"}, {"ZE", "12.65435"}, {"T", "655.108025"}})},
+         "T"},
         // Thirty decibels of ripple: an even order takes ends either equal or thousands
         // apart, and at the nearest of those ends these rods' lines run out of range.
         {{"interdigital, open-stub ends, Chebyshev, an even order between its ratio's ends", 8, "OSTUB", "CHEBBUT",
