@@ -395,7 +395,9 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
         };
     for (const auto& [c, field] : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome first = Calc(c, c.fields, field.c_str());
+        // The cursor left in a field the rule does not speak of, as after typing another
+        // field back: the rule's verdict at its end must not depend on where it is.
+        const Outcome first = Calc(c, c.fields, "FO");
         std::printf("%s\n", Said(first).c_str());
         ASSERT_FALSE(first.built) << "a value beyond the rule built";
         EXPECT_EQ(first.focused, field) << Said(first);
