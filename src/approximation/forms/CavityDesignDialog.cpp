@@ -383,7 +383,12 @@ PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::func
     {
         const BlockSnapshot blocks;
         field.setText(value);
-        field.clearFocus();
+        // The cursor where the user left it is no verdict: only a refusal that puts it in
+        // a field names that field.
+        QWidget* const cursor = field.window()->focusWidget();
+        if (cursor != nullptr) {
+            cursor->clearFocus();
+        }
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
             press.refused = calc();
@@ -392,6 +397,11 @@ PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::func
         const QWidget* focused = field.window()->focusWidget();
         press.atField = focused == &field;
         press.atOtherField = !press.atField && qobject_cast<const QLineEdit*>(focused) != nullptr;
+        if (cursor != nullptr) {
+            cursor->setFocus();
+        } else if (QWidget* moved = field.window()->focusWidget()) {
+            moved->clearFocus();
+        }
         blocks.Restore();
         for (const auto& [edit, text] : typed) {
             edit->setText(text);
