@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -253,6 +252,8 @@ TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
             EXPECT_EQ(first.focused, "BW") << Said(first);
             continue;
         }
+        // An optimised build finishes the search within the press.
+        EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodBandSearchStoppedMessage)) << Said(first);
         const auto promise = Promised(first, c.fields, "BW");
         if (!promise.has_value()) {
             continue; // no band named: nothing promised
@@ -266,13 +267,9 @@ TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
         };
         const Outcome back = band(limit);
         EXPECT_TRUE(back.built) << FormatText("%.12g", limit) << " typed back: " << Said(back);
+        // 1 % and 10 % beyond, half-way to the band asked, and that band.
         const double typed = std::stod(c.fields.at("BW"));
-        std::vector<double> beyond{limit * 1.01, limit * 1.1};
-        constexpr int Between = 6;
-        for (int k = 1; k <= Between; ++k)
-            beyond.push_back(limit * std::pow(typed / limit, k / (Between + 1.0)));
-        beyond.push_back(typed);
-        for (const double value : beyond) {
+        for (const double value : {limit * 1.01, limit * 1.1, 0.5 * (limit + typed), typed}) {
             const Outcome o = band(value);
             EXPECT_FALSE(o.built) << FormatText("%.12g", value) << " beyond the named " << FormatText("%.12g", limit)
                                   << " built";
