@@ -661,6 +661,31 @@ private:
     bool outOfTime_ = false;
 };
 
+// The edge of the bands that build whole above `built`, a band that does, below the
+// refused `asked`: the grid's bands above `built` are built upwards up to the first that
+// is refused (the nearest bands build or are refused quickly; far beyond the edge a
+// build tunes rods it cannot bring back for long), and the edge bisected there.
+double WholeEdgeAbove(double built, double asked, double widest, const std::function<bool(double)>& whole)
+{
+    double inside = built;
+    double outside = asked;
+    for (int k = BandGridHalvings; k >= 0; --k) {
+        const double band = std::ldexp(widest, -k);
+        if (band >= asked) {
+            break;
+        }
+        if (band <= inside) {
+            continue;
+        }
+        if (!whole(band)) {
+            outside = band;
+            break;
+        }
+        inside = band;
+    }
+    return PassingEdge(inside, outside, whole, WholeBandTolerance);
+}
+
 // The edge is searched on the rods' tables first (the tables refuse quickly). Where they
 // refused the asked band, their edge rounded in as the Bandwidth field shows it is named
 // where that band builds whole: one whole build settles most searches. Else (the asked
@@ -668,13 +693,17 @@ private:
 // the edge of the bands that build whole is searched below the tables' edge on the band
 // grid and bisected on the whole build, so that the band named builds and the bands
 // between it and the tables' edge do not.
+// The tables' edge is no edge of what is kept where a band just beyond it builds whole,
+// as where the rods' own impedance lies at the largest line a shop makes: the tuner
+// brings a rod the formulas put past that line back within it. The edge of the whole
+// builds is then searched above it (WholeEdgeAbove).
 NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds)
 {
     const double factor = DimBlock->FrequencyFactor;
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
+    const double asked = std::min(SpecBlock->Bandwidth, widest);
     const auto sound = [finish](double bandwidth) { return BuildsWithBandOf(bandwidth, finish, true); };
-    const double edge =
-        NearestPassingEdge(std::min(SpecBlock->Bandwidth, widest), false, widest, BandGridHalvings, sound, 1e-7);
+    const double edge = NearestPassingEdge(asked, false, widest, BandGridHalvings, sound, 1e-7);
     if (!std::isfinite(edge)) {
         return {};
     }
@@ -683,13 +712,21 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
     const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
     const auto read = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
     constexpr int Figures = 3;
-    std::string text = refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
-    if (text.empty() || !wholeShown(read(text))) {
-        const double named =
-            whole(edge) ? edge : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole, WholeBandTolerance);
-        text = std::isfinite(named) ? LimitText(named / factor, Allowed::AtMost, wholeShown, Figures) : std::string();
-        if (!text.empty() && !wholeShown(read(text))) {
-            text.clear();
+    // The band named as the field shows it, where that band builds whole; else empty.
+    const auto wholeText = [&](double named) {
+        std::string text =
+            std::isfinite(named) ? LimitText(named / factor, Allowed::AtMost, wholeShown, Figures) : std::string();
+        return !text.empty() && wholeShown(read(text)) ? text : std::string();
+    };
+    std::string text;
+    if (const double beyondTables = edge * (1.0 + WholeBandTolerance); beyondTables < asked && whole(beyondTables)) {
+        text = wholeText(WholeEdgeAbove(beyondTables, asked, widest, whole));
+    } else {
+        text = refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
+        if (text.empty() || !wholeShown(read(text))) {
+            text = wholeText(whole(edge) ? edge
+                                         : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole,
+                                                              WholeBandTolerance));
         }
     }
     if (builds.OutOfTime()) {

@@ -69,6 +69,10 @@ protected:
     Outcome Calc(const RodCase& c, const Fields& fields, const char* cursorIn = "Calc")
     {
         SetUp();
+        if (frequencyUnit_ != nullptr) {
+            DimBlock->FrequencyFactor = frequencyFactor_;
+            CopyText(DimBlock->FrequencyUnit, frequencyUnit_);
+        }
         SpecBlock->DesignType = c.type;
         Outcome seen;
         ui.ClearMessages();
@@ -98,6 +102,17 @@ protected:
         fields[field] = FormatText("%.12g", value);
         return Calc(c, fields);
     }
+
+    // The frequency unit the dialog shows its fields in; the default design's where unset.
+    void ShowFrequencyIn(double factor, const char* unit)
+    {
+        frequencyFactor_ = factor;
+        frequencyUnit_ = unit;
+    }
+
+private:
+    double frequencyFactor_ = 0.0;
+    const char* frequencyUnit_ = nullptr;
 };
 
 // The value a refusal at `field` promises, where it names one for that field.
@@ -195,6 +210,75 @@ TEST_F(RodNamedLimit, TheNamedBandIsTheEdgeOfTheBandsThatBuild)
     for (const LimitCase& lc : cases) {
         SCOPED_TRACE(lc.rod.what);
         ExpectKept(*this, lc, [&](const std::string& field, double value) { return CalcWith(lc.rod, field, value); });
+    }
+}
+
+// Another field typed back at the edge its own refusal named leaves the bands that build
+// a sliver, where the rods the formulas give pass the largest line a shop makes and the
+// tuned rods do not: the band then named, typed back, builds, and every band beyond it
+// up to the one asked is refused (at the band naming that same band, or at another field
+// naming its own limit).
+struct TypedBackCase {
+    RodCase rod;
+    const char* typedBack; // the field typed back before, where the cursor stays
+    double frequencyFactor;
+    const char* frequencyUnit;
+};
+
+TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
+{
+    const TypedBackCase cases[] = {
+        {{"interdigital, loaded, Chebyshev, rods at the largest internal impedance named, in KHz", 8, "CAPL",
+          "CHEBBUT",
+          {{"N", "14"}, {"FO", "151998.07"}, {"BW", "193348.972"}, {"BWC", "4.16637"}, {"RP", "3.08867494e-06"},
+           {"DEG", "2.60169678"}, {"ZI", "1000.13"}, {"ZE", "127.91394"}, {"T", "0.123841259"}}},
+         "ZI", 1e3, "KHz"},
+        {{"interdigital, tapped, Gauss 12 dB, rods at the largest internal impedance named, in KHz", 8, "TAP", "G_12",
+          {{"N", "10"}, {"FO", "167770.95"}, {"BW", "213412.846"}, {"BWC", "2.48576"}, {"RP", "3.08867494e-06"},
+           {"DEG", "2.60169678"}, {"ZI", "1000.13"}, {"ZE", "127.91394"}, {"T", "0.123841259"}}},
+         "ZI", 1e3, "KHz"},
+        {{"combline, transformer ends, Chebyshev, ends at the nearest ratio named", 7, "TRFR", "CHEBBUT",
+          {{"N", "10"}, {"FO", "5389.07"}, {"BW", "7125.58035"}, {"BWC", "0.39835"}, {"RP", "0.01779"},
+           {"DEG", "45"}, {"ZI", "80.32"}, {"ZE", "231.9526"}, {"T", "0.232"}}},
+         "T", 1e6, "MHz"},
+    };
+    for (const TypedBackCase& tc : cases) {
+        const RodCase& c = tc.rod;
+        SCOPED_TRACE(c.what);
+        ShowFrequencyIn(tc.frequencyFactor, tc.frequencyUnit);
+        const Outcome first = Calc(c, c.fields, tc.typedBack);
+        std::printf("%s: %s\n", c.what, Said(first).c_str());
+        if (InstrumentedBandSearchRanOut(first)) {
+            EXPECT_EQ(first.focused, "BW") << Said(first);
+            continue;
+        }
+        // An optimised build finishes the search within the press.
+        EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodBandSearchStoppedMessage)) << Said(first);
+        const auto promise = Promised(first, c.fields, "BW");
+        if (!promise.has_value()) {
+            continue; // no band named: nothing promised
+        }
+        const double limit = promise->value;
+        // From here the cursor is in the band, where the refusal put it.
+        const auto band = [&](double value) {
+            Fields fields = c.fields;
+            fields["BW"] = FormatText("%.12g", value);
+            return Calc(c, fields, "BW");
+        };
+        const Outcome back = band(limit);
+        EXPECT_TRUE(back.built) << FormatText("%.12g", limit) << " typed back: " << Said(back);
+        // 1 % and 10 % beyond, half-way to the band asked, and that band.
+        const double typed = std::stod(c.fields.at("BW"));
+        for (const double value : {limit * 1.01, limit * 1.1, 0.5 * (limit + typed), typed}) {
+            const Outcome o = band(value);
+            EXPECT_FALSE(o.built) << FormatText("%.12g", value) << " beyond the named " << FormatText("%.12g", limit)
+                                  << " built";
+            if (o.built || o.focused != "BW" || InstrumentedBandSearchRanOut(o))
+                continue;
+            const auto again = Promised(o, {{"BW", FormatText("%.12g", value)}}, "BW");
+            ASSERT_TRUE(again.has_value()) << FormatText("%.12g", value) << ": " << Said(o);
+            EXPECT_EQ(again->value, limit) << FormatText("%.12g", value) << ": " << Said(o);
+        }
     }
 }
 
