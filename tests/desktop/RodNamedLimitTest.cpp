@@ -367,6 +367,32 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
            {"ZE", "545.55076"},
            {"T", "2925.64733"}}},
          "T"},
+        // Twenty-four loaded combline rods of a kilohm's ends, the band asked at a twentieth
+        // of a decibel: at the count's end, 23, the end resonators' loading lies too far
+        // from the inner ones' for rods of this length.
+        {{"combline, loaded, maximally flat, one rod more than the rods' count", 7, "CAPL", "CHEBBUT",
+          {{"N", "24"},
+           {"FO", "10.90795"},
+           {"BW", "0.565667283"},
+           {"BWC", "0.0592"},
+           {"RP", "0"},
+           {"DEG", "45"},
+           {"ZI", "61.4101399"},
+           {"ZE", "1308.62369"},
+           {"T", "1"}}},
+         "N"},
+        // A band wider than twice its centre of 22.75 kHz, between ends 5000 apart.
+        {{"interdigital, loaded, Gauss 12 dB, a band beyond twice the centre", 8, "CAPL", "G_12",
+          {{"N", "9"},
+           {"FO", "0.02275"},
+           {"BW", "0.0468772621"},
+           {"BWC", "3"},
+           {"RP", "0"},
+           {"DEG", "85"},
+           {"ZI", "80.32"},
+           {"ZE", "0.05988"},
+           {"T", "0.0002"}}},
+         "BW"},
     };
     // The promise of the refusal `seen`, followed at most two fields on.
     const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
