@@ -639,10 +639,11 @@ bool BuildsWithRodsOf(double deg, RodFinish finish, bool inLoadingReach = false)
 }
 
 // The grid of the search for rods within the loading's reach: the quarter wave halved
-// down to hundredths of a degree, each edge bisected to a part in ten thousand.
+// down to hundredths of a degree, each edge bisected to a part in a thousand (the three
+// figures named).
 constexpr double LoadingReachGridTop = 90.0;
 constexpr int LoadingReachGridHalvings = 13;
-constexpr double LoadingReachTolerance = 1e-4;
+constexpr double LoadingReachTolerance = 1e-3;
 
 std::string LengthInLoadingReach(RodFinish finish, double slowestSeconds)
 {
