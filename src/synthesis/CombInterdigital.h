@@ -52,7 +52,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // press's time, the sentence after it instead, naming no length.
 inline constexpr const char* SpreadLengthMessage = "Resonator Length (degs) must be at most %s for this loading!";
 inline constexpr const char* SpreadLengthSearchStoppedMessage =
-    "Resonator Length (degs): no length at which this loading builds was found within the time a Calc has!";
+    "Resonator Length (degs): the longest rods within this loading's reach were not found within the time a Calc "
+    "has!";
 // In place of CapLoadedSpreadMessage where no shorter rods build within the loading's
 // reach: it promises no length.
 inline constexpr const char* SpreadNoLengthMessage =
