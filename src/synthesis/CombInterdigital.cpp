@@ -55,6 +55,9 @@ bool lengthTrial = false;
 bool bandTrial = false;
 bool soundnessTrial = false;
 bool ratioTrial = false;
+// Whether the network last built had capacitor-loaded ends out of the loading's reach
+// (read by a trial of another length right after its build).
+bool endsOutOfReach = false;
 
 // Runs `trial` quietly with `flag` set and the soundness flag as `soundness` says (left
 // as it is where empty), both put back after it, and every block put back too.
@@ -125,6 +128,13 @@ std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessag
 // The order nearest the one asked at which some band at most the asked one gives sound
 // rods, everything else as typed, as RodOrderMessage; empty where none does.
 std::string OrderThatBuilds(RodFinish finish);
+
+// The longest rods shorter than the typed ones at which the capacitor-loaded ends are
+// within the loading's reach and the design builds, as SpreadLengthMessage; or
+// SpreadLengthSearchStoppedMessage where the press ran out first (`slowestSeconds`: the
+// design's own build, the least a trial is taken to need); SpreadNoLengthMessage alone
+// where none do.
+std::string LengthInLoadingReach(RodFinish finish, double slowestSeconds);
 
 // Runs `judge` (the tuned network judged against the asked response) holding its
 // notices: where it refuses a network with no pass band at the asked edges and a
@@ -336,18 +346,56 @@ struct RodDesign {
         *TemBlock = tem;
         TemBlock->spacingsApplied = 0;
         CircuitBlock->RefFrequency = refFrequency;
-        BuildCoupledLineNetwork();
+        const bool outOfReach = BuildCoupledLineNetwork(SpreadNotice::Quiet);
+        endsOutOfReach = outOfReach;
         if (Classic() && s.LoadingType == LoadingOpenStub) {
             CircuitBlock->Termination[1] = Complex(s.SystemImpedance * G(n + 1), 0.0); // the asked load
         }
         if (finish != RodFinish::Tuned) {
+            if (outOfReach) {
+                Say(CapLoadedSpreadMessage);
+            }
             return 0;
         }
-        if (MaximallyFlatAsked(s)) {
-            return JudgeTheFormulas(s, construction, {}, classic);
+        const std::function<int()> judge = [&] {
+            if (MaximallyFlatAsked(s)) {
+                return JudgeTheFormulas(s, construction, {}, classic);
+            }
+            return JudgedNamingBand(finish, construction,
+                                    [&] { return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork, classic); });
+        };
+        return outOfReach ? JudgedNamingLength(construction, judge) : judge();
+    }
+
+    // Capacitor-loaded ends out of the loading's reach: said naming the longest shorter
+    // rods within it at which the design builds; where the design is then refused showing
+    // no pass band, that refusal names them, at the length.
+    int JudgedNamingLength(const char* construction, const std::function<int()>& judge) const
+    {
+        if (Classic() || lengthTrial || bandTrial || ratioTrial || soundnessTrial) {
+            Say(CapLoadedSpreadMessage);
+            return judge();
         }
-        return JudgedNamingBand(finish, construction,
-                                [&] { return TuneAndKeepTheBetter(s, construction, {}, TuneRodNetwork, classic); });
+        std::vector<HeldNotices::Notice> notices;
+        int refused = 0;
+        const double start = ThreadProcessorSeconds();
+        {
+            const HeldNotices held;
+            refused = judge();
+            notices = held.Notices();
+        }
+        const std::string spread = LengthInLoadingReach(finish, ThreadProcessorSeconds() - start);
+        const bool unmeasured = refused != 0 && !notices.empty() &&
+                                (notices.back().text == FormatText(TunedUnmeasuredMessage, construction) ||
+                                 notices.back().text == FormatText(FormulasUnmeasuredMessage, construction));
+        if (unmeasured && spread != SpreadNoLengthMessage) {
+            notices.back().text += " " + spread;
+            TellNotices(notices);
+            return RefusedAtLength;
+        }
+        Say(spread.c_str());
+        TellNotices(notices);
+        return refused;
     }
 };
 
@@ -576,15 +624,57 @@ double ShortestRodForTaps(const TapsAt& taps, double typedDeg, double longestDeg
 }
 
 // Whether the design builds with rods of `deg` degrees, everything else as it stands:
-// its builder keeps a network whose every part builds. Quiet; every block put back.
-bool BuildsWithRodsOf(double deg, RodFinish finish)
+// its builder keeps a network whose every part builds (and, with `inLoadingReach`,
+// whose capacitor-loaded ends are within the loading's reach). Quiet; every block put
+// back.
+bool BuildsWithRodsOf(double deg, RodFinish finish, bool inLoadingReach = false)
 {
     return QuietTrial(lengthTrial, std::nullopt, [&] {
         SpecBlock->ResonatorLengthDeg = deg;
+        endsOutOfReach = false;
         const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
                                                                          : BuildInterdigitalLines(finish);
-        return refused == 0 && !LeaveOutIdleParts(*SpecBlock);
+        return refused == 0 && !(inLoadingReach && endsOutOfReach) && !LeaveOutIdleParts(*SpecBlock);
     });
+}
+
+// The grid of the search for rods within the loading's reach: the quarter wave halved
+// down to hundredths of a degree, each edge bisected to a part in a thousand (the three
+// figures named).
+constexpr double LoadingReachGridTop = 90.0;
+constexpr int LoadingReachGridHalvings = 13;
+constexpr double LoadingReachTolerance = 1e-3;
+
+std::string LengthInLoadingReach(RodFinish finish, double slowestSeconds)
+{
+    double slowest = slowestSeconds;
+    bool outOfTime = false;
+    std::map<double, bool> verdicts;
+    // A trial is begun only where twice the slowest so far still ends within the press.
+    const auto inReach = [&](double deg) {
+        if (const auto known = verdicts.find(deg); known != verdicts.end()) {
+            return known->second;
+        }
+        if (outOfTime || !PressTimeLeft(2.0 * slowest)) {
+            outOfTime = true;
+            return false;
+        }
+        const double start = ThreadProcessorSeconds();
+        const bool builds = BuildsWithRodsOf(deg, finish, true);
+        slowest = std::max(slowest, ThreadProcessorSeconds() - start);
+        return verdicts[deg] = builds;
+    };
+    const double edge = NearestPassingEdge(SpecBlock->ResonatorLengthDeg, false, LoadingReachGridTop,
+                                           LoadingReachGridHalvings, inReach, LoadingReachTolerance);
+    constexpr int Figures = 3;
+    const std::string text = std::isfinite(edge) ? LimitText(edge, Allowed::AtMost, inReach, Figures) : std::string();
+    if (outOfTime) {
+        return FormatText("%s %s", CapLoadedSpreadMessage, SpreadLengthSearchStoppedMessage);
+    }
+    if (text.empty()) {
+        return SpreadNoLengthMessage;
+    }
+    return FormatText("%s %s", CapLoadedSpreadMessage, FormatText(SpreadLengthMessage, text.c_str()).c_str());
 }
 
 // Whether the design builds at `bandwidth` (Hz), everything else as it stands, or with
@@ -1316,7 +1406,8 @@ bool RodsBuildWith(RodRuleField field, double value)
             switch (field) {
             case RodRuleField::Ratio:
             case RodRuleField::EvenRatio: s.TerminationRatio = value; break;
-            case RodRuleField::Bandwidth: s.Bandwidth = value; break;
+            case RodRuleField::Bandwidth:
+            case RodRuleField::WidestBand: s.Bandwidth = value; break;
             case RodRuleField::Order: s.Order = static_cast<int>(value); break;
             case RodRuleField::InternalImpedance: s.InternalImpedance = value; break;
             }

@@ -46,6 +46,20 @@ inline constexpr const char* RodOrderMessage =
 inline constexpr const char* TapBeyondRodMessage =
     "The taps lie beyond the rods' ends: Resonator Length (degs) must be at least %s!";
 
+// After CapLoadedSpreadMessage: the longest rods shorter than the typed ones at which the
+// capacitor-loaded ends' loading is within the method's reach and the design builds
+// (degrees, printed so that typed back they do); where that search ran out of the
+// press's time, the sentence after it instead, naming no length.
+inline constexpr const char* SpreadLengthMessage = "Resonator Length (degs) must be at most %s for this loading!";
+inline constexpr const char* SpreadLengthSearchStoppedMessage =
+    "Resonator Length (degs): the longest rods within this loading's reach were not found within the time a Calc "
+    "has!";
+// In place of CapLoadedSpreadMessage where no shorter rods build within the loading's
+// reach: it promises no length.
+inline constexpr const char* SpreadNoLengthMessage =
+    "The end resonators' loading is out of this loading method's reach, and no shorter Resonator Length (degs) "
+    "builds within it at these values!";
+
 // Tuned (RodFinish): the shared tuner moves the taps or end couplings, the resonators'
 // loading and the couplings, and the rod tables take the tuned values when the tuned
 // network is the better one.
@@ -54,7 +68,8 @@ inline constexpr const char* TapBeyondRodMessage =
 // 0 built; 1 refused after a message (a single termination, which its resistive end
 // couplings cannot build; a tap or a line impedance that does not exist, a network with
 // no pass band to measure, where no other value named builds); RefusedAtLength for taps
-// beyond the rods' ends;
+// beyond the rods' ends, and for capacitor-loaded ends out of the loading's reach whose
+// network shows no pass band, after the length searched for them;
 // RefusedAtBandwidth after NarrowerBandMessage or RodBandSearchStoppedMessage;
 // RefusedAtRatio where ends nearer equal tap, or where no band builds the rods but ends
 // nearer equal do; RefusedAtInternalImpedance
@@ -68,8 +83,9 @@ int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);
 
 // The field a range rule of the rods' dialog bounds, or one that may be the cause where
 // no value of that field builds. EvenRatio is the ratio field under an even order's
-// equal-ripple rule (1, or beyond the ripple's limits).
-enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance, EvenRatio };
+// equal-ripple rule (1, or beyond the ripple's limits); WidestBand the bandwidth field
+// under the rule of a band below twice the centre.
+enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance, EvenRatio, WidestBand };
 
 // Whether the rods of SpecBlock's type build whole (a tuned network whose every part a
 // shop makes) with `field` at `value` (ohm/ohm, Hz, a count), everything else as it

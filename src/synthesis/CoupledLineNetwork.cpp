@@ -149,8 +149,9 @@ double Spread(double coupling, double loading, double reference)
 }
 
 // Terminations the end resonators need, the match of both ends, the coupling
-// capacitors written back and the check of the end resonators' total capacitance.
-void CapLoadedEnds(SPECDAT& s, TEMDAT& t, CIRCUIT* c)
+// capacitors written back and the check of the end resonators' total capacitance: true
+// where it fails.
+bool CapLoadedEnds(SPECDAT& s, TEMDAT& t, CIRCUIT* c)
 {
     const double theta = s.ResonatorLengthDeg * DegToRad;
     const double sn = std::sin(theta);
@@ -165,15 +166,13 @@ void CapLoadedEnds(SPECDAT& s, TEMDAT& t, CIRCUIT* c)
     t.loadingCap[1] = c->Branch[2].Value1;
     t.loadingCap[n] = c->Branch[nb - 2].Value1;
     t.loadingCap[n + 1] = c->Branch[nb].Value1;
-    if (Spread(t.loadingCap[0], t.loadingCap[1], t.loadingCap[2]) > CapSpreadLimit ||
-        Spread(t.loadingCap[n + 1], t.loadingCap[n], t.loadingCap[n - 1]) > CapSpreadLimit) {
-        ShowSystemMessage(CapLoadedSpreadMessage);
-    }
+    return Spread(t.loadingCap[0], t.loadingCap[1], t.loadingCap[2]) > CapSpreadLimit ||
+           Spread(t.loadingCap[n + 1], t.loadingCap[n], t.loadingCap[n - 1]) > CapSpreadLimit;
 }
 
 } // namespace
 
-void BuildCoupledLineNetwork()
+bool BuildCoupledLineNetwork(SpreadNotice spread)
 {
     SPECDAT& s = *SpecBlock;
     TEMDAT& t = *TemBlock;
@@ -196,9 +195,11 @@ void BuildCoupledLineNetwork()
     if (s.LoadingType == LoadingOpenStub) {
         c->Termination[1] = Complex(OpenStubLoadImpedance(s), 0.0);
     }
-    if (s.LoadingType == LoadingCapLoaded) {
-        CapLoadedEnds(s, t, c);
+    const bool spreads = s.LoadingType == LoadingCapLoaded && CapLoadedEnds(s, t, c);
+    if (spreads && spread == SpreadNotice::Tell) {
+        ShowSystemMessage(CapLoadedSpreadMessage);
     }
+    return spreads;
 }
 
 } // namespace corvane

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "design/PressClock.h"
 #include "design/TextFormat.h"
 #include "synthesis/CombInterdigital.h"
+#include "synthesis/CoupledLineNetwork.h"
 #include "desktop/PromisedLimit.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
@@ -451,6 +453,32 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
            {"ZE", "545.55076"},
            {"T", "2925.64733"}}},
          "T"},
+        // Twenty-four loaded combline rods of a kilohm's ends, the band asked at a twentieth
+        // of a decibel: at the count's end, 23, the end resonators' loading lies too far
+        // from the inner ones' for rods of this length.
+        {{"combline, loaded, maximally flat, one rod more than the rods' count", 7, "CAPL", "CHEBBUT",
+          {{"N", "24"},
+           {"FO", "10.90795"},
+           {"BW", "0.565667283"},
+           {"BWC", "0.0592"},
+           {"RP", "0"},
+           {"DEG", "45"},
+           {"ZI", "61.4101399"},
+           {"ZE", "1308.62369"},
+           {"T", "1"}}},
+         "N"},
+        // A band wider than twice its centre of 22.75 kHz, between ends 5000 apart.
+        {{"interdigital, loaded, Gauss 12 dB, a band beyond twice the centre", 8, "CAPL", "G_12",
+          {{"N", "9"},
+           {"FO", "0.02275"},
+           {"BW", "0.0468772621"},
+           {"BWC", "3"},
+           {"RP", "0"},
+           {"DEG", "85"},
+           {"ZI", "80.32"},
+           {"ZE", "0.05988"},
+           {"T", "0.0002"}}},
+         "BW"},
     };
     // The promise of the refusal `seen`, followed at most two fields on.
     const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
@@ -486,6 +514,57 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
         ASSERT_FALSE(first.built) << "a value beyond the rule built";
         EXPECT_EQ(first.focused, field) << Said(first);
         keeps(c, c.fields, first, 0);
+    }
+}
+
+// Capacitor-loaded ends whose loading the method does not reach: the message names the
+// longest shorter rods within its reach, and typed back they build without it; 1 %
+// longer they are out of reach again. Where none are, it says so, naming no length.
+TEST_F(RodNamedLimit, LoadedEndsOutOfReachNameShorterRodsWithinIt)
+{
+    const Fields manyRods{{"N", "23"},  {"FO", "10.90795"}, {"BW", "0.565667283"}, {"BWC", "3"}, {"RP", "0"},
+                          {"DEG", "45"}, {"ZI", "61.4101399"}, {"ZE", "1308.62369"}, {"T", "1"}};
+    const RodCase cases[] = {
+        {"combline, loaded, maximally flat, 23 rods of a kilohm's ends", 7, "CAPL", "CHEBBUT", manyRods},
+        {"combline, loaded, maximally flat, 23 rods, the band at a twentieth of a decibel", 7, "CAPL", "CHEBBUT",
+         With(manyRods, {{"BWC", "0.0592"}})},
+        {"combline, loaded, Chebyshev, three rods of 80 degrees", 7, "CAPL", "CHEBBUT",
+         With(manyRods, {{"N", "3"}, {"RP", "0.1"}, {"DEG", "80"}, {"ZE", "50"}})},
+        {"interdigital, loaded, Chebyshev, three rods of 87 degrees", 8, "CAPL", "CHEBBUT",
+         With(manyRods, {{"N", "3"}, {"RP", "0.1"}, {"DEG", "87"}, {"ZE", "50"}})},
+    };
+    const std::string lead = "Resonator Length (degs) must be at most ";
+    const auto outOfReach = [](const Outcome& o) {
+        return std::any_of(o.messages.begin(), o.messages.end(), [](const std::string& m) {
+            return m.find(CapLoadedSpreadMessage) != std::string::npos || m == SpreadNoLengthMessage;
+        });
+    };
+    for (const RodCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome first = Calc(c, c.fields, "DEG");
+        ASSERT_TRUE(outOfReach(first)) << Said(first);
+        const auto named = std::find_if(first.messages.begin(), first.messages.end(),
+                                        [&lead](const std::string& m) { return m.find(lead) != std::string::npos; });
+        if (named == first.messages.end()) {
+            // No length named: the message says that none builds, or that the search ran out.
+            const bool said = std::any_of(first.messages.begin(), first.messages.end(), [](const std::string& m) {
+                return m == SpreadNoLengthMessage || m.ends_with(SpreadLengthSearchStoppedMessage);
+            });
+            EXPECT_TRUE(said) << Said(first);
+            std::printf("no length named: %s\n", Said(first).c_str());
+            continue;
+        }
+        const auto promise = testing::PromiseOf(*named, std::stod(c.fields.at("DEG")));
+        ASSERT_TRUE(promise.has_value()) << *named;
+        std::printf("%s\n", named->c_str());
+        if (!first.built) {
+            EXPECT_EQ(first.focused, "DEG") << Said(first);
+        }
+        const Outcome back = CalcWith(c, "DEG", promise->value);
+        EXPECT_TRUE(back.built) << FormatText("%.12g", promise->value) << " typed back: " << Said(back);
+        EXPECT_FALSE(outOfReach(back)) << FormatText("%.12g", promise->value) << " typed back: " << Said(back);
+        const Outcome past = CalcWith(c, "DEG", promise->value * 1.01);
+        EXPECT_TRUE(!past.built || outOfReach(past)) << "1 % beyond " << FormatText("%.12g", promise->value);
     }
 }
 

@@ -254,11 +254,16 @@ protected:
             const bool rods = e.type != TemCavityType;
             const std::string named =
                 NamedAfter(notice, rods ? "Bandwidth must be " : "Bandwidth (MHz) must be at most ");
-            EXPECT_TRUE(notice == noBand || notice == formulasNoBand || !named.empty() ||
+            // Cap-loaded ends out of their loading's reach name shorter rods within it.
+            const std::string shorter = NamedAfter(notice, "Resonator Length (degs) must be at most ");
+            EXPECT_TRUE(notice == noBand || notice == formulasNoBand || !named.empty() || !shorter.empty() ||
                         notice.find("not found within the time") != std::string::npos)
                 << notice;
             if (!named.empty()) {
                 EXPECT_LT(std::stod(named), e.bw) << notice;
+            }
+            if (!shorter.empty()) {
+                EXPECT_LT(std::stod(shorter), e.degrees) << notice;
             }
             // The formulas' network the tuner started from shows no band at the edges either.
             BuildFormulasOf(e);
@@ -331,8 +336,11 @@ protected:
         const auto tem = Bytes(*TemBlock);
         const Outcome out = Design(e);
         AnaBlock->CapQ = AnaBlock->IndQ = AnaBlock->TLineQ = 1e15; // without losses
-        // The cap-loaded ends may warn first that the rods are long for their loading.
-        const auto warning = [](const std::string& n) { return n == CapLoadedSpreadMessage; };
+        // The cap-loaded ends may warn first that the rods are long for their loading,
+        // naming the shorter rods within its reach, or saying that none build.
+        const auto warning = [](const std::string& n) {
+            return n.rfind(CapLoadedSpreadMessage, 0) == 0 || n == SpreadNoLengthMessage;
+        };
         if (!out.accepted) {
             EXPECT_EQ(std::count_if(out.notices.begin(), out.notices.end(), std::not_fn(warning)), 1)
                 << ::testing::PrintToString(out.notices);

@@ -459,8 +459,7 @@ QString TCavDes::OrderEdge() const
     SPECDAT spec = *SpecBlock;
     spec.LoadingType = CheckedLoading();
     const OrderRange orders = OrdersOfTransfer(CheckedTransfer(), FewestResonators(spec), MaxResonators, {});
-    if (!read || (typed >= orders.lowest && typed <= orders.highest) ||
-        (orders.lowest == FewestResonators(spec) && orders.highest == MaxResonators)) {
+    if (!read || (typed >= orders.lowest && typed <= orders.highest)) {
         return {};
     }
     return QString::number(typed > orders.highest ? orders.highest : orders.lowest);
@@ -512,7 +511,11 @@ std::string TCavDes::RodRuleWords(RodRuleField which) const
     case RodRuleField::Ratio: return GValEvenSingleMessage;
     case RodRuleField::EvenRatio: return RodEvenRatioWords;
     case RodRuleField::Order:
-        return OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators, {}).message;
+        return OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators,
+                                FormatText(ResonatorCountMessage, FewestResonators(spec), MaxResonators))
+            .message;
+    case RodRuleField::WidestBand:
+        return BandBelowTwiceCentreWords(LabelName(ui_->Bandwidth), LabelName(ui_->CenterFreq), spec.CenterFrequency);
     case RodRuleField::Bandwidth:
     case RodRuleField::InternalImpedance: break;
     }
@@ -634,6 +637,10 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
                                   spec.LoadingType == LoadingTransformer ? spec.Bandwidth * 1e-3 : 2.0 * f0 * (1.0 - 1e-6),
                                   LabelName(ui_->Bandwidth), frequencyFactor, frequencyUnit}});
                 break;
+            case RodRuleField::WidestBand:
+                tries.push_back({{which, spec.Bandwidth, spec.Bandwidth * 1e-3, LabelName(ui_->Bandwidth),
+                                  frequencyFactor, frequencyUnit}});
+                break;
             case RodRuleField::Order:
                 tries.push_back({{which, static_cast<double>(spec.Order),
                                   static_cast<double>(spec.Order > FewestResonators(spec) ? FewestResonators(spec)
@@ -718,8 +725,10 @@ bool TCavDes::RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField
     }
     // Where the rods themselves refuse at the end (not a prompt held in the trial, nor
     // another field's rule) and no other field named builds them: the end is no promise.
-    const bool rodsRefused =
-        at.said == ImpedanceOutOfRangeMessage || at.said == TapOutOfRangeMessage || at.said == ScaleNotFoundMessage;
+    const char* construction = SpecBlock->DesignType == Combline ? "combline" : "interdigital";
+    const bool rodsRefused = at.said == ImpedanceOutOfRangeMessage || at.said == TapOutOfRangeMessage ||
+                             at.said == ScaleNotFoundMessage || at.said == FormatText(TunedUnmeasuredMessage, construction) ||
+                             at.said == FormatText(FormulasUnmeasuredMessage, construction);
     const bool endFails = rodsRefused && !at.atOtherField;
     if (named.outOfTime) {
         // A search cut short names no value it did not find: the rule, and that it ran out.
@@ -751,10 +760,16 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
         SPECDAT spec = *SpecBlock;
         spec.LoadingType = CheckedLoading();
         const OrderRange orders = OrdersOfTransfer(CheckedTransfer(), FewestResonators(spec), MaxResonators, {});
-        rule = FormatText("the G-Val data file holds orders of %d to %d only for this transfer type", orders.lowest,
-                          orders.highest);
+        const bool ownCount = orders.lowest == FewestResonators(spec) && orders.highest == MaxResonators;
+        rule = FormatText(ownCount ? "these rods are built of %d to %d resonators only"
+                                   : "the G-Val data file holds orders of %d to %d only for this transfer type",
+                          orders.lowest, orders.highest);
         break;
     }
+    case RodRuleField::WidestBand:
+        rule = "a band must lie below twice the centre";
+        end += " " + FieldText(DimBlock->FrequencyUnit);
+        break;
     case RodRuleField::Bandwidth:
     case RodRuleField::InternalImpedance:
         rule = CheckedLoading() == LoadingTransformer ? "transformer ends take bands no wider than a tenth of the centre"
@@ -768,8 +783,12 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
 
 int TCavDes::Design()
 {
-    // The rods' own widest band binds before twice the centre, and before the matching's.
-    if (ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+    // The rods' own widest band binds before twice the centre, and before the matching's;
+    // where the rods do not build at that end, the rule says so.
+    if (const QString widest = WidestBandBelowTwiceCentre(*ui_->FO, *ui_->BW);
+        !widest.isEmpty() && (SpecBlock->DesignType == TemCavity
+                                  ? ConstructionFirstAt(*ui_->BW, widest, [this] { return Design(); })
+                                  : RodRuleFirstAt(*ui_->BW, widest, RodRuleField::WidestBand))) {
         return 1;
     }
     if (const QString edge = MatchingBandEdge();

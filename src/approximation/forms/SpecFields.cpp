@@ -57,14 +57,19 @@ void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QS
     // The band edges f0 -/+ bw/2 need a lower edge above DC.
     if (!read.Ok() || spec.Bandwidth < 2.0 * spec.CenterFrequency)
         return;
+    read.Refuse(bandwidth, BandBelowTwiceCentreWords(bandwidthName, centreName, spec.CenterFrequency));
+}
+
+std::string BandBelowTwiceCentreWords(const QString& bandwidthName, const QString& centreName, double centre)
+{
     const double factor = DimBlock->FrequencyFactor;
-    const double twiceCentre = 2.0 * spec.CenterFrequency;
+    const double twiceCentre = 2.0 * centre;
     // The limit as the field is read: the typed number times the unit's factor.
     const auto below = [factor, twiceCentre](double shown) { return shown * factor < twiceCentre; };
-    read.Refuse(bandwidth, FormatText("%s must be below twice the %s: below %s %s", bandwidthName.toStdString().c_str(),
-                                      centreName.toStdString().c_str(),
-                                      OpenLimitText(twiceCentre / factor, Allowed::Below, below).c_str(),
-                                      FieldText(DimBlock->FrequencyUnit).c_str()));
+    return FormatText("%s must be below twice the %s: below %s %s", bandwidthName.toStdString().c_str(),
+                      centreName.toStdString().c_str(),
+                      OpenLimitText(twiceCentre / factor, Allowed::Below, below).c_str(),
+                      FieldText(DimBlock->FrequencyUnit).c_str());
 }
 
 OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::string message)
@@ -80,10 +85,6 @@ OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::stri
     return {low, high, FormatText(TableOrderMessage, low, high)};
 }
 
-namespace {
-
-// The widest band below twice the centre, as the bandwidth field shows it, where the
-// fields hold a band at or beyond twice the centre; empty otherwise.
 QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& bandwidth)
 {
     bool centreRead = false;
@@ -95,8 +96,6 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
     // The constructions search their own band limits below this same edge.
     return QString::number(2.0 * f0 * (1.0 - 1e-6), 'g', 12);
 }
-
-} // namespace
 
 std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc)
 {

@@ -65,6 +65,12 @@ std::string WidestShareRefusal(const char* message, const QString& bandwidthName
 // centre or wider; nothing when an earlier field was refused.
 void CheckBandBelowTwiceCentre(FieldReader& read, QLineEdit* bandwidth, const QString& bandwidthName,
                                const QString& centreName, const SPECDAT& spec);
+// That refusal's words for a centre of `centre` Hz.
+std::string BandBelowTwiceCentreWords(const QString& bandwidthName, const QString& centreName, double centre);
+
+// The widest band below twice the centre, as the bandwidth field shows it, where the
+// fields (of one unit) hold a band at or beyond twice the centre; empty otherwise.
+QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& bandwidth);
 
 // A band typed at or beyond twice the centre (fields of one unit), where the
 // construction's own band rule binds first: `calc` (the dialog's Calc up to the design it
