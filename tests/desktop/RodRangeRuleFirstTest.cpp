@@ -255,6 +255,23 @@ std::vector<RuleCase> OpenCases()
     };
 }
 
+// A rule's words followed by what was found at its end read as two sentences on the
+// screen: the rule closes before the next one begins.
+TEST_P(RodRangeRuleFirst, TheRuleClosesBeforeTheSentenceThatFollowsIt)
+{
+    const RuleCase& c = GetParam();
+    const Press first = Calc(c, c.typed);
+    ASSERT_FALSE(first.kept);
+    const std::string said = first.Said();
+    for (const std::string& next : {std::string(" At its end"), " " + std::string(RodRuleSearchStoppedMessage)}) {
+        const size_t at = said.find(next);
+        if (at == std::string::npos || at == 0) {
+            continue;
+        }
+        EXPECT_NE(std::string("!.?").find(said[at - 1]), std::string::npos) << said;
+    }
+}
+
 std::string RowName(const ::testing::TestParamInfo<RuleCase>& info) { return "Case" + std::to_string(info.index); }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RodRangeRuleFirst, ::testing::ValuesIn(Cases()), RowName);

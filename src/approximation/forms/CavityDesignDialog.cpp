@@ -13,6 +13,7 @@
 #include <memory>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -503,7 +504,21 @@ QString TCavDes::EvenRatioEnd()
     return end;
 }
 
-// The rule's own words, from the fields as SpecBlock holds them read.
+namespace {
+
+// Words another sentence follows, closed as a sentence where they end without a mark.
+std::string ClosedSentence(std::string words)
+{
+    if (!words.empty() && std::string_view("!.?").find(words.back()) == std::string_view::npos) {
+        words += '!';
+    }
+    return words;
+}
+
+} // namespace
+
+// The rule's own words, from the fields as SpecBlock holds them read: a whole sentence,
+// as what its end found follows them.
 std::string TCavDes::RodRuleWords(RodRuleField which) const
 {
     const SPECDAT& spec = *SpecBlock;
@@ -511,18 +526,20 @@ std::string TCavDes::RodRuleWords(RodRuleField which) const
     case RodRuleField::Ratio: return GValEvenSingleMessage;
     case RodRuleField::EvenRatio: return RodEvenRatioWords;
     case RodRuleField::Order:
-        return OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators,
-                                FormatText(ResonatorCountMessage, FewestResonators(spec), MaxResonators))
-            .message;
+        return ClosedSentence(OrdersOfTransfer(spec.TransferType, FewestResonators(spec), MaxResonators,
+                                               FormatText(ResonatorCountMessage, FewestResonators(spec), MaxResonators))
+                                  .message);
     case RodRuleField::WidestBand:
-        return BandBelowTwiceCentreWords(LabelName(ui_->Bandwidth), LabelName(ui_->CenterFreq), spec.CenterFrequency);
+        return ClosedSentence(
+            BandBelowTwiceCentreWords(LabelName(ui_->Bandwidth), LabelName(ui_->CenterFreq), spec.CenterFrequency));
     case RodRuleField::Bandwidth:
     case RodRuleField::InternalImpedance: break;
     }
     const QString band = LabelName(ui_->Bandwidth);
-    return spec.LoadingType == LoadingTransformer
-               ? WidestShareRefusal(TransformerTooWideMessage, band, MatchingShare, spec.CenterFrequency)
-               : NarrowestShareRefusal(StubTooNarrowMessage, band, MatchingShare, spec.CenterFrequency);
+    return ClosedSentence(
+        spec.LoadingType == LoadingTransformer
+            ? WidestShareRefusal(TransformerTooWideMessage, band, MatchingShare, spec.CenterFrequency)
+            : NarrowestShareRefusal(StubTooNarrowMessage, band, MatchingShare, spec.CenterFrequency));
 }
 
 namespace {
