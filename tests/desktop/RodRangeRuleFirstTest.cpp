@@ -272,6 +272,19 @@ TEST_P(RodRangeRuleFirst, TheRuleClosesBeforeTheSentenceThatFollowsIt)
     }
 }
 
+// Where the rule's end builds nothing and another field's value builds, the cursor is
+// in that field: the value to type is there, the rule only says why.
+TEST_P(RodRangeRuleFirst, TheCursorIsInTheFieldWhoseValueIsNamed)
+{
+    const RuleCase& c = GetParam();
+    const Press first = Calc(c, c.typed);
+    ASSERT_FALSE(first.kept);
+    if (InstrumentedRuleSearchRanOut(first)) {
+        return;
+    }
+    EXPECT_EQ(first.focus, NamedField(first, c.field)) << first.Said();
+}
+
 std::string RowName(const ::testing::TestParamInfo<RuleCase>& info) { return "Case" + std::to_string(info.index); }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RodRangeRuleFirst, ::testing::ValuesIn(Cases()), RowName);
