@@ -628,6 +628,7 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
     const QString typed = field.text();
     std::string text;
     bool outOfTime = false;
+    QLineEdit* named = nullptr;
     const BlockSnapshot blocks;
     field.setText(edge);
     {
@@ -704,18 +705,33 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
                 if (nearest != nullptr) {
                     text = FormatText("%s At its end the rods do not build: %s", RodRuleWords(which).c_str(),
                                       NamedBuildingValue(*nearest, best, whole).c_str());
+                    named = RodRuleEdit(nearest->field);
                 }
             }
             // A value found before the press ran out may not be the nearest, nor build as printed.
             outOfTime = whole.OutOfTime();
             if (outOfTime) {
                 text = RodRuleWords(which);
+                named = nullptr;
             }
         }
     }
     blocks.Restore();
     field.setText(typed);
-    return {text, outOfTime};
+    return {text, outOfTime, named};
+}
+
+QLineEdit* TCavDes::RodRuleEdit(RodRuleField which) const
+{
+    switch (which) {
+    case RodRuleField::Ratio:
+    case RodRuleField::EvenRatio: return ui_->T;
+    case RodRuleField::Bandwidth:
+    case RodRuleField::WidestBand: return ui_->BW;
+    case RodRuleField::Order: return ui_->N;
+    case RodRuleField::InternalImpedance: return ui_->ZI;
+    }
+    return nullptr;
 }
 
 // A range rule names its end only where the rods build there, or are refused there at
@@ -737,7 +753,8 @@ bool TCavDes::RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField
     }
     const RodRuleSearch named = RodValueThatBuilds(field, edge, which);
     if (!named.outOfTime && !named.text.empty()) {
-        read.Refuse(&field, named.text);
+        // The cursor where the value to type is: the rule only says why.
+        read.Refuse(named.named != nullptr ? named.named : &field, named.text);
         return true;
     }
     // Where the rods themselves refuse at the end (not a prompt held in the trial, nor

@@ -74,9 +74,11 @@ private:
     struct RodRuleSearch {
         std::string text;
         bool outOfTime = false;
+        QLineEdit* named = nullptr; // the field whose value the text names
     };
     RodRuleSearch RodValueThatBuilds(QLineEdit& field, const QString& edge, RodRuleField which);
     std::string RodRuleWords(RodRuleField which) const;
+    QLineEdit* RodRuleEdit(RodRuleField which) const;
     std::string RodRuleEndFails(const QLineEdit& field, const QString& edge, RodRuleField which) const;
     QString OrderEdge() const;
     QString EvenRatioEnd();
