@@ -1050,8 +1050,14 @@ std::string RatioThatTaps(RodFinish finish, WholeBuildPace& pace, const char* me
     if (!std::isfinite(tapsEdge)) {
         return {};
     }
-    // The tables find the edge; whole builds, the edge of what a Calc keeps from there.
-    KeptValues kept([finish](double ratio, WholeBuildPace& at) { return KeptWithRatioOf(ratio, finish, at); }, pace);
+    // The tables find the edge; whole builds, the edge of what a Calc keeps from there. A
+    // ratio whose taps the tables do not find is none: there a Calc names the ratio again
+    // before it builds or searches a band.
+    KeptValues kept(
+        [finish, anyBand](double ratio, WholeBuildPace& at) {
+            return TapsWithRatioOf(ratio, finish, anyBand) && KeptWithRatioOf(ratio, finish, at);
+        },
+        pace);
     const auto keeps = [&kept](double ratio) { return kept(ratio); };
     const double edge = KeptEdgeFrom(tapsEdge, typed, larger, RatioGridTop, RatioGridHalvings, keeps);
     if (!std::isfinite(edge) || kept.OutOfTime()) {
