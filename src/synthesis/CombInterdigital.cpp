@@ -86,10 +86,38 @@ struct NarrowerBand {
     std::string text;
 };
 
+// The whole builds of one search share their pace: each is begun only where twice the
+// slowest so far still ends within the press (a build of a high order takes seconds);
+// once one is not, the search has no verdict.
+class WholeBuildPace {
+public:
+    explicit WholeBuildPace(double slowest = 0.0) : slowest_(slowest) {}
+
+    // `build`'s verdict; false where it was not begun for want of the press's time.
+    bool Run(const std::function<bool()>& build)
+    {
+        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
+            outOfTime_ = true;
+            return false;
+        }
+        const double start = ThreadProcessorSeconds();
+        const bool built = build();
+        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
+        return built;
+    }
+    bool OutOfTime() const { return outOfTime_; }
+
+private:
+    double slowest_;
+    bool outOfTime_ = false;
+};
+
 // The widest band, at most the one asked, that the rods build at. `refusedBuildSeconds`:
 // where the asked band's whole build was refused, the processor seconds it took; none
-// where its rod tables were.
-NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds = std::nullopt);
+// where its rod tables were. `pace`: that of a search the band search is part of, where
+// it is one.
+NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds = std::nullopt,
+                                  WholeBuildPace* pace = nullptr);
 
 // The refusal `message` followed by what the band search found, in one message; the
 // field refused (RefusedAtBandwidth) where it names the band or ran out of time.
@@ -110,20 +138,23 @@ BandNamed WithNarrowerBand(const std::string& message, const NarrowerBand& band)
     return {message, false};
 }
 
-// The internal impedance nearest the one asked (by its ratio to it) at which some band at
-// most the asked one gives sound rod tables, everything else as typed, as "%s %s" of
-// RodImpedanceMessage's words; empty where none does.
-std::string InternalImpedanceThatBuilds(RodFinish finish);
+// The internal impedance nearest the one asked (by its ratio to it) at which a Calc keeps
+// a design (the asked band or a narrower one it names builds whole), where no band gives
+// sound rod tables at the typed one, everything else as typed, as "%s %s" of
+// RodImpedanceMessage's words; empty where none does or the search ran out of the press.
+// Its whole builds are begun at `pace`, that of the refusal's searches.
+std::string InternalImpedanceThatBuilds(RodFinish finish, WholeBuildPace& pace);
 
 // The same of the external impedance, as RodExternalImpedanceMessage.
-std::string ExternalImpedanceThatBuilds(RodFinish finish);
+std::string ExternalImpedanceThatBuilds(RodFinish finish, WholeBuildPace& pace);
 
-// The termination ratio nearest the one asked, towards equal ends, at which every tap
-// is found on its rod and the rods' tables are sound, filled into `message`; empty where
-// the ratio is not the cause.
-// With `anyBand`, the ratio at which some band at most the asked one gives sound rods,
-// where none does at the typed ratio.
-std::string RatioThatTaps(RodFinish finish, const char* message = TapRatioMessage, bool anyBand = false);
+// The termination ratio nearest the one asked, towards equal ends, at which a Calc keeps
+// a design, where the rods' tables at the typed one find no tap on its rod, filled into
+// `message`; empty where the ratio is not the cause, none is found, or the search ran
+// out of the press. With `anyBand`, where no band gives sound rods at the typed ratio.
+// Its whole builds are begun at `pace`, that of the refusal's searches.
+std::string RatioThatTaps(RodFinish finish, WholeBuildPace& pace, const char* message = TapRatioMessage,
+                          bool anyBand = false);
 
 // The order nearest the one asked at which some band at most the asked one gives sound
 // rods, everything else as typed, as RodOrderMessage; empty where none does.
@@ -287,30 +318,34 @@ struct RodDesign {
     int RefuseAtNarrowerBand(const char* message) const
     {
         const bool trial = Classic() || lengthTrial || bandTrial || ratioTrial;
-        const NarrowerBand narrower = trial ? NarrowerBand{} : NarrowerBuildingBand(finish);
+        // The searches of one refusal share the pace of their whole builds.
+        WholeBuildPace pace;
+        const NarrowerBand narrower = trial ? NarrowerBand{} : NarrowerBuildingBand(finish, std::nullopt, &pace);
         if (narrower.found == NarrowerBand::Found::None) {
             // No band builds at the typed ends: where ends nearer equal do, the ratio is
             // the cause. An end tap its rod cannot give is the same want of a rod.
             const bool rodsOut =
                 !trial && (message == ImpedanceOutOfRangeMessage || message == TapOutOfRangeMessage);
-            if (const std::string ratio = rodsOut ? RatioThatTaps(finish, RodRatioMessage, true) : std::string();
+            if (const std::string ratio = rodsOut ? RatioThatTaps(finish, pace, RodRatioMessage, true) : std::string();
                 !ratio.empty()) {
                 Say(FormatText("%s %s", message, ratio.c_str()).c_str());
                 return RefusedAtRatio;
             }
             // Nor at any ratio: the rods' own impedance, where another one gives a band.
-            if (const std::string zint = rodsOut ? InternalImpedanceThatBuilds(finish) : std::string();
+            if (const std::string zint = rodsOut ? InternalImpedanceThatBuilds(finish, pace) : std::string();
                 !zint.empty()) {
                 Say(FormatText("%s %s", message, zint.c_str()).c_str());
                 return RefusedAtInternalImpedance;
             }
             // Nor at any internal one: the ends' impedance, where rods far from it were asked.
-            if (const std::string zext = rodsOut ? ExternalImpedanceThatBuilds(finish) : std::string();
+            if (const std::string zext = rodsOut ? ExternalImpedanceThatBuilds(finish, pace) : std::string();
                 !zext.empty()) {
                 Say(FormatText("%s %s", message, zext.c_str()).c_str());
                 return RefusedAtExternalImpedance;
             }
-            if (const std::string order = rodsOut ? OrderThatBuilds(finish) : std::string(); !order.empty()) {
+            // A search cut short by the press is followed by none (the press is spent).
+            const bool orderSearched = rodsOut && !pace.OutOfTime();
+            if (const std::string order = orderSearched ? OrderThatBuilds(finish) : std::string(); !order.empty()) {
                 Say(FormatText("%s %s", message, order.c_str()).c_str());
                 return RefusedAtOrder;
             }
@@ -721,34 +756,28 @@ constexpr int BandGridHalvings = 40;
 // that finishes it.
 constexpr double WholeBandTolerance = 1e-3;
 
-// The whole builds of one band search, each band built once (a build of a high order
-// takes seconds). One is begun only where twice the slowest so far still ends within the
-// press: once one is not, the search has no verdict.
+// The whole builds of one band search, each band built once, at `pace`.
 class WholeBandBuilds {
 public:
-    WholeBandBuilds(RodFinish finish, double slowest) : finish_(finish), slowest_(slowest) {}
+    WholeBandBuilds(RodFinish finish, WholeBuildPace& pace) : finish_(finish), pace_(pace) {}
 
     bool Builds(double bandwidth)
     {
         if (const auto known = verdicts_.find(bandwidth); known != verdicts_.end()) {
             return known->second;
         }
-        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
-            outOfTime_ = true;
+        const bool builds = pace_.Run([&] { return BuildsWithBandOf(bandwidth, finish_, false); });
+        if (pace_.OutOfTime()) {
             return false;
         }
-        const double start = ThreadProcessorSeconds();
-        const bool builds = BuildsWithBandOf(bandwidth, finish_, false);
-        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
         return verdicts_[bandwidth] = builds;
     }
-    bool OutOfTime() const { return outOfTime_; }
+    bool OutOfTime() const { return pace_.OutOfTime(); }
 
 private:
     RodFinish finish_;
-    double slowest_;
+    WholeBuildPace& pace_;
     std::map<double, bool> verdicts_;
-    bool outOfTime_ = false;
 };
 
 // The edge of the bands that build whole above `built`, a band that does, below the
@@ -787,7 +816,7 @@ double WholeEdgeAbove(double built, double asked, double widest, const std::func
 // as where the rods' own impedance lies at the largest line a shop makes: the tuner
 // brings a rod the formulas put past that line back within it. The edge of the whole
 // builds is then searched above it (WholeEdgeAbove).
-NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds)
+NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refusedBuildSeconds, WholeBuildPace* pace)
 {
     const double factor = DimBlock->FrequencyFactor;
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
@@ -797,7 +826,8 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
     if (!std::isfinite(edge)) {
         return {};
     }
-    WholeBandBuilds builds(finish, refusedBuildSeconds.value_or(0.0));
+    WholeBuildPace ownPace(refusedBuildSeconds.value_or(0.0));
+    WholeBandBuilds builds(finish, pace != nullptr ? *pace : ownPace);
     const auto whole = [&builds](double bandwidth) { return builds.Builds(bandwidth); };
     const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
     const auto read = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
@@ -824,6 +854,88 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
     }
     return text.empty() ? NarrowerBand{} : NarrowerBand{NarrowerBand::Found::Band, text};
 }
+
+// Whether a Calc with everything as it stands keeps a design: the asked band builds
+// whole, or the band search names a narrower one (which it names only where that band
+// builds whole). Quiet; every block put back.
+bool KeptAtSomeBand(RodFinish finish, WholeBuildPace& pace)
+{
+    const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
+    const double asked = std::min(SpecBlock->Bandwidth, widest);
+    const double start = ThreadProcessorSeconds();
+    if (pace.Run([&] { return BuildsWithBandOf(asked, finish, false); })) {
+        return true;
+    }
+    return !pace.OutOfTime() &&
+           NarrowerBuildingBand(finish, ThreadProcessorSeconds() - start, &pace).found == NarrowerBand::Found::Band;
+}
+
+// Relative width to which the edge of the values a Calc keeps is bisected (as the band's).
+constexpr double KeptValueTolerance = WholeBandTolerance;
+
+// The edge of the values a Calc keeps (`kept`) on the side `larger` of the refused
+// `typed`, from `found`, the edge a cheaper test (the rod tables) put there: values from
+// `found` away from `typed` pass that test, which neither a tuned build that fails nor
+// one that brings the rods back within it sees. Where a value just nearer `typed` than
+// `found` is kept, the edge is searched from there towards `typed` on the grid `top` /
+// 2^k (k = 0 .. `halvings`) up to the first that is refused, and bisected; else, where
+// `found` is refused, the kept value nearest it beyond it is searched on that grid and
+// bisected. NaN where none is found.
+double KeptEdgeFrom(double found, double typed, bool larger, double top, int halvings,
+                    const std::function<bool(double)>& kept)
+{
+    const auto nearerTyped = [larger](double a, double b) { return larger ? a < b : a > b; };
+    if (const double justNearer = found * (larger ? 1.0 - KeptValueTolerance : 1.0 + KeptValueTolerance);
+        nearerTyped(typed, justNearer) && kept(justNearer)) {
+        double inside = justNearer;
+        double outside = typed;
+        for (int k = larger ? 0 : halvings; k >= 0 && k <= halvings; k += larger ? 1 : -1) {
+            const double value = std::ldexp(top, -k);
+            if (!nearerTyped(value, inside)) {
+                continue;
+            }
+            if (!nearerTyped(typed, value)) {
+                break;
+            }
+            if (!kept(value)) {
+                outside = value;
+                break;
+            }
+            inside = value;
+        }
+        return PassingEdge(inside, outside, kept, KeptValueTolerance);
+    }
+    if (kept(found)) {
+        return found;
+    }
+    return NearestPassingEdge(found, larger, top, halvings, kept, KeptValueTolerance);
+}
+
+// A Calc's verdicts at the values of one field a search tries, each tried once, at the
+// search's pace; a value whose build was not begun has none (and is not kept).
+class KeptValues {
+public:
+    using Keeps = std::function<bool(double value, WholeBuildPace& pace)>;
+    KeptValues(Keeps keeps, WholeBuildPace& pace) : keeps_(std::move(keeps)), pace_(pace) {}
+
+    bool operator()(double value)
+    {
+        if (const auto known = verdicts_.find(value); known != verdicts_.end()) {
+            return known->second;
+        }
+        const bool kept = keeps_(value, pace_);
+        if (pace_.OutOfTime()) {
+            return false;
+        }
+        return verdicts_[value] = kept;
+    }
+    bool OutOfTime() const { return pace_.OutOfTime(); }
+
+private:
+    Keeps keeps_;
+    WholeBuildPace& pace_;
+    std::map<double, bool> verdicts_;
+};
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives
 // sound rod tables, everything else as it stands.
@@ -856,12 +968,26 @@ bool SomeBandSoundAt(double SPECDAT::*field, double ohms, RodFinish finish)
 constexpr double ImpedanceGridTop = 1048576.0;
 constexpr int ImpedanceGridHalvings = 40;
 
-// The impedance `field` nearest the typed one (by its ratio to it) at which some band at
-// most the asked one gives sound rods, where none does at the typed one, for which
-// `allowed` holds, filled into `message` (the unit, "most" or "least", that impedance,
-// "higher" or "lower"); empty where there is none or the search ran out of the press.
+// Whether a Calc with the impedance `field` of SpecBlock at `ohms`, everything else as it
+// stands, keeps a design (KeptAtSomeBand).
+bool KeptWithImpedanceOf(double SPECDAT::*field, double ohms, RodFinish finish, WholeBuildPace& pace)
+{
+    SPECDAT& s = *SpecBlock;
+    const double kept = s.*field;
+    s.*field = ohms;
+    const bool built = KeptAtSomeBand(finish, pace);
+    s.*field = kept;
+    return built;
+}
+
+// The impedance `field` nearest the typed one (by its ratio to it) at which a Calc keeps a
+// design, where no band gives sound rods at the typed one, for which `allowed` holds,
+// filled into `message` (the unit, "most" or "least", that impedance, "higher" or
+// "lower"); empty where there is none or the search ran out of the press. The rod tables
+// find the edge (they refuse quickly); whole builds (KeptEdgeFrom) then find the edge of
+// what a Calc keeps from there: rods the tables pass may tune to no pass band.
 std::string ImpedanceThatBuilds(double SPECDAT::*field, const char* message, const std::function<bool(double)>& allowed,
-                                RodFinish finish)
+                                RodFinish finish, WholeBuildPace& pace)
 {
     const double typed = SpecBlock->*field;
     // Where a band gives sound rods at the typed impedance, the impedance is not the cause.
@@ -894,23 +1020,36 @@ std::string ImpedanceThatBuilds(double SPECDAT::*field, const char* message, con
     if (!std::isfinite(named) || outOfTime) {
         return {};
     }
+    KeptValues kept(
+        [field, &allowed, finish](double ohms, WholeBuildPace& pace) {
+            return ohms > 0.0 && allowed(ohms) && KeptWithImpedanceOf(field, ohms, finish, pace);
+        },
+        pace);
+    const auto keeps = [&kept](double ohms) { return kept(ohms); };
+    const double edge = KeptEdgeFrom(named, typed, larger, ImpedanceGridTop, ImpedanceGridHalvings, keeps);
+    if (!std::isfinite(edge) || kept.OutOfTime()) {
+        return {};
+    }
     const double factor = DimBlock->ImpedanceFactor;
-    const auto soundShown = [&sound, factor](double shown) { return sound(shown * factor); };
+    const auto keptShown = [&kept, factor](double shown) { return kept(shown * factor); };
+    const std::string text = LimitText(edge / factor, larger ? Allowed::AtLeast : Allowed::AtMost, keptShown);
+    if (!keptShown(std::strtod(text.c_str(), nullptr)) || kept.OutOfTime()) {
+        return {};
+    }
     const std::string unit = FieldText(DimBlock->ImpedanceUnit);
-    return FormatText(message, unit.c_str(), larger ? "least" : "most",
-                      LimitText(named / factor, larger ? Allowed::AtLeast : Allowed::AtMost, soundShown).c_str(),
-                      larger ? "lower" : "higher");
+    return FormatText(message, unit.c_str(), larger ? "least" : "most", text.c_str(), larger ? "lower" : "higher");
 }
 
-std::string InternalImpedanceThatBuilds(RodFinish finish)
+std::string InternalImpedanceThatBuilds(RodFinish finish, WholeBuildPace& pace)
 {
-    return ImpedanceThatBuilds(&SPECDAT::InternalImpedance, RodImpedanceMessage, [](double) { return true; }, finish);
+    return ImpedanceThatBuilds(&SPECDAT::InternalImpedance, RodImpedanceMessage, [](double) { return true; }, finish,
+                               pace);
 }
 
 // The largest external impedance the dialog's field takes, in its unit.
 constexpr double ExternalImpedanceHighest = 1e6;
 
-std::string ExternalImpedanceThatBuilds(RodFinish finish)
+std::string ExternalImpedanceThatBuilds(RodFinish finish, WholeBuildPace& pace)
 {
     // The dialog takes rods of at most a million times, and at least a millionth of, the
     // external impedance, and external impedances up to a million of its unit.
@@ -919,7 +1058,7 @@ std::string ExternalImpedanceThatBuilds(RodFinish finish)
     const auto allowed = [zint, highest](double ohms) {
         return ohms <= highest && zint >= ElementFloorFraction * ohms && zint * ElementFloorFraction <= ohms;
     };
-    return ImpedanceThatBuilds(&SPECDAT::SystemImpedance, RodExternalImpedanceMessage, allowed, finish);
+    return ImpedanceThatBuilds(&SPECDAT::SystemImpedance, RodExternalImpedanceMessage, allowed, finish, pace);
 }
 
 // The shortest rods, in hundredths of a degree from `fits` (where the taps first lie on
@@ -964,6 +1103,16 @@ bool TapsWithRatioOf(double ratio, RodFinish finish, bool anyBand = false)
     });
 }
 
+// Whether a Calc with the ends `ratio` apart, the prototype made again for it, everything
+// else as it stands, keeps a design (KeptAtSomeBand). Quiet; every block put back.
+bool KeptWithRatioOf(double ratio, RodFinish finish, WholeBuildPace& pace)
+{
+    return QuietTrial(ratioTrial, false, [&] {
+        SpecBlock->TerminationRatio = ratio;
+        return ratio > 0.0 && MakeLowpassPrototype() == 0 && KeptAtSomeBand(finish, pace);
+    });
+}
+
 // The ratio grid: powers of two from a millionth to a million, so that every ratio beyond
 // the same edge names the same one.
 constexpr double RatioGridTop = 1048576.0;
@@ -977,7 +1126,7 @@ bool PrototypeMadeHere(const SPECDAT& s)
            transfer == TransferGauss12;
 }
 
-std::string RatioThatTaps(RodFinish finish, const char* message, bool anyBand)
+std::string RatioThatTaps(RodFinish finish, WholeBuildPace& pace, const char* message, bool anyBand)
 {
     const SPECDAT& s = *SpecBlock;
     const double typed = s.TerminationRatio;
@@ -987,13 +1136,29 @@ std::string RatioThatTaps(RodFinish finish, const char* message, bool anyBand)
     }
     const auto taps = [finish, anyBand](double ratio) { return TapsWithRatioOf(ratio, finish, anyBand); };
     const bool larger = typed < 1.0; // towards equal ends
-    const double edge = NearestPassingEdge(typed, larger, RatioGridTop, RatioGridHalvings, taps);
-    if (!std::isfinite(edge)) {
+    const double tapsEdge = NearestPassingEdge(typed, larger, RatioGridTop, RatioGridHalvings, taps);
+    if (!std::isfinite(tapsEdge)) {
+        return {};
+    }
+    // The tables find the edge; whole builds, the edge of what a Calc keeps from there. A
+    // ratio whose taps the tables do not find is none: there a Calc names the ratio again
+    // before it builds or searches a band.
+    KeptValues kept(
+        [finish, anyBand](double ratio, WholeBuildPace& at) {
+            return TapsWithRatioOf(ratio, finish, anyBand) && KeptWithRatioOf(ratio, finish, at);
+        },
+        pace);
+    const auto keeps = [&kept](double ratio) { return kept(ratio); };
+    const double edge = KeptEdgeFrom(tapsEdge, typed, larger, RatioGridTop, RatioGridHalvings, keeps);
+    if (!std::isfinite(edge) || kept.OutOfTime()) {
         return {};
     }
     constexpr int Figures = 3;
-    return FormatText(message, larger ? "least" : "most",
-                      LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, taps, Figures).c_str());
+    const std::string text = LimitText(edge, larger ? Allowed::AtLeast : Allowed::AtMost, keeps, Figures);
+    if (!keeps(std::strtod(text.c_str(), nullptr)) || kept.OutOfTime()) {
+        return {};
+    }
+    return FormatText(message, larger ? "least" : "most", text.c_str());
 }
 
 // Whether some band gives sound rods at `order`, the prototype made again for it,
@@ -1038,7 +1203,8 @@ std::string OrderThatBuilds(RodFinish finish)
 int RefuseUntapped(const RodDesign& d)
 {
     const bool trial = d.Classic() || lengthTrial || bandTrial || ratioTrial || soundnessTrial;
-    if (const std::string ratio = trial ? std::string() : RatioThatTaps(d.finish); !ratio.empty()) {
+    WholeBuildPace pace;
+    if (const std::string ratio = trial ? std::string() : RatioThatTaps(d.finish, pace); !ratio.empty()) {
         d.Say(FormatText("%s %s", TapOutOfRangeMessage, ratio.c_str()).c_str());
         return RefusedAtRatio;
     }

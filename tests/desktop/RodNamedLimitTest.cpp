@@ -479,6 +479,20 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
            {"ZE", "0.05988"},
            {"T", "0.0002"}}},
          "BW"},
+        // Ends hundreds of times apart at a centre of gigahertz, a band below the matching's:
+        // at its end the rods build at no ends' impedance near a kilohm.
+        {{"interdigital, open-stub ends, Chebyshev, a band below the matching's, ends far apart", 8, "OSTUB",
+          "CHEBBUT",
+          {{"N", "10"},
+           {"FO", "13559.5457"},
+           {"BW", "1000"},
+           {"BWC", "1.64047245"},
+           {"RP", "0.00381363714"},
+           {"DEG", "3.53088648"},
+           {"ZI", "80.32"},
+           {"ZE", "1000"},
+           {"T", "0.00210354053"}}},
+         "BW"},
     };
     // The promise of the refusal `seen`, followed at most two fields on.
     const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
