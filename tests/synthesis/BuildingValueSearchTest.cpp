@@ -115,9 +115,11 @@ TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
 }
 
 // Where the outcome changes more than once inside the grid's bracket (a stub whose tuning
-// lands on a buildable network again a little longer), the limit named is past the band
+// lands on a buildable network again a little longer), the value named is past the band
 // that builds beyond the first edge: typed back it builds, and a hundredth beyond it, a
 // tenth beyond it and every value up to the typed one are refused, whatever was typed.
+// With values refused on its other side (40.6 to 43) it is no edge of all that builds:
+// the run that builds is named.
 TEST(BuildingValueSearch, ABandThatBuildsJustPastTheEdgeIsNotRefusedByTheLimit)
 {
     testing::EnsureQApplication();
@@ -129,9 +131,46 @@ TEST(BuildingValueSearch, ABandThatBuildsJustPastTheEdgeIsNotRefusedByTheLimit)
         stub.edit.setText(typed);
         const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
         const FieldChange change = ChangeThatBuilds(fields, stub.Trial());
-        EXPECT_EQ(change.text, "Stub must be at most 44");
+        EXPECT_EQ(change.text, "Stub from 43 to 44 builds it");
         EXPECT_EQ(stub.edit.text(), typed);
         EXPECT_LE(stub.trials, 60);
+    }
+}
+
+// A kept design that loses and regains a buildable part more than once as its band
+// widens (a hybrid notch's tuned taps, as a long run of the band-stop dialog drew it:
+// kept from 143.6 to 154.6 and from 159.2 to 189.8 MHz, refused between and again up to
+// 226.8): the bracket from the grid found 226.8, where the nearest band that builds lies
+// much nearer what was typed. Every value typed below that run names it, a run with
+// values refused beyond it, as the run that builds; typed back, its ends build, a
+// hundredth short of it is refused, and every value up to the typed one is refused.
+TEST(BuildingValueSearch, AKeptRunNearerTheTypedValueThanTheBracketsEdgeIsNamed)
+{
+    testing::EnsureQApplication();
+    const auto builds = [](double value) {
+        return (value >= 143.6 && value <= 154.6) || (value >= 159.2 && value <= 189.8) || value >= 226.8;
+    };
+    for (const char* typed : {"133.46987", "120", "143.5"}) {
+        SCOPED_TRACE(typed);
+        TrialField band;
+        band.builds = builds;
+        band.edit.setText(typed);
+        const std::vector<MovingField> fields{band.Field("Bandwidth (MHz)", +1)};
+        const FieldChange change = ChangeThatBuilds(fields, band.Trial());
+        EXPECT_EQ(change.text, "Bandwidth (MHz) from 143.6 to 154.6 builds it");
+        EXPECT_TRUE(change.valued);
+        EXPECT_EQ(band.edit.text(), typed);
+        EXPECT_LE(band.trials, 80);
+    }
+    // A run seen from above, smaller values building.
+    const auto shorter = [](double value) { return value <= 20.0 || (value >= 55.0 && value <= 70.0); };
+    for (const char* typed : {"89.9", "75"}) {
+        SCOPED_TRACE(typed);
+        TrialField stub;
+        stub.builds = shorter;
+        stub.edit.setText(typed);
+        const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
+        EXPECT_EQ(ChangeThatBuilds(fields, stub.Trial()).text, "Stub from 55 to 70 builds it");
     }
 }
 
