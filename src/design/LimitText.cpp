@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
@@ -246,9 +247,65 @@ double NearestPassingEdge(double typed, bool larger, double top, int halvings,
             if (beyond(neighbour) || !passes(neighbour))
                 outside = neighbour;
         }
-        return PassingEdge(inside, outside, passes, tolerance);
+        // Between typed and the bracket the grid's points only were tried.
+        const double edge = PassingEdge(inside, outside, passes, tolerance);
+        return NearestPassingRun(typed, edge, inside, passes, tolerance).nearEnd;
     }
     return std::nan("");
+}
+
+namespace {
+
+// The grid's points in a decade: about 2 % apart.
+constexpr int RunGridPerDecade = 120;
+
+// The points of the fixed grid strictly between `from` and `to` (both positive), every
+// `stride`-th of them, ordered from `from` towards `to`.
+std::vector<double> RunGrid(double from, double to, int stride)
+{
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    const auto index = [stride](double v) { return std::log10(v) * RunGridPerDecade / stride; };
+    std::vector<double> points;
+    for (double k = std::floor(index(lo)) + 1; k < index(hi); ++k) {
+        const double point = std::pow(10.0, k * stride / RunGridPerDecade);
+        if (point > lo && point < hi) {
+            points.push_back(point);
+        }
+    }
+    if (from > to) {
+        std::reverse(points.begin(), points.end());
+    }
+    return points;
+}
+
+} // namespace
+
+PassingRun NearestPassingRun(double typed, double edge, double reach, const std::function<bool(double)>& passes,
+                             double tolerance, int most)
+{
+    const bool positive = typed > 0.0 && edge > 0.0 && reach > 0.0;
+    if (!positive || !std::isfinite(typed) || !std::isfinite(edge) || !std::isfinite(reach) || most < 1 ||
+        (edge - typed) * (reach - edge) < 0.0) {
+        return {edge, std::nullopt};
+    }
+    const double span = std::fabs(std::log10(reach / typed)) * RunGridPerDecade;
+    const int stride = std::max(1, static_cast<int>(std::ceil(span / most)));
+    // The grid from typed out to the reach, with the edge (known to pass) in its place.
+    std::vector<double> points = RunGrid(typed, reach, stride);
+    const auto past = [typed, edge](double point) { return std::fabs(point - typed) > std::fabs(edge - typed); };
+    points.insert(std::find_if(points.begin(), points.end(), past), edge);
+    double failed = typed;
+    std::size_t k = 0;
+    for (; k < points.size() && (points[k] != edge && !passes(points[k])); ++k) {
+        failed = points[k];
+    }
+    const double nearEnd = points[k] == edge ? edge : PassingEdge(points[k], failed, passes, tolerance);
+    for (std::size_t j = k + 1; j < points.size(); ++j) {
+        if (points[j] != edge && !passes(points[j])) {
+            return {nearEnd, points[j]};
+        }
+    }
+    return {nearEnd, std::nullopt};
 }
 
 } // namespace corvane

@@ -154,11 +154,34 @@ protected:
     }
 };
 
-// Refused naming the part in fixed notation and the values of the field nearest the
-// typed one that build: every value kept lies on their side (none between the typed
-// value and the value named), and typed back the value named builds, a hundredth
-// beyond it and half-way to the typed value are refused naming it again.
-TEST_P(NotchBuildablePartRun, NamesTheValuesNearestTheTypedOneThatBuild)
+// The value a refusal names for the field it selects: a limit, or the nearest value that
+// builds where values beyond it are refused again (no edge claimed).
+std::optional<NamedLimit> ValueNamed(const NotchTyped& typed, const NotchCalc& r)
+{
+    if (std::optional<NamedLimit> limit = LimitNamed(typed, r)) {
+        return limit;
+    }
+    std::smatch g;
+    if (r.accepted || r.notices.size() != 1 ||
+        !std::regex_search(r.notices.front(), g,
+                           std::regex(" ([0-9]*\\.?[0-9]+) is the nearest value that builds it"))) {
+        return {};
+    }
+    const double v = std::stod(g[1].str());
+    return NamedLimit{r.focus, v, v < FieldValue(typed, r.focus), false, false};
+}
+
+// A search that ran out of the press's processor time names no value.
+bool NamesNoValue(const NotchCalc& r)
+{
+    return r.notices.size() == 1 && r.notices.front().find(" may build it, change the design!") != std::string::npos;
+}
+
+// Refused naming the part in fixed notation and the value of the field nearest the typed
+// one that builds: every value kept lies on its side (none between the typed value and
+// the value named); typed back it keeps parts that all build; a hundredth beyond it, and
+// half-way to the typed value, are refused naming it again.
+TEST_P(NotchBuildablePartRun, NamesTheValueNearestTheTypedOneThatBuilds)
 {
     const KeptBetweenRow& row = KeptBetweenRows[GetParam()];
     SCOPED_TRACE(row.name);
@@ -169,19 +192,34 @@ TEST_P(NotchBuildablePartRun, NamesTheValuesNearestTheTypedOneThatBuild)
     std::printf("%s: %s\n", row.name, said.c_str());
     EXPECT_EQ(r.focus, row.field) << said;
     EXPECT_FALSE(HoldsExponent(said)) << said;
-    // A search that ran out of the press's processor time names no value.
-    if (said.find(" may build it, change the design!") != std::string::npos) {
+    if (NamesNoValue(r)) {
         return;
     }
-    const std::optional<NamedLimit> limit = LimitNamed(row.typed, r);
-    ASSERT_TRUE(limit && limit->field == row.field) << said;
+    const std::optional<NamedLimit> named = ValueNamed(row.typed, r);
+    ASSERT_TRUE(named && named->field == row.field) << said;
     for (const double v : row.kept) {
         const NotchCalc k = Design(WithField(row.typed, row.field, v));
         EXPECT_TRUE(k.accepted) << row.field << " " << TypedText(v) << ": " << (k.notices.empty() ? "" : k.notices.front());
-        EXPECT_TRUE(limit->upper ? v <= limit->value : v >= limit->value)
+        EXPECT_TRUE(named->upper ? v <= named->value : v >= named->value)
             << row.field << " " << TypedText(v) << " kept between the typed value and the one named: " << said;
     }
-    EXPECT_EQ(TypeBackNamedLimit(row.typed, r), "") << said;
+    const NotchCalc back = Design(WithField(row.typed, row.field, named->value));
+    EXPECT_TRUE(back.accepted) << TypedText(named->value) << ": " << (back.notices.empty() ? "" : back.notices.front());
+    if (back.accepted) {
+        EXPECT_EQ(Listed(KeptUnbuildable()), "") << TypedText(named->value);
+    }
+    const double typed = FieldValue(row.typed, row.field);
+    for (const double v : {BeyondLimit(*named, row.typed), (typed + named->value) / 2}) {
+        const NotchTyped at = WithField(row.typed, row.field, v);
+        const NotchCalc b = Design(at);
+        if (NamesNoValue(b)) {
+            continue;
+        }
+        const std::optional<NamedLimit> again = ValueNamed(at, b);
+        EXPECT_TRUE(!b.accepted && again && again->field == row.field && again->value == named->value)
+            << row.field << " " << TypedText(v) << ": " << (b.notices.empty() ? "kept" : b.notices.front())
+            << " after " << said;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NotchBuildablePartRun,
