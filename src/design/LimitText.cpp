@@ -249,25 +249,25 @@ double NearestPassingEdge(double typed, bool larger, double top, int halvings,
         }
         // Between typed and the bracket the grid's points only were tried.
         const double edge = PassingEdge(inside, outside, passes, tolerance);
-        return NearestPassingRun(typed, edge, inside, passes, tolerance).nearEnd;
+        return NearestPassingRun(typed, edge, passes, tolerance).nearEnd;
     }
     return std::nan("");
 }
 
 namespace {
 
-// The grid's points in a decade: about 2 % apart.
-constexpr int RunGridPerDecade = 120;
+// The run grid's points in a decade: about 6 % apart, the same whatever was typed.
+constexpr int RunGridPerDecade = 40;
 
-// The points of the fixed grid strictly between `from` and `to` (both positive), every
-// `stride`-th of them, ordered from `from` towards `to`.
-std::vector<double> RunGrid(double from, double to, int stride)
+// The points of the run grid strictly between `from` and `to` (both positive), ordered
+// from `from` towards `to`.
+std::vector<double> RunGrid(double from, double to)
 {
     const double lo = std::min(from, to), hi = std::max(from, to);
-    const auto index = [stride](double v) { return std::log10(v) * RunGridPerDecade / stride; };
     std::vector<double> points;
-    for (double k = std::floor(index(lo)) + 1; k < index(hi); ++k) {
-        const double point = std::pow(10.0, k * stride / RunGridPerDecade);
+    for (double k = std::floor(std::log10(lo) * RunGridPerDecade); k <= std::ceil(std::log10(hi) * RunGridPerDecade);
+         ++k) {
+        const double point = std::pow(10.0, k / RunGridPerDecade);
         if (point > lo && point < hi) {
             points.push_back(point);
         }
@@ -280,32 +280,34 @@ std::vector<double> RunGrid(double from, double to, int stride)
 
 } // namespace
 
-PassingRun NearestPassingRun(double typed, double edge, double reach, const std::function<bool(double)>& passes,
-                             double tolerance, int most)
+PassingRun NearestPassingRun(double typed, double edge, const std::function<bool(double)>& passes, double tolerance,
+                             int most)
 {
-    const bool positive = typed > 0.0 && edge > 0.0 && reach > 0.0;
-    if (!positive || !std::isfinite(typed) || !std::isfinite(edge) || !std::isfinite(reach) || most < 1 ||
-        (edge - typed) * (reach - edge) < 0.0) {
+    if (!(typed > 0.0) || !(edge > 0.0) || !std::isfinite(typed) || !std::isfinite(edge) || most < 1) {
         return {edge, std::nullopt};
     }
-    const double span = std::fabs(std::log10(reach / typed)) * RunGridPerDecade;
-    const int stride = std::max(1, static_cast<int>(std::ceil(span / most)));
-    // The grid from typed out to the reach, with the edge (known to pass) in its place.
-    std::vector<double> points = RunGrid(typed, reach, stride);
-    const auto past = [typed, edge](double point) { return std::fabs(point - typed) > std::fabs(edge - typed); };
-    points.insert(std::find_if(points.begin(), points.end(), past), edge);
+    // The grid points nearest the edge, so that every value typed beyond them meets the same.
+    std::vector<double> points = RunGrid(typed, edge);
     double failed = typed;
-    std::size_t k = 0;
-    for (; k < points.size() && (points[k] != edge && !passes(points[k])); ++k) {
-        failed = points[k];
+    if (points.size() > static_cast<std::size_t>(most)) {
+        const auto first = points.end() - most;
+        failed = *(first - 1); // untried: the bisection's far end
+        points.erase(points.begin(), first);
     }
-    const double nearEnd = points[k] == edge ? edge : PassingEdge(points[k], failed, passes, tolerance);
-    for (std::size_t j = k + 1; j < points.size(); ++j) {
-        if (points[j] != edge && !passes(points[j])) {
-            return {nearEnd, points[j]};
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!passes(points[k])) {
+            failed = points[k];
+            continue;
         }
+        const double nearEnd = PassingEdge(points[k], failed, passes, tolerance);
+        for (std::size_t j = k + 1; j < points.size(); ++j) {
+            if (!passes(points[j])) {
+                return {nearEnd, points[j]};
+            }
+        }
+        return {nearEnd, std::nullopt};
     }
-    return {nearEnd, std::nullopt};
+    return {edge, std::nullopt};
 }
 
 } // namespace corvane

@@ -55,19 +55,19 @@ double PassingEdge(double inside, double outside, const std::function<bool(doubl
 double NearestPassingEdge(double typed, bool larger, double top, int halvings,
                           const std::function<bool(double)>& passes, double tolerance = 1e-9);
 
-// The run of passing values nearest a refused `typed`, where the outcome may change more
-// than once between it and `edge` (an edge found on a coarse bracket, passing) or out to
-// `reach` (the bracket's passing end): the points of a fixed logarithmic grid from
-// `typed` out to `reach` (at most `most` of them, every so many of the grid's), with the
-// edge in its place, tried from `typed` outwards; the first that passes is bisected
-// against the one before it (or `typed`) for the near end, and the run followed outwards
-// to the first point that fails.
+// The run of passing values nearest a refused `typed` on the way to `edge` (an edge found
+// on a coarse bracket, passing), where the outcome may change more than once between
+// them: the points of a fixed logarithmic grid between the two (the `most` nearest the
+// edge, so that every value typed beyond them meets the same ones), tried from `typed`
+// outwards; the first that passes is bisected against the one before it (or `typed`)
+// for the near end, and the run followed outwards to the first point that fails short of
+// the edge. The edge itself where none passes.
 struct PassingRun {
     double nearEnd = 0.0;
-    // The first point past the near end that fails; none up to the reach.
+    // The first point past the near end that fails; none up to the edge.
     std::optional<double> failsBeyond;
 };
-PassingRun NearestPassingRun(double typed, double edge, double reach, const std::function<bool(double)>& passes,
+PassingRun NearestPassingRun(double typed, double edge, const std::function<bool(double)>& passes,
                              double tolerance = 1e-9, int most = 12);
 
 } // namespace corvane

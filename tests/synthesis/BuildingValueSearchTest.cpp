@@ -151,7 +151,7 @@ TEST(BuildingValueSearch, AKeptRunNearerTheTypedValueThanTheBracketsEdgeIsNamed)
     const auto builds = [](double value) {
         return (value >= 143.6 && value <= 154.6) || (value >= 159.2 && value <= 189.8) || value >= 226.8;
     };
-    for (const char* typed : {"133.46987", "120", "143.5"}) {
+    for (const char* typed : {"133.46987", "120", "141"}) {
         SCOPED_TRACE(typed);
         TrialField band;
         band.builds = builds;
@@ -165,7 +165,7 @@ TEST(BuildingValueSearch, AKeptRunNearerTheTypedValueThanTheBracketsEdgeIsNamed)
         EXPECT_LE(band.trials, 80);
     }
     // A run seen from above, smaller values building.
-    const auto shorter = [](double value) { return value <= 20.0 || (value >= 55.0 && value <= 70.0); };
+    const auto shorter = [](double value) { return value <= 20.0 || (value >= 30.0 && value <= 36.0); };
     for (const char* typed : {"89.9", "75"}) {
         SCOPED_TRACE(typed);
         TrialField stub;
@@ -173,7 +173,7 @@ TEST(BuildingValueSearch, AKeptRunNearerTheTypedValueThanTheBracketsEdgeIsNamed)
         stub.edit.setText(typed);
         const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
         EXPECT_EQ(ChangeThatBuilds(fields, stub.Trial()).text,
-                  "Stub 70 is the nearest value that builds it (not every one beyond it does)");
+                  "Stub 36 is the nearest value that builds it (not every one beyond it does)");
     }
 }
 

@@ -76,6 +76,18 @@ public:
         return verdicts_.known[key] = builds;
     }
     bool OutOfTime() const { return outOfTime_; }
+    // A value strictly between `a` and `b` already tried that did not build; none when
+    // every one tried there built.
+    std::optional<double> KnownRefusedBetween(double a, double b) const
+    {
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        for (const auto& [key, builds] : verdicts_.known) {
+            if (key.first == field_.edit && !builds && key.second > lo && key.second < hi) {
+                return key.second;
+            }
+        }
+        return std::nullopt;
+    }
 
 private:
     const MovingField& field_;
@@ -221,7 +233,13 @@ std::optional<PassingRun> NearestBuildingRun(const MovingField& field, double ty
                                                         : (outside > *past && outside < typed);
         edge = PassingEdge(*past, neighbourBetween ? outside : typed, builds, Resolution);
     }
-    return NearestPassingRun(typed, edge, points[found], builds, Resolution);
+    PassingRun run = NearestPassingRun(typed, edge, builds, Resolution);
+    // The trials of the bracket past the value found tell, at no cost, whether it is an
+    // edge: one refused there says it is not.
+    if (!run.failsBeyond) {
+        run.failsBeyond = at.KnownRefusedBetween(run.nearEnd, points[found]);
+    }
+    return run;
 }
 
 } // namespace
