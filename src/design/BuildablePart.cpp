@@ -228,12 +228,14 @@ std::string UnbuildablePartText(const UnbuildablePart& p)
     const double lf = units ? Factor(d.InductanceFactor, 1e9) : 1e9;
     const double zf = units ? Factor(d.ImpedanceFactor, 1.0) : 1.0;
     const std::string where = Where(p);
+    // A part far below the floor (a collapsed tap) is still read in fixed notation.
+    const auto shown = [](double value) { return SignificantText(value, 6, ReadTextSmallest); };
     const auto part = [&] {
-        return p.capacitor ? FormatText("a capacitor of %s %s", SignificantText(p.value * cf, 6).c_str(), cu.c_str())
-                           : FormatText("an inductor of %s %s", SignificantText(p.value * lf, 6).c_str(), lu.c_str());
+        return p.capacitor ? FormatText("a capacitor of %s %s", shown(p.value * cf).c_str(), cu.c_str())
+                           : FormatText("an inductor of %s %s", shown(p.value * lf).c_str(), lu.c_str());
     };
     const auto line = [&] {
-        return FormatText("a line of %s %s", SignificantText(p.value / zf, 6).c_str(), zu.c_str());
+        return FormatText("a line of %s %s", shown(p.value / zf).c_str(), zu.c_str());
     };
     switch (p.fault) {
     case PartFault::SmallCapacitor:

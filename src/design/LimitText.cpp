@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "design/NumberText.h"
 #include "design/TextFormat.h"
@@ -246,9 +247,67 @@ double NearestPassingEdge(double typed, bool larger, double top, int halvings,
             if (beyond(neighbour) || !passes(neighbour))
                 outside = neighbour;
         }
-        return PassingEdge(inside, outside, passes, tolerance);
+        // Between typed and the bracket the grid's points only were tried.
+        const double edge = PassingEdge(inside, outside, passes, tolerance);
+        return NearestPassingRun(typed, edge, passes, tolerance).nearEnd;
     }
     return std::nan("");
+}
+
+namespace {
+
+// The run grid's points in a decade: about 6 % apart, the same whatever was typed.
+constexpr int RunGridPerDecade = 40;
+
+// The points of the run grid strictly between `from` and `to` (both positive), ordered
+// from `from` towards `to`.
+std::vector<double> RunGrid(double from, double to)
+{
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    std::vector<double> points;
+    for (double k = std::floor(std::log10(lo) * RunGridPerDecade); k <= std::ceil(std::log10(hi) * RunGridPerDecade);
+         ++k) {
+        const double point = std::pow(10.0, k / RunGridPerDecade);
+        if (point > lo && point < hi) {
+            points.push_back(point);
+        }
+    }
+    if (from > to) {
+        std::reverse(points.begin(), points.end());
+    }
+    return points;
+}
+
+} // namespace
+
+PassingRun NearestPassingRun(double typed, double edge, const std::function<bool(double)>& passes, double tolerance,
+                             int most)
+{
+    if (!(typed > 0.0) || !(edge > 0.0) || !std::isfinite(typed) || !std::isfinite(edge) || most < 1) {
+        return {edge, std::nullopt};
+    }
+    // The grid points nearest the edge, so that every value typed beyond them meets the same.
+    std::vector<double> points = RunGrid(typed, edge);
+    double failed = typed;
+    if (points.size() > static_cast<std::size_t>(most)) {
+        const auto first = points.end() - most;
+        failed = *(first - 1); // untried: the bisection's far end
+        points.erase(points.begin(), first);
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!passes(points[k])) {
+            failed = points[k];
+            continue;
+        }
+        const double nearEnd = PassingEdge(points[k], failed, passes, tolerance);
+        for (std::size_t j = k + 1; j < points.size(); ++j) {
+            if (!passes(points[j])) {
+                return {nearEnd, points[j]};
+            }
+        }
+        return {nearEnd, std::nullopt};
+    }
+    return {edge, std::nullopt};
 }
 
 } // namespace corvane

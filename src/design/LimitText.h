@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -49,8 +50,24 @@ double PassingEdge(double inside, double outside, const std::function<bool(doubl
 // on the same side of the same edge names the same edge: the grid points `top` / 2^k
 // (k = 0 .. `halvings`) are tried from `typed` outwards, and the first that passes is
 // bisected against its grid neighbour nearer `typed` (or `typed` itself, where that
-// neighbour lies beyond `typed` and passes). NaN when no grid point beyond `typed` passes.
+// neighbour lies beyond `typed` and passes); the near end of NearestPassingRun from there,
+// where values between pass all the same. NaN when no grid point beyond `typed` passes.
 double NearestPassingEdge(double typed, bool larger, double top, int halvings,
                           const std::function<bool(double)>& passes, double tolerance = 1e-9);
+
+// The run of passing values nearest a refused `typed` on the way to `edge` (an edge found
+// on a coarse bracket, passing), where the outcome may change more than once between
+// them: the points of a fixed logarithmic grid between the two (the `most` nearest the
+// edge, so that every value typed beyond them meets the same ones), tried from `typed`
+// outwards; the first that passes is bisected against the one before it (or `typed`)
+// for the near end, and the run followed outwards to the first point that fails short of
+// the edge. The edge itself where none passes.
+struct PassingRun {
+    double nearEnd = 0.0;
+    // The first point past the near end that fails; none up to the edge.
+    std::optional<double> failsBeyond;
+};
+PassingRun NearestPassingRun(double typed, double edge, const std::function<bool(double)>& passes,
+                             double tolerance = 1e-9, int most = 12);
 
 } // namespace corvane

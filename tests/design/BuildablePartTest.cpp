@@ -1,6 +1,7 @@
 // The buildable-part rule at its limits: each kind of part just inside and just beyond,
 // at a reference frequency of 1 GHz between 50-ohm ends.
 
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,7 +49,22 @@ const Row Rows[] = {
     {"a not-a-number capacitor", BranchKind::C, 0, NAN, 0, 0, false, PartFault::NotFinite, false},
     {"a loaded line's 0.4 fF capacitor", BranchKind::TLineC, 1, 50, 0.4e-15, 40, false, PartFault::SmallCapacitor,
      false},
+    // A tap the tuner left all but shorted, as a long run of the band-stop dialog kept it.
+    {"a tap's capacitor of 4.09e-25 F", BranchKind::CCL, 0, 4.091e-25, 1e-12, 1e-8, false,
+     PartFault::SmallCapacitor, false},
 };
+
+// A message's number in printf's exponent form ("1.32778e-11").
+bool HoldsExponent(const std::string& text)
+{
+    for (std::size_t k = 1; k + 1 < text.size(); ++k) {
+        if ((text[k] == 'e' || text[k] == 'E') && std::isdigit(static_cast<unsigned char>(text[k - 1])) &&
+            (std::isdigit(static_cast<unsigned char>(text[k + 1])) || text[k + 1] == '-' || text[k + 1] == '+')) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class BuildablePart : public testing::DesignStateTest, public ::testing::WithParamInterface<Row> {};
 
@@ -73,6 +89,8 @@ TEST_P(BuildablePart, JudgesEachPartAtItsLimit)
         EXPECT_EQ(text.rfind("branch 1", 0), 0u) << text;
         EXPECT_EQ(text.find("nan"), std::string::npos) << text;
         EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        // Read in pF, nH and ohms, every value a part can hold is printed in fixed notation.
+        EXPECT_FALSE(HoldsExponent(text)) << text;
     }
 }
 

@@ -195,5 +195,20 @@ TEST(LimitText, NearestPassingEdgeIsTheSameForEveryValueBeyondIt)
     EXPECT_TRUE(std::isnan(NearestPassingEdge(0.5, false, 64.0, 20, gapped)));
 }
 
+// Passing from 1.1 to 1.35 and from 1.961 on, as a loaded line's external impedance
+// builds by turns (the lines from 1 ohm, a tap's capacitor only at some): the grid's
+// bracket beyond a typed 0.3845 (1.907 and 3.815, a million over powers of two) holds
+// the far edge only, which main named though 1.17 passes. The edge named is the one
+// nearest the typed value, whatever was typed short of it.
+TEST(LimitText, NearestPassingEdgeIsNotPastValuesThatPassBetween)
+{
+    const auto byTurns = [](double ohms) { return (ohms >= 1.1 && ohms <= 1.35) || ohms >= 1.961; };
+    for (const double typed : {0.384510507, 0.5, 0.9, 1.05}) {
+        const double edge = NearestPassingEdge(typed, true, 1e6, 60, byTurns, 1e-9);
+        EXPECT_TRUE(byTurns(edge)) << typed;
+        EXPECT_NEAR(edge, 1.1, 1e-8) << typed;
+    }
+}
+
 } // namespace
 } // namespace corvane

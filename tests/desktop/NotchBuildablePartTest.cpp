@@ -7,9 +7,12 @@
 // Judge); 1 % beyond it is refused (NotchLimitRoad).
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
@@ -104,6 +107,123 @@ TEST_P(NotchBuildablePart, IsRefusedAtTheFieldThatMovesItOrKeepsOnlyBuildablePar
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotchBuildablePart, ::testing::Range(0, static_cast<int>(std::size(Cases))));
+
+// A number printed with an exponent ("1.20123e-12").
+bool HoldsExponent(const std::string& text)
+{
+    return std::regex_search(text, std::regex("[0-9][eE][-+]?[0-9]"));
+}
+
+// Notches kept with parts that build at some values of a field and not at others
+// between them and the typed one (the tuned taps of another resonator collapse, another
+// network is kept), designed as a long run of the every-dialog sample drew them.
+struct KeptBetweenRow {
+    const char* name;
+    NotchTyped typed;
+    std::string field;        // where the refusal naming the part puts the cursor
+    std::vector<double> kept; // values of that field kept, seen so by a sweep of the Calc
+};
+
+NotchTyped TabledHybrid(int n, double f0, double bw, double ripple, double cutoff, double ends, double nh,
+                        double ohms)
+{
+    NotchTyped c = Hybrid(n, f0, bw, ripple, cutoff, nh);
+    c.ends = ends;
+    c.systemOhms = ohms;
+    c.transfer = "G_12";
+    return c;
+}
+
+// Kept from 143.6 to 154.6 MHz and from 159.2 to 189.8, refused between, below and up to
+// 226.8 (a tap capacitor of a ten-thousandth of a femtofarad down to 1e-24 F, branch 1
+// or 5): on main the refusal at 133.47 named 226.8, the edge its grid's bracket found,
+// with bands kept between, and printed the capacitor as "1.20123e-12 pF".
+const KeptBetweenRow KeptBetweenRows[] = {
+    {"a ten-pole hybrid on the 12 dB Gaussian table, its taps collapsing by turns",
+     TabledHybrid(10, 3150.86613, 133.46987, 0.01779, 0.6634, 0.1, 14.7664, 228.4997), "BW", {145.75, 152.3, 174}},
+};
+
+class NotchBuildablePartRun : public NotchLimitRoad, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        NotchLimitRoad::SetUp();
+        // The g-value table of the tabled transfer types, as the working folder holds it.
+        std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat",
+                                   std::filesystem::path(HomeDir) / "gval.dat");
+    }
+};
+
+// The value a refusal names for the field it selects: a limit, or the nearest value that
+// builds where values beyond it are refused again (no edge claimed).
+std::optional<NamedLimit> ValueNamed(const NotchTyped& typed, const NotchCalc& r)
+{
+    if (std::optional<NamedLimit> limit = LimitNamed(typed, r)) {
+        return limit;
+    }
+    std::smatch g;
+    if (r.accepted || r.notices.size() != 1 ||
+        !std::regex_search(r.notices.front(), g,
+                           std::regex(" ([0-9]*\\.?[0-9]+) is the nearest value that builds it"))) {
+        return {};
+    }
+    const double v = std::stod(g[1].str());
+    return NamedLimit{r.focus, v, v < FieldValue(typed, r.focus), false, false};
+}
+
+// A search that ran out of the press's processor time names no value.
+bool NamesNoValue(const NotchCalc& r)
+{
+    return r.notices.size() == 1 && r.notices.front().find(" may build it, change the design!") != std::string::npos;
+}
+
+// Refused naming the part in fixed notation and the value of the field nearest the typed
+// one that builds: every value kept lies on its side (none between the typed value and
+// the value named); typed back it keeps parts that all build; a hundredth beyond it, and
+// half-way to the typed value, are refused naming it again.
+TEST_P(NotchBuildablePartRun, NamesTheValueNearestTheTypedOneThatBuilds)
+{
+    const KeptBetweenRow& row = KeptBetweenRows[GetParam()];
+    SCOPED_TRACE(row.name);
+    const NotchCalc r = Design(row.typed);
+    ASSERT_FALSE(r.accepted);
+    ASSERT_EQ(r.notices.size(), 1u);
+    const std::string& said = r.notices.front();
+    std::printf("%s: %s\n", row.name, said.c_str());
+    EXPECT_EQ(r.focus, row.field) << said;
+    EXPECT_FALSE(HoldsExponent(said)) << said;
+    if (NamesNoValue(r)) {
+        return;
+    }
+    const std::optional<NamedLimit> named = ValueNamed(row.typed, r);
+    ASSERT_TRUE(named && named->field == row.field) << said;
+    for (const double v : row.kept) {
+        const NotchCalc k = Design(WithField(row.typed, row.field, v));
+        EXPECT_TRUE(k.accepted) << row.field << " " << TypedText(v) << ": " << (k.notices.empty() ? "" : k.notices.front());
+        EXPECT_TRUE(named->upper ? v <= named->value : v >= named->value)
+            << row.field << " " << TypedText(v) << " kept between the typed value and the one named: " << said;
+    }
+    const NotchCalc back = Design(WithField(row.typed, row.field, named->value));
+    EXPECT_TRUE(back.accepted) << TypedText(named->value) << ": " << (back.notices.empty() ? "" : back.notices.front());
+    if (back.accepted) {
+        EXPECT_EQ(Listed(KeptUnbuildable()), "") << TypedText(named->value);
+    }
+    const double typed = FieldValue(row.typed, row.field);
+    for (const double v : {BeyondLimit(*named, row.typed), (typed + named->value) / 2}) {
+        const NotchTyped at = WithField(row.typed, row.field, v);
+        const NotchCalc b = Design(at);
+        if (NamesNoValue(b)) {
+            continue;
+        }
+        const std::optional<NamedLimit> again = ValueNamed(at, b);
+        EXPECT_TRUE(!b.accepted && again && again->field == row.field && again->value == named->value)
+            << row.field << " " << TypedText(v) << ": " << (b.notices.empty() ? "kept" : b.notices.front())
+            << " after " << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NotchBuildablePartRun,
+                         ::testing::Range(0, static_cast<int>(std::size(KeptBetweenRows))));
 
 } // namespace
 } // namespace corvane

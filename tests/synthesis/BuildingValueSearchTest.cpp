@@ -95,7 +95,9 @@ TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
                 std::string("Field must be ") + (e.towards > 0 ? "at least " : "at most ") + e.named;
             EXPECT_EQ(change.text, expected);
             EXPECT_EQ(f.edit.text(), typed);
-            EXPECT_LE(f.trials, 40);
+            // The grid and the bisection, and the scan for values between that build
+            // all the same (twelve points at most).
+            EXPECT_LE(f.trials, 40 + 12);
         }
     }
     // A band that builds nearer the typed value than the values that build beyond it.
@@ -115,9 +117,11 @@ TEST(BuildingValueSearch, TheValueNamedIsTheEdgesWhateverIsTyped)
 }
 
 // Where the outcome changes more than once inside the grid's bracket (a stub whose tuning
-// lands on a buildable network again a little longer), the limit named is past the band
+// lands on a buildable network again a little longer), the value named is past the band
 // that builds beyond the first edge: typed back it builds, and a hundredth beyond it, a
 // tenth beyond it and every value up to the typed one are refused, whatever was typed.
+// With values refused on its other side (40.6 to 43) it is no edge of all that builds:
+// it is named as the nearest value that builds.
 TEST(BuildingValueSearch, ABandThatBuildsJustPastTheEdgeIsNotRefusedByTheLimit)
 {
     testing::EnsureQApplication();
@@ -129,9 +133,47 @@ TEST(BuildingValueSearch, ABandThatBuildsJustPastTheEdgeIsNotRefusedByTheLimit)
         stub.edit.setText(typed);
         const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
         const FieldChange change = ChangeThatBuilds(fields, stub.Trial());
-        EXPECT_EQ(change.text, "Stub must be at most 44");
+        EXPECT_EQ(change.text, "Stub 44 is the nearest value that builds it (not every one beyond it does)");
         EXPECT_EQ(stub.edit.text(), typed);
         EXPECT_LE(stub.trials, 60);
+    }
+}
+
+// A kept design that loses and regains a buildable part more than once as its band
+// widens (a hybrid notch's tuned taps, as a long run of the band-stop dialog drew it:
+// kept from 143.6 to 154.6 and from 159.2 to 189.8 MHz, refused between and again up to
+// 226.8): the bracket from the grid found 226.8, where the nearest band that builds lies
+// much nearer what was typed. Every value typed below that run names its near end, with
+// values refused beyond it, as the nearest value that builds, no edge claimed.
+TEST(BuildingValueSearch, AKeptRunNearerTheTypedValueThanTheBracketsEdgeIsNamed)
+{
+    testing::EnsureQApplication();
+    const auto builds = [](double value) {
+        return (value >= 143.6 && value <= 154.6) || (value >= 159.2 && value <= 189.8) || value >= 226.8;
+    };
+    for (const char* typed : {"133.46987", "120", "141"}) {
+        SCOPED_TRACE(typed);
+        TrialField band;
+        band.builds = builds;
+        band.edit.setText(typed);
+        const std::vector<MovingField> fields{band.Field("Bandwidth (MHz)", +1)};
+        const FieldChange change = ChangeThatBuilds(fields, band.Trial());
+        EXPECT_EQ(change.text,
+                  "Bandwidth (MHz) 143.6 is the nearest value that builds it (not every one beyond it does)");
+        EXPECT_TRUE(change.valued);
+        EXPECT_EQ(band.edit.text(), typed);
+        EXPECT_LE(band.trials, 80);
+    }
+    // A run seen from above, smaller values building.
+    const auto shorter = [](double value) { return value <= 20.0 || (value >= 30.0 && value <= 36.0); };
+    for (const char* typed : {"89.9", "75"}) {
+        SCOPED_TRACE(typed);
+        TrialField stub;
+        stub.builds = shorter;
+        stub.edit.setText(typed);
+        const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
+        EXPECT_EQ(ChangeThatBuilds(fields, stub.Trial()).text,
+                  "Stub 36 is the nearest value that builds it (not every one beyond it does)");
     }
 }
 

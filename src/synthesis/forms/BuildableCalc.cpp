@@ -76,6 +76,18 @@ public:
         return verdicts_.known[key] = builds;
     }
     bool OutOfTime() const { return outOfTime_; }
+    // A value strictly between `a` and `b` already tried that did not build; none when
+    // every one tried there built.
+    std::optional<double> KnownRefusedBetween(double a, double b) const
+    {
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        for (const auto& [key, builds] : verdicts_.known) {
+            if (key.first == field_.edit && !builds && key.second > lo && key.second < hi) {
+                return key.second;
+            }
+        }
+        return std::nullopt;
+    }
 
 private:
     const MovingField& field_;
@@ -146,8 +158,11 @@ std::optional<double> BuildsJustPast(double edge, double typed, int towards, Fie
 // (up to a tenth, short of typed) that builds all the same moves the edge past it. A
 // band of values that builds between two further decades that do not is passed over,
 // for a trial a decade where none builds, unless the second is the field's own end.
+// A kept design may lose and regain a buildable part more than once between typed and
+// that edge (another network kept, another arm binding): the run of values nearest
+// typed that builds is found instead, and whether values beyond it are refused again.
 // Nothing where no point tried beyond typed builds.
-std::optional<double> NearestBuildingEdge(const MovingField& field, double typed, FieldTrial& at)
+std::optional<PassingRun> NearestBuildingRun(const MovingField& field, double typed, FieldTrial& at)
 {
     const FieldGrid grid = GridOf(field);
     const std::vector<double>& points = grid.points;
@@ -218,7 +233,13 @@ std::optional<double> NearestBuildingEdge(const MovingField& field, double typed
                                                         : (outside > *past && outside < typed);
         edge = PassingEdge(*past, neighbourBetween ? outside : typed, builds, Resolution);
     }
-    return edge;
+    PassingRun run = NearestPassingRun(typed, edge, builds, Resolution);
+    // The trials of the bracket past the value found tell, at no cost, whether it is an
+    // edge: one refused there says it is not.
+    if (!run.failsBeyond) {
+        run.failsBeyond = at.KnownRefusedBetween(run.nearEnd, points[found]);
+    }
+    return run;
 }
 
 } // namespace
@@ -342,6 +363,7 @@ namespace {
 struct FieldSearch {
     enum class Found { Value, None, OutOfTime } found = Found::None;
     std::string text;
+    bool refusedBeyond = false; // values beyond the one found are refused again
 };
 
 FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, TrialVerdicts& verdicts)
@@ -352,18 +374,18 @@ FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, TrialV
         return {};
     }
     FieldTrial at(field, trial, verdicts);
-    const std::optional<double> edge = NearestBuildingEdge(field, typed, at);
+    const std::optional<PassingRun> run = NearestBuildingRun(field, typed, at);
     const auto builds = [&at](double value) { return at.Builds(value); };
-    // The named value itself must build typed back: printed rounded inward.
+    // The named values themselves must build typed back: printed rounded inward.
     std::string text;
-    if (edge) {
-        text = LimitText(*edge, field.towards > 0 ? Allowed::AtLeast : Allowed::AtMost, builds, NamedDigits);
+    if (run) {
+        text = LimitText(run->nearEnd, field.towards > 0 ? Allowed::AtLeast : Allowed::AtMost, builds, NamedDigits);
     }
-    const bool named = edge && builds(std::stod(text));
+    const bool named = run && builds(std::stod(text));
     if (at.OutOfTime()) {
-        return {Found::OutOfTime, {}};
+        return {Found::OutOfTime, {}, false};
     }
-    return named ? FieldSearch{Found::Value, text} : FieldSearch{};
+    return named ? FieldSearch{Found::Value, text, run->failsBeyond.has_value()} : FieldSearch{};
 }
 
 } // namespace
@@ -377,6 +399,14 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
     for (const MovingField& field : fields) {
         const std::string name = field.name.toStdString();
         const FieldSearch found = SearchField(field, trial, verdicts);
+        // Values refused beyond the nearest that builds: that one is named, with no edge
+        // claimed where there is none.
+        if (found.found == Found::Value && found.refusedBeyond) {
+            return {&field,
+                    FormatText("%s %s is the nearest value that builds it (not every one beyond it does)",
+                               name.c_str(), found.text.c_str()),
+                    true};
+        }
         if (found.found == Found::Value) {
             return {&field,
                     FormatText("%s must be %s %s", name.c_str(), field.towards > 0 ? "at least" : "at most",

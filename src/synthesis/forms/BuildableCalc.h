@@ -106,7 +106,11 @@ struct FieldChange {
 // last, told to change without a value (one found then would depend on the machine's
 // speed). The bracket is a fixed grid of decades down from each field's top, walked
 // outwards from the typed value, so that every typed value on the same side of an edge
-// names the same value. The fields' texts are put back.
+// names the same value. Where values between typed and that edge build all the same,
+// the nearest that builds is named; where values beyond it are refused again, it is
+// named as the nearest value that builds, no edge claimed ("Bandwidth (MHz) 142 is the
+// nearest value that builds it (not every one beyond it does)"). The fields' texts are
+// put back.
 FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, double trialSeconds = 0.0);
 
 } // namespace corvane
