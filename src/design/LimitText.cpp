@@ -247,11 +247,17 @@ double NearestPassingEdge(double typed, bool larger, double top, int halvings,
             if (beyond(neighbour) || !passes(neighbour))
                 outside = neighbour;
         }
-        // Between typed and the bracket the grid's points only were tried.
-        const double edge = PassingEdge(inside, outside, passes, tolerance);
-        return NearestPassingRun(typed, edge, passes, tolerance).nearEnd;
+        return PassingEdge(inside, outside, passes, tolerance);
     }
     return std::nan("");
+}
+
+double NearestPassingValue(double typed, bool larger, double top, int halvings,
+                           const std::function<bool(double)>& passes, double tolerance)
+{
+    const double edge = NearestPassingEdge(typed, larger, top, halvings, passes, tolerance);
+    // Between typed and the bracket the grid's points only were tried.
+    return std::isfinite(edge) ? NearestPassingRun(typed, edge, passes, tolerance).nearEnd : edge;
 }
 
 namespace {

@@ -50,10 +50,15 @@ double PassingEdge(double inside, double outside, const std::function<bool(doubl
 // on the same side of the same edge names the same edge: the grid points `top` / 2^k
 // (k = 0 .. `halvings`) are tried from `typed` outwards, and the first that passes is
 // bisected against its grid neighbour nearer `typed` (or `typed` itself, where that
-// neighbour lies beyond `typed` and passes); the near end of NearestPassingRun from there,
-// where values between pass all the same. NaN when no grid point beyond `typed` passes.
+// neighbour lies beyond `typed` and passes). NaN when no grid point beyond `typed` passes.
 double NearestPassingEdge(double typed, bool larger, double top, int halvings,
                           const std::function<bool(double)>& passes, double tolerance = 1e-9);
+
+// The same where the outcome may change more than once between `typed` and that edge:
+// the near end of NearestPassingRun from there (up to 12 trials more), so that no value
+// between the typed one and the value returned passes.
+double NearestPassingValue(double typed, bool larger, double top, int halvings,
+                           const std::function<bool(double)>& passes, double tolerance = 1e-9);
 
 // The run of passing values nearest a refused `typed` on the way to `edge` (an edge found
 // on a coarse bracket, passing), where the outcome may change more than once between

@@ -200,11 +200,11 @@ TEST(LimitText, NearestPassingEdgeIsTheSameForEveryValueBeyondIt)
 // bracket beyond a typed 0.3845 (1.907 and 3.815, a million over powers of two) holds
 // the far edge only, which main named though 1.17 passes. The edge named is the one
 // nearest the typed value, whatever was typed short of it.
-TEST(LimitText, NearestPassingEdgeIsNotPastValuesThatPassBetween)
+TEST(LimitText, NearestPassingValueIsNotPastValuesThatPassBetween)
 {
     const auto byTurns = [](double ohms) { return (ohms >= 1.1 && ohms <= 1.35) || ohms >= 1.961; };
     for (const double typed : {0.384510507, 0.5, 0.9, 1.05}) {
-        const double edge = NearestPassingEdge(typed, true, 1e6, 60, byTurns, 1e-9);
+        const double edge = NearestPassingValue(typed, true, 1e6, 60, byTurns, 1e-9);
         EXPECT_TRUE(byTurns(edge)) << typed;
         EXPECT_NEAR(edge, 1.1, 1e-8) << typed;
     }

@@ -171,7 +171,7 @@ std::optional<TappingImpedance> NearestTappingImpedance(double SPECDAT::*ohms, d
     double nearestRatio = HUGE_VAL;
     for (const bool larger : {true, false}) {
         const double edge =
-            NearestPassingEdge(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at, tolerance);
+            NearestPassingValue(typed, larger, FieldRanges::Impedance.high, ImpedanceGridHalvings, at, tolerance);
         if (!std::isfinite(edge) || !(std::fabs(std::log(edge / typed)) < nearestRatio)) {
             continue;
         }
