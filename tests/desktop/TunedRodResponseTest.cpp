@@ -228,7 +228,8 @@ protected:
             EXPECT_EQ(notice, TwoEndsRatioMessage);
             return;
         }
-        if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio)) {
+        if (testing::EvenOrderRatioHolds(notice, e.order, e.ratio) ||
+            testing::EvenOrderRatioEndHolds(notice, e.order, e.ratio)) {
             return;
         }
         const std::string tapPrefix(TapBeyondRodMessage, std::string(TapBeyondRodMessage).find(':'));

@@ -45,4 +45,21 @@ inline bool EvenOrderRatioHolds(const std::string& notice, int order, double rat
     return order % 2 == 0 && ratio != 1.0 && ratio > a && ratio < b;
 }
 
+// The rods' form of that rule where its nearest end E builds nothing ("...: an even
+// order's equal ripple takes equal ends, or ends beyond the ripple's limits, only, and at
+// E, the nearest, ..."): an even order between unequal ends on the near side of E (below
+// it where E lies above 1, above it where E lies below 1).
+inline bool EvenOrderRatioEndHolds(const std::string& notice, int order, double ratio)
+{
+    const std::string words = "an even order's equal ripple takes equal ends, or ends beyond the ripple's limits, "
+                              "only, and at ";
+    const auto at = notice.find(words);
+    double end = 0.0;
+    if (at == std::string::npos || std::sscanf(notice.c_str() + at + words.size(), "%lf", &end) != 1) {
+        return false;
+    }
+    const bool nearSide = end == 1.0 || (end < 1.0 ? ratio > end : ratio < end);
+    return order % 2 == 0 && ratio != 1.0 && nearSide;
+}
+
 } // namespace corvane::testing
