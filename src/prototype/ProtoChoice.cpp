@@ -68,7 +68,7 @@ int DispatchPrototype(int transferType, double rippleDb, const TakenRatios& take
 {
     switch (transferType) {
     case TransferChebyshev:
-        return rippleDb == 0.0 ? ButterworthGValues() : ChebyshevGValues(taken);
+        return rippleDb == 0.0 ? ButterworthGValues() : ChebyshevGValuesWithin(taken);
     case TransferBessel:
     case TransferGauss6:
     case TransferGauss12:

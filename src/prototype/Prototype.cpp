@@ -135,7 +135,9 @@ int ComputeKQValues(SPECDAT& spec, int n)
 // exceed 1, so r must not exceed tanh^2(beta/4). A ratio of exactly 1 keeps its
 // usual meaning, the ladder of full pass-band transmission (m = 1) whose load is
 // coth^2(beta/4); the end matching brings that load to the system impedance.
-int ChebyshevGValues(const TakenRatios& taken)
+int ChebyshevGValues() { return ChebyshevGValuesWithin(AnyRatio); }
+
+int ChebyshevGValuesWithin(const TakenRatios& taken)
 {
     SPECDAT& spec = *SpecBlock;
     PrototypeInput in{};

@@ -42,9 +42,11 @@ inline constexpr const char* EvenOrderEqualEndsMessage =
 // A ratio r other than 0 and 1 makes the terminations exactly r apart; an even-order
 // Chebyshev prototype can have that only for r up to EvenChebyshevRatioLimit (or its
 // reciprocal and above), else it returns RefusedAtRatio (design/RefusalField.h) after
-// EvenOrderRatioMessage (naming the ends `taken`), nothing written. A ratio of 1 gives
-// the prototype of full pass-band transmission, whose even-order load is coth^2(beta/4).
-int ChebyshevGValues(const TakenRatios& taken = AnyRatio);
+// EvenOrderRatioMessage, nothing written; that names the ends a ratio field takes (the
+// Within form: the ends `taken`). A ratio of 1 gives the prototype of full pass-band
+// transmission, whose even-order load is coth^2(beta/4).
+int ChebyshevGValues();
+int ChebyshevGValuesWithin(const TakenRatios& taken);
 int ButterworthGValues();
 
 // tanh^2(beta/4) of the ripple: the largest ratio below 1 an even-order equal-ripple
