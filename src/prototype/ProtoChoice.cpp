@@ -64,11 +64,11 @@ int RedesignedPrototype(int (*design)(), const char* unavailableMessage)
     return Unavailable;
 }
 
-int DispatchPrototype(int transferType, double rippleDb)
+int DispatchPrototype(int transferType, double rippleDb, const TakenRatios& taken)
 {
     switch (transferType) {
     case TransferChebyshev:
-        return rippleDb == 0.0 ? ButterworthGValues() : ChebyshevGValues();
+        return rippleDb == 0.0 ? ButterworthGValues() : ChebyshevGValuesWithin(taken);
     case TransferBessel:
     case TransferGauss6:
     case TransferGauss12:
@@ -87,10 +87,10 @@ int DispatchPrototype(int transferType, double rippleDb)
 
 } // namespace
 
-int MakeLowpassPrototype()
+int MakeLowpassPrototype(const TakenRatios& taken)
 {
     const int shownBefore = SystemMessageCount();
-    const int result = DispatchPrototype(SpecBlock->TransferType, SpecBlock->RippleDb);
+    const int result = DispatchPrototype(SpecBlock->TransferType, SpecBlock->RippleDb, taken);
     if (result == Unavailable || result == EllipticCancelled) {
         return 1; // already said, or a quiet cancel
     }

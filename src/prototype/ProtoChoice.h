@@ -3,6 +3,8 @@
 // function chosen in SPECDAT: Chebyshev or Butterworth by formula, Bessel and
 // Gaussian from the g-value table, or values the user types in.
 
+#include "prototype/EvenOrderRatio.h"
+
 namespace corvane {
 
 inline constexpr const char* PrototypeErrorMessage = "Error in one or more values";
@@ -15,8 +17,9 @@ inline constexpr const char* ReferenceOrderMessage =
 
 // Builds the prototype into SpecBlock by its TransferType. Returns 0 when SpecBlock
 // holds a prototype to synthesise from (also when the user keeps the previous one),
-// non-zero after a message when the command must stop. Unknown codes do nothing.
-int MakeLowpassPrototype();
+// non-zero after a message when the command must stop. Unknown codes do nothing. A
+// refusal of an even order's ends names only ratios the asking field takes (`taken`).
+int MakeLowpassPrototype(const TakenRatios& taken = AnyRatio);
 
 // The prototype value entry dialog over SpecBlock for the list that TransferType
 // selects (5 g-values, 6 K and Q values, -1 line diameters, 0 fold flags,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "design/LimitText.h"
@@ -59,29 +60,40 @@ double EqualRippleEdge(double levelDb, double eps, int n)
     return x > 1.0 ? std::cosh(Acosh(x) / n) : 1.0;
 }
 
-// The even-order refusal naming the ratios below and above 1 that build.
-std::string EvenOrderRatioRefusal(double limit)
+// The even-order refusal naming the ratios below and above 1 that build and the field takes.
+std::string EvenOrderRatioRefusal(double limit, const TakenRatios& taken)
 {
-    const EvenOrderRatioEnds ends = EvenOrderRatioEndTexts(limit);
+    const EvenOrderRatioEnds ends = EvenOrderRatioEndTexts(limit, taken);
+    if (ends.below.empty() && ends.above.empty())
+        return EvenOrderEqualEndsMessage;
     if (ends.above.empty())
         return FormatText(EvenOrderLowRatioMessage, ends.below.c_str());
+    if (ends.below.empty())
+        return FormatText(EvenOrderHighRatioMessage, ends.above.c_str());
     return FormatText(EvenOrderRatioMessage, ends.below.c_str(), ends.above.c_str());
+}
+
+// The text, or nothing where no text `holds` reads back as one that passes.
+std::string PassingOrEmpty(std::string text, const std::function<bool(double)>& holds)
+{
+    double read = 0.0;
+    if (!ParseNumber(text, read) || !holds(read))
+        text.clear();
+    return text;
 }
 
 } // namespace
 
-// A ratio above 1 is read as its reciprocal, and one beyond the field's largest is not
-// named.
-EvenOrderRatioEnds EvenOrderRatioEndTexts(double limit)
+// A ratio above 1 is read as its reciprocal, as the prototype reads it, and one the field
+// does not take is not named.
+EvenOrderRatioEnds EvenOrderRatioEndTexts(double limit, const TakenRatios& taken)
 {
-    const auto holds = [limit](double typed) {
-        return typed > 0.0 && typed <= HighestRatio && (typed > 1.0 ? 1.0 / typed : typed) <= limit;
+    const std::function<bool(double)> holds = [limit, taken](double typed) {
+        return typed > 0.0 && typed >= taken.lowest && typed <= taken.highest &&
+               (typed > 1.0 ? 1.0 / typed : typed) <= limit;
     };
-    EvenOrderRatioEnds ends{LimitText(limit, Allowed::AtMost, holds), LimitText(1.0 / limit, Allowed::AtLeast, holds)};
-    double aboveRead = 0.0;
-    if (!ParseNumber(ends.above, aboveRead) || !holds(aboveRead))
-        ends.above.clear();
-    return ends;
+    return {PassingOrEmpty(LimitText(limit, Allowed::AtMost, holds), holds),
+            PassingOrEmpty(LimitText(1.0 / limit, Allowed::AtLeast, holds), holds)};
 }
 
 void ClearPrototype(SPECDAT& spec)
@@ -123,7 +135,9 @@ int ComputeKQValues(SPECDAT& spec, int n)
 // exceed 1, so r must not exceed tanh^2(beta/4). A ratio of exactly 1 keeps its
 // usual meaning, the ladder of full pass-band transmission (m = 1) whose load is
 // coth^2(beta/4); the end matching brings that load to the system impedance.
-int ChebyshevGValues()
+int ChebyshevGValues() { return ChebyshevGValuesWithin(AnyRatio); }
+
+int ChebyshevGValuesWithin(const TakenRatios& taken)
 {
     SPECDAT& spec = *SpecBlock;
     PrototypeInput in{};
@@ -143,7 +157,7 @@ int ChebyshevGValues()
     const bool matched = in.ratio == 1.0;
     const double limit = EvenChebyshevRatioLimit(in.rippleDb);
     if (even && !matched && in.ratio != 0.0 && in.ratio > limit) {
-        ShowSystemMessage(EvenOrderRatioRefusal(limit));
+        ShowSystemMessage(EvenOrderRatioRefusal(limit, taken));
         return RefusedAtRatio;
     }
 

@@ -6,6 +6,7 @@
 
 #include "design/Blocks.h"
 #include "design/SingleTermination.h"
+#include "prototype/EvenOrderRatio.h"
 
 namespace corvane {
 
@@ -17,12 +18,17 @@ inline constexpr int MaxPrototypeOrder = 23;
 inline constexpr const char* PrototypeOrderMessage = "Order must be from 1 to 23!";
 
 // Shown when an even-order equal-ripple prototype is asked for ends it cannot have;
-// the two numbers are the realisable limits below and above 1. Where the one above 1
-// lies beyond what a ratio field takes (HighestRatio), only the one below is named.
+// the two numbers are the realisable limits below and above 1. Only those the ratio
+// field takes (TakenRatios) are named; where it takes neither, 1 alone.
 inline constexpr const char* EvenOrderRatioMessage =
     "For an even order the termination ratio must be 1, at most %s or at least %s!";
 inline constexpr const char* EvenOrderLowRatioMessage =
     "For an even order the termination ratio must be 1 or at most %s!";
+inline constexpr const char* EvenOrderHighRatioMessage =
+    "For an even order the termination ratio must be 1 or at least %s!";
+inline constexpr const char* EvenOrderEqualEndsMessage =
+    "For an even order at this ripple the termination ratio must be 1: the unequal ends it takes lie beyond the "
+    "field's range!";
 
 // Both write g0 .. g(N+1), clear the second values, write the K and Q values and the
 // two normalised edges: NormEdge3dB receives the frequency of the cut-off level and
@@ -36,9 +42,11 @@ inline constexpr const char* EvenOrderLowRatioMessage =
 // A ratio r other than 0 and 1 makes the terminations exactly r apart; an even-order
 // Chebyshev prototype can have that only for r up to EvenChebyshevRatioLimit (or its
 // reciprocal and above), else it returns RefusedAtRatio (design/RefusalField.h) after
-// EvenOrderRatioMessage, nothing written. A ratio of 1 gives the prototype of full pass-band transmission, whose
-// even-order load is coth^2(beta/4).
+// EvenOrderRatioMessage, nothing written; that names the ends a ratio field takes (the
+// Within form: the ends `taken`). A ratio of 1 gives the prototype of full pass-band
+// transmission, whose even-order load is coth^2(beta/4).
 int ChebyshevGValues();
+int ChebyshevGValuesWithin(const TakenRatios& taken);
 int ButterworthGValues();
 
 // tanh^2(beta/4) of the ripple: the largest ratio below 1 an even-order equal-ripple

@@ -266,5 +266,78 @@ TEST_F(NotchNamedLimitPromise, TheHybridsNamedBandIsTheEdgeOfTheBandsItsCalcKeep
         << named;
 }
 
+// An even order's equal-ripple ladder takes ends equal, or further apart than its ripple
+// allows; a notch's ends are 0.001 to 1000 apart. The loaded line at 34.5 dB of ripple
+// (drawn in kHz) was refused "at most 0.000089103 or at least 11223", ends no notch
+// takes: 11223 typed back named them again. The ends named lie within the notch's; each
+// typed back passes the even order's rule, 1 % beyond is refused naming it again; where
+// no ends but equal ones lie within the notch's, the refusal names 1 alone, and 1 typed
+// back passes it.
+TEST_F(NotchNamedLimitPromise, AnEvenOrdersRatioEndsAreOnesANotchTakes)
+{
+    DimBlock->FrequencyFactor = 1e3;
+    CopyText(DimBlock->FrequencyUnit, "KHz");
+    struct Row {
+        NotchTyped typed;
+        std::vector<double> refused; // ratios the even order's rule refuses
+    };
+    NotchTyped drawn = Loaded(4, 1.44352231, 2.88703711296, 34.48125, 170.51776, 80.32, 60);
+    drawn.systemOhms = 12.939673;
+    const Row rows[] = {
+        {drawn, {0.44838, 11223, 1000}},
+        {Loaded(4, 900000, 45000, 0.1, 3, 80.32, 60), {0.9, 1.2}},
+        {Hybrid(6, 1000000, 50000, 23.9, 30, 20), {0.5, 2, 900}},
+        {Hybrid(6, 1000000, 50000, 24.1, 30, 20), {0.5, 0.001, 1000}},
+        {Hybrid(8, 1000000, 50000, 20, 25, 20), {0.5, 20}},
+        {Loaded(6, 900000, 45000, 40, 45, 80.32, 60), {0.9, 0.001, 0.0001}},
+    };
+    const auto isEvenRule = [](const NotchCalc& r) {
+        return !r.notices.empty() && r.notices.front().rfind("For an even order", 0) == 0;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Describe(row.typed));
+        std::string named;
+        for (const double v : row.refused) {
+            const NotchCalc r = Design(WithField(row.typed, "T", v));
+            ASSERT_TRUE(!r.accepted && r.focus == "T" && isEvenRule(r))
+                << TypedText(v) << ": " << (r.notices.empty() ? "built" : r.notices.front());
+            EXPECT_TRUE(named.empty() || r.notices.front() == named) << TypedText(v) << ": " << r.notices.front();
+            named = r.notices.front();
+        }
+        double atMost = 0.0, atLeast = 0.0;
+        const int ends = std::sscanf(named.c_str(), "For an even order the termination ratio must be 1, at most %lf or at least %lf!",
+                                     &atMost, &atLeast) == 2 ? 2
+                         : std::sscanf(named.c_str(), "For an even order the termination ratio must be 1 or at most %lf!",
+                                       &atMost) == 1 ? 1 : 0;
+        struct End {
+            double value;
+            double beyond;
+        };
+        std::vector<End> typedBack;
+        if (ends >= 1) {
+            typedBack.push_back({atMost, atMost * 1.01});
+        }
+        if (ends == 2) {
+            typedBack.push_back({atLeast, atLeast / 1.01});
+        }
+        if (ends == 0) {
+            EXPECT_NE(named.find("must be 1"), std::string::npos) << named;
+            EXPECT_EQ(named.find_first_of("023456789"), std::string::npos) << named;
+            typedBack.push_back({1.0, 0.0});
+        }
+        for (const End& e : typedBack) {
+            EXPECT_TRUE(e.value >= 0.001 && e.value <= 1000) << TypedText(e.value) << " named: " << named;
+            const NotchCalc back = Design(WithField(row.typed, "T", e.value));
+            EXPECT_FALSE(isEvenRule(back)) << TypedText(e.value) << " typed back: " << back.notices.front();
+            if (e.beyond == 0.0) {
+                continue;
+            }
+            const NotchCalc beyond = Design(WithField(row.typed, "T", e.beyond));
+            EXPECT_TRUE(!beyond.accepted && beyond.focus == "T" && isEvenRule(beyond) && beyond.notices.front() == named)
+                << TypedText(e.beyond) << ": " << (beyond.notices.empty() ? "built" : beyond.notices.front());
+        }
+    }
+}
+
 } // namespace
 } // namespace corvane

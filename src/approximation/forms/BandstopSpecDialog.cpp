@@ -827,7 +827,11 @@ int TBandStop::CheckedInputs()
     if (ReadBandStopInputs() != 0) {
         return 1;
     }
-    return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+    // A notch's even order names only ends the notch takes.
+    static_assert(NotchEndsRatio.lowIncluded && NotchEndsRatio.highIncluded, "TakenRatios includes both ends");
+    const TakenRatios taken =
+        IsNotch(SpecBlock->DesignType) ? TakenRatios{NotchEndsRatio.low, NotchEndsRatio.high} : AnyRatio;
+    return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(taken), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable()
                ? 2
                : 0;
