@@ -252,8 +252,8 @@ TEST_F(NamedLimitTypedBack, TheInternalImpedanceOfTheSmallestCapacitor)
 // most 0.0000000000308286", and that ratio typed back was refused at the ratio again
 // naming nothing (no band of elements within a million times the system impedance).
 // Every ratio the refusal names, typed back with the rest as it was, builds, or is
-// refused naming a value (another field's limit, or the ratio's own); the refusal leaves
-// the cursor in the ratio.
+// refused naming a value (another field's limit, or the ratio's own); a refusal naming
+// none says where its ends do not build; the cursor is left in the ratio.
 TEST_F(NamedLimitTypedBack, TheEvenOrdersRatiosNamedBuildOrAnotherLimitSpeaks)
 {
     struct Row {
@@ -283,6 +283,8 @@ TEST_F(NamedLimitTypedBack, TheEvenOrdersRatiosNamedBuildOrAnotherLimitSpeaks)
         ASSERT_FALSE(refused.built);
         EXPECT_EQ(refused.focused, "T") << refused.messages;
         const std::string said = refused.last;
+        // A refusal that names no ratio says the ends it names do not build.
+        EXPECT_TRUE(std::regex_search(said, named) || said.find("the nearest") != std::string::npos) << said;
         for (std::sregex_iterator m(said.begin(), said.end(), named), end; m != end; ++m) {
             const std::string ratio = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
             SCOPED_TRACE("T " + ratio + " after: " + said);

@@ -787,7 +787,7 @@ int TCavDes::Design()
     // where the rods do not build at that end, the rule says so.
     if (const QString widest = WidestBandBelowTwiceCentre(*ui_->FO, *ui_->BW);
         !widest.isEmpty() && (SpecBlock->DesignType == TemCavity
-                                  ? ConstructionFirstAt(*ui_->BW, widest, [this] { return Design(); })
+                                  ? ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Design(); })
                                   : RodRuleFirstAt(*ui_->BW, widest, RodRuleField::WidestBand))) {
         return 1;
     }
