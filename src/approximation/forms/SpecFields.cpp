@@ -101,8 +101,6 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
 
 namespace {
 
-bool NamesValue(const std::string& said) { return said.find_first_of("0123456789") != std::string::npos; }
-
 // A refusal of a search that stopped on the press's clock.
 bool RanOutOfPress(const std::string& said) { return said.find("within the time a Calc has") != std::string::npos; }
 
@@ -121,17 +119,13 @@ std::string JoinedEnds(const std::vector<std::string>& ends)
 
 } // namespace
 
-RuleEndJudged JudgeRuleEnd(QLineEdit& field, const QString& value, const std::function<int()>& calc)
+PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::function<int()>& calc)
 {
     // Every field as typed: a Calc may write some back.
     std::vector<std::pair<QLineEdit*, QString>> typed;
     for (QLineEdit* edit : field.window()->findChildren<QLineEdit*>())
         typed.emplace_back(edit, edit->text());
-    int refused = 0;
-    std::string said;
-    bool atField = false;
-    bool atOtherField = false;
-    bool outOfTime = false;
+    PressAt press;
     {
         const BlockSnapshot blocks;
         field.setText(value);
@@ -142,13 +136,13 @@ RuleEndJudged JudgeRuleEnd(QLineEdit& field, const QString& value, const std::fu
             cursor->clearFocus();
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
-            refused = calc();
-            said = quiet.Last();
+            press.refused = calc();
+            press.said = quiet.Last();
         }
-        outOfTime = !PressTimeLeft();
+        press.outOfTime = !PressTimeLeft();
         const QWidget* focused = field.window()->focusWidget();
-        atField = focused == &field;
-        atOtherField = !atField && qobject_cast<const QLineEdit*>(focused) != nullptr;
+        press.atField = focused == &field;
+        press.atOtherField = !press.atField && qobject_cast<const QLineEdit*>(focused) != nullptr;
         if (cursor != nullptr)
             cursor->setFocus();
         else if (QWidget* moved = field.window()->focusWidget())
@@ -157,18 +151,24 @@ RuleEndJudged JudgeRuleEnd(QLineEdit& field, const QString& value, const std::fu
         for (const auto& [edit, text] : typed)
             edit->setText(text);
     }
-    if (refused == 0)
-        return {RuleEnd::Builds, said};
-    if (atField && NamesValue(said))
-        return {RuleEnd::NamesHere, said};
-    if (atOtherField)
-        return {RuleEnd::OtherSpeaks, said};
-    if (outOfTime || RanOutOfPress(said))
-        return {RuleEnd::Undecided, said};
+    return press;
+}
+
+RuleEndJudged JudgeRuleEnd(QLineEdit& field, const QString& value, const std::function<int()>& calc)
+{
+    const PressAt at = PressWithFieldAt(field, value, calc);
+    if (at.refused == 0)
+        return {RuleEnd::Builds, at.said};
+    if (at.atField && at.namesValue())
+        return {RuleEnd::NamesHere, at.said};
+    if (at.atOtherField)
+        return {RuleEnd::OtherSpeaks, at.said};
+    if (at.outOfTime || RanOutOfPress(at.said))
+        return {RuleEnd::Undecided, at.said};
     // A prompt held unanswered, or a limit named without a field, is no verdict on the end.
-    if (said.empty() || NamesValue(said))
-        return {RuleEnd::OtherSpeaks, said};
-    return {RuleEnd::Fails, said};
+    if (at.said.empty() || at.namesValue())
+        return {RuleEnd::OtherSpeaks, at.said};
+    return {RuleEnd::Fails, at.said};
 }
 
 std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc)

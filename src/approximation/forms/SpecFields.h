@@ -83,6 +83,18 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
 bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const QLabel* label,
                            const std::function<int()>& calc);
 
+// A Calc run quietly with one field at another value, every block, field and the cursor
+// put back: what it returned and said, and where it left the cursor.
+struct PressAt {
+    int refused = 0;
+    std::string said;
+    bool atField = false;
+    bool atOtherField = false; // the cursor left in another field
+    bool outOfTime = false;    // the press had no time left after it
+    bool namesValue() const { return said.find_first_of("0123456789") != std::string::npos; }
+};
+PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::function<int()>& calc);
+
 // What a Calc does with one field at the end a rule names.
 enum class RuleEnd {
     Builds,      // a design is kept there
