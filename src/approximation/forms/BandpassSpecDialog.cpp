@@ -260,7 +260,8 @@ std::vector<MovingField> TLCB_Spec::FieldsMoving(const UnbuildablePart& part) co
 int TLCB_Spec::Design()
 {
     // The coupled lines' own widest band binds before twice the centre.
-    if (Distributed(SpecBlock->DesignType) && ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Design(); })) {
+    if (Distributed(SpecBlock->DesignType) &&
+        ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Design(); })) {
         return 1;
     }
     // The construction's own ends may take fewer than the g-value table holds.

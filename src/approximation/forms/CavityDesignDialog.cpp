@@ -739,9 +739,10 @@ int TCavDes::Design()
 {
     // The rods' own widest band binds before twice the centre, and before the matching's;
     // where the rods do not build at that end, the rule says so.
+    const auto design = [this] { return Design(); };
     if (const QString widest = WidestBandBelowTwiceCentre(*ui_->FO, *ui_->BW);
         !widest.isEmpty() && (SpecBlock->DesignType == TemCavity
-                                  ? ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Design(); })
+                                  ? ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, design)
                                   : RodRuleFirstAt(*ui_->BW, widest, RodRuleField::WidestBand))) {
         return 1;
     }
