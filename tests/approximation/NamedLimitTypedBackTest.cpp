@@ -4,9 +4,11 @@
 // it names, whether a dialog's own check or an engine refused.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 #include <map>
 #include <regex>
@@ -58,8 +60,10 @@ protected:
         CopyText(DimBlock->FrequencyUnit, "GHz");
     }
 
-    // Opens the dialog of `type`, types `fields` (edit name, text), presses Calc once.
-    Outcome Calc(int type, const std::map<std::string, std::string>& fields)
+    // Opens the dialog of `type`, types `fields` (edit name, text), presses Calc once;
+    // `choose` sets the dialog's other choices first.
+    Outcome Calc(int type, const std::map<std::string, std::string>& fields,
+                 const std::function<void(QDialog&)>& choose = {})
     {
         SpecBlock->DesignType = type;
         const bool bandpass = type == 9 || type == 10 || type == 12;
@@ -69,6 +73,8 @@ protected:
         ui.ClearMessages();
         ui.OnDialog(name, [&](QDialog& d) {
             testing::ShowWithFocus(d);
+            if (choose)
+                choose(d);
             for (const auto& [field, text] : fields)
                 Edit(d, field.c_str())->setText(QString::fromStdString(text));
             const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
@@ -240,6 +246,55 @@ TEST_F(NamedLimitTypedBack, TheInternalImpedanceOfTheSmallestCapacitor)
     }
     EXPECT_TRUE(calc(limit).built);
     EXPECT_EQ(Captured(calc(Times(limit, 1.01)).last, named), limit);
+}
+
+// Coupled resonators of order 2 behind a 99-dB ripple: main refused the ratio "1 or at
+// most 0.0000000000308286", and that ratio typed back was refused at the ratio again
+// naming nothing (no band of elements within a million times the system impedance).
+// Every ratio the refusal names, typed back with the rest as it was, builds, or is
+// refused naming a value (another field's limit, or the ratio's own); a refusal naming
+// none says where its ends do not build; the cursor is left in the ratio.
+TEST_F(NamedLimitTypedBack, TheEvenOrdersRatiosNamedBuildOrAnotherLimitSpeaks)
+{
+    struct Row {
+        int type;
+        std::map<std::string, std::string> fields;
+    };
+    const Row rows[] = {{13,
+                         {{"N", "2"},
+                          {"FO", "0.3"},
+                          {"BW", "0.0459076814"},
+                          {"BWC", "242.13551"},
+                          {"RP", "99.0898579"},
+                          {"T", "0.44838"},
+                          {"ZE", "24.30166"},
+                          {"ZI", "665.459333"}}}};
+    // The ratio is typed back where the refusal left the cursor.
+    const auto parallelFirst = [](QDialog& d) {
+        d.findChild<QComboBox*>("INPUT")->setCurrentIndex(1);
+        d.findChild<QRadioButton*>("CoupTypeItem0")->setChecked(true);
+        d.findChild<QRadioButton*>("CHEBBUT")->setChecked(true);
+        Edit(d, "T")->setFocus();
+    };
+    const std::regex named("(?:must be|or) (1)(?:,| or)|at (?:most|least) ([0-9.eE+-]+[0-9])");
+    for (const Row& row : rows) {
+        SetUp();
+        const Outcome refused = Calc(row.type, row.fields, parallelFirst);
+        ASSERT_FALSE(refused.built);
+        EXPECT_EQ(refused.focused, "T") << refused.messages;
+        const std::string said = refused.last;
+        // A refusal that names no ratio says the ends it names do not build.
+        EXPECT_TRUE(std::regex_search(said, named) || said.find("the nearest") != std::string::npos) << said;
+        for (std::sregex_iterator m(said.begin(), said.end(), named), end; m != end; ++m) {
+            const std::string ratio = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+            SCOPED_TRACE("T " + ratio + " after: " + said);
+            auto back = row.fields;
+            back["T"] = ratio;
+            const Outcome at = Calc(row.type, back, parallelFirst);
+            const bool namesValue = at.last.find_first_of("0123456789") != std::string::npos;
+            EXPECT_TRUE(at.built || namesValue) << at.messages << " [" << at.focused << "]";
+        }
+    }
 }
 
 // A single termination left by another design opens as equal ends in the pad, which

@@ -129,6 +129,37 @@ TEST_F(NotchNamedLimitPromise, BeyondTheFieldsRangeTheConstructionsOwnLimitIsNam
     }
 }
 
+// A loaded-line notch of ten resonators whose band is typed at twice the centre: main
+// refused it "below 2.56052 MHz", and 2.56051744 typed back was refused at the band again
+// naming nothing (no narrower band held found within the Calc's time). A band named is
+// typed back a millionth inside it, as a user types below a limit: it builds, or a field
+// names a value; a refusal that names none is at the band and promises no band there.
+TEST_F(NotchNamedLimitPromise, ABandAtTwiceTheCentreNamesNoEndItsCalcDoesNotBuild)
+{
+    NotchTyped typed = Loaded(10, 1.28026, 2.56052, 0.00447, 42.39053, 80.32, 60);
+    typed.ends = 0.24733;
+    typed.systemOhms = 48.76502;
+    const NotchCalc r = Design(typed);
+    ASSERT_FALSE(r.accepted);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.focus, "BW") << r.notices.front();
+    const std::optional<NamedLimit> l = LimitNamed(typed, r);
+    if (!l) {
+        EXPECT_NE(r.notices.front().find("a band must lie below twice the centre"), std::string::npos)
+            << r.notices.front();
+        return;
+    }
+    ASSERT_EQ(l->field, "BW") << r.notices.front();
+    const double inside = l->open ? l->value * (1.0 - 1e-6) : l->value;
+    const NotchTyped at = WithField(typed, "BW", inside);
+    const NotchCalc back = Design(at);
+    const bool namesValue =
+        !back.notices.empty() && back.notices.front().find_first_of("0123456789") != std::string::npos;
+    EXPECT_TRUE(back.accepted || back.focus != "BW" || namesValue)
+        << TypedText(inside) << " after " << r.notices.front() << ": "
+        << (back.notices.empty() ? "" : back.notices.front());
+}
+
 // On main 79.8 degrees was named and, typed back, kept 40 % of the width off and 41 dB
 // short half-way into the stop band; a 1-degree line was refused "must be at most 85.7".
 // Each named value is typed back in turn (the length, then the band it leaves); the notch

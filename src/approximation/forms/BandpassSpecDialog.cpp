@@ -260,12 +260,17 @@ std::vector<MovingField> TLCB_Spec::FieldsMoving(const UnbuildablePart& part) co
 int TLCB_Spec::Design()
 {
     // The coupled lines' own widest band binds before twice the centre.
-    if (Distributed(SpecBlock->DesignType) && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Design(); })) {
+    if (Distributed(SpecBlock->DesignType) &&
+        ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Design(); })) {
         return 1;
     }
     // The construction's own ends may take fewer than the g-value table holds.
     if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
         !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] { return Design(); })) {
+        return 1;
+    }
+    // An even order's equal ripple names its ends only where the construction builds there.
+    if (EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadSpec(); }, [this] { return Design(); })) {
         return 1;
     }
     if (ReadSpec() != 0) {

@@ -842,7 +842,8 @@ bool TBandStop::NotchBandRuleFirst()
     const int type = SpecBlock->DesignType;
     // The ceramic's package binds first; every other construction's parts may bind
     // below twice the centre, so the trial there is the whole Calc with its part rule.
-    return !Ceramic(type) && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return DesignWithBuildableParts(); });
+    return !Ceramic(type) &&
+           ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return DesignWithBuildableParts(); });
 }
 
 int TBandStop::DesignWithBuildableParts()

@@ -365,52 +365,6 @@ QString TCavDes::MatchingBandEdge() const
 
 namespace {
 
-// A Calc run quietly with one field at another value, every block and field put back.
-struct PressAt {
-    int refused = 0;
-    std::string said;
-    bool atField = false;
-    bool atOtherField = false; // the cursor left in another field
-    bool namesValue() const { return said.find_first_of("0123456789") != std::string::npos; }
-};
-
-PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::function<int()>& calc)
-{
-    std::vector<std::pair<QLineEdit*, QString>> typed;
-    for (QLineEdit* edit : field.window()->findChildren<QLineEdit*>()) {
-        typed.emplace_back(edit, edit->text());
-    }
-    PressAt press;
-    {
-        const BlockSnapshot blocks;
-        field.setText(value);
-        // The cursor where the user left it is no verdict: only a refusal that puts it in
-        // a field names that field.
-        QWidget* const cursor = field.window()->focusWidget();
-        if (cursor != nullptr) {
-            cursor->clearFocus();
-        }
-        {
-            const HeldMessages quiet(HeldMessages::Prompts::Hold);
-            press.refused = calc();
-            press.said = quiet.Last();
-        }
-        const QWidget* focused = field.window()->focusWidget();
-        press.atField = focused == &field;
-        press.atOtherField = !press.atField && qobject_cast<const QLineEdit*>(focused) != nullptr;
-        if (cursor != nullptr) {
-            cursor->setFocus();
-        } else if (QWidget* moved = field.window()->focusWidget()) {
-            moved->clearFocus();
-        }
-        blocks.Restore();
-        for (const auto& [edit, text] : typed) {
-            edit->setText(text);
-        }
-    }
-    return press;
-}
-
 // Steps of the grid from a rule's end to the far end of what the field takes: a count
 // bounds the search, so the value named is the same in every press that finishes it (one
 // the press's clock stops names none).
@@ -819,9 +773,10 @@ int TCavDes::Design()
 {
     // The rods' own widest band binds before twice the centre, and before the matching's;
     // where the rods do not build at that end, the rule says so.
+    const auto design = [this] { return Design(); };
     if (const QString widest = WidestBandBelowTwiceCentre(*ui_->FO, *ui_->BW);
         !widest.isEmpty() && (SpecBlock->DesignType == TemCavity
-                                  ? ConstructionFirstAt(*ui_->BW, widest, [this] { return Design(); })
+                                  ? ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, design)
                                   : RodRuleFirstAt(*ui_->BW, widest, RodRuleField::WidestBand))) {
         return 1;
     }

@@ -286,12 +286,17 @@ int TNBB_Spec::Realise(int type)
 int TNBB_Spec::Build(bool quietFrame)
 {
     // The couplings' own widest band binds before twice the centre.
-    if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, [this] { return Build(false); })) {
+    if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Build(false); })) {
         return 1;
     }
     // The couplings' own ends may take fewer than the g-value table holds.
     if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
         !quietFrame && !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] { return Build(false); })) {
+        return 1;
+    }
+    // An even order's equal ripple names its ends only where the couplings build there.
+    if (!quietFrame && EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadNbbInputs(*this); },
+                                           [this] { return Build(false); })) {
         return 1;
     }
     if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "design/BlockSnapshot.h"
+#include "design/PressClock.h"
 #include "design/LimitText.h"
 #include "design/TextFormat.h"
 #include "design/forms/FormFields.h"
+#include "prototype/EvenOrderRatio.h"
 #include "prototype/GValFile.h"
 #include "prototype/Prototype.h"
 #include "platform/HeldMessages.h"
@@ -97,33 +99,84 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
     return QString::number(2.0 * f0 * (1.0 - 1e-6), 'g', 12);
 }
 
-std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc)
+namespace {
+
+// A refusal of a search that stopped on the press's clock.
+bool RanOutOfPress(const std::string& said) { return said.find("within the time a Calc has") != std::string::npos; }
+
+// The words of the even-order ratio rule, naming none of its ends.
+constexpr const char* EvenOrderRatioWords =
+    "an even order's equal ripple takes equal ends, or ends beyond the ripple's limits, only";
+constexpr const char* BandBelowTwiceCentreRuleWords = "a band must lie below twice the centre";
+
+std::string JoinedEnds(const std::vector<std::string>& ends)
+{
+    std::string joined;
+    for (const std::string& end : ends)
+        joined += (joined.empty() ? "" : " and at ") + end;
+    return joined;
+}
+
+} // namespace
+
+PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::function<int()>& calc)
 {
     // Every field as typed: a Calc may write some back.
     std::vector<std::pair<QLineEdit*, QString>> typed;
     for (QLineEdit* edit : field.window()->findChildren<QLineEdit*>())
         typed.emplace_back(edit, edit->text());
-    std::string said;
-    bool atField = false;
+    PressAt press;
     {
         const BlockSnapshot blocks;
         field.setText(value);
-        field.clearFocus();
-        int refused = 0;
+        // The cursor where the user left it is no verdict: only a refusal that puts it in
+        // a field names that field.
+        QWidget* const cursor = field.window()->focusWidget();
+        if (cursor != nullptr)
+            cursor->clearFocus();
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
-            refused = calc();
-            said = quiet.Last();
+            press.refused = calc();
+            press.said = quiet.Last();
         }
-        atField = refused != 0 && field.window()->focusWidget() == &field &&
-                  said.find_first_of("0123456789") != std::string::npos;
+        press.outOfTime = !PressTimeLeft();
+        const QWidget* focused = field.window()->focusWidget();
+        press.atField = focused == &field;
+        press.atOtherField = !press.atField && qobject_cast<const QLineEdit*>(focused) != nullptr;
+        if (cursor != nullptr)
+            cursor->setFocus();
+        else if (QWidget* moved = field.window()->focusWidget())
+            moved->clearFocus();
         blocks.Restore();
         for (const auto& [edit, text] : typed)
             edit->setText(text);
     }
-    if (!atField)
+    return press;
+}
+
+RuleEndJudged JudgeRuleEnd(QLineEdit& field, const QString& value, const std::function<int()>& calc)
+{
+    const PressAt at = PressWithFieldAt(field, value, calc);
+    if (at.refused == 0)
+        return {RuleEnd::Builds, at.said};
+    if (at.atField && at.namesValue())
+        return {RuleEnd::NamesHere, at.said};
+    if (at.atOtherField)
+        return {RuleEnd::OtherSpeaks, at.said};
+    if (at.outOfTime || RanOutOfPress(at.said))
+        return {RuleEnd::Undecided, at.said};
+    // A prompt held unanswered, or a limit named without a field, is no verdict on the end.
+    if (at.said.empty() || at.namesValue())
+        return {RuleEnd::OtherSpeaks, at.said};
+    return {RuleEnd::Fails, at.said};
+}
+
+std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc)
+{
+    const RuleEndJudged judged = JudgeRuleEnd(field, value, calc);
+    if (judged.verdict != RuleEnd::NamesHere)
         return std::nullopt;
-    return said;
+    return judged.said;
 }
 
 bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::function<int()>& calc)
@@ -136,10 +189,94 @@ bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::fun
     return true;
 }
 
-bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc)
+std::string RuleEndsFailMessage(const QString& fieldName, const std::string& words,
+                                const std::vector<std::string>& fails, const std::vector<std::string>& undecided)
+{
+    std::string text = fieldName.toStdString() + ": " + words;
+    if (!fails.empty())
+        text += ", and at " + JoinedEnds(fails) + ", the nearest, this construction does not build at these values";
+    if (!undecided.empty())
+        text += (fails.empty() ? ", and at " : "; at ") + JoinedEnds(undecided) +
+                ", the nearest, no design of this construction was found within the time a Calc has";
+    return text + ": change the design!";
+}
+
+bool RuleEndsFirst(QLineEdit& field, const QLabel* label, const std::string& words, const std::vector<QString>& ends,
+                   const std::function<int()>& calc, const std::string& unit)
+{
+    std::vector<std::string> fails;
+    std::vector<std::string> undecided;
+    for (const QString& end : ends) {
+        const RuleEndJudged judged = JudgeRuleEnd(field, end, calc);
+        // The construction's own limit of this field binds before the rule's nearest end.
+        if (judged.verdict == RuleEnd::NamesHere && &end == &ends.front()) {
+            FieldReader read;
+            read.Refuse(&field, judged.said);
+            return true;
+        }
+        const std::string shown = end.toStdString() + (unit.empty() ? "" : " " + unit);
+        if (judged.verdict == RuleEnd::Fails)
+            fails.push_back(shown);
+        else if (judged.verdict == RuleEnd::Undecided)
+            undecided.push_back(shown);
+    }
+    if (fails.empty() && undecided.empty())
+        return false;
+    FieldReader read;
+    read.Refuse(&field, RuleEndsFailMessage(NameOf(label), words, fails, undecided));
+    return true;
+}
+
+bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const QLabel* label,
+                           const std::function<int()>& calc)
 {
     const QString widest = WidestBandBelowTwiceCentre(centre, bandwidth);
-    return !widest.isEmpty() && ConstructionFirstAt(bandwidth, widest, calc);
+    return !widest.isEmpty() && RuleEndsFirst(bandwidth, label, BandBelowTwiceCentreRuleWords, {widest}, calc,
+                                              FieldText(DimBlock->FrequencyUnit));
+}
+
+std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec)
+{
+    const double typed = spec.TerminationRatio;
+    const bool equalRipple = spec.TransferType == TransferChebyshev && spec.RippleDb > 0.0;
+    const bool evenOrder = spec.Order >= MinPrototypeOrder && spec.Order <= MaxPrototypeOrder && spec.Order % 2 == 0;
+    // A cut-off level below the ripple is refused before the ends are looked at.
+    if (!equalRipple || !evenOrder || spec.BandwidthLevelDb < spec.RippleDb || !(typed > 0.0) || typed == 1.0 ||
+        !std::isfinite(typed))
+        return {};
+    const double limit = EvenChebyshevRatioLimit(spec.RippleDb);
+    if (!((typed > 1.0 ? 1.0 / typed : typed) > limit))
+        return {};
+    const EvenOrderRatioEnds named = EvenOrderRatioEndTexts(limit);
+    std::vector<std::string> ends{"1", named.below};
+    if (!named.above.empty())
+        ends.push_back(named.above);
+    const auto distance = [typed](const std::string& end) { return std::abs(std::log(std::stod(end) / typed)); };
+    std::stable_sort(ends.begin(), ends.end(),
+                     [&distance](const std::string& a, const std::string& b) { return distance(a) < distance(b); });
+    std::vector<QString> texts;
+    for (const std::string& end : ends)
+        texts.push_back(QString::fromStdString(end));
+    return texts;
+}
+
+bool EvenOrderRatioFirst(QLineEdit& ratio, const QLabel* label, const std::function<int()>& read,
+                         const std::function<int()>& calc)
+{
+    std::vector<QString> ends;
+    {
+        const BlockSnapshot blocks;
+        QWidget* const cursor = ratio.window()->focusWidget();
+        {
+            const HeldMessages quiet(HeldMessages::Prompts::Hold);
+            if (read() == 0)
+                ends = EvenOrderRatioEndsNamed(*SpecBlock);
+        }
+        if (cursor != nullptr)
+            cursor->setFocus();
+        blocks.Restore();
+    }
+    return !ends.empty() && RuleEndsFirst(ratio, label, EvenOrderRatioWords, ends, calc);
 }
 
 QString TableRatioInside(const QLineEdit& order, const QLineEdit& ratio, int transferType)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "design/Blocks.h"
 #include "design/forms/EditNumbers.h"
@@ -76,12 +77,62 @@ QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& ban
 // construction's own band rule binds first: `calc` (the dialog's Calc up to the design it
 // keeps; 0 built) is run quietly with the bandwidth at the widest below twice the centre,
 // every block and field put back; where it refuses at the bandwidth naming a value, that
-// message is shown there and true returned. False where the Calc as typed is to speak.
-bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const std::function<int()>& calc);
+// message is shown there and true returned; where it builds nothing there, or cannot tell
+// within the press, the rule says so at the bandwidth (`label` names it) and true is
+// returned. False where the Calc as typed is to speak.
+bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const QLabel* label,
+                           const std::function<int()>& calc);
+
+// A Calc run quietly with one field at another value, every block, field and the cursor
+// put back: what it returned and said, and where it left the cursor.
+struct PressAt {
+    int refused = 0;
+    std::string said;
+    bool atField = false;
+    bool atOtherField = false; // the cursor left in another field
+    bool outOfTime = false;    // the press had no time left after it
+    bool namesValue() const { return said.find_first_of("0123456789") != std::string::npos; }
+};
+PressAt PressWithFieldAt(QLineEdit& field, const QString& value, const std::function<int()>& calc);
+
+// What a Calc does with one field at the end a rule names.
+enum class RuleEnd {
+    Builds,      // a design is kept there
+    NamesHere,   // refused at that field naming a value: the construction's own limit
+    OtherSpeaks, // another field, a limit named elsewhere, or a prompt held, speaks
+    Fails,       // refused at that field, or at none, naming nothing
+    Undecided,   // the press ran out of time there
+};
+struct RuleEndJudged {
+    RuleEnd verdict = RuleEnd::Builds;
+    std::string said;
+};
+// `calc` run quietly with `value` in `field`, every block, field and the cursor put back.
+RuleEndJudged JudgeRuleEnd(QLineEdit& field, const QString& value, const std::function<int()>& calc);
 
 // `calc` run quietly with `value` in `field`, every block and field put back after: its
 // message where it refused at that field naming a value, else nothing.
 std::optional<std::string> RefusalAtField(QLineEdit& field, const QString& value, const std::function<int()>& calc);
+
+// A rule about to refuse `field` naming `ends` (values as the field takes them, nearest
+// the typed one first), judged at each by `calc`. Where the nearest is refused at the
+// field naming a value, that refusal is shown; where an end builds nothing or cannot be
+// judged within the press, the rule is told in `words` (which name no limit) with those
+// ends (in `unit`, if any) and no promise. True where a refusal was shown; false where
+// the rule is to speak as it does.
+bool RuleEndsFirst(QLineEdit& field, const QLabel* label, const std::string& words, const std::vector<QString>& ends,
+                   const std::function<int()>& calc, const std::string& unit = {});
+// The rule told where ends of it do not build (`fails`) or were not judged in time.
+std::string RuleEndsFailMessage(const QString& fieldName, const std::string& words,
+                                const std::vector<std::string>& fails, const std::vector<std::string>& undecided);
+
+// The ratios an even-order equal-ripple prototype's refusal of spec's ratio names, as
+// the ratio field takes them, nearest the typed ratio first; none where it takes it.
+std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec);
+// That refusal judged first at the ends it names (RuleEndsFirst): `read` reads the
+// dialog's fields into SpecBlock (0 read), `calc` is the dialog's Calc.
+bool EvenOrderRatioFirst(QLineEdit& ratio, const QLabel* label, const std::function<int()>& read,
+                         const std::function<int()>& calc);
 
 // The same for a band narrower than `share` of the centre: "must be at least".
 std::string NarrowestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre);
