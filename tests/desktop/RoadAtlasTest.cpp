@@ -40,6 +40,7 @@
 #include "design/DefaultDesign.h"
 #include "desktop/forms/MainWindow.h"
 #include "synthesis/EndMatch.h"
+#include "support/PressTime.h"
 #include "support/AskedFilter.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
@@ -1228,6 +1229,14 @@ TEST_F(TunedLimits, EachLimitIsRefusedWithOneMessage)
         const std::string field = message.substr(0, message.find(" must "));
         if (notices.size() == 1 && notices[0].rfind(field + ": ", 0) == 0 &&
             notices[0].find("was found within the time a Calc has") != std::string::npos) {
+            continue;
+        }
+        // The part floor's search cut short names the field it reached without a value:
+        // "no smaller X builds it at these values" becomes "a smaller X may build it".
+        if (const size_t no = message.find("; no "), none = message.find(" builds it at these values");
+            !testing::OptimisedBuild && notices.size() == 1 && no != std::string::npos && none != std::string::npos &&
+            notices[0] == message.substr(0, no) + "; a " + message.substr(no + 5, none - no - 5) + " may build it" +
+                              message.substr(none + std::string(" builds it at these values").size())) {
             continue;
         }
         EXPECT_EQ(notices, std::vector<std::string>{limit.message});
