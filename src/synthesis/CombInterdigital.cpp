@@ -112,6 +112,32 @@ private:
     bool outOfTime_ = false;
 };
 
+// A Calc's verdicts at the values of one field a search tries, each tried once, at the
+// search's pace; a value whose build was not begun has none (and is not kept).
+class KeptValues {
+public:
+    using Keeps = std::function<bool(double value, WholeBuildPace& pace)>;
+    KeptValues(Keeps keeps, WholeBuildPace& pace) : keeps_(std::move(keeps)), pace_(pace) {}
+
+    bool operator()(double value)
+    {
+        if (const auto known = verdicts_.find(value); known != verdicts_.end()) {
+            return known->second;
+        }
+        const bool kept = keeps_(value, pace_);
+        if (pace_.OutOfTime()) {
+            return false;
+        }
+        return verdicts_[value] = kept;
+    }
+    bool OutOfTime() const { return pace_.OutOfTime(); }
+
+private:
+    Keeps keeps_;
+    WholeBuildPace& pace_;
+    std::map<double, bool> verdicts_;
+};
+
 // The widest band, at most the one asked, that the rods build at. `refusedBuildSeconds`:
 // where the asked band's whole build was refused, the processor seconds it took; none
 // where its rod tables were. `pace`: that of a search the band search is part of, where
@@ -682,28 +708,17 @@ constexpr double LoadingReachTolerance = 1e-3;
 
 std::string LengthInLoadingReach(RodFinish finish, double slowestSeconds)
 {
-    double slowest = slowestSeconds;
-    bool outOfTime = false;
-    std::map<double, bool> verdicts;
-    // A trial is begun only where twice the slowest so far still ends within the press.
-    const auto inReach = [&](double deg) {
-        if (const auto known = verdicts.find(deg); known != verdicts.end()) {
-            return known->second;
-        }
-        if (outOfTime || !PressTimeLeft(2.0 * slowest)) {
-            outOfTime = true;
-            return false;
-        }
-        const double start = ThreadProcessorSeconds();
-        const bool builds = BuildsWithRodsOf(deg, finish, true);
-        slowest = std::max(slowest, ThreadProcessorSeconds() - start);
-        return verdicts[deg] = builds;
+    WholeBuildPace pace(slowestSeconds);
+    const auto inReachAt = [finish](double deg, WholeBuildPace& p) {
+        return p.Run([&] { return BuildsWithRodsOf(deg, finish, true); });
     };
+    KeptValues kept(inReachAt, pace);
+    const auto inReach = [&kept](double deg) { return kept(deg); };
     const double edge = NearestPassingEdge(SpecBlock->ResonatorLengthDeg, false, LoadingReachGridTop,
                                            LoadingReachGridHalvings, inReach, LoadingReachTolerance);
     constexpr int Figures = 3;
     const std::string text = std::isfinite(edge) ? LimitText(edge, Allowed::AtMost, inReach, Figures) : std::string();
-    if (outOfTime) {
+    if (kept.OutOfTime()) {
         return FormatText("%s %s", CapLoadedSpreadMessage, SpreadLengthSearchStoppedMessage);
     }
     if (text.empty()) {
@@ -910,32 +925,6 @@ double KeptEdgeFrom(double found, double typed, bool larger, double top, int hal
     }
     return NearestPassingEdge(found, larger, top, halvings, kept, KeptValueTolerance);
 }
-
-// A Calc's verdicts at the values of one field a search tries, each tried once, at the
-// search's pace; a value whose build was not begun has none (and is not kept).
-class KeptValues {
-public:
-    using Keeps = std::function<bool(double value, WholeBuildPace& pace)>;
-    KeptValues(Keeps keeps, WholeBuildPace& pace) : keeps_(std::move(keeps)), pace_(pace) {}
-
-    bool operator()(double value)
-    {
-        if (const auto known = verdicts_.find(value); known != verdicts_.end()) {
-            return known->second;
-        }
-        const bool kept = keeps_(value, pace_);
-        if (pace_.OutOfTime()) {
-            return false;
-        }
-        return verdicts_[value] = kept;
-    }
-    bool OutOfTime() const { return pace_.OutOfTime(); }
-
-private:
-    Keeps keeps_;
-    WholeBuildPace& pace_;
-    std::map<double, bool> verdicts_;
-};
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives
 // sound rod tables, everything else as it stands.
