@@ -106,6 +106,8 @@ public:
         return built;
     }
     bool OutOfTime() const { return outOfTime_; }
+    // Whether the press has time for one more build at this pace.
+    bool TimeLeft() const { return !outOfTime_ && PressTimeLeft(2.0 * slowest_); }
 
 private:
     double slowest_;
@@ -788,6 +790,7 @@ public:
         return verdicts_[bandwidth] = builds;
     }
     bool OutOfTime() const { return pace_.OutOfTime(); }
+    bool TimeLeft() const { return pace_.TimeLeft(); }
 
 private:
     RodFinish finish_;
@@ -818,6 +821,49 @@ double WholeEdgeAbove(double built, double asked, double widest, const std::func
         inside = band;
     }
     return PassingEdge(inside, outside, whole, WholeBandTolerance);
+}
+
+// How far beyond a named band a user's next tries lie: well, and a little beyond.
+constexpr double TriedBeyondShares[] = {0.1, 0.01};
+
+// Steps of the climb past bands tried beyond a named one that build.
+constexpr int KeptTriesClimbSteps = 40;
+
+// The band `text` (one that builds, as the field shows it), or where a band a user tries
+// next beyond it builds too, the first such band (the furthest), and so on up, until
+// both tries beyond the band are refused: the tuned network's verdict may turn by turns
+// above an edge (a pass band read at the asked edges at one band, none at the next), so
+// that no band there is an edge of what builds. A band named so builds, and the next
+// tries beyond it do not. Each step rises, and a count bounds them; where the press has
+// no time left for the tries, the band stands as found.
+std::string ClimbedPastKeptTries(std::string text, double askedShown, const std::function<bool(double)>& wholeShown,
+                                 const WholeBandBuilds& builds)
+{
+    const auto read = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
+    for (int step = 0; step < KeptTriesClimbSteps; ++step) {
+        std::string keptBeyond;
+        for (const double share : TriedBeyondShares) {
+            if (!builds.TimeLeft()) {
+                return text;
+            }
+            // As a user types it: the value 1 % or 10 % beyond, to twelve figures.
+            const std::string tried = FormatText("%.12g", read(text) * (1.0 + share));
+            if (read(tried) < askedShown && wholeShown(read(tried))) {
+                // Named with four figures where that band builds too.
+                const std::string shorter = FormatText("%.4g", read(tried));
+                const bool shorterBuilds = shorter != tried && read(shorter) > read(text) &&
+                                           read(shorter) < askedShown && builds.TimeLeft() &&
+                                           wholeShown(read(shorter));
+                keptBeyond = shorterBuilds ? shorter : tried;
+                break;
+            }
+        }
+        if (keptBeyond.empty()) {
+            return text;
+        }
+        text = keptBeyond;
+    }
+    return text;
 }
 
 // The edge is searched on the rods' tables first (the tables refuse quickly). Where they
@@ -863,6 +909,9 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
                                          : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole,
                                                               WholeBandTolerance));
         }
+    }
+    if (!text.empty() && !builds.OutOfTime()) {
+        text = ClimbedPastKeptTries(text, asked / factor, wholeShown, builds);
     }
     if (builds.OutOfTime()) {
         return {NarrowerBand::Found::OutOfTime, {}};

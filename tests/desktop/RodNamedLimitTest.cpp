@@ -243,6 +243,10 @@ TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
           {{"N", "10"}, {"FO", "5389.07"}, {"BW", "7125.58035"}, {"BWC", "0.39835"}, {"RP", "0.01779"},
            {"DEG", "45"}, {"ZI", "80.32"}, {"ZE", "231.9526"}, {"T", "0.232"}}},
          "T", 1e6, "MHz"},
+        {{"interdigital, tapped, Chebyshev, ends at the nearest even-order ratio named", 8, "TAP", "CHEBBUT",
+          {{"N", "10"}, {"FO", "8591.66"}, {"BW", "8907.06381"}, {"BWC", "0.01115"}, {"RP", "0.01"},
+           {"DEG", "85"}, {"ZI", "80.32"}, {"ZE", "4.8563"}, {"T", "1.10075"}}},
+         "T", 1e6, "MHz"},
     };
     for (const TypedBackCase& tc : cases) {
         const RodCase& c = tc.rod;
