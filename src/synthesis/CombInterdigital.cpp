@@ -30,6 +30,7 @@
 #include "synthesis/ElementFloor.h"
 #include "synthesis/KeptBuildable.h"
 #include "synthesis/TemNetworkParts.h"
+#include "synthesis/WholeBuildPace.h"
 
 namespace corvane {
 
@@ -84,60 +85,6 @@ bool QuietTrial(bool& flag, std::optional<bool> soundness, const Trial& trial)
 struct NarrowerBand {
     enum class Found { Band, None, OutOfTime } found = Found::None;
     std::string text;
-};
-
-// The whole builds of one search share their pace: each is begun only where twice the
-// slowest so far still ends within the press (a build of a high order takes seconds);
-// once one is not, the search has no verdict.
-class WholeBuildPace {
-public:
-    explicit WholeBuildPace(double slowest = 0.0) : slowest_(slowest) {}
-
-    // `build`'s verdict; false where it was not begun for want of the press's time.
-    bool Run(const std::function<bool()>& build)
-    {
-        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
-            outOfTime_ = true;
-            return false;
-        }
-        const double start = ThreadProcessorSeconds();
-        const bool built = build();
-        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
-        return built;
-    }
-    bool OutOfTime() const { return outOfTime_; }
-    // Whether the press has time for one more build at this pace.
-    bool TimeLeft() const { return !outOfTime_ && PressTimeLeft(2.0 * slowest_); }
-
-private:
-    double slowest_;
-    bool outOfTime_ = false;
-};
-
-// A Calc's verdicts at the values of one field a search tries, each tried once, at the
-// search's pace; a value whose build was not begun has none (and is not kept).
-class KeptValues {
-public:
-    using Keeps = std::function<bool(double value, WholeBuildPace& pace)>;
-    KeptValues(Keeps keeps, WholeBuildPace& pace) : keeps_(std::move(keeps)), pace_(pace) {}
-
-    bool operator()(double value)
-    {
-        if (const auto known = verdicts_.find(value); known != verdicts_.end()) {
-            return known->second;
-        }
-        const bool kept = keeps_(value, pace_);
-        if (pace_.OutOfTime()) {
-            return false;
-        }
-        return verdicts_[value] = kept;
-    }
-    bool OutOfTime() const { return pace_.OutOfTime(); }
-
-private:
-    Keeps keeps_;
-    WholeBuildPace& pace_;
-    std::map<double, bool> verdicts_;
 };
 
 // The widest band, at most the one asked, that the rods build at. `refusedBuildSeconds`:
@@ -773,30 +720,6 @@ constexpr int BandGridHalvings = 40;
 // that finishes it.
 constexpr double WholeBandTolerance = 1e-3;
 
-// The whole builds of one band search, each band built once, at `pace`.
-class WholeBandBuilds {
-public:
-    WholeBandBuilds(RodFinish finish, WholeBuildPace& pace) : finish_(finish), pace_(pace) {}
-
-    bool Builds(double bandwidth)
-    {
-        if (const auto known = verdicts_.find(bandwidth); known != verdicts_.end()) {
-            return known->second;
-        }
-        const bool builds = pace_.Run([&] { return BuildsWithBandOf(bandwidth, finish_, false); });
-        if (pace_.OutOfTime()) {
-            return false;
-        }
-        return verdicts_[bandwidth] = builds;
-    }
-    bool OutOfTime() const { return pace_.OutOfTime(); }
-    bool TimeLeft() const { return pace_.TimeLeft(); }
-
-private:
-    RodFinish finish_;
-    WholeBuildPace& pace_;
-    std::map<double, bool> verdicts_;
-};
 
 // The edge of the bands that build whole above `built`, a band that does, below the
 // refused `asked`: the grid's bands above `built` are built upwards up to the first that
@@ -834,27 +757,25 @@ constexpr int KeptTriesClimbSteps = 40;
 // both tries beyond the band are refused: the tuned network's verdict may turn by turns
 // above an edge (a pass band read at the asked edges at one band, none at the next), so
 // that no band there is an edge of what builds. A band named so builds, and the next
-// tries beyond it do not. Each step rises, and a count bounds them; where the press has
-// no time left for the tries, the band stands as found.
-std::string ClimbedPastKeptTries(std::string text, double askedShown, const std::function<bool(double)>& wholeShown,
-                                 const WholeBandBuilds& builds)
+// tries beyond it do not. Each step rises, and a count bounds them. Where the press has
+// no time left for the first tries (builds of seconds), the band stands as found; once
+// the climb has stepped, a press that runs out leaves no verdict (nullopt). Empty where
+// the climb did not settle.
+std::optional<std::string> ClimbedPastKeptTries(std::string text, double askedShown,
+                                                const std::function<bool(double)>& wholeShown,
+                                                const KeptValues& builds)
 {
     const auto read = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
     for (int step = 0; step < KeptTriesClimbSteps; ++step) {
         std::string keptBeyond;
         for (const double share : TriedBeyondShares) {
             if (!builds.TimeLeft()) {
-                return text;
+                return step == 0 ? std::optional<std::string>(text) : std::nullopt;
             }
             // As a user types it: the value 1 % or 10 % beyond, to twelve figures.
             const std::string tried = FormatText("%.12g", read(text) * (1.0 + share));
             if (read(tried) < askedShown && wholeShown(read(tried))) {
-                // Named with four figures where that band builds too.
-                const std::string shorter = FormatText("%.4g", read(tried));
-                const bool shorterBuilds = shorter != tried && read(shorter) > read(text) &&
-                                           read(shorter) < askedShown && builds.TimeLeft() &&
-                                           wholeShown(read(shorter));
-                keptBeyond = shorterBuilds ? shorter : tried;
+                keptBeyond = tried;
                 break;
             }
         }
@@ -863,7 +784,7 @@ std::string ClimbedPastKeptTries(std::string text, double askedShown, const std:
         }
         text = keptBeyond;
     }
-    return text;
+    return std::string();
 }
 
 // The edge is searched on the rods' tables first (the tables refuse quickly). Where they
@@ -888,8 +809,11 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
         return {};
     }
     WholeBuildPace ownPace(refusedBuildSeconds.value_or(0.0));
-    WholeBandBuilds builds(finish, pace != nullptr ? *pace : ownPace);
-    const auto whole = [&builds](double bandwidth) { return builds.Builds(bandwidth); };
+    const auto wholeAt = [finish](double bandwidth, WholeBuildPace& p) {
+        return p.Run([&] { return BuildsWithBandOf(bandwidth, finish, false); });
+    };
+    KeptValues builds(wholeAt, pace != nullptr ? *pace : ownPace);
+    const auto whole = [&builds](double bandwidth) { return builds(bandwidth); };
     const auto wholeShown = [&whole, factor](double shown) { return whole(shown * factor); };
     const auto read = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
     constexpr int Figures = 3;
@@ -910,10 +834,13 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
                                                               WholeBandTolerance));
         }
     }
+    bool climbRanOut = false;
     if (!text.empty() && !builds.OutOfTime()) {
-        text = ClimbedPastKeptTries(text, asked / factor, wholeShown, builds);
+        const std::optional<std::string> climbed = ClimbedPastKeptTries(text, asked / factor, wholeShown, builds);
+        climbRanOut = !climbed.has_value();
+        text = climbed.value_or(std::string());
     }
-    if (builds.OutOfTime()) {
+    if (builds.OutOfTime() || climbRanOut) {
         return {NarrowerBand::Found::OutOfTime, {}};
     }
     return text.empty() ? NarrowerBand{} : NarrowerBand{NarrowerBand::Found::Band, text};

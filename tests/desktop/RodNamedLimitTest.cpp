@@ -225,6 +225,10 @@ struct TypedBackCase {
     const char* typedBack; // the field typed back before, where the cursor stays
     double frequencyFactor;
     const char* frequencyUnit;
+    // The tuned network's verdict turns by turns above the first edge: the climb past the
+    // tries beyond it takes some 4 s of processor time here, more than a press has on a
+    // machine twice as slow, where the search may say it ran out instead.
+    bool verdictTurnsByTurns = false;
 };
 
 TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
@@ -246,7 +250,7 @@ TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
         {{"interdigital, tapped, Chebyshev, ends at the nearest even-order ratio named", 8, "TAP", "CHEBBUT",
           {{"N", "10"}, {"FO", "8591.66"}, {"BW", "8907.06381"}, {"BWC", "0.01115"}, {"RP", "0.01"},
            {"DEG", "85"}, {"ZI", "80.32"}, {"ZE", "4.8563"}, {"T", "1.10075"}}},
-         "T", 1e6, "MHz"},
+         "T", 1e6, "MHz", true},
     };
     for (const TypedBackCase& tc : cases) {
         const RodCase& c = tc.rod;
@@ -254,12 +258,13 @@ TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
         ShowFrequencyIn(tc.frequencyFactor, tc.frequencyUnit);
         const Outcome first = Calc(c, c.fields, tc.typedBack);
         std::printf("%s: %s\n", c.what, Said(first).c_str());
-        if (InstrumentedBandSearchRanOut(first)) {
+        const bool ranOut = first.Last().ends_with(RodBandSearchStoppedMessage);
+        if (InstrumentedBandSearchRanOut(first) || (tc.verdictTurnsByTurns && PressScale() < 1.0 && ranOut)) {
             EXPECT_EQ(first.focused, "BW") << Said(first);
             continue;
         }
         // An optimised build finishes the search within the press.
-        EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodBandSearchStoppedMessage)) << Said(first);
+        EXPECT_FALSE(testing::OptimisedBuild && ranOut) << Said(first);
         const auto promise = Promised(first, c.fields, "BW");
         if (!promise.has_value()) {
             continue; // no band named: nothing promised
@@ -279,7 +284,9 @@ TEST_F(RodNamedLimit, ABandNamedAfterAnotherFieldTypedBackIsTheEdgeOfWhatIsKept)
             const Outcome o = band(value);
             EXPECT_FALSE(o.built) << FormatText("%.12g", value) << " beyond the named " << FormatText("%.12g", limit)
                                   << " built";
-            if (o.built || o.focused != "BW" || InstrumentedBandSearchRanOut(o))
+            const bool scaledRanOut =
+                tc.verdictTurnsByTurns && PressScale() < 1.0 && o.Last().ends_with(RodBandSearchStoppedMessage);
+            if (o.built || o.focused != "BW" || InstrumentedBandSearchRanOut(o) || scaledRanOut)
                 continue;
             const auto again = Promised(o, {{"BW", FormatText("%.12g", value)}}, "BW");
             ASSERT_TRUE(again.has_value()) << FormatText("%.12g", value) << ": " << Said(o);

@@ -37,6 +37,7 @@
 #include "synthesis/CavityBandReach.h"
 #include "synthesis/CavityNetwork.h"
 #include "synthesis/CombInterdigital.h"
+#include "synthesis/WholeBuildPace.h"
 #include "synthesis/ElementFloor.h"
 #include "synthesis/forms/BuildableCalc.h"
 #include "ui_CavityDesignDialog.h"
@@ -510,26 +511,17 @@ struct RodCandidate {
 };
 
 // The whole builds of the searches at a rule's end (a tuned build of many rods takes
-// seconds). One is begun only where twice the slowest so far still ends within the press:
-// once one is not, the search has no verdict.
+// seconds), at one pace: once one is not begun, the search has no verdict.
 class RuleEndBuilds {
 public:
     bool Builds(RodRuleField field, double value)
     {
-        if (outOfTime_ || !PressTimeLeft(2.0 * slowest_)) {
-            outOfTime_ = true;
-            return false;
-        }
-        const double start = ThreadProcessorSeconds();
-        const bool builds = RodsBuildWith(field, value);
-        slowest_ = std::max(slowest_, ThreadProcessorSeconds() - start);
-        return builds;
+        return pace_.Run([&] { return RodsBuildWith(field, value); });
     }
-    bool OutOfTime() const { return outOfTime_; }
+    bool OutOfTime() const { return pace_.OutOfTime(); }
 
 private:
-    double slowest_ = 0.0;
-    bool outOfTime_ = false;
+    WholeBuildPace pace_;
 };
 
 // The value of `c` nearest where it starts at which the rods build whole; NaN where none.
