@@ -1541,6 +1541,7 @@ bool RodsBuildWith(RodRuleField field, double value)
             case RodRuleField::WidestBand: s.Bandwidth = value; break;
             case RodRuleField::Order: s.Order = static_cast<int>(value); break;
             case RodRuleField::InternalImpedance: s.InternalImpedance = value; break;
+            case RodRuleField::Length: s.ResonatorLengthDeg = value; break;
             }
             const bool newPrototype =
                 field == RodRuleField::Ratio || field == RodRuleField::EvenRatio || field == RodRuleField::Order;

@@ -85,10 +85,10 @@ int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);
 // no value of that field builds. EvenRatio is the ratio field under an even order's
 // equal-ripple rule (1, or beyond the ripple's limits); WidestBand the bandwidth field
 // under the rule of a band below twice the centre.
-enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance, EvenRatio, WidestBand };
+enum class RodRuleField { Ratio, Bandwidth, Order, InternalImpedance, EvenRatio, WidestBand, Length };
 
 // Whether the rods of SpecBlock's type build whole (a tuned network whose every part a
-// shop makes) with `field` at `value` (ohm/ohm, Hz, a count), everything else as it
+// shop makes) with `field` at `value` (ohm/ohm, Hz, a count, degrees), everything else as it
 // stands, the prototype made again for another ratio or order. Quiet: it names nothing,
 // runs none of the builders' searches, and puts every block back.
 bool RodsBuildWith(RodRuleField field, double value);

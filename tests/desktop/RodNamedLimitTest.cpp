@@ -504,6 +504,21 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
            {"ZE", "1000"},
            {"T", "0.00210354053"}}},
          "BW"},
+        // Loaded interdigital rods longer than a quarter wave, ends of 2.6 milliohm 25 times
+        // apart: just below 90 degrees the end resonators' loading is out of its reach, and
+        // no shorter rods build within it.
+        {{"interdigital, loaded, Chebyshev, rods longer than a quarter wave, ends of milliohms", 8, "CAPL",
+          "CHEBBUT",
+          {{"N", "9"},
+           {"FO", "0.23764"},
+           {"BW", "0.0131401699"},
+           {"BWC", "0.00125"},
+           {"RP", "0.000001"},
+           {"DEG", "107.878216"},
+           {"ZI", "80.32"},
+           {"ZE", "0.00256092612"},
+           {"T", "24.77099"}}},
+         "DEG"},
     };
     // The promise of the refusal `seen`, followed at most two fields on.
     const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =

@@ -603,6 +603,9 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         int result;
         const char* message;
     };
+    const char* const LoadedRodsShorterMessage =
+        "The tuned interdigital shows no pass band at the asked edges, change the design! Decrease resonator length "
+        "to use this loading method. Resonator Length (degs) must be at most ";
     const Row rows[] = {
         {{7, LoadingTapped, 10, 88.0}, IdCancel, ComblineTooLongMessage},
         {{7, LoadingTapped, 10, 87.99}, IdOk, nullptr},
@@ -620,8 +623,10 @@ TEST_F(CavityDialogTest, LimitsOfLengthAndBandwidth)
         {{7, LoadingCapLoaded, 10, 500}, IdCancel, "Resonator length must be above 0 and below 88 degrees!"},
         {{8, LoadingTapped, 50, 180}, IdCancel, "Resonator length must be above 0 and at most 90 degrees!"},
         {{8, LoadingOpenStub, 200, 1000}, IdCancel, "Resonator length must be above 0 and at most 90 degrees!"},
-        {{8, LoadingCapLoaded, 50, 180}, IdCancel, "Resonator length must be above 0 and below 90 degrees!"},
-        {{8, LoadingCapLoaded, 50, 90}, IdCancel, CapLoadedLengthMessage},
+        // Just below a quarter wave these loaded rods show no pass band: their own limit of
+        // the length, one that builds, binds before the rule's end.
+        {{8, LoadingCapLoaded, 50, 180}, IdCancel, LoadedRodsShorterMessage},
+        {{8, LoadingCapLoaded, 50, 90}, IdCancel, LoadedRodsShorterMessage},
         // Interdigital rods past a quarter wave: tapped and open stub at their edge and past it.
         {{8, LoadingTapped, 50, 90}, IdOk, nullptr},
         {{8, LoadingTapped, 50, 90.01}, IdCancel, InterdigitalTooLongMessage},

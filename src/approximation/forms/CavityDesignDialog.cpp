@@ -46,6 +46,17 @@ namespace corvane {
 
 namespace {
 
+// The rods' length rules: a combline rod shorter than 88 degrees, an interdigital rod a
+// quarter wave at most (a loaded one shorter); a bound the end is not part of is pressed
+// at six figures inside it.
+constexpr double ComblineLongestDeg = 88.0;
+constexpr double QuarterWaveDeg = 90.0;
+constexpr int LengthEndDigits = 6;
+
+} // namespace
+
+namespace {
+
 enum CavityType : int { TemCavity = 6, Combline = 7, Interdigital = 8 };
 
 constexpr const char* RippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
@@ -242,15 +253,15 @@ int TCavDes::SetSpec()
         QLineEdit* field;
     } rules[] = {
         {spec.BandwidthLevelDb < spec.RippleDb, RippleMessage, ui_->RP},
-        {type == Combline && length >= 88.0, ComblineTooLongMessage, ui_->DEG},
+        {type == Combline && length >= ComblineLongestDeg, ComblineTooLongMessage, ui_->DEG},
         // Past a quarter wave a rod would need a negative capacitance to resonate at f0.
-        {type == Interdigital && !capLoaded && length > 90.0, InterdigitalTooLongMessage, ui_->DEG},
+        {type == Interdigital && !capLoaded && length > QuarterWaveDeg, InterdigitalTooLongMessage, ui_->DEG},
         {cavityTooWide, tooWide, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingOpenStub && ratio < MatchingShare, matchTooNarrow, ui_->BW},
         {type == Interdigital && spec.LoadingType == LoadingTransformer && ratio > MatchingShare, matchTooWide,
          ui_->BW},
         // Below a quarter wave the end resonators carry the capacitor the match adjusts.
-        {type == Interdigital && capLoaded && length >= 90.0, CapLoadedLengthMessage, ui_->DEG},
+        {type == Interdigital && capLoaded && length >= QuarterWaveDeg, CapLoadedLengthMessage, ui_->DEG},
     };
     QLineEdit* first = nullptr;
     for (const auto& rule : rules) {
@@ -421,6 +432,52 @@ QString TCavDes::OrderEdge() const
     return QString::number(typed > orders.highest ? orders.highest : orders.lowest);
 }
 
+// Where the length typed breaks a length rule of these rods, the end that rule names as
+// the field takes it (a bound the end is not part of, a hair inside); empty otherwise.
+QString TCavDes::LengthEdge() const
+{
+    bool read = false;
+    const double typed = ui_->DEG->text().trimmed().toDouble(&read);
+    const int type = SpecBlock->DesignType;
+    const bool capLoaded = CheckedLoading() == LoadingCapLoaded;
+    if (!read) {
+        return {};
+    }
+    if (type == Combline && typed >= ComblineLongestDeg) {
+        return QString::fromStdString(LimitText(ComblineLongestDeg, Allowed::Below, LengthEndDigits));
+    }
+    if (type == Interdigital && capLoaded && typed >= QuarterWaveDeg) {
+        return QString::fromStdString(LimitText(QuarterWaveDeg, Allowed::Below, LengthEndDigits));
+    }
+    if (type == Interdigital && !capLoaded && typed > QuarterWaveDeg) {
+        return QString::number(QuarterWaveDeg);
+    }
+    return {};
+}
+
+// The length rule of these rods, as the dialog refuses a length beyond it.
+std::string TCavDes::LengthRuleMessage() const
+{
+    if (SpecBlock->DesignType == Combline) {
+        return ComblineTooLongMessage;
+    }
+    return CheckedLoading() == LoadingCapLoaded ? CapLoadedLengthMessage : InterdigitalTooLongMessage;
+}
+
+const QLabel* TCavDes::LabelOf(const QLineEdit& field) const
+{
+    if (&field == ui_->BW) {
+        return ui_->Bandwidth;
+    }
+    if (&field == ui_->T) {
+        return ui_->TL;
+    }
+    if (&field == ui_->DEG) {
+        return ui_->Label2;
+    }
+    return ui_->Label1;
+}
+
 namespace {
 
 // The end an even order's ratio rule names on the side of `typed`: the ratio above 1
@@ -487,6 +544,7 @@ std::string TCavDes::RodRuleWords(RodRuleField which) const
     case RodRuleField::WidestBand:
         return ClosedSentence(
             BandBelowTwiceCentreWords(LabelName(ui_->Bandwidth), LabelName(ui_->CenterFreq), spec.CenterFrequency));
+    case RodRuleField::Length: return LengthRuleMessage();
     case RodRuleField::Bandwidth:
     case RodRuleField::InternalImpedance: break;
     }
@@ -621,6 +679,11 @@ TCavDes::RodRuleSearch TCavDes::RodValueThatBuilds(QLineEdit& field, const QStri
                 }
                 break;
             }
+            case RodRuleField::Length:
+                // Shorter rods, down to a thousandth of the end.
+                tries.push_back({{which, spec.ResonatorLengthDeg, spec.ResonatorLengthDeg * 1e-3,
+                                  LabelName(ui_->Label2), 1.0, {}}});
+                break;
             case RodRuleField::InternalImpedance: break;
             }
             const double impedanceFactor = DimBlock->ImpedanceFactor;
@@ -676,6 +739,7 @@ QLineEdit* TCavDes::RodRuleEdit(RodRuleField which) const
     case RodRuleField::WidestBand: return ui_->BW;
     case RodRuleField::Order: return ui_->N;
     case RodRuleField::InternalImpedance: return ui_->ZI;
+    case RodRuleField::Length: return ui_->DEG;
     }
     return nullptr;
 }
@@ -708,7 +772,8 @@ bool TCavDes::RodRuleFirstAt(QLineEdit& field, const QString& edge, RodRuleField
     const char* construction = SpecBlock->DesignType == Combline ? "combline" : "interdigital";
     const bool rodsRefused = at.said == ImpedanceOutOfRangeMessage || at.said == TapOutOfRangeMessage ||
                              at.said == ScaleNotFoundMessage || at.said == FormatText(TunedUnmeasuredMessage, construction) ||
-                             at.said == FormatText(FormulasUnmeasuredMessage, construction);
+                             at.said == FormatText(FormulasUnmeasuredMessage, construction) ||
+                             at.said == SpreadNoLengthMessage;
     const bool endFails = rodsRefused && !at.atOtherField;
     if (named.outOfTime) {
         // A search cut short names no value it did not find: the rule, and that it ran out.
@@ -746,6 +811,11 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
                           orders.lowest, orders.highest);
         break;
     }
+    case RodRuleField::Length:
+        rule = SpecBlock->DesignType == Combline         ? "combline rods must be shorter than 88 degrees"
+               : CheckedLoading() == LoadingCapLoaded ? "loaded interdigital rods must be shorter than a quarter wave"
+                                                       : "interdigital rods must be a quarter wave long at most";
+        break;
     case RodRuleField::WidestBand:
         rule = "a band must lie below twice the centre";
         end += " " + FieldText(DimBlock->FrequencyUnit);
@@ -757,8 +827,7 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
         end += " " + FieldText(DimBlock->FrequencyUnit);
         break;
     }
-    const QLabel* label = &field == ui_->BW ? ui_->Bandwidth : &field == ui_->T ? ui_->TL : ui_->Label1;
-    return FormatText(RodRuleEndFailsMessage, LabelName(label).toStdString().c_str(), rule.c_str(), end.c_str());
+    return FormatText(RodRuleEndFailsMessage, LabelName(LabelOf(field)).toStdString().c_str(), rule.c_str(), end.c_str());
 }
 
 int TCavDes::Design()
@@ -786,6 +855,9 @@ int TCavDes::Design()
     }
     // An even order's equal ripple names its ends: the one nearest is judged on the rods.
     if (const QString end = EvenRatioEnd(); !end.isEmpty() && RodRuleFirstAt(*ui_->T, end, RodRuleField::EvenRatio)) {
+        return 1;
+    }
+    if (const QString end = LengthEdge(); !end.isEmpty() && RodRuleFirstAt(*ui_->DEG, end, RodRuleField::Length)) {
         return 1;
     }
     if (SetSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {

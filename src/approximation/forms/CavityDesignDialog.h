@@ -16,6 +16,7 @@ class TCavDes;
 }
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 
 namespace corvane {
@@ -81,6 +82,9 @@ private:
     QLineEdit* RodRuleEdit(RodRuleField which) const;
     std::string RodRuleEndFails(const QLineEdit& field, const QString& edge, RodRuleField which) const;
     QString OrderEdge() const;
+    QString LengthEdge() const;
+    std::string LengthRuleMessage() const;
+    const QLabel* LabelOf(const QLineEdit& field) const;
     QString EvenRatioEnd();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 
