@@ -104,8 +104,8 @@ BandNamed WithNarrowerBand(const std::string& message, const NarrowerBand& band)
 {
     switch (band.found) {
     case NarrowerBand::Found::Band:
-        return {FormatText(NarrowerBandMessage, message.c_str(), band.text.c_str(),
-                           FieldText(DimBlock->FrequencyUnit).c_str()),
+        return {FormatText(NarrowerBandMessage, message.c_str(), FieldText(DimBlock->FrequencyUnit).c_str(),
+                           band.text.c_str(), FieldText(DimBlock->FrequencyUnit).c_str()),
                 true};
     case NarrowerBand::Found::OutOfTime: return {message + " " + RodBandSearchStoppedMessage, true};
     case NarrowerBand::Found::None: break;

@@ -13,9 +13,9 @@ inline constexpr int MaxScaleIterations = 200;
 inline constexpr const char* ScaleNotFoundMessage = "Line impedances do not converge, change the design!";
 inline constexpr const char* ImpedanceOutOfRangeMessage = "Line impedances out of range, change the design!";
 // After these, the tap message below, or the tuned network's "no pass band", where a
-// narrower band builds: filled with the message, the widest band that builds whole and
-// the unit.
-inline constexpr const char* NarrowerBandMessage = "%s Bandwidth must be %s %s or less for these rods!";
+// narrower band builds: filled with the message, the unit (the field's label carries
+// it), the widest band that builds whole and the unit again.
+inline constexpr const char* NarrowerBandMessage = "%s Bandwidth (%s) must be %s %s or less for these rods!";
 // After them instead where the search for that band ran out of the press's time: it
 // names no band it did not find.
 inline constexpr const char* RodBandSearchStoppedMessage =

@@ -394,9 +394,10 @@ int RefuseAtNarrowerBand(const SPECDAT& s, Realisation as)
     // The digits the buildable-part rule names a band with: a band between the lines'
     // edge and the one where their parts build is named the same by either.
     constexpr int Figures = 4;
-    ShowSystemMessage(FormatText(CoupledNarrowerBandMessage, CoupledImpedanceMessage,
+    const std::string unit = FieldText(DimBlock->FrequencyUnit);
+    ShowSystemMessage(FormatText(CoupledNarrowerBandMessage, CoupledImpedanceMessage, unit.c_str(),
                                  LimitText(edge / factor, Allowed::AtMost, buildsShown, Figures).c_str(),
-                                 FieldText(DimBlock->FrequencyUnit).c_str()));
+                                 unit.c_str()));
     return RefusedAtBandwidth;
 }
 

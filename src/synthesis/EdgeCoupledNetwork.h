@@ -13,9 +13,9 @@ inline constexpr const char* CoupledPrototypeMessage =
     "Coupled lines need positive prototype K and Q values and a positive last g value!";
 inline constexpr const char* CoupledImpedanceMessage =
     "Bandwidth too wide for coupled lines: a line impedance comes out zero or negative!";
-// The same where a narrower band builds: filled with that message, the widest such band
-// and the unit.
-inline constexpr const char* CoupledNarrowerBandMessage = "%s Bandwidth must be %s %s or less for these lines!";
+// The same where a narrower band builds: filled with that message, the unit (the field's
+// label carries it), the widest such band and the unit again.
+inline constexpr const char* CoupledNarrowerBandMessage = "%s Bandwidth (%s) must be %s %s or less for these lines!";
 // Filled with "most" or "least" and the ratio nearest the typed one whose end stubs build.
 inline constexpr const char* HairpinEndsRatioMessage =
     "Term. Ratio (above 0) must be at %s %s for a hair-pin at this band: ends further apart leave an end stub "

@@ -484,9 +484,9 @@ std::string UnrealisableBandMessage(const CouplingList& list, int m, const ZeroL
             continue;
         const std::function<bool(double)> builds = withConstruction ? std::function<bool(double)>(whole) : couplings;
         if (const std::string widest = NearestBuildingBandText(false, builds); !widest.empty())
-            return FormatText(BandwidthTooWideMessage, widest.c_str(), unit.c_str());
+            return FormatText(BandwidthTooWideMessage, unit.c_str(), widest.c_str(), unit.c_str());
         if (const std::string narrowest = NearestBuildingBandText(true, builds); !narrowest.empty())
-            return FormatText(BandwidthTooNarrowMessage, narrowest.c_str(), unit.c_str());
+            return FormatText(BandwidthTooNarrowMessage, unit.c_str(), narrowest.c_str(), unit.c_str());
     }
     return NoRealisableBandwidthMessage;
 }

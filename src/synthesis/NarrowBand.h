@@ -32,13 +32,15 @@ inline constexpr const char* NoZeroFreqMessage = "Zero Freq must be above 0!";
 inline constexpr double NearestZeroWidths = 2.0;
 // Filled with that distance and the display frequency unit.
 inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidths (%g %s) or more outside the band!";
-// Filled with the widest bandwidth the couplings can take and the display frequency unit.
+// Filled with the display frequency unit (the field's label carries it), the widest
+// bandwidth the couplings can take and the unit again.
 inline constexpr const char* BandwidthTooWideMessage =
-    "Bandwidth must be %s %s or less for these couplings: a wider band needs negative elements!";
-// Filled with the narrowest bandwidth the couplings can take and the display frequency unit.
+    "Bandwidth (%s) must be %s %s or less for these couplings: a wider band needs negative elements!";
+// Filled with the display frequency unit, the narrowest bandwidth the couplings can take
+// and the unit again.
 inline constexpr const char* BandwidthTooNarrowMessage =
-    "Bandwidth must be %s %s or more for these couplings: a narrower band needs elements beyond a million times "
-    "or a millionth of the system impedance!";
+    "Bandwidth (%s) must be %s %s or more for these couplings: a narrower band needs elements beyond a million "
+    "times or a millionth of the system impedance!";
 // Shown when no bandwidth builds the couplings and zeros of elements within the element floor.
 inline constexpr const char* NoRealisableBandwidthMessage =
     "These couplings and zeros build no band of elements within a millionth and a million times the system "

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "approximation/forms/AttenuatorSpecDialog.h"
@@ -22,6 +24,7 @@
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
 #include "design/TextFormat.h"
+#include "design/forms/FormFields.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
@@ -120,8 +123,8 @@ TEST_F(NamedLimitTypedBack, TheBandBelowTwiceTheCentre)
                         {false, 9, "1000", "2000"}};
     // The couplings' own widest band, where narrower, binds first (the double helix, the
     // edge-coupled lines); just past the lines' edge a line below 1 ohm names the same band.
-    const std::regex named("(?:must be below twice the Center Frequency \\([GM]Hz\\): below|Bandwidth must be|"
-                           "Bandwidth \\([GM]Hz\\) must be at most) ([0-9.]+)(?: [GM]Hz|!)");
+    const std::regex named("(?:must be below twice the Center Frequency \\([GM]Hz\\): below|"
+                           "Bandwidth \\([GM]Hz\\) must be(?: at most)?) ([0-9.]+)(?: [GM]Hz|!)");
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.centre) + " / " + row.band + " type " + std::to_string(row.type));
         SetUp();
@@ -169,7 +172,7 @@ TEST_F(NamedLimitTypedBack, TheShortestRodWhoseTapsLieOnIt)
 // in the Bandwidth.
 TEST_F(NamedLimitTypedBack, TheWidestBandOfTheCouplings)
 {
-    const std::regex named("Bandwidth must be ([0-9.]+) MHz or less for these couplings");
+    const std::regex named("Bandwidth \\(MHz\\) must be ([0-9.]+) MHz or less for these couplings");
     int found = 0;
     for (const char* order : {"3", "5", "8"}) {
         for (const char* band : {"600", "900", "1200", "1600", "1900"}) {
@@ -195,6 +198,44 @@ TEST_F(NamedLimitTypedBack, TheWidestBandOfTheCouplings)
         }
     }
     EXPECT_GT(found, 0);
+}
+
+// A band the couplings, the lines or the rods cannot build is refused naming the Bandwidth
+// field as the dialog labels it, in every frequency unit: "Bandwidth (KHz) must be
+// 1216158 KHz or less for these couplings", the cursor in that field.
+TEST_F(NamedLimitTypedBack, TheConstructionsWidestOrNarrowestBandNamesTheFieldByItsLabel)
+{
+    struct Row {
+        int type;
+        const char* centreMhz;
+        const char* bandMhz;
+        const char* rule;
+    };
+    const Row rows[] = {{13, "1880", "4000", "or less for these couplings"},
+                        {13, "1000", "0.0001", "or more for these couplings"},
+                        {9, "1880", "3760", "or less for these lines"},
+                        {7, "1880", "4000", "or less for these rods"}};
+    const std::pair<const char*, double> units[] = {{"KHz", 1e3}, {"GHz", 1e-3}};
+    for (const auto& [unit, perMhz] : units) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(unit) + ", type " + std::to_string(row.type) + ", " + row.rule);
+            SetUp();
+            testing::SetDisplayUnits({unit});
+            SpecBlock->ResonatorLengthDeg = 45;
+            std::string label;
+            const auto readLabel = [&label](QDialog& d) {
+                label = LabelName(d.findChild<QLabel*>("Bandwidth")).toStdString();
+            };
+            const Outcome refused =
+                Calc(row.type, {{"FO", Times(row.centreMhz, perMhz)}, {"BW", Times(row.bandMhz, perMhz)}}, readLabel);
+            ASSERT_EQ(label, std::string("Bandwidth (") + unit + ")");
+            const std::regex escaped(R"([()])");
+            const std::regex named(std::regex_replace(label, escaped, R"(\$&)") + " must be ([0-9.]+) " + unit + " " +
+                                   row.rule);
+            EXPECT_FALSE(Captured(refused.last, named).empty()) << refused.messages;
+            EXPECT_EQ(refused.focused, "BW") << refused.messages;
+        }
+    }
 }
 
 // An engine's refusal that names the bandwidth leaves the cursor there: coupled lines at

@@ -243,6 +243,43 @@ TEST_F(DialogFitTest, EveryFieldShowsItsWholeNumberInEveryUnit)
         }
 }
 
+// The window as the program opens it, then shrunk to the least size its layout allows
+// (a window tiled small): every field still shows its whole text.
+::testing::AssertionResult TextsShownWholeAtLeastSize(QDialog& dialog)
+{
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << dialog.objectName().toStdString()
+                                                                     << " never opened";
+    QTimer::singleShot(0, &dialog, [&dialog, &shown] {
+        dialog.resize(dialog.minimumSizeHint());
+        dialog.layout()->activate();
+        shown = TextsShownWhole(dialog);
+        dialog.reject();
+    });
+    QtUi().RunModal(dialog);
+    return shown;
+}
+
+// The band-stop's value boxes (a loaded line's resonator impedance and length, a hybrid's
+// inductor) print the design's value in the display unit: the resonator impedance of
+// 61.4 ohm reads 0.0614101 KOhm and 6.14101e-05 MOhm. In every impedance unit, at the
+// opening size and shrunk to the least size, no digit is scrolled away.
+TEST_F(DialogFitTest, TheBandStopValueBoxesShowTheirWholeNumberInEveryImpedanceUnit)
+{
+    for (const int type : {29, 31})
+        for (const std::string_view unit : {"mOhm", "Ohm", "KOhm", "MOhm"}) {
+            SCOPED_TRACE("BandStop type " + std::to_string(type) + " in " + std::string(unit));
+            LoadDefaultDesign();
+            TakeDesignType(*SpecBlock, type);
+            SpecBlock->FilterClass = 'N';
+            SpecBlock->InternalImpedance = 61.4101399;
+            SetDisplayUnits({unit});
+            const std::unique_ptr<QDialog> opened = std::make_unique<TBandStop>();
+            EXPECT_TRUE(TextsShownWholeOnScreen(*opened));
+            const std::unique_ptr<QDialog> shrunk = std::make_unique<TBandStop>();
+            EXPECT_TRUE(TextsShownWholeAtLeastSize(*shrunk));
+        }
+}
+
 // Every caption, button and group title of the dialog as the program opens it.
 std::vector<QString> CaptionsOnScreen(QDialog& dialog)
 {

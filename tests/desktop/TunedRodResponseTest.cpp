@@ -254,7 +254,7 @@ protected:
             // RodNamedLimitTest), or says its search ran out of the Calc's time.
             const bool rods = e.type != TemCavityType;
             const std::string named =
-                NamedAfter(notice, rods ? "Bandwidth must be " : "Bandwidth (MHz) must be at most ");
+                NamedAfter(notice, rods ? "Bandwidth (MHz) must be " : "Bandwidth (MHz) must be at most ");
             // Cap-loaded ends out of their loading's reach name shorter rods within it.
             const std::string shorter = NamedAfter(notice, "Resonator Length (degs) must be at most ");
             EXPECT_TRUE(notice == noBand || notice == formulasNoBand || !named.empty() || !shorter.empty() ||

@@ -62,7 +62,7 @@ std::string Describe(const Design& d)
 // The band a refusal names at the Bandwidth (MHz), as its text; empty when none.
 std::string NamedBand(const std::string& text)
 {
-    static const std::regex couplings(R"(Bandwidth must be ([0-9.]+) MHz or less)");
+    static const std::regex couplings(R"(Bandwidth \(MHz\) must be ([0-9.]+) MHz or less)");
     static const std::regex tubular(R"(Bandwidth \(MHz\) must be at most ([0-9.]+))");
     std::smatch m;
     if (std::regex_search(text, m, couplings) || std::regex_search(text, m, tubular))

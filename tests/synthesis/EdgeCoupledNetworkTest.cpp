@@ -369,7 +369,7 @@ TEST_F(CoupledBandpassTest, ABandTooWideForRealLinesNamesTheWidestThatBuilds)
         {"hair-pin, N 5", 10, {5, 0.1, 0.1, 1.9, 1.0}, 3.0},
         {"hair-pin, N 4", 10, {4, 0.01, 3.0, 1.7, 1.0}, 15.0},
     };
-    const std::regex named("Bandwidth must be ([0-9.]+) MHz or less for these lines!");
+    const std::regex named("Bandwidth \\(MHz\\) must be ([0-9.]+) MHz or less for these lines!");
     AnswerFolds(""); // nothing folded
     testing::SetDisplayUnits({"MHz"});
     for (const Row& row : rows) {

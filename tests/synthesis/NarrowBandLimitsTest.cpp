@@ -69,8 +69,8 @@ TEST_F(NarrowBandLimits, ABandTooNarrowNamesTheNarrowestThatBuilds)
     const auto circuit = Bytes(*CircuitBlock);
     ASSERT_EQ(Design(100.0), RefusedAtBandwidth);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    const std::regex refusal("Bandwidth must be ([0-9.e+-]+) MHz or more for these couplings: a narrower band "
-                             "needs elements beyond a million times or a millionth of the system impedance!");
+    const std::regex refusal("Bandwidth \\(MHz\\) must be ([0-9.e+-]+) MHz or more for these couplings: a narrower "
+                             "band needs elements beyond a million times or a millionth of the system impedance!");
     std::smatch limit;
     const std::string message = ui.LastMessage();
     ASSERT_TRUE(std::regex_match(message, limit, refusal)) << message;

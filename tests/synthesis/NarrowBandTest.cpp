@@ -343,8 +343,8 @@ TEST_F(NarrowBandTest, EveryAcceptedBandIsBuiltOfPositiveElementsOrRefused)
     };
     const Couplings couplings[] = {{CouplingChoice::Capacitive, nullptr}, {CouplingChoice::Inductive, nullptr},
                                    {CouplingChoice::Mixed, "D"},          {CouplingChoice::Mixed, "CZ"}};
-    const std::regex refusal("Bandwidth must be ([0-9.e+]+) MHz or less for these couplings: a wider band needs "
-                             "negative elements!");
+    const std::regex refusal("Bandwidth \\(MHz\\) must be ([0-9.e+]+) MHz or less for these couplings: a wider band "
+                             "needs negative elements!");
     int refused = 0;
     for (const int order : {3, 8}) {
         for (const double width : {0.01, 0.6, 3.0}) {
