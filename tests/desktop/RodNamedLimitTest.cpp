@@ -634,6 +634,17 @@ TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
           {"ZI", "0.582742577"},
           {"ZE", "416.020357"},
           {"T", "529.136859"}}},
+        // Rods the tables pass at six resonators build whole at a narrower band there.
+        {"interdigital, open-stub ends, Bessel, fifteen rods", 8, "OSTUB", "BESS",
+         {{"N", "15"},
+          {"FO", "813.734516"},
+          {"BW", "359.265629"},
+          {"BWC", "1.39773566"},
+          {"RP", "0.0442700179"},
+          {"DEG", "85"},
+          {"ZI", "11.8869302"},
+          {"ZE", "8.02367588"},
+          {"T", "1"}}},
     };
     // The promise of the refusal `seen`, followed at most two fields on.
     const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
@@ -661,8 +672,10 @@ TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
     for (const RodCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome first = Calc(c, c.fields);
-        std::printf("%s\n", Said(first).c_str());
+        std::printf("%.2f s: %s\n", first.seconds, Said(first).c_str());
         ASSERT_FALSE(first.built) << "rods out of range built";
+        // An optimised build finishes the order's search within the press.
+        EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodOrderSearchStoppedMessage)) << Said(first);
         keeps(c, c.fields, first, 0);
     }
 }
