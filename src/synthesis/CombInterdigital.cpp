@@ -131,9 +131,12 @@ std::string ExternalImpedanceThatBuilds(RodFinish finish, WholeBuildPace& pace);
 std::string RatioThatTaps(RodFinish finish, WholeBuildPace& pace, const char* message = TapRatioMessage,
                           bool anyBand = false);
 
-// The order nearest the one asked at which some band at most the asked one gives sound
-// rods, everything else as typed, as RodOrderMessage; empty where none does.
-std::string OrderThatBuilds(RodFinish finish);
+// The order nearest the one asked at which a Calc keeps a design (the asked band or a
+// narrower one it names builds whole), where no band gives sound rod tables at the typed
+// one, everything else as typed, as RodOrderMessage; RodOrderSearchStoppedMessage where
+// the press ran out before one was found; empty where none does. Its whole builds are
+// begun at `pace`, that of the refusal's searches.
+std::string OrderThatBuilds(RodFinish finish, WholeBuildPace& pace);
 
 // The longest rods shorter than the typed ones at which the capacitor-loaded ends are
 // within the loading's reach and the design builds, as SpreadLengthMessage; or
@@ -320,7 +323,8 @@ struct RodDesign {
             }
             // A search cut short by the press is followed by none (the press is spent).
             const bool orderSearched = rodsOut && !pace.OutOfTime();
-            if (const std::string order = orderSearched ? OrderThatBuilds(finish) : std::string(); !order.empty()) {
+            if (const std::string order = orderSearched ? OrderThatBuilds(finish, pace) : std::string();
+                !order.empty()) {
                 Say(FormatText("%s %s", message, order.c_str()).c_str());
                 return RefusedAtOrder;
             }
@@ -1136,7 +1140,17 @@ bool SomeBandSoundWithOrder(int order, RodFinish finish)
     });
 }
 
-std::string OrderThatBuilds(RodFinish finish)
+// Whether a Calc with `order` resonators, the prototype made again for it, everything
+// else as it stands, keeps a design (KeptAtSomeBand). Quiet; every block put back.
+bool KeptWithOrderOf(int order, RodFinish finish, WholeBuildPace& pace)
+{
+    return QuietTrial(ratioTrial, false, [&] {
+        SpecBlock->Order = order;
+        return MakeLowpassPrototype() == 0 && KeptAtSomeBand(finish, pace);
+    });
+}
+
+std::string OrderThatBuilds(RodFinish finish, WholeBuildPace& pace)
 {
     const SPECDAT& s = *SpecBlock;
     if (!PrototypeMadeHere(s)) {
@@ -1149,11 +1163,20 @@ std::string OrderThatBuilds(RodFinish finish)
     const int typed = s.Order;
     const int fewest = s.DesignType == InterdigitalDesignType && s.LoadingType == LoadingOpenStub ? 4 : 2;
     constexpr int Most = 23;
-    // Nearest first, the fewer before the more at the same distance: a count of orders,
-    // not the press's clock, bounds it.
+    // Nearest first, the fewer before the more at the same distance. The tables refuse
+    // quickly: only an order they pass is built whole, and rods they pass may still keep
+    // nothing at any band. An order beyond one whose verdict the press cut short is none
+    // to name.
     for (int away = 1; away <= Most; ++away) {
         for (const int order : {typed - away, typed + away}) {
-            if (order >= fewest && order <= Most && SomeBandSoundWithOrder(order, finish)) {
+            if (order < fewest || order > Most || !SomeBandSoundWithOrder(order, finish)) {
+                continue;
+            }
+            const bool kept = KeptWithOrderOf(order, finish, pace);
+            if (pace.OutOfTime()) {
+                return RodOrderSearchStoppedMessage;
+            }
+            if (kept) {
                 const bool fewer = order < typed;
                 return FormatText(RodOrderMessage, fewer ? "most" : "least", order, fewer ? "more" : "fewer");
             }

@@ -41,6 +41,10 @@ inline constexpr const char* RodExternalImpedanceMessage =
 // another order: "most" or "least", that order, and "more" or "fewer".
 inline constexpr const char* RodOrderMessage =
     "Number of Resonators must be at %s %d for these rods: with %s no band gives rods that build!";
+// After it instead where the search for that order ran out of the press's time: it names
+// no order it did not build.
+inline constexpr const char* RodOrderSearchStoppedMessage =
+    "Number of Resonators: the nearest order that builds these rods was not found within the time a Calc has!";
 // A tap the formulas put past the rod's open end; the shortest rods whose taps lie on
 // them (degrees, printed so that the length named has its taps on the rods).
 inline constexpr const char* TapBeyondRodMessage =
@@ -76,7 +80,7 @@ inline constexpr const char* SpreadNoLengthMessage =
 // where no band builds at any ratio but one does at another internal impedance;
 // RefusedAtExternalImpedance where none builds at any of those but one does at another
 // external impedance; RefusedAtOrder where none builds at any of those but one does at
-// another order. A refused
+// another order, or after RodOrderSearchStoppedMessage. A refused
 // design leaves no half-built design of the kind in the blocks.
 int BuildComblineLines(RodFinish finish = RodFinish::Tuned);
 int BuildInterdigitalLines(RodFinish finish = RodFinish::Tuned);

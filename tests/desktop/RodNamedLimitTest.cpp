@@ -608,5 +608,103 @@ TEST_F(RodNamedLimit, LoadedEndsOutOfReachNameShorterRodsWithinIt)
     }
 }
 
+// Rods out of range at every band, ratio and impedance: the order named is one at which a
+// Calc keeps a design. Typed back it builds, or another field speaks naming its own value,
+// which typed back builds in turn; a refusal at the order naming nothing breaks the
+// promise. Where the search for it ran out of the press, the order is named with no value.
+TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
+{
+    const RodCase cases[] = {
+        // Nine rods of under an ohm, ends a hundred times apart: rods of three resonators
+        // pass the tables at some band, yet no band of them builds whole.
+        {"combline, loaded, Gauss 12 dB, rods of under an ohm, ends far apart", 7, "CAPL", "G_12",
+         {{"N", "9"},
+          {"FO", "3.6904612"},
+          {"BW", "4.15219941"},
+          {"BWC", "0.720056085"},
+          {"RP", "0"},
+          {"DEG", "45.4631927"},
+          {"ZI", "0.765325278"},
+          {"ZE", "0.251743606"},
+          {"T", "0.00842215864"}}},
+        // Three rods of a fifth of an ohm at a centre of hundreds of gigahertz, a band wider
+        // than it.
+        {"combline, open-stub ends, Chebyshev, three rods of a fifth of an ohm", 7, "OSTUB", "CHEBBUT",
+         {{"N", "3"},
+          {"FO", "250922.09"},
+          {"BW", "302986.628"},
+          {"BWC", "0.260495565"},
+          {"RP", "0"},
+          {"DEG", "36.7849569"},
+          {"ZI", "0.210230433"},
+          {"ZE", "1.07217284"},
+          {"T", "1"}}},
+        {"combline, open-stub ends, Bessel, thirteen rods of under an ohm", 7, "OSTUB", "BESS",
+         {{"N", "13"},
+          {"FO", "13.6986252"},
+          {"BW", "0.876496627"},
+          {"BWC", "8.34430559"},
+          {"RP", "0.49980512"},
+          {"DEG", "85"},
+          {"ZI", "0.755715689"},
+          {"ZE", "0.227517093"},
+          {"T", "1"}}},
+        // Ends hundreds of times apart: the impedance searches build whole for seconds first.
+        {"combline, open-stub ends, Chebyshev, rods of half an ohm, ends far apart", 7, "OSTUB", "CHEBBUT",
+         {{"N", "5"},
+          {"FO", "771.369255"},
+          {"BW", "432.807767"},
+          {"BWC", "0.410667178"},
+          {"RP", "0.00554693447"},
+          {"DEG", "57.4478919"},
+          {"ZI", "0.582742577"},
+          {"ZE", "416.020357"},
+          {"T", "529.136859"}}},
+        // Rods the tables pass at six resonators build whole at a narrower band there.
+        {"interdigital, open-stub ends, Bessel, fifteen rods", 8, "OSTUB", "BESS",
+         {{"N", "15"},
+          {"FO", "813.734516"},
+          {"BW", "359.265629"},
+          {"BWC", "1.39773566"},
+          {"RP", "0.0442700179"},
+          {"DEG", "85"},
+          {"ZI", "11.8869302"},
+          {"ZE", "8.02367588"},
+          {"T", "1"}}},
+    };
+    // The promise of the refusal `seen`, followed at most two fields on.
+    const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
+        [&](const RodCase& c, const Fields& typed, const Outcome& seen, int depth) {
+            if (InstrumentedBandSearchRanOut(seen)) {
+                return; // names no band
+            }
+            const auto promise = Promised(seen, typed, seen.focused);
+            if (!promise.has_value() || (promise->strict && promise->value == 0.0)) {
+                return; // no value promised (a search cut short names none)
+            }
+            ASSERT_LE(depth, 2) << Said(seen);
+            Fields back = typed;
+            const double at = promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
+            back[seen.focused] = FormatText("%.12g", at);
+            const Outcome there = Calc(c, back, seen.focused.c_str());
+            std::printf("%s typed back: %s\n", back[seen.focused].c_str(), Said(there).c_str());
+            if (there.built || InstrumentedBandSearchRanOut(there)) {
+                return;
+            }
+            ASSERT_NE(there.focused, seen.focused) << FormatText("%.12g", at) << " typed back after \"" << seen.Last()
+                                                   << "\": " << Said(there);
+            keeps(c, back, there, depth + 1);
+        };
+    for (const RodCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome first = Calc(c, c.fields);
+        std::printf("%.2f s: %s\n", first.seconds, Said(first).c_str());
+        ASSERT_FALSE(first.built) << "rods out of range built";
+        // An optimised build finishes the order's search within the press.
+        EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodOrderSearchStoppedMessage)) << Said(first);
+        keeps(c, c.fields, first, 0);
+    }
+}
+
 } // namespace
 } // namespace corvane
