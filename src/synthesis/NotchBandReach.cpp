@@ -533,6 +533,22 @@ std::optional<std::string> WidestTappingBand(const KeptBlocks& kept, double type
     return std::nullopt;
 }
 
+// The widest tapping band, named as one whose stop band is held: where it taps as typed,
+// only if the notch its Calc keeps there holds it (a band that taps only at another ratio
+// or length is refused there in turn, naming that field's limit).
+std::optional<std::string> HeldTappingBand(const KeptBlocks& kept, double typed)
+{
+    const std::optional<std::string> band = WidestTappingBand(kept, typed, HUGE_VAL);
+    if (!band) {
+        return std::nullopt;
+    }
+    const double hz = TypedValue(*band, FrequencyFactor());
+    if (TapsAsTyped(kept, hz) && !KeptHoldsAt(kept, hz)) {
+        return std::nullopt;
+    }
+    return band;
+}
+
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
 {
     if (outOfBudget != nullptr) {
@@ -574,8 +590,9 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
         // band is the cause where a narrower one taps, at least between equal ends. The
         // band named is the widest where it taps as typed; where none does, where it taps
         // at its own length between equal ends, then at some length: the ratio's or the
-        // length's check names its own limit there in turn.
-        widest = WidestTappingBand(kept, typed, HUGE_VAL);
+        // length's check names its own limit there in turn. One that taps as typed is
+        // named only where the notch kept there holds its stop band.
+        widest = HeldTappingBand(kept, typed);
     }
     if (!PressTimeLeft()) {
         return RanOut(kept, outOfBudget);

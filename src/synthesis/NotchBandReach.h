@@ -44,7 +44,8 @@ bool HoldsAskedStopBand(const AskedResponse& asked);
 // processor time (design/PressClock); where the search runs out before it finds the band,
 // nothing, with `outOfBudget` set. A line
 // notch tapped at no ratio the ratio's field could name nor at any length has the
-// widest band named at which one is. The blocks are left as they were.
+// widest band named at which one is, unless it taps as typed there and the notch kept
+// there lets a pass band into its stop band. The blocks are left as they were.
 std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget = nullptr);
 
 // Filled with the display frequency unit and the widest bandwidth in it.

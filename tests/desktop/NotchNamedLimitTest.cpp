@@ -370,5 +370,68 @@ TEST_F(NotchNamedLimitPromise, AnEvenOrdersRatioEndsAreOnesANotchTakes)
     }
 }
 
+// A loaded-line notch of twelve resonators at 389 MHz between ends 0.1146 apart, shown in
+// Hz, asked a stop band at 0.00688 dB over the ends' flat loss: on main a band of
+// 420360861 was refused "at most 26619006", and 26619006 typed back was kept 3.02 dB
+// under the cut-off level inside its stop band. Its neighbours: other ratios (equal
+// ends too), cut-off levels far below 1 dB, odd orders. Each band named as held, typed
+// back, is kept holding the asked stop band by the tests' own sweep, or refused at
+// another field naming its own limit; 1 % beyond it is refused naming it again (or is
+// kept holding the band all the same); a search that ran out of the Calc's time names
+// no band and vouches for none; beyond a band, a refusal at another field naming its own
+// limit is as sound.
+TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedBandHoldsItsStopBandBetweenMismatchedEnds)
+{
+    DimBlock->FrequencyFactor = 1;
+    CopyText(DimBlock->FrequencyUnit, "Hz");
+    // The tests' sweeps read the road's typed values in MHz.
+    const auto inMhz = [](NotchTyped t) {
+        t.f0 /= 1e6;
+        t.width /= 1e6;
+        return t;
+    };
+    const auto drawn = [](int n, double ends, double cutoffDb) {
+        NotchTyped c = Loaded(n, 389415411, 420360861, 0.00004, cutoffDb, 80.32, 60);
+        c.ends = ends;
+        c.systemOhms = 145.29118;
+        return c;
+    };
+    const NotchTyped rows[] = {
+        drawn(12, 0.114579306, 0.00688), drawn(12, 0.3, 0.00688), drawn(12, 0.114579306, 0.05),
+        drawn(11, 0.114579306, 0.00688), drawn(13, 0.5, 0.02), drawn(12, 1.0, 0.00688),
+    };
+    for (const NotchTyped& c : rows) {
+        SCOPED_TRACE(Describe(c));
+        const NotchCalc r = Design(c);
+        const std::optional<NamedLimit> l = LimitNamed(c, r);
+        std::printf("%s: %s\n", TypedText(c.width).c_str(), r.notices.empty() ? "kept" : r.notices.front().c_str());
+        if (SearchRanOut(r) || !l || l->field != "BW" || !PromisesAHeldStopBand(r.notices.front())) {
+            continue; // no band promised held
+        }
+        const std::string named = r.notices.front();
+        const NotchTyped at = WithField(c, "BW", AtLimit(*l, c));
+        const NotchCalc back = Design(at);
+        const std::optional<NamedLimit> other = LimitNamed(at, back);
+        if (back.accepted) {
+            const double margin = StopBandMarginDb(inMhz(at));
+            EXPECT_GE(margin, -0.1) << TypedText(at.width) << " typed back after \"" << named << "\": "
+                                    << (back.notices.empty() ? "kept" : back.notices.front());
+        } else {
+            EXPECT_TRUE(SearchRanOut(back) || (other && other->field != "BW"))
+                << TypedText(at.width) << " typed back after \"" << named << "\": " << back.notices.front();
+        }
+        const NotchTyped past = WithField(c, "BW", BeyondLimit(*l, c));
+        const NotchCalc beyond = Design(past);
+        const std::optional<NamedLimit> again = LimitNamed(past, beyond);
+        // Beyond the band the ends' own limit may bind first: a refusal naming it is as sound.
+        const bool heldBeyond = beyond.accepted && StopBandMarginDb(inMhz(past)) >= -0.1;
+        EXPECT_TRUE(heldBeyond || SearchRanOut(beyond) || (again && (again->field != "BW" || again->value == l->value)))
+            << TypedText(past.width) << " after \"" << named << "\": "
+            << (beyond.notices.empty() ? "kept" : beyond.notices.front());
+        std::printf("%s\n%s: %s\n", named.c_str(), TypedText(at.width).c_str(),
+                    back.notices.empty() ? "kept" : back.notices.front().c_str());
+    }
+}
+
 } // namespace
 } // namespace corvane
