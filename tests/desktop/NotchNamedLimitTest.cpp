@@ -303,7 +303,9 @@ TEST_F(NotchNamedLimitPromise, TheHybridsNamedBandIsTheEdgeOfTheBandsItsCalcKeep
 // takes: 11223 typed back named them again. The ends named lie within the notch's; each
 // typed back passes the even order's rule, 1 % beyond is refused naming it again; where
 // no ends but equal ones lie within the notch's, the refusal names 1 alone, and 1 typed
-// back passes it.
+// back passes it. Where the notch refuses the end nearest a ratio at the ratio itself
+// (the hybrid of 6 at 23.9 dB: its end above 1 asks a line of 49 kohm), a ratio near it
+// is told that refusal, naming the notch's own limit, rather than the end.
 TEST_F(NotchNamedLimitPromise, AnEvenOrdersRatioEndsAreOnesANotchTakes)
 {
     DimBlock->FrequencyFactor = 1e3;
@@ -330,11 +332,17 @@ TEST_F(NotchNamedLimitPromise, AnEvenOrdersRatioEndsAreOnesANotchTakes)
         std::string named;
         for (const double v : row.refused) {
             const NotchCalc r = Design(WithField(row.typed, "T", v));
-            ASSERT_TRUE(!r.accepted && r.focus == "T" && isEvenRule(r))
+            ASSERT_TRUE(!r.accepted && r.focus == "T" && !r.notices.empty())
                 << TypedText(v) << ": " << (r.notices.empty() ? "built" : r.notices.front());
+            // Where the notch refuses the end nearest the ratio naming its own limit of the
+            // ratio, that refusal is told instead of an end it does not build at.
+            if (!isEvenRule(r)) {
+                continue;
+            }
             EXPECT_TRUE(named.empty() || r.notices.front() == named) << TypedText(v) << ": " << r.notices.front();
             named = r.notices.front();
         }
+        ASSERT_FALSE(named.empty());
         double atMost = 0.0, atLeast = 0.0;
         const int ends = std::sscanf(named.c_str(), "For an even order the termination ratio must be 1, at most %lf or at least %lf!",
                                      &atMost, &atLeast) == 2 ? 2
@@ -363,8 +371,10 @@ TEST_F(NotchNamedLimitPromise, AnEvenOrdersRatioEndsAreOnesANotchTakes)
             if (e.beyond == 0.0) {
                 continue;
             }
+            const bool endRefusedAtRatio = !back.accepted && back.focus == "T";
             const NotchCalc beyond = Design(WithField(row.typed, "T", e.beyond));
-            EXPECT_TRUE(!beyond.accepted && beyond.focus == "T" && isEvenRule(beyond) && beyond.notices.front() == named)
+            const bool toldAgain = isEvenRule(beyond) ? beyond.notices.front() == named : endRefusedAtRatio;
+            EXPECT_TRUE(!beyond.accepted && beyond.focus == "T" && toldAgain)
                 << TypedText(e.beyond) << ": " << (beyond.notices.empty() ? "built" : beyond.notices.front());
         }
     }

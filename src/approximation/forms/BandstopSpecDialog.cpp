@@ -111,6 +111,12 @@ bool NeedsTwoEnds(int type) { return IsNotch(type) || type == CeramicBandpass; }
 // Their lines take each end's impedance; ends a thousand times apart leave resonators no
 // tap realises and a pass band tens of dB down.
 constexpr FieldRange NotchEndsRatio{1e-3, 1e3};
+// The ratios the ratio field takes from an even order's equal ripple.
+TakenRatios RatiosTakenBy(int type)
+{
+    static_assert(NotchEndsRatio.lowIncluded && NotchEndsRatio.highIncluded, "TakenRatios includes both ends");
+    return IsNotch(type) ? TakenRatios{NotchEndsRatio.low, NotchEndsRatio.high} : AnyRatio;
+}
 // Each filled with the ratio field's label as shown.
 constexpr const char* NotchEndsRatioMessage =
     "%s must be from 0.001 to 1000 for a notch: its spacing lines take the impedance of each end, and ends further "
@@ -806,7 +812,8 @@ int TBandStop::Design(bool nameWidestBand)
         longestTrialSeconds_ = 0.0;
     }
     if (ResonatorsBindBeforePackage() ||
-        (nameWidestBand && (NotchBandRuleFirst() || NotchRatioRuleFirst() || TableRatioEndUntapped()))) {
+        (nameWidestBand &&
+         (NotchBandRuleFirst() || NotchRatioRuleFirst() || TableRatioEndUntapped() || EvenOrderRatioEndsFirst()))) {
         return 1;
     }
     if (const int refused = CheckedInputs(); refused != 0) {
@@ -828,9 +835,7 @@ int TBandStop::CheckedInputs()
         return 1;
     }
     // A notch's even order names only ends the notch takes.
-    static_assert(NotchEndsRatio.lowIncluded && NotchEndsRatio.highIncluded, "TakenRatios includes both ends");
-    const TakenRatios taken =
-        IsNotch(SpecBlock->DesignType) ? TakenRatios{NotchEndsRatio.low, NotchEndsRatio.high} : AnyRatio;
+    const TakenRatios taken = RatiosTakenBy(SpecBlock->DesignType);
     return !CeramicSpecAccepted() || FocusRefusedField(MakeLowpassPrototype(taken), {{RefusedAtRatio, ui_->T}}) != 0 ||
                    !SystemImpedanceTappable() || !RatioSpacingBuilds() || !EndsTappable() || !LineLengthTappable()
                ? 2
@@ -898,6 +903,14 @@ bool TBandStop::TableRatioEndUntapped()
                             ? FormatText(TableRatioEndNotTriedMessage, label.c_str())
                             : FormatText(TableRatioEndUntappedMessage, label.c_str(), endText.c_str()));
     return true;
+}
+
+bool TBandStop::EvenOrderRatioEndsFirst()
+{
+    // An end where the tuned design shows no pass band, or no tap realises a resonator,
+    // is said as such rather than named.
+    return EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadBandStopInputs(); },
+                               [this] { return DesignWithBuildableParts(); }, RatiosTakenBy(SpecBlock->DesignType));
 }
 
 // Every construction of this dialog scales its parts with the width of its band: a

@@ -83,6 +83,9 @@ private:
     // the construction's own words): the ratio is refused naming no value, as that end
     // builds nothing. True after that refusal.
     bool TableRatioEndUntapped();
+    // An even order's equal ripple refusing the ratio, judged first at the ends it names
+    // (the whole Calc with its part rule at each): true after a refusal.
+    bool EvenOrderRatioEndsFirst();
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     // The loaded line's length against the lengths its taps realise at this stop band;
     // false after the refusal at the length field.

@@ -385,6 +385,11 @@ std::vector<MovingField> TLCLH_Spec::FieldsMoving(const UnbuildablePart& part) c
 // rather than asked again in its own dialog (a trial of the fields here).
 int TLCLH_Spec::Design(bool quietFrame)
 {
+    // An even order's equal ripple names its ends only where the construction builds there.
+    if (!quietFrame &&
+        EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadSpec(); }, [this] { return QuietCalc(); })) {
+        return 1;
+    }
     if (ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
         return 1;
     }
@@ -394,6 +399,24 @@ int TLCLH_Spec::Design(bool quietFrame)
         return SolveTubeDimensions(SpecBlock->FinishOrCoupling);
     }
     return FocusRefusedField(Realise(SpecBlock->DesignType), {{RefusedAtExternalImpedance, ui_->ZE}});
+}
+
+int TLCLH_Spec::QuietCalc()
+{
+    if (SpecBlock->DesignType != TubularLowpass) {
+        const auto design = [this] { return Design(true); };
+        return CalcKeepingBuildableParts(design, design,
+                                         [this](const UnbuildablePart& part) { return FieldsMoving(part); })
+                   ? 0
+                   : 1;
+    }
+    // The frame is chosen in the tube window: the design stands where that window's
+    // opening Calc keeps one, and that window speaks for it where not.
+    if (ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+        FocusRefusedField(RodsTakeTheImpedance(), {{RefusedAtExternalImpedance, ui_->ZE}}) != 0) {
+        return 1;
+    }
+    return OpeningOutcomeOfRealisation(true);
 }
 
 void TLCLH_Spec::CalcClick()

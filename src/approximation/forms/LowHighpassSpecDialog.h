@@ -45,6 +45,8 @@ private:
     // 0 designed, 1 refused or failed after its message.
     int Realise(int designType);
     int Design(bool quietFrame);
+    // The Calc run as a trial, opening no window: 0 where it keeps a design.
+    int QuietCalc();
     TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 

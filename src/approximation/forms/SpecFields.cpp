@@ -235,7 +235,7 @@ bool ConstructionBandFirst(const QLineEdit& centre, QLineEdit& bandwidth, const 
                                               FieldText(DimBlock->FrequencyUnit));
 }
 
-std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec)
+std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec, const TakenRatios& taken)
 {
     const double typed = spec.TerminationRatio;
     const bool equalRipple = spec.TransferType == TransferChebyshev && spec.RippleDb > 0.0;
@@ -247,10 +247,12 @@ std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec)
     const double limit = EvenChebyshevRatioLimit(spec.RippleDb);
     if (!((typed > 1.0 ? 1.0 / typed : typed) > limit))
         return {};
-    const EvenOrderRatioEnds named = EvenOrderRatioEndTexts(limit);
-    std::vector<std::string> ends{"1", named.below};
-    if (!named.above.empty())
-        ends.push_back(named.above);
+    const EvenOrderRatioEnds named = EvenOrderRatioEndTexts(limit, taken);
+    std::vector<std::string> ends{"1"};
+    for (const std::string& end : {named.below, named.above}) {
+        if (!end.empty())
+            ends.push_back(end);
+    }
     const auto distance = [typed](const std::string& end) { return std::abs(std::log(std::stod(end) / typed)); };
     std::stable_sort(ends.begin(), ends.end(),
                      [&distance](const std::string& a, const std::string& b) { return distance(a) < distance(b); });
@@ -261,7 +263,7 @@ std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec)
 }
 
 bool EvenOrderRatioFirst(QLineEdit& ratio, const QLabel* label, const std::function<int()>& read,
-                         const std::function<int()>& calc)
+                         const std::function<int()>& calc, const TakenRatios& taken)
 {
     std::vector<QString> ends;
     {
@@ -270,7 +272,7 @@ bool EvenOrderRatioFirst(QLineEdit& ratio, const QLabel* label, const std::funct
         {
             const HeldMessages quiet(HeldMessages::Prompts::Hold);
             if (read() == 0)
-                ends = EvenOrderRatioEndsNamed(*SpecBlock);
+                ends = EvenOrderRatioEndsNamed(*SpecBlock, taken);
         }
         if (cursor != nullptr)
             cursor->setFocus();

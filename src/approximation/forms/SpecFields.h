@@ -127,12 +127,13 @@ std::string RuleEndsFailMessage(const QString& fieldName, const std::string& wor
                                 const std::vector<std::string>& fails, const std::vector<std::string>& undecided);
 
 // The ratios an even-order equal-ripple prototype's refusal of spec's ratio names, as
-// the ratio field takes them, nearest the typed ratio first; none where it takes it.
-std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec);
+// the ratio field takes them (`taken`), nearest the typed ratio first; none where it
+// takes it.
+std::vector<QString> EvenOrderRatioEndsNamed(const SPECDAT& spec, const TakenRatios& taken = AnyRatio);
 // That refusal judged first at the ends it names (RuleEndsFirst): `read` reads the
 // dialog's fields into SpecBlock (0 read), `calc` is the dialog's Calc.
 bool EvenOrderRatioFirst(QLineEdit& ratio, const QLabel* label, const std::function<int()>& read,
-                         const std::function<int()>& calc);
+                         const std::function<int()>& calc, const TakenRatios& taken = AnyRatio);
 
 // The same for a band narrower than `share` of the centre: "must be at least".
 std::string NarrowestShareRefusal(const char* message, const QString& bandwidthName, double share, double centre);
