@@ -453,6 +453,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyo
     }
     ASSERT_TRUE(l && l->field == "BW" && l->upper) << (r.notices.empty() ? "" : r.notices.front());
     const double named = l->value;
+    std::printf("%s: %s\n", TypedText(c.width).c_str(), r.notices.front().c_str());
     ExpectOneLimitKept(c, "BW", {c.width, 1.01 * named, 1.1 * named, std::sqrt(named * c.width), c.width});
 }
 
