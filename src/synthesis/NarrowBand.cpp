@@ -156,7 +156,7 @@ bool AskZeros(const CouplingList& list, int m, ZeroList& zeros)
             fz = typed * dims.FrequencyFactor;
             if (!ZeroFarEnough(*SpecBlock, fz)) {
                 const double limit = NearestZeroWidths * SpecBlock->Bandwidth / dims.FrequencyFactor;
-                ShowSystemMessage(FormatText(ZeroTooNearMessage, limit, unit.c_str()));
+                ShowSystemMessage(FormatText(ZeroTooNearMessage, RoundTripText(limit).c_str(), unit.c_str()));
                 return true;
             }
             return false;

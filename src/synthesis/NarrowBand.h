@@ -31,7 +31,7 @@ inline constexpr const char* NoZeroFreqMessage = "Zero Freq must be above 0!";
 // How near the band a zero coupling may put its zero, in bandwidths from the band edge.
 inline constexpr double NearestZeroWidths = 2.0;
 // Filled with that distance and the display frequency unit.
-inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidths (%g %s) or more outside the band!";
+inline constexpr const char* ZeroTooNearMessage = "Zero Freq must lie 2 bandwidths (%s %s) or more outside the band!";
 // Filled with the display frequency unit (the field's label carries it), the widest
 // bandwidth the couplings can take and the unit again.
 inline constexpr const char* BandwidthTooWideMessage =

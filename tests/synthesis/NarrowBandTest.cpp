@@ -244,6 +244,19 @@ TEST_F(NarrowBandTest, AZeroNearerThanTwoBandwidthsIsRefused)
         ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(answer, tooNear));
 }
 
+// The nearest a zero may lie is named as a field takes it in every unit: in hertz with
+// no exponent, and with the digits of an awkward bandwidth.
+TEST_F(NarrowBandTest, TheZeroDistanceIsNamedInFixedNotation)
+{
+    testing::SetDisplayUnits({"Hz", "Ohm", "pF", "nH"});
+    ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(
+        "103000000", "Zero Freq must lie 2 bandwidths (8000000 Hz) or more outside the band!"));
+    testing::SetDisplayUnits({"MHz", "Ohm", "pF", "nH"});
+    SpecBlock->Bandwidth = 0.565667283e6;
+    ASSERT_NO_FATAL_FAILURE(ExpectZeroAnswerRefused(
+        "100.5", "Zero Freq must lie 2 bandwidths (1.131334566 MHz) or more outside the band!"));
+}
+
 // A refused zero frequency is asked for again in its box, the refused answer shown for
 // the correction: the corrected one is the zero built; the same refused answer typed
 // again ends the asking after the one message, the circuit as it was.

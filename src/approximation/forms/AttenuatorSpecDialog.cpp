@@ -26,13 +26,6 @@ namespace {
 constexpr int AttenuatorPadType = 32;
 constexpr const char* HelpPage = "\\corv7stg.htm";
 
-QString Fixed(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%10.5f", value);
-    return QString::fromLatin1(buffer);
-}
-
 // What Calc reads, before it is committed to SPECDAT.
 struct PadInput {
     char letter;      // 'S' Tee, 'P' Pi
@@ -131,11 +124,11 @@ TATTEN_Spec::~TATTEN_Spec() = default;
 void TATTEN_Spec::Setup()
 {
     const SPECDAT& spec = *SpecBlock;
-    ui_->ZE->setText(Fixed(spec.SystemImpedance / DimBlock->ImpedanceFactor));
+    ui_->ZE->setText(FieldNumber(spec.SystemImpedance / DimBlock->ImpedanceFactor));
     ui_->CONFIG->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
     // A pad matches two resistive ends: a single termination left by another design opens as equal ends.
-    ui_->T->setText(Fixed(CarriedRatio(spec.TerminationRatio, true)));
-    ui_->Atten->setText(Fixed(spec.StopbandDb));
+    ui_->T->setText(FieldNumber(CarriedRatio(spec.TerminationRatio, true)));
+    ui_->Atten->setText(FieldNumber(spec.StopbandDb));
 }
 
 void TATTEN_Spec::CalcClick()

@@ -108,12 +108,12 @@ void TLCB_Spec::Setup()
     const QString impedanceUnit = FieldText(dim.ImpedanceUnit);
 
     ui_->N->setText(QString::number(spec.Order));
-    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
+    ui_->FO->setText(FieldNumber(spec.CenterFrequency / dim.FrequencyFactor));
     AddUnit(ui_->CenterFreq, frequencyUnit);
-    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    ui_->BW->setText(FieldNumber(spec.Bandwidth / dim.FrequencyFactor));
     AddUnit(ui_->Bandwidth, frequencyUnit);
-    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
-    ui_->RP->setText(Fixed10_5(spec.RippleDb));
+    ui_->BWC->setText(FieldNumber(spec.BandwidthLevelDb));
+    ui_->RP->setText(FieldNumber(spec.RippleDb));
 
     switch (spec.DesignType) {
     case Hairpin:
@@ -125,7 +125,7 @@ void TLCB_Spec::Setup()
         if (!(spec.HairpinCouplingDb > 0.0)) {
             spec.HairpinCouplingDb = DefaultHairpinCouplingDb;
         }
-        ui_->ZI->setText(Fixed10_5(spec.HairpinCouplingDb));
+        ui_->ZI->setText(FieldNumber(spec.HairpinCouplingDb));
         break;
     case EdgeCoupled:
         ui_->CONN->setText(Blanked);
@@ -138,15 +138,15 @@ void TLCB_Spec::Setup()
         break;
     default:
         ui_->INPUT->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
-        ui_->ZI->setText(Fixed10_5(spec.InternalImpedance / dim.ImpedanceFactor));
+        ui_->ZI->setText(FieldNumber(spec.InternalImpedance / dim.ImpedanceFactor));
         AddUnit(ui_->ZIL, impedanceUnit);
         break;
     }
 
-    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    ui_->ZE->setText(FieldNumber(spec.SystemImpedance / dim.ImpedanceFactor));
     AddUnit(ui_->ZEL, impedanceUnit);
     LabelRatioField(ui_->TL, NeedsTwoEnds(spec.DesignType));
-    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
+    ui_->T->setText(FieldNumber(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     int shownType = spec.TransferType;
     if (Distributed(spec.DesignType)) {
         ui_->ELLIP->setEnabled(false);

@@ -296,14 +296,7 @@ std::string WithLabel(const char* pattern, const QString& label)
     return FormatText(pattern, label.toStdString().c_str());
 }
 
-QString Formatted(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return QString::fromLatin1(text);
-}
-
-QString General(double value) { return Formatted("%-10.6g", value); }
+QString General(double value) { return SixDigitFieldNumber(value); }
 
 template <size_t N>
 QString WithUnit(const char* pattern, const char (&unit)[N])
@@ -576,14 +569,14 @@ void TBandStop::Setup()
     const SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
     ui_->N->setText(QString::number(spec.Order));
-    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
-    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    ui_->FO->setText(FieldNumber(spec.CenterFrequency / dim.FrequencyFactor));
+    ui_->BW->setText(FieldNumber(spec.Bandwidth / dim.FrequencyFactor));
     ui_->CenterFreq->setText(WithUnit("Center Frequency (%s):", dim.FrequencyUnit));
     ui_->Bandwidth->setText(WithUnit("Bandwidth (%s):", dim.FrequencyUnit));
-    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
-    ui_->RP->setText(Fixed10_5(spec.RippleDb));
-    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
-    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
+    ui_->BWC->setText(FieldNumber(spec.BandwidthLevelDb));
+    ui_->RP->setText(FieldNumber(spec.RippleDb));
+    ui_->ZE->setText(FieldNumber(spec.SystemImpedance / dim.ImpedanceFactor));
+    ui_->T->setText(FieldNumber(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     ui_->TL->setText(RatioLabel(spec.DesignType));
     ui_->ZEL->setText(WithUnit("External Impedance (%s):", dim.ImpedanceUnit));
     switch (spec.DesignType) {
@@ -746,7 +739,7 @@ int TBandStop::ReadBandStopInputs()
         if (dkItem >= 0 && dkItem < static_cast<int>(DielectricItemValues.size())) {
             spec.CeramicEr = DielectricItemValues[static_cast<size_t>(dkItem)];
         } else if (dkItem < 0) {
-            ui_->DK->setEditText(Fixed10_5(spec.CeramicEr));
+            ui_->DK->setEditText(FieldNumber(spec.CeramicEr));
         }
         if (profileItem >= 0 && profileItem < static_cast<int>(SizeItemValuesMm.size())) {
             spec.CeramicSizeMm = SizeItemValuesMm[static_cast<size_t>(profileItem)];

@@ -162,22 +162,22 @@ void TCavDes::Setup()
     const QString frequencyUnit = QString::fromStdString(FieldText(dim.FrequencyUnit));
     const QString impedanceUnit = QString::fromStdString(FieldText(dim.ImpedanceUnit));
     ui_->N->setText(QString::number(spec.Order));
-    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
+    ui_->FO->setText(FieldNumber(spec.CenterFrequency / dim.FrequencyFactor));
     AddUnit(ui_->CenterFreq, frequencyUnit);
-    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
+    ui_->BW->setText(FieldNumber(spec.Bandwidth / dim.FrequencyFactor));
     AddUnit(ui_->Bandwidth, frequencyUnit);
-    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
-    ui_->RP->setText(Fixed10_5(spec.RippleDb));
-    ui_->DEG->setText(Fixed10_5(spec.ResonatorLengthDeg));
+    ui_->BWC->setText(FieldNumber(spec.BandwidthLevelDb));
+    ui_->RP->setText(FieldNumber(spec.RippleDb));
+    ui_->DEG->setText(FieldNumber(spec.ResonatorLengthDeg));
     if (spec.InternalImpedance / dim.ImpedanceFactor > 250.0) {
         spec.InternalImpedance = DefaultInternalZ;
     }
-    ui_->ZI->setText(Fixed10_5(spec.InternalImpedance / dim.ImpedanceFactor));
+    ui_->ZI->setText(FieldNumber(spec.InternalImpedance / dim.ImpedanceFactor));
     AddUnit(ui_->ZIL, impedanceUnit);
-    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    ui_->ZE->setText(FieldNumber(spec.SystemImpedance / dim.ImpedanceFactor));
     AddUnit(ui_->ZEL, impedanceUnit);
     LabelRatioField(ui_->TL, true);
-    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, true)));
+    ui_->T->setText(FieldNumber(CarriedRatio(spec.TerminationRatio, true)));
     if (spec.DesignType == Combline) {
         ui_->OSTUB->setEnabled(false);
         // A choice the user cannot see as available must not stay the stored one.

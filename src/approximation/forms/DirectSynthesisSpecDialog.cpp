@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* HelpPage = "\\corv2fj6.htm";
 
-QString Fixed(double value) { return QString::fromStdString(FormatText("%10.5f", value)); }
-
 QString Caption(const QString& text, const char (&unit)[5])
 {
     return QString::fromStdString(FormatText("%s (%s):", text.toStdString().c_str(), FieldText(unit).c_str()));
@@ -56,12 +54,12 @@ void TDSB_Spec::Setup()
 {
     const SPECDAT& s = *SpecBlock;
     const DIMSET& d = *DimBlock;
-    ui_->FO->setText(Fixed(s.CenterFrequency / d.FrequencyFactor));
-    ui_->BW->setText(Fixed(s.Bandwidth / d.FrequencyFactor));
-    ui_->RP->setText(Fixed(s.RippleDb));
-    ui_->T->setText(Fixed(s.TerminationRatio));
-    ui_->ZE->setText(Fixed(s.SystemImpedance / d.ImpedanceFactor));
-    ui_->ZI->setText(Fixed(s.InternalImpedance / d.ImpedanceFactor));
+    ui_->FO->setText(FieldNumber(s.CenterFrequency / d.FrequencyFactor));
+    ui_->BW->setText(FieldNumber(s.Bandwidth / d.FrequencyFactor));
+    ui_->RP->setText(FieldNumber(s.RippleDb));
+    ui_->T->setText(FieldNumber(s.TerminationRatio));
+    ui_->ZE->setText(FieldNumber(s.SystemImpedance / d.ImpedanceFactor));
+    ui_->ZI->setText(FieldNumber(s.InternalImpedance / d.ImpedanceFactor));
     ui_->CenterFreq->setText(Caption("Center Frequency", d.FrequencyUnit));
     ui_->Bandwidth->setText(Caption("Ripple Bandwidth", d.FrequencyUnit));
     ui_->ZEL->setText(Caption("External Impedance", d.ImpedanceUnit));

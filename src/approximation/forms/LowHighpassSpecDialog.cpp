@@ -48,13 +48,6 @@ constexpr const char* PlainCaption = "Corvane";
 constexpr const char* NotApplicable = "N/A";
 constexpr const char* NoLabel = "************";
 
-QString Fixed(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%10.5f", value);
-    return QString::fromLatin1(buffer);
-}
-
 QString Integer(int value) { return QString::number(value); }
 
 std::string UnitName(const char (&unit)[5]) { return std::string(unit, strnlen(unit, sizeof unit)); }
@@ -180,15 +173,15 @@ void TLCLH_Spec::Setup()
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dims = *DimBlock;
     ui_->N->setText(Integer(spec.Order));
-    ui_->FC->setText(Fixed(spec.CenterFrequency / dims.FrequencyFactor));
+    ui_->FC->setText(FieldNumber(spec.CenterFrequency / dims.FrequencyFactor));
     ui_->CutoffFreq->setText(WithUnit("Cutoff Frequency (%s):", dims.FrequencyUnit));
-    ui_->BWC->setText(Fixed(spec.BandwidthLevelDb));
-    ui_->RP->setText(Fixed(spec.RippleDb));
+    ui_->BWC->setText(FieldNumber(spec.BandwidthLevelDb));
+    ui_->RP->setText(FieldNumber(spec.RippleDb));
     ui_->INPUT->setCurrentIndex(spec.FirstElement == 'S' ? 0 : 1);
-    ui_->ZE->setText(Fixed(spec.SystemImpedance / dims.ImpedanceFactor));
+    ui_->ZE->setText(FieldNumber(spec.SystemImpedance / dims.ImpedanceFactor));
     ui_->ZEL->setText(WithUnit("External Impedance (%s):", dims.ImpedanceUnit));
     LabelRatioField(ui_->TL, NeedsTwoEnds(spec.DesignType));
-    ui_->T->setText(Fixed(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
+    ui_->T->setText(FieldNumber(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds(spec.DesignType))));
     SetupLineRows(spec.DesignType);
     CheckTransferType(spec.TransferType);
     GVALClick();
@@ -215,15 +208,15 @@ void TLCLH_Spec::SetupLineRows(int designType)
     const bool designed = spec.TransferType == TransferElliptic || spec.TransferType == TransferPolePlaced;
     switch (designType) {
     case SteppedLowpass:
-        ui_->HIZ->setText(Fixed(spec.HiZ / dims.ImpedanceFactor));
+        ui_->HIZ->setText(FieldNumber(spec.HiZ / dims.ImpedanceFactor));
         ui_->HIZL->setText(WithUnit("High Impedance  Stagger=0 (%s):", dims.ImpedanceUnit));
-        ui_->LOZ->setText(Fixed(spec.LoZ / dims.ImpedanceFactor));
+        ui_->LOZ->setText(FieldNumber(spec.LoZ / dims.ImpedanceFactor));
         ui_->LOZL->setText(WithUnit("Low Impedance  (%s):", dims.ImpedanceUnit));
         disableDesigners(designed);
         break;
     case StubHighpass:
     case InverterHighpass:
-        ui_->HIZ->setText(Fixed(spec.ResonatorLengthDeg));
+        ui_->HIZ->setText(FieldNumber(spec.ResonatorLengthDeg));
         ui_->HIZL->setText(QStringLiteral("Line Length in degs:"));
         disableLineRow(ui_->LOZ, ui_->LOZL);
         disableDesigners(designed);

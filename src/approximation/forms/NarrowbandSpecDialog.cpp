@@ -108,19 +108,19 @@ void TNBB_Spec::Setup()
     const QString impedanceUnit = QString::fromStdString(FieldText(dim.ImpedanceUnit));
 
     ui_->N->setText(QString::number(spec.Order));
-    ui_->FO->setText(Fixed10_5(spec.CenterFrequency / dim.FrequencyFactor));
-    ui_->BW->setText(Fixed10_5(spec.Bandwidth / dim.FrequencyFactor));
-    ui_->BWC->setText(Fixed10_5(spec.BandwidthLevelDb));
-    ui_->RP->setText(Fixed10_5(spec.RippleDb));
+    ui_->FO->setText(FieldNumber(spec.CenterFrequency / dim.FrequencyFactor));
+    ui_->BW->setText(FieldNumber(spec.Bandwidth / dim.FrequencyFactor));
+    ui_->BWC->setText(FieldNumber(spec.BandwidthLevelDb));
+    ui_->RP->setText(FieldNumber(spec.RippleDb));
     // The LC tubular resonators stand below the system impedance; a design that left
     // its internal impedance at or above it opens with the tubular proposal instead.
     const bool zintAboveSystem = !(spec.InternalImpedance < spec.SystemImpedance);
     const double zint = spec.DesignType == LcTubular && zintAboveSystem ? TubularInternalShare * spec.SystemImpedance
                                                                          : spec.InternalImpedance;
-    ui_->ZI->setText(Fixed10_5(zint / dim.ImpedanceFactor));
-    ui_->ZE->setText(Fixed10_5(spec.SystemImpedance / dim.ImpedanceFactor));
+    ui_->ZI->setText(FieldNumber(zint / dim.ImpedanceFactor));
+    ui_->ZE->setText(FieldNumber(spec.SystemImpedance / dim.ImpedanceFactor));
     LabelRatioField(ui_->TL, NeedsTwoEnds);
-    ui_->T->setText(Fixed10_5(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds)));
+    ui_->T->setText(FieldNumber(CarriedRatio(spec.TerminationRatio, NeedsTwoEnds)));
     AddUnit(ui_->CenterFreq, frequencyUnit);
     AddUnit(ui_->Bandwidth, frequencyUnit);
     AddUnit(ui_->ZIL, impedanceUnit);

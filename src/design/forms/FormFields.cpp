@@ -6,13 +6,35 @@
 #include <QLineEdit>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "design/forms/EditNumbers.h"
+#include "design/NumberText.h"
 #include "design/TextFormat.h"
 
 namespace corvane {
 
 QString Fixed10_5(double value) { return QString::fromStdString(FormatText("%10.5f", value)); }
+
+namespace {
+
+// `usual` where it reads back into `shown` and has no exponent, else the fewest digits
+// (at least `leastDigits`) that read back.
+QString ReadingBack(const std::string& usual, double shown, int leastDigits)
+{
+    constexpr double ReadBackTolerance = 1e-12; // as RoundTripText holds a value
+    double read = 0.0;
+    if (usual.find_first_of("eE") == std::string::npos && ParseNumber(usual, read) &&
+        std::fabs(read - shown) <= ReadBackTolerance * std::fabs(shown))
+        return QString::fromStdString(usual);
+    return QString::fromStdString(RoundTripText(shown, leastDigits));
+}
+
+} // namespace
+
+QString FieldNumber(double shown) { return ReadingBack(FormatText("%10.5f", shown), shown, 4); }
+
+QString SixDigitFieldNumber(double shown) { return ReadingBack(FormatText("%-10.6g", shown), shown, 6); }
 
 void ScanScaled(const QLineEdit* edit, double& value, double factor)
 {

@@ -10,8 +10,16 @@ class QLineEdit;
 
 namespace corvane {
 
-// A value as the dialogs show it: "%10.5f".
+// A value as the force dialog shows it: "%10.5f".
 QString Fixed10_5(double value);
+
+// A value as a number field filled from a design shows it: "%10.5f" where those five
+// decimals read back into it (to a part in 1e12), otherwise the fewest digits that do,
+// in fixed notation down to 1e-15 of the unit. Calc on a field left as shown then
+// designs at the value stored, whatever the display unit.
+QString FieldNumber(double shown);
+// The same with "%-10.6g" the usual spelling, where that has no exponent.
+QString SixDigitFieldNumber(double shown);
 
 // A field shown in display units read back times `factor`; a text that does not parse,
 // or a product that is not finite, leaves `value` as it was.
