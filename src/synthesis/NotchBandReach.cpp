@@ -308,11 +308,10 @@ bool TapsAtSomeRatioOrLength(const KeptBlocks& kept, double hz)
 // The widest of a few fixed shares of the centre, below the band typed, at which
 // `holds`: where a search for the widest band starts. Fixed, so that every band beyond
 // the widest starts from the same one.
-constexpr double SharesOfCentre[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 1e-4, 1e-5, 1e-6};
-
 template <class Holds>
 std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Holds& holds)
 {
+    constexpr double SharesOfCentre[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 1e-4, 1e-5, 1e-6};
     for (const double share : SharesOfCentre) {
         const double hz = share * kept.Spec().CenterFrequency;
         if (!PressTimeLeft()) {
@@ -335,12 +334,12 @@ constexpr double NamedPrecision = 1e-4;
 
 template <class Holds>
 std::optional<FoundLimit> WidestFrom(const KeptBlocks& kept, double startHz, const Holds& holds, int beyondChecks,
-                                     double precision = StartPrecision, double outerHz = HUGE_VAL)
+                                     double precision = StartPrecision)
 {
     const double factor = FrequencyFactor();
     LimitSearch search;
     search.inner = startHz / factor;
-    search.outer = std::min(outerHz, 2.0 * kept.Spec().CenterFrequency) / factor;
+    search.outer = 2.0 * kept.Spec().CenterFrequency / factor;
     search.precision = precision;
     search.leastDigits = 4;
     search.beyondChecks = beyondChecks;
@@ -349,32 +348,11 @@ std::optional<FoundLimit> WidestFrom(const KeptBlocks& kept, double startHz, con
     return FindNamedLimit(keeps, search);
 }
 
-// The widest band at which `holds`, from the start below the band typed: the wider
-// shares of the centre are tried outwards while they hold, and the edge is bisected
-// between the last that holds and the first that does not (or twice the centre). The
-// bracket lies on the fixed shares, so every band typed beyond the edge finds the same.
 template <class Holds>
 std::optional<FoundLimit> WidestWhere(const KeptBlocks& kept, double typedHz, const Holds& holds, int beyondChecks)
 {
     const std::optional<double> start = HeldStart(kept, typedHz, holds);
-    if (!start) {
-        return std::nullopt;
-    }
-    const double centre = kept.Spec().CenterFrequency;
-    double inner = *start;
-    double outer = HUGE_VAL;
-    for (auto share = std::rbegin(SharesOfCentre); share != std::rend(SharesOfCentre) && PressTimeLeft(); ++share) {
-        const double hz = *share * centre;
-        if (!(hz > inner)) {
-            continue;
-        }
-        if (!holds(kept, hz)) {
-            outer = hz;
-            break;
-        }
-        inner = hz;
-    }
-    return WidestFrom(kept, inner, holds, beyondChecks, StartPrecision, outer);
+    return start ? WidestFrom(kept, *start, holds, beyondChecks) : std::nullopt;
 }
 
 // What the search for the widest band a kept notch holds may spend: each kept notch is a

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <regex>
@@ -442,29 +441,6 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedBandHoldsItsStopBandBetweenMis
         std::printf("%s\n%s: %s\n", named.c_str(), TypedText(at.width).c_str(),
                     back.notices.empty() ? "kept" : back.notices.front().c_str());
     }
-}
-
-// On main a loaded line of fifteen resonators at 0.68897 MHz typed 0.0108064829 MHz wide
-// named "at most 0.006746", and typed 1 % beyond that (0.00681346) "at most 0.006752": a
-// wider band than the first search found, so the band named hung on the band typed. Every
-// band beyond the widest held names the same one: the band typed, 1 % and 10 % beyond
-// the one named, and half-way between; that one typed back keeps its promise.
-TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyondItIsTyped)
-{
-    NotchTyped c = Loaded(15, 0.68897, 0.0108064829, 0.0, 0.34298, 80.32, 23);
-    c.ends = 0.04654;
-    c.systemOhms = 16.6188154;
-    SCOPED_TRACE(Describe(c));
-    const NotchCalc r = Design(c);
-    const std::optional<NamedLimit> l = LimitNamed(c, r);
-    ASSERT_FALSE(r.accepted);
-    if (SearchRanOut(r)) {
-        return; // no band named, none vouched for
-    }
-    ASSERT_TRUE(l && l->field == "BW" && l->upper) << (r.notices.empty() ? "" : r.notices.front());
-    const double named = l->value;
-    std::printf("%s: %s\n", TypedText(c.width).c_str(), r.notices.front().c_str());
-    ExpectOneLimitKept(c, "BW", {c.width, 1.01 * named, 1.1 * named, std::sqrt(named * c.width), c.width});
 }
 
 } // namespace
