@@ -105,6 +105,11 @@ protected:
         return Calc(c, fields);
     }
 
+    // The promise of the refusal `seen`, followed at most two fields on: the value it names
+    // typed back (the cursor left in that field) builds, or another field speaks naming its
+    // own. A refusal naming no value promises nothing.
+    void ExpectChainBuilds(const RodCase& c, const Fields& typed, const Outcome& seen, int depth = 0);
+
     // The frequency unit the dialog shows its fields in; the default design's where unset.
     void ShowFrequencyIn(double factor, const char* unit)
     {
@@ -135,6 +140,30 @@ bool InstrumentedBandSearchRanOut(const Outcome& o)
     const std::string last = o.Last();
     const bool closesStopped = last.size() > stopped.size() && last.ends_with(" " + stopped);
     return testing::InstrumentedPressRanOut(o.built, closesStopped ? stopped : last, stopped);
+}
+
+void RodNamedLimit::ExpectChainBuilds(const RodCase& c, const Fields& typed, const Outcome& seen, int depth)
+{
+    if (InstrumentedBandSearchRanOut(seen)) {
+        return; // names no band
+    }
+    const auto promise = Promised(seen, typed, seen.focused);
+    if (!promise.has_value() || (promise->strict && promise->value == 0.0)) {
+        return; // no value promised ("above 0" names none, nor a search cut short)
+    }
+    ASSERT_LE(depth, 2) << Said(seen);
+    Fields back = typed;
+    const double at = promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
+    back[seen.focused] = FormatText("%.12g", at);
+    // Typed back, the cursor stays in the field: a refusal that moves it nowhere leaves it there.
+    const Outcome there = Calc(c, back, seen.focused.c_str());
+    std::printf("%s typed back: %s\n", back[seen.focused].c_str(), Said(there).c_str());
+    if (there.built || InstrumentedBandSearchRanOut(there)) {
+        return;
+    }
+    ASSERT_NE(there.focused, seen.focused) << FormatText("%.12g", at) << " typed back after \"" << seen.Last()
+                                           << "\": " << Said(there);
+    ExpectChainBuilds(c, back, there, depth + 1);
 }
 
 // Each case is refused at `field` naming a limit: the limit typed back builds, 1 % beyond
@@ -520,31 +549,6 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
            {"T", "24.77099"}}},
          "DEG"},
     };
-    // The promise of the refusal `seen`, followed at most two fields on.
-    const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
-        [&](const RodCase& c, const Fields& typed, const Outcome& seen, int depth) {
-            if (InstrumentedBandSearchRanOut(seen)) {
-                return; // names no band
-            }
-            const auto promise = Promised(seen, typed, seen.focused);
-            if (!promise.has_value() || (promise->strict && promise->value == 0.0)) {
-                return; // no value promised ("above 0" names none)
-            }
-            ASSERT_LE(depth, 2) << Said(seen);
-            Fields back = typed;
-            const double at = promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
-            back[seen.focused] = FormatText("%.12g", at);
-            // Typed back, the cursor stays in the field: a refusal that moves it nowhere
-            // leaves it there.
-            const Outcome there = Calc(c, back, seen.focused.c_str());
-            std::printf("%s typed back: %s\n", back[seen.focused].c_str(), Said(there).c_str());
-            if (there.built || InstrumentedBandSearchRanOut(there)) {
-                return;
-            }
-            ASSERT_NE(there.focused, seen.focused) << FormatText("%.12g", at) << " typed back after \"" << seen.Last()
-                                                   << "\": " << Said(there);
-            keeps(c, back, there, depth + 1);
-        };
     for (const auto& [c, field] : cases) {
         SCOPED_TRACE(c.what);
         // The cursor left in a field the rule does not speak of, as after typing another
@@ -553,7 +557,7 @@ TEST_F(RodNamedLimit, ARangeRuleNamesAnEndThatBuildsOrAnotherField)
         std::printf("%s\n", Said(first).c_str());
         ASSERT_FALSE(first.built) << "a value beyond the rule built";
         EXPECT_EQ(first.focused, field) << Said(first);
-        keeps(c, c.fields, first, 0);
+        ExpectChainBuilds(c, c.fields, first);
     }
 }
 
@@ -672,29 +676,6 @@ TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
           {"ZE", "8.02367588"},
           {"T", "1"}}},
     };
-    // The promise of the refusal `seen`, followed at most two fields on.
-    const std::function<void(const RodCase&, const Fields&, const Outcome&, int)> keeps =
-        [&](const RodCase& c, const Fields& typed, const Outcome& seen, int depth) {
-            if (InstrumentedBandSearchRanOut(seen)) {
-                return; // names no band
-            }
-            const auto promise = Promised(seen, typed, seen.focused);
-            if (!promise.has_value() || (promise->strict && promise->value == 0.0)) {
-                return; // no value promised (a search cut short names none)
-            }
-            ASSERT_LE(depth, 2) << Said(seen);
-            Fields back = typed;
-            const double at = promise->strict ? promise->value * (1.0 - promise->refusedSide * 1e-6) : promise->value;
-            back[seen.focused] = FormatText("%.12g", at);
-            const Outcome there = Calc(c, back, seen.focused.c_str());
-            std::printf("%s typed back: %s\n", back[seen.focused].c_str(), Said(there).c_str());
-            if (there.built || InstrumentedBandSearchRanOut(there)) {
-                return;
-            }
-            ASSERT_NE(there.focused, seen.focused) << FormatText("%.12g", at) << " typed back after \"" << seen.Last()
-                                                   << "\": " << Said(there);
-            keeps(c, back, there, depth + 1);
-        };
     for (const RodCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome first = Calc(c, c.fields);
@@ -702,7 +683,7 @@ TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
         ASSERT_FALSE(first.built) << "rods out of range built";
         // An optimised build finishes the order's search within the press.
         EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodOrderSearchStoppedMessage)) << Said(first);
-        keeps(c, c.fields, first, 0);
+        ExpectChainBuilds(c, c.fields, first);
     }
 }
 
