@@ -338,6 +338,67 @@ TEST_F(NamedLimitTypedBack, TheEvenOrdersRatiosNamedBuildOrAnotherLimitSpeaks)
     }
 }
 
+// Ends further apart than an even order's g-value table holds (0.1 to 10): the end the
+// rule names, typed back, builds or another limit speaks; where these couplings build
+// nothing there, the rule says so rather than naming the end. Both drawn designs, ends
+// of milliohms and megohms, built nothing at the named end, refused naming nothing.
+TEST_F(NamedLimitTypedBack, TheTablesRatioEndNamedBuildsOrSaysItDoesNot)
+{
+    struct Row {
+        int type;
+        const char* transfer;
+        const char* coupling;
+        int input; // 0 series first, 1 parallel first
+        std::map<std::string, std::string> fields;
+    };
+    const Row rows[] = {
+        {15, "BESS", "CoupTypeItem0", 1,
+         {{"N", "10"},
+          {"FO", "736.097863"},
+          {"BW", "0.0412569115"},
+          {"BWC", "300"},
+          {"RP", "0.000000000205639298"},
+          {"T", "48.895281"},
+          {"ZE", "0.000753614051"},
+          {"ZI", "29503.0339"}}},
+        {17, "G_12", "CoupTypeItem1", 0,
+         {{"N", "10"},
+          {"FO", "0.000407335221"},
+          {"BW", "0.0000551392292"},
+          {"BWC", "0.0198117591"},
+          {"RP", "0.000147781335"},
+          {"T", "0.00960090226"},
+          {"ZE", "1000000"},
+          {"ZI", "3.58622257"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.type) + " " + row.transfer);
+        SetUp();
+        CopyText(HomeDir, std::string(CORVANE_SOURCE_DIR) + "/data"); // the g-value tables
+        const auto choose = [&row](QDialog& d) {
+            d.findChild<QComboBox*>("INPUT")->setCurrentIndex(row.input);
+            d.findChild<QRadioButton*>(row.coupling)->setChecked(true);
+            d.findChild<QRadioButton*>(row.transfer)->setChecked(true);
+            Edit(d, "T")->setFocus();
+        };
+        const Outcome refused = Calc(row.type, row.fields, choose);
+        ASSERT_FALSE(refused.built);
+        EXPECT_EQ(refused.focused, "T") << refused.messages;
+        std::printf("%s\n", refused.last.c_str());
+        if (refused.last.find("the nearest") != std::string::npos) {
+            continue; // the end is said not to build: nothing promised
+        }
+        if (refused.last.find("from 0.1 to 10") == std::string::npos) {
+            continue; // another limit of the ratio speaks
+        }
+        auto back = row.fields;
+        back["T"] = std::stod(row.fields.at("T")) < 1.0 ? "0.1" : "10";
+        const Outcome at = Calc(row.type, back, choose);
+        const bool namesValue = at.last.find_first_of("0123456789") != std::string::npos;
+        EXPECT_TRUE(at.built || namesValue) << back["T"] << " typed back: " << at.messages << " [" << at.focused << "]";
+    }
+}
+
 // A single termination left by another design opens as equal ends in the pad, which
 // refuses a ratio of 0.
 TEST_F(NamedLimitTypedBack, APadOpensACarriedSingleTerminationAsEqualEnds)

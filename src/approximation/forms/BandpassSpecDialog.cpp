@@ -266,7 +266,7 @@ int TLCB_Spec::Design()
     }
     // The construction's own ends may take fewer than the g-value table holds.
     if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
-        !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] { return Design(); })) {
+        !inside.isEmpty() && TableRatioFirst(*ui_->T, ui_->TL, inside, [this] { return Design(); })) {
         return 1;
     }
     // An even order's equal ripple names its ends only where the construction builds there.

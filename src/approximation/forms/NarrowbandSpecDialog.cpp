@@ -291,7 +291,7 @@ int TNBB_Spec::Build(bool quietFrame)
     }
     // The couplings' own ends may take fewer than the g-value table holds.
     if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
-        !quietFrame && !inside.isEmpty() && ConstructionFirstAt(*ui_->T, inside, [this] { return Build(false); })) {
+        !quietFrame && !inside.isEmpty() && TableRatioFirst(*ui_->T, ui_->TL, inside, [this] { return Build(false); })) {
         return 1;
     }
     // An even order's equal ripple names its ends only where the couplings build there.

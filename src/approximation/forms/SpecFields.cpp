@@ -189,6 +189,13 @@ bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::fun
     return true;
 }
 
+bool TableRatioFirst(QLineEdit& ratio, const QLabel* label, const QString& inside, const std::function<int()>& calc)
+{
+    const std::string words = FormatText("an even order's g-value table holds termination ratios of %g to %g only",
+                                         GValEvenLowestRatio, 1.0 / GValEvenLowestRatio);
+    return RuleEndsFirst(ratio, label, words, {inside}, calc);
+}
+
 std::string RuleEndsFailMessage(const QString& fieldName, const std::string& words,
                                 const std::vector<std::string>& fails, const std::vector<std::string>& undecided)
 {

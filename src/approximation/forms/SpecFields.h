@@ -150,6 +150,12 @@ std::string WidestShareText(double share, double centre);
 // rule takes; its message shown there and true returned where it names a value.
 bool ConstructionFirstAt(QLineEdit& field, const QString& inside, const std::function<int()>& calc);
 
+// The g-value table's ratio rule judged at `inside`, its end nearest the ratio typed, by
+// the whole `calc`: the construction's own limit of the ratio binds first where it names
+// one there; where the construction builds nothing there, the rule says so rather than
+// naming the end (RuleEndsFirst). True when refused.
+bool TableRatioFirst(QLineEdit& ratio, const QLabel* label, const QString& inside, const std::function<int()>& calc);
+
 // The nearest ratio an even order of the g-value table of `transferType` holds, as the
 // ratio field takes it, where `order` reads even and `ratio` beyond them; empty otherwise.
 QString TableRatioInside(const QLineEdit& order, const QLineEdit& ratio, int transferType);
