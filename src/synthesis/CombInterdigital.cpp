@@ -145,6 +145,26 @@ std::string OrderThatBuilds(RodFinish finish, WholeBuildPace& pace);
 // where none do.
 std::string LengthInLoadingReach(RodFinish finish, double slowestSeconds);
 
+// What a judge of the tuned network said, held, and the processor seconds it took.
+struct HeldJudgement {
+    int refused = 0;
+    std::vector<HeldNotices::Notice> notices;
+    double seconds = 0.0;
+};
+
+HeldJudgement JudgeHoldingNotices(const std::function<int()>& judge)
+{
+    HeldJudgement judged;
+    const double start = ThreadProcessorSeconds();
+    {
+        const HeldNotices held;
+        judged.refused = judge();
+        judged.notices = held.Notices();
+    }
+    judged.seconds = ThreadProcessorSeconds() - start;
+    return judged;
+}
+
 // Runs `judge` (the tuned network judged against the asked response) holding its
 // notices: where it refuses a network with no pass band at the asked edges and a
 // narrower band builds, that band is named in the same message, as for rods the band
@@ -154,15 +174,10 @@ int JudgedNamingBand(RodFinish finish, const char* construction, const std::func
     if (lengthTrial || bandTrial || ratioTrial || soundnessTrial) {
         return judge();
     }
-    std::vector<HeldNotices::Notice> notices;
-    int refused = 0;
-    const double start = ThreadProcessorSeconds();
-    {
-        const HeldNotices held;
-        refused = judge();
-        notices = held.Notices();
-    }
-    const double buildSeconds = ThreadProcessorSeconds() - start;
+    HeldJudgement judged = JudgeHoldingNotices(judge);
+    const int refused = judged.refused;
+    std::vector<HeldNotices::Notice>& notices = judged.notices;
+    const double buildSeconds = judged.seconds;
     int field = refused;
     const std::string unmeasured = FormatText(TunedUnmeasuredMessage, construction);
     if (refused != 0 && !notices.empty() && notices.back().text == unmeasured) {
@@ -390,15 +405,10 @@ struct RodDesign {
             Say(CapLoadedSpreadMessage);
             return judge();
         }
-        std::vector<HeldNotices::Notice> notices;
-        int refused = 0;
-        const double start = ThreadProcessorSeconds();
-        {
-            const HeldNotices held;
-            refused = judge();
-            notices = held.Notices();
-        }
-        const std::string spread = LengthInLoadingReach(finish, ThreadProcessorSeconds() - start);
+        HeldJudgement judged = JudgeHoldingNotices(judge);
+        const int refused = judged.refused;
+        std::vector<HeldNotices::Notice>& notices = judged.notices;
+        const std::string spread = LengthInLoadingReach(finish, judged.seconds);
         const bool unmeasured = refused != 0 && !notices.empty() &&
                                 (notices.back().text == FormatText(TunedUnmeasuredMessage, construction) ||
                                  notices.back().text == FormatText(FormulasUnmeasuredMessage, construction));

@@ -812,7 +812,8 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
         break;
     }
     case RodRuleField::Length:
-        rule = SpecBlock->DesignType == Combline         ? "combline rods must be shorter than 88 degrees"
+        rule = SpecBlock->DesignType == Combline
+                   ? FormatText("combline rods must be shorter than %g degrees", ComblineLongestDeg)
                : CheckedLoading() == LoadingCapLoaded ? "loaded interdigital rods must be shorter than a quarter wave"
                                                        : "interdigital rods must be a quarter wave long at most";
         break;
