@@ -97,27 +97,36 @@ std::unique_ptr<CIRCUIT> DesignLadder(SPECDAT& s, double fg)
 
 bool LineNotch(int type) { return type == CeramicNotchType || type == LoadedLineNotchType; }
 
-// The ratio farthest from 1, between 1 and `typed`, at which `taps` holds, to four
-// significant digits rounded towards 1 (the ratio named taps, and one a hundredth beyond
-// it does not), 1 where only 1 does. Whether some way taps can change more than once
-// between 1 and the typed ratio, so a bisection from 1 could name an inner limit: scanned
-// from the typed ratio towards 1 in steps of a five-hundredth, the first step that taps
-// is bisected against the one before it.
+// The ratio farthest from 1, between 1 and `typed`, at which `taps` holds, rounded
+// towards 1 to the fewest significant digits (four or more) at which it still taps, 1
+// where only 1 does. Whether some way taps can change more than once between 1 and the
+// typed ratio, so a bisection from 1 could name an inner limit: scanned from the typed
+// ratio towards 1 in steps of a five-hundredth, the first step that taps is bisected
+// against the one before it. An even-order equal-ripple ladder takes no ends just short
+// of 1 (`nearestTaken`, the ratio nearest 1 on the typed side its table holds): the span
+// that taps below it can be narrower than a step, so that ratio is a step of its own.
 template <class Taps>
-double OutermostTappedRatio(double typed, const Taps& taps)
+double OutermostTappedRatio(double typed, double nearestTaken, const Taps& taps)
 {
     constexpr double LogStep = 0.002;
     const double out = std::log(typed);
     const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(out) / LogStep)));
+    std::vector<double> walk;
+    for (int k = 1; k <= steps; ++k) {
+        walk.push_back(out * (1.0 - static_cast<double>(k) / steps));
+    }
+    if (const double taken = std::log(nearestTaken); std::fabs(taken) < std::fabs(out) && taken * out > 0.0) {
+        walk.insert(std::find_if(walk.begin(), walk.end(), [taken](double at) { return std::fabs(at) < std::fabs(taken); }),
+                    taken);
+    }
     double beyond = out;
     std::optional<double> in;
-    for (int k = 1; k <= steps && !in; ++k) {
-        const double at = out * (1.0 - static_cast<double>(k) / steps);
+    for (const double at : walk) {
         if (taps(std::exp(at))) {
             in = at;
-        } else {
-            beyond = at;
+            break;
         }
+        beyond = at;
     }
     if (!in) {
         return 0.0;
@@ -129,12 +138,15 @@ double OutermostTappedRatio(double typed, const Taps& taps)
         (taps(std::exp(mid)) ? inside : beyond) = mid;
     }
     const double r = std::exp(inside);
-    const double unit = std::pow(10.0, std::floor(std::log10(r)) - 3.0);
-    double nearest = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
-    while (!taps(nearest) && nearest != 1.0) {
-        nearest = r > 1.0 ? std::max(1.0, nearest - unit) : std::min(1.0, nearest + unit);
+    constexpr int FewestDigits = 4, MostDigits = 12;
+    for (int digits = FewestDigits; digits <= MostDigits; ++digits) {
+        const double unit = std::pow(10.0, std::floor(std::log10(r)) + 1.0 - digits);
+        const double rounded = r > 1.0 ? std::floor(r / unit) * unit : std::ceil(r / unit) * unit;
+        if (taps(rounded)) {
+            return rounded;
+        }
     }
-    return nearest;
+    return std::exp(*in);
 }
 
 // What `ask` finds of SpecBlock's loaded line, given the band-stop ladder its design
@@ -246,7 +258,9 @@ double NearestTappedRatio(double fg)
         if (tapsAt(typed)) {
             return typed;
         }
-        return tapsAt(1.0) ? OutermostTappedRatio(typed, tapsAt) : 0.0;
+        // A hair inside the table's end, which a reciprocal would otherwise round past.
+        const double taken = EvenChebyshevRatioLimit(SpecBlock->RippleDb) * (1.0 - 1e-12);
+        return tapsAt(1.0) ? OutermostTappedRatio(typed, typed < 1.0 ? taken : 1.0 / taken, tapsAt) : 0.0;
     });
 }
 

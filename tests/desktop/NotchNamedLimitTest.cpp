@@ -443,5 +443,29 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedBandHoldsItsStopBandBetweenMis
     }
 }
 
+// A ceramic notch of ten resonators between ends 0.061 apart, asked 7.7 micro-dB of
+// ripple (drawn in Hz): its taps exist between ends 0.9962 apart and nearer, and at
+// equal ends, but not just below 1, where the even order's table holds no ladder. On
+// main the ratio typed far off was refused "at least 1" (the walk in from it stepped
+// over the narrow span that taps), and 0.99 "at least 0.9962". Every ratio below the
+// span names one and the same end, which typed back builds.
+TEST_F(NotchNamedLimitPromise, TheRatioNamedForTheTapsIsOneEndWhateverWasTyped)
+{
+    DimBlock->FrequencyFactor = 1;
+    CopyText(DimBlock->FrequencyUnit, "Hz");
+    NotchTyped c{CeramicNotch, 10, 763891143, 121562681, 0.00000772345926, 1.202418, 0.0612536381};
+    c.typedEr = 37;
+    c.sizeItem = 7; // 12 mm
+    c.systemOhms = 946.012316;
+    SCOPED_TRACE(Describe(c));
+    const double below = ExpectOneLimitKept(c, "T", {0.0612536381, 0.5, 0.99, 0.9});
+    ASSERT_GT(below, 0.0);
+    ExpectOneLimitKept(c, "T", {below / 1.01, 0.001});
+    // The ends the other way round: the same span above 1.
+    const double above = ExpectOneLimitKept(c, "T", {1.0 / 0.0612536381, 2.0, 1.0 / 0.99});
+    ASSERT_GT(above, 1.0);
+    ExpectOneLimitKept(c, "T", {above * 1.01, 1000});
+}
+
 } // namespace
 } // namespace corvane

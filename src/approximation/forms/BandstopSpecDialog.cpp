@@ -1298,7 +1298,7 @@ bool TBandStop::EndsTappable()
     FieldReader read;
     read.Refuse(ui_->T, FormatText(UntappedEndsMessage, label.c_str(),
                                    nearest > spec.TerminationRatio ? "least" : "most",
-                                   SignificantText(nearest, 4).c_str()));
+                                   RoundTripText(nearest).c_str()));
     return false;
 }
 
