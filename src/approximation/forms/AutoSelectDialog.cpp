@@ -51,36 +51,6 @@ const TypeCaptions* CaptionsOf(int type)
     return type >= 1 && type <= 4 ? &captions[type - 1] : nullptr;
 }
 
-// The fewest digits, four at least, in fixed notation that read back through `toStored`
-// into `stored`, so that Calc again on the shown memo gives the same order.
-std::string FixedRoundTrip(double shown, double stored, const std::function<double(double)>& toStored)
-{
-    constexpr int MostDigits = 17;
-    for (int digits = 4; digits < MostDigits; ++digits) {
-        const std::string text = SignificantText(shown, digits);
-        double read = 0.0;
-        if (ParseNumber(text, read) && std::fabs(toStored(read) - stored) <= 1e-12 * std::fabs(stored))
-            return text;
-    }
-    return SignificantText(shown, MostDigits);
-}
-
-std::string FixedRoundTrip(double value)
-{
-    return FixedRoundTrip(value, value, [](double shown) { return shown; });
-}
-
-// A number field: "%10.5f", or the digits that read back into the value where those five
-// decimals would not (a typed 3.759996 is not shown as 3.76000 and read so again).
-QString ShownNumber(double shown)
-{
-    const std::string fixed = FormatText("%10.5f", shown);
-    double read = 0.0;
-    if (ParseNumber(fixed, read) && std::fabs(read - shown) <= 1e-12 * std::fabs(shown))
-        return Text(fixed);
-    return Text(FixedRoundTrip(shown));
-}
-
 // The upper edge a low-pass or high-pass opens with until one is typed: four times the
 // cut-off, within the frequencies a field takes.
 double ProposedUpperEdge(const SPECDAT& spec)
@@ -130,16 +100,16 @@ void TAutoSelct::SetData()
     if (const TypeCaptions* c = CaptionsOf(spec.DesignType)) {
         const bool lowOrHigh = spec.DesignType <= 2;
         ui_->L1->setText(Text(FormatText(c->l1, unit.c_str())));
-        ui_->D1->setText(ShownNumber(spec.CenterFrequency / factor));
+        ui_->D1->setText(FieldNumber(spec.CenterFrequency / factor));
         ui_->L2->setText(Text(FormatText(c->l2, unit.c_str())));
         const double second = lowOrHigh && !upperEdgeTyped_ ? ProposedUpperEdge(spec) : spec.Bandwidth;
-        ui_->D2->setText(ShownNumber(second / factor));
+        ui_->D2->setText(FieldNumber(second / factor));
         shownSecond_ = ui_->D2->text();
         ui_->FoLossL->setText(c->foLoss);
         ui_->FcLossL->setText(c->fcLoss);
     }
-    ui_->Cutoff->setText(ShownNumber(spec.BandwidthLevelDb));
-    ui_->Ripple->setText(ShownNumber(spec.RippleDb));
+    ui_->Cutoff->setText(FieldNumber(spec.BandwidthLevelDb));
+    ui_->Ripple->setText(FieldNumber(spec.RippleDb));
     ui_->NSB->setText(QString::number(data_.RejectionCount));
     const bool band = spec.FilterClass == 'B' || spec.FilterClass == 'N';
     ui_->Rejection->setTitle(Text(FormatText(band ? "Rejection Bandwidths (%s), Spec (dB), Actual (dB)"
@@ -156,8 +126,8 @@ void TAutoSelct::SetData()
     for (int i = 1; i <= data_.RejectionCount; ++i) {
         const double ratio = data_.RejectionRatio[i];
         const double shown = RejectionValueOf(spec.FilterClass, ratio, spec) / factor;
-        lines << Text(FormatText("%d) %8s, %8s, %8s", i, FixedRoundTrip(shown, ratio, toRatio).c_str(),
-                                 FixedRoundTrip(data_.RejectionSpecDb[i]).c_str(),
+        lines << Text(FormatText("%d) %8s, %8s, %8s", i, RoundTripText(shown, ratio, toRatio).c_str(),
+                                 RoundTripText(data_.RejectionSpecDb[i]).c_str(),
                                  SignificantText(data_.RejectionActualDb[i], 4).c_str()));
     }
     ui_->ListBox1->setPlainText(lines.join('\n'));
