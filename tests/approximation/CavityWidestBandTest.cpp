@@ -28,6 +28,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/RefusalCause.h"
 #include "support/SeededDraw.h"
 #include "support/SweptPassBand.h"
 
@@ -189,7 +190,7 @@ TEST_F(CavityWidestBand, TheBandNamedTypedBackShowsAPassBandAtTheAskedEdges)
             // Refused at another field, the chain goes on from a value named there.
             ++elsewhere;
             EXPECT_NE(back.focused, "") << back.messages;
-            EXPECT_NE(back.messages.find_first_of("0123456789"), std::string::npos) << back.messages;
+            EXPECT_TRUE(testing::NamesANumber(back.messages)) << back.messages;
         }
         // A band a hundredth wider is refused: beyond the rule's widest, naming the same
         // band; within it, where the ends no longer match, at the length naming one.

@@ -22,6 +22,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/RefusalCause.h"
 
 namespace corvane {
 namespace {
@@ -61,7 +62,7 @@ struct Outcome {
     std::string messages;
     std::string focused;
     bool built = false;
-    bool NamesValue() const { return last.find_first_of("0123456789") != std::string::npos; }
+    bool NamesValue() const { return testing::NamesANumber(last); }
     bool AnotherFieldSpeaks() const { return !built && !focused.empty() && focused != "T"; }
 };
 

@@ -28,6 +28,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/RefusalCause.h"
 
 namespace corvane {
 namespace {
@@ -332,7 +333,7 @@ TEST_F(NamedLimitTypedBack, TheEvenOrdersRatiosNamedBuildOrAnotherLimitSpeaks)
             auto back = row.fields;
             back["T"] = ratio;
             const Outcome at = Calc(row.type, back, parallelFirst);
-            const bool namesValue = at.last.find_first_of("0123456789") != std::string::npos;
+            const bool namesValue = testing::NamesANumber(at.last);
             EXPECT_TRUE(at.built || namesValue) << at.messages << " [" << at.focused << "]";
         }
     }
@@ -394,7 +395,7 @@ TEST_F(NamedLimitTypedBack, TheTablesRatioEndNamedBuildsOrSaysItDoesNot)
         auto back = row.fields;
         back["T"] = std::stod(row.fields.at("T")) < 1.0 ? "0.1" : "10";
         const Outcome at = Calc(row.type, back, choose);
-        const bool namesValue = at.last.find_first_of("0123456789") != std::string::npos;
+        const bool namesValue = testing::NamesANumber(at.last);
         EXPECT_TRUE(at.built || namesValue) << back["T"] << " typed back: " << at.messages << " [" << at.focused << "]";
     }
 }

@@ -15,6 +15,7 @@
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
 #include "synthesis/NotchResonators.h"
+#include "support/RefusalCause.h"
 
 namespace corvane {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(NotchNamedLimitPromise, ABandAtTwiceTheCentreNamesNoEndItsCalcDoesNotBuil
     const NotchTyped at = WithField(typed, "BW", inside);
     const NotchCalc back = Design(at);
     const bool namesValue =
-        !back.notices.empty() && back.notices.front().find_first_of("0123456789") != std::string::npos;
+        !back.notices.empty() && NamesANumber(back.notices.front());
     EXPECT_TRUE(back.accepted || back.focus != "BW" || namesValue)
         << TypedText(inside) << " after " << r.notices.front() << ": "
         << (back.notices.empty() ? "" : back.notices.front());

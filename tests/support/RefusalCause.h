@@ -11,6 +11,26 @@
 
 namespace corvane::testing {
 
+// Whether a message names some number of its own: a digit standing as a word's start,
+// outside brackets, so a field's label ("Term. Ratio (0.001 to 1000)", "TCheb. Rip./0
+// for Butt.(dB)") read in a refusal that names no value is not taken for one.
+inline bool NamesANumber(const std::string& said)
+{
+    int depth = 0;
+    char before = ' ';
+    for (const char c : said) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (depth == 0 && c >= '0' && c <= '9' && (before == ' ' || before == '-' || before == '.')) {
+            return true;
+        }
+        before = depth == 0 ? c : '(';
+    }
+    return false;
+}
+
 // "<label> must be a number from A to B" or "... above A up to B": the typed value of the
 // labelled field lies outside the range the message states. `typed`: label, value.
 inline bool FieldRangeHolds(const std::string& notice, const std::vector<std::pair<std::string, double>>& typed)
