@@ -29,6 +29,11 @@ struct ClineLimit {
 // with the digits it needs to build typed back. Nothing where none builds, or where the
 // search would outrun the running press's processor time (a trial as long as the Calc,
 // `calcSeconds`, included). `ohmsPerShown`: the impedance display unit.
+// Closes the refusal of a pair where that search ran out of the press's time: it names
+// no value it did not find.
+inline constexpr const char* ClineLimitSearchStoppedText =
+    "The nearest value that builds was not found within the time a Calc has.";
+
 std::optional<ClineLimit> ClineLimitThatBuilds(ClineStructure structure, bool inputModeZ, const ClineValues& typed,
                                                double ohmsPerShown, double calcSeconds);
 
