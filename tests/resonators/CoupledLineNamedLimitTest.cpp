@@ -198,7 +198,8 @@ TEST_F(ClineNamedLimitTest, NamedValueBuildsAndEveryValueBeyondNamesIt)
          {{"Edit1", "848.424409449"}, {"Edit2", "20"}, {"Edit3", "1000"}, {"Edit5", "27.344"}, {"Edit6", "644.733"},
           {"Edit7", "45"}, {"Edit8", "0.0015748031496"}, {"Edit9", "1696.84921260"}},
          "Edit6", {"300", "2000"},
-         "the search fits the pair some eighteen times, about as long as half a press in the instrumented build"},
+         "the search fits the pair eighteen times, a third of a second each in the instrumented build: more than "
+         "half a press"},
         // Rods and bars coupled tighter than the charts' closest pair.
         {"SelectRod", "Z", {"GHz", false, "in"},
          {{"Edit1", "1"}, {"Edit2", "1"}, {"Edit3", "1"}, {"Edit5", "20"}, {"Edit6", "300"}, {"Edit7", "90"}},
@@ -221,6 +222,7 @@ TEST_F(ClineNamedLimitTest, NamedValueBuildsAndEveryValueBeyondNamesIt)
         const Outcome refusal = Press(dialog, c.fields);
         ASSERT_FALSE(refusal.built);
         EXPECT_EQ(refusal.focused, c.field) << refusal.message;
+        std::printf("%s %s %s: %s\n", c.structure, c.mode, c.fields.at("Edit6").c_str(), refusal.message.c_str());
         const bool ranOutAllowed = c.runsOutWhenShortened != nullptr && PressScale() < 1.0;
         if (ranOutAllowed && SearchRanOut(refusal))
             continue;
