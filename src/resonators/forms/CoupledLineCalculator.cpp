@@ -571,11 +571,12 @@ void TClineDes::CalcClick()
             RefuseAtLimit(*search.limit);
             return;
         }
+        if (search.ranOut)
+            cause += std::string("\n") + ClineLimitSearchStoppedText;
         const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
         FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " and " + name(ui_->Panel5) +
                                                  " build no pair of lines on this " + name(ui_->Panel1) + ": " +
-                                                 cause + (search.ranOut ? std::string("\n") + ClineLimitSearchStoppedText
-                                                                        : std::string()));
+                                                 cause);
         return;
     }
     values_ = trial;
