@@ -509,8 +509,10 @@ bool Newton(RowProblem& problem, Eigen::VectorXd& x, Eigen::VectorXd& r, Eigen::
 }
 
 // The first steps on a coarse mesh: x moves close to the answer and j becomes a good
-// Jacobian for the working mesh at an eighth of the cost of its solutions. False (x
-// and the layout as they were) when the coarse field does not get there.
+// Jacobian for the working mesh at an eighth of the cost of its solutions. False when
+// the coarse field does not get there: x and the layout as they were, or where its
+// steps were held at a gap or width limit, held there, so that the working mesh's steps
+// judge that limit from where it binds rather than walk the whole way to it again.
 bool CoarseApproach(RowProblem& problem, Eigen::VectorXd& x, Eigen::MatrixXd& j, double tolerance)
 {
     const Eigen::VectorXd start = x;
@@ -522,7 +524,8 @@ bool CoarseApproach(RowProblem& problem, Eigen::VectorXd& x, Eigen::MatrixXd& j,
                          Newton(problem, x, r, j, jacobianGood, std::max(tolerance, CoarseTolerance), coarse) &&
                          r.lpNorm<Eigen::Infinity>() <= std::max(tolerance, CoarseTolerance);
     problem.SetFineness(1.0);
-    if (!reached) {
+    const bool heldAtLimit = coarse.limit == RowFit::Limit::Gap || coarse.limit == RowFit::Limit::Width;
+    if (!reached && !heldAtLimit) {
         x = start;
     }
     problem.Set(x);

@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "design/Blocks.h"
+#include "design/PressClock.h"
 #include "design/TemBlock.h"
 #include "desktop/PromisedLimit.h"
 #include "resonators/forms/CoupledLineCalculator.h"
+#include "resonators/forms/CoupledLineLimit.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
@@ -39,6 +41,12 @@ struct Outcome {
     std::string focused;
 };
 
+// A refusal whose search for a value that builds ran out of the press's time: it names none.
+bool SearchRanOut(const Outcome& o)
+{
+    return !o.built && o.message.ends_with(ClineLimitSearchStoppedText);
+}
+
 // How the promises of a set of refusals fared.
 struct Counts {
     int refused = 0;
@@ -47,6 +55,7 @@ struct Counts {
     int typedBackRefused = 0;
     int beyondSame = 0;  // refused naming the same value
     int beyondOther = 0; // built, or refused naming another value or field
+    int ranOut = 0;      // beyond, the search said it ran out, where a row allows that
 };
 
 std::string Number(double x) { return QString::number(x, 'g', 12).toStdString(); }
@@ -109,9 +118,10 @@ protected:
     }
 
     // What broke the promise of `refusal`, given for `fields`: nothing where it names no
-    // value, or only the field's own range.
+    // value, or only the field's own range. `ranOutAllowed`: a search that says it ran
+    // out of the press's time beyond the value breaks nothing.
     std::vector<std::string> Broken(TClineDes& d, const Fields& fields, const Outcome& refusal, Counts& counts,
-                                    int depth = 0)
+                                    bool ranOutAllowed = false, int depth = 0)
     {
         const auto typed = fields.find(refusal.focused);
         const std::optional<PromisedLimit> promise =
@@ -132,7 +142,7 @@ protected:
         const Outcome again = Press(d, back);
         const bool chained = !again.built && again.focused != field && depth < 1 &&
                              PromiseOf(again.message, 0.0).has_value();
-        if (again.built || (chained && Broken(d, back, again, counts, depth + 1).empty())) {
+        if (again.built || (chained && Broken(d, back, again, counts, ranOutAllowed, depth + 1).empty())) {
             ++counts.typedBackBuilt;
         } else {
             ++counts.typedBackRefused;
@@ -150,6 +160,8 @@ protected:
                               (named->fieldRange || (named->wording == promise->wording && named->value == limit));
             if (same) {
                 ++counts.beyondSame;
+            } else if (ranOutAllowed && SearchRanOut(o)) {
+                ++counts.ranOut;
             } else {
                 ++counts.beyondOther;
                 broken.push_back(field + " " + Number(v) + " beyond \"" + refusal.message + "\": " +
@@ -167,7 +179,9 @@ struct Case {
     Fields fields;
     const char* field;               // where the refusal puts the cursor
     std::vector<const char*> beyond; // other values of that field, each refused
-    bool namesValue = true;          // false: no value of either impedance builds, none is named
+    // Why a shortened press (a slower machine) may end this row's search before it names
+    // a value; null where every press names it.
+    const char* runsOutWhenShortened = nullptr;
 };
 
 // Pairs no line reaches, in either mode, each unit: the value named at the field the
@@ -178,11 +192,14 @@ TEST_F(ClineNamedLimitTest, NamedValueBuildsAndEveryValueBeyondNamesIt)
     const Case cases[] = {
         // A microstrip board of 848 in at 1000 GHz, found by the every-dialog judge: the
         // fit's "a gap below 4.31 cm" was read at Even Impedance, where 4.31 is below the
-        // Odd Impedance. No even impedance builds on it, nor any odd one: nothing named.
+        // Odd Impedance. Even impedances build up to where the pair needs the fit's
+        // narrowest gap (a five-hundredth of the board), each trial a field fit of its own.
         {"SelectMicrostrip", "Z", {"GHz", false, "in"},
          {{"Edit1", "848.424409449"}, {"Edit2", "20"}, {"Edit3", "1000"}, {"Edit5", "27.344"}, {"Edit6", "644.733"},
           {"Edit7", "45"}, {"Edit8", "0.0015748031496"}, {"Edit9", "1696.84921260"}},
-         "Edit6", {}, false},
+         "Edit6", {"300", "2000"},
+         "the search fits the pair eighteen times, a third of a second each in the instrumented build: more than "
+         "half a press"},
         // Rods and bars coupled tighter than the charts' closest pair.
         {"SelectRod", "Z", {"GHz", false, "in"},
          {{"Edit1", "1"}, {"Edit2", "1"}, {"Edit3", "1"}, {"Edit5", "20"}, {"Edit6", "300"}, {"Edit7", "90"}},
@@ -205,20 +222,22 @@ TEST_F(ClineNamedLimitTest, NamedValueBuildsAndEveryValueBeyondNamesIt)
         const Outcome refusal = Press(dialog, c.fields);
         ASSERT_FALSE(refusal.built);
         EXPECT_EQ(refusal.focused, c.field) << refusal.message;
-        if (!c.namesValue) {
-            EXPECT_FALSE(PromiseOf(refusal.message, std::stod(c.fields.at(c.field))).has_value()) << refusal.message;
+        std::printf("%s %s %s: %s\n", c.structure, c.mode, c.fields.at("Edit6").c_str(), refusal.message.c_str());
+        const bool ranOutAllowed = c.runsOutWhenShortened != nullptr && PressScale() < 1.0;
+        if (ranOutAllowed && SearchRanOut(refusal))
             continue;
-        }
         const std::optional<PromisedLimit> promise = PromiseOf(refusal.message, std::stod(c.fields.at(c.field)));
         ASSERT_TRUE(promise.has_value() && !promise->fieldRange) << "names no limit: " << refusal.message;
         Counts counts;
-        for (const std::string& broken : Broken(dialog, c.fields, refusal, counts))
+        for (const std::string& broken : Broken(dialog, c.fields, refusal, counts, ranOutAllowed))
             ADD_FAILURE() << broken;
         // Whatever value beyond it was typed, the same limit.
         for (const char* other : c.beyond) {
             Fields typed = c.fields;
             typed[c.field] = other;
             const Outcome o = Press(dialog, typed);
+            if (ranOutAllowed && SearchRanOut(o))
+                continue;
             const std::optional<PromisedLimit> named = o.built ? std::nullopt : PromiseOf(o.message, std::stod(other));
             ASSERT_TRUE(named.has_value()) << other << ": " << (o.built ? "built" : o.message);
             EXPECT_EQ(named->value, promise->value) << other << ": " << o.message;

@@ -565,11 +565,14 @@ void TClineDes::CalcClick()
     }
     if (!cause.empty()) {
         // The pair asked is no pair of lines: the results and fields stay as they were.
-        if (const auto limit =
-                ClineLimitThatBuilds(Selected(), inputModeZ_, values_, DimBlock->ImpedanceFactor, press.Spent())) {
-            RefuseAtLimit(*limit);
+        const ClineLimitSearch search =
+            ClineLimitThatBuilds(Selected(), inputModeZ_, values_, DimBlock->ImpedanceFactor, press.Spent());
+        if (search.limit) {
+            RefuseAtLimit(*search.limit);
             return;
         }
+        if (search.ranOut)
+            cause += std::string("\n") + ClineLimitSearchStoppedText;
         const auto name = [](const QLabel* caption) { return LabelName(caption).toStdString(); };
         FieldReader(true).Refuse(ui_->Edit6, name(ui_->Panel6) + " and " + name(ui_->Panel5) +
                                                  " build no pair of lines on this " + name(ui_->Panel1) + ": " +

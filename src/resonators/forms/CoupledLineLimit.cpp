@@ -57,6 +57,11 @@ public:
             builds = ClineFailure(v).empty();
         }
         longest_ = std::max(longest_, ThreadProcessorSeconds() - start);
+        // A fit the press's end cut short is no verdict.
+        if (!PressTimeLeft()) {
+            outOfTime_ = true;
+            return false;
+        }
         return verdicts_[key] = builds;
     }
     bool OutOfTime() const { return outOfTime_; }
@@ -165,17 +170,17 @@ std::optional<ClineLimit> LimitOn(const Axis& axis, PairTrials& trials)
 
 } // namespace
 
-std::optional<ClineLimit> ClineLimitThatBuilds(ClineStructure structure, bool inputModeZ, const ClineValues& typed,
-                                               double ohmsPerShown, double calcSeconds)
+ClineLimitSearch ClineLimitThatBuilds(ClineStructure structure, bool inputModeZ, const ClineValues& typed,
+                                      double ohmsPerShown, double calcSeconds)
 {
     PairTrials trials(structure, inputModeZ, typed, calcSeconds);
     for (const Axis& axis : {SecondAxis(trials, ohmsPerShown), FirstAxis(trials, ohmsPerShown)}) {
         if (auto limit = LimitOn(axis, trials))
-            return limit;
+            return {limit, false};
         if (trials.OutOfTime())
-            return std::nullopt;
+            return {std::nullopt, true};
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace corvane

@@ -22,14 +22,26 @@ struct ClineLimit {
     std::string text;     // in display units
 };
 
+// What the search below found: a limit, or none, where `ranOut` because the press's
+// processor time ended it first.
+struct ClineLimitSearch {
+    std::optional<ClineLimit> limit;
+    bool ranOut = false;
+};
+
+// Closes the refusal of a pair where that search ran out: it names no value it did not find.
+inline constexpr const char* ClineLimitSearchStoppedText =
+    "The nearest value that builds was not found within the time a Calc has.";
+
 // The second field's limit (a looser coupling before a tighter one), or where no value
 // of it builds, the first field's nearer one: the edge of the values at which the
 // calculation builds a pair, the other fields as typed, found from a fixed grid (every
 // value typed on the same side of an edge names the same one), printed rounded inward
 // with the digits it needs to build typed back. Nothing where none builds, or where the
 // search would outrun the running press's processor time (a trial as long as the Calc,
-// `calcSeconds`, included). `ohmsPerShown`: the impedance display unit.
-std::optional<ClineLimit> ClineLimitThatBuilds(ClineStructure structure, bool inputModeZ, const ClineValues& typed,
-                                               double ohmsPerShown, double calcSeconds);
+// `calcSeconds`, included; a trial the press's end cut short is no verdict).
+// `ohmsPerShown`: the impedance display unit.
+ClineLimitSearch ClineLimitThatBuilds(ClineStructure structure, bool inputModeZ, const ClineValues& typed,
+                                      double ohmsPerShown, double calcSeconds);
 
 } // namespace corvane
