@@ -687,5 +687,35 @@ TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
     }
 }
 
+// Rods the tables find out of range at every band at the typed internal impedance: the
+// impedance named is one at which a Calc keeps a design, judged on that Calc's own
+// outcome. Typed back it builds; 1 % beyond it is refused at the impedance; values beyond
+// it name the same one, both where the tables refuse every band and where the rods are
+// kept at the asked band with a line no shop makes (the buildable-part rule speaks).
+TEST_F(RodNamedLimit, ANamedInternalImpedanceIsTheEdgeOfWhatACalcKeeps)
+{
+    const LimitCase cases[] = {
+        // Seven rods at 197 kHz, a band of 72 Hz, the ends 6.7 apart: at the first
+        // impedances whose rods the tables pass, the rods are kept at the asked band with a
+        // rod past a kilohm, where a narrower band would build whole.
+        {{"interdigital, transformer ends, maximally flat, rods of 77 kilohm", 8, "TRFR", "CHEBBUT",
+          {{"N", "7"},
+           {"FO", "0.196910695"},
+           {"BW", "7.18012957e-05"},
+           {"BWC", "0.623848718"},
+           {"RP", "0"},
+           {"DEG", "90"},
+           {"ZI", "76763.1115"},
+           {"ZE", "20.1282358"},
+           {"T", "6.72428646"}}},
+         "ZI",
+         {600.0, 999.0, 2000.0, 76763.1115}},
+    };
+    for (const LimitCase& lc : cases) {
+        SCOPED_TRACE(lc.rod.what);
+        ExpectKept(*this, lc, [&](const std::string& field, double value) { return CalcWith(lc.rod, field, value); });
+    }
+}
+
 } // namespace
 } // namespace corvane
