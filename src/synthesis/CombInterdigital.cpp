@@ -868,16 +868,23 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
             std::isfinite(named) ? LimitText(named / factor, Allowed::AtMost, wholeShown, Figures) : std::string();
         return !text.empty() && wholeShown(read(text)) ? text : std::string();
     };
+    // The tables' edge as the field shows it is built first: the band most searches name.
+    // Whether a band just beyond that edge builds whole too is asked only where the press
+    // has time for one more build (those of many rods take seconds); else the band stands
+    // as found, as it does where the climb past it has none.
+    const std::string tablesText =
+        refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
+    const bool tablesTextBuilds = !tablesText.empty() && wholeShown(read(tablesText));
     std::string text;
-    if (const double beyondTables = edge * (1.0 + WholeBandTolerance); beyondTables < asked && whole(beyondTables)) {
+    if (const double beyondTables = edge * (1.0 + WholeBandTolerance);
+        (!tablesTextBuilds || builds.TimeLeft()) && beyondTables < asked && whole(beyondTables)) {
         text = wholeText(WholeEdgeAbove(beyondTables, asked, widest, whole));
+    } else if (tablesTextBuilds) {
+        text = tablesText;
     } else {
-        text = refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
-        if (text.empty() || !wholeShown(read(text))) {
-            text = wholeText(whole(edge) ? edge
-                                         : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole,
-                                                              WholeBandTolerance));
-        }
+        text = wholeText(whole(edge) ? edge
+                                     : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole,
+                                                          WholeBandTolerance));
     }
     bool climbRanOut = false;
     if (!text.empty() && !builds.OutOfTime()) {

@@ -173,13 +173,26 @@ struct LimitCase {
     RodCase rod;
     std::string field;
     std::vector<double> beyond; // further values past the limit, the typed one among them
+    // The band is bisected on some fifteen tuned builds of 0.2 to 0.4 s of processor time
+    // each here (each tuning runs its twenty coarse steps and never resolves the ripple),
+    // some 4 s in all: near the whole of a press on a machine twice as slow, where the
+    // search may say it ran out instead.
+    bool bisectedOnSlowBuilds = false;
 };
+
+// Whether the band search of `o` said it ran out where `lc` allows it: in an
+// instrumented build, or on a machine standing in for a slower one where the row says why.
+bool AllowedBandSearchRanOut(const LimitCase& lc, const Outcome& o)
+{
+    return InstrumentedBandSearchRanOut(o) ||
+           (lc.bisectedOnSlowBuilds && PressScale() < 1.0 && !o.built && o.Last().ends_with(RodBandSearchStoppedMessage));
+}
 
 void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outcome(const std::string&, double)>& calc)
 {
     const RodCase& c = lc.rod;
     const Outcome first = calc(lc.field, std::stod(c.fields.at(lc.field)));
-    if (InstrumentedBandSearchRanOut(first)) {
+    if (AllowedBandSearchRanOut(lc, first)) {
         EXPECT_EQ(first.focused, lc.field) << Said(first);
         return;
     }
@@ -194,7 +207,7 @@ void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outco
     EXPECT_EQ(pastOutcome.focused, lc.field) << Said(pastOutcome);
     for (const double value : lc.beyond) {
         const Outcome o = calc(lc.field, value);
-        if (InstrumentedBandSearchRanOut(o)) {
+        if (AllowedBandSearchRanOut(lc, o)) {
             EXPECT_EQ(o.focused, lc.field) << Said(o);
             continue;
         }
@@ -232,7 +245,8 @@ TEST_F(RodNamedLimit, TheNamedBandIsTheEdgeOfTheBandsThatBuild)
         {{"combline, loaded, Chebyshev, a band too wide for rods of a high external impedance", 7, "CAPL", "CHEBBUT",
           FarCombline},
          "BW",
-         {3000.0, 12000.0, 20000.0}},
+         {3000.0, 12000.0, 20000.0},
+         true},
         {{"combline, loaded, Chebyshev, four rods of a high external impedance", 7, "CAPL", "CHEBBUT",
           With(FarCombline, {{"N", "4"}})},
          "BW",
