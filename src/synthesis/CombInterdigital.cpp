@@ -697,8 +697,9 @@ bool BandTakenByMatching(double bandwidth)
 {
     const SPECDAT& s = *SpecBlock;
     const double share = bandwidth / s.CenterFrequency;
-    return !(s.DesignType == InterdigitalDesignType &&
-             ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1)));
+    const bool openStubTooNarrow = s.LoadingType == LoadingOpenStub && share < 0.1;
+    const bool transformerTooWide = s.LoadingType == LoadingTransformer && share > 0.1;
+    return !(s.DesignType == InterdigitalDesignType && (openStubTooNarrow || transformerTooWide));
 }
 
 int BuildRodLines(RodFinish finish)

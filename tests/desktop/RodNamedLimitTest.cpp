@@ -184,8 +184,8 @@ struct LimitCase {
 // instrumented build, or on a machine standing in for a slower one where the row says why.
 bool AllowedBandSearchRanOut(const LimitCase& lc, const Outcome& o)
 {
-    return InstrumentedBandSearchRanOut(o) ||
-           (lc.bisectedOnSlowBuilds && PressScale() < 1.0 && !o.built && o.Last().ends_with(RodBandSearchStoppedMessage));
+    const bool ranOut = !o.built && o.Last().ends_with(RodBandSearchStoppedMessage);
+    return InstrumentedBandSearchRanOut(o) || (lc.bisectedOnSlowBuilds && PressScale() < 1.0 && ranOut);
 }
 
 void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outcome(const std::string&, double)>& calc)
