@@ -24,6 +24,12 @@ inline constexpr double LeastLineOhms = 1.0;
 inline constexpr double MostLineOhms = 1000.0;
 inline constexpr double LongestLineDeg = 360.0;
 
+// A field's value named where a kept part does not build: its edge found to a part in
+// 1e5 and printed to four figures, so that every search meeting the same edge of one
+// field names the same value.
+inline constexpr double PartFieldResolution = 1e-5;
+inline constexpr int PartFieldDigits = 4;
+
 enum class PartFault { NotFinite, SmallCapacitor, LargeReactance, SmallReactance, LowLine, HighLine, LongLine };
 
 struct UnbuildablePart {

@@ -690,27 +690,58 @@ std::string LengthInLoadingReach(RodFinish finish, double slowestSeconds)
     return FormatText("%s %s", CapLoadedSpreadMessage, FormatText(SpreadLengthMessage, text.c_str()).c_str());
 }
 
+// Whether the dialog takes `bandwidth`: the interdigital dialog takes open-stub ends
+// from a tenth of the centre up, and transformer ends up to it; a band it refuses is
+// none to name.
+bool BandTakenByMatching(double bandwidth)
+{
+    const SPECDAT& s = *SpecBlock;
+    const double share = bandwidth / s.CenterFrequency;
+    const bool openStubTooNarrow = s.LoadingType == LoadingOpenStub && share < 0.1;
+    const bool transformerTooWide = s.LoadingType == LoadingTransformer && share > 0.1;
+    return !(s.DesignType == InterdigitalDesignType && (openStubTooNarrow || transformerTooWide));
+}
+
+int BuildRodLines(RodFinish finish)
+{
+    return SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish) : BuildInterdigitalLines(finish);
+}
+
+// How a whole build at one band ends.
+enum class BandBuild {
+    Kept,        // the rods kept, every part one a shop makes
+    PartRefused, // the rods kept with a part the buildable-part rule refuses
+    Refused,     // the rods refused (or the dialog refuses the band)
+};
+
+// The design built whole at `bandwidth` (Hz), everything else as it stands. Quiet; every
+// block put back.
+BandBuild WholeBuildWithBandOf(double bandwidth, RodFinish finish)
+{
+    if (!BandTakenByMatching(bandwidth)) {
+        return BandBuild::Refused;
+    }
+    BandBuild ended = BandBuild::Refused;
+    QuietTrial(bandTrial, false, [&] {
+        SpecBlock->Bandwidth = bandwidth;
+        if (BuildRodLines(finish) == 0) {
+            ended = LeaveOutIdleParts(*SpecBlock) ? BandBuild::PartRefused : BandBuild::Kept;
+        }
+        return ended == BandBuild::Kept;
+    });
+    return ended;
+}
+
 // Whether the design builds at `bandwidth` (Hz), everything else as it stands, or with
 // `tablesOnly` whether its rod tables are sound there (every tap on its rod, every rod
 // of positive impedance: the formulas alone, no tuning). Quiet; every block put back.
 bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
 {
-    // The interdigital dialog takes open-stub ends from a tenth of the centre up, and
-    // transformer ends up to it: a band it refuses is none to name.
-    const SPECDAT& s = *SpecBlock;
-    const double share = bandwidth / s.CenterFrequency;
-    if (s.DesignType == InterdigitalDesignType &&
-        ((s.LoadingType == LoadingOpenStub && share < 0.1) || (s.LoadingType == LoadingTransformer && share > 0.1))) {
-        return false;
-    }
-    const auto build = [&] {
-        SpecBlock->Bandwidth = bandwidth;
-        const int refused = SpecBlock->DesignType == ComblineDesignType ? BuildComblineLines(finish)
-                                                                         : BuildInterdigitalLines(finish);
-        return refused == 0 && (tablesOnly || !LeaveOutIdleParts(*SpecBlock));
-    };
     if (!tablesOnly) {
-        return QuietTrial(bandTrial, false, build);
+        return WholeBuildWithBandOf(bandwidth, finish) == BandBuild::Kept;
+    }
+    if (!BandTakenByMatching(bandwidth)) {
+        return false;
     }
     // A trial of the tables writes to no block but the band it sets (the searches run
     // thousands of them): no snapshot of every block for it.
@@ -719,7 +750,8 @@ bool BuildsWithBandOf(double bandwidth, RodFinish finish, bool tablesOnly)
     const HeldMessages quiet(HeldMessages::Prompts::Hold);
     const bool outer = std::exchange(bandTrial, true);
     const bool outerSoundness = std::exchange(soundnessTrial, true);
-    const bool sound = build();
+    spec.Bandwidth = bandwidth;
+    const bool sound = BuildRodLines(finish) == 0;
     bandTrial = outer;
     soundnessTrial = outerSoundness;
     spec.Bandwidth = asked;
@@ -837,16 +869,23 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
             std::isfinite(named) ? LimitText(named / factor, Allowed::AtMost, wholeShown, Figures) : std::string();
         return !text.empty() && wholeShown(read(text)) ? text : std::string();
     };
+    // The tables' edge as the field shows it is built first: the band most searches name.
+    // Whether a band just beyond that edge builds whole too is asked only where the press
+    // has time for one more build (those of many rods take seconds); else the band stands
+    // as found, as it does where the climb past it has none.
+    const std::string tablesText =
+        refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
+    const bool tablesTextBuilds = !tablesText.empty() && wholeShown(read(tablesText));
     std::string text;
-    if (const double beyondTables = edge * (1.0 + WholeBandTolerance); beyondTables < asked && whole(beyondTables)) {
+    if (const double beyondTables = edge * (1.0 + WholeBandTolerance);
+        (!tablesTextBuilds || builds.TimeLeft()) && beyondTables < asked && whole(beyondTables)) {
         text = wholeText(WholeEdgeAbove(beyondTables, asked, widest, whole));
+    } else if (tablesTextBuilds) {
+        text = tablesText;
     } else {
-        text = refusedBuildSeconds ? std::string() : LimitText(edge / factor, Allowed::AtMost, Figures);
-        if (text.empty() || !wholeShown(read(text))) {
-            text = wholeText(whole(edge) ? edge
-                                         : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole,
-                                                              WholeBandTolerance));
-        }
+        text = wholeText(whole(edge) ? edge
+                                     : NearestPassingEdge(edge, false, widest, BandGridHalvings, whole,
+                                                          WholeBandTolerance));
     }
     bool climbRanOut = false;
     if (!text.empty() && !builds.OutOfTime()) {
@@ -861,17 +900,23 @@ NarrowerBand NarrowerBuildingBand(RodFinish finish, std::optional<double> refuse
 }
 
 // Whether a Calc with everything as it stands keeps a design: the asked band builds
-// whole, or the band search names a narrower one (which it names only where that band
-// builds whole). Quiet; every block put back.
+// whole, or the rods refuse it and the band search names a narrower one (which it names
+// only where that band builds whole). Where the rods are kept at the asked band with a
+// part no shop makes, the Calc searches no band: it names the field that moves the part.
+// Quiet; every block put back.
 bool KeptAtSomeBand(RodFinish finish, WholeBuildPace& pace)
 {
     const double widest = 2.0 * SpecBlock->CenterFrequency * (1.0 - 1e-6);
     const double asked = std::min(SpecBlock->Bandwidth, widest);
     const double start = ThreadProcessorSeconds();
-    if (pace.Run([&] { return BuildsWithBandOf(asked, finish, false); })) {
+    BandBuild atAsked = BandBuild::Refused;
+    if (pace.Run([&] {
+            atAsked = WholeBuildWithBandOf(asked, finish);
+            return atAsked == BandBuild::Kept;
+        })) {
         return true;
     }
-    return !pace.OutOfTime() &&
+    return !pace.OutOfTime() && atAsked == BandBuild::Refused &&
            NarrowerBuildingBand(finish, ThreadProcessorSeconds() - start, &pace).found == NarrowerBand::Found::Band;
 }
 
@@ -885,12 +930,12 @@ constexpr double KeptValueTolerance = WholeBandTolerance;
 // `found` is kept, the edge is searched from there towards `typed` on the grid `top` /
 // 2^k (k = 0 .. `halvings`) up to the first that is refused, and bisected; else, where
 // `found` is refused, the kept value nearest it beyond it is searched on that grid and
-// bisected. NaN where none is found.
+// bisected, to the relative `tolerance`. NaN where none is found.
 double KeptEdgeFrom(double found, double typed, bool larger, double top, int halvings,
-                    const std::function<bool(double)>& kept)
+                    const std::function<bool(double)>& kept, double tolerance = KeptValueTolerance)
 {
     const auto nearerTyped = [larger](double a, double b) { return larger ? a < b : a > b; };
-    if (const double justNearer = found * (larger ? 1.0 - KeptValueTolerance : 1.0 + KeptValueTolerance);
+    if (const double justNearer = found * (larger ? 1.0 - tolerance : 1.0 + tolerance);
         nearerTyped(typed, justNearer) && kept(justNearer)) {
         double inside = justNearer;
         double outside = typed;
@@ -908,12 +953,12 @@ double KeptEdgeFrom(double found, double typed, bool larger, double top, int hal
             }
             inside = value;
         }
-        return PassingEdge(inside, outside, kept, KeptValueTolerance);
+        return PassingEdge(inside, outside, kept, tolerance);
     }
     if (kept(found)) {
         return found;
     }
-    return NearestPassingEdge(found, larger, top, halvings, kept, KeptValueTolerance);
+    return NearestPassingEdge(found, larger, top, halvings, kept, tolerance);
 }
 
 // Whether some band of the grid below twice the centre, at most the asked one, gives
@@ -1005,13 +1050,18 @@ std::string ImpedanceThatBuilds(double SPECDAT::*field, const char* message, con
         },
         pace);
     const auto keeps = [&kept](double ohms) { return kept(ohms); };
-    const double edge = KeptEdgeFrom(named, typed, larger, ImpedanceGridTop, ImpedanceGridHalvings, keeps);
+    // Found and printed as the buildable-part rule names this field: where the Calc keeps
+    // rods beyond the typed impedance's edge with a part no shop makes, that rule names
+    // the same edge, and both name the same value.
+    const double edge =
+        KeptEdgeFrom(named, typed, larger, ImpedanceGridTop, ImpedanceGridHalvings, keeps, PartFieldResolution);
     if (!std::isfinite(edge) || kept.OutOfTime()) {
         return {};
     }
     const double factor = DimBlock->ImpedanceFactor;
     const auto keptShown = [&kept, factor](double shown) { return kept(shown * factor); };
-    const std::string text = LimitText(edge / factor, larger ? Allowed::AtLeast : Allowed::AtMost, keptShown);
+    const std::string text =
+        LimitText(edge / factor, larger ? Allowed::AtLeast : Allowed::AtMost, keptShown, PartFieldDigits);
     if (!keptShown(std::strtod(text.c_str(), nullptr)) || kept.OutOfTime()) {
         return {};
     }

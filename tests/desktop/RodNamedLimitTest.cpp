@@ -173,13 +173,26 @@ struct LimitCase {
     RodCase rod;
     std::string field;
     std::vector<double> beyond; // further values past the limit, the typed one among them
+    // The band is bisected on some fifteen tuned builds of 0.2 to 0.4 s of processor time
+    // each here (each tuning runs its twenty coarse steps and never resolves the ripple),
+    // some 4 s in all: near the whole of a press on a machine twice as slow, where the
+    // search may say it ran out instead.
+    bool bisectedOnSlowBuilds = false;
 };
+
+// Whether the band search of `o` said it ran out where `lc` allows it: in an
+// instrumented build, or on a machine standing in for a slower one where the row says why.
+bool AllowedBandSearchRanOut(const LimitCase& lc, const Outcome& o)
+{
+    const bool ranOut = !o.built && o.Last().ends_with(RodBandSearchStoppedMessage);
+    return InstrumentedBandSearchRanOut(o) || (lc.bisectedOnSlowBuilds && PressScale() < 1.0 && ranOut);
+}
 
 void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outcome(const std::string&, double)>& calc)
 {
     const RodCase& c = lc.rod;
     const Outcome first = calc(lc.field, std::stod(c.fields.at(lc.field)));
-    if (InstrumentedBandSearchRanOut(first)) {
+    if (AllowedBandSearchRanOut(lc, first)) {
         EXPECT_EQ(first.focused, lc.field) << Said(first);
         return;
     }
@@ -194,7 +207,7 @@ void ExpectKept(RodNamedLimit& t, const LimitCase& lc, const std::function<Outco
     EXPECT_EQ(pastOutcome.focused, lc.field) << Said(pastOutcome);
     for (const double value : lc.beyond) {
         const Outcome o = calc(lc.field, value);
-        if (InstrumentedBandSearchRanOut(o)) {
+        if (AllowedBandSearchRanOut(lc, o)) {
             EXPECT_EQ(o.focused, lc.field) << Said(o);
             continue;
         }
@@ -232,7 +245,8 @@ TEST_F(RodNamedLimit, TheNamedBandIsTheEdgeOfTheBandsThatBuild)
         {{"combline, loaded, Chebyshev, a band too wide for rods of a high external impedance", 7, "CAPL", "CHEBBUT",
           FarCombline},
          "BW",
-         {3000.0, 12000.0, 20000.0}},
+         {3000.0, 12000.0, 20000.0},
+         true},
         {{"combline, loaded, Chebyshev, four rods of a high external impedance", 7, "CAPL", "CHEBBUT",
           With(FarCombline, {{"N", "4"}})},
          "BW",
@@ -684,6 +698,36 @@ TEST_F(RodNamedLimit, ANamedOrderTypedBackKeepsADesign)
         // An optimised build finishes the order's search within the press.
         EXPECT_FALSE(testing::OptimisedBuild && first.Last().ends_with(RodOrderSearchStoppedMessage)) << Said(first);
         ExpectChainBuilds(c, c.fields, first);
+    }
+}
+
+// Rods the tables find out of range at every band at the typed internal impedance: the
+// impedance named is one at which a Calc keeps a design, judged on that Calc's own
+// outcome. Typed back it builds; 1 % beyond it is refused at the impedance; values beyond
+// it name the same one, both where the tables refuse every band and where the rods are
+// kept at the asked band with a line no shop makes (the buildable-part rule speaks).
+TEST_F(RodNamedLimit, ANamedInternalImpedanceIsTheEdgeOfWhatACalcKeeps)
+{
+    const LimitCase cases[] = {
+        // Seven rods at 197 kHz, a band of 72 Hz, the ends 6.7 apart: at the first
+        // impedances whose rods the tables pass, the rods are kept at the asked band with a
+        // rod past a kilohm, where a narrower band would build whole.
+        {{"interdigital, transformer ends, maximally flat, rods of 77 kilohm", 8, "TRFR", "CHEBBUT",
+          {{"N", "7"},
+           {"FO", "0.196910695"},
+           {"BW", "7.18012957e-05"},
+           {"BWC", "0.623848718"},
+           {"RP", "0"},
+           {"DEG", "90"},
+           {"ZI", "76763.1115"},
+           {"ZE", "20.1282358"},
+           {"T", "6.72428646"}}},
+         "ZI",
+         {600.0, 999.0, 2000.0, 76763.1115}},
+    };
+    for (const LimitCase& lc : cases) {
+        SCOPED_TRACE(lc.rod.what);
+        ExpectKept(*this, lc, [&](const std::string& field, double value) { return CalcWith(lc.rod, field, value); });
     }
 }
 

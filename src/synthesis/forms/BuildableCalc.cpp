@@ -30,8 +30,8 @@ namespace {
 // decade typed in), the bisection some eighteen.
 constexpr int GridDecades = 12;
 constexpr int DecadeSplits = 4; // a decade and its three halvings
-constexpr double Resolution = 1e-5;
-constexpr int NamedDigits = 4;
+constexpr double Resolution = PartFieldResolution;
+constexpr int NamedDigits = PartFieldDigits;
 
 // Every digit of a trial value: the bisection steps below the named digits.
 QString TrialText(double value) { return QString::fromStdString(FormatText("%.17g", value)); }
