@@ -68,7 +68,7 @@ protected:
         // The g-value tables, as the working folder holds them for the user.
         std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat",
                                    std::filesystem::path(HomeDir) / "gval.dat");
-        for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "TubeDimens"})
+        for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "TubeDimens", "ProtoInput"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
     }
 
@@ -186,6 +186,10 @@ TEST_F(OrderEndTypedBack, TheOrderEndNamedKeepsADesignOrIsSaidToBuildNothing)
         {{Form::LowHigh, 21, 'L', "G_12", megahertz, cutoff}, {"11"}},
         {{Form::BandPass, 9, 'B', "BESS", megahertz, passBand}, {"14"}},
         {{Form::NarrowBand, 13, 'B', "G_6", megahertz, With(passBand, {{"ZI", "50"}})}, {"11"}},
+        // The construction's own orders, and the prototype's.
+        {{Form::NarrowBand, 13, 'B', "CHEBBUT", megahertz, With(passBand, {{"ZI", "50"}})}, {"1", "24"}},
+        {{Form::BandPass, 10, 'B', "CHEBBUT", megahertz, passBand}, {"14"}},
+        {{Form::LowHigh, 20, 'L', "CHEBBUT", megahertz, cutoff}, {"24"}},
     };
     for (const Typed& typed : rows) {
         for (const std::string& order : typed.orders) {

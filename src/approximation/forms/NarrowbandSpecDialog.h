@@ -19,6 +19,8 @@ class QButtonGroup;
 
 namespace corvane {
 
+struct BandFields;
+
 class TNBB_Spec : public HatchedDialog {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ private:
     void Setup();
     void ShowTransferType(int code);
     int CheckedTransferType() const;
+    // The order and band fields as this construction reads them.
+    BandFields OrderAndBandFields() const;
     int Realise(int type);
     // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
     int Design();
