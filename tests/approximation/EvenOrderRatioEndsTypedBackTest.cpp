@@ -22,7 +22,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
-#include "support/RefusalCause.h"
+#include "support/TypedCalc.h"
 
 namespace corvane {
 namespace {
@@ -57,12 +57,7 @@ struct Construction {
     std::vector<const char*> orders{"2", "4"};
 };
 
-struct Outcome {
-    std::string last;
-    std::string messages;
-    std::string focused;
-    bool built = false;
-    bool NamesValue() const { return testing::NamesANumber(last); }
+struct Outcome : testing::TypedCalc {
     bool AnotherFieldSpeaks() const { return !built && !focused.empty() && focused != "T"; }
 };
 
@@ -111,26 +106,14 @@ protected:
             d.findChild<QRadioButton*>("CHEBBUT")->setChecked(true);
             if (c.firstElementCombo != nullptr)
                 d.findChild<QComboBox*>(c.firstElementCombo)->setCurrentIndex(firstElement);
-            for (const auto& [name, text] : fields) {
-                if (auto* edit = d.findChild<QLineEdit*>(QString::fromStdString(name)))
-                    edit->setText(QString::fromStdString(text));
-                else
-                    d.findChild<QComboBox*>(QString::fromStdString(name))->setEditText(QString::fromStdString(text));
-            }
             // The ratio is typed back where the refusal leaves the cursor.
-            d.findChild<QLineEdit*>("T")->setFocus();
-            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
-            seen.focused = pressed.focused;
-            seen.built = pressed.built;
-            return seen.built ? IdOk : IdCancel;
+            return testing::TypeAndPressCalc(d, fields, "T", seen);
         });
         if (c.form == Form::BandStop)
             RunBandStopSpec(nullptr);
         else
             RunLCLHSpec(nullptr);
-        for (const auto& m : ui.Messages())
-            seen.messages += m.text + "\n";
-        seen.last = ui.LastMessage();
+        testing::ReadMessages(ui, seen);
         return seen;
     }
 

@@ -3,10 +3,7 @@
 // naming a value (another field's limit, or the order's own); where the construction builds
 // nothing there, the refusal says so and names no order; the cursor is left in the order.
 
-#include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 #include <map>
@@ -24,6 +21,7 @@
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
+#include "support/TypedCalc.h"
 
 namespace corvane {
 namespace {
@@ -43,13 +41,7 @@ struct Row {
     std::map<std::string, std::string> fields;
 };
 
-struct Outcome {
-    std::string last;
-    std::string messages;
-    std::string focused;
-    bool built = false;
-    bool NamesValue() const { return last.find_first_of("0123456789") != std::string::npos; }
-};
+using Outcome = testing::TypedCalc;
 
 std::map<std::string, std::string> With(std::map<std::string, std::string> fields,
                                         const std::map<std::string, std::string>& more)
@@ -90,18 +82,8 @@ protected:
             d.findChild<QRadioButton*>(row.transfer)->setChecked(true);
             auto fields = row.fields;
             fields["N"] = order;
-            for (const auto& [name, text] : fields) {
-                if (auto* edit = d.findChild<QLineEdit*>(QString::fromStdString(name)))
-                    edit->setText(QString::fromStdString(text));
-                else
-                    d.findChild<QComboBox*>(QString::fromStdString(name))->setEditText(QString::fromStdString(text));
-            }
             // The order is typed back where the refusal leaves the cursor.
-            d.findChild<QLineEdit*>("N")->setFocus();
-            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
-            seen.focused = pressed.focused;
-            seen.built = pressed.built;
-            return seen.built ? IdOk : IdCancel;
+            return testing::TypeAndPressCalc(d, fields, "N", seen);
         });
         switch (row.form) {
         case Form::BandStop: RunBandStopSpec(nullptr); break;
@@ -109,9 +91,7 @@ protected:
         case Form::BandPass: RunLCBSpec(nullptr); break;
         case Form::NarrowBand: RunNBBSpec(nullptr); break;
         }
-        for (const auto& m : ui.Messages())
-            seen.messages += m.text + "\n";
-        seen.last = ui.LastMessage();
+        testing::ReadMessages(ui, seen);
         return seen;
     }
 
