@@ -4,6 +4,7 @@
 // nothing there, the refusal says so and names no order; the cursor is left in the order.
 
 #include <QDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
+#include "resonators/forms/TubeDimensionsDialog.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
@@ -60,8 +62,15 @@ protected:
         // The g-value tables, as the working folder holds them for the user.
         std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat",
                                    std::filesystem::path(HomeDir) / "gval.dat");
-        for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "TubeDimens", "ProtoInput"})
+        for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "ProtoInput"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
+        // The tube window takes the frame it opens with.
+        ui.OnDialog("TubeDimens", [](QDialog& d) {
+            d.findChild<QPushButton*>("Calc")->click();
+            const bool solved = static_cast<TTubeDimens&>(d).Solved();
+            d.findChild<QPushButton*>("Close")->click();
+            return solved ? IdOk : IdCancel;
+        });
     }
 
     // Opens the row's dialog, types its fields with `order`, presses Calc once.
@@ -170,6 +179,10 @@ TEST_F(OrderEndTypedBack, TheOrderEndNamedKeepsADesignOrIsSaidToBuildNothing)
         {{Form::NarrowBand, 13, 'B', "CHEBBUT", megahertz, With(passBand, {{"ZI", "50"}})}, {"1", "24"}},
         {{Form::BandPass, 10, 'B', "CHEBBUT", megahertz, passBand}, {"14"}},
         {{Form::LowHigh, 20, 'L', "CHEBBUT", megahertz, cutoff}, {"24"}},
+        // The coaxial tubular's ends were judged with its tube window held shut: "Tubular
+        // dimensions were not calculated!" was taken for an end that builds nothing.
+        {{Form::NarrowBand, 18, 'B', "CHEBBUT", megahertz, With(passBand, {{"ZI", "50"}})}, {"8", "1"}},
+        {{Form::LowHigh, 21, 'L', "CHEBBUT", megahertz, cutoff}, {"24"}},
     };
     for (const Typed& typed : rows) {
         for (const std::string& order : typed.orders) {

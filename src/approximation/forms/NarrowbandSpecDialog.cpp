@@ -291,7 +291,7 @@ int TNBB_Spec::Realise(int type)
 // stands rather than asked again in its own dialog (a trial of the fields here).
 int TNBB_Spec::Build(bool quietFrame)
 {
-    if (!quietFrame && OrderEndFirst(OrderAndBandFields(), [this] { return Build(false); })) {
+    if (!quietFrame && OrderEndFirst(OrderAndBandFields(), [this] { return BuildWithNoWindow(); })) {
         return 1;
     }
     // The couplings' own widest band binds before twice the centre.
@@ -320,6 +320,22 @@ int TNBB_Spec::Build(bool quietFrame)
     return FocusRefusedField(Realise(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW},
                                                               {RefusedAtInternalImpedance, ui_->ZI},
                                                               {RefusedAtRatio, ui_->T}});
+}
+
+int TNBB_Spec::BuildWithNoWindow()
+{
+    if (SpecBlock->DesignType != CoaxialTubular) {
+        return Build(false);
+    }
+    if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
+        return 1;
+    }
+    TemBlock->spacingsApplied = 0;
+    SpecBlock->FinishOrCoupling = coupling_;
+    if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
+        return coupled;
+    }
+    return OpeningCalcOutcome(true) == 0 ? 0 : 1;
 }
 
 // A narrow band asks the small coupling capacitors and the large inductors: the

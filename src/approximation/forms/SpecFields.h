@@ -54,7 +54,7 @@ inline constexpr const char* TableOrderMessage =
 OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::string message);
 // The order rule's words, naming its range but no limit to type.
 inline constexpr const char* TableOrderWords = "the G-Val data file holds orders of %d to %d only for this transfer type";
-inline constexpr const char* OwnOrderWords = "this construction takes orders of %d to %d only";
+inline constexpr const char* OwnOrderWords = "only orders of %d to %d are taken";
 
 // Order (1 .. 23, with the prototype's own message, or the construction's own range,
 // narrowed to the g-value table's orders), the construction's own widest band, centre or cut-off frequency and
