@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <map>
 #include <regex>
@@ -18,7 +17,6 @@
 
 #include "approximation/forms/BandstopSpecDialog.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
-#include "resonators/forms/TubeDimensionsDialog.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
@@ -80,13 +78,7 @@ protected:
         testing::SetLosslessElements();
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
-        // The tube window takes the frame it opens with.
-        ui.OnDialog("TubeDimens", [](QDialog& d) {
-            d.findChild<QPushButton*>("Calc")->click();
-            const bool solved = static_cast<TTubeDimens&>(d).Solved();
-            d.findChild<QPushButton*>("Close")->click();
-            return solved ? IdOk : IdCancel;
-        });
+        testing::TubeWindowTakesItsFrame(ui);
     }
 
     // Opens the construction's dialog, types `fields`, picks the first element and

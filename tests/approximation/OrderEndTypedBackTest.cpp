@@ -4,7 +4,6 @@
 // nothing there, the refusal says so and names no order; the cursor is left in the order.
 
 #include <QDialog>
-#include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 #include <map>
@@ -19,7 +18,6 @@
 #include "approximation/forms/NarrowbandSpecDialog.h"
 #include "design/Blocks.h"
 #include "design/DefaultDesign.h"
-#include "resonators/forms/TubeDimensionsDialog.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
@@ -64,13 +62,7 @@ protected:
                                    std::filesystem::path(HomeDir) / "gval.dat");
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match", "ProtoInput"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
-        // The tube window takes the frame it opens with.
-        ui.OnDialog("TubeDimens", [](QDialog& d) {
-            d.findChild<QPushButton*>("Calc")->click();
-            const bool solved = static_cast<TTubeDimens&>(d).Solved();
-            d.findChild<QPushButton*>("Close")->click();
-            return solved ? IdOk : IdCancel;
-        });
+        testing::TubeWindowTakesItsFrame(ui);
     }
 
     // Opens the row's dialog, types its fields with `order`, presses Calc once.

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <map>
 #include <string>
 
+#include "resonators/forms/TubeDimensionsDialog.h"
 #include "support/DialogFocus.h"
 #include "support/RefusalCause.h"
 #include "support/ScriptedUi.h"
@@ -45,6 +47,18 @@ inline int TypeAndPressCalc(QDialog& d, const std::map<std::string, std::string>
     seen.focused = pressed.focused;
     seen.built = pressed.built;
     return seen.built ? IdOk : IdCancel;
+}
+
+// The tube window, where a Calc opens it, takes the frame it opens with: its Calc pressed
+// once, then closed.
+inline void TubeWindowTakesItsFrame(ScriptedUi& ui)
+{
+    ui.OnDialog("TubeDimens", [](QDialog& d) {
+        d.findChild<QPushButton*>("Calc")->click();
+        const bool solved = static_cast<TTubeDimens&>(d).Solved();
+        d.findChild<QPushButton*>("Close")->click();
+        return solved ? IdOk : IdCancel;
+    });
 }
 
 // The messages `ui` showed since they were last cleared, into `seen`.
