@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <map>
 #include <regex>
@@ -18,11 +17,10 @@
 
 #include "approximation/forms/BandstopSpecDialog.h"
 #include "approximation/forms/LowHighpassSpecDialog.h"
-#include "resonators/forms/TubeDimensionsDialog.h"
 #include "support/DesignSetup.h"
 #include "support/DesignState.h"
 #include "support/DialogFocus.h"
-#include "support/RefusalCause.h"
+#include "support/TypedCalc.h"
 
 namespace corvane {
 namespace {
@@ -57,12 +55,7 @@ struct Construction {
     std::vector<const char*> orders{"2", "4"};
 };
 
-struct Outcome {
-    std::string last;
-    std::string messages;
-    std::string focused;
-    bool built = false;
-    bool NamesValue() const { return testing::NamesANumber(last); }
+struct Outcome : testing::TypedCalc {
     bool AnotherFieldSpeaks() const { return !built && !focused.empty() && focused != "T"; }
 };
 
@@ -85,13 +78,7 @@ protected:
         testing::SetLosslessElements();
         for (const char* asked : {"ForceVal", "Series_Match", "Shunt_Match"})
             ui.OnDialog(asked, [](QDialog&) { return IdCancel; });
-        // The tube window takes the frame it opens with.
-        ui.OnDialog("TubeDimens", [](QDialog& d) {
-            d.findChild<QPushButton*>("Calc")->click();
-            const bool solved = static_cast<TTubeDimens&>(d).Solved();
-            d.findChild<QPushButton*>("Close")->click();
-            return solved ? IdOk : IdCancel;
-        });
+        testing::TubeWindowTakesItsFrame(ui);
     }
 
     // Opens the construction's dialog, types `fields`, picks the first element and
@@ -111,26 +98,14 @@ protected:
             d.findChild<QRadioButton*>("CHEBBUT")->setChecked(true);
             if (c.firstElementCombo != nullptr)
                 d.findChild<QComboBox*>(c.firstElementCombo)->setCurrentIndex(firstElement);
-            for (const auto& [name, text] : fields) {
-                if (auto* edit = d.findChild<QLineEdit*>(QString::fromStdString(name)))
-                    edit->setText(QString::fromStdString(text));
-                else
-                    d.findChild<QComboBox*>(QString::fromStdString(name))->setEditText(QString::fromStdString(text));
-            }
             // The ratio is typed back where the refusal leaves the cursor.
-            d.findChild<QLineEdit*>("T")->setFocus();
-            const testing::PressedCalc pressed = testing::PressCalcAndCancelRefused(d);
-            seen.focused = pressed.focused;
-            seen.built = pressed.built;
-            return seen.built ? IdOk : IdCancel;
+            return testing::TypeAndPressCalc(d, fields, "T", seen);
         });
         if (c.form == Form::BandStop)
             RunBandStopSpec(nullptr);
         else
             RunLCLHSpec(nullptr);
-        for (const auto& m : ui.Messages())
-            seen.messages += m.text + "\n";
-        seen.last = ui.LastMessage();
+        testing::ReadMessages(ui, seen);
         return seen;
     }
 

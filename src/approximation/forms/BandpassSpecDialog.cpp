@@ -189,6 +189,19 @@ void TLCB_Spec::LeaveGroupCheck(QWidget* old, QWidget* now)
     }
 }
 
+BandFields TLCB_Spec::OrderAndBandFields() const
+{
+    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
+                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
+    // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
+    if (SpecBlock->DesignType == Hairpin) {
+        fields.highestOrder = HairpinMaxOrder;
+        fields.orderMessage = HairpinOrderMessage;
+    }
+    return fields;
+}
+
 int TLCB_Spec::ReadSpec()
 {
     const DIMSET& dim = *DimBlock;
@@ -196,15 +209,7 @@ int TLCB_Spec::ReadSpec()
     const int type = spec.DesignType;
 
     FieldReader read;
-    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
-                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
-    fields.transferType = CheckedTransferType();
-    // A hair-pin has 2N + 2 lines: beyond the rods a design keeps it could not be saved.
-    if (type == Hairpin) {
-        fields.highestOrder = HairpinMaxOrder;
-        fields.orderMessage = HairpinOrderMessage;
-    }
-    ReadBandFields(read, fields, spec);
+    ReadBandFields(read, OrderAndBandFields(), spec);
 
     if (!Distributed(type)) {
         spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
@@ -259,6 +264,9 @@ std::vector<MovingField> TLCB_Spec::FieldsMoving(const UnbuildablePart& part) co
 
 int TLCB_Spec::Design()
 {
+    if (OrderEndFirst(OrderAndBandFields(), [this] { return Design(); })) {
+        return 1;
+    }
     // The coupled lines' own widest band binds before twice the centre.
     if (Distributed(SpecBlock->DesignType) &&
         ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Design(); })) {

@@ -18,6 +18,8 @@ class QLineEdit;
 
 namespace corvane {
 
+struct BandFields;
+
 class TLCB_Spec : public HatchedDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public slots:
 
 private:
     int Design();
+    // The order and band fields as this construction reads them.
+    BandFields OrderAndBandFields() const;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     void Setup();
     void ShowTransferType(int code);

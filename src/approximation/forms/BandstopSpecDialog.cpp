@@ -685,6 +685,22 @@ int TBandStop::CheckedTransferType() const
     return TransferChebyshev;
 }
 
+BandFields TBandStop::OrderAndBandFields() const
+{
+    BandFields fields{ui_->N,  ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
+                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
+    // The package's band binds before twice the centre, its orders before the prototype's.
+    if (Ceramic(SpecBlock->DesignType)) {
+        fields.widestShare = MaxCeramicFractionalBandwidth;
+        fields.widestShareMessage = CeramicBandwidthMessage;
+        fields.lowestOrder = MinCeramicOrder;
+        fields.highestOrder = MaxCeramicOrder;
+        fields.orderMessage = CeramicOrderMessage(ui_->N->text());
+    }
+    return fields;
+}
+
 int TBandStop::ReadBandStopInputs()
 {
     const DIMSET& dim = *DimBlock;
@@ -692,17 +708,7 @@ int TBandStop::ReadBandStopInputs()
     double temDielectric = TemBlock->dielectricConstant;
 
     FieldReader read;
-    BandFields fields{ui_->N,  ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
-                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
-    fields.transferType = CheckedTransferType();
-    // The package's band binds before twice the centre, its orders before the prototype's.
-    if (Ceramic(spec.DesignType)) {
-        fields.widestShare = MaxCeramicFractionalBandwidth;
-        fields.widestShareMessage = CeramicBandwidthMessage;
-        fields.lowestOrder = MinCeramicOrder;
-        fields.highestOrder = MaxCeramicOrder;
-        fields.orderMessage = CeramicOrderMessage(ui_->N->text());
-    }
+    const BandFields fields = OrderAndBandFields();
     ReadBandFields(read, fields, spec);
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
     const QString ratioLabel = LabelName(ui_->TL);
@@ -804,7 +810,8 @@ int TBandStop::Design(bool nameWidestBand)
     if (nameWidestBand) {
         longestTrialSeconds_ = 0.0;
     }
-    if (ResonatorsBindBeforePackage() ||
+    if ((nameWidestBand && OrderEndFirst(OrderAndBandFields(), [this] { return DesignWithBuildableParts(); })) ||
+        ResonatorsBindBeforePackage() ||
         (nameWidestBand &&
          (NotchBandRuleFirst() || NotchRatioRuleFirst() || TableRatioEndUntapped() || EvenOrderRatioEndsFirst()))) {
         return 1;

@@ -20,6 +20,8 @@ class QButtonGroup;
 
 namespace corvane {
 
+struct BandFields;
+
 inline constexpr const char* BandStopRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 inline constexpr const char* CeramicBandwidthMessage = "Max Bandwidth for this package is 32%!";
 inline constexpr const char* CeramicMinOrderMessage = "Minimum filter order is 2 poles!";
@@ -64,6 +66,8 @@ private:
     // The ratio field refuses ends so far apart that the ceramic or loaded line taps no
     // resonator where equal ends would, naming the ratio nearest that does.
     bool EndsTappable();
+    // The order and band fields as this construction reads them.
+    BandFields OrderAndBandFields() const;
     // The design as Calc makes it; a trial of a value (`nameWidestBand` false) does not
     // look for the widest band a notch refused at its band holds.
     int Design(bool nameWidestBand = true);

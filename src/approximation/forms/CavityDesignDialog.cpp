@@ -805,9 +805,7 @@ std::string TCavDes::RodRuleEndFails(const QLineEdit& field, const QString& edge
         SPECDAT spec = *SpecBlock;
         spec.LoadingType = CheckedLoading();
         const OrderRange orders = OrdersOfTransfer(CheckedTransfer(), FewestResonators(spec), MaxResonators, {});
-        const bool ownCount = orders.lowest == FewestResonators(spec) && orders.highest == MaxResonators;
-        rule = FormatText(ownCount ? "these rods are built of %d to %d resonators only"
-                                   : "the G-Val data file holds orders of %d to %d only for this transfer type",
+        rule = FormatText(orders.fromTable ? TableOrderWords : "these rods are built of %d to %d resonators only",
                           orders.lowest, orders.highest);
         break;
     }

@@ -267,15 +267,20 @@ int TLCLH_Spec::CheckedTransferType() const
     return TransferChebyshev;
 }
 
+BandFields TLCLH_Spec::OrderAndBandFields() const
+{
+    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FC, ui_->CutoffFreq, nullptr,
+                      nullptr, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
+    return fields;
+}
+
 int TLCLH_Spec::ReadSpec()
 {
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dims = *DimBlock;
     FieldReader read;
-    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FC, ui_->CutoffFreq, nullptr,
-                      nullptr, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
-    fields.transferType = CheckedTransferType();
-    ReadBandFields(read, fields, spec);
+    ReadBandFields(read, OrderAndBandFields(), spec);
     spec.FirstElement = ui_->INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui_->ZE, LabelName(ui_->ZEL), FieldRanges::Impedance, dims.ImpedanceFactor, spec.SystemImpedance);
     ReadRatioField(read, ui_->T, ui_->TL, NeedsTwoEnds(spec.DesignType), spec.TerminationRatio);
@@ -378,6 +383,9 @@ std::vector<MovingField> TLCLH_Spec::FieldsMoving(const UnbuildablePart& part) c
 // rather than asked again in its own dialog (a trial of the fields here).
 int TLCLH_Spec::Design(bool quietFrame)
 {
+    if (!quietFrame && OrderEndFirst(OrderAndBandFields(), [this] { return QuietCalc(); })) {
+        return 1;
+    }
     // An even order's equal ripple names its ends only where the construction builds there.
     if (!quietFrame &&
         EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadSpec(); }, [this] { return QuietCalc(); })) {

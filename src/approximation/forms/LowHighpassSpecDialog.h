@@ -21,6 +21,8 @@ class QButtonGroup;
 
 namespace corvane {
 
+struct BandFields;
+
 inline constexpr const char* LowHighRippleMessage = "Ripple(dB) must be <= Cutoff(dB)!";
 
 class TLCLH_Spec : public HatchedDialog {
@@ -42,6 +44,8 @@ public slots:
 private:
     void SetupLineRows(int designType);
     void CheckTransferType(int transferType);
+    // The order and cut-off fields as this construction reads them.
+    BandFields OrderAndBandFields() const;
     // 0 designed, 1 refused or failed after its message.
     int Realise(int designType);
     int Design(bool quietFrame);

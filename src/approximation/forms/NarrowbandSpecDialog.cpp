@@ -168,31 +168,37 @@ void TNBB_Spec::GVALClick()
     }
 }
 
+BandFields TNBB_Spec::OrderAndBandFields() const
+{
+    const int type = SpecBlock->DesignType;
+    BandFields fields{ui_->POLE->isChecked() ? nullptr : ui_->N, ui_->POLES, ui_->FO, ui_->CenterFreq, ui_->BW,
+                      ui_->Bandwidth, ui_->BWC, ui_->BWCO, ui_->RP, ui_->R};
+    fields.transferType = CheckedTransferType();
+    if (CoupledResonators(type)) {
+        fields.lowestOrder = 2;
+        fields.orderMessage = CoupledOrderMessage;
+    }
+    // The LC tubular couples its resonators as the coupled types do.
+    if (type == LcTubular) {
+        fields.lowestOrder = 2;
+        fields.orderMessage = LcTubularOrderMessage;
+    }
+    // Beyond this the tube window's frame has no slots for the branches.
+    if (type == CoaxialTubular) {
+        fields.lowestOrder = 2;
+        fields.highestOrder = MaxCoaxialTubularOrder;
+        fields.orderMessage = CoaxialTubularOrderMessage;
+    }
+    return fields;
+}
+
 int ReadNbbInputs(TNBB_Spec& dialog)
 {
     auto& ui = *dialog.ui_;
     SPECDAT& spec = *SpecBlock;
     const DIMSET& dim = *DimBlock;
     FieldReader read;
-    BandFields fields{ui.POLE->isChecked() ? nullptr : ui.N, ui.POLES, ui.FO, ui.CenterFreq, ui.BW, ui.Bandwidth,
-                      ui.BWC, ui.BWCO, ui.RP, ui.R};
-    fields.transferType = dialog.CheckedTransferType();
-    if (CoupledResonators(spec.DesignType)) {
-        fields.lowestOrder = 2;
-        fields.orderMessage = CoupledOrderMessage;
-    }
-    // The LC tubular couples its resonators as the coupled types do.
-    if (spec.DesignType == LcTubular) {
-        fields.lowestOrder = 2;
-        fields.orderMessage = LcTubularOrderMessage;
-    }
-    // Beyond this the tube window's frame has no slots for the branches.
-    if (spec.DesignType == CoaxialTubular) {
-        fields.lowestOrder = 2;
-        fields.highestOrder = MaxCoaxialTubularOrder;
-        fields.orderMessage = CoaxialTubularOrderMessage;
-    }
-    ReadBandFields(read, fields, spec);
+    ReadBandFields(read, dialog.OrderAndBandFields(), spec);
     spec.FirstElement = ui.INPUT->currentIndex() == 0 ? 'S' : 'P';
     read.Number(ui.ZI, LabelName(ui.ZIL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.InternalImpedance);
     read.Number(ui.ZE, LabelName(ui.ZEL), FieldRanges::Impedance, dim.ImpedanceFactor, spec.SystemImpedance);
@@ -285,6 +291,9 @@ int TNBB_Spec::Realise(int type)
 // stands rather than asked again in its own dialog (a trial of the fields here).
 int TNBB_Spec::Build(bool quietFrame)
 {
+    if (!quietFrame && OrderEndFirst(OrderAndBandFields(), [this] { return BuildWithNoWindow(); })) {
+        return 1;
+    }
     // The couplings' own widest band binds before twice the centre.
     if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Build(false); })) {
         return 1;
@@ -311,6 +320,22 @@ int TNBB_Spec::Build(bool quietFrame)
     return FocusRefusedField(Realise(SpecBlock->DesignType), {{RefusedAtBandwidth, ui_->BW},
                                                               {RefusedAtInternalImpedance, ui_->ZI},
                                                               {RefusedAtRatio, ui_->T}});
+}
+
+int TNBB_Spec::BuildWithNoWindow()
+{
+    if (SpecBlock->DesignType != CoaxialTubular) {
+        return Build(false);
+    }
+    if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
+        return 1;
+    }
+    TemBlock->spacingsApplied = 0;
+    SpecBlock->FinishOrCoupling = coupling_;
+    if (const int coupled = CouplingsTakeTheBand(coupling_); coupled != 0) {
+        return coupled;
+    }
+    return OpeningCalcOutcome(true) == 0 ? 0 : 1;
 }
 
 // A narrow band asks the small coupling capacitors and the large inductors: the

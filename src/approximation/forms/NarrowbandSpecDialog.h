@@ -19,6 +19,8 @@ class QButtonGroup;
 
 namespace corvane {
 
+struct BandFields;
+
 class TNBB_Spec : public HatchedDialog {
     Q_OBJECT
 public:
@@ -41,10 +43,15 @@ private:
     void Setup();
     void ShowTransferType(int code);
     int CheckedTransferType() const;
+    // The order and band fields as this construction reads them.
+    BandFields OrderAndBandFields() const;
     int Realise(int type);
     // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
     int Design();
     int Build(bool quietFrame);
+    // The Calc as a trial that opens no window: a coaxial tubular is kept where its tube
+    // window's Calc on the frame it opens with keeps one.
+    int BuildWithNoWindow();
     TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     // Before the coaxial tubular's tube window opens: 0 where that window's Calc on the

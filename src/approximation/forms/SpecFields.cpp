@@ -84,7 +84,7 @@ OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::stri
     const int high = std::min(highest, held.second);
     if (low > high || (low == lowest && high == highest))
         return {lowest, highest, std::move(message)};
-    return {low, high, FormatText(TableOrderMessage, low, high)};
+    return {low, high, FormatText(TableOrderMessage, low, high), true};
 }
 
 QString WidestBandBelowTwiceCentre(const QLineEdit& centre, const QLineEdit& bandwidth)
@@ -329,12 +329,32 @@ void ReadRatioField(FieldReader& read, QLineEdit* edit, const QLabel* label, boo
     ratio = typed;
 }
 
+OrderRange OrdersRead(const BandFields& fields)
+{
+    return OrdersOfTransfer(fields.transferType, fields.lowestOrder, fields.highestOrder, fields.orderMessage);
+}
+
+bool OrderEndFirst(const BandFields& fields, const std::function<int()>& calc)
+{
+    if (fields.order == nullptr) {
+        return false;
+    }
+    bool read = false;
+    const int typed = fields.order->text().trimmed().toInt(&read);
+    const OrderRange orders = OrdersRead(fields);
+    if (!read || (typed >= orders.lowest && typed <= orders.highest)) {
+        return false;
+    }
+    const int end = typed > orders.highest ? orders.highest : orders.lowest;
+    const std::string words = FormatText(orders.fromTable ? TableOrderWords : OwnOrderWords, orders.lowest, orders.highest);
+    return RuleEndsFirst(*fields.order, fields.orderLabel, words, {QString::number(end)}, calc);
+}
+
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec)
 {
     const double frequencyFactor = DimBlock->FrequencyFactor;
     if (fields.order != nullptr) {
-        const OrderRange orders =
-            OrdersOfTransfer(fields.transferType, fields.lowestOrder, fields.highestOrder, fields.orderMessage);
+        const OrderRange orders = OrdersRead(fields);
         read.Whole(fields.order, NameOf(fields.orderLabel), orders.lowest, orders.highest, spec.Order, orders.message);
     }
     read.Number(fields.centre, NameOf(fields.centreLabel), FieldRanges::Frequency, frequencyFactor,

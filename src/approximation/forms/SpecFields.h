@@ -47,16 +47,30 @@ struct OrderRange {
     int lowest = MinPrototypeOrder;
     int highest = MaxPrototypeOrder;
     std::string message;
+    bool fromTable = false; // the g-value table narrowed them
 };
 inline constexpr const char* TableOrderMessage =
     "Order must be from %d to %d for this transfer type: the G-Val data file holds no other!";
 OrderRange OrdersOfTransfer(int transferType, int lowest, int highest, std::string message);
+// The order rule's words, naming its range but no limit to type.
+inline constexpr const char* TableOrderWords = "the G-Val data file holds orders of %d to %d only for this transfer type";
+inline constexpr const char* OwnOrderWords = "only orders of %d to %d are taken";
 
 // Order (1 .. 23, with the prototype's own message, or the construction's own range,
 // narrowed to the g-value table's orders), the construction's own widest band, centre or cut-off frequency and
 // bandwidth in display units, cut-off level and ripple in dB, into `spec`. A bandwidth
 // of twice the centre or more is refused: the lower band edge would be at or below DC.
 void ReadBandFields(FieldReader& read, const BandFields& fields, SPECDAT& spec);
+
+// The orders ReadBandFields takes for `fields`.
+OrderRange OrdersRead(const BandFields& fields);
+
+// An order typed beyond the orders `fields` reads, judged at the end nearest it by the
+// whole `calc` (RuleEndsFirst): the construction's own limit of the order binds first
+// where it names one there; where the construction builds nothing there, the rule says
+// so rather than naming the end. True when refused; false where the order is read as
+// typed.
+bool OrderEndFirst(const BandFields& fields, const std::function<int()>& calc);
 
 // The construction's own `message` for a band wider than `share` of the centre (Hz),
 // naming the widest band in the field's unit, rounded so that it passes typed back.
