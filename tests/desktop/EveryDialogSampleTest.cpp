@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <limits>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -400,7 +401,7 @@ protected:
         }
         // A message after another window or a value box the press opened may be theirs.
         if (ui.Messages().size() != messagesBefore && lastPressAlone_ &&
-            HoldsPromise(d, *act, RefusalOfPress(messagesBefore), 0)) {
+            HoldsPromise(d, *act, RefusalOfPress(d, messagesBefore), 0)) {
             return IdOk;
         }
         // The searches a window offers beside its Calc, each pressed once on what it shows.
@@ -424,7 +425,44 @@ protected:
 
     // The refusal the cursor belongs to: a dialog that finds several rules broken shows each
     // in turn and leaves the cursor in the first one's field.
-    std::string RefusalOfPress(std::size_t messagesBefore) const { return ui.Messages()[messagesBefore].text; }
+    // A notice before it (rods out of a loading's reach: the design goes on) names another
+    // field: the refusal is the first message naming the label of the field the cursor is in.
+    std::string RefusalOfPress(const QDialog& d, std::size_t messagesBefore) const
+    {
+        const auto& shown = ui.Messages();
+        const QString label = LabelBeside(d, qobject_cast<QLineEdit*>(d.focusWidget()));
+        for (std::size_t k = messagesBefore; k < shown.size() && !label.isEmpty(); ++k) {
+            if (QString::fromStdString(shown[k].text).contains(label)) {
+                return shown[k].text;
+            }
+        }
+        return shown[messagesBefore].text;
+    }
+
+    // The caption of a field: its buddy, else the label on its row nearest to its left;
+    // without the colon a caption ends in.
+    static QString LabelBeside(const QDialog& d, const QLineEdit* field)
+    {
+        if (field == nullptr) {
+            return {};
+        }
+        const QRect at(field->mapTo(&d, QPoint(0, 0)), field->size());
+        const QLabel* nearest = nullptr;
+        int gap = std::numeric_limits<int>::max();
+        for (const QLabel* l : d.findChildren<QLabel*>()) {
+            const QRect r(l->mapTo(&d, QPoint(0, 0)), l->size());
+            const bool onRow = std::abs(r.center().y() - at.center().y()) <= at.height() / 2;
+            if (l->buddy() == field || (onRow && r.right() <= at.left() && at.left() - r.right() < gap)) {
+                nearest = l;
+                gap = l->buddy() == field ? -1 : at.left() - r.right();
+            }
+        }
+        QString text = nearest != nullptr ? nearest->text().trimmed() : QString();
+        while (text.endsWith(':')) {
+            text.chop(1);
+        }
+        return text.trimmed();
+    }
 
     // One press with `value` in `field`: accepted (the dialog closed with OK), or the
     // refusal it showed (empty where a calculator showed nothing: it built).
@@ -445,7 +483,7 @@ protected:
         t.accepted = d.result() == QDialog::Accepted;
         t.alone = lastPressAlone_;
         t.refused = !t.accepted && ui.Messages().size() != before;
-        t.refusal = t.refused ? RefusalOfPress(before) : std::string();
+        t.refusal = t.refused ? RefusalOfPress(d, before) : std::string();
         t.focused = qobject_cast<QLineEdit*>(d.focusWidget());
         return t;
     }
