@@ -256,12 +256,16 @@ TEST_F(LcTubularBandTest, ANamedBandTypedBackBuildsTheAskedBand)
          design("CHEBBUT", 18, 4831.9672, 523, 3, 0, 30.7033458, 23.3698439, 1.60766606, Force::None)},
         // Ends of micro-ohms at a fifth of a megahertz: the force dialog offers capacitors
         // of farads, beyond what it takes, and the user types the largest it names.
-        {"flat delay N 10 at 4 micro-ohm, base 0.0312558: 0.00373 MHz named, 1 % wider built",
+        // 1 % wider the largest capacitance is too small, or the equalising no longer
+        // settles, both naming no band.
+        {"flat delay N 10 at 4 micro-ohm, base 0.0312558: 0.00373 MHz was named, 1 % wider built",
          design("BESS", 10, 0.204694519, 0.0312557981, 3.21393012, 6.25011043e-9, 4.0662931e-6, 4.0662931e-7, 0.1,
-                Force::OfferOrItsNamedLimit)},
-        {"Chebyshev N 12 at 9 micro-ohm, base 0.446835: 0.0815 MHz named, 1 % wider built",
+                Force::OfferOrItsNamedLimit),
+         true, SmallCapacitanceMessage},
+        {"Chebyshev N 12 at 9 micro-ohm, base 0.446835: 0.0815 MHz was named, 1 % wider built",
          design("CHEBBUT", 12, 0.230417195, 0.446835014, 192.412676, 2.52359189e-5, 8.60528845e-6, 8.60528845e-7,
-                9.90448158, Force::OfferOrItsNamedLimit)},
+                9.90448158, Force::OfferOrItsNamedLimit),
+         true, NoConvergenceMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + ": " + Describe(row.design));
@@ -275,6 +279,12 @@ TEST_F(LcTubularBandTest, ANamedBandTypedBackBuildsTheAskedBand)
         const std::string named = NamedBand(typed.said);
         ASSERT_FALSE(named.empty()) << typed.said;
         EXPECT_EQ(typed.focused, "BW");
+        // Another band beyond the named one names the same.
+        Design narrower = row.design;
+        narrower.bw = 0.8 * row.design.bw;
+        if (row.design.force == Force::OfferOrItsNamedLimit) {
+            EXPECT_EQ(NamedBand(Calc(narrower).said), named) << narrower.bw;
+        }
         Design back = row.design;
         back.bw = std::stod(named);
         const Press typedBack = Calc(back);
