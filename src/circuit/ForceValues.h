@@ -29,4 +29,8 @@ bool ForceValues(char type, double value);
 // was forced (kind 2 C, 3 L, 1 impedance level, 0 nothing) and its value in display units.
 int RunForceValDialog();
 
+// The largest capacitance (F) the force dialog takes: a larger one, its own offer too, is
+// refused naming this one.
+double LargestForcedCapacitance();
+
 } // namespace corvane

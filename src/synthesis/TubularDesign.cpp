@@ -679,7 +679,9 @@ int RefuseTooWideBand(int couplingType, const ForceAnswer& answer, const BlockSn
 
 // The capacitance (F) the force dialog offers on the circuit as it stands: its first
 // capacitor as the dialog shows it, five decimals of the display unit; 0 where that
-// shows no capacitance.
+// shows no capacitance. An offer larger than the dialog takes (ends of micro-ohms at a
+// low centre need farads) is refused there naming the largest it takes, which the user
+// then types in its place.
 double OfferedCapacitance()
 {
     const double cf = DimBlock->CapacitanceFactor;
@@ -687,7 +689,7 @@ double OfferedCapacitance()
     const double first = ForcedElementValue(CircuitBlock->Branch[1], 'C');
     if (!(cf > 0.0) || !ParseNumber(FormatText("%10.5f", first * cf), shown) || !(shown > 0.0))
         return 0.0;
-    return shown / cf;
+    return std::min(shown / cf, LargestForcedCapacitance());
 }
 
 // What the force dialog leaves where its offer is kept: the circuit forced to the offered

@@ -40,8 +40,9 @@ QLineEdit* Edit(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(n
 int Outcome(const QDialog& d) { return d.result() == QDialog::Accepted ? IdOk : IdCancel; }
 
 // How the user answers the force dialog: its offer kept (Calc as it opens), nothing
-// forced, or a value of their own.
-enum class Force { Offered, None, Capacitance, Impedance, Inductance };
+// forced, or a value of their own; or its offer kept where the dialog takes it, else the
+// value its refusal of the offer names typed in its place.
+enum class Force { Offered, None, Capacitance, Impedance, Inductance, OfferOrItsNamedLimit };
 
 // The narrow-band dialog's fields, in its units (MHz, ohm, pF, nH).
 struct Design {
@@ -99,13 +100,23 @@ protected:
     Press Calc(const Design& design)
     {
         ui.ClearMessages();
-        ui.OnDialog("ForceVal", [&design](QDialog& d) {
+        ui.OnDialog("ForceVal", [this, &design](QDialog& d) {
             const auto force = [&d, &design](const char* button) {
                 d.findChild<QRadioButton*>(button)->click();
                 Edit(d, "VAL")->setText(QString::number(design.forced, 'g', 9));
             };
             switch (design.force) {
             case Force::Offered: break;
+            case Force::OfferOrItsNamedLimit: {
+                d.findChild<QPushButton*>("Calc")->click();
+                std::smatch named;
+                const std::string said = ui.LastMessage();
+                static const std::regex upTo(R"(up to ([0-9.]+))");
+                if (d.result() == QDialog::Accepted || !std::regex_search(said, named, upTo))
+                    return Outcome(d);
+                Edit(d, "VAL")->setText(QString::fromStdString(named[1]));
+                break;
+            }
             case Force::None: d.findChild<QRadioButton*>("CalcvalNone")->click(); break;
             case Force::Capacitance: force("CalcvalCapacitance"); break;
             case Force::Impedance: force("CalcvalImpedance"); break;
@@ -243,6 +254,18 @@ TEST_F(LcTubularBandTest, ANamedBandTypedBackBuildsTheAskedBand)
          design("BESS", 6, 1.91314403, 0.301, 3, 0.101014055, 86.5795697, 29.9053595, 1.63261412, Force::None)},
         {"Chebyshev N 18 unforced at 523 MHz: capacitor 68 of -7.565 pF, no band named",
          design("CHEBBUT", 18, 4831.9672, 523, 3, 0, 30.7033458, 23.3698439, 1.60766606, Force::None)},
+        // Ends of micro-ohms at a fifth of a megahertz: the force dialog offers capacitors
+        // of farads, beyond what it takes, and the user types the largest it names.
+        // 1 % wider the largest capacitance is too small, or the equalising no longer
+        // settles, both naming no band.
+        {"flat delay N 10 at 4 micro-ohm, base 0.0312558: 0.00373 MHz was named, 1 % wider built",
+         design("BESS", 10, 0.204694519, 0.0312557981, 3.21393012, 6.25011043e-9, 4.0662931e-6, 4.0662931e-7, 0.1,
+                Force::OfferOrItsNamedLimit),
+         true, SmallCapacitanceMessage},
+        {"Chebyshev N 12 at 9 micro-ohm, base 0.446835: 0.0815 MHz was named, 1 % wider built",
+         design("CHEBBUT", 12, 0.230417195, 0.446835014, 192.412676, 2.52359189e-5, 8.60528845e-6, 8.60528845e-7,
+                9.90448158, Force::OfferOrItsNamedLimit),
+         true, NoConvergenceMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + ": " + Describe(row.design));
@@ -256,13 +279,20 @@ TEST_F(LcTubularBandTest, ANamedBandTypedBackBuildsTheAskedBand)
         const std::string named = NamedBand(typed.said);
         ASSERT_FALSE(named.empty()) << typed.said;
         EXPECT_EQ(typed.focused, "BW");
+        // Another band beyond the named one names the same.
+        Design narrower = row.design;
+        narrower.bw = 0.8 * row.design.bw;
+        if (row.design.force == Force::OfferOrItsNamedLimit) {
+            EXPECT_EQ(NamedBand(Calc(narrower).said), named) << narrower.bw;
+        }
         Design back = row.design;
         back.bw = std::stod(named);
         const Press typedBack = Calc(back);
         ASSERT_TRUE(typedBack.kept) << named << ": " << typedBack.said;
         EXPECT_EQ(KeptMisses(back), "") << named;
         // A refusal before the force dialog is made with its offer kept.
-        const bool ownAnswer = row.design.force == Force::Offered || typed.said.find("tubular") != std::string::npos;
+        const bool ownAnswer = row.design.force == Force::Offered || row.design.force == Force::OfferOrItsNamedLimit ||
+                               typed.said.find("tubular") != std::string::npos;
         if (!ownAnswer)
             continue;
         Design beyond = row.design;

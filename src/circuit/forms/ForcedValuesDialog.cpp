@@ -35,6 +35,8 @@ int RunForceValDialog()
     return CurrentUi().RunModal(dialog);
 }
 
+double LargestForcedCapacitance() { return FieldRanges::Capacitance.high; }
+
 TTForceVal::TTForceVal(QWidget* owner) : HatchedDialog(owner), ui_(std::make_unique<::Ui::TTForceVal>())
 {
     ui_->setupUi(this);
