@@ -15,6 +15,7 @@
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "design/PressClock.h"
 #include "synthesis/NotchResonators.h"
 #include "support/RefusalCause.h"
 
@@ -500,10 +501,12 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyo
 
 // A ceramic notch of ten resonators at 333.778709 MHz between 858-ohm ends, shown in Hz,
 // typed a band beyond its package (main named 608857 there), and the package's own
-// 108511458 typed: a search of the kept notches that began from a start this wide once
-// spent its trials there and said "no narrower band ... within the time" instead. Every
-// band named is typed back in turn; the chain ends in a notch kept holding its stop band,
-// with no refusal on the way that names no band.
+// 108511458 typed: a search of the kept notches that began from another start once spent
+// its count of trials and said "no narrower band ... within the time" instead, a tenth
+// of a second into the Calc. Every band named is typed back in turn; the chain ends in a
+// notch kept holding its stop band. A search says it ran out only where the Calc spent
+// its whole press, and then only in an instrumented build or a shortened press (eight
+// tuned designs of ten resonators do not fit there).
 TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchThatHoldsIt)
 {
     DimBlock->FrequencyFactor = 1;
@@ -523,7 +526,10 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
         NotchCalc last = Design(at);
         std::string chain;
         constexpr int MostSteps = 3;
-        for (int step = 0; step < MostSteps && !last.accepted; ++step) {
+        const auto ranOutOfItsPress = [](const NotchCalc& r) {
+            return SearchRanOut(r) && (!OptimisedBuild || PressScale() < 1.0) && r.seconds >= PressSeconds * PressScale();
+        };
+        for (int step = 0; step < MostSteps && !last.accepted && !ranOutOfItsPress(last); ++step) {
             chain += TypedText(at.width) + ": " + (last.notices.empty() ? "" : last.notices.front()) + "; ";
             std::smatch m;
             ASSERT_TRUE(last.notices.size() == 1 && last.focus == "BW" &&
@@ -534,6 +540,9 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
         }
         std::printf("%s%s: %s\n", chain.c_str(), TypedText(at.width).c_str(),
                     last.notices.empty() ? "kept" : last.notices.front().c_str());
+        if (ranOutOfItsPress(last)) {
+            continue; // no band vouched for
+        }
         ASSERT_TRUE(last.accepted) << chain << TypedText(at.width) << ": " << last.notices.front();
         EXPECT_GE(StopBandMarginDb(inMhz(at)), -0.1) << chain << TypedText(at.width);
     }
