@@ -502,11 +502,12 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyo
 // A ceramic notch of ten resonators at 333.778709 MHz between 858-ohm ends, shown in Hz,
 // typed a band beyond its package (main named 608857 there), and the package's own
 // 108511458 typed: a search of the kept notches that began from another start once spent
-// its count of trials and said "no narrower band ... within the time" instead, a tenth
-// of a second into the Calc. Every band named is typed back in turn; the chain ends in a
-// notch kept holding its stop band. A search says it ran out only where the Calc spent
-// its whole press, and then only in an instrumented build or a shortened press (eight
-// tuned designs of ten resonators do not fit there).
+// its count of trials and said "no narrower band ... within the time" instead, its press
+// far from spent. Every band named is typed back in turn; the chain ends in a notch kept
+// holding its stop band. A search may say it ran out only in an instrumented
+// build or a shortened press: eight tuned designs of ten resonators barely fit there,
+// and a design tuned short of the press's end moves the bands tried next, which may use
+// up the search's count of trials before the press itself ends.
 TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchThatHoldsIt)
 {
     DimBlock->FrequencyFactor = 1;
@@ -527,10 +528,11 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
         std::string chain;
         constexpr int MostSteps = 3;
         const auto ranOutOfItsPress = [](const NotchCalc& r) {
-            return SearchRanOut(r) && (!OptimisedBuild || PressScale() < 1.0) && r.seconds >= PressSeconds * PressScale();
+            return SearchRanOut(r) && (!OptimisedBuild || PressScale() < 1.0);
         };
         for (int step = 0; step < MostSteps && !last.accepted && !ranOutOfItsPress(last); ++step) {
-            chain += TypedText(at.width) + ": " + (last.notices.empty() ? "" : last.notices.front()) + "; ";
+            chain += TypedText(at.width) + " (" + TypedText(last.seconds) + " s): " +
+                     (last.notices.empty() ? "" : last.notices.front()) + "; ";
             std::smatch m;
             ASSERT_TRUE(last.notices.size() == 1 && last.focus == "BW" &&
                         std::regex_search(last.notices.front(), m, std::regex("Bandwidth \\(Hz\\) must be at most ([0-9]+)")))
