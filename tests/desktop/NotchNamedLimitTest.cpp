@@ -26,6 +26,16 @@ using namespace testing;
 
 class NotchNamedLimitPromise : public NotchLimitRoad {
 protected:
+    // A search for the widest band held that ran out of the Calc's time, where that is no
+    // fault: in an instrumented build or a shortened press, the eight tuned designs of
+    // many resonators it may try do not fit (and a design tuned short of the press's end
+    // moves the bands tried next, which may use up its count of trials before the press
+    // ends). An optimised build at the whole press names the band.
+    static bool RanOutOfAShortPress(const NotchCalc& r)
+    {
+        return SearchRanOut(r) && (!OptimisedBuild || PressScale() < 1.0);
+    }
+
     // Each value of `field` typed into c is refused at that field naming one and the same
     // limit, which typed back (after the first) keeps the message's promise, or naming none
     // where the search for it ran out of the Calc's time. The limit named; 0 when none.
@@ -475,7 +485,8 @@ TEST_F(NotchNamedLimitPromise, TheRatioNamedForTheTapsIsOneEndWhateverWasTyped)
 // typed 1 % beyond that "at most 0.006752"; eleven at 7100.11142 MHz typed 1236.0309 MHz
 // wide named "at most 149.4", and 1 % and 10 % beyond it named 150.4. Every band beyond
 // the widest held names the same one: the band typed, 1 % and 10 % beyond the one
-// named, and half-way between; that one typed back keeps its promise.
+// named, and half-way between; that one typed back keeps its promise. Only a short
+// press (RanOutOfAShortPress) may name none.
 TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyondItIsTyped)
 {
     NotchTyped fifteen = Loaded(15, 0.68897, 0.0108064829, 0.0, 0.34298, 80.32, 23);
@@ -489,7 +500,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyo
         const NotchCalc r = Design(c);
         const std::optional<NamedLimit> l = LimitNamed(c, r);
         ASSERT_FALSE(r.accepted);
-        if (SearchRanOut(r)) {
+        if (RanOutOfAShortPress(r)) {
             continue; // no band named, none vouched for
         }
         ASSERT_TRUE(l && l->field == "BW" && l->upper) << (r.notices.empty() ? "" : r.notices.front());
@@ -504,10 +515,8 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyo
 // 108511458 typed: a search of the kept notches that began from another start once spent
 // its count of trials and said "no narrower band ... within the time" instead, its press
 // far from spent. Every band named is typed back in turn; the chain ends in a notch kept
-// holding its stop band. A search may say it ran out only in an instrumented
-// build or a shortened press: eight tuned designs of ten resonators barely fit there,
-// and a design tuned short of the press's end moves the bands tried next, which may use
-// up the search's count of trials before the press itself ends.
+// holding its stop band. Only a short press (RanOutOfAShortPress) may say the search ran
+// out.
 TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchThatHoldsIt)
 {
     DimBlock->FrequencyFactor = 1;
@@ -527,10 +536,7 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
         NotchCalc last = Design(at);
         std::string chain;
         constexpr int MostSteps = 3;
-        const auto ranOutOfItsPress = [](const NotchCalc& r) {
-            return SearchRanOut(r) && (!OptimisedBuild || PressScale() < 1.0);
-        };
-        for (int step = 0; step < MostSteps && !last.accepted && !ranOutOfItsPress(last); ++step) {
+        for (int step = 0; step < MostSteps && !last.accepted && !RanOutOfAShortPress(last); ++step) {
             chain += TypedText(at.width) + " (" + TypedText(last.seconds) + " s): " +
                      (last.notices.empty() ? "" : last.notices.front()) + "; ";
             std::smatch m;
@@ -542,7 +548,7 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
         }
         std::printf("%s%s: %s\n", chain.c_str(), TypedText(at.width).c_str(),
                     last.notices.empty() ? "kept" : last.notices.front().c_str());
-        if (ranOutOfItsPress(last)) {
+        if (RanOutOfAShortPress(last)) {
             continue; // no band vouched for
         }
         ASSERT_TRUE(last.accepted) << chain << TypedText(at.width) << ": " << last.notices.front();
