@@ -305,9 +305,10 @@ bool TapsAtSomeRatioOrLength(const KeptBlocks& kept, double hz)
     });
 }
 
-// The widest of a few fixed shares of the centre, below the band typed, at which
-// `holds`: where a search for the widest band starts. Fixed, so that every band beyond
-// the widest starts from the same one.
+// The widest of a few fixed shares of the centre, below `typedHz`, at which `holds`:
+// where a search for the widest band starts. Where `holds` turns by turns, bands typed
+// either side of a share start from different ones; HUGE_VAL gives every band typed the
+// same start.
 template <class Holds>
 std::optional<double> HeldStart(const KeptBlocks& kept, double typedHz, const Holds& holds)
 {
@@ -570,11 +571,13 @@ std::optional<std::string> WidestHeldNotchBandwidth(bool* outOfBudget)
     }
 
     // Each kept notch is a whole design, tuned: the untuned construction's widest band is
-    // found first (a few sweeps a band), then the kept notch's near it. Only where the
-    // kept notch holds a band as wide as the one typed (it holds and loses its band by
-    // turns) is the search kept below the band typed.
+    // found first (a few sweeps a band), then the kept notch's near it. Both hold and lose
+    // their bands by turns, and the kept notch's search lands on one edge or another by
+    // where it starts: the untuned one starts from the same share of the centre whatever
+    // band is typed, so that every band beyond names the same. Only where the kept notch
+    // holds a band as wide as the one typed is the search kept below the band typed.
     std::optional<std::string> widest;
-    if (const std::optional<FoundLimit> start = WidestWhere(kept, typed, StartHoldsAt, 0)) {
+    if (const std::optional<FoundLimit> start = WidestWhere(kept, HUGE_VAL, StartHoldsAt, 0)) {
         const double startHz = start->value * FrequencyFactor();
         KeptSearchBudget budget;
         widest = KeptWidestNear(kept, startHz, HUGE_VAL, budget);

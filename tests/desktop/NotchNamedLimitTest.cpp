@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <regex>
@@ -14,6 +15,7 @@
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "design/PressClock.h"
 #include "synthesis/NotchResonators.h"
 #include "support/RefusalCause.h"
 
@@ -24,6 +26,16 @@ using namespace testing;
 
 class NotchNamedLimitPromise : public NotchLimitRoad {
 protected:
+    // A search for the widest band held that ran out of the Calc's time, where that is no
+    // fault: in an instrumented build or a shortened press, the eight tuned designs of
+    // many resonators it may try do not fit (and a design tuned short of the press's end
+    // moves the bands tried next, which may use up its count of trials before the press
+    // ends). An optimised build at the whole press names the band.
+    static bool RanOutOfAShortPress(const NotchCalc& r)
+    {
+        return SearchRanOut(r) && (!OptimisedBuild || PressScale() < 1.0);
+    }
+
     // Each value of `field` typed into c is refused at that field naming one and the same
     // limit, which typed back (after the first) keeps the message's promise, or naming none
     // where the search for it ran out of the Calc's time. The limit named; 0 when none.
@@ -466,6 +478,82 @@ TEST_F(NotchNamedLimitPromise, TheRatioNamedForTheTapsIsOneEndWhateverWasTyped)
     const double above = ExpectOneLimitKept(c, "T", {1.0 / 0.0612536381, 2.0, 1.0 / 0.99});
     ASSERT_GT(above, 1.0);
     ExpectOneLimitKept(c, "T", {above * 1.01, 1000});
+}
+
+// Loaded-line notches refused at a band wider than they hold: on main fifteen
+// resonators at 0.68897 MHz typed 0.0108064829 MHz wide named "at most 0.006746", and
+// typed 1 % beyond that "at most 0.006752"; eleven at 7100.11142 MHz typed 1236.0309 MHz
+// wide named "at most 149.4", and 1 % and 10 % beyond it named 150.4. Every band beyond
+// the widest held names the same one: the band typed, 1 % and 10 % beyond the one
+// named, and half-way between; that one typed back keeps its promise. Only a short
+// press (RanOutOfAShortPress) may name none.
+TEST_F(NotchNamedLimitPromise, TheLoadedLinesWidestBandIsTheSameWhateverBandBeyondItIsTyped)
+{
+    NotchTyped fifteen = Loaded(15, 0.68897, 0.0108064829, 0.0, 0.34298, 80.32, 23);
+    fifteen.ends = 0.04654;
+    fifteen.systemOhms = 16.6188154;
+    NotchTyped eleven = Loaded(11, 7100.11142, 1236.0309, 0.000313782816, 2.52369022, 61.6041344, 59);
+    eleven.ends = 0.1715;
+    eleven.systemOhms = 161.720053;
+    for (const NotchTyped& c : {fifteen, eleven}) {
+        SCOPED_TRACE(Describe(c));
+        const NotchCalc r = Design(c);
+        const std::optional<NamedLimit> l = LimitNamed(c, r);
+        ASSERT_FALSE(r.accepted);
+        if (RanOutOfAShortPress(r)) {
+            continue; // no band named, none vouched for
+        }
+        ASSERT_TRUE(l && l->field == "BW" && l->upper) << (r.notices.empty() ? "" : r.notices.front());
+        const double named = l->value;
+        std::printf("%s: %s\n", TypedText(c.width).c_str(), r.notices.front().c_str());
+        ExpectOneLimitKept(c, "BW", {c.width, 1.01 * named, 1.1 * named, std::sqrt(named * c.width), c.width});
+    }
+}
+
+// A ceramic notch of ten resonators at 333.778709 MHz between 858-ohm ends, shown in Hz,
+// typed a band beyond its package (main named 608857 there), and the package's own
+// 108511458 typed: a search of the kept notches that began from another start once spent
+// its count of trials and said "no narrower band ... within the time" instead, its press
+// far from spent. Every band named is typed back in turn; the chain ends in a notch kept
+// holding its stop band. Only a short press (RanOutOfAShortPress) may say the search ran
+// out.
+TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchThatHoldsIt)
+{
+    DimBlock->FrequencyFactor = 1;
+    CopyText(DimBlock->FrequencyUnit, "Hz");
+    const auto inMhz = [](NotchTyped t) {
+        t.f0 /= 1e6;
+        t.width /= 1e6;
+        return t;
+    };
+    NotchTyped c{CeramicNotch, 10, 333778709, 392765872, 0.00254429861, 0.0400743009, 0.1};
+    c.dielectricItem = 5; // 92
+    c.sizeItem = 5;       // 6 mm
+    c.systemOhms = 858.323859;
+    for (const double width : {392765872.0, 108511458.0}) {
+        NotchTyped at = WithField(c, "BW", width);
+        SCOPED_TRACE(Describe(at));
+        NotchCalc last = Design(at);
+        std::string chain;
+        constexpr int MostSteps = 3;
+        for (int step = 0; step < MostSteps && !last.accepted && !RanOutOfAShortPress(last); ++step) {
+            chain += TypedText(at.width) + " (" + TypedText(last.seconds) + " s): " +
+                     (last.notices.empty() ? "" : last.notices.front()) + "; ";
+            std::smatch m;
+            ASSERT_TRUE(last.notices.size() == 1 && last.focus == "BW" &&
+                        std::regex_search(last.notices.front(), m, std::regex("Bandwidth \\(Hz\\) must be at most ([0-9]+)")))
+                << chain;
+            at = WithField(at, "BW", std::stod(m[1].str()));
+            last = Design(at);
+        }
+        std::printf("%s%s: %s\n", chain.c_str(), TypedText(at.width).c_str(),
+                    last.notices.empty() ? "kept" : last.notices.front().c_str());
+        if (RanOutOfAShortPress(last)) {
+            continue; // no band vouched for
+        }
+        ASSERT_TRUE(last.accepted) << chain << TypedText(at.width) << ": " << last.notices.front();
+        EXPECT_GE(StopBandMarginDb(inMhz(at)), -0.1) << chain << TypedText(at.width);
+    }
 }
 
 } // namespace
