@@ -17,6 +17,7 @@
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "PromisedLimit.h"
 #include "support/BuildableJudge.h"
 
 namespace corvane {
@@ -180,7 +181,7 @@ std::optional<NamedLimit> ValueNamed(const NotchTyped& typed, const NotchCalc& r
         return {};
     }
     const double v = std::stod(g[1].str());
-    return NamedLimit{r.focus, v, v < FieldValue(typed, r.focus), false, false};
+    return NamedLimit{r.focus, v, v < FieldValue(typed, r.focus), false, false, 0.0};
 }
 
 // A search that ran out of the press's processor time names no value.
@@ -257,6 +258,14 @@ TEST_F(NotchBuildablePartWindow, ABandRefusedBetweenBandsThatBuildNamesBothSides
     std::string said;
     for (const double width : {452971922.0, 453500000.0, 454000000.0}) {
         const NotchCalc r = Design(WithField(typed, "BW", width));
+        if (!said.empty() && width == 454000000.0 && !NamesNoValue(r)) {
+            // Read as a promise: the larger value named, the smaller allowed again.
+            const std::optional<PromisedLimit> promise = PromiseOf(r.notices.front(), width);
+            EXPECT_TRUE(promise && promise->runEnd) << r.notices.front();
+            const std::optional<NamedLimit> named = LimitNamed(WithField(typed, "BW", width), r);
+            EXPECT_TRUE(named && promise && named->value == promise->value && named->runEnd == promise->runEnd)
+                << r.notices.front();
+        }
         std::printf("%s: %s\n", TypedText(width).c_str(), r.notices.empty() ? "kept" : r.notices.front().c_str());
         ASSERT_FALSE(r.accepted) << TypedText(width);
         ASSERT_EQ(r.notices.size(), 1u);
