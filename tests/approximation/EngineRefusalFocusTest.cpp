@@ -532,7 +532,7 @@ TEST_F(EngineRefusalFocus, DISABLED_RodLimitsTypedBack)
             // The one value named ("... it holds for this order is 0.879.").
             if (const std::string one = Captured(said, std::regex(" is ([0-9.]+)\\.$"));
                 !promise && !one.empty() && seen.after.count(seen.focused) != 0)
-                promise = testing::PromisedLimit{std::stod(one), 0, false, false, {}};
+                promise = testing::PromisedLimit{std::stod(one), 0, false, false, {}, std::nullopt};
             chain += " | " + seen.focused + ": " + said;
             if (!promise) {
                 if (gaveALimit) {

@@ -533,9 +533,14 @@ protected:
                    "\": " + (t.accepted ? "accepted" : t.refused ? t.refusal.substr(0, 160) : "built") + "; on " +
                    typedFields;
         };
-        // Beyond: 1 % and 10 %; each refused, and where by the same rule, naming the same limit.
+        // Beyond: 1 % and 10 %; each refused, and where by the same rule, naming the same
+        // limit (unless the message allows it past another bound).
         for (double share : {0.01, 0.1}) {
             const double v = beyond(share);
+            // Past the other end of a run refused between two bounds: the message allows it.
+            if (promise->AllowedAgain(v)) {
+                continue;
+            }
             const Trial t = TryValue(d, act, *field, v);
             if (!t.alone && !t.accepted) {
                 ++counts.otherWindow;

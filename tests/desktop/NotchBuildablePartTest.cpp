@@ -12,10 +12,12 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <cmath>
 #include <vector>
 
 #include "NotchDialogRoad.h"
 #include "NotchNamedLimit.h"
+#include "PromisedLimit.h"
 #include "support/BuildableJudge.h"
 
 namespace corvane {
@@ -154,6 +156,17 @@ protected:
     }
 };
 
+class NotchBuildablePartWindow : public NotchLimitRoad {
+protected:
+    void SetUp() override
+    {
+        NotchLimitRoad::SetUp();
+        // The Bessel table, as the working folder holds it.
+        std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "data" / "gval.dat",
+                                   std::filesystem::path(HomeDir) / "gval.dat");
+    }
+};
+
 // The value a refusal names for the field it selects: a limit, or the nearest value that
 // builds where values beyond it are refused again (no edge claimed).
 std::optional<NamedLimit> ValueNamed(const NotchTyped& typed, const NotchCalc& r)
@@ -168,7 +181,7 @@ std::optional<NamedLimit> ValueNamed(const NotchTyped& typed, const NotchCalc& r
         return {};
     }
     const double v = std::stod(g[1].str());
-    return NamedLimit{r.focus, v, v < FieldValue(typed, r.focus), false, false};
+    return NamedLimit{r.focus, v, v < FieldValue(typed, r.focus), false, false, 0.0};
 }
 
 // A search that ran out of the press's processor time names no value.
@@ -224,6 +237,90 @@ TEST_P(NotchBuildablePartRun, NamesTheValueNearestTheTypedOneThatBuilds)
 
 INSTANTIATE_TEST_SUITE_P(Rows, NotchBuildablePartRun,
                          ::testing::Range(0, static_cast<int>(std::size(KeptBetweenRows))));
+
+// A Bessel loaded-line notch of eight resonators at 4.53 GHz, shown in Hz, between
+// 203-ohm ends 0.3 apart: resonator 1's tap capacitor falls below half a femtofarad from
+// a band of about 452.3 MHz, and from 454.32 MHz another notch is kept whose parts build.
+// On main a band of 452971922 was refused "must be at least 454323864", and 449780625, 1 %
+// below, was kept; bands typed between named 454323864, 454325897 and 454325684. Every
+// band typed between is refused naming the same bands; each band it names typed back keeps
+// parts that all build; each side it names as refused is refused 1 % and 10 % beyond the
+// band named, where the message does not allow that band on its other side; bands between
+// the two it names are refused.
+TEST_F(NotchBuildablePartWindow, ABandRefusedBetweenBandsThatBuildNamesBothSides)
+{
+    DimBlock->FrequencyFactor = 1;
+    CopyText(DimBlock->FrequencyUnit, "Hz");
+    NotchTyped typed = Loaded(8, 4529719220, 452971922, 0.039599365, 0.336173386, 80.32, 60);
+    typed.ends = 0.3;
+    typed.systemOhms = 202.997466;
+    typed.transfer = "BESS";
+    std::string said;
+    for (const double width : {452971922.0, 453500000.0, 454000000.0}) {
+        const NotchCalc r = Design(WithField(typed, "BW", width));
+        std::printf("%s: %s\n", TypedText(width).c_str(), r.notices.empty() ? "kept" : r.notices.front().c_str());
+        ASSERT_FALSE(r.accepted) << TypedText(width);
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_EQ(r.focus, "BW") << r.notices.front();
+        // The search ran out of the press's time (several times slower under the
+        // sanitizers): no band vouched for, or, where the other side's was not found, the
+        // one found named with no edge claimed.
+        if (NamesNoValue(r) || r.notices.front().find("is the nearest larger value that builds it (some smaller ones do "
+                                                       "too)") != std::string::npos) {
+            continue;
+        }
+        // The part's value moves with the band; what to change does not.
+        const std::string change = r.notices.front().substr(r.notices.front().rfind("; ") + 2);
+        EXPECT_TRUE(said.empty() || change == said) << change << " after " << said;
+        said = change;
+        if (change.find(" or at least ") != std::string::npos) {
+            // Read as a promise: the larger value named, the smaller allowed again.
+            const std::optional<PromisedLimit> promise = PromiseOf(r.notices.front(), width);
+            EXPECT_TRUE(promise && promise->runEnd) << r.notices.front();
+            const std::optional<NamedLimit> named = LimitNamed(WithField(typed, "BW", width), r);
+            EXPECT_TRUE(named && promise && named->value == promise->value && named->runEnd == promise->runEnd)
+                << r.notices.front();
+        }
+    }
+    if (said.empty()) {
+        return;
+    }
+    std::smatch g;
+    double atMost = 0.0, atLeast = 0.0;
+    if (std::regex_search(said, g, std::regex("must be at most ([0-9.]+)"))) {
+        atMost = std::stod(g[1].str());
+    }
+    if (std::regex_search(said, g, std::regex("at least ([0-9.]+)"))) {
+        atLeast = std::stod(g[1].str());
+    }
+    ASSERT_TRUE(atMost > 0.0 || atLeast > 0.0) << said;
+    const auto refused = [&](double width) {
+        const NotchCalc b = Design(WithField(typed, "BW", width));
+        EXPECT_FALSE(b.accepted) << TypedText(width) << " kept after " << said;
+    };
+    for (const double named : {atMost, atLeast}) {
+        if (named == 0.0) {
+            continue;
+        }
+        const NotchCalc back = Design(WithField(typed, "BW", named));
+        EXPECT_TRUE(back.accepted) << TypedText(named) << ": " << (back.notices.empty() ? "" : back.notices.front());
+        if (back.accepted) {
+            EXPECT_EQ(Listed(KeptUnbuildable()), "") << TypedText(named);
+        }
+    }
+    for (const double share : {1.01, 1.1}) {
+        if (atMost > 0.0 && !(atLeast > 0.0 && share * atMost >= atLeast)) {
+            refused(share * atMost);
+        }
+        if (atLeast > 0.0 && !(atMost > 0.0 && atLeast / share <= atMost)) {
+            refused(atLeast / share);
+        }
+    }
+    if (atMost > 0.0 && atLeast > 0.0) {
+        EXPECT_LT(atMost, atLeast) << said;
+        refused(std::sqrt(atMost * atLeast));
+    }
+}
 
 } // namespace
 } // namespace corvane

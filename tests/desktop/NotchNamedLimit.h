@@ -20,6 +20,10 @@ struct NamedLimit {
     bool upper = true; // a most (else a least)
     bool open = false; // "below"/"above": the limit itself is out
     bool percent = false; // of the centre frequency, in whole percents ("...is 32%!")
+    // The other end of a run refused between two values named ("at most 452 or at least
+    // 454"): values past it are allowed again; 0 where none.
+    double runEnd = 0.0;
+    bool AllowedAgain(double v) const { return runEnd > 0.0 && (upper ? v >= runEnd : v <= runEnd); }
 };
 
 inline double FieldValue(const NotchTyped& c, const std::string& field)
@@ -49,11 +53,11 @@ inline std::optional<NamedLimit> LimitNamed(const NotchTyped& typed, const Notch
     NamedLimit l;
     l.field = r.focus;
     if (std::regex_search(m, g, std::regex("package is " + number + "%"))) {
-        return NamedLimit{"BW", std::stod(g[1].str()), true, false, true};
+        return NamedLimit{"BW", std::stod(g[1].str()), true, false, true, 0.0};
     }
     if (std::regex_search(m, g, std::regex("Freq\\. limits with this size and material are +" + number + " [A-Za-z]+ to +" + number))) {
         const double lo = std::stod(g[1].str()), hi = std::stod(g[2].str());
-        return NamedLimit{"FO", typed.f0 > hi ? hi : lo, typed.f0 > hi, false, false};
+        return NamedLimit{"FO", typed.f0 > hi ? hi : lo, typed.f0 > hi, false, false, 0.0};
     }
     // The prototype's refusal of an even order's ends leaves the focus where it was; it
     // names the termination ratio's limits.
@@ -69,6 +73,13 @@ inline std::optional<NamedLimit> LimitNamed(const NotchTyped& typed, const Notch
         l.upper = at > hi || (g[3].str() == "and below" && at >= hi);
         l.value = l.upper ? hi : lo;
         l.open = l.upper ? g[3].str() == "and below" : g[1].str() == "above";
+        return l;
+    }
+    if (std::regex_search(m, g, std::regex("at most " + number + " or at least " + number))) {
+        // The typed value lies in the run between: the larger end named, the smaller allowed again.
+        l.value = std::stod(g[2].str());
+        l.upper = false;
+        l.runEnd = std::stod(g[1].str());
         return l;
     }
     if (std::regex_search(m, g, std::regex("(at most|at least|below|above) " + number))) {
@@ -192,6 +203,9 @@ protected:
         // Beyond a band or length named at the typed ends, the ends' own limit may bind
         // first (each bounds the other): a refusal there naming its limit is as sound.
         const auto sameLimit = [&](double v, const char* where, bool anyLimit) {
+            if (l->AllowedAgain(v)) {
+                return; // past the other end of the run the message names
+            }
             const NotchTyped beyond = WithField(typed, l->field, v);
             const NotchCalc b = Design(beyond);
             const std::optional<NamedLimit> again = LimitNamed(beyond, b);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -106,6 +107,50 @@ TEST_F(NotchPackageBand, TheCeramicsOrderRefusalNamesTheOrdersThatBuild)
         const NotchCalc r = Design(c);
         EXPECT_TRUE(r.accepted) << Said(r);
     }
+}
+
+// A 5-pole ceramic of a typed material (er 5) in the 8 mm size at 4.516 GHz, shown in GHz,
+// between 203-ohm ends 0.24 apart: on main a band of 7.84 was refused by the package,
+// "must be at most 1.46811 GHz", and 1.46811 typed back was refused at the bandwidth naming
+// no band (its resonators hold none it could find). The package's end is judged on the
+// whole Calc: every band beyond it gets one refusal at the bandwidth, and a band it names
+// typed back is kept, or refused at another field naming that field's limit; where it
+// names none, none is promised.
+TEST_F(NotchPackageBand, ThePackagesEndIsNamedOnlyWhereTheCalcBuildsThere)
+{
+    DimBlock->FrequencyFactor = 1e9;
+    CopyText(DimBlock->FrequencyUnit, "GHz");
+    NotchTyped typed{CeramicNotch, 5, 4.51589513, 7.84440162, 0.039599365, 0.538051031, 0.240927409};
+    typed.systemOhms = 202.997466;
+    typed.dielectricItem = 0;
+    typed.typedEr = 5.0;
+    typed.sizeItem = 6; // 8 mm
+    std::string first;
+    for (const double width : {7.84440162, 2.0, 1.6}) {
+        NotchTyped c = typed;
+        c.width = width;
+        SCOPED_TRACE(Describe(c));
+        const NotchCalc r = Design(c);
+        std::printf("BW %g GHz: %s\n", width, Said(r).c_str());
+        ASSERT_FALSE(r.accepted);
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_EQ(r.focus, "BW") << Said(r);
+        EXPECT_TRUE(first.empty() || r.notices.front() == first) << Said(r) << " after " << first;
+        first = r.notices.front();
+    }
+    // The band named, as typed back: where none is, none is promised.
+    std::smatch named;
+    if (!std::regex_search(first, named, std::regex("Bandwidth \\(GHz\\) must be at most ([0-9.]+)"))) {
+        return;
+    }
+    NotchTyped at = typed;
+    at.width = std::stod(named[1].str());
+    ui.TypeNext(std::string("1000")); // the typed material's Q, asked where kept
+    const NotchCalc back = Design(at);
+    std::printf("BW %s typed back: %s\n", named[1].str().c_str(), Said(back).c_str());
+    const std::optional<NamedLimit> other = LimitNamed(at, back);
+    EXPECT_TRUE(back.accepted || (other && other->field != "BW"))
+        << named[1].str() << " typed back after \"" << first << "\": " << Said(back);
 }
 
 // At 5712 MHz the hybrid named 4340 MHz from 4400 up, yet kept 4800 (and 4000, below

@@ -21,6 +21,10 @@ struct PromisedLimit {
     bool strict = false;     // "below", "above": the limit itself is refused
     bool fieldRange = false; // "must be a number ...": the field's own range, before any rule
     std::string wording;     // the message without its numbers: which rule it is
+    // The other bound of a run the typed value lies in ("at most 452 or at least 454"):
+    // values past it on the refused side are allowed again.
+    std::optional<double> runEnd;
+    bool AllowedAgain(double v) const { return runEnd && refusedSide * (v - *runEnd) >= 0.0; }
 };
 
 inline std::string WordingOf(const std::string& text)
@@ -59,7 +63,7 @@ inline std::optional<PromisedLimit> PromiseOf(const std::string& text, double ty
         auto matches = w.pattern.globalMatch(t);
         while (matches.hasNext()) {
             const auto m = matches.next();
-            bounds.push_back({m.capturedStart(), PromisedLimit{m.captured(1).toDouble(), w.side, w.strict, false, {}}});
+            bounds.push_back({m.capturedStart(), PromisedLimit{m.captured(1).toDouble(), w.side, w.strict, false, {}, std::nullopt}});
         }
     }
     if (bounds.empty()) {
@@ -74,6 +78,12 @@ inline std::optional<PromisedLimit> PromiseOf(const std::string& text, double ty
     for (const Bound& b : bounds) {
         if (breaks(b.limit)) {
             chosen = b.limit;
+        }
+    }
+    // Broken on both sides: the typed value lies in a run refused between the two.
+    for (const Bound& b : bounds) {
+        if (breaks(b.limit) && b.limit.refusedSide == -chosen.refusedSide) {
+            chosen.runEnd = b.limit.value;
         }
     }
     chosen.fieldRange = text.find("must be a number") != std::string::npos ||

@@ -5,7 +5,9 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <cstdio>
 #include <functional>
+#include <regex>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -174,6 +176,43 @@ TEST(BuildingValueSearch, AKeptRunNearerTheTypedValueThanTheBracketsEdgeIsNamed)
         const std::vector<MovingField> fields{{&stub.edit, "Stub", -1, 0.0, 90.0}};
         EXPECT_EQ(ChangeThatBuilds(fields, stub.Trial()).text,
                   "Stub 36 is the nearest value that builds it (not every one beyond it does)");
+    }
+}
+
+// A run refused between values that build on both sides of it (a tap capacitor that
+// falls below what can be made over half a percent of a band in Hz, another network kept
+// beyond): on main the value named on the field's own side, "at least 454323864", claimed
+// an edge that 1 % below it built across, and each value typed in the run named another
+// (454325897, 454325684: the edge bisected against the typed value). Every value typed
+// in the run names the nearest on each side, the same whatever was typed, each of which
+// builds and lies within a part in 1e5 of the run's end.
+TEST(BuildingValueSearch, ARunRefusedBetweenValuesThatBuildNamesBothSides)
+{
+    testing::EnsureQApplication();
+    constexpr double Below = 452475308.4, Above = 454325746.7;
+    const auto builds = [](double value) { return value <= Below || value >= Above; };
+    const std::regex named("Bandwidth \\(Hz\\) must be at most ([0-9]+) or at least ([0-9]+)");
+    for (const int towards : {+1, -1}) {
+        std::string first;
+        for (const char* typed : {"452971922", "453500000", "454000000", "452500000"}) {
+            SCOPED_TRACE(std::string(typed) + " towards " + std::to_string(towards));
+            TrialField band;
+            band.builds = builds;
+            band.edit.setText(typed);
+            const std::vector<MovingField> fields{{&band.edit, "Bandwidth (Hz)", towards, 0.0, 1e12}};
+            const FieldChange change = ChangeThatBuilds(fields, band.Trial());
+            std::smatch g;
+            ASSERT_TRUE(std::regex_match(change.text, g, named)) << change.text;
+            EXPECT_TRUE(change.valued);
+            EXPECT_TRUE(first.empty() || change.text == first) << change.text << " after " << first;
+            first = change.text;
+            const double atMost = std::stod(g[1].str()), atLeast = std::stod(g[2].str());
+            EXPECT_TRUE(builds(atMost) && builds(atLeast)) << change.text;
+            EXPECT_GE(atMost, Below * (1 - 1e-5)) << change.text;
+            EXPECT_LE(atLeast, Above * (1 + 1e-5)) << change.text;
+            EXPECT_EQ(band.edit.text(), typed);
+            std::printf("%s: %d trials, %s\n", typed, band.trials, change.text.c_str());
+        }
     }
 }
 

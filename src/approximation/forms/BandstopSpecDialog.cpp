@@ -73,6 +73,8 @@ constexpr double LeastPartOfSystemImpedance = 1e-6;
 constexpr double LeastShownLineImpedance = 1.0;
 
 constexpr double MaxCeramicFractionalBandwidth = CeramicPackageBandShare;
+// The package's band rule, naming no end of it.
+constexpr const char* PackageBandRuleWords = "this package holds a stop band of up to 32% of the centre only";
 constexpr int MinCeramicOrder = 2;
 constexpr int MaxCeramicOrder = 10;
 enum CeramicMessageNumber : int { MinOrderRefused = 402, MaxOrderRefused = 403, BandwidthRefused = 438 };
@@ -1021,17 +1023,11 @@ bool TBandStop::ResonatorsBindBeforePackage()
         !(band / centre > CeramicPackageBandShare)) {
         return false;
     }
-    // The Calc at the package's widest band: there the resonators' own refusal names
-    // the narrower band they hold.
+    // The whole Calc at the package's widest band: there the resonators' own refusal
+    // names the narrower band they hold, or the package's end is said to build nothing.
     const QString widest = QString::fromStdString(WidestShareText(CeramicPackageBandShare, centre));
-    const std::optional<std::string> said = RefusalAtField(*ui_->BW, widest, [this] { return Design(); });
-    if (!said || (said->find(NotchBandHeldWords) == std::string::npos &&
-                  said->find(NotchBandUntappedWords) == std::string::npos)) {
-        return false;
-    }
-    FieldReader read;
-    read.Refuse(ui_->BW, *said);
-    return true;
+    return RuleEndsFirst(*ui_->BW, ui_->Bandwidth, PackageBandRuleWords, {widest},
+                         [this] { return DesignWithBuildableParts(); }, FieldText(DimBlock->FrequencyUnit));
 }
 
 bool TBandStop::SystemImpedanceTappable()

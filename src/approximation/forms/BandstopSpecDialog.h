@@ -96,8 +96,9 @@ private:
     bool LineLengthTappable();
     // The ceramic package's limits; false after the refusal at the field it names.
     bool CeramicSpecAccepted();
-    // A ceramic notch's band beyond its package where its resonators hold a narrower
-    // band than the package allows: true after the refusal naming that band.
+    // A ceramic notch's band beyond its package, judged by the whole Calc at the
+    // package's widest band: true after the refusal naming the narrower band its
+    // resonators hold there, or saying that the package's end builds nothing.
     bool ResonatorsBindBeforePackage();
 
     // What the Calc keeps with `edit` at `value` (display units) and every other field as

@@ -149,6 +149,36 @@ std::optional<double> BuildsJustPast(double edge, double typed, int towards, Fie
     return std::nullopt;
 }
 
+// A fine grid of fixed points a ten-thousandth apart: an edge bisected against the typed
+// value is found again between two of them, so that every value typed on the refused
+// side names the same edge.
+constexpr double SnapStep = 1e-4;
+constexpr int MostSnapSteps = 3;
+
+// `edge` (it builds; values past it towards typed do not) bisected again between the two
+// points of the fine grid that straddle it; `edge` itself where the verdict turns again
+// within a step of it.
+double SnappedEdge(double edge, int towards, FieldTrial& at)
+{
+    if (!(edge > 0.0) || !std::isfinite(edge)) {
+        return edge;
+    }
+    const double k = std::log(edge) / SnapStep;
+    double inside = std::exp((towards > 0 ? std::ceil(k) : std::floor(k)) * SnapStep);
+    const auto builds = [&at](double value) { return at.Builds(value); };
+    for (int step = 0; step < MostSnapSteps; ++step) {
+        const double outside = inside * std::exp(-towards * SnapStep);
+        if (!at.Builds(inside)) {
+            return edge;
+        }
+        if (!at.Builds(outside)) {
+            return PassingEdge(inside, outside, builds, Resolution);
+        }
+        inside = outside;
+    }
+    return edge;
+}
+
 // The edge nearest `typed` on the field's building side, bracketed on the field's grid:
 // the points beyond typed up to the first decade are tried from it outwards, then the
 // decades beyond, then the halvings before the first decade that builds, nearest typed
@@ -219,6 +249,7 @@ std::optional<PassingRun> NearestBuildingRun(const MovingField& field, double ty
     }
     const auto builds = [&at](double value) { return at.Builds(value); };
     double edge = PassingEdge(points[found], outside, builds, Resolution);
+    bool againstTyped = outside == typed;
     // The outcome may change more than once inside the bracket: a value a little past
     // the edge found that builds all the same is one the limit must not refuse, so the
     // edge is looked for again past it, short of typed (which is refused).
@@ -232,8 +263,13 @@ std::optional<PassingRun> NearestBuildingRun(const MovingField& field, double ty
         const bool neighbourBetween = field.towards > 0 ? (outside < *past && outside > typed)
                                                         : (outside > *past && outside < typed);
         edge = PassingEdge(*past, neighbourBetween ? outside : typed, builds, Resolution);
+        againstTyped = againstTyped || !neighbourBetween;
     }
     PassingRun run = NearestPassingRun(typed, edge, builds, Resolution);
+    // Bisected against typed itself, or moved nearer it: found again on fixed points.
+    if (againstTyped || run.nearEnd != edge) {
+        run.nearEnd = SnappedEdge(run.nearEnd, field.towards, at);
+    }
     // The trials of the bracket past the value found tell, at no cost, whether it is an
     // edge: one refused there says it is not.
     if (!run.failsBeyond) {
@@ -388,6 +424,28 @@ FieldSearch SearchField(const MovingField& field, const TrialCalc& trial, TrialV
     return named ? FieldSearch{Found::Value, text, run->failsBeyond.has_value()} : FieldSearch{};
 }
 
+// The values a user tries next past `named` on the side it refuses (1 % and 10 %), where
+// they lie beyond typed: whether one builds, so that the field builds on both sides of
+// the typed value.
+bool BuildsPastTypedOnTheOtherSide(const MovingField& field, const std::string& named, const TrialCalc& trial,
+                                   TrialVerdicts& verdicts)
+{
+    double typed = 0.0;
+    if (!ReadEditNumber(*field.edit, typed)) {
+        return false;
+    }
+    FieldTrial at(field, trial, verdicts);
+    const double value = std::stod(named);
+    for (const double share : {0.01, 0.1}) {
+        const double tried = value - field.towards * share * std::abs(value);
+        const bool pastTyped = field.towards > 0 ? tried < typed : tried > typed;
+        if (pastTyped && at.Builds(tried)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, double trialSeconds)
@@ -408,6 +466,26 @@ FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const Trial
                     true};
         }
         if (found.found == Found::Value) {
+            // The typed value lies in a run refused between values that build: both sides
+            // named, the smaller first.
+            MovingField other = field;
+            other.towards = -field.towards;
+            const bool bothSides = BuildsPastTypedOnTheOtherSide(field, found.text, trial, verdicts);
+            const FieldSearch across = bothSides ? SearchField(other, trial, verdicts) : FieldSearch{};
+            if (across.found == Found::Value && !across.refusedBeyond) {
+                const std::string& atMost = field.towards > 0 ? across.text : found.text;
+                const std::string& atLeast = field.towards > 0 ? found.text : across.text;
+                return {&field, FormatText("%s must be at most %s or at least %s", name.c_str(), atMost.c_str(),
+                                           atLeast.c_str()),
+                        true};
+            }
+            // Values past typed on the other side build, none found nearer: no edge claimed.
+            if (bothSides) {
+                return {&field,
+                        FormatText("%s %s is the nearest %s value that builds it (some %s ones do too)", name.c_str(),
+                                   found.text.c_str(), side(field), side(other)),
+                        true};
+            }
             return {&field,
                     FormatText("%s must be %s %s", name.c_str(), field.towards > 0 ? "at least" : "at most",
                                found.text.c_str()),

@@ -109,8 +109,13 @@ struct FieldChange {
 // names the same value. Where values between typed and that edge build all the same,
 // the nearest that builds is named; where values beyond it are refused again, it is
 // named as the nearest value that builds, no edge claimed ("Bandwidth (MHz) 142 is the
-// nearest value that builds it (not every one beyond it does)"). The fields' texts are
-// put back.
+// nearest value that builds it (not every one beyond it does)"). Where the values a user
+// tries next past the one found, beyond the typed one, build (the typed value lies in a
+// run refused between values that build), the nearest on each side is named ("Bandwidth
+// (MHz) must be at most 141 or at least 142"), or, where the other side's is not found,
+// the one found with no edge claimed. An edge bisected against the typed value is found
+// again between fixed points, so that every typed value in the run names the same. The
+// fields' texts are put back.
 FieldChange ChangeThatBuilds(const std::vector<MovingField>& fields, const TrialCalc& trial, double trialSeconds = 0.0);
 
 } // namespace corvane
