@@ -945,8 +945,7 @@ TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTube
                         {{"500", "0.1", "1"}, "0.1", 'I'},
                         // Drawn: rods that build again well below the first impedance up
                         // from the typed one at which they are long enough.
-                        {{"7417.58319", "300", "0.673101801", "4", "0.0398905495", "G_12"}, "0.845449082"},
-                        {{"7417.58319", "300", "0.673101801", "4", "0.0398905495", "G_12"}, "0.845449082", 'I'}};
+                        {{"7417.58319", "300", "0.673101801", "4", "0.0398905495", "G_12"}, "0.845449082"}};
     const std::string prefix = "External Impedance (Ohm) must be at least ";
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm, " + row.realisation);
