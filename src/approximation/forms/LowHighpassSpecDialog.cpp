@@ -105,8 +105,8 @@ int RodsTakeTheImpedance()
     };
     // The window's proposed slug changes with the impedance, so the rods may build by
     // turns up from the typed value: the nearest that builds, none between.
-    const double least =
-        NearestPassingValue(SpecBlock->SystemImpedance, true, FieldRanges::Impedance.high, ImpedanceGridHalvings, opens);
+    const double least = NearestPassingValue(SpecBlock->SystemImpedance, true, FieldRanges::Impedance.high,
+                                             ImpedanceGridHalvings, opens);
     std::string named;
     if (std::isfinite(least))
         named = LimitText(least / zf, Allowed::AtLeast, [&opens, zf](double shown) { return opens(shown * zf); });
