@@ -829,10 +829,19 @@ namespace {
 // Each named value typed back builds, 1 % and 10 % beyond are refused naming the same.
 class CoaxialLowpassRodsTest : public TubularRoadTest {
 protected:
+    void SetUp() override
+    {
+        TubularRoadTest::SetUp();
+        CopyText(HomeDir, std::string(CORVANE_SOURCE_DIR) + "/data"); // the tabled g-values
+    }
+
     struct Spec {
         const char* fc;
         const char* bwc;
         const char* ratio;
+        const char* order = "5";
+        const char* ripple = "0.01";
+        const char* transfer = nullptr; // the transfer function's button; the stored one where null
     };
 
     // The low-pass dialog at ZE; its Calc, then, where the tube window opens, Calc there on
@@ -870,10 +879,12 @@ protected:
         SpecBlock->DesignType = 21;
         ui.OnDialog("LCLH_Spec", [this, spec, ze](QDialog& d) {
             testing::ShowWithFocus(d);
-            Edit(d, "N")->setText("5");
+            if (spec.transfer != nullptr)
+                d.findChild<QRadioButton*>(spec.transfer)->click();
+            Edit(d, "N")->setText(spec.order);
             Edit(d, "FC")->setText(spec.fc);
             Edit(d, "BWC")->setText(spec.bwc);
-            Edit(d, "RP")->setText("0.01");
+            Edit(d, "RP")->setText(spec.ripple);
             Edit(d, "T")->setText(spec.ratio);
             Edit(d, "ZE")->setText(QString::fromStdString(ze));
             d.findChild<QComboBox*>("INPUT")->setCurrentIndex(0);
@@ -931,7 +942,10 @@ TEST_F(CoaxialLowpassRodsTest, AnImpedanceTooLowForTheRodsIsRefusedBeforeTheTube
                         {{"500", "0.1", "1"}, "0.1"},
                         {{"8819.626155", "12.435123", "7.452933"}, "0.2"},
                         {{"1880", "3", "1"}, "0.5", 'I'},
-                        {{"500", "0.1", "1"}, "0.1", 'I'}};
+                        {{"500", "0.1", "1"}, "0.1", 'I'},
+                        // Drawn: rods that build again well below the first impedance up
+                        // from the typed one at which they are long enough.
+                        {{"7417.58319", "300", "0.673101801", "4", "0.0398905495", "G_12"}, "0.845449082"}};
     const std::string prefix = "External Impedance (Ohm) must be at least ";
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.spec.fc) + " MHz at " + row.ze + " ohm, " + row.realisation);
@@ -984,3 +998,4 @@ TEST_F(CoaxialLowpassRodsTest, ASlugTooThinForTheRodsNamesTheSlugDiameterInTheTu
 
 } // namespace
 } // namespace corvane
+

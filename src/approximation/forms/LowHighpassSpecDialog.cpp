@@ -78,14 +78,14 @@ constexpr int ImpedanceGridHalvings = 60;
 // The window's opening Calc with the realisation the user ends with there: where coils
 // do not solve on the frame it opens with, rods (which the window proposes, or tells the
 // user to take).
-int OpeningOutcomeOfRealisation(bool judgeKept = false)
+int OpeningOutcomeOfRealisation(bool judgeKept = false, std::string* said = nullptr)
 {
-    const int outcome = OpeningCalcOutcome(judgeKept);
+    const int outcome = OpeningCalcOutcome(judgeKept, said);
     if (outcome == 0 || SpecBlock->RealisationLetter == 'R')
         return outcome;
     const char letter = SpecBlock->RealisationLetter;
     SpecBlock->RealisationLetter = 'R';
-    const int rods = OpeningCalcOutcome(judgeKept);
+    const int rods = OpeningCalcOutcome(judgeKept, said);
     SpecBlock->RealisationLetter = letter;
     return rods;
 }
@@ -97,12 +97,16 @@ int RodsTakeTheImpedance()
     const DIMSET& dims = *DimBlock;
     const double zf = dims.ImpedanceFactor != 0.0 ? dims.ImpedanceFactor : 1.0;
     const BlockSnapshot typed;
+    // Kept, and nothing said of a part a shop cannot make.
     const auto opens = [](double ohms) {
         SpecBlock->SystemImpedance = ohms;
-        return OpeningOutcomeOfRealisation(true) == 0;
+        std::string said;
+        return OpeningOutcomeOfRealisation(true, &said) == 0 && said.empty();
     };
-    const double least =
-        NearestPassingEdge(SpecBlock->SystemImpedance, true, FieldRanges::Impedance.high, ImpedanceGridHalvings, opens);
+    // The window's proposed slug changes with the impedance, so the rods may build by
+    // turns up from the typed value: the nearest that builds, none between.
+    const double least = NearestPassingValue(SpecBlock->SystemImpedance, true, FieldRanges::Impedance.high,
+                                             ImpedanceGridHalvings, opens);
     std::string named;
     if (std::isfinite(least))
         named = LimitText(least / zf, Allowed::AtLeast, [&opens, zf](double shown) { return opens(shown * zf); });
