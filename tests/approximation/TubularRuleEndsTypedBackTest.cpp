@@ -59,10 +59,11 @@ std::vector<std::string> EndsSaidToFail(const std::string& said)
     return ends;
 }
 
-// The values a refusal naming its limits names: after "must be", "or", "at most", "at least".
+// The values a refusal naming its limits names: after "must be", "or", "at most", "at least",
+// "from", "to".
 std::vector<std::string> ValuesNamed(const std::string& said)
 {
-    static const std::regex named("(?:must be|or|at most|at least|below) ([0-9][0-9.eE+-]*[0-9]|[0-9])");
+    static const std::regex named("(?:must be|or|at most|at least|below|from|to) ([0-9][0-9.eE+-]*[0-9]|[0-9])");
     std::vector<std::string> values;
     for (std::sregex_iterator m(said.begin(), said.end(), named), last; m != last; ++m)
         values.push_back((*m)[1].str());
