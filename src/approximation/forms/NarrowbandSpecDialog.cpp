@@ -306,8 +306,7 @@ int TNBB_Spec::Build(bool quietFrame)
         return 1;
     }
     // An even order's equal ripple names its ends only where the couplings build there.
-    if (!quietFrame && EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadNbbInputs(*this); },
-                                           trial)) {
+    if (!quietFrame && EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadNbbInputs(*this); }, trial)) {
         return 1;
     }
     if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
