@@ -291,21 +291,22 @@ int TNBB_Spec::Realise(int type)
 // stands rather than asked again in its own dialog (a trial of the fields here).
 int TNBB_Spec::Build(bool quietFrame)
 {
-    if (!quietFrame && OrderEndFirst(OrderAndBandFields(), [this] { return BuildWithNoWindow(); })) {
+    // The rules' ends are judged on a Calc that opens no window.
+    const auto trial = [this] { return BuildWithNoWindow(); };
+    if (!quietFrame && OrderEndFirst(OrderAndBandFields(), trial)) {
         return 1;
     }
     // The couplings' own widest band binds before twice the centre.
-    if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, [this] { return Build(false); })) {
+    if (!quietFrame && ConstructionBandFirst(*ui_->FO, *ui_->BW, ui_->Bandwidth, trial)) {
         return 1;
     }
     // The couplings' own ends may take fewer than the g-value table holds.
     if (const QString inside = TableRatioInside(*ui_->N, *ui_->T, CheckedTransferType());
-        !quietFrame && !inside.isEmpty() && TableRatioFirst(*ui_->T, ui_->TL, inside, [this] { return Build(false); })) {
+        !quietFrame && !inside.isEmpty() && TableRatioFirst(*ui_->T, ui_->TL, inside, trial)) {
         return 1;
     }
     // An even order's equal ripple names its ends only where the couplings build there.
-    if (!quietFrame && EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadNbbInputs(*this); },
-                                           [this] { return Build(false); })) {
+    if (!quietFrame && EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadNbbInputs(*this); }, trial)) {
         return 1;
     }
     if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {

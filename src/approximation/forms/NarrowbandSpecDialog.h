@@ -49,8 +49,9 @@ private:
     // Reads, checks and designs; 0 designed, 1 refused or failed (the blocks as before).
     int Design();
     int Build(bool quietFrame);
-    // The Calc as a trial that opens no window: a coaxial tubular is kept where its tube
-    // window's Calc on the frame it opens with keeps one.
+    // The Calc as a trial that opens no window, on which the range rules judge their ends:
+    // a coaxial tubular is kept where its tube window's Calc on the frame it opens with
+    // keeps one.
     int BuildWithNoWindow();
     TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
