@@ -26,6 +26,14 @@ using namespace testing;
 
 class NotchNamedLimitPromise : public NotchLimitRoad {
 protected:
+    // A notch typed in Hz as the tests' sweeps read it, in MHz.
+    static NotchTyped InMhz(NotchTyped t)
+    {
+        t.f0 /= 1e6;
+        t.width /= 1e6;
+        return t;
+    }
+
     // A search for the widest band held that ran out of the Calc's time, where that is no
     // fault: in an instrumented build or a shortened press, the eight tuned designs of
     // many resonators it may try do not fit (and a design tuned short of the press's end
@@ -407,12 +415,6 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedBandHoldsItsStopBandBetweenMis
 {
     DimBlock->FrequencyFactor = 1;
     CopyText(DimBlock->FrequencyUnit, "Hz");
-    // The tests' sweeps read the road's typed values in MHz.
-    const auto inMhz = [](NotchTyped t) {
-        t.f0 /= 1e6;
-        t.width /= 1e6;
-        return t;
-    };
     const auto drawn = [](int n, double ends, double cutoffDb) {
         NotchTyped c = Loaded(n, 389415411, 420360861, 0.00004, cutoffDb, 80.32, 60);
         c.ends = ends;
@@ -436,7 +438,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedBandHoldsItsStopBandBetweenMis
         const NotchCalc back = Design(at);
         const std::optional<NamedLimit> other = LimitNamed(at, back);
         if (back.accepted) {
-            const double margin = StopBandMarginDb(inMhz(at));
+            const double margin = StopBandMarginDb(InMhz(at));
             EXPECT_GE(margin, -0.1) << TypedText(at.width) << " typed back after \"" << named << "\": "
                                     << (back.notices.empty() ? "kept" : back.notices.front());
         } else {
@@ -447,7 +449,7 @@ TEST_F(NotchNamedLimitPromise, TheLoadedLinesNamedBandHoldsItsStopBandBetweenMis
         const NotchCalc beyond = Design(past);
         const std::optional<NamedLimit> again = LimitNamed(past, beyond);
         // Beyond the band the ends' own limit may bind first: a refusal naming it is as sound.
-        const bool heldBeyond = beyond.accepted && StopBandMarginDb(inMhz(past)) >= -0.1;
+        const bool heldBeyond = beyond.accepted && StopBandMarginDb(InMhz(past)) >= -0.1;
         EXPECT_TRUE(heldBeyond || SearchRanOut(beyond) || (again && (again->field != "BW" || again->value == l->value)))
             << TypedText(past.width) << " after \"" << named << "\": "
             << (beyond.notices.empty() ? "kept" : beyond.notices.front());
@@ -521,11 +523,6 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
 {
     DimBlock->FrequencyFactor = 1;
     CopyText(DimBlock->FrequencyUnit, "Hz");
-    const auto inMhz = [](NotchTyped t) {
-        t.f0 /= 1e6;
-        t.width /= 1e6;
-        return t;
-    };
     NotchTyped c{CeramicNotch, 10, 333778709, 392765872, 0.00254429861, 0.0400743009, 0.1};
     c.dielectricItem = 5; // 92
     c.sizeItem = 5;       // 6 mm
@@ -552,7 +549,7 @@ TEST_F(NotchNamedLimitPromise, TheCeramicsBandsNamedBeyondItsPackageEndInANotchT
             continue; // no band vouched for
         }
         ASSERT_TRUE(last.accepted) << chain << TypedText(at.width) << ": " << last.notices.front();
-        EXPECT_GE(StopBandMarginDb(inMhz(at)), -0.1) << chain << TypedText(at.width);
+        EXPECT_GE(StopBandMarginDb(InMhz(at)), -0.1) << chain << TypedText(at.width);
     }
 }
 
