@@ -395,7 +395,7 @@ int TLCLH_Spec::Design(bool quietFrame)
         EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadSpec(); }, [this] { return QuietCalc(); })) {
         return 1;
     }
-    if (ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
+    if (ReadWithPrototype() != 0) {
         return 1;
     }
     if (quietFrame && SpecBlock->DesignType == TubularLowpass) {
@@ -404,6 +404,11 @@ int TLCLH_Spec::Design(bool quietFrame)
         return SolveTubeDimensions(SpecBlock->FinishOrCoupling);
     }
     return FocusRefusedField(Realise(SpecBlock->DesignType), {{RefusedAtExternalImpedance, ui_->ZE}});
+}
+
+int TLCLH_Spec::ReadWithPrototype()
+{
+    return ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ? 1 : 0;
 }
 
 int TLCLH_Spec::QuietCalc()
@@ -417,7 +422,7 @@ int TLCLH_Spec::QuietCalc()
     }
     // The frame is chosen in the tube window: the design stands where that window's
     // opening Calc keeps one, and that window speaks for it where not.
-    if (ReadSpec() != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ||
+    if (ReadWithPrototype() != 0 ||
         FocusRefusedField(RodsTakeTheImpedance(), {{RefusedAtExternalImpedance, ui_->ZE}}) != 0) {
         return 1;
     }

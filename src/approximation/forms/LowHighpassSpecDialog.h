@@ -51,6 +51,8 @@ private:
     int Design(bool quietFrame);
     // The Calc run as a trial, opening no window: 0 where it keeps a design.
     int QuietCalc();
+    // The fields read and the low-pass prototype made: 0, else 1 after the refusal.
+    int ReadWithPrototype();
     TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
 

@@ -309,7 +309,7 @@ int TNBB_Spec::Build(bool quietFrame)
     if (!quietFrame && EvenOrderRatioFirst(*ui_->T, ui_->TL, [this] { return ReadNbbInputs(*this); }, trial)) {
         return 1;
     }
-    if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
+    if (ReadWithPrototype() != 0) {
         return 1;
     }
     if (quietFrame && SpecBlock->DesignType == CoaxialTubular) {
@@ -323,12 +323,17 @@ int TNBB_Spec::Build(bool quietFrame)
                                                               {RefusedAtRatio, ui_->T}});
 }
 
+int TNBB_Spec::ReadWithPrototype()
+{
+    return ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0 ? 1 : 0;
+}
+
 int TNBB_Spec::BuildWithNoWindow()
 {
     if (SpecBlock->DesignType != CoaxialTubular) {
         return Build(false);
     }
-    if (ReadNbbInputs(*this) != 0 || FocusRefusedField(MakeLowpassPrototype(), {{RefusedAtRatio, ui_->T}}) != 0) {
+    if (ReadWithPrototype() != 0) {
         return 1;
     }
     TemBlock->spacingsApplied = 0;

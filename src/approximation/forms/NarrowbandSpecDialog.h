@@ -53,6 +53,8 @@ private:
     // a coaxial tubular is kept where its tube window's Calc on the frame it opens with
     // keeps one.
     int BuildWithNoWindow();
+    // The fields read and the low-pass prototype made: 0, else 1 after the refusal.
+    int ReadWithPrototype();
     TubeFrame frame_;
     std::vector<MovingField> FieldsMoving(const UnbuildablePart& part) const;
     // Before the coaxial tubular's tube window opens: 0 where that window's Calc on the
